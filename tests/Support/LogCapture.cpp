@@ -1,0 +1,57 @@
+// Log capture for tests.
+#include "tests/Support/LogCapture.h"
+
+#include <mutex>
+
+namespace
+{
+    std::mutex s_Mutex;
+    std::vector<std::string> s_Messages;
+    std::vector<LogType> s_Types;
+}
+
+LogCapture::LogCapture()
+{
+    Clear();
+    SetLogCallback(Callback, true);
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogCallback(nullptr, false);
+}
+
+void LogCapture::Callback(const std::string& message, const std::string&, LogType type)
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_Messages.push_back(message);
+    s_Types.push_back(type);
+}
+
+std::vector<std::string> LogCapture::Messages() const
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_Messages;
+}
+
+std::vector<LogType> LogCapture::Types() const
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_Types;
+}
+
+bool LogCapture::Contains(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    for (const std::string& message : s_Messages)
+        if (message.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+void LogCapture::Clear()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_Messages.clear();
+    s_Types.clear();
+}
