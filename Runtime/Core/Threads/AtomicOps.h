@@ -16,7 +16,14 @@ inline bool AtomicCompareAndSwap32(volatile int32_t* value, int32_t expected, in
 
 inline void AtomicMemoryBarrier()
 {
+#if defined(ORVIX_TSAN)
+    // ThreadSanitizer does not model stand-alone fences (g++ warns about them); a sequentially
+    // consistent read-modify-write on one shared word gives it the same ordering to see.
+    static std::atomic<int> s_Barrier{ 0 };
+    s_Barrier.fetch_add(0, std::memory_order_seq_cst);
+#else
     std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
 }
 
 // A {32-bit index, 32-bit tag} pair replaced in one 64-bit compare-and-swap. The engine's lock-free

@@ -1,0 +1,165 @@
+// Delegate combination and removal, reflection binding checks and closure storage.
+#include "Platform/Tarmic/ClassLibrary/Delegates.h"
+
+#include <vector>
+
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicInternal.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+
+namespace Tarmic
+{
+    namespace
+    {
+        // One class for every closure: its instances vary in size and are scanned conservatively,
+        // since a lambda's captures have no declaration table.
+        struct ClosureTag {};
+
+        std::vector<System::Delegate*> InvocationList(System::Delegate* d)
+        {
+            std::vector<System::Delegate*> list;
+            System::MulticastDelegate* multi = static_cast<System::MulticastDelegate*>(d);
+            if (multi->delegates == nullptr)
+                list.push_back(d);
+            else
+                for (uint32_t i = 0; i < multi->delegates->m_Length; ++i)
+                    list.push_back(multi->delegates->Data()[i]);
+            return list;
+        }
+
+        bool SameTarget(const System::Delegate* a, const System::Delegate* b)
+        {
+            return a->m_Class == b->m_Class && a->m_target == b->m_target && a->method_ptr == b->method_ptr &&
+                a->invoke_impl == b->invoke_impl && a->m_kind == b->m_kind;
+        }
+
+        // A new delegate of the class with the given invocation list (two or more entries). Its
+        // own words repeat the last entry's, as a single-target view of the chain.
+        System::Delegate* MakeMulticast(TarmicClass* klass, const std::vector<System::Delegate*>& list)
+        {
+            System::MulticastDelegate* result = static_cast<System::MulticastDelegate*>(ObjectNew(klass));
+            Array<System::Delegate*>* items = Array<System::Delegate*>::New(static_cast<uint32_t>(list.size()));
+            for (size_t i = 0; i < list.size(); ++i)
+                items->Data()[i] = list[i];
+            const System::Delegate* last = list.back();
+            result->m_target = last->m_target;
+            result->method_ptr = last->method_ptr;
+            result->invoke_impl = last->invoke_impl;
+            result->m_kind = last->m_kind;
+            result->delegates = items;
+            return result;
+        }
+    }
+
+    template<>
+    struct ClassRecipe<ClosureTag>
+    {
+        static TarmicClass* Build(TarmicClassSlot* slot)
+        {
+            ClassBuilder b(slot, "Tarmic", "<Closure>", kTypeSealed, kClassScanConservatively, sizeof(TarmicObject), alignof(TarmicObject));
+            b.SetParent(&g_ClassSlot<TarmicObject>);
+            return b.Finish();
+        }
+    };
+
+    void* NewClosure(size_t captureSize)
+    {
+        TarmicObject* closure = Internal::AllocateObject(ClassOf<ClosureTag>(), kObjectHeaderSize + captureSize);
+        if (closure == nullptr)
+            RaiseByName(GetCoreLibrary(), "System", "OutOfMemoryException", "A closure could not be allocated.");
+        return closure;
+    }
+
+    void CheckDelegateBinding(const TarmicMethod* method, const void* signature)
+    {
+        if (method == nullptr)
+            RaiseArgumentNull("method");
+        if (method->m_Signature != signature || method->m_Direct == nullptr)
+            RaiseArgument("Cannot bind to the target method because its signature differs from that of the delegate type.");
+    }
+
+    namespace Internal
+    {
+        void RegisterDelegateClasses(const char* image)
+        {
+            RegisterClass(image, &g_ClassSlot<System::Delegate>);
+            RegisterClass(image, &g_ClassSlot<System::MulticastDelegate>);
+            RegisterClass(image, &g_ClassSlot<System::Action>);
+            // Instances over System.Object first: they make the generic definitions, and reference
+            // instances closed at run time share their bodies.
+            RegisterClass(image, &g_ClassSlot<System::Action1<TarmicObject*>>);
+            RegisterClass(image, &g_ClassSlot<OpenGeneric<System::Action1>>);
+            RegisterClass(image, &g_ClassSlot<System::Action2<TarmicObject*, TarmicObject*>>);
+            RegisterClass(image, &g_ClassSlot<OpenGeneric<System::Action2>>);
+            RegisterClass(image, &g_ClassSlot<System::Func1<TarmicObject*>>);
+            RegisterClass(image, &g_ClassSlot<OpenGeneric<System::Func1>>);
+            RegisterClass(image, &g_ClassSlot<System::Func2<TarmicObject*, TarmicObject*>>);
+            RegisterClass(image, &g_ClassSlot<OpenGeneric<System::Func2>>);
+            RegisterClass(image, &g_ClassSlot<System::Comparison<TarmicObject*>>);
+            RegisterClass(image, &g_ClassSlot<OpenGeneric<System::Comparison>>);
+            RegisterClass(image, &g_ClassSlot<System::Predicate<TarmicObject*>>);
+            RegisterClass(image, &g_ClassSlot<OpenGeneric<System::Predicate>>);
+        }
+    }
+}
+
+namespace System
+{
+    bool Delegate::EqualsObject(TarmicObject* other)
+    {
+        if (other == nullptr || other->m_Class != m_Class)
+            return false;
+        std::vector<Delegate*> mine = Tarmic::InvocationList(this);
+        std::vector<Delegate*> theirs = Tarmic::InvocationList(static_cast<Delegate*>(other));
+        if (mine.size() != theirs.size())
+            return false;
+        for (size_t i = 0; i < mine.size(); ++i)
+            if (!Tarmic::SameTarget(mine[i], theirs[i]))
+                return false;
+        return true;
+    }
+
+    Delegate* Delegate::Combine(Delegate* a, Delegate* b)
+    {
+        if (a == nullptr)
+            return b;
+        if (b == nullptr)
+            return a;
+        if (a->m_Class != b->m_Class)
+            Tarmic::RaiseArgument("Delegates must be of the same type.");
+        std::vector<Delegate*> list = Tarmic::InvocationList(a);
+        std::vector<Delegate*> more = Tarmic::InvocationList(b);
+        list.insert(list.end(), more.begin(), more.end());
+        return Tarmic::MakeMulticast(a->m_Class, list);
+    }
+
+    Delegate* Delegate::Remove(Delegate* source, Delegate* value)
+    {
+        if (source == nullptr)
+            return nullptr;
+        if (value == nullptr)
+            return source;
+        if (source->m_Class != value->m_Class)
+            Tarmic::RaiseArgument("Delegates must be of the same type.");
+        std::vector<Delegate*> list = Tarmic::InvocationList(source);
+        std::vector<Delegate*> removed = Tarmic::InvocationList(value);
+        if (removed.size() > list.size())
+            return source;
+        for (size_t start = list.size() - removed.size() + 1; start-- > 0;)
+        {
+            bool match = true;
+            for (size_t i = 0; i < removed.size() && match; ++i)
+                match = Tarmic::SameTarget(list[start + i], removed[i]);
+            if (!match)
+                continue;
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(start), list.begin() + static_cast<std::ptrdiff_t>(start + removed.size()));
+            if (list.empty())
+                return nullptr;
+            if (list.size() == 1)
+                return list[0];
+            return Tarmic::MakeMulticast(source->m_Class, list);
+        }
+        return source;
+    }
+}

@@ -1,0 +1,194 @@
+// Delegates and multicast events: {target, method, entry} plus an invocation list; lambdas keep
+// their captures in a collector-scanned closure object, never in native memory.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+
+namespace System
+{
+    struct Delegate : TarmicObject
+    {
+        TARMIC_CLASS(Delegate, TarmicObject, "System", "Delegate", Tarmic::kTypeAbstract)
+        TARMIC_FIELD(TarmicObject*, m_target, Tarmic::kFieldPrivate)
+        // The method record (null for lambdas) and the C++ entry the call goes through.
+        TARMIC_FIELD(void*, method_ptr, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(void*, invoke_impl, Tarmic::kFieldPrivate)
+        // 0: entry(target, args...), 1: entry(args...) for static methods.
+        TARMIC_FIELD(int32_t, m_kind, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(get_Target)
+        TARMIC_METHOD(Combine)
+        TARMIC_METHOD(Remove)
+        TARMIC_METHOD_NAMED("Equals", EqualsObject, Tarmic::kOverride)
+
+        TarmicObject* get_Target() { return m_target; }
+        const TarmicMethod* GetMethod() const { return static_cast<const TarmicMethod*>(method_ptr); }
+        bool EqualsObject(TarmicObject* other);
+
+        // Either side may be null; the result's invocation list is a's then b's. Delegates of
+        // different classes raise ArgumentException.
+        static Delegate* Combine(Delegate* a, Delegate* b);
+        // Removes the last occurrence of value's invocation list; null when nothing is left.
+        static Delegate* Remove(Delegate* source, Delegate* value);
+    };
+
+    struct MulticastDelegate : Delegate
+    {
+        TARMIC_CLASS(MulticastDelegate, Delegate, "System", "MulticastDelegate", Tarmic::kTypeAbstract)
+        // The invocation list when more than one target is combined; null otherwise.
+        TARMIC_FIELD(Tarmic::Array<Delegate*>*, delegates, Tarmic::kFieldPrivate)
+    };
+}
+
+namespace Tarmic
+{
+    // Storage of a lambda's captures: a script object the collector scans conservatively.
+    void* NewClosure(size_t captureSize);
+
+    // Raises ArgumentException unless `method` can be bound by a delegate of this signature.
+    void CheckDelegateBinding(const TarmicMethod* method, const void* signature);
+
+    // C++ side of a delegate class with Invoke(A...) -> R. Script delegate classes derive from it
+    // and declare themselves against System.MulticastDelegate.
+    template<class Self, class R, class... A>
+    struct TypedDelegate : System::MulticastDelegate
+    {
+        R Invoke(A... args)
+        {
+            // An exception from one target ends the chain, as script delegates do.
+            Array<System::Delegate*>* list = delegates;
+            if (list == nullptr)
+                return InvokeSingle(this, args...);
+            const uint32_t count = list->m_Length;
+            for (uint32_t i = 0; i + 1 < count; ++i)
+                InvokeSingle(list->Data()[i], args...);
+            return InvokeSingle(list->Data()[count - 1], args...);
+        }
+
+        static R InvokeSingle(System::Delegate* single, A... args)
+        {
+            if (single->m_kind == 1)
+                return reinterpret_cast<R (*)(A...)>(single->invoke_impl)(args...);
+            return reinterpret_cast<R (*)(void*, A...)>(single->invoke_impl)(single->m_target, args...);
+        }
+
+        // A delegate over a lambda. Captures must be plain values (script references, numbers):
+        // the closure is reclaimed by the collector without running C++ destructors.
+        template<class L>
+        static Self* FromLambda(L lambda)
+        {
+            static_assert(std::is_trivially_destructible_v<L>, "lambda captures must be trivially destructible values");
+            Self* result = NewInstance();
+            void* storage = NewClosure(sizeof(L));
+            new (static_cast<char*>(storage) + kObjectHeaderSize) L(lambda);
+            result->m_target = static_cast<TarmicObject*>(storage);
+            result->invoke_impl = reinterpret_cast<void*>(&ClosureEntry<L>);
+            result->m_kind = 0;
+            return result;
+        }
+
+        // A delegate bound by reflection to (target, method); virtual methods bind to the
+        // target's override.
+        static Self* FromMethod(TarmicObject* target, const TarmicMethod* method)
+        {
+            CheckDelegateBinding(method, &g_SignatureTag<R(A...)>);
+            Self* result = NewInstance();
+            if (!method->IsStatic())
+            {
+                if (target == nullptr)
+                    RaiseArgument("Delegate to an instance method cannot have null 'this'.");
+                const TarmicMethod* resolved = ResolveVirtual(target->m_Class, method);
+                method = resolved != nullptr ? resolved : method;
+            }
+            result->m_target = method->IsStatic() ? nullptr : target;
+            result->method_ptr = const_cast<TarmicMethod*>(method);
+            result->invoke_impl = method->m_Direct;
+            result->m_kind = method->IsStatic() ? 1 : 0;
+            return result;
+        }
+
+        static Self* Combine(Self* a, Self* b) { return static_cast<Self*>(System::Delegate::Combine(a, b)); }
+        static Self* Remove(Self* a, Self* b) { return static_cast<Self*>(System::Delegate::Remove(a, b)); }
+
+    private:
+        static Self* NewInstance()
+        {
+            Self* result = static_cast<Self*>(ObjectNew(Self::Class()));
+            if (result == nullptr)
+                RaiseByName(GetCoreLibrary(), "System", "OutOfMemoryException", "A delegate could not be allocated.");
+            return result;
+        }
+
+        template<class L>
+        static R ClosureEntry(void* closure, A... args)
+        {
+            L& lambda = *reinterpret_cast<L*>(static_cast<char*>(closure) + kObjectHeaderSize);
+            return lambda(args...);
+        }
+    };
+
+    // Event fields: `Tarmic::EventAdd(s_OnChanged, handler)`.
+    template<class D>
+    inline void EventAdd(D*& field, D* handler) { field = D::Combine(field, handler); }
+    template<class D>
+    inline void EventRemove(D*& field, D* handler) { field = D::Remove(field, handler); }
+}
+
+namespace System
+{
+    struct Action : Tarmic::TypedDelegate<Action, void>
+    {
+        TARMIC_CLASS(Action, System::MulticastDelegate, "System", "Action", Tarmic::kTypeSealed)
+        TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+    };
+
+    template<class T>
+    struct Action1 : Tarmic::TypedDelegate<Action1<T>, void, T>
+    {
+        TARMIC_GENERIC_CLASS(Action1, System::MulticastDelegate, "System", "Action`1", T)
+        TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+    };
+
+    template<class T1, class T2>
+    struct Action2 : Tarmic::TypedDelegate<Action2<T1, T2>, void, T1, T2>
+    {
+        TARMIC_GENERIC_CLASS(Action2, System::MulticastDelegate, "System", "Action`2", T1, T2)
+        TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+    };
+
+    template<class R>
+    struct Func1 : Tarmic::TypedDelegate<Func1<R>, R>
+    {
+        TARMIC_GENERIC_CLASS(Func1, System::MulticastDelegate, "System", "Func`1", R)
+        TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+    };
+
+    template<class T, class R>
+    struct Func2 : Tarmic::TypedDelegate<Func2<T, R>, R, T>
+    {
+        TARMIC_GENERIC_CLASS(Func2, System::MulticastDelegate, "System", "Func`2", T, R)
+        TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+    };
+
+    template<class T>
+    struct Comparison : Tarmic::TypedDelegate<Comparison<T>, int32_t, T, T>
+    {
+        TARMIC_GENERIC_CLASS(Comparison, System::MulticastDelegate, "System", "Comparison`1", T)
+        TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+    };
+
+    template<class T>
+    struct Predicate : Tarmic::TypedDelegate<Predicate<T>, bool, T>
+    {
+        TARMIC_GENERIC_CLASS(Predicate, System::MulticastDelegate, "System", "Predicate`1", T)
+        TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+    };
+}

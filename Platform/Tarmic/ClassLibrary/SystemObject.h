@@ -1,0 +1,36 @@
+// The root methods every script object has (System.Object) and System.Attribute.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Tarmic/TarmicDeclare.h"
+
+namespace System
+{
+    // Instance methods of System.Object, written as functions of the target.
+    TarmicString* ObjectToString(TarmicObject* self);
+    bool ObjectEquals(TarmicObject* self, TarmicObject* other);
+    int32_t ObjectGetHashCode(TarmicObject* self);
+    TarmicObject* ObjectGetType(TarmicObject* self);
+    void ObjectFinalize(TarmicObject* self);
+    void ObjectConstruct(TarmicObject* self);
+
+    // Base of every enum class; enum values themselves are plain C++ enums.
+    struct Enum : Tarmic::ValueTypeBase
+    {
+        TARMIC_CLASS(Enum, Tarmic::ValueTypeBase, "System", "Enum", Tarmic::kTypeAbstract, Tarmic::kTypeSerializable)
+    };
+
+    struct Attribute : TarmicObject
+    {
+        TARMIC_CLASS(Attribute, TarmicObject, "System", "Attribute", Tarmic::kTypeAbstract)
+    };
+}
+
+namespace Tarmic
+{
+    // Virtual calls of the System.Object methods, as script code makes them.
+    TarmicString* ObjectCallToString(TarmicObject* object);
+    bool ObjectCallEquals(TarmicObject* object, TarmicObject* other);
+    int32_t ObjectCallGetHashCode(TarmicObject* object);
+}

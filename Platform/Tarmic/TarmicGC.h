@@ -1,0 +1,53 @@
+// Memory of script objects on the collector's heap: allocation, collection, GC handles, finalizers
+// and the registration of threads that run script code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct TarmicClass;
+struct TarmicObject;
+
+// The runtime's record of an attached thread.
+struct TarmicThread
+{
+    void* m_NativeHandle;
+    int32_t m_AttachCount;
+};
+
+namespace Tarmic
+{
+    // A new zeroed object of the class, constructor not run. Runs the class's static constructor
+    // first (which may raise). Null for abstract classes, interfaces and when memory runs out.
+    TarmicObject* ObjectNew(TarmicClass* klass);
+    // Raw collector memory: scanned (for coroutine frames and closures) or pointer-free.
+    void* AllocateScanned(size_t size);
+    void* AllocatePointerFree(size_t size);
+
+    void Collect();
+    size_t HeapSize();
+
+    enum GCHandleType : uint32_t
+    {
+        kGCHandleWeak = 1,
+        kGCHandleStrong = 2,
+    };
+    // 32-bit handles; 0 is never issued. Strong handles keep their object alive (and in place: the
+    // collector never moves objects, so every strong handle is pinned). Weak handles read null
+    // once the object has been found unreachable, before its finalizer runs.
+    uint32_t GCHandleNew(TarmicObject* object, GCHandleType type);
+    TarmicObject* GCHandleGetTarget(uint32_t handle);
+    void GCHandleFree(uint32_t handle);
+
+    // Runs the finalizers of objects found unreachable so far. Only the main thread calls it, once
+    // per frame, so finalizer bodies never race with the engine. Returns how many ran.
+    size_t RunPendingFinalizers();
+    bool HasPendingFinalizers();
+
+    // A thread must be attached before it touches script objects and detached before it ends.
+    // Attaching twice counts; the main thread is attached by the start.
+    TarmicThread* ThreadAttach();
+    void ThreadDetach(TarmicThread* thread);
+    TarmicThread* ThreadCurrent();
+    bool IsMainThread();
+}

@@ -1,0 +1,53 @@
+// The internal-call table, by exact name.
+#include "Platform/Tarmic/TarmicInternalCalls.h"
+
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+#include "Platform/Tarmic/TarmicException.h"
+
+namespace Tarmic
+{
+    namespace
+    {
+        struct InternalCallTable
+        {
+            std::shared_mutex lock;
+            std::unordered_map<std::string, const void*> functions;
+        };
+
+        // Built on first use, so registration lists running from static initialisers find it.
+        InternalCallTable& Table()
+        {
+            static InternalCallTable* table = new InternalCallTable();
+            return *table;
+        }
+    }
+
+    void AddInternalCall(const char* name, const void* function)
+    {
+        if (name == nullptr)
+            return;
+        std::unique_lock<std::shared_mutex> lock(Table().lock);
+        Table().functions[name] = function;
+    }
+
+    const void* LookupInternalCall(const char* name)
+    {
+        if (name == nullptr)
+            return nullptr;
+        std::shared_lock<std::shared_mutex> lock(Table().lock);
+        auto found = Table().functions.find(name);
+        return found == Table().functions.end() ? nullptr : found->second;
+    }
+
+    const void* ResolveInternalCall(const char* name)
+    {
+        const void* function = LookupInternalCall(name);
+        if (function == nullptr)
+            RaiseMissingMethod((std::string("Internal call '") + (name != nullptr ? name : "") + "' is not registered.").c_str());
+        return function;
+    }
+}

@@ -1,0 +1,60 @@
+// Calling script methods: uniform invokes for native callers (the exception comes back through an
+// out slot) and typed calls and virtual dispatch for C++ script code (exceptions propagate).
+#pragma once
+
+#include <type_traits>
+
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicMetadata.h"
+
+namespace Tarmic
+{
+    // Invokes exactly this method (no virtual dispatch). The target is null for static methods and
+    // a boxed object for methods of value types. Arguments: the object itself for references, the
+    // value's address otherwise. Returns the result, boxed for value results (null for void). A
+    // raised exception is stored in *outException (cleared first) and the result is null; with no
+    // out slot the exception goes to the unhandled-exception hook. Never lets an exception escape.
+    TarmicObject* RuntimeInvoke(const TarmicMethod* method, void* target, void** args, TarmicObject** outException);
+    // The same with the result copied raw into `result` (the value, or the reference). True when the
+    // method returned normally.
+    bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException);
+    // Arguments given as script objects and converted to the parameter types: value parameters take
+    // boxed values (unboxed here), reference parameters are type-checked. A wrong count or type
+    // comes back as an exception.
+    TarmicObject* RuntimeInvokeConvert(const TarmicMethod* method, void* target, TarmicObject** args, int argCount, TarmicObject** outException);
+    // Runs the parameterless constructor (none declared: nothing to do).
+    void RuntimeObjectInit(TarmicObject* object, TarmicObject** outException);
+
+    // The override of `method` that applies to the class: virtual slot or interface map. The method
+    // itself when it is not virtual; null when the class does not implement it.
+    const TarmicMethod* ResolveVirtual(const TarmicClass* klass, const TarmicMethod* method);
+
+    [[noreturn]] void RaiseSignatureMismatch(const TarmicMethod* method);
+
+    // Typed direct call for script code; A must be the method's exact parameter types.
+    template<class R, class... A>
+    inline R CallMethod(const TarmicMethod* method, void* target, A... args)
+    {
+        if (method->m_Signature != &g_SignatureTag<R(A...)> || method->m_Direct == nullptr)
+            RaiseSignatureMismatch(method);
+        StackFrameScope frame(method);
+        if (method->IsStatic())
+            return reinterpret_cast<R (*)(A...)>(method->m_Direct)(args...);
+        if (target == nullptr)
+            RaiseNullReference();
+        return reinterpret_cast<R (*)(void*, A...)>(method->m_Direct)(target, args...);
+    }
+
+    // Virtual (or interface) call on an object: the script code form of `obj.Method(args)`.
+    template<class R, class... A>
+    inline R CallVirtual(TarmicObject* object, const TarmicMethod* method, A... args)
+    {
+        if (object == nullptr)
+            RaiseNullReference();
+        const TarmicMethod* target = ResolveVirtual(object->m_Class, method);
+        if (target == nullptr)
+            RaiseMissingMethod(method->m_Name);
+        return CallMethod<R, A...>(target, object, args...);
+    }
+}

@@ -1,0 +1,197 @@
+// Runtime start and shutdown, images and the registration of compiled-in classes.
+#include "Platform/Tarmic/TarmicRuntime.h"
+
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicInternal.h"
+
+namespace Tarmic
+{
+    const char* const kCoreLibraryImageName = "mscorlib.dll";
+    const char* const kEngineImageName = "OrvixEngine.dll";
+
+    namespace Internal
+    {
+        bool GCInitialize();
+    }
+
+    namespace
+    {
+        struct ImageTables
+        {
+            std::shared_mutex lock;
+            std::vector<TarmicImage*> images;
+            std::vector<std::pair<TarmicImage*, TarmicClassSlot*>> registrations;
+            std::unordered_map<TarmicClassSlot*, TarmicImage*> imageOfSlot;
+        };
+
+        ImageTables& Images()
+        {
+            static ImageTables* tables = new ImageTables();
+            return *tables;
+        }
+
+        TarmicDomain s_Domain = {"Orvix Domain"};
+        std::string s_DomainName;
+        bool s_Running = false;
+
+        std::string LookupKey(const char* nameSpace, const char* name)
+        {
+            std::string key(nameSpace != nullptr ? nameSpace : "");
+            key.push_back('\0');
+            key.append(name != nullptr ? name : "");
+            return key;
+        }
+
+        // Caller holds the image lock exclusively.
+        TarmicImage* FindOrCreateImageLocked(const char* imageName)
+        {
+            for (TarmicImage* image : Images().images)
+                if (image->m_Name == imageName)
+                    return image;
+            TarmicImage* image = new TarmicImage();
+            image->m_Name = imageName;
+            image->m_AssemblyName = image->m_Name;
+            if (image->m_AssemblyName.size() > 4 && image->m_AssemblyName.compare(image->m_AssemblyName.size() - 4, 4, ".dll") == 0)
+                image->m_AssemblyName.resize(image->m_AssemblyName.size() - 4);
+            Images().images.push_back(image);
+            return image;
+        }
+
+        void AddToImageLocked(TarmicImage* image, TarmicClass* klass)
+        {
+            if (klass->m_Image == image)
+                return;
+            klass->m_Image = image;
+            image->m_Classes.push_back(klass);
+            image->m_ByName.emplace(LookupKey(klass->m_Namespace, klass->m_Name), klass);
+        }
+    }
+
+    namespace Internal
+    {
+        void AssignRegisteredImage(TarmicClassSlot* slot, TarmicClass* klass)
+        {
+            std::unique_lock<std::shared_mutex> lock(Images().lock);
+            auto found = Images().imageOfSlot.find(slot);
+            if (found != Images().imageOfSlot.end())
+                AddToImageLocked(found->second, klass);
+        }
+
+        void BuildImageLookups()
+        {
+            std::vector<TarmicClassSlot*> slots;
+            {
+                std::shared_lock<std::shared_mutex> lock(Images().lock);
+                for (auto& registration : Images().registrations)
+                    slots.push_back(registration.second);
+            }
+            for (TarmicClassSlot* slot : slots)
+            {
+                TarmicClass* klass = EnsureClass(slot);
+                if (klass != nullptr)
+                    AssignRegisteredImage(slot, klass);
+            }
+        }
+    }
+
+    void RegisterClass(const char* imageName, TarmicClassSlot* slot)
+    {
+        {
+            std::unique_lock<std::shared_mutex> lock(Images().lock);
+            TarmicImage* image = FindOrCreateImageLocked(imageName);
+            Images().registrations.emplace_back(image, slot);
+            Images().imageOfSlot[slot] = image;
+            if (TarmicClass* built = slot->m_Class.load(std::memory_order_acquire))
+                AddToImageLocked(image, built);
+        }
+        if (s_Running)
+            EnsureClass(slot);
+    }
+
+    bool RuntimeStart(const RuntimeConfig& config)
+    {
+        if (s_Running)
+            return true;
+        if (!Internal::GCInitialize())
+            return false;
+        s_DomainName = config.m_DomainName != nullptr ? config.m_DomainName : "Orvix Domain";
+        s_Domain.m_Name = s_DomainName.c_str();
+        {
+            std::unique_lock<std::shared_mutex> lock(Images().lock);
+            FindOrCreateImageLocked(kCoreLibraryImageName);
+            FindOrCreateImageLocked(kEngineImageName);
+        }
+        Internal::RegisterCoreLibrary();
+        Internal::BuildImageLookups();
+        s_Running = true;
+        return true;
+    }
+
+    void RuntimeShutdown()
+    {
+        if (!s_Running)
+            return;
+        RunPendingFinalizers();
+        s_Running = false;
+    }
+
+    bool RuntimeIsRunning()
+    {
+        return s_Running;
+    }
+
+    TarmicDomain* GetDomain()
+    {
+        return &s_Domain;
+    }
+
+    TarmicImage* ImageFromName(const char* imageName)
+    {
+        if (imageName == nullptr)
+            return nullptr;
+        std::shared_lock<std::shared_mutex> lock(Images().lock);
+        for (TarmicImage* image : Images().images)
+            if (image->m_Name == imageName || image->m_AssemblyName == imageName)
+                return image;
+        return nullptr;
+    }
+
+    TarmicImage* GetCoreLibrary()
+    {
+        return ImageFromName(kCoreLibraryImageName);
+    }
+
+    const char* ImageGetName(const TarmicImage* image)
+    {
+        return image != nullptr ? image->m_Name.c_str() : "";
+    }
+
+    TarmicClass* ClassFromName(const TarmicImage* image, const char* nameSpace, const char* name)
+    {
+        if (image == nullptr || name == nullptr)
+            return nullptr;
+        std::shared_lock<std::shared_mutex> lock(Images().lock);
+        auto found = image->m_ByName.find(LookupKey(nameSpace, name));
+        return found == image->m_ByName.end() ? nullptr : found->second;
+    }
+
+    size_t ImageCount()
+    {
+        std::shared_lock<std::shared_mutex> lock(Images().lock);
+        return Images().images.size();
+    }
+
+    TarmicImage* ImageAt(size_t index)
+    {
+        std::shared_lock<std::shared_mutex> lock(Images().lock);
+        return index < Images().images.size() ? Images().images[index] : nullptr;
+    }
+}

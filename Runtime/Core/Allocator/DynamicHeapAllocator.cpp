@@ -1,0 +1,6 @@
+// The pool heap over the C library.
+#include "Runtime/Core/Allocator/DynamicHeapAllocatorImpl.h"
+
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+
+template class DynamicHeapAllocator<LowLevelAllocator>;

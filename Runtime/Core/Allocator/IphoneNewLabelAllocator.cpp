@@ -1,0 +1,130 @@
+// The plain malloc allocator of label "NewDelete".
+#include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+
+namespace
+{
+    // malloc already returns blocks this aligned; only stricter requests need posix_memalign.
+    const size_t kMallocAlignment = alignof(std::max_align_t);
+
+    void* AllocateSystem(size_t size, size_t align)
+    {
+        if (align <= kMallocAlignment)
+            return malloc(size);
+        void* ptr = nullptr;
+        if (posix_memalign(&ptr, align, size) != 0)
+            return nullptr;
+        return ptr;
+    }
+}
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
+    : BaseAllocator(name)
+    , m_Pointers(LowLevelAllocator::MallocZeroed, LowLevelAllocator::Free)
+{
+}
+
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
+{
+}
+
+bool IphoneNewLabelAllocator::Register(void* ptr)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Pointers.Set(ptr);
+}
+
+bool IphoneNewLabelAllocator::Unregister(void* ptr)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Pointers.Clear(ptr);
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
+{
+    void* ptr = AllocateSystem(size, align);
+    if (ptr == nullptr)
+        return nullptr;
+    if (!Register(ptr))
+    {
+        free(ptr);
+        return nullptr;
+    }
+    return ptr;
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
+{
+    if (size != 0 && align > kMallocAlignment)
+    {
+        void* newPtr = Allocate(size, align);
+        if (newPtr == nullptr)
+            return nullptr;
+        if (ptr != nullptr && Unregister(ptr))
+        {
+            memcpy(newPtr, ptr, std::min(size, malloc_usable_size(ptr)));
+            free(ptr);
+        }
+        return newPtr;
+    }
+
+    // The old pointer leaves the set before realloc releases it, so no other thread that is
+    // handed the same address by malloc can have its entry cleared by us afterwards.
+    bool wasOurs = ptr != nullptr && Unregister(ptr);
+    if (ptr != nullptr && !wasOurs)
+        return nullptr;
+    void* newPtr = realloc(ptr, size);
+    if (newPtr == nullptr)
+    {
+        if (size != 0 && wasOurs)
+            Register(ptr);
+        return nullptr;
+    }
+    if (!Register(newPtr))
+    {
+        free(newPtr);
+        return nullptr;
+    }
+    return newPtr;
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* ptr)
+{
+    TryDeallocate(ptr);
+}
+
+bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    if (!Unregister(ptr))
+        return false;
+    free(ptr);
+    return true;
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* ptr) const
+{
+    if (ptr == nullptr)
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Pointers.Test(ptr);
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
+{
+    return malloc_usable_size(const_cast<void*>(ptr));
+}
+
+size_t IphoneNewLabelAllocator::GetBookKeepingMemorySize() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Pointers.GetTableBytes();
+}

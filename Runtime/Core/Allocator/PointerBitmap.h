@@ -1,0 +1,59 @@
+// Set of live user pointers at 16-byte granularity, kept as a radix tree of zero-filled tables.
+// Each table carries one extra word that counts its entries; a leaf is freed when its last bit
+// clears, upper tables stay. The caller serialises access.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace PointerBitmapLayout
+{
+    // The one place where the tree's shape follows from the pointer size. Leaves cover address
+    // bits 12..4 (16 words of 32 bits); the inner levels above them cover bits 31..13 in 7, 7 and
+    // 5 bits, and on 64-bit hosts two more levels of 8 bits cover the user space up to bit 47.
+    inline constexpr int kGranuleBits = 4;
+    inline constexpr int kLeafBitBits = 5;
+    inline constexpr int kLeafWordBits = 4;
+    inline constexpr int kLeafWordCount = 1 << kLeafWordBits;
+    inline constexpr int kAddressBits = sizeof(void*) == 8 ? 48 : 32;
+    inline constexpr int kInnerLevelCount = sizeof(void*) == 8 ? 5 : 3;
+    // Top level first.
+    inline constexpr int kInnerLevelBits[kInnerLevelCount] =
+#if UINTPTR_MAX > 0xFFFFFFFFu
+        { 8, 8, 7, 7, 5 };
+#else
+        { 7, 7, 5 };
+#endif
+    // Table sizes including the count word: what bookkeeping grows by when a level is created.
+    inline size_t InnerTableBytes(int level) { return ((size_t(1) << kInnerLevelBits[level]) + 1) * sizeof(void*); }
+    inline size_t LeafTableBytes() { return (kLeafWordCount + 1) * sizeof(uint32_t); }
+}
+
+class PointerBitmap
+{
+public:
+    typedef void* (*AllocateZeroedFunction)(size_t size);
+    typedef void (*FreeFunction)(void* ptr);
+
+    PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction free);
+    ~PointerBitmap();
+    PointerBitmap(const PointerBitmap&) = delete;
+    PointerBitmap& operator=(const PointerBitmap&) = delete;
+
+    // False when the address lies outside the mapped range or a table could not be had.
+    bool Set(const void* ptr);
+    // True when the pointer was recorded (and is now removed).
+    bool Clear(const void* ptr);
+    bool Test(const void* ptr) const;
+
+    // Bytes of all tables currently allocated.
+    size_t GetTableBytes() const { return m_TableBytes; }
+
+private:
+    void FreeTable(void** table, int level);
+
+    AllocateZeroedFunction m_AllocateZeroed;
+    FreeFunction m_Free;
+    void** m_Root;
+    size_t m_TableBytes;
+};

@@ -1,0 +1,233 @@
+// The per-thread temporary stack.
+#include "Runtime/Core/Allocator/StackAllocator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Allocator/AllocationSize.h"
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+namespace
+{
+    const size_t kOverflowMinimumAlignment = 16;
+    const size_t kGrowthDoublingLimit = 1024 * 1024;
+    const size_t kFreedFlag = 1;
+}
+
+StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator* overflowAllocator)
+    : BaseAllocator(name)
+    , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
+    , m_BlockSize(m_Block != nullptr ? blockSize : 0)
+    , m_Top(nullptr)
+    , m_CurrentOverflow(0)
+    , m_PeakOverflow(0)
+    , m_OverflowAllocator(overflowAllocator)
+{
+    m_TotalReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
+}
+
+StackAllocator::~StackAllocator()
+{
+    LowLevelAllocator::Free(m_Block);
+}
+
+BaseAllocator* StackAllocator::GetOverflowAllocator() const
+{
+    if (m_OverflowAllocator != nullptr)
+        return m_OverflowAllocator;
+    return GetMemoryManager().GetAllocator(kMemTempJobAlloc);
+}
+
+bool StackAllocator::InBlock(const void* ptr) const
+{
+    const char* address = static_cast<const char*>(ptr);
+    return m_Block != nullptr && address >= m_Block && address < m_Block + m_BlockSize;
+}
+
+size_t StackAllocator::GetSizeWord(const void* userPtr)
+{
+    size_t word;
+    memcpy(&word, static_cast<const char*>(userPtr) - sizeof(size_t), sizeof(size_t));
+    return word;
+}
+
+char* StackAllocator::GetPreviousTop(const void* userPtr)
+{
+    char* top;
+    memcpy(&top, static_cast<const char*>(userPtr) - kHeaderSize, sizeof(char*));
+    return top;
+}
+
+void StackAllocator::WriteHeader(void* userPtr, char* previousTop, size_t sizeWord)
+{
+    char* user = static_cast<char*>(userPtr);
+    memcpy(user - kHeaderSize, &previousTop, sizeof(char*));
+    memcpy(user - sizeof(size_t), &sizeWord, sizeof(size_t));
+}
+
+void* StackAllocator::Allocate(size_t size, size_t align)
+{
+    char* freePosition = m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block;
+    char* blockEnd = m_Block + m_BlockSize;
+    size_t headerSpace = AlignSizeUp(kHeaderSize, align);
+    char* start = AlignPointerUp(freePosition, align);
+
+    // Room for the header and the block, rounded to the alignment, from the aligned start.
+    size_t needed = 0;
+    bool fits = m_Block != nullptr && size <= (SIZE_MAX >> 1) && CheckedSizeSum(size, headerSpace, align - 1, needed)
+        && start < blockEnd && size_t(blockEnd - start) >= (needed & ~(align - 1));
+    if (!fits)
+    {
+        BaseAllocator* overflow = GetOverflowAllocator();
+        if (overflow == nullptr)
+            return nullptr;
+        void* ptr = overflow->Allocate(size, std::max(align, kOverflowMinimumAlignment));
+        if (ptr == nullptr)
+            return nullptr;
+        m_CurrentOverflow += overflow->GetPtrSize(ptr);
+        m_PeakOverflow = std::max(m_PeakOverflow, m_CurrentOverflow);
+        return ptr;
+    }
+
+    char* user = start + headerSpace;
+    WriteHeader(user, m_Top, size << 1);
+    m_Top = user;
+    RegisterAllocationData(size, kHeaderSize);
+    return user;
+}
+
+bool StackAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+
+    if (m_Top != nullptr && InBlock(ptr))
+    {
+        size_t sizeWord = GetSizeWord(ptr);
+        RegisterDeallocationData(sizeWord >> 1, kHeaderSize);
+        WriteHeader(ptr, GetPreviousTop(ptr), sizeWord | kFreedFlag);
+        if (ptr == m_Top)
+        {
+            // Everything freed out of order beneath the top comes back with it.
+            do
+                m_Top = GetPreviousTop(m_Top);
+            while (m_Top != nullptr && (GetSizeWord(m_Top) & kFreedFlag) != 0);
+        }
+        return true;
+    }
+
+    BaseAllocator* overflow = GetOverflowAllocator();
+    if (overflow == nullptr || !overflow->Contains(ptr))
+        return false;
+    uint64_t size = overflow->GetPtrSize(ptr);
+    overflow->Deallocate(ptr);
+    m_CurrentOverflow -= std::min(size, m_CurrentOverflow);
+    return true;
+}
+
+void StackAllocator::Deallocate(void* ptr)
+{
+    TryDeallocate(ptr);
+}
+
+void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
+{
+    if (ptr == nullptr)
+        return Allocate(size, align);
+
+    if (m_Top == nullptr || !InBlock(ptr))
+    {
+        BaseAllocator* overflow = GetOverflowAllocator();
+        if (overflow == nullptr || !overflow->Contains(ptr))
+            return nullptr;
+        uint64_t oldSize = overflow->GetPtrSize(ptr);
+        void* resized = overflow->Reallocate(ptr, size, std::max(align, kOverflowMinimumAlignment));
+        if (resized == nullptr)
+            return nullptr;
+        m_CurrentOverflow -= std::min(oldSize, m_CurrentOverflow);
+        m_CurrentOverflow += overflow->GetPtrSize(resized);
+        m_PeakOverflow = std::max(m_PeakOverflow, m_CurrentOverflow);
+        return resized;
+    }
+
+    size_t oldSize = GetSizeWord(ptr) >> 1;
+    char* user = static_cast<char*>(ptr);
+    bool fits;
+    if (user == m_Top)
+        fits = size <= oldSize + size_t((m_Block + m_BlockSize) - (user + oldSize));
+    else
+        fits = size <= oldSize;
+    if (fits && IsPointerAligned(ptr, align))
+    {
+        WriteHeader(ptr, GetPreviousTop(ptr), size << 1);
+        SubtractCounter(m_TotalAllocatedBytes, oldSize);
+        AddCounter(m_TotalAllocatedBytes, size);
+        UpdatePeak();
+        return ptr;
+    }
+
+    void* moved = Allocate(size, align);
+    if (moved == nullptr)
+        return nullptr;
+    memcpy(moved, ptr, std::min(oldSize, size));
+    TryDeallocate(ptr);
+    return moved;
+}
+
+bool StackAllocator::Contains(const void* ptr) const
+{
+    if (ptr == nullptr)
+        return false;
+    if (ptr == m_Top || (m_Top != nullptr && InBlock(ptr)))
+        return true;
+    BaseAllocator* overflow = GetOverflowAllocator();
+    return overflow != nullptr && overflow->Contains(ptr);
+}
+
+size_t StackAllocator::GetPtrSize(const void* ptr) const
+{
+    if (InBlock(ptr))
+        return GetSizeWord(ptr) >> 1;
+    BaseAllocator* overflow = GetOverflowAllocator();
+    return overflow != nullptr ? overflow->GetPtrSize(ptr) : 0;
+}
+
+size_t StackAllocator::GrownBlockSize(size_t oldBlockSize, uint64_t peakOverflow)
+{
+    uint64_t target = uint64_t(oldBlockSize) + peakOverflow;
+    uint64_t size = 1;
+    while (size < target)
+        size = size <= kGrowthDoublingLimit ? size * 2 : size + kGrowthDoublingLimit;
+    return size_t(size);
+}
+
+void StackAllocator::FrameMaintenance(bool /*cleanup*/)
+{
+    if (m_Top != nullptr || m_CurrentOverflow != 0 || m_PeakOverflow == 0)
+        return;
+    size_t newSize = GrownBlockSize(m_BlockSize, m_PeakOverflow);
+    char* newBlock = static_cast<char*>(LowLevelAllocator::Malloc(newSize));
+    if (newBlock == nullptr)
+        return; // keep the old block and try again next frame
+    LowLevelAllocator::Free(m_Block);
+    m_Block = newBlock;
+    m_BlockSize = newSize;
+    m_TotalReservedBytes.store(newSize, std::memory_order_relaxed);
+    m_CurrentOverflow = 0;
+    m_PeakOverflow = 0;
+}
+
+bool StackAllocator::ResizeBlock(size_t size)
+{
+    // Moving the block would leave every live temporary pointer dangling.
+    if (m_Top != nullptr)
+        return false;
+    char* newBlock = static_cast<char*>(LowLevelAllocator::Realloc(m_Block, size));
+    if (newBlock == nullptr && size != 0)
+        return false;
+    m_Block = newBlock;
+    m_BlockSize = newBlock != nullptr ? size : 0;
+    m_TotalReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
+    return true;
+}

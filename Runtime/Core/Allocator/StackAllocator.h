@@ -1,0 +1,56 @@
+// A thread's temporary stack (label "TempAlloc"): bump allocation on one block, releases in any
+// order, space coming back once everything above a block is gone. Requests that do not fit go to
+// the overflow allocator (label "TempJobAlloc"'s), and the block grows between frames from the
+// overflow seen. Only its owning thread touches it.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+
+class StackAllocator : public BaseAllocator
+{
+public:
+    // Two pointer-sized header words below each user pointer: the previous top, then
+    // (size << 1) | freed flag.
+    static constexpr size_t kHeaderSize = 2 * sizeof(void*);
+
+    // overflowAllocator null means label "TempJobAlloc"'s allocator of the memory manager.
+    StackAllocator(size_t blockSize, const char* name, BaseAllocator* overflowAllocator = nullptr);
+    ~StackAllocator() override;
+
+    void* Allocate(size_t size, size_t align) override;
+    void* Reallocate(void* ptr, size_t size, size_t align) override;
+    void Deallocate(void* ptr) override;
+    // False for a pointer that is neither on this stack nor one of its overflow blocks, so the
+    // memory manager can look for its real owner.
+    bool TryDeallocate(void* ptr) override;
+    bool Contains(const void* ptr) const override;
+    size_t GetPtrSize(const void* ptr) const override;
+    // Grows the block from the observed overflow while the stack is empty.
+    void FrameMaintenance(bool cleanup) override;
+
+    // Replaces the block with one of the given size; refused (false) while blocks are live.
+    bool ResizeBlock(size_t size);
+
+    size_t GetBlockSize() const { return m_BlockSize; }
+    bool IsEmpty() const { return m_Top == nullptr; }
+    uint64_t GetCurrentOverflow() const { return m_CurrentOverflow; }
+    uint64_t GetPeakOverflow() const { return m_PeakOverflow; }
+    // Smallest size of 1, 2, 4, ... (doubling up to 1 MB, then 1 MB steps) reaching old + peak.
+    static size_t GrownBlockSize(size_t oldBlockSize, uint64_t peakOverflow);
+
+private:
+    BaseAllocator* GetOverflowAllocator() const;
+    bool InBlock(const void* ptr) const;
+    static size_t GetSizeWord(const void* userPtr);
+    static char* GetPreviousTop(const void* userPtr);
+    static void WriteHeader(void* userPtr, char* previousTop, size_t sizeWord);
+
+    char* m_Block;
+    size_t m_BlockSize;
+    char* m_Top;
+    uint64_t m_CurrentOverflow;
+    uint64_t m_PeakOverflow;
+    BaseAllocator* m_OverflowAllocator;
+};

@@ -1,0 +1,78 @@
+// Temporary memory handed between job threads (label "TempJobAlloc"): lock-free bump allocation in
+// a ring of fixed-size blocks; a block is recycled once its live count returns to 0. Requests that
+// do not fit a block go to label "TempOverflow".
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/PointerBitmap.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+class ThreadsafeLinearAllocator : public BaseAllocator
+{
+public:
+    // Pointer-sized header words below each user pointer.
+    struct Header
+    {
+        uintptr_t size;
+        // (user pointer - slice start) << 9 | (block index << 1, bits 1..8) | 1 for an overflow block.
+        uintptr_t position;
+        uintptr_t marker;
+    };
+    static constexpr uintptr_t kLiveMarker = 0xcacef00d;
+    static constexpr uintptr_t kFreedMarker = 0xcdcdcdcd;
+    // The block index has 8 bits in the position word.
+    enum { kMaxBlockCountLimit = 256 };
+
+    ThreadsafeLinearAllocator(size_t blockSize, int maxBlocks, const char* name);
+    ~ThreadsafeLinearAllocator() override;
+
+    void* Allocate(size_t size, size_t align) override;
+    void* Reallocate(void* ptr, size_t size, size_t align) override;
+    void Deallocate(void* ptr) override;
+    bool Contains(const void* ptr) const override;
+    size_t GetPtrSize(const void* ptr) const override;
+
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
+    size_t GetNumberOfAllocations() const override;
+
+    int GetBlockCount() const { return m_NumBlocks.load(std::memory_order_acquire); }
+    int GetCurrentBlockIndex() const { return m_CurrentBlock.load(std::memory_order_acquire); }
+    int GetOverflowCount() const { return m_OverflowCount.load(std::memory_order_acquire); }
+    size_t GetBlockSize() const { return m_BlockSize; }
+
+private:
+    // Used bytes (low 32 bits) and live allocations (high 32 bits) of a block share one atomic
+    // word, so a reset can require "no live allocation" and clear the used bytes in one
+    // compare-and-swap: an allocation that already added itself makes the reset fail, and one that
+    // adds itself afterwards is given a slice of the reset block.
+    struct Block
+    {
+        char* memory;
+        std::atomic<uint64_t> state;
+    };
+    static constexpr uint64_t kLiveOne = uint64_t(1) << 32;
+    static uint32_t Live(uint64_t state) { return uint32_t(state >> 32); }
+    static uint32_t Used(uint64_t state) { return uint32_t(state); }
+    static Header* HeaderOf(const void* ptr);
+
+    void* AllocateOverflow(size_t size, size_t align, size_t total);
+    // Called by whoever took a block's live count to 0.
+    void OnBlockIdle(int32_t index);
+    // Makes another block current after `index` ran full.
+    void SwitchBlock(int32_t index);
+    bool TryResetBlock(int32_t index);
+
+    std::atomic<int32_t> m_CurrentBlock;
+    std::atomic<int32_t> m_NumBlocks;
+    std::atomic<int32_t> m_OverflowCount;
+    size_t m_BlockSize;
+    int32_t m_MaxBlocks;
+    mutable Mutex m_Mutex;
+    Block* m_Blocks;
+    // Live overflow user pointers (guarded by m_Mutex), so Contains can answer exactly.
+    PointerBitmap m_OverflowPointers;
+};

@@ -1,0 +1,35 @@
+// The object model's bridge to the persistent manager, which owns every object that comes from a
+// file. The serialized-files code installs the hooks; until then objects are never loaded.
+#pragma once
+
+#include <cstdint>
+
+class Object;
+
+// Any entry may be null: the bridge then answers as if no file knew the object.
+struct PersistentObjectHooks
+{
+    // Loads the object from its file when needed; null when it cannot be loaded.
+    Object* (*loadObject)(int32_t instanceID);
+    // The object for a read on the loading thread.
+    Object* (*readObject)(int32_t instanceID);
+    // An object the loading thread has created but not yet registered.
+    Object* (*findObjectBeingLoaded)(int32_t instanceID);
+    bool (*isObjectAvailable)(int32_t instanceID);
+    // Mode 1 also drops the stored identity (destroying a persistent object); mode 0 only the mapping.
+    void (*makeObjectUnpersistent)(int32_t instanceID, int32_t mode);
+    bool (*instanceIDToPersistentID)(int32_t instanceID, int32_t& fileIndex, int64_t& pathID);
+    int32_t (*persistentIDToInstanceID)(int32_t fileIndex, int64_t pathID);
+};
+
+void SetPersistentObjectHooks(const PersistentObjectHooks& hooks);
+const PersistentObjectHooks& GetPersistentObjectHooks();
+
+// False (and fileIndex 0, pathID 0) when the object belongs to no file.
+bool InstanceIDToPersistentID(int32_t instanceID, int32_t& fileIndex, int64_t& pathID);
+// 0 when there is no persistent manager.
+int32_t PersistentIDToInstanceID(int32_t fileIndex, int64_t pathID);
+// Null for an ID of 0 or less, or when nothing can load it.
+Object* LoadObjectByInstanceID(int32_t instanceID);
+// The live object, else the object read (threadedLoad) or loaded from its file.
+Object* ResolveImmediatePtr(int32_t instanceID, bool threadedLoad);

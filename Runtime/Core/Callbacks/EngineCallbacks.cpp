@@ -1,0 +1,15 @@
+// The process-wide engine callback record.
+#include "Runtime/Core/Callbacks/EngineCallbacks.h"
+
+// Every array has the same shape whatever its signature, so the record is exactly 36 arrays.
+static_assert(sizeof(EngineCallbacks) == EngineCallbacks::kArrayCount * sizeof(CallbackArray), "EngineCallbacks holds 36 callback arrays");
+
+namespace
+{
+    constinit EngineCallbacks s_EngineCallbacks;
+}
+
+EngineCallbacks& EngineCallbacks::Get()
+{
+    return s_EngineCallbacks;
+}

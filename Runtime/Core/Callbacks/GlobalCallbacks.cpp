@@ -1,0 +1,50 @@
+// The global callback record and its one-time initialisation.
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+
+#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
+#include "Runtime/Core/Init/InitCleanupRegistry.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+
+namespace
+{
+    GlobalCallbacks* s_GlobalCallbacks = nullptr;
+
+    void DestroyGlobalCallbacks(void*)
+    {
+        ORVIX_DELETE(s_GlobalCallbacks, kMemManager);
+        s_GlobalCallbacks = nullptr;
+    }
+
+    InitCleanupRegistration s_GlobalCallbacksRegistration(nullptr, DestroyGlobalCallbacks);
+}
+
+GlobalCallbacks& GlobalCallbacks::Get()
+{
+    if (s_GlobalCallbacks == nullptr)
+        s_GlobalCallbacks = ORVIX_NEW(GlobalCallbacks, kMemManager)();
+    return *s_GlobalCallbacks;
+}
+
+void GlobalCallbacks::Initialize(GlobalCallbacks& record)
+{
+    if (record.initialized)
+        return;
+    // Set first: a static initialiser or start-up hook that asks again must not register the
+    // modules a second time.
+    record.initialized = true;
+    RegisterStaticallyLinkedModules(record);
+    InitCleanupRegistry::RunInitializers();
+    record.startupHooks.Invoke(record);
+}
+
+void GlobalCallbacks::InvokeModuleInitializeCallbacks(GlobalCallbacks& record)
+{
+    Initialize(record);
+    record.moduleInitialize.Invoke();
+}
+
+void GlobalCallbacks::InvokeModuleCleanupCallbacks(GlobalCallbacks& record)
+{
+    Initialize(record);
+    record.moduleCleanup.Invoke();
+}

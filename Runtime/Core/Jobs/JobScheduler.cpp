@@ -1,0 +1,570 @@
+// The job scheduler: group records, claims, job execution, waits, the worker loop and shut-down.
+#include "Runtime/Core/Jobs/JobScheduler.h"
+
+#include <new>
+#include <sched.h>
+
+#include "Runtime/Core/Jobs/JobGroup.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Threads/AtomicOps.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+    const char* const kWorkerThreadName = "OrvixWorker";
+
+    inline uint64_t MakeState(uint32_t firstJob, uint32_t tag)
+    {
+        return PackTaggedIndex(AtomicTaggedIndex{ firstJob, tag });
+    }
+
+    inline AtomicTaggedIndex LoadState(const JobGroup* group)
+    {
+        return UnpackTaggedIndex(AtomicLoad64(&group->state));
+    }
+
+    // Tags wrap around; a use is complete once the group's tag is at or past the fence's tag.
+    inline bool TagReached(uint32_t tag, uint32_t fenceTag)
+    {
+        return int32_t(tag - fenceTag) >= 0;
+    }
+
+    inline int32_t Negated(int32_t decrement)
+    {
+        return int32_t(0u - uint32_t(decrement));
+    }
+
+    // Pause hints first, then give the processor away: on a host with fewer cores than busy threads the
+    // thread being waited for may need this core to finish.
+    class SpinWait
+    {
+    public:
+        SpinWait() : m_Spins(0) {}
+
+        void Pause()
+        {
+            if (m_Spins < kPauseSpins)
+            {
+                ++m_Spins;
+                AtomicPause();
+            }
+            else
+            {
+                sched_yield();
+            }
+        }
+
+        void Reset() { m_Spins = 0; }
+
+    private:
+        enum { kPauseSpins = 128 };
+        int m_Spins;
+    };
+}
+
+JobScheduler::JobScheduler(int32_t workerCount)
+    : m_ReadyStack(m_Nodes)
+    , m_WorkerQueue(m_Nodes)
+    , m_MainThreadQueue(m_Nodes)
+    , m_FreeGroupNodes(m_Nodes)
+    , m_FreeJobNodes(m_Nodes)
+    , m_DefaultDependency()
+    , m_WorkerCount(0)
+    , m_ThreadCount(0)
+    , m_Threads(nullptr)
+    , m_WakeSemaphore(workerCount > 0 ? workerCount : 0)
+    , m_QuitMode(kJobQuitRunning)
+    , m_InFlight(0)
+    , m_AllGroups(nullptr)
+{
+    m_WorkerQueue.Create(m_Nodes.Allocate());
+    m_MainThreadQueue.Create(m_Nodes.Allocate());
+
+    // The default dependency is an empty group that is never scheduled; waits skip it.
+    JobGroup* sentinel = GetNode(AllocateGroupNode()).group.load(std::memory_order_relaxed);
+    m_DefaultDependency.group = sentinel;
+    m_DefaultDependency.tag = LoadState(sentinel).tag + 2;
+
+    if (workerCount <= 0)
+        return;
+
+    m_Threads = static_cast<Thread*>(ORVIX_MALLOC_ALIGNED(kMemJobScheduler, sizeof(Thread) * workerCount, alignof(Thread) > 16 ? alignof(Thread) : 16));
+    m_ThreadCount = workerCount;
+    for (int32_t i = 0; i < workerCount; ++i)
+        new (m_Threads + i) Thread;
+
+    // Nothing can be scheduled before the constructor returns, so workers read the final count.
+    int32_t started = 0;
+    for (; started < workerCount; ++started)
+    {
+        m_Threads[started].SetName(kWorkerThreadName);
+        if (!m_Threads[started].Run(WorkerThreadMain, this, 0, -1))
+            break;
+    }
+    if (started < workerCount)
+        ErrorString(Format("The job system started only %d of %d worker threads", started, workerCount));
+    m_WorkerCount = started;
+}
+
+JobScheduler::~JobScheduler()
+{
+    Shutdown(kJobQuitNow);
+    FreeAllGroups();
+    m_Nodes.Destroy();
+}
+
+void* JobScheduler::WorkerThreadMain(void* userData)
+{
+    static_cast<JobScheduler*>(userData)->WorkerLoop();
+    return nullptr;
+}
+
+void JobScheduler::WorkerLoop()
+{
+    SpinWait spin;
+    while (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitNow)
+    {
+        if (RunReadyJob() || TakeGroupFromWorkerQueue())
+        {
+            spin.Reset();
+            continue;
+        }
+        // A thread half-way through taking a group may be about to push its jobs: stay awake for it.
+        if (__atomic_load_n(&m_InFlight, __ATOMIC_SEQ_CST) != 0)
+        {
+            spin.Pause();
+            continue;
+        }
+        if (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) == kJobQuitWhenIdle)
+            break;
+        // Work often follows work: poll a while before paying for a sleep and a wake-up. Polling
+        // only looks, so spinning workers do not hold the in-flight count up and keep each other awake.
+        if (PollForWork())
+            continue;
+        m_WakeSemaphore.Wait();
+        spin.Reset();
+    }
+}
+
+bool JobScheduler::PollForWork() const
+{
+    for (int i = 0; i < kIdlePolls; ++i)
+    {
+        if (!m_ReadyStack.IsEmpty() || !m_WorkerQueue.IsEmpty() || __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitRunning)
+            return true;
+        AtomicPause();
+    }
+    return false;
+}
+
+uint32_t JobScheduler::AllocateGroupNode()
+{
+    uint32_t node = m_FreeGroupNodes.Pop();
+    if (node != kJobNodeNull)
+        return node;
+
+    node = m_Nodes.Allocate();
+    JobGroup* group = new (ORVIX_MALLOC_ALIGNED(kMemJobScheduler, sizeof(JobGroup), alignof(JobGroup))) JobGroup;
+    group->state = MakeState(kJobNodeNull, 0);
+    group->count = 0;
+    group->lastJob = kJobNodeNull;
+    group->combineFunction = nullptr;
+    group->combineData = nullptr;
+    group->node = node;
+    group->type.store(kJobTypeWorkerQueue, std::memory_order_relaxed);
+    group->dependencyGroup = nullptr;
+    group->dependencyTag = 0;
+
+    JobGroup* head = __atomic_load_n(&m_AllGroups, __ATOMIC_SEQ_CST);
+    do
+    {
+        group->nextAllocated = head;
+    }
+    while (!__atomic_compare_exchange_n(&m_AllGroups, &head, group, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST));
+
+    GetNode(node).group.store(group, std::memory_order_relaxed);
+    return node;
+}
+
+uint32_t JobScheduler::AllocateJobNode()
+{
+    uint32_t node = m_FreeJobNodes.Pop();
+    return node != kJobNodeNull ? node : m_Nodes.Allocate();
+}
+
+JobGroup* JobScheduler::CreateGroup(int32_t jobCount, const JobFence& dependsOn, uint32_t& outFirstJob)
+{
+    uint32_t node = AllocateGroupNode();
+    JobNode& groupNode = GetNode(node);
+    JobGroup* group = groupNode.group.load(std::memory_order_relaxed);
+    group->node = node;
+    groupNode.next.store(kJobNodeNull, std::memory_order_relaxed);
+
+    bool hasDependency = dependsOn.group != nullptr && dependsOn.group != m_DefaultDependency.group;
+    group->dependencyGroup = hasDependency ? dependsOn.group : nullptr;
+    group->dependencyTag = hasDependency ? dependsOn.tag : 0;
+    group->combineFunction = nullptr;
+    group->combineData = nullptr;
+
+    uint32_t first = kJobNodeNull;
+    uint32_t previous = kJobNodeNull;
+    for (int32_t i = 0; i < jobCount; ++i)
+    {
+        uint32_t job = AllocateJobNode();
+        JobNode& jobNode = GetNode(job);
+        jobNode.group.store(group, std::memory_order_relaxed);
+        jobNode.next.store(kJobNodeNull, std::memory_order_relaxed);
+        if (previous != kJobNodeNull)
+            GetNode(previous).next.store(job, std::memory_order_relaxed);
+        else
+            first = job;
+        previous = job;
+    }
+    group->lastJob = previous;
+    __atomic_store_n(&group->count, jobCount, __ATOMIC_SEQ_CST);
+    outFirstJob = first;
+    return group;
+}
+
+void JobScheduler::SetCombine(JobGroup* group, JobFunc combineFunction, void* combineData)
+{
+    group->combineFunction = combineFunction;
+    group->combineData = combineData;
+}
+
+uint32_t JobScheduler::PrepareQueuedGroup(JobFence& fence, JobGroup* group, uint32_t firstJob, int32_t type)
+{
+    // The tag carries over from the group's previous use, so fences of that use already read complete.
+    uint32_t tag = LoadState(group).tag;
+    fence.group = group;
+    fence.tag = tag + 2;
+    group->type.store(type, std::memory_order_relaxed);
+    AtomicAdd32(&group->count, kJobCountQueueReference);
+    AtomicStore64(&group->state, MakeState(firstJob, tag));
+    return group->node;
+}
+
+void JobScheduler::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t firstJob, int32_t type)
+{
+    int32_t jobCount = __atomic_load_n(&group->count, __ATOMIC_SEQ_CST);
+    if (type == kJobTypeReadyAtOnce)
+    {
+        uint32_t tag = LoadState(group).tag;
+        fence.group = group;
+        fence.tag = tag + 2;
+        group->type.store(type, std::memory_order_relaxed);
+        // Running before the jobs are visible: a job finishing first would otherwise have its
+        // completion overwritten.
+        AtomicStore64(&group->state, MakeState(kJobNodeNull, tag + 1));
+        m_ReadyStack.PushAll(firstJob, group->lastJob);
+        WakeWorkers(jobCount);
+        return;
+    }
+
+    uint32_t node = PrepareQueuedGroup(fence, group, firstJob, type);
+    if (type == kJobTypeMainThread)
+    {
+        m_MainThreadQueue.Enqueue(node);
+        return;
+    }
+    m_WorkerQueue.Enqueue(node);
+    WakeWorkers(jobCount);
+}
+
+void JobScheduler::EnqueueWorkerGroups(uint32_t firstNode, uint32_t lastNode, int32_t jobCount)
+{
+    m_WorkerQueue.EnqueueAll(firstNode, lastNode);
+    WakeWorkers(jobCount);
+}
+
+void JobScheduler::WakeWorkers(int32_t jobCount)
+{
+    if (m_WorkerCount > 0 && jobCount > 0)
+        m_WakeSemaphore.Signal(jobCount < m_WorkerCount ? jobCount : m_WorkerCount);
+}
+
+JobScheduler::ClaimedJob JobScheduler::ClaimGroup(JobGroup* group, uint64_t observedState, int32_t decrement)
+{
+    AtomicTaggedIndex observed = UnpackTaggedIndex(observedState);
+    if (!AtomicCompareAndSwap64(&group->state, observedState, MakeState(kJobNodeNull, observed.tag + 1)))
+    {
+        // Another thread claimed it first. A caller that took the node off a queue still owns the
+        // queue's reference and must drop it.
+        if (decrement < 0)
+            DropQueueReference(group);
+        return ClaimedJob{ kJobNodeNull, 0 };
+    }
+
+    uint32_t first = observed.index;
+    uint32_t second = GetNode(first).next.load(std::memory_order_relaxed);
+    if (second != kJobNodeNull)
+        m_ReadyStack.PushAll(second, group->lastJob);
+    return ClaimedJob{ first, observed.tag + 2 };
+}
+
+bool JobScheduler::ExecuteJob(uint32_t job, uint32_t completionTag, int32_t decrement)
+{
+    JobNode& node = GetNode(job);
+    JobGroup* group = node.group.load(std::memory_order_relaxed);
+    if (group->dependencyGroup != nullptr)
+        WaitForGroup(group->dependencyGroup, group->dependencyTag);
+
+    uint32_t indexWord = node.indexWord;
+    if ((indexWord & kJobIndexForEachBit) != 0)
+        node.function.forEach(node.userData, indexWord & ~kJobIndexForEachBit);
+    else
+        node.function.single(node.userData);
+
+    // Read before counting this job out: from then on the thread of the last job may recycle the group.
+    JobFunc combineFunction = group->combineFunction;
+    void* combineData = group->combineData;
+    m_FreeJobNodes.Push(job);
+
+    int32_t count = AtomicAdd32(&group->count, Negated(decrement));
+    if ((count & kJobCountMask) != 0)
+        return false;
+
+    if (combineFunction != nullptr)
+        combineFunction(combineData);
+    AtomicStore64(&group->state, MakeState(kJobNodeNull, completionTag));
+    if (count == 0)
+        RecycleGroup(group);
+    return true;
+}
+
+uint32_t JobScheduler::RunningCompletionTag(JobGroup* group) const
+{
+    // Only called while holding an unexecuted job of the group, so its running tag cannot move.
+    return LoadState(group).tag + 1;
+}
+
+bool JobScheduler::RunReadyJob()
+{
+    uint32_t job = m_ReadyStack.Pop();
+    if (job == kJobNodeNull)
+        return false;
+    JobGroup* group = GetNode(job).group.load(std::memory_order_relaxed);
+    ExecuteJob(job, RunningCompletionTag(group), 1);
+    return true;
+}
+
+bool JobScheduler::TakeGroupFromWorkerQueue()
+{
+    AtomicAdd32(&m_InFlight, 1);
+    uint32_t node = m_WorkerQueue.Dequeue();
+    if (node == kJobNodeNull)
+    {
+        AtomicAdd32(&m_InFlight, -1);
+        return false;
+    }
+
+    // The node handed back is the queue's former dummy; the group owns it from now on.
+    JobGroup* group = GetNode(node).group.load(std::memory_order_relaxed);
+    group->node = node;
+
+    uint64_t observed = AtomicLoad64(&group->state);
+    ClaimedJob claimed = { kJobNodeNull, 0 };
+    if (UnpackTaggedIndex(observed).index != kJobNodeNull)
+        claimed = ClaimGroup(group, observed, kJobDecrementWithQueueReference);
+    else
+        DropQueueReference(group);
+
+    // The rest of the group is on the ready stack now; idle workers need not stay awake for the first job.
+    AtomicAdd32(&m_InFlight, -1);
+    if (claimed.job != kJobNodeNull)
+        ExecuteJob(claimed.job, claimed.completionTag, kJobDecrementWithQueueReference);
+    return true;
+}
+
+void JobScheduler::MoveNextWorkerGroupToReadyStack()
+{
+    uint32_t node = m_WorkerQueue.Dequeue();
+    if (node == kJobNodeNull)
+        return;
+    JobGroup* group = GetNode(node).group.load(std::memory_order_relaxed);
+    group->node = node;
+
+    uint64_t observed = AtomicLoad64(&group->state);
+    AtomicTaggedIndex state = UnpackTaggedIndex(observed);
+    if (state.index != kJobNodeNull && AtomicCompareAndSwap64(&group->state, observed, MakeState(kJobNodeNull, state.tag + 1)))
+        m_ReadyStack.PushAll(state.index, group->lastJob);
+    DropQueueReference(group);
+}
+
+void JobScheduler::DropQueueReference(JobGroup* group)
+{
+    int32_t count = AtomicAdd32(&group->count, kJobCountQueueReference);
+    if (count != 0)
+        return;
+    // The last job has counted itself out but may still be in the combine function; the group is
+    // reusable once that thread has stored the completion (an even tag).
+    SpinWait spin;
+    while ((LoadState(group).tag & 1) != 0)
+        spin.Pause();
+    RecycleGroup(group);
+}
+
+void JobScheduler::RecycleGroup(JobGroup* group)
+{
+    m_FreeGroupNodes.Push(group->node);
+}
+
+uint32_t JobScheduler::PopJobOfGroup(JobGroup* group)
+{
+    uint32_t found = kJobNodeNull;
+    uint32_t asideFirst = kJobNodeNull;
+    uint32_t asideLast = kJobNodeNull;
+    int32_t asideCount = 0;
+    for (;;)
+    {
+        uint32_t job = m_ReadyStack.Pop();
+        if (job == kJobNodeNull)
+            break;
+        if (GetNode(job).group.load(std::memory_order_relaxed) == group)
+        {
+            found = job;
+            break;
+        }
+        // Kept in their order, so pushing the chain back restores the stack as it was.
+        if (asideLast != kJobNodeNull)
+            GetNode(asideLast).next.store(job, std::memory_order_relaxed);
+        else
+            asideFirst = job;
+        asideLast = job;
+        ++asideCount;
+    }
+    if (asideCount > 0)
+    {
+        m_ReadyStack.PushAll(asideFirst, asideLast);
+        WakeWorkers(asideCount);
+    }
+    return found;
+}
+
+void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
+{
+    if (group == nullptr || group == m_DefaultDependency.group)
+        return;
+
+    const bool onMainThread = CurrentThread::IsMainThread();
+    SpinWait spin;
+    for (;;)
+    {
+        uint64_t observed = AtomicLoad64(&group->state);
+        AtomicTaggedIndex state = UnpackTaggedIndex(observed);
+        if (TagReached(state.tag, fenceTag))
+            break;
+
+        bool mainThreadGroup = group->type.load(std::memory_order_relaxed) == kJobTypeMainThread;
+        if (!mainThreadGroup && state.tag == fenceTag - 2)
+        {
+            ClaimedJob claimed = ClaimGroup(group, observed, 1);
+            if (claimed.job != kJobNodeNull && ExecuteJob(claimed.job, claimed.completionTag, 1))
+                break;
+            spin.Reset();
+            continue;
+        }
+
+        if (mainThreadGroup)
+        {
+            // Nobody but the main thread runs it; other threads can only wait.
+            if (onMainThread && RunOneMainThreadJobGroup())
+                spin.Reset();
+            else
+                spin.Pause();
+            continue;
+        }
+
+        uint32_t job = PopJobOfGroup(group);
+        if (job != kJobNodeNull)
+        {
+            // A job that completes the group completes this use or a later one: either way we are done.
+            if (ExecuteJob(job, RunningCompletionTag(group), 1))
+                break;
+            spin.Reset();
+            continue;
+        }
+        // The jobs still running elsewhere may be waiting for a main-thread group, which only this
+        // thread can run: without this the main thread and a worker would wait for each other.
+        if (onMainThread && RunOneMainThreadJobGroup())
+        {
+            spin.Reset();
+            continue;
+        }
+        spin.Pause();
+    }
+
+    // Without workers nobody else drains the worker queue; each wait moves one group along so queue
+    // references are dropped and groups get recycled.
+    if (m_WorkerCount == 0)
+        MoveNextWorkerGroupToReadyStack();
+}
+
+bool JobScheduler::ExecuteOneJob()
+{
+    return RunReadyJob() || TakeGroupFromWorkerQueue();
+}
+
+bool JobScheduler::RunOneMainThreadJobGroup()
+{
+    if (!CurrentThread::IsMainThread())
+        return false;
+    uint32_t node = m_MainThreadQueue.Dequeue();
+    if (node == kJobNodeNull)
+        return false;
+
+    JobGroup* group = GetNode(node).group.load(std::memory_order_relaxed);
+    group->node = node;
+    AtomicTaggedIndex state = LoadState(group);
+    uint32_t lastJob = group->lastJob;
+    // Main-thread groups are never claimed by anyone else, so a plain store marks this one running.
+    AtomicStore64(&group->state, MakeState(kJobNodeNull, state.tag + 1));
+
+    // Every job of the group runs here, in order; the last one also drops the queue's reference.
+    uint32_t job = state.index;
+    while (job != kJobNodeNull)
+    {
+        bool isLast = job == lastJob;
+        uint32_t next = isLast ? kJobNodeNull : GetNode(job).next.load(std::memory_order_relaxed);
+        ExecuteJob(job, state.tag + 2, isLast ? kJobDecrementWithQueueReference : 1);
+        job = next;
+    }
+    return true;
+}
+
+void JobScheduler::Shutdown(JobQuitMode mode)
+{
+    if (!AtomicCompareAndSwap32(&m_QuitMode, kJobQuitRunning, mode))
+        return;
+
+    for (int32_t i = 0; i < m_WorkerCount; ++i)
+        m_WakeSemaphore.Signal();
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+        m_Threads[i].WaitForExit(true);
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+        m_Threads[i].~Thread();
+    if (m_Threads != nullptr)
+        ORVIX_FREE(kMemJobScheduler, m_Threads);
+    m_Threads = nullptr;
+    m_ThreadCount = 0;
+    // From here on waits run everything themselves, as on a machine without workers.
+    m_WorkerCount = 0;
+
+    while (RunOneMainThreadJobGroup())
+    {
+    }
+}
+
+void JobScheduler::FreeAllGroups()
+{
+    JobGroup* group = __atomic_exchange_n(&m_AllGroups, nullptr, __ATOMIC_SEQ_CST);
+    while (group != nullptr)
+    {
+        JobGroup* next = group->nextAllocated;
+        group->~JobGroup();
+        ORVIX_FREE(kMemJobScheduler, group);
+        group = next;
+    }
+}

@@ -1,0 +1,109 @@
+// The job scheduler: a fixed pool of "OrvixWorker" threads running groups of short jobs, built on
+// lock-free stacks and queues; the scheduling entry points most code uses are in Jobs.h.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/AtomicQueue.h"
+#include "Runtime/Core/Jobs/AtomicStack.h"
+#include "Runtime/Core/Jobs/JobNodeTable.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Jobs/JobWakeSemaphore.h"
+
+class Thread;
+
+enum JobQuitMode : int32_t
+{
+    kJobQuitRunning = 0,
+    // Workers leave after their current job; queued work is dropped.
+    kJobQuitNow = 1,
+    // Workers leave once nothing is left to run.
+    kJobQuitWhenIdle = 2,
+};
+
+enum
+{
+    kMaxJobWorkerCount = 128,
+};
+
+class JobScheduler
+{
+public:
+    // Starts workerCount workers (0 is valid: every wait then runs the jobs on the waiting thread).
+    explicit JobScheduler(int32_t workerCount);
+    ~JobScheduler();
+    JobScheduler(const JobScheduler&) = delete;
+    JobScheduler& operator=(const JobScheduler&) = delete;
+
+    int32_t GetWorkerCount() const { return m_WorkerCount; }
+    // Stands for "no dependency": nothing ever waits for it.
+    const JobFence& GetDefaultDependency() const { return m_DefaultDependency; }
+
+    // Takes a group of jobCount chained job nodes from the pools (jobCount > 0). The caller fills each
+    // node's function, user data and index word, walking from outFirstJob through next, then
+    // schedules the group. An empty or default dependsOn means no dependency.
+    JobGroup* CreateGroup(int32_t jobCount, const JobFence& dependsOn, uint32_t& outFirstJob);
+    JobNode& GetNode(uint32_t index) const { return m_Nodes.Get(index); }
+    void SetCombine(JobGroup* group, JobFunc combineFunction, void* combineData);
+
+    // Publishes a created group as the given type and stores its fence.
+    void ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t firstJob, int32_t type);
+    // Makes a group pending and stores its fence without queueing it; a batch queues many groups with
+    // one operation (EnqueueWorkerGroups). Returns the group's node.
+    uint32_t PrepareQueuedGroup(JobFence& fence, JobGroup* group, uint32_t firstJob, int32_t type = kJobTypeWorkerQueue);
+    // Queues a chain of prepared group nodes and wakes workers for jobCount jobs.
+    void EnqueueWorkerGroups(uint32_t firstNode, uint32_t lastNode, int32_t jobCount);
+    void WakeWorkers(int32_t jobCount);
+
+    // Returns when the group's use with this fence tag is complete, running its jobs meanwhile.
+    void WaitForGroup(JobGroup* group, uint32_t fenceTag);
+    // Runs one ready job, or takes one group off the worker queue; false when there was nothing.
+    bool ExecuteOneJob();
+    // Main thread only: runs the oldest main-thread group; false when there was none.
+    bool RunOneMainThreadJobGroup();
+    // Stops the workers (only the first call acts), then runs what is left for the main thread.
+    void Shutdown(JobQuitMode mode);
+
+private:
+    struct ClaimedJob
+    {
+        uint32_t job;
+        uint32_t completionTag;
+    };
+
+    enum { kIdlePolls = 2000 };
+
+    static void* WorkerThreadMain(void* userData);
+    void WorkerLoop();
+    bool PollForWork() const;
+
+    uint32_t AllocateGroupNode();
+    uint32_t AllocateJobNode();
+    ClaimedJob ClaimGroup(JobGroup* group, uint64_t observedState, int32_t decrement);
+    bool ExecuteJob(uint32_t job, uint32_t completionTag, int32_t decrement);
+    bool RunReadyJob();
+    bool TakeGroupFromWorkerQueue();
+    void MoveNextWorkerGroupToReadyStack();
+    uint32_t PopJobOfGroup(JobGroup* group);
+    uint32_t RunningCompletionTag(JobGroup* group) const;
+    void DropQueueReference(JobGroup* group);
+    void RecycleGroup(JobGroup* group);
+    void FreeAllGroups();
+
+    // Declared first: the stacks and queues below index into it.
+    JobNodeTable m_Nodes;
+    AtomicStack m_ReadyStack;
+    AtomicQueue m_WorkerQueue;
+    AtomicQueue m_MainThreadQueue;
+    AtomicStack m_FreeGroupNodes;
+    AtomicStack m_FreeJobNodes;
+    JobFence m_DefaultDependency;
+    int32_t m_WorkerCount;
+    int32_t m_ThreadCount;
+    Thread* m_Threads;
+    JobWakeSemaphore m_WakeSemaphore;
+    alignas(64) volatile int32_t m_QuitMode;
+    alignas(64) volatile int32_t m_InFlight;
+    // Push-only list of every group, linked through nextAllocated.
+    alignas(64) JobGroup* volatile m_AllGroups;
+};

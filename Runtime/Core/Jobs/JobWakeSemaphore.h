@@ -1,0 +1,31 @@
+// The counting semaphore idle workers sleep on. The count lives in an atomic word so that signalling
+// with nobody asleep costs one compare-and-swap; the OS semaphore is touched only when a worker sleeps.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Threads/Semaphore.h"
+
+class JobWakeSemaphore
+{
+public:
+    // maximum caps the banked signals (the worker count): more wake-ups than workers are useless.
+    explicit JobWakeSemaphore(int32_t maximum);
+    JobWakeSemaphore(const JobWakeSemaphore&) = delete;
+    JobWakeSemaphore& operator=(const JobWakeSemaphore&) = delete;
+
+    void Signal();
+    // Signals min(count, maximum) times.
+    void Signal(int32_t count);
+    // Takes a banked signal, or sleeps until one arrives.
+    void Wait();
+
+    // Banked signals when positive, minus the number of sleepers when negative.
+    int32_t GetCount() const;
+    int32_t GetMaximum() const { return m_Maximum; }
+
+private:
+    volatile int32_t m_Count;
+    int32_t m_Maximum;
+    Semaphore m_Semaphore;
+};

@@ -1,0 +1,178 @@
+// The read thread's loop, requests and waits, and shut-down of the asynchronous read manager.
+#include "Runtime/Files/AsyncReadManager.h"
+
+#include <atomic>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+
+namespace
+{
+    const size_t kReservedCommands = 16;
+
+    std::atomic<AsyncReadManager*> s_AsyncReadManager(nullptr);
+}
+
+AsyncReadManager::AsyncReadManager()
+    : m_ShuttingDown(false)
+    , m_ThreadStarted(false)
+{
+    m_Pending.reserve(kReservedCommands);
+    m_WakeUp.Create();
+    m_Thread.SetName("AsyncReadManager");
+    m_ThreadStarted = m_Thread.Run(ThreadEntry, this);
+}
+
+AsyncReadManager::~AsyncReadManager()
+{
+    // The quit flag goes first: the thread tests it after its batch, and IsShuttingDown tells anyone
+    // watching that the thread will not take another one.
+    m_Thread.SignalQuit();
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_ShuttingDown = true;
+    }
+    m_WakeUp.Signal();
+    if (m_ThreadStarted)
+        m_Thread.WaitForExit();
+
+    CommandList abandoned;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        abandoned.swap(m_Pending);
+    }
+    for (AsyncReadCommand* command : abandoned)
+        Complete(*command, AsyncReadStatus::Failed);
+
+    m_Cache.CloseAllFiles();
+    m_WakeUp.Destroy();
+}
+
+void AsyncReadManager::Request(AsyncReadCommand& command)
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (!m_ShuttingDown && m_ThreadStarted)
+        {
+            command.status.store(AsyncReadStatus::InProgress);
+            m_Pending.push_back(&command);
+            m_WakeUp.Signal();
+            return;
+        }
+        // Nobody would ever complete it: fail it now so the caller's wait returns.
+        command.status.store(AsyncReadStatus::Failed);
+    }
+    ErrorString(Format("The asynchronous read manager is not running; the read of %s failed", command.path.c_str()));
+}
+
+void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
+{
+    if (command.status.load() != AsyncReadStatus::InProgress)
+        return;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (command.status.load() != AsyncReadStatus::InProgress)
+            return;
+        command.waiting.store(true);
+    }
+    // The completion signals only while `waiting` is set, and it is set under the mutex the
+    // completion takes, so a completion between the test and this wait is not lost. The completion
+    // also clears the flag: once woken, this thread must not touch the manager again, because the
+    // wake-up may come from the manager's own shut-down.
+    command.doneSignal.WaitForSignal();
+}
+
+void AsyncReadManager::CloseFile(const char* path)
+{
+    AsyncReadCommand command;
+    command.path = path != nullptr ? path : "";
+    command.kind = AsyncReadKind::CloseFile;
+    Request(command);
+    WaitForRequest(command);
+}
+
+bool AsyncReadManager::IsShuttingDown() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_ShuttingDown;
+}
+
+void* AsyncReadManager::ThreadEntry(void* userData)
+{
+    static_cast<AsyncReadManager*>(userData)->ThreadLoop();
+    return nullptr;
+}
+
+void AsyncReadManager::ThreadLoop()
+{
+    CommandList batch;
+    batch.reserve(kReservedCommands);
+    while (!m_Thread.IsQuitSignaled())
+    {
+        m_WakeUp.WaitForSignal();
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            batch.swap(m_Pending);
+        }
+        for (AsyncReadCommand* command : batch)
+            Process(*command);
+        batch.clear();
+    }
+}
+
+void AsyncReadManager::Process(AsyncReadCommand& command)
+{
+    switch (command.kind)
+    {
+        case AsyncReadKind::CloseAllFiles:
+            m_Cache.CloseAllFiles();
+            Complete(command, AsyncReadStatus::Completed);
+            return;
+        case AsyncReadKind::CloseFile:
+            m_Cache.CloseFile(command.path);
+            Complete(command, AsyncReadStatus::Completed);
+            return;
+        case AsyncReadKind::ReadData:
+        {
+            File* file = m_Cache.GetFile(command.path);
+            const bool complete = file != nullptr && file->ReadAt(command.offset, command.buffer, command.size) == command.size;
+            Complete(command, complete ? AsyncReadStatus::Completed : AsyncReadStatus::Failed);
+            return;
+        }
+    }
+    Complete(command, AsyncReadStatus::Failed);
+}
+
+void AsyncReadManager::Complete(AsyncReadCommand& command, AsyncReadStatus status)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    // Read before the status is published: a caller that sees the new status without the mutex may
+    // destroy the command at once. One that waits cannot, until the signal below wakes it.
+    const bool waiting = command.waiting.load();
+    if (waiting)
+        command.waiting.store(false);
+    command.status.store(status);
+    if (waiting)
+        command.doneSignal.Signal();
+}
+
+void CreateAsyncReadManager()
+{
+    if (s_AsyncReadManager.load() != nullptr)
+    {
+        ErrorString("The asynchronous read manager exists already");
+        return;
+    }
+    s_AsyncReadManager.store(ORVIX_NEW(AsyncReadManager, kMemFile)());
+}
+
+void DestroyAsyncReadManager()
+{
+    AsyncReadManager* manager = s_AsyncReadManager.exchange(nullptr);
+    ORVIX_DELETE(manager, kMemFile);
+}
+
+AsyncReadManager* GetAsyncReadManager()
+{
+    return s_AsyncReadManager.load();
+}

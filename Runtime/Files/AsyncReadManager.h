@@ -1,0 +1,57 @@
+// The "AsyncReadManager" thread: performs file reads for other threads in arrival order, keeping up
+// to five files open between commands.
+#pragma once
+
+#include <vector>
+
+#include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/AsyncFileCache.h"
+#include "Runtime/Files/AsyncReadCommand.h"
+
+class AsyncReadManager
+{
+public:
+    // Starts the read thread.
+    AsyncReadManager();
+    // Lets the thread finish the batch it holds, then fails every command still queued, so that no
+    // waiter is left hanging, and closes the cached files.
+    ~AsyncReadManager();
+    AsyncReadManager(const AsyncReadManager&) = delete;
+    AsyncReadManager& operator=(const AsyncReadManager&) = delete;
+
+    // Queues the command. A ReadData command Completed has filled exactly `size` bytes at `buffer`.
+    // Once shut-down has begun, or when the thread could not start, the command fails at once.
+    void Request(AsyncReadCommand& command);
+    // Returns when the command is no longer InProgress; at once for Idle or finished commands.
+    void WaitForRequest(AsyncReadCommand& command);
+    // Afterwards the manager holds no open stream on the path.
+    void CloseFile(const char* path);
+
+    bool IsShuttingDown() const;
+
+private:
+    typedef std::vector<AsyncReadCommand*, LabelAllocator<AsyncReadCommand*, kMemFile>> CommandList;
+
+    static void* ThreadEntry(void* userData);
+    void ThreadLoop();
+    void Process(AsyncReadCommand& command);
+    void Complete(AsyncReadCommand& command, AsyncReadStatus status);
+
+    CommandList m_Pending;
+    // Guards the pending list, m_ShuttingDown and every command's status and waiting flag.
+    mutable Mutex m_Mutex;
+    Thread m_Thread;
+    Semaphore m_WakeUp;
+    AsyncFileCache m_Cache;
+    bool m_ShuttingDown;
+    bool m_ThreadStarted;
+};
+
+// The engine's manager: created during initialisation without graphics, destroyed with the
+// persistent manager at shut-down; null outside that span.
+void CreateAsyncReadManager();
+void DestroyAsyncReadManager();
+AsyncReadManager* GetAsyncReadManager();

@@ -1,0 +1,543 @@
+// The local disk handler over POSIX streams and calls.
+#include "Runtime/Files/LocalFileSystemPosix.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FilePathText.h"
+#include "Runtime/Files/FileStreamCopy.h"
+#include "Runtime/Files/FileSystem.h"
+
+namespace
+{
+    char s_ApplicationPath[kFilePathCapacity] = {};
+
+    Mutex& ApplicationPathLock()
+    {
+        static Mutex lock;
+        return lock;
+    }
+
+    FILE* StreamOf(const FileEntry& entry)
+    {
+        return static_cast<FILE*>(entry.handle);
+    }
+
+    const char* StreamMode(FileOpenMode mode)
+    {
+        switch (mode)
+        {
+            case FileOpenMode::Read:
+                return "rb";
+            case FileOpenMode::Write:
+                return "wb";
+            case FileOpenMode::ReadWrite:
+                return "r+b";
+            case FileOpenMode::Append:
+                return "ab";
+        }
+        return nullptr;
+    }
+
+    bool StatPath(const char* path, struct stat& info)
+    {
+        return ::stat(path, &info) == 0;
+    }
+
+    // An entry for a path below a folder this handler serves. Bound here directly rather than routed:
+    // a child whose name happens to contain another handler's prefix is still a local file.
+    void BindLocalEntry(LocalFileSystemPosix& handler, FileEntry& entry, const char* path)
+    {
+        if (entry.SetPath(path))
+            handler.InitEntry(entry);
+    }
+
+    void SetOutCount(uint64_t* count, uint64_t value)
+    {
+        if (count != nullptr)
+            *count = value;
+    }
+}
+
+LocalFileSystemPosix::LocalFileSystemPosix()
+    : m_HomeResolved(false)
+{
+}
+
+LocalFileSystemPosix::~LocalFileSystemPosix()
+{
+}
+
+bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
+{
+    entry.handler = this;
+    entry.accessorHandler = this;
+    entry.handle = nullptr;
+    const char* streamMode = StreamMode(mode);
+    if (streamMode == nullptr)
+    {
+        entry.lastError = FileError::OtherError;
+        return false;
+    }
+
+    FILE* stream = std::fopen(entry.path, streamMode);
+    if (stream == nullptr && mode == FileOpenMode::ReadWrite)
+        stream = std::fopen(entry.path, "w+b");
+    const int openError = errno;
+    if (stream != nullptr && mode == FileOpenMode::Append)
+        ::fseeko(stream, 0, SEEK_END);
+
+    entry.handle = stream;
+    entry.lastError = stream != nullptr ? FileError::None : FileErrorFromErrno(openError);
+    return stream != nullptr;
+}
+
+bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    SetOutCount(bytesRead, 0);
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    if (offset > uint64_t(INT64_MAX) || ::fseeko(stream, off_t(offset), SEEK_SET) != 0)
+    {
+        entry.lastError = FileErrorFromErrno(offset > uint64_t(INT64_MAX) ? EINVAL : errno);
+        return false;
+    }
+    return Read(entry, size, buffer, bytesRead) || !std::ferror(stream);
+}
+
+bool LocalFileSystemPosix::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    SetOutCount(bytesRead, 0);
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    // Each call reports its own failure, not one left over from an earlier call.
+    std::clearerr(stream);
+    const size_t count = size == 0 ? 0 : std::fread(buffer, 1, size_t(size), stream);
+    SetOutCount(bytesRead, count);
+    const bool failed = std::ferror(stream) != 0;
+    entry.lastError = failed ? FileErrorFromErrno(errno) : FileError::None;
+    return !failed && count > 0;
+}
+
+bool LocalFileSystemPosix::WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten)
+{
+    SetOutCount(bytesWritten, 0);
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    if (offset > uint64_t(INT64_MAX) || ::fseeko(stream, off_t(offset), SEEK_SET) != 0)
+    {
+        entry.lastError = FileErrorFromErrno(offset > uint64_t(INT64_MAX) ? EINVAL : errno);
+        return false;
+    }
+    return Write(entry, size, data, bytesWritten);
+}
+
+bool LocalFileSystemPosix::Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten)
+{
+    SetOutCount(bytesWritten, 0);
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    std::clearerr(stream);
+    const size_t count = size == 0 ? 0 : std::fwrite(data, 1, size_t(size), stream);
+    SetOutCount(bytesWritten, count);
+    const bool failed = std::ferror(stream) != 0;
+    entry.lastError = failed ? FileErrorFromErrno(errno) : FileError::None;
+    return !failed;
+}
+
+bool LocalFileSystemPosix::Close(FileEntry& entry)
+{
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return true;
+    entry.handle = nullptr;
+    entry.lastError = FileError::None;
+    if (std::fclose(stream) != 0)
+    {
+        entry.lastError = FileErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool LocalFileSystemPosix::Seek(FileEntry& entry, int64_t offset, SeekOrigin origin)
+{
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    int whence = SEEK_SET;
+    if (origin == SeekOrigin::Current)
+        whence = SEEK_CUR;
+    else if (origin == SeekOrigin::End)
+        whence = SEEK_END;
+    if (::fseeko(stream, off_t(offset), whence) != 0)
+    {
+        entry.lastError = FileErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+uint64_t LocalFileSystemPosix::GetPosition(const FileEntry& entry)
+{
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return 0;
+    const off_t position = ::ftello(stream);
+    return position < 0 ? 0 : uint64_t(position);
+}
+
+bool LocalFileSystemPosix::SetLength(FileEntry& entry, uint64_t length)
+{
+    // Bytes still buffered in an open stream would land after the truncation and undo it.
+    if (StreamOf(entry) != nullptr)
+        std::fflush(StreamOf(entry));
+    if (length > uint64_t(INT64_MAX) || ::truncate(entry.path, off_t(length)) != 0)
+    {
+        entry.lastError = FileErrorFromErrno(length > uint64_t(INT64_MAX) ? EINVAL : errno);
+        return false;
+    }
+    return true;
+}
+
+uint64_t LocalFileSystemPosix::Size(FileEntry& entry)
+{
+    // Bytes written but still buffered count: the size of an open file includes them.
+    if (StreamOf(entry) != nullptr)
+        std::fflush(StreamOf(entry));
+    struct stat info;
+    if (!StatPath(entry.path, info))
+        return 0;
+    return uint64_t(info.st_size);
+}
+
+bool LocalFileSystemPosix::HandlesPath(const char*)
+{
+    return true;
+}
+
+std::string LocalFileSystemPosix::ToAbsolutePath(const char* path)
+{
+    if (path == nullptr)
+        return std::string();
+    if (IsAbsolutePath(path))
+        return std::string(path);
+    if (path[0] == '~')
+        return GetHomeFolder() + (path + 1);
+    return AppendPathName(FileSystem::GetCurrentDirectory(), path);
+}
+
+bool LocalFileSystemPosix::IsAbsolutePath(const char* path)
+{
+    return path != nullptr && path[0] == '/';
+}
+
+void LocalFileSystemPosix::InitEntry(FileEntry& entry)
+{
+    entry.handler = this;
+    entry.accessorHandler = this;
+}
+
+void LocalFileSystemPosix::ReleaseEntry(FileEntry&)
+{
+}
+
+const char* LocalFileSystemPosix::GetName() const
+{
+    return "Local";
+}
+
+bool LocalFileSystemPosix::GetParentPath(const char* path, std::string& outParent)
+{
+    if (path == nullptr)
+        return false;
+    std::string text(path);
+    for (char& character : text)
+    {
+        if (character == '\\')
+            character = '/';
+    }
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    const size_t slash = text.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    outParent = text.substr(0, slash);
+    return true;
+}
+
+const char* LocalFileSystemPosix::GetLastPathComponent(const char* path)
+{
+    return FilePathText::LastComponent(path);
+}
+
+bool LocalFileSystemPosix::IsDirectory(FileEntry& entry)
+{
+    struct stat info;
+    return StatPath(entry.path, info) && S_ISDIR(info.st_mode);
+}
+
+bool LocalFileSystemPosix::IsSymbolicLink(FileEntry& entry)
+{
+    struct stat info;
+    return ::lstat(entry.path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+int64_t LocalFileSystemPosix::GetModificationTime(FileEntry& entry)
+{
+    struct stat info;
+    if (!StatPath(entry.path, info))
+        return 0;
+    return int64_t(info.st_mtime);
+}
+
+bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
+{
+    if (IsDirectory(entry))
+    {
+        FileEnumerationList children;
+        Enumerate(entry, children, false, kFileEnumerateAll);
+        for (const FileEnumerationEntry& child : children)
+        {
+            FileEntry childEntry;
+            BindLocalEntry(*this, childEntry, child.path);
+            if (childEntry.IsLocked())
+                return true;
+        }
+        return false;
+    }
+    if (!Exists(entry))
+        return false;
+
+    FILE* stream = std::fopen(entry.path, "rb");
+    if (stream == nullptr)
+        return true;
+    const int descriptor = ::fileno(stream);
+    const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+    if (!locked)
+        ::flock(descriptor, LOCK_UN | LOCK_NB);
+    std::fclose(stream);
+    return locked;
+}
+
+bool LocalFileSystemPosix::SetFlags(FileEntry&, uint32_t, uint32_t)
+{
+    return true;
+}
+
+bool LocalFileSystemPosix::CreateFile(FileEntry& entry)
+{
+    FILE* stream = std::fopen(entry.path, "w");
+    if (stream == nullptr)
+    {
+        entry.lastError = FileErrorFromErrno(errno);
+        return false;
+    }
+    std::fclose(stream);
+    return true;
+}
+
+bool LocalFileSystemPosix::CreateDirectory(FileEntry& entry)
+{
+    if (::mkdir(entry.path, 0755) != 0)
+    {
+        entry.lastError = FileErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool LocalFileSystemPosix::Delete(FileEntry& entry, bool recursive)
+{
+    const bool isLink = IsSymbolicLink(entry);
+    if (IsDirectory(entry) && !isLink)
+    {
+        if (recursive)
+        {
+            FileEnumerationList children;
+            Enumerate(entry, children, false, kFileEnumerateAll);
+            for (const FileEnumerationEntry& child : children)
+            {
+                FileEntry childEntry;
+                BindLocalEntry(*this, childEntry, child.path);
+                childEntry.Delete(true);
+            }
+        }
+        return ::rmdir(entry.path) == 0;
+    }
+    return ::unlink(entry.path) == 0;
+}
+
+bool LocalFileSystemPosix::ResolveLink(FileEntry& entry, FileEntry& outTarget)
+{
+    if (!IsSymbolicLink(entry))
+    {
+        outTarget = FileEntry(entry.path);
+        return true;
+    }
+    char target[1024];
+    const ssize_t length = ::readlink(entry.path, target, sizeof(target));
+    if (length < 0 || length > ssize_t(sizeof(target)) - 1)
+        return false;
+    target[length] = '\0';
+    // A relative target names a file beside the link, not one below the working directory.
+    if (target[0] != '/')
+    {
+        std::string parent;
+        if (GetParentPath(entry.path, parent))
+        {
+            const std::string resolved = AppendPathName(parent.empty() ? std::string("/") : parent, target);
+            outTarget = FileEntry(resolved.c_str());
+            return true;
+        }
+    }
+    outTarget = FileEntry(target);
+    return true;
+}
+
+bool LocalFileSystemPosix::CopyFile(FileEntry& source, FileEntry& destination)
+{
+    return StreamFileCopy(source, destination);
+}
+
+bool LocalFileSystemPosix::Move(FileEntry& source, FileEntry& destination)
+{
+    const std::string from = ToAbsolutePath(source.path);
+    const std::string to = ToAbsolutePath(destination.path);
+    const bool moved = ::rename(from.c_str(), to.c_str()) == 0;
+    source.lastError = moved ? FileError::None : FileErrorFromErrno(errno);
+    return moved;
+}
+
+bool LocalFileSystemPosix::Enumerate(FileEntry& entry, FileEnumerationList& outList, bool recursive, uint32_t filterFlags)
+{
+    DIR* folder = ::opendir(entry.path);
+    if (folder == nullptr)
+        return false;
+
+    std::string folderText(entry.path);
+    if (folderText.empty() || folderText.back() != '/')
+        folderText += '/';
+
+    bool succeeded = true;
+    while (succeeded)
+    {
+        const dirent* item = ::readdir(folder);
+        if (item == nullptr)
+            break;
+        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
+            continue;
+
+        const std::string childPath = folderText + item->d_name;
+        FileEnumerationEntry record = {};
+        if (!SetEnumerationEntryPath(record, childPath.c_str(), childPath.size()))
+        {
+            succeeded = false;
+            break;
+        }
+        struct stat info;
+        const bool statOk = StatPath(record.path, info);
+        struct stat linkInfo;
+        record.isDirectory = statOk && S_ISDIR(info.st_mode);
+        record.isSymbolicLink = ::lstat(record.path, &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+        record.isHidden = item->d_name[0] == '.';
+        record.modificationTime = statOk ? int64_t(info.st_mtime) : 0;
+        if (IsFilteredFromEnumeration(record, filterFlags))
+            continue;
+
+        outList.push_back(record);
+        // Links are not followed: a link to an enclosing folder would list forever.
+        if (recursive && record.isDirectory && !record.isSymbolicLink)
+        {
+            FileEntry childEntry;
+            BindLocalEntry(*this, childEntry, record.path);
+            if (!Enumerate(childEntry, outList, recursive, filterFlags))
+                succeeded = false;
+        }
+    }
+    ::closedir(folder);
+    return succeeded;
+}
+
+bool LocalFileSystemPosix::Exists(FileEntry& entry)
+{
+    return ::access(entry.path, F_OK) == 0;
+}
+
+std::string LocalFileSystemPosix::GetApplicationPath()
+{
+    Mutex::AutoLock lock(ApplicationPathLock());
+    return std::string(s_ApplicationPath);
+}
+
+std::string LocalFileSystemPosix::GetApplicationFolder()
+{
+    return DeleteLastPathNameComponent(GetApplicationPath());
+}
+
+std::string LocalFileSystemPosix::GetCachesFolder()
+{
+    const std::string userFolder = GetUserAppDataFolder();
+    if (userFolder.empty())
+        return std::string();
+    const std::string caches = AppendPathName(userFolder, "Caches");
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->CreateDirectory(caches.c_str());
+    return caches;
+}
+
+bool LocalFileSystemPosix::SetApplicationPath(const char* path)
+{
+    if (path == nullptr)
+        path = "";
+    const size_t length = std::strlen(path);
+    if (length > kFileMaxPathLength)
+    {
+        ErrorString(Format("Application path is longer than %u characters: %s", unsigned(kFileMaxPathLength), path));
+        return false;
+    }
+    Mutex::AutoLock lock(ApplicationPathLock());
+    std::memcpy(s_ApplicationPath, path, length + 1);
+    return true;
+}
+
+std::string LocalFileSystemPosix::GetHomeFolder()
+{
+    // Several threads make paths absolute; the cached text is written once under the lock.
+    Mutex::AutoLock lock(m_HomeLock);
+    if (m_HomeResolved)
+        return m_HomeFolder;
+    m_HomeResolved = true;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+    {
+        m_HomeFolder = home;
+        return m_HomeFolder;
+    }
+    long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (bufferSize <= 0)
+        bufferSize = 16384;
+    std::vector<char, LabelAllocator<char, kMemFile>> buffer(size_t(bufferSize), '\0');
+    passwd record;
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &record, buffer.data(), buffer.size(), &found) == 0 && found != nullptr && found->pw_dir != nullptr)
+        m_HomeFolder = found->pw_dir;
+    return m_HomeFolder;
+}

@@ -1,0 +1,8 @@
+// Creating a local folder together with its missing parents, for the per-user folders.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// True when the folder exists afterwards.
+bool CreateLocalFolders(const std::string& folder, mode_t permissions);

@@ -1,0 +1,48 @@
+// A block source over a file: two cache blocks read through the asynchronous read manager, the
+// block after the one in use read ahead in the background.
+#pragma once
+
+#include <string>
+
+#include "Runtime/Files/AsyncReadCommand.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
+
+class FileCacherRead : public CacheReaderBase
+{
+public:
+    // The file's length is taken now, from the file system.
+    FileCacherRead(const char* path, size_t cacheSize);
+    // Waits for reads still in flight, then has the read manager close the file.
+    ~FileCacherRead() override;
+
+    bool DirectRead(void* destination, uint64_t position, uint64_t size) override;
+    bool LockCacheBlock(int64_t block, const uint8_t*& outStart, const uint8_t*& outEnd) override;
+    void UnlockCacheBlock(int64_t block) override;
+    size_t GetBlockSize() const override { return m_CacheSize; }
+    const char* GetSourceName() const override { return m_Path.c_str(); }
+    uint64_t GetLength() const override { return m_FileSize; }
+    const void* GetAddressOfMemory() override;
+
+private:
+    enum { kSlotCount = 2 };
+
+    struct Slot
+    {
+        uint8_t* data = nullptr;
+        int64_t block = -1;
+        bool locked = false;
+        AsyncReadCommand command;
+    };
+
+    bool IsInProgress(const Slot& slot) const { return slot.command.GetStatus() == AsyncReadStatus::InProgress; }
+    // The slot that holds or will hold the block, or -1 when every slot is locked.
+    int FindOrLoadBlock(int64_t block);
+    void RequestBlock(int64_t block, int slot);
+    void WaitForSlot(Slot& slot);
+
+    std::string m_Path;
+    size_t m_CacheSize;
+    uint64_t m_FileSize;
+    Slot m_Slots[kSlotCount];
+    AsyncReadCommand m_DirectReadCommand;
+};

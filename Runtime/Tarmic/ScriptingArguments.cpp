@@ -1,0 +1,88 @@
+// Building argument lists for script invocations.
+#include "Runtime/Tarmic/ScriptingArguments.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Tarmic/ScriptingStrings.h"
+
+ScriptingArguments::Value* ScriptingArguments::Next(Kind kind)
+{
+    if (m_Count >= kMaxArguments)
+    {
+        ErrorString("A script invocation takes at most 10 arguments; the extra one is dropped.");
+        return nullptr;
+    }
+    m_Kinds[m_Count] = kind;
+    Value* value = &m_Values[m_Count];
+    value->int64 = 0;
+    m_Arguments[m_Count] = value;
+    ++m_Count;
+    return value;
+}
+
+void ScriptingArguments::AddBoolean(bool value)
+{
+    if (Value* slot = Next(kKindBoolean))
+        slot->boolean = value;
+}
+
+void ScriptingArguments::AddInt(int32_t value)
+{
+    if (Value* slot = Next(kKindInt))
+        slot->int32 = value;
+}
+
+void ScriptingArguments::AddInt64(int64_t value)
+{
+    if (Value* slot = Next(kKindInt64))
+        slot->int64 = value;
+}
+
+void ScriptingArguments::AddFloat(float value)
+{
+    if (Value* slot = Next(kKindFloat))
+        slot->single = value;
+}
+
+void ScriptingArguments::AddDouble(double value)
+{
+    if (Value* slot = Next(kKindDouble))
+        slot->real = value;
+}
+
+void ScriptingArguments::AddObject(ScriptingObjectPtr object)
+{
+    // References travel as the object itself, not as the address of a slot.
+    if (Value* slot = Next(kKindObject))
+    {
+        slot->pointer = object;
+        m_Arguments[m_Count - 1] = object;
+    }
+}
+
+void ScriptingArguments::AddString(const char* utf8)
+{
+    ScriptingStringPtr string = ScriptingStringNew(utf8);
+    if (Value* slot = Next(kKindString))
+    {
+        slot->pointer = string;
+        m_Arguments[m_Count - 1] = string;
+    }
+}
+
+void ScriptingArguments::AddArray(ScriptingArrayPtr array)
+{
+    if (Value* slot = Next(kKindArray))
+    {
+        slot->pointer = array;
+        m_Arguments[m_Count - 1] = array;
+    }
+}
+
+void ScriptingArguments::AddStructPointer(void* value)
+{
+    if (Value* slot = Next(kKindStructPointer))
+    {
+        slot->pointer = value;
+        m_Arguments[m_Count - 1] = value;
+    }
+}

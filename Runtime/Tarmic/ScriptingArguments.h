@@ -1,0 +1,63 @@
+// The argument list of one script invocation: up to ten arguments, each with an inline 8-byte value,
+// the pointer the invoke passes and a kind code.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Tarmic/ScriptingTypes.h"
+
+struct ScriptingArguments
+{
+    enum
+    {
+        kMaxArguments = 10,
+    };
+
+    enum Kind : uint8_t
+    {
+        kKindBoolean,
+        kKindInt,
+        kKindInt64,
+        kKindFloat,
+        kKindDouble,
+        kKindObject,
+        kKindString,
+        kKindArray,
+        // The address of a value the caller owns, passed by reference.
+        kKindStructPointer,
+    };
+
+    union Value
+    {
+        bool boolean;
+        int32_t int32;
+        int64_t int64;
+        float single;
+        double real;
+        void* pointer;
+    };
+
+    Value m_Values[kMaxArguments];
+    void* m_Arguments[kMaxArguments];
+    uint8_t m_Kinds[kMaxArguments];
+    int32_t m_Count = 0;
+
+    void Clear() { m_Count = 0; }
+    // Each Add reports an error and does nothing once ten arguments are held.
+    void AddBoolean(bool value);
+    void AddInt(int32_t value);
+    void AddInt64(int64_t value);
+    void AddFloat(float value);
+    void AddDouble(double value);
+    void AddObject(ScriptingObjectPtr object);
+    // A new script string from UTF-8 text.
+    void AddString(const char* utf8);
+    void AddArray(ScriptingArrayPtr array);
+    void AddStructPointer(void* value);
+
+    void** InArgs() { return m_Arguments; }
+    int32_t Count() const { return m_Count; }
+
+private:
+    Value* Next(Kind kind);
+};

@@ -1,0 +1,60 @@
+// The UTF16String members that need engine text conversion and the script runtime's strings.
+#include "Runtime/Core/Strings/UTF16String.h"
+
+#include <cstring>
+#include <string>
+
+#include "Platform/Tarmic/TarmicObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Serialize/UTF8.h"
+#include "Runtime/Tarmic/ScriptingTypes.h"
+
+namespace
+{
+    // Rejected text goes into the log with its bytes escaped, so the message itself stays valid.
+    std::string Printable(const char* bytes, size_t length)
+    {
+        std::string text;
+        for (size_t i = 0; i < length && i < 256; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            if (c >= 0x20 && c < 0x7F)
+                text.push_back(static_cast<char>(c));
+            else
+                text += Format("\\x%02X", c);
+        }
+        if (length > 256)
+            text += "...";
+        return text;
+    }
+}
+
+UTF16String::UTF16String(const char* utf8)
+{
+    const size_t length = utf8 != nullptr ? std::strlen(utf8) : 0;
+    if (length == 0)
+        return;
+    // One unit per input byte is always enough.
+    text = static_cast<uint16_t*>(ORVIX_MALLOC(gUTF16StringLabel, length * sizeof(uint16_t)));
+    owns = true;
+    size_t count = 0;
+    if (!DecodeUTF8ToUTF16(utf8, length, text, length, &count))
+    {
+        ErrorString(Format("UTF16String: the text is not valid UTF-8 and was left empty: \"%s\"", Printable(utf8, length).c_str()));
+        count = 0;
+    }
+    this->length = static_cast<int32_t>(count);
+}
+
+void UTF16String::BorrowScriptString(ScriptingObject* scriptString)
+{
+    Clear();
+    const TarmicString* string = static_cast<const TarmicString*>(static_cast<TarmicObject*>(scriptString));
+    if (string == nullptr || string->m_Length <= 0)
+        return;
+    // The script string's own units; it must outlive this borrow.
+    text = const_cast<uint16_t*>(string->Chars());
+    length = string->m_Length;
+    owns = false;
+}

@@ -1,0 +1,171 @@
+// Job system costs beside a plain std::thread pool and oneTBB in the same run: scheduling and syncing
+// one job, and a 1,000,000-item parallel loop on 1 to all cores.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+
+#include "Runtime/Core/Jobs/BlockRange.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "bench/Runtime/Core/Jobs/PlainThreadPool.h"
+
+namespace
+{
+    const int32_t kLoopItems = 1000000;
+    // Small enough that a loop is a few milliseconds on one core, large enough to swamp scheduling.
+    const int32_t kMinItemsPerJob = 1000;
+
+    int HardwareThreads()
+    {
+        unsigned count = std::thread::hardware_concurrency();
+        return count == 0 ? 1 : int(count);
+    }
+
+    inline double ItemWork(int32_t index)
+    {
+        double x = double(index) * 0.001;
+        return std::sqrt(x + 1.0) * std::sin(x);
+    }
+
+    void FillRange(double* out, int32_t begin, int32_t end)
+    {
+        for (int32_t i = begin; i < end; ++i)
+            out[i] = ItemWork(i);
+    }
+
+    struct OrvixLoop
+    {
+        BlockRange ranges[kMaxBlockRangeJobs];
+        double* out;
+
+        static void Job(void* userData, uint32_t index)
+        {
+            OrvixLoop* loop = static_cast<OrvixLoop*>(userData);
+            const BlockRange& range = loop->ranges[index];
+            FillRange(loop->out, range.startIndex, range.startIndex + range.rangeSize);
+        }
+    };
+
+    void EmptyJob(void* userData)
+    {
+        benchmark::DoNotOptimize(userData);
+    }
+}
+
+// Schedule one empty job and wait for it, with a worker per core but one.
+static void BM_ScheduleSync_Orvix(benchmark::State& state)
+{
+    CreateJobScheduler(HardwareThreads() - 1);
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJob(fence, EmptyJob, nullptr);
+        SyncFence(fence);
+    }
+    DestroyJobScheduler();
+}
+BENCHMARK(BM_ScheduleSync_Orvix)->UseRealTime();
+
+static void BM_ScheduleSync_ThreadPool(benchmark::State& state)
+{
+    PlainThreadPool pool(HardwareThreads() - 1 > 0 ? HardwareThreads() - 1 : 1);
+    std::function<void(int)> task = [](int index) { benchmark::DoNotOptimize(index); };
+    for (auto _ : state)
+        pool.RunAndWait(1, task);
+}
+BENCHMARK(BM_ScheduleSync_ThreadPool)->UseRealTime();
+
+static void BM_ScheduleSync_TBB(benchmark::State& state)
+{
+    tbb::task_arena arena(HardwareThreads());
+    arena.execute([&state]() {
+        tbb::task_group group;
+        for (auto _ : state)
+        {
+            group.run([]() { benchmark::DoNotOptimize(0); });
+            group.wait();
+        }
+    });
+}
+BENCHMARK(BM_ScheduleSync_TBB)->UseRealTime();
+
+// The same loop (every item computed and stored) on state.range(0) threads in all: workers plus the
+// waiting main thread for the job system and TBB, pool threads for the plain pool (whose caller only
+// blocks).
+static void BM_ParallelFor_Orvix(benchmark::State& state)
+{
+    int threads = int(state.range(0));
+    std::vector<double> out(kLoopItems);
+    CreateJobScheduler(threads - 1);
+    OrvixLoop loop;
+    loop.out = out.data();
+    for (auto _ : state)
+    {
+        int32_t rangeCount = ConfigureBlockRangesWithMinItems(loop.ranges, kLoopItems, kMinItemsPerJob);
+        JobFence fence;
+        ScheduleJobParallelFor(fence, OrvixLoop::Job, &loop, rangeCount, nullptr);
+        SyncFence(fence);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    DestroyJobScheduler();
+    state.SetItemsProcessed(state.iterations() * kLoopItems);
+}
+
+static void BM_ParallelFor_ThreadPool(benchmark::State& state)
+{
+    int threads = int(state.range(0));
+    std::vector<double> out(kLoopItems);
+    PlainThreadPool pool(threads);
+    // Cut as the job system cuts it for the same number of threads.
+    BlockRange ranges[kMaxBlockRangeJobs];
+    int32_t rangeCount = ConfigureBlockRanges(ranges, kLoopItems, CalculateJobCountForWorkers(kLoopItems, kMinItemsPerJob, threads - 1));
+    double* data = out.data();
+    std::function<void(int)> task = [&ranges, data](int index) {
+        FillRange(data, ranges[index].startIndex, ranges[index].startIndex + ranges[index].rangeSize);
+    };
+    for (auto _ : state)
+    {
+        pool.RunAndWait(rangeCount, task);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kLoopItems);
+}
+
+static void BM_ParallelFor_TBB(benchmark::State& state)
+{
+    int threads = int(state.range(0));
+    std::vector<double> out(kLoopItems);
+    double* data = out.data();
+    tbb::task_arena arena(threads);
+    for (auto _ : state)
+    {
+        arena.execute([data]() {
+            tbb::parallel_for(tbb::blocked_range<int32_t>(0, kLoopItems, kMinItemsPerJob),
+                [data](const tbb::blocked_range<int32_t>& range) { FillRange(data, range.begin(), range.end()); });
+        });
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kLoopItems);
+}
+
+static void ThreadCounts(benchmark::internal::Benchmark* benchmark)
+{
+    for (int threads = 1; threads <= HardwareThreads(); ++threads)
+        benchmark->Arg(threads);
+    benchmark->ArgName("threads")->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_ParallelFor_Orvix)->Apply(ThreadCounts);
+BENCHMARK(BM_ParallelFor_ThreadPool)->Apply(ThreadCounts);
+BENCHMARK(BM_ParallelFor_TBB)->Apply(ThreadCounts);

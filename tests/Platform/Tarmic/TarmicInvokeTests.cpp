@@ -1,0 +1,232 @@
+// Invocation by method handle: arguments as pointers, boxed and raw results, converting invokes,
+// and script exceptions returned through the out slot, including raises from internal calls.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "Platform/Tarmic/ClassLibrary/SystemException.h"
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicInternalCalls.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "tests/Platform/Tarmic/TarmicTestClasses.h"
+
+namespace
+{
+    using namespace Tarmic;
+    using TarmicTest::Player;
+
+    Player* NewPlayer(const char16_t* name)
+    {
+        Player* player = static_cast<Player*>(ObjectNew(Player::Class()));
+        TarmicObject* exception = nullptr;
+        RuntimeObjectInit(player, &exception);
+        EXPECT_EQ(exception, nullptr);
+        player->m_Name = StringNew(name);
+        return player;
+    }
+
+    std::string MessageOf(TarmicObject* exception)
+    {
+        return StringToUTF8(ExceptionGetMessage(exception));
+    }
+
+    TEST(TarmicInvoke, MethodsByNameWithArguments)
+    {
+        Player* player = NewPlayer(u"Ana");
+        EXPECT_EQ(player->m_Speed, 1.5f) << "the parameterless constructor ran";
+
+        TarmicObject* exception = reinterpret_cast<TarmicObject*>(0x1);
+        int32_t a = 3, b = 4, c = 5;
+        void* two[] = {&a, &b};
+        TarmicObject* sum = RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Add", 2), nullptr, two, &exception);
+        EXPECT_EQ(exception, nullptr) << "the out slot is cleared";
+        ASSERT_NE(sum, nullptr);
+        EXPECT_EQ(sum->m_Class, ClassOf<int32_t>());
+        EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(sum)), 7);
+
+        void* three[] = {&a, &b, &c};
+        int32_t raw = 0;
+        EXPECT_TRUE(RuntimeInvokeRaw(ClassGetMethodFromName(Player::Class(), "Add", 3), nullptr, three, &raw, &exception));
+        EXPECT_EQ(raw, 12);
+
+        void* greetArgs[] = {StringNew(u"Bo")};
+        TarmicObject* greeting = RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Greet", 1), player, greetArgs, &exception);
+        EXPECT_TRUE(StringEqualsASCII(static_cast<TarmicString*>(greeting), "Ana greets Bo"));
+
+        TarmicTest::Vector2 delta{1.0f, -2.0f};
+        float scale = 3.0f;
+        void* moveArgs[] = {&delta, &scale};
+        RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Move", 2), player, moveArgs, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(player->m_Position.x, 3.0f);
+        EXPECT_EQ(player->m_Position.y, -6.0f);
+
+        TarmicObject* position = RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "GetPosition", 0), player, nullptr, &exception);
+        ASSERT_NE(position, nullptr);
+        EXPECT_EQ(position->m_Class, TarmicTest::Vector2::Class());
+        EXPECT_EQ(static_cast<TarmicTest::Vector2*>(ObjectUnbox(position))->y, -6.0f);
+
+        EXPECT_EQ(RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Update", 0), player, nullptr, &exception), nullptr);
+        EXPECT_EQ(exception, nullptr);
+    }
+
+    TEST(TarmicInvoke, ExceptionsComeBackThroughTheOutSlot)
+    {
+        Player* player = NewPlayer(u"Ana");
+        TarmicObject* exception = nullptr;
+
+        // Raised by an internal call the script method makes.
+        void* failArgs[] = {StringNew(u"bad value")};
+        EXPECT_EQ(RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Fail", 1), player, failArgs, &exception), nullptr);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::ArgumentException::Class());
+        EXPECT_EQ(MessageOf(exception), "bad value");
+        EXPECT_TRUE(StringEqualsASCII(static_cast<System::ArgumentException*>(exception)->m_ParamName, "message"));
+        const std::string text = ExceptionToText(exception);
+        EXPECT_EQ(text.rfind("System.ArgumentException: bad value", 0), 0u) << text;
+        EXPECT_NE(text.find("at TarmicTests.Player.Fail"), std::string::npos) << "the trace names the script frame: " << text;
+
+        // Raised inside a native callback three engine frames below the internal call.
+        int32_t depth = 3;
+        void* depthArgs[] = {&depth};
+        int32_t result = -1;
+        EXPECT_FALSE(RuntimeInvokeRaw(ClassGetMethodFromName(Player::Class(), "FailThroughCallback", 1), player, depthArgs, &result, &exception));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::NotSupportedException::Class());
+        EXPECT_EQ(MessageOf(exception), "raised inside a callback");
+        EXPECT_EQ(result, -1) << "no result is stored when the call raised";
+
+        // A null target for an instance method.
+        EXPECT_EQ(RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Greet", 1), nullptr, failArgs, &exception), nullptr);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::NullReferenceException::Class());
+
+        // An abstract method has no body to run.
+        const TarmicMethod* dispose = ClassGetMethodFromName(System::IDisposable::Class(), "Dispose", 0);
+        RuntimeInvoke(dispose, player, nullptr, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::MissingMethodException::Class());
+
+        // A successful call clears a stale exception.
+        RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Update", 0), player, nullptr, &exception);
+        EXPECT_EQ(exception, nullptr);
+    }
+
+    TarmicObject* s_Unhandled = nullptr;
+
+    TEST(TarmicInvoke, WithoutAnOutSlotTheExceptionGoesToTheUnhandledHook)
+    {
+        Player* player = NewPlayer(u"Ana");
+        SetUnhandledExceptionHook([](TarmicObject* exception) { s_Unhandled = exception; });
+        void* failArgs[] = {StringNew(u"nobody listens")};
+        EXPECT_EQ(RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Fail", 1), player, failArgs, nullptr), nullptr);
+        SetUnhandledExceptionHook(nullptr);
+        ASSERT_NE(s_Unhandled, nullptr);
+        EXPECT_EQ(MessageOf(s_Unhandled), "nobody listens");
+        s_Unhandled = nullptr;
+    }
+
+    TEST(TarmicInvoke, ConvertingInvokeChecksCountAndTypes)
+    {
+        Player* player = NewPlayer(u"Ana");
+        TarmicObject* exception = nullptr;
+        const TarmicMethod* add = ClassGetMethodFromName(Player::Class(), "Add", 2);
+        int32_t two = 2, five = 5;
+        TarmicObject* boxed[] = {ValueBox(ClassOf<int32_t>(), &two), ValueBox(ClassOf<int32_t>(), &five)};
+        TarmicObject* sum = RuntimeInvokeConvert(add, nullptr, boxed, 2, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(sum)), 7);
+
+        TarmicObject* withNull[] = {nullptr, boxed[1]};
+        sum = RuntimeInvokeConvert(add, nullptr, withNull, 2, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(sum)), 5) << "null stands for the default value";
+
+        struct BadCall
+        {
+            TarmicObject* args[2];
+            int count;
+            TarmicClass* expected;
+        };
+        float half = 0.5f;
+        const BadCall bad[] = {
+            {{boxed[0], nullptr}, 1, System::TargetParameterCountException::Class()},
+            {{ValueBox(ClassOf<float>(), &half), boxed[1]}, 2, System::ArgumentException::Class()},
+            {{player, boxed[1]}, 2, System::ArgumentException::Class()},
+        };
+        for (const BadCall& call : bad)
+        {
+            EXPECT_EQ(RuntimeInvokeConvert(add, nullptr, const_cast<TarmicObject**>(call.args), call.count, &exception), nullptr);
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(exception->m_Class, call.expected) << ExceptionToText(exception);
+        }
+
+        TarmicObject* wrongReference[] = {ObjectNew(TarmicTest::Resource::Class())};
+        RuntimeInvokeConvert(ClassGetMethodFromName(Player::Class(), "Greet", 1), player, wrongReference, 1, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::ArgumentException::Class());
+    }
+
+    TEST(TarmicInvoke, NativeErrorsBecomeScriptExceptionsAtTheBoundary)
+    {
+        TarmicObject* exception = CatchAtBoundary([]() { throw std::length_error("vector too long"); });
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::ExecutionEngineException::Class());
+        EXPECT_EQ(MessageOf(exception), "vector too long");
+        exception = CatchAtBoundary([]() { throw std::bad_alloc(); });
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::OutOfMemoryException::Class());
+        EXPECT_EQ(CatchAtBoundary([]() {}), nullptr);
+    }
+
+    TEST(TarmicInvoke, RaiseByNameFallsBackToATypeLoadError)
+    {
+        TarmicObject* exception = CatchAtBoundary([]() { RaiseByName(GetCoreLibrary(), "System", "InvalidOperationException", "no"); });
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::InvalidOperationException::Class());
+        exception = CatchAtBoundary([]() { RaiseByName(GetCoreLibrary(), "Nowhere", "Missing", "lost"); });
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::TypeLoadException::Class());
+        EXPECT_NE(MessageOf(exception).find("Nowhere.Missing"), std::string::npos);
+    }
+
+    int32_t First(int32_t) { return 1; }
+    int32_t Second(int32_t) { return 2; }
+
+    TEST(TarmicInvoke, InternalCallTableByExactName)
+    {
+        // Registered by a static initialiser, before the runtime started.
+        EXPECT_NE(LookupInternalCall("TarmicTests.Player::RaiseArgument"), nullptr);
+        EXPECT_EQ(LookupInternalCall("TarmicTests.Player::raiseargument"), nullptr);
+        EXPECT_EQ(LookupInternalCall("TarmicTests.Player::RaiseArgument "), nullptr);
+
+        AddInternalCall("TarmicTests.Table::Pick", reinterpret_cast<const void*>(&First));
+        AddInternalCall("TarmicTests.Table::Pick", reinterpret_cast<const void*>(&Second));
+        typedef int32_t (*Pick)(int32_t);
+        EXPECT_EQ(reinterpret_cast<Pick>(LookupInternalCall("TarmicTests.Table::Pick"))(0), 2) << "registering again replaces";
+
+        TarmicObject* exception = CatchAtBoundary([]() { ResolveInternalCall("TarmicTests.Table::Absent"); });
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::MissingMethodException::Class());
+        EXPECT_NE(MessageOf(exception).find("TarmicTests.Table::Absent"), std::string::npos);
+    }
+
+    TEST(TarmicInvoke, TypedCallsCheckTheSignature)
+    {
+        Player* player = NewPlayer(u"Cy");
+        const TarmicMethod* add = ClassGetMethodFromName(Player::Class(), "Add", 2);
+        EXPECT_EQ((CallMethod<int32_t, int32_t, int32_t>(add, nullptr, 20, 22)), 42);
+        TarmicObject* exception = CatchAtBoundary([&]() { CallMethod<int32_t, int32_t>(add, nullptr, 1); });
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::MissingMethodException::Class());
+        exception = CatchAtBoundary([&]() { CallVirtual<TarmicString*>(nullptr, ClassGetMethodFromName(Player::Class(), "Describe", 0)); });
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::NullReferenceException::Class());
+        EXPECT_TRUE(StringEqualsASCII(CallVirtual<TarmicString*>(player, ClassGetMethodFromName(Player::Class(), "Describe", 0)), "player"));
+    }
+}

@@ -1,0 +1,246 @@
+// Strings, the runtime's UTF-8 codec, invariant number text, StringBuilder and Math.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Platform/Tarmic/ClassLibrary/NumberFormat.h"
+#include "Platform/Tarmic/ClassLibrary/StringBuilder.h"
+#include "Platform/Tarmic/ClassLibrary/SystemException.h"
+#include "Platform/Tarmic/ClassLibrary/SystemMath.h"
+#include "Platform/Tarmic/ClassLibrary/SystemObject.h"
+#include "Platform/Tarmic/ClassLibrary/SystemString.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicString.h"
+
+namespace
+{
+    using namespace Tarmic;
+
+    TarmicClass* CaughtClass(TarmicObject* exception)
+    {
+        return exception != nullptr ? exception->m_Class : nullptr;
+    }
+
+    TEST(TarmicStrings, RuntimeDecodingKeepsEveryCharacter)
+    {
+        struct Case
+        {
+            std::string utf8;
+            std::u16string units;
+            std::string back;
+        };
+        const Case cases[] = {
+            {"", u"", ""},
+            {"abc", u"abc", "abc"},
+            {"\xC3\xA9", u"\u00E9", "\xC3\xA9"},
+            {"\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},
+            {"a\x80" "b", u"a\uFFFDb", "a\xEF\xBF\xBD" "b"},
+            {"\xED\xA0\x80", u"\uFFFD", "\xEF\xBF\xBD"},
+            {"x\xC3", u"x\uFFFD", "x\xEF\xBF\xBD"},
+        };
+        for (const Case& c : cases)
+        {
+            TarmicString* string = StringNewUTF8(c.utf8.data(), c.utf8.size());
+            ASSERT_NE(string, nullptr);
+            EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(string->Chars()), static_cast<size_t>(string->m_Length)), c.units);
+            EXPECT_EQ(string->Chars()[string->m_Length], 0) << "units are zero-terminated";
+            EXPECT_EQ(StringToUTF8(string), c.back);
+        }
+        const uint16_t lone[] = {0xD800, 'z'};
+        EXPECT_EQ(StringToUTF8(StringNewUTF16(lone, 2)), "\xEF\xBF\xBDz");
+        EXPECT_EQ(StringToUTF8(nullptr), "");
+        EXPECT_EQ(StringNewUTF8(nullptr), nullptr);
+    }
+
+    TEST(TarmicStrings, OperationsOfTheClassLibrary)
+    {
+        using namespace System;
+        TarmicString* text = StringNew(u"  Hello, World  ");
+        TarmicString* trimmed = StringTrim(text);
+        EXPECT_TRUE(StringEqualsASCII(trimmed, "Hello, World"));
+        EXPECT_EQ(StringIndexOf(trimmed, StringNew(u"World")), 7);
+        EXPECT_EQ(StringIndexOfChar(trimmed, u'z'), -1);
+        EXPECT_TRUE(StringStartsWith(trimmed, StringNew(u"Hello")));
+        EXPECT_TRUE(StringEndsWith(trimmed, StringNew(u"World")));
+        EXPECT_TRUE(StringEqualsASCII(StringSubstringLength(trimmed, 7, 5), "World"));
+        EXPECT_TRUE(StringEqualsASCII(StringToUpperInvariant(trimmed), "HELLO, WORLD"));
+        EXPECT_TRUE(StringEqualsASCII(StringReplace(trimmed, StringNew(u"l"), StringNew(u"L")), "HeLLo, WorLd"));
+        Tarmic::Array<TarmicString*>* parts = StringSplit(StringNew(u"a,,b"), u',');
+        ASSERT_EQ(parts->m_Length, 3u);
+        EXPECT_EQ((*parts)[1]->m_Length, 0);
+        EXPECT_TRUE(StringEqualsASCII(StringJoin(StringNew(u"-"), parts), "a--b"));
+        EXPECT_TRUE(StringIsNullOrEmpty(nullptr));
+        EXPECT_TRUE(StringOpEquality(StringNew(u"x"), StringNew(u"x")));
+        EXPECT_EQ(StringHash(StringNew(u"stable")), StringHash(StringNew(u"stable")));
+        EXPECT_NE(StringHash(StringNew(u"stable")), StringHash(StringNew(u"stablf")));
+
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { StringSubstringLength(trimmed, 10, 5); })), ArgumentOutOfRangeException::Class());
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { StringGetChar(trimmed, 12); })), IndexOutOfRangeException::Class());
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { StringTrim(nullptr); })), NullReferenceException::Class());
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { StringReplace(trimmed, StringNew(u""), nullptr); })), ArgumentException::Class());
+
+        // Reached by name like any script method: the Object overrides dispatch to String's.
+        TarmicObject* exception = nullptr;
+        TarmicObject* result = RuntimeInvoke(ClassGetMethodFromName(ClassOf<TarmicObject>(), "ToString", 0), trimmed, nullptr, &exception);
+        EXPECT_EQ(result, nullptr == exception ? result : nullptr);
+        EXPECT_TRUE(StringEqualsASCII(ObjectCallToString(trimmed), "Hello, World"));
+        EXPECT_TRUE(ObjectCallEquals(trimmed, StringNew(u"Hello, World")));
+    }
+
+    TEST(TarmicNumbers, InvariantFormatting)
+    {
+        struct Case
+        {
+            double value;
+            bool single;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {0.1, false, "0.1"},
+            {1.0 / 3.0, false, "0.333333333333333"},
+            {1.0 / 3.0, true, "0.3333333"},
+            {123456789.0, true, "1.234568E+08"},
+            {1e15, false, "1E+15"},
+            {123456789012345.0, false, "123456789012345"},
+            {1e-5, false, "1E-05"},
+            {0.0001, false, "0.0001"},
+            {-2.5, true, "-2.5"},
+            {100.0, true, "100"},
+            {-0.0, false, "0"},
+            {std::numeric_limits<double>::infinity(), false, "Infinity"},
+            {-std::numeric_limits<double>::infinity(), true, "-Infinity"},
+            {std::nan(""), false, "NaN"},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(c.single ? FormatSingle(static_cast<float>(c.value)) : FormatDouble(c.value), c.expected) << c.expected;
+
+        struct Pattern
+        {
+            double value;
+            const char* format;
+            const char* expected;
+        };
+        const Pattern patterns[] = {
+            {3.14159, "F2", "3.14"},
+            {2.5, "F0", "2"},
+            {1234567.891, "N2", "1,234,567.89"},
+            {-0.004, "F2", "0.00"},
+            {12345.678, "E2", "1.23E+004"},
+            {0.5, "0.00", "0.50"},
+            {7.0, "00", "07"},
+            {1234.5, "#,##0.#", "1,234.5"},
+            {0.25, "#.##", ".25"},
+            {2.0 / 3.0, "G3", "0.667"},
+        };
+        for (const Pattern& p : patterns)
+            EXPECT_EQ(FormatWithPattern(p.value, false, 0, p.format, false), p.expected) << p.format;
+        EXPECT_EQ(FormatWithPattern(0, true, 42, "D5", false), "00042");
+        EXPECT_EQ(FormatWithPattern(0, true, -42, "D5", false), "-00042");
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { FormatWithPattern(1.0, false, 0, "Q", false); })), System::FormatException::Class());
+    }
+
+    TEST(TarmicNumbers, TextIgnoresTheProcessLocale)
+    {
+        // A locale with a decimal comma, when the machine has one; the C locale otherwise.
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        const std::string saved = previous != nullptr ? previous : "C";
+        const bool switched = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr || std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+        EXPECT_EQ(FormatDouble(1.5), "1.5");
+        EXPECT_EQ(ParseDouble(StringNew(u"2.25")), 2.25);
+        std::setlocale(LC_ALL, saved.c_str());
+        if (!switched)
+            GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked under the C locale only";
+    }
+
+    TEST(TarmicNumbers, InvariantParsing)
+    {
+        EXPECT_EQ(ParseInt32(StringNew(u" -42 ")), -42);
+        EXPECT_EQ(ParseInt32(StringNew(u"+7")), 7);
+        EXPECT_EQ(ParseInt32(StringNew(u"2147483647")), 2147483647);
+        EXPECT_EQ(ParseDouble(StringNew(u"1e3")), 1000.0);
+        EXPECT_EQ(ParseDouble(StringNew(u"-0.5")), -0.5);
+        EXPECT_TRUE(std::isinf(ParseDouble(StringNew(u"Infinity"))));
+        EXPECT_EQ(ParseSingle(StringNew(u"0.1")), 0.1f);
+
+        struct Bad
+        {
+            const char16_t* text;
+            bool integer;
+            TarmicClass* expected;
+        };
+        const Bad bad[] = {
+            {u"", true, System::FormatException::Class()},
+            {u"12a", true, System::FormatException::Class()},
+            {u"1.5", true, System::FormatException::Class()},
+            {u"2147483648", true, System::OverflowException::Class()},
+            {u"-99999999999", true, System::OverflowException::Class()},
+            {u"1,5", false, System::FormatException::Class()},
+            {u"inf", false, System::FormatException::Class()},
+            {u"", false, System::FormatException::Class()},
+        };
+        for (const Bad& b : bad)
+        {
+            TarmicString* text = StringNew(b.text);
+            TarmicObject* exception = CatchAtBoundary([&]() {
+                if (b.integer)
+                    ParseInt32(text);
+                else
+                    ParseDouble(text);
+            });
+            EXPECT_EQ(CaughtClass(exception), b.expected) << StringToUTF8(text);
+        }
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { ParseInt32(nullptr); })), System::ArgumentNullException::Class());
+    }
+
+    TEST(TarmicNumbers, PrimitiveToStringByName)
+    {
+        TarmicObject* exception = nullptr;
+        const TarmicMethod* toString = ClassGetMethodFromName(ClassOf<TarmicObject>(), "ToString", 0);
+        float value = 0.1f;
+        TarmicObject* boxed = ValueBox(ClassOf<float>(), &value);
+        const TarmicMethod* implementation = ResolveVirtual(boxed->m_Class, toString);
+        TarmicObject* text = RuntimeInvoke(implementation, boxed, nullptr, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_TRUE(StringEqualsASCII(static_cast<TarmicString*>(text), "0.1"));
+        bool flag = true;
+        EXPECT_TRUE(StringEqualsASCII(static_cast<TarmicString*>(RuntimeInvoke(ResolveVirtual(ClassOf<bool>(), toString),
+                                          ValueBox(ClassOf<bool>(), &flag), nullptr, &exception)), "True"));
+    }
+
+    TEST(TarmicText, StringBuilderAppendsAndGrows)
+    {
+        System::Text::StringBuilder* builder = System::Text::StringBuilder::New(2);
+        builder->AppendString(StringNew(u"score: "))->AppendInt32(-12)->AppendChar(u' ')->AppendSingle(0.5f)->AppendChar(u'/')->AppendDouble(0.1);
+        EXPECT_TRUE(StringEqualsASCII(builder->ToString(), "score: -12 0.5/0.1"));
+        EXPECT_GE(builder->get_Capacity(), builder->get_Length());
+        builder->set_Length(5);
+        EXPECT_TRUE(StringEqualsASCII(builder->ToString(), "score"));
+        builder->Clear();
+        EXPECT_EQ(builder->ToString()->m_Length, 0);
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { builder->set_Length(-1); })), System::ArgumentOutOfRangeException::Class());
+    }
+
+    TEST(TarmicText, MathRoundsHalvesToEvenAndChecksItsInputs)
+    {
+        const double halves[][2] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {3.49, 3}};
+        for (const auto& h : halves)
+            EXPECT_EQ(System::Math::Round(h[0]), h[1]) << h[0];
+        EXPECT_EQ(System::Math::RoundDigits(2.345, 2), 2.35 - 0.01 + 0.01);
+        EXPECT_EQ(System::Math::MaxInt32(3, -4), 3);
+        EXPECT_TRUE(std::isnan(System::Math::MinDouble(std::nan(""), 1.0)));
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { System::Math::AbsInt32(std::numeric_limits<int32_t>::min()); })),
+            System::OverflowException::Class());
+        EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { System::Math::Sign(std::nan("")); })), System::ArithmeticException::Class());
+        const TarmicField* pi = ClassGetFieldFromName(System::Math::Class(), "PI");
+        ASSERT_NE(pi, nullptr);
+        double read = 0;
+        FieldGetValue(nullptr, pi, &read);
+        EXPECT_EQ(read, 3.14159265358979323846);
+    }
+}

@@ -1,0 +1,115 @@
+// Tests of the pointer set behind the default allocator's Contains.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "Runtime/Core/Allocator/PointerBitmap.h"
+
+namespace
+{
+    int s_ZeroedAllocationsLeft = -1;
+
+    void* CountedZeroed(size_t size)
+    {
+        if (s_ZeroedAllocationsLeft == 0)
+            return nullptr;
+        if (s_ZeroedAllocationsLeft > 0)
+            --s_ZeroedAllocationsLeft;
+        return calloc(1, size);
+    }
+
+    const void* Address(uintptr_t value) { return reinterpret_cast<const void*>(value); }
+
+    class PointerBitmapTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { s_ZeroedAllocationsLeft = -1; }
+        PointerBitmap m_Bitmap{ CountedZeroed, free };
+    };
+}
+
+TEST_F(PointerBitmapTest, RecordsPointersAtSixteenByteGranularity)
+{
+    const uintptr_t base = 0x7f1234560000u;
+    EXPECT_FALSE(m_Bitmap.Test(Address(base)));
+    ASSERT_TRUE(m_Bitmap.Set(Address(base)));
+    EXPECT_TRUE(m_Bitmap.Test(Address(base)));
+    // The granule is 16 bytes: an address inside it maps to the same bit, the next one does not.
+    EXPECT_TRUE(m_Bitmap.Test(Address(base + 8)));
+    EXPECT_FALSE(m_Bitmap.Test(Address(base + 16)));
+    EXPECT_FALSE(m_Bitmap.Test(Address(base - 16)));
+
+    EXPECT_TRUE(m_Bitmap.Clear(Address(base)));
+    EXPECT_FALSE(m_Bitmap.Test(Address(base)));
+    EXPECT_FALSE(m_Bitmap.Clear(Address(base)));
+}
+
+TEST_F(PointerBitmapTest, KeepsAddressesApartAtEveryLevel)
+{
+    // Addresses that differ only in one level's bits, from the leaf word up to bit 47.
+    const uintptr_t base = 0x100000000000u;
+    const int bits[] = { 4, 9, 13, 18, 25, 32, 40, 46 };
+    for (int bit : bits)
+    {
+        SCOPED_TRACE(bit);
+        uintptr_t other = base | (uintptr_t(1) << bit);
+        ASSERT_TRUE(m_Bitmap.Set(Address(base)));
+        EXPECT_FALSE(m_Bitmap.Test(Address(other)));
+        ASSERT_TRUE(m_Bitmap.Set(Address(other)));
+        EXPECT_TRUE(m_Bitmap.Clear(Address(base)));
+        EXPECT_TRUE(m_Bitmap.Test(Address(other)));
+        EXPECT_TRUE(m_Bitmap.Clear(Address(other)));
+    }
+}
+
+TEST_F(PointerBitmapTest, FreesALeafWithItsLastBitAndKeepsUpperTables)
+{
+    using namespace PointerBitmapLayout;
+    size_t upperTables = 0;
+    for (int level = 0; level < kInnerLevelCount; ++level)
+        upperTables += InnerTableBytes(level);
+
+    const uintptr_t base = 0x7f0000001000u;
+    ASSERT_TRUE(m_Bitmap.Set(Address(base)));
+    ASSERT_TRUE(m_Bitmap.Set(Address(base + 32)));
+    EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + LeafTableBytes());
+
+    EXPECT_TRUE(m_Bitmap.Clear(Address(base)));
+    EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + LeafTableBytes());
+    EXPECT_TRUE(m_Bitmap.Clear(Address(base + 32)));
+    EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables);
+}
+
+TEST_F(PointerBitmapTest, RefusesWhatItCannotRecord)
+{
+    if (sizeof(void*) == 8)
+    {
+        const uintptr_t beyondUserSpace = uintptr_t(1) << 60;
+        EXPECT_FALSE(m_Bitmap.Set(Address(beyondUserSpace)));
+        EXPECT_FALSE(m_Bitmap.Test(Address(beyondUserSpace)));
+    }
+    // No memory for the tables: nothing is recorded.
+    s_ZeroedAllocationsLeft = 2;
+    EXPECT_FALSE(m_Bitmap.Set(Address(0x7f0000002000u)));
+    EXPECT_FALSE(m_Bitmap.Test(Address(0x7f0000002000u)));
+    s_ZeroedAllocationsLeft = -1;
+    EXPECT_TRUE(m_Bitmap.Set(Address(0x7f0000002000u)));
+}
+
+TEST_F(PointerBitmapTest, TracksManyRealAllocations)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2000; ++i)
+    {
+        blocks.push_back(malloc(size_t(1 + (i * 37) % 700)));
+        ASSERT_TRUE(m_Bitmap.Set(blocks.back()));
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        EXPECT_TRUE(m_Bitmap.Clear(blocks[i]));
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(m_Bitmap.Test(blocks[i]), i % 2 == 1) << i;
+    for (void* block : blocks)
+        free(block);
+}

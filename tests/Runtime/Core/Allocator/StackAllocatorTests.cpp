@@ -1,0 +1,174 @@
+// Tests of the per-thread temporary stack: release order, overflow, growth and in-place resizing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+#include "Runtime/Core/Allocator/OrvixDefaultAllocator.h"
+#include "Runtime/Core/Allocator/StackAllocator.h"
+
+namespace
+{
+    const size_t kKB = 1024;
+
+    class StackAllocatorTest : public ::testing::Test
+    {
+    protected:
+        OrvixDefaultAllocator<LowLevelAllocator> m_Overflow{ "OVERFLOW" };
+    };
+}
+
+TEST_F(StackAllocatorTest, OutOfOrderReleasesComeBackWithTheTop)
+{
+    StackAllocator stack(64 * kKB, "TEST", &m_Overflow);
+    void* a = stack.Allocate(100, 16);
+    void* b = stack.Allocate(200, 16);
+    void* c = stack.Allocate(300, 16);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 600u);
+    EXPECT_EQ(stack.GetBookKeepingMemorySize(), 3 * StackAllocator::kHeaderSize);
+
+    stack.Deallocate(b);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 400u);
+    // b's bytes are still held by c: a new block goes above c.
+    void* d = stack.Allocate(200, 16);
+    EXPECT_GT(d, c);
+    stack.Deallocate(d);
+
+    stack.Deallocate(c);
+    // c and the freed b beneath it return together: the next block lands where b was.
+    void* e = stack.Allocate(200, 16);
+    EXPECT_EQ(e, b);
+    stack.Deallocate(e);
+    stack.Deallocate(a);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(stack.Allocate(100, 16), a);
+}
+
+TEST_F(StackAllocatorTest, AlignsBlocksAndHeaders)
+{
+    StackAllocator stack(64 * kKB, "TEST", &m_Overflow);
+    const size_t alignments[] = { 16, 32, 64, 256 };
+    for (size_t align : alignments)
+    {
+        char* ptr = static_cast<char*>(stack.Allocate(24, align));
+        ASSERT_NE(ptr, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(ptr) % align, 0u);
+        EXPECT_EQ(stack.GetPtrSize(ptr), 24u);
+        EXPECT_TRUE(stack.Contains(ptr));
+    }
+}
+
+TEST_F(StackAllocatorTest, OverflowGoesToTheOverflowAllocatorAndIsReleasedThere)
+{
+    StackAllocator stack(4 * kKB, "TEST", &m_Overflow);
+    void* inBlock = stack.Allocate(3 * kKB, 16);
+    void* overflow = stack.Allocate(2 * kKB, 16);
+    ASSERT_TRUE(inBlock && overflow);
+    EXPECT_TRUE(m_Overflow.Contains(overflow));
+    EXPECT_FALSE(m_Overflow.Contains(inBlock));
+    EXPECT_EQ(stack.GetCurrentOverflow(), 2 * kKB);
+    EXPECT_TRUE(stack.Contains(overflow));
+
+    EXPECT_TRUE(stack.TryDeallocate(overflow));
+    EXPECT_FALSE(m_Overflow.Contains(overflow));
+    EXPECT_EQ(stack.GetCurrentOverflow(), 0u);
+    EXPECT_EQ(stack.GetPeakOverflow(), 2 * kKB);
+    stack.Deallocate(inBlock);
+
+    // A pointer that is neither on the stack nor an overflow block is refused, not released.
+    OrvixDefaultAllocator<LowLevelAllocator> other("OTHER");
+    void* foreign = other.Allocate(64, 16);
+    EXPECT_FALSE(stack.TryDeallocate(foreign));
+    EXPECT_TRUE(other.Contains(foreign));
+    other.Deallocate(foreign);
+}
+
+TEST_F(StackAllocatorTest, GrowsBetweenFramesFromThePeakOverflow)
+{
+    StackAllocator stack(64 * kKB, "TEST", &m_Overflow);
+    void* big = stack.Allocate(60 * kKB, 16);
+    void* overflow = stack.Allocate(10 * kKB, 16);
+    ASSERT_TRUE(big && overflow);
+
+    stack.FrameMaintenance(false);
+    EXPECT_EQ(stack.GetBlockSize(), 64 * kKB) << "no growth while blocks are live";
+    stack.Deallocate(overflow);
+    stack.Deallocate(big);
+
+    stack.FrameMaintenance(false);
+    EXPECT_EQ(stack.GetBlockSize(), 128 * kKB);
+    EXPECT_EQ(stack.GetReservedMemorySize(), 128 * kKB);
+    EXPECT_EQ(stack.GetPeakOverflow(), 0u);
+    // The same frame now fits without overflow.
+    big = stack.Allocate(60 * kKB, 16);
+    overflow = stack.Allocate(10 * kKB, 16);
+    EXPECT_FALSE(m_Overflow.Contains(overflow));
+    EXPECT_EQ(stack.GetCurrentOverflow(), 0u);
+    stack.Deallocate(overflow);
+    stack.Deallocate(big);
+}
+
+TEST(StackAllocatorGrowth, FollowsTheDoublingThenMegabyteSequence)
+{
+    const size_t kMB = 1024 * 1024;
+    const struct { size_t oldSize; uint64_t peak; size_t grown; } cases[] = {
+        { 64 * kKB, 10 * kKB, 128 * kKB },
+        { 64 * kKB, 64 * kKB, 128 * kKB },
+        { 64 * kKB, 64 * kKB + 1, 256 * kKB },
+        { kMB, 1, 2 * kMB },
+        { kMB, kMB + 1, 3 * kMB },
+        { 3 * kMB, 1, 4 * kMB },
+        { 0, 5, 8 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StackAllocator::GrownBlockSize(c.oldSize, c.peak), c.grown) << c.oldSize << " + " << c.peak;
+}
+
+TEST_F(StackAllocatorTest, ReallocatesInPlaceWhenItCan)
+{
+    StackAllocator stack(16 * kKB, "TEST", &m_Overflow);
+    char* a = static_cast<char*>(stack.Allocate(100, 16));
+    char* top = static_cast<char*>(stack.Allocate(100, 16));
+    memset(a, 0x11, 100);
+    memset(top, 0x22, 100);
+
+    // The top block grows into the rest of the stack.
+    EXPECT_EQ(stack.Reallocate(top, 8 * kKB, 16), top);
+    EXPECT_EQ(stack.GetPtrSize(top), 8 * kKB);
+    // A lower block may shrink in place but must move to grow.
+    EXPECT_EQ(stack.Reallocate(a, 50, 16), a);
+    char* moved = static_cast<char*>(stack.Reallocate(a, 200, 16));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, a);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(moved[i], 0x11);
+    EXPECT_EQ(uint8_t(top[0]), 0x22);
+
+    // Past the end of the stack, the top block moves to the overflow allocator.
+    char* overflowed = static_cast<char*>(stack.Reallocate(moved, 32 * kKB, 16));
+    ASSERT_NE(overflowed, nullptr);
+    EXPECT_TRUE(m_Overflow.Contains(overflowed));
+    EXPECT_EQ(uint8_t(overflowed[0]), 0x11);
+    EXPECT_EQ(stack.GetCurrentOverflow(), 32 * kKB);
+    stack.Deallocate(overflowed);
+    stack.Deallocate(top);
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST_F(StackAllocatorTest, ResizeIsRefusedWhileBlocksAreLive)
+{
+    StackAllocator stack(16 * kKB, "TEST", &m_Overflow);
+    void* live = stack.Allocate(64, 16);
+    EXPECT_FALSE(stack.ResizeBlock(256 * kKB));
+    EXPECT_EQ(stack.GetBlockSize(), 16 * kKB);
+    stack.Deallocate(live);
+    EXPECT_TRUE(stack.ResizeBlock(256 * kKB));
+    EXPECT_EQ(stack.GetBlockSize(), 256 * kKB);
+    EXPECT_EQ(stack.GetReservedMemorySize(), 256 * kKB);
+    void* big = stack.Allocate(200 * kKB, 16);
+    EXPECT_FALSE(m_Overflow.Contains(big));
+    stack.Deallocate(big);
+}

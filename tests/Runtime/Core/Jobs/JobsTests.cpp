@@ -1,0 +1,556 @@
+// Tests of the job system's scheduling entry points against 0, 1 and 7 workers: parallel loops,
+// fences, dependencies, main-thread groups and waiting from inside jobs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Jobs/BlockRange.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "tests/Runtime/Core/Jobs/JobTestFixture.h"
+#include "tests/Support/LogCapture.h"
+
+namespace
+{
+    void IncrementCounter(void* userData)
+    {
+        static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+    }
+
+    void IncrementCounterAt(void* userData, uint32_t)
+    {
+        static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+    }
+
+    // A loop over a large array cut into block ranges: each job fills its range and sums it, the
+    // combine adds up the partial sums.
+    struct ParallelLoop
+    {
+        std::vector<int32_t> values;
+        BlockRange ranges[kMaxBlockRangeJobs];
+        int64_t partialSums[kMaxBlockRangeJobs];
+        int64_t total;
+        std::atomic<int> combineCalls;
+
+        explicit ParallelLoop(int32_t itemCount) : values(itemCount, 0), total(0), combineCalls(0)
+        {
+            for (int64_t& sum : partialSums)
+                sum = 0;
+        }
+
+        static int32_t ValueAt(int32_t index) { return index % 1000 + 1; }
+
+        static void Job(void* userData, uint32_t jobIndex)
+        {
+            ParallelLoop* loop = static_cast<ParallelLoop*>(userData);
+            const BlockRange& range = loop->ranges[jobIndex];
+            int64_t sum = 0;
+            for (int32_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+            {
+                loop->values[i] = ValueAt(i);
+                sum += loop->values[i];
+            }
+            loop->partialSums[jobIndex] = sum;
+        }
+
+        static void Combine(void* userData)
+        {
+            ParallelLoop* loop = static_cast<ParallelLoop*>(userData);
+            int64_t total = 0;
+            for (int32_t i = 0; i < loop->ranges[0].rangesTotal; ++i)
+                total += loop->partialSums[i];
+            loop->total = total;
+            loop->combineCalls.fetch_add(1);
+        }
+    };
+
+    struct ThreadRecord
+    {
+        std::atomic<int> runs{ 0 };
+        pthread_t thread{};
+        std::string name;
+        Semaphore done;
+
+        static void Record(void* userData)
+        {
+            ThreadRecord* record = static_cast<ThreadRecord*>(userData);
+            record->thread = pthread_self();
+            char name[32] = {};
+            pthread_getname_np(pthread_self(), name, sizeof(name));
+            record->name = name;
+            record->runs.fetch_add(1);
+            record->done.Signal();
+        }
+    };
+}
+
+class Jobs : public JobWorkersTest
+{
+};
+ORVIX_INSTANTIATE_JOB_WORKERS(Jobs);
+
+TEST_P(Jobs, MillionItemParallelLoopGivesTheRightResultForEveryGroupType)
+{
+    const int32_t kItems = 1000000;
+    const int32_t kTypes[] = { kJobTypeWorkerQueue, kJobTypeReadyAtOnce, kJobTypeMainThread };
+    for (int32_t type : kTypes)
+    {
+        ParallelLoop loop(kItems);
+        int32_t rangeCount = ConfigureBlockRangesWithMinItems(loop.ranges, kItems, 1000);
+        // 0 workers: one job; 1 worker: 2 * 1 + 2; 7 workers: the cap of 16.
+        const int32_t kExpectedJobs[] = { 1, 4, 0, 0, 0, 0, 0, 16 };
+        EXPECT_EQ(kExpectedJobs[WorkerCount()], rangeCount);
+
+        JobFence fence;
+        ScheduleJobParallelFor(fence, ParallelLoop::Job, &loop, rangeCount, ParallelLoop::Combine, type);
+        EXPECT_FALSE(fence.IsEmpty());
+        SyncFence(fence);
+        EXPECT_TRUE(fence.IsEmpty());
+
+        // sum of (i % 1000 + 1) over a whole number of thousands
+        EXPECT_EQ(int64_t(kItems / 1000) * 500500, loop.total) << "type " << type;
+        EXPECT_EQ(1, loop.combineCalls.load()) << "type " << type;
+        int32_t wrong = 0;
+        for (int32_t i = 0; i < kItems; ++i)
+            wrong += loop.values[i] != ParallelLoop::ValueAt(i);
+        EXPECT_EQ(0, wrong) << "type " << type;
+    }
+}
+
+TEST_P(Jobs, EmptySchedulesLeaveFencesAsTheySay)
+{
+    std::atomic<int> counter(0);
+    JobFence fence;
+    ScheduleJobParallelFor(fence, IncrementCounterAt, &counter, 0, IncrementCounter);
+    EXPECT_TRUE(fence.IsEmpty());
+    SyncFence(fence);
+    EXPECT_EQ(0, counter.load()) << "neither jobs nor the combine run for an empty loop";
+
+    // Different jobs with count 0 leave even a busy fence untouched.
+    ScheduleJob(fence, IncrementCounter, &counter);
+    JobFence before = fence;
+    ScheduleDifferentJobs(fence, nullptr, 0);
+    EXPECT_EQ(before.group, fence.group);
+    EXPECT_EQ(before.tag, fence.tag);
+    SyncFence(fence);
+    EXPECT_EQ(1, counter.load());
+}
+
+TEST_P(Jobs, DifferentJobsEachRunOnce)
+{
+    std::atomic<int> counters[5];
+    JobEntry entries[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        counters[i] = 0;
+        entries[i].function = IncrementCounter;
+        entries[i].userData = &counters[i];
+    }
+    JobFence fence;
+    ScheduleDifferentJobs(fence, entries, 5);
+    SyncFence(fence);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(1, counters[i].load()) << "entry " << i;
+}
+
+TEST_P(Jobs, SchedulingIntoABusyFenceFinishesItsOldWorkFirst)
+{
+    std::atomic<int> first(0);
+    std::atomic<int> second(0);
+    JobFence fence;
+    ScheduleJob(fence, IncrementCounter, &first);
+    ScheduleJob(fence, IncrementCounter, &second);
+    // Without workers nothing would have run the first job unless scheduling waited for it.
+    EXPECT_EQ(1, first.load());
+    SyncFence(fence);
+    EXPECT_EQ(1, second.load());
+}
+
+namespace
+{
+    struct DependencyData
+    {
+        int32_t values[64];
+        int64_t sumSeenByDependent;
+
+        static void Produce(void* userData, uint32_t index)
+        {
+            static_cast<DependencyData*>(userData)->values[index] = int32_t(index) + 1;
+        }
+
+        static void Consume(void* userData)
+        {
+            DependencyData* data = static_cast<DependencyData*>(userData);
+            int64_t sum = 0;
+            for (int32_t value : data->values)
+                sum += value;
+            data->sumSeenByDependent = sum;
+        }
+    };
+}
+
+TEST_P(Jobs, DependentJobRunsAfterItsDependencyForEveryGroupTypePair)
+{
+    struct Case
+    {
+        int32_t producerType;
+        int32_t consumerType;
+    };
+    // A worker-queue consumer of a main-thread producer, synced on the main thread, needs the main
+    // thread to run main-thread groups while it waits for the worker.
+    const Case cases[] = {
+        { kJobTypeWorkerQueue, kJobTypeWorkerQueue },
+        { kJobTypeReadyAtOnce, kJobTypeWorkerQueue },
+        { kJobTypeWorkerQueue, kJobTypeReadyAtOnce },
+        { kJobTypeMainThread, kJobTypeWorkerQueue },
+        { kJobTypeMainThread, kJobTypeReadyAtOnce },
+        { kJobTypeWorkerQueue, kJobTypeMainThread },
+        { kJobTypeWorkerQueue | kJobFlagNoDefaultDependency, kJobTypeWorkerQueue | kJobFlagNoDefaultDependency },
+    };
+    for (const Case& c : cases)
+    {
+        DependencyData data = {};
+        JobFence produced;
+        JobFence consumed;
+        ScheduleJobParallelFor(produced, DependencyData::Produce, &data, 64, nullptr, c.producerType);
+        ScheduleJobDepends(consumed, DependencyData::Consume, &data, produced, c.consumerType);
+        // Only the dependent is waited for.
+        SyncFence(consumed);
+        EXPECT_EQ(64 * 65 / 2, data.sumSeenByDependent) << "producer type " << c.producerType << ", consumer type " << c.consumerType;
+        SyncFence(produced);
+    }
+}
+
+TEST_P(Jobs, ParallelForDependsWaitsForItsDependency)
+{
+    DependencyData first = {};
+    struct Doubler
+    {
+        DependencyData* source;
+        int32_t doubled[64];
+        static void Job(void* userData, uint32_t index)
+        {
+            Doubler* doubler = static_cast<Doubler*>(userData);
+            doubler->doubled[index] = doubler->source->values[index] * 2;
+        }
+    } doubler = { &first, {} };
+
+    JobFence produced;
+    JobFence doubled;
+    ScheduleJobParallelFor(produced, DependencyData::Produce, &first, 64, nullptr);
+    ScheduleJobParallelForDepends(doubled, Doubler::Job, &doubler, 64, produced, nullptr);
+    SyncFence(doubled);
+    for (int32_t i = 0; i < 64; ++i)
+        EXPECT_EQ((i + 1) * 2, doubler.doubled[i]) << "index " << i;
+    SyncFence(produced);
+}
+
+TEST_P(Jobs, FenceKeptAfterItsGroupWasReusedReadsComplete)
+{
+    std::atomic<int> counter(0);
+    JobFence stale;
+    ScheduleJob(stale, IncrementCounter, &counter);
+    JobFence copy = stale;
+    SyncFence(copy);
+
+    bool reused = false;
+    for (int i = 0; i < 50; ++i)
+    {
+        JobFence fence;
+        ScheduleJob(fence, IncrementCounter, &counter);
+        reused = reused || fence.group == stale.group;
+        SyncFence(fence);
+    }
+    EXPECT_EQ(51, counter.load());
+    // Without workers the waiter recycles every group itself, so reuse is certain.
+    if (WorkerCount() == 0)
+    {
+        EXPECT_TRUE(reused);
+    }
+
+    SyncFence(stale);
+    EXPECT_TRUE(stale.IsEmpty());
+    EXPECT_EQ(51, counter.load());
+}
+
+TEST_P(Jobs, MainThreadGroupsRunOnlyOnTheMainThread)
+{
+    EXPECT_FALSE(RunOneMainThreadJobGroup());
+
+    ThreadRecord waited;
+    JobFence fence;
+    ScheduleJob(fence, ThreadRecord::Record, &waited, kJobTypeMainThread);
+    // Draining the worker queue does not touch main-thread groups.
+    CompleteAllJobs();
+    EXPECT_EQ(0, waited.runs.load());
+    SyncFence(fence);
+    EXPECT_EQ(1, waited.runs.load());
+    EXPECT_TRUE(pthread_equal(waited.thread, pthread_self()));
+
+    // A group of several main-thread jobs runs whole, combine included, in one call.
+    std::atomic<int> jobs(0);
+    std::atomic<int> combines(0);
+    struct Counters
+    {
+        std::atomic<int>* jobs;
+        std::atomic<int>* combines;
+        static void Job(void* userData, uint32_t) { static_cast<Counters*>(userData)->jobs->fetch_add(1); }
+        static void Combine(void* userData) { static_cast<Counters*>(userData)->combines->fetch_add(1); }
+    } counters = { &jobs, &combines };
+    ScheduleJobParallelFor(fence, Counters::Job, &counters, 5, Counters::Combine, kJobTypeMainThread);
+    EXPECT_TRUE(RunOneMainThreadJobGroup());
+    EXPECT_EQ(5, jobs.load());
+    EXPECT_EQ(1, combines.load());
+    EXPECT_FALSE(RunOneMainThreadJobGroup());
+    SyncFence(fence);
+
+    // Other threads refuse to run them.
+    ThreadRecord queued;
+    ScheduleJob(fence, ThreadRecord::Record, &queued, kJobTypeMainThread);
+    bool ranElsewhere = true;
+    std::thread other([&ranElsewhere]() { ranElsewhere = RunOneMainThreadJobGroup(); });
+    other.join();
+    EXPECT_FALSE(ranElsewhere);
+    EXPECT_EQ(0, queued.runs.load());
+    EXPECT_TRUE(RunOneMainThreadJobGroup());
+    EXPECT_EQ(1, queued.runs.load());
+    ClearFenceWithoutSync(fence);
+}
+
+TEST_P(Jobs, WorkersAreNamedAndCountedAsCreated)
+{
+    EXPECT_EQ(WorkerCount(), GetJobScheduler().GetWorkerCount());
+    if (WorkerCount() == 0)
+        return;
+
+    // The main thread blocks on the job's own semaphore instead of the fence, so only a worker can run it.
+    ThreadRecord record;
+    JobFence fence;
+    ScheduleJob(fence, ThreadRecord::Record, &record);
+    record.done.WaitForSignal();
+    EXPECT_EQ("OrvixWorker", record.name);
+    EXPECT_FALSE(pthread_equal(record.thread, pthread_self()));
+    SyncFence(fence);
+}
+
+namespace
+{
+    // Each outer job schedules an inner loop and waits for it from wherever it runs (a worker or the
+    // waiting thread).
+    struct NestedLoops
+    {
+        enum { kOuter = 8, kInner = 16 };
+        std::atomic<int> innerRuns{ 0 };
+        int32_t innerSums[kOuter] = {};
+
+        struct Inner
+        {
+            NestedLoops* owner;
+            int32_t outer;
+            std::atomic<int32_t> sum{ 0 };
+            static void Job(void* userData, uint32_t index)
+            {
+                Inner* inner = static_cast<Inner*>(userData);
+                inner->sum.fetch_add(int32_t(index) + 1);
+                inner->owner->innerRuns.fetch_add(1);
+            }
+        };
+
+        static void Outer(void* userData, uint32_t index)
+        {
+            NestedLoops* loops = static_cast<NestedLoops*>(userData);
+            Inner inner;
+            inner.owner = loops;
+            inner.outer = int32_t(index);
+            JobFence fence;
+            ScheduleJobParallelFor(fence, Inner::Job, &inner, kInner, nullptr);
+            SyncFence(fence);
+            loops->innerSums[index] = inner.sum.load();
+        }
+    };
+}
+
+TEST_P(Jobs, JobsMayScheduleAndWaitForJobsOfTheirOwn)
+{
+    NestedLoops loops;
+    JobFence fence;
+    ScheduleJobParallelFor(fence, NestedLoops::Outer, &loops, NestedLoops::kOuter, nullptr);
+    SyncFence(fence);
+    EXPECT_EQ(NestedLoops::kOuter * NestedLoops::kInner, loops.innerRuns.load());
+    for (int i = 0; i < NestedLoops::kOuter; ++i)
+        EXPECT_EQ(NestedLoops::kInner * (NestedLoops::kInner + 1) / 2, loops.innerSums[i]) << "outer " << i;
+}
+
+TEST_P(Jobs, ManyThreadsScheduleAndWaitAtOnce)
+{
+    const int kThreads = 4;
+    const int kRounds = 150;
+    const int kJobsPerRound = 6;
+    std::atomic<int> counter(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&counter, t]() {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                JobFence fence;
+                // Mix group types so the ready stack, the worker queue and claims all see contention.
+                int32_t type = (round + t) % 2 == 0 ? kJobTypeWorkerQueue : kJobTypeReadyAtOnce;
+                ScheduleJobParallelFor(fence, IncrementCounterAt, &counter, kJobsPerRound, nullptr, type);
+                SyncFence(fence);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(kThreads * kRounds * kJobsPerRound, counter.load());
+}
+
+TEST_P(Jobs, StoppingWhenIdleFinishesQueuedWork)
+{
+    if (WorkerCount() == 0)
+        return;
+    std::atomic<int> counter(0);
+    for (int i = 0; i < 40; ++i)
+    {
+        JobFence fence;
+        ScheduleJobParallelFor(fence, IncrementCounterAt, &counter, 3, nullptr, i % 2 == 0 ? kJobTypeWorkerQueue : kJobTypeReadyAtOnce);
+        ClearFenceWithoutSync(fence);
+    }
+    GetJobScheduler().Shutdown(kJobQuitWhenIdle);
+    EXPECT_EQ(120, counter.load());
+}
+
+TEST(JobsWithoutWorkers, QueuedJobsRunOnlyWhenSomeoneHelps)
+{
+    CreateJobScheduler(0);
+    std::atomic<int> counter(0);
+    EXPECT_FALSE(ExecuteOneJob());
+
+    JobFence fence;
+    ScheduleJob(fence, IncrementCounter, &counter);
+    ClearFenceWithoutSync(fence);
+    EXPECT_EQ(0, counter.load());
+    EXPECT_TRUE(ExecuteOneJob());
+    EXPECT_EQ(1, counter.load());
+    EXPECT_FALSE(ExecuteOneJob());
+
+    for (int i = 0; i < 10; ++i)
+    {
+        ScheduleJobParallelFor(fence, IncrementCounterAt, &counter, 4, nullptr, i % 2 == 0 ? kJobTypeWorkerQueue : kJobTypeReadyAtOnce);
+        ClearFenceWithoutSync(fence);
+    }
+    CompleteAllJobs();
+    EXPECT_EQ(41, counter.load());
+    EXPECT_FALSE(ExecuteOneJob());
+    DestroyJobScheduler();
+}
+
+TEST(JobsWithoutScheduler, SchedulingRunsAtOnceAndReportsTheError)
+{
+    ASSERT_FALSE(JobSchedulerExists());
+    LogCapture log;
+    std::atomic<int> counter(0);
+    JobFence fence;
+    ScheduleJob(fence, IncrementCounter, &counter);
+    EXPECT_EQ(1, counter.load());
+    EXPECT_TRUE(fence.IsEmpty());
+    EXPECT_TRUE(log.Contains("no job scheduler exists"));
+
+    std::atomic<int> combines(0);
+    struct Counters
+    {
+        std::atomic<int>* jobs;
+        std::atomic<int>* combines;
+        static void Job(void* userData, uint32_t) { static_cast<Counters*>(userData)->jobs->fetch_add(1); }
+        static void Combine(void* userData) { static_cast<Counters*>(userData)->combines->fetch_add(1); }
+    } counters = { &counter, &combines };
+    ScheduleJobParallelFor(fence, Counters::Job, &counters, 3, Counters::Combine);
+    EXPECT_EQ(4, counter.load());
+    EXPECT_EQ(1, combines.load());
+
+    SyncFence(fence);
+    EXPECT_FALSE(ExecuteOneJob());
+    EXPECT_FALSE(RunOneMainThreadJobGroup());
+    CompleteAllJobs();
+}
+
+TEST(JobSchedulerLifetime, WorkerCountFollowsTheProcessorCount)
+{
+    struct Case
+    {
+        int32_t processors;
+        int32_t workers;
+    };
+    const Case cases[] = { { 0, 0 }, { 1, 0 }, { 2, 1 }, { 8, 7 }, { 129, 128 }, { 200, 128 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.workers, JobWorkerCountForProcessors(c.processors)) << c.processors << " processors";
+
+    CreateJobScheduler();
+    int32_t processors = int32_t(std::thread::hardware_concurrency());
+    EXPECT_EQ(JobWorkerCountForProcessors(processors), GetJobScheduler().GetWorkerCount());
+    DestroyJobScheduler();
+    EXPECT_FALSE(JobSchedulerExists());
+}
+
+TEST(JobSchedulerLifetime, SecondCreateIsRefusedAndDestroyRunsLeftoverMainThreadGroups)
+{
+    CreateJobScheduler(1);
+    JobScheduler* first = &GetJobScheduler();
+    {
+        LogCapture log;
+        CreateJobScheduler(3);
+        EXPECT_TRUE(log.Contains("already exists"));
+    }
+    EXPECT_EQ(first, &GetJobScheduler());
+    EXPECT_EQ(1, GetJobScheduler().GetWorkerCount());
+
+    std::atomic<int> counter(0);
+    JobFence fence;
+    ScheduleJob(fence, IncrementCounter, &counter, kJobTypeMainThread);
+    ClearFenceWithoutSync(fence);
+    DestroyJobScheduler();
+    EXPECT_EQ(1, counter.load());
+    EXPECT_FALSE(JobSchedulerExists());
+
+    // Destroying again is harmless, and a new scheduler starts from scratch.
+    DestroyJobScheduler();
+    CreateJobScheduler(2);
+    ScheduleJob(fence, IncrementCounter, &counter);
+    SyncFence(fence);
+    EXPECT_EQ(2, counter.load());
+    DestroyJobScheduler();
+}
+
+TEST(JobSchedulerLifetime, RefusedWorkerThreadsLeaveAWorkingScheduler)
+{
+    static std::atomic<int> s_Calls(0);
+    s_Calls = 0;
+    // The platform lets two threads start and refuses the rest.
+    Thread::SetCreateFunctionForTests([](pthread_t* thread, const pthread_attr_t* attributes, void* (*entry)(void*), void* data) {
+        if (s_Calls.fetch_add(1) >= 2)
+            return EAGAIN;
+        return pthread_create(thread, attributes, entry, data);
+    });
+    LogCapture log;
+    CreateJobScheduler(5);
+    Thread::SetCreateFunctionForTests(nullptr);
+    EXPECT_EQ(2, GetJobScheduler().GetWorkerCount());
+    EXPECT_TRUE(log.Contains("started only 2 of 5"));
+
+    ParallelLoop loop(10000);
+    int32_t rangeCount = ConfigureBlockRangesWithMinItems(loop.ranges, 10000, 100);
+    JobFence fence;
+    ScheduleJobParallelFor(fence, ParallelLoop::Job, &loop, rangeCount, ParallelLoop::Combine);
+    SyncFence(fence);
+    EXPECT_EQ(int64_t(10) * 500500, loop.total);
+    DestroyJobScheduler();
+}

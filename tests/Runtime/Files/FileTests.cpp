@@ -1,0 +1,141 @@
+// Tests of File: positioned reads and writes, 64-bit offsets, retries and closing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FileSystem.h"
+#include "tests/Runtime/Files/FilesTestSupport.h"
+#include "tests/Runtime/Files/ScriptedFileHandler.h"
+#include "tests/Support/LogCapture.h"
+
+namespace
+{
+    class FileTests : public FileSystemTest
+    {
+    };
+}
+
+TEST_F(FileTests, PositionFollowsTheLastReadOrWrite)
+{
+    const std::string path = m_Temp.Child("data.bin");
+    File file;
+    ASSERT_TRUE(file.Open(path.c_str(), FileOpenMode::ReadWrite));
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_STREQ(file.GetPath(), path.c_str());
+
+    EXPECT_TRUE(file.Write("0123456789", 10));
+    EXPECT_EQ(file.GetPosition(), 10u);
+    EXPECT_TRUE(file.WriteAt(2, "ab", 2));
+    EXPECT_EQ(file.GetPosition(), 4u);
+
+    char buffer[16] = {};
+    EXPECT_EQ(file.ReadAt(1, buffer, 4), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "1ab4");
+    EXPECT_EQ(file.GetPosition(), 5u);
+    EXPECT_EQ(file.Read(buffer, 16), 5u);
+    EXPECT_EQ(std::string(buffer, 5), "56789");
+    EXPECT_EQ(file.GetPosition(), 10u);
+    EXPECT_EQ(file.ReadAt(8, buffer, 16), 2u) << "a read past the end gives what is there";
+    EXPECT_EQ(file.GetPosition(), 10u);
+    EXPECT_EQ(file.GetSize(), 10u);
+
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.ReadAt(0, buffer, 1), 0u);
+    EXPECT_FALSE(file.Write("x", 1));
+    EXPECT_EQ(ReadBytes(path), "01ab456789");
+}
+
+TEST_F(FileTests, OffsetsBeyondFourGigabytesReachTheirBytes)
+{
+    const uint64_t farOffset = (uint64_t(5) << 30) + 17;
+    struct Case
+    {
+        const char* name;
+        std::string path;
+    };
+    GetFileSystem()->MountMemoryFileSystem();
+    const Case cases[] = { { "local", m_Temp.Child("sparse.bin") }, { "memory", "mem:/sparse.bin" } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        File file;
+        ASSERT_TRUE(file.Open(c.path.c_str(), FileOpenMode::ReadWrite));
+        ASSERT_TRUE(file.WriteAt(farOffset, "edge", 4));
+        EXPECT_EQ(file.GetPosition(), farOffset + 4);
+        EXPECT_EQ(file.GetSize(), farOffset + 4);
+        char buffer[4] = {};
+        ASSERT_EQ(file.ReadAt(farOffset, buffer, 4), 4u);
+        EXPECT_EQ(std::string(buffer, 4), "edge");
+        EXPECT_EQ(file.ReadAt(farOffset - 2, buffer, 2), 2u);
+        EXPECT_EQ(buffer[0], 0);
+        EXPECT_EQ(buffer[1], 0);
+        file.Close();
+        EXPECT_EQ(GetFileSystem()->GetFileSize(c.path.c_str()), farOffset + 4);
+        GetFileSystem()->Delete(c.path.c_str());
+    }
+}
+
+TEST_F(FileTests, RetryFlagMakesFiveAttemptsWithSleepsBetween)
+{
+    ScriptedFileHandler scripted("scr:", "Scripted");
+    scripted.refuseOpen = true;
+    GetFileSystem()->Mount(&scripted);
+
+    File file;
+    EXPECT_FALSE(file.Open("scr:/locked", FileOpenMode::Read));
+    EXPECT_EQ(scripted.openCount.load(), 1);
+
+    scripted.openCount = 0;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(file.Open("scr:/locked", FileOpenMode::Read, kFileOpenFlagRetry));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(scripted.openCount.load(), 5);
+    EXPECT_GE(seconds, 0.75) << "four sleeps of 0.2 seconds separate the attempts";
+    EXPECT_FALSE(file.IsOpen());
+    GetFileSystem()->Unmount(&scripted);
+}
+
+TEST_F(FileTests, CloseFailureIsLoggedAndStillReleases)
+{
+    ScriptedFileHandler scripted("scr:", "Scripted");
+    GetFileSystem()->Mount(&scripted);
+    LogCapture log;
+    {
+        File file;
+        ASSERT_TRUE(file.Open("scr:/a", FileOpenMode::Read));
+        scripted.refuseClose = true;
+        EXPECT_FALSE(file.Close());
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_TRUE(log.Contains("Closing file scr:/a"));
+    }
+
+    // A failed open is cleared silently: nothing was open, so a close refusal is no error.
+    log.Clear();
+    GetFileSystem()->MountMemoryFileSystem();
+    File missing;
+    EXPECT_FALSE(missing.Open("mem:/absent", FileOpenMode::Read));
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_TRUE(log.Messages().empty());
+    GetFileSystem()->Unmount(&scripted);
+}
+
+TEST_F(FileTests, OpeningAgainDropsTheEarlierFile)
+{
+    const std::string first = m_Temp.Child("first");
+    const std::string second = m_Temp.Child("second");
+    WriteBytes(first, "1111");
+    WriteBytes(second, "22");
+    File file;
+    ASSERT_TRUE(file.Open(first.c_str(), FileOpenMode::Read));
+    char buffer[4] = {};
+    file.ReadAt(3, buffer, 1);
+    ASSERT_TRUE(file.Open(second.c_str(), FileOpenMode::Read));
+    EXPECT_EQ(file.GetPosition(), 0u);
+    EXPECT_EQ(file.GetSize(), 2u);
+    EXPECT_STREQ(file.GetPath(), second.c_str());
+}

@@ -1,0 +1,105 @@
+// Tests of the folder queries shared by the local handlers: configuration, data and "Managed".
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <sys/stat.h>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystemPosix.h"
+#include "tests/Runtime/Files/FilesTestSupport.h"
+
+namespace
+{
+    std::string s_Console;
+
+    int CaptureConsole(LogType, const char* format, va_list args)
+    {
+        char buffer[4096];
+        vsnprintf(buffer, sizeof(buffer), format, args);
+        s_Console += buffer;
+        return 0;
+    }
+
+    class LocalFileSystemHandlerTests : public FileSystemTest
+    {
+    protected:
+        LocalFileSystemHandlerTests() { s_Console.clear(); SetConsolePrintHook(CaptureConsole); }
+        ~LocalFileSystemHandlerTests() override { SetConsolePrintHook(nullptr); }
+    };
+
+    mode_t Permissions(const std::string& path)
+    {
+        struct stat info;
+        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return 0;
+        return info.st_mode & 0777;
+    }
+}
+
+TEST_F(LocalFileSystemHandlerTests, ConfigFolderComesFromTheBaseDirectoryAndIsCreatedPrivate)
+{
+    struct Case
+    {
+        const char* name;
+        std::string configHome;
+        bool set;
+        bool usesConfigHome;
+    };
+    const Case cases[] = {
+        { "config home", m_Temp.Child("config"), true, true },
+        { "home only", "", false, false },
+        // The base-directory convention ignores relative values.
+        { "relative config home", "relative/dir", true, false },
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A home of its own per case (missing, like its ".config"), so each one starts without the folder.
+        const std::string home = m_Temp.Child("home-" + std::to_string(index++));
+        ScopedEnvironment homeVariable("HOME", home.c_str());
+        ScopedEnvironment configVariable("XDG_CONFIG_HOME", c.set ? c.configHome.c_str() : nullptr);
+        const std::string expected = c.usesConfigHome ? c.configHome + "/orvix3d" : home + "/.config/orvix3d";
+
+        s_Console.clear();
+        LocalFileSystemPosix handler;
+        EXPECT_EQ(handler.GetUserConfigFolder(), expected);
+        EXPECT_EQ(Permissions(expected), mode_t(0700));
+        EXPECT_EQ(s_Console, "Creating user config folder: " + expected + "\n");
+        s_Console.clear();
+        EXPECT_EQ(handler.GetUserAppDataFolder(), expected);
+        EXPECT_EQ(s_Console, "") << "an existing folder is not announced again";
+    }
+}
+
+TEST_F(LocalFileSystemHandlerTests, WithoutAHomeThereIsNoConfigOrCachesFolder)
+{
+    ScopedEnvironment home("HOME", nullptr);
+    ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
+    LocalFileSystemPosix handler;
+    EXPECT_EQ(handler.GetUserConfigFolder(), "");
+    EXPECT_EQ(handler.GetCachesFolder(), "");
+    EXPECT_EQ(s_Console, "");
+}
+
+TEST_F(LocalFileSystemHandlerTests, PosixFoldersHangOffTheApplicationPathAndConfigFolder)
+{
+    LocalFileSystemPosix handler;
+    ASSERT_TRUE(LocalFileSystemPosix::SetApplicationPath("/opt/game/bin/player"));
+    EXPECT_EQ(handler.GetApplicationPath(), "/opt/game/bin/player");
+    EXPECT_EQ(handler.GetApplicationFolder(), "/opt/game/bin");
+    EXPECT_EQ(handler.GetDataFolder(), "/opt/game/bin/Data");
+    EXPECT_EQ(handler.GetManagedFolder(), "/opt/game/bin/Data/Managed");
+    EXPECT_EQ(handler.GetLastErrorText(), "");
+
+    const std::string tooLong = "/" + std::string(kFilePathCapacity, 'a');
+    EXPECT_FALSE(LocalFileSystemPosix::SetApplicationPath(tooLong.c_str()));
+    EXPECT_EQ(handler.GetApplicationPath(), "/opt/game/bin/player");
+    LocalFileSystemPosix::SetApplicationPath("");
+
+    const std::string caches = handler.GetCachesFolder();
+    EXPECT_EQ(caches, m_Temp.Child("config/orvix3d/Caches"));
+    EXPECT_NE(Permissions(caches), mode_t(0));
+}
