@@ -15,7 +15,7 @@ namespace Tarmic
         struct InternalCallTable
         {
             std::shared_mutex lock;
-            std::unordered_map<std::string, const void*> functions;
+            std::unordered_map<std::string, void*> functions;
         };
 
         // Built on first use, so registration lists running from static initialisers find it.
@@ -26,7 +26,7 @@ namespace Tarmic
         }
     }
 
-    void AddInternalCall(const char* name, const void* function)
+    void AddInternalCall(const char* name, void* function)
     {
         if (name == nullptr)
             return;
@@ -34,7 +34,7 @@ namespace Tarmic
         Table().functions[name] = function;
     }
 
-    const void* LookupInternalCall(const char* name)
+    void* LookupInternalCall(const char* name)
     {
         if (name == nullptr)
             return nullptr;
@@ -43,9 +43,9 @@ namespace Tarmic
         return found == Table().functions.end() ? nullptr : found->second;
     }
 
-    const void* ResolveInternalCall(const char* name)
+    void* ResolveInternalCall(const char* name)
     {
-        const void* function = LookupInternalCall(name);
+        void* function = LookupInternalCall(name);
         if (function == nullptr)
             RaiseMissingMethod((std::string("Internal call '") + (name != nullptr ? name : "") + "' is not registered.").c_str());
         return function;

@@ -5,11 +5,11 @@ namespace Tarmic
 {
     // Usable before the runtime starts (registration lists run first); registering a name again
     // replaces its function.
-    void AddInternalCall(const char* name, const void* function);
+    void AddInternalCall(const char* name, void* function);
     // Null when the name is not registered.
-    const void* LookupInternalCall(const char* name);
+    void* LookupInternalCall(const char* name);
     // For script code: the function, or MissingMethodException naming the call.
-    const void* ResolveInternalCall(const char* name);
+    void* ResolveInternalCall(const char* name);
 }
 
 // A script-side wrapper resolves its call once: TARMIC_INTERNAL_CALL(fn, int32_t (*)(int32_t), "Ns.Type::Name");

@@ -75,6 +75,8 @@ public:
     // The active stored field and where its data starts.
     const TypeTreeIterator& GetActiveNode() const;
     uint64_t GetActivePosition() const;
+    // The stored byte size of the active field; -1 when it varies.
+    int32_t GetActiveByteSize() const;
     // The active field's value as stored, in the native byte order.
     template<class T>
     void ReadActiveValue(T& value)
@@ -106,7 +108,12 @@ private:
         int32_t index;
         uint64_t cachedPosition;
         int32_t cachedIndex;
+        // The field record of the array node this record counts the elements of.
+        size_t fieldDepth;
     };
+
+    // The innermost array record when it belongs to the active field, else null.
+    ArrayRecord* ActiveArrayOf(size_t fieldDepth);
 
     bool MatchesRenamedField(const char* storedName, const char* codeTypeName, const char* name) const;
     // Pushes the record of a matched stored child and computes the result.

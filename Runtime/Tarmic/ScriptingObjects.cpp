@@ -23,7 +23,7 @@ namespace
     }
 }
 
-void RegisterInternalCall(const char* name, const void* function)
+void RegisterInternalCall(const char* name, void* function)
 {
     Tarmic::AddInternalCall(name, function);
 }

@@ -7,7 +7,7 @@
 #include "Runtime/Tarmic/ScriptingTypes.h"
 
 // Hands (name, function) to the runtime's internal-call table; a second registration replaces.
-void RegisterInternalCall(const char* name, const void* function);
+void RegisterInternalCall(const char* name, void* function);
 
 // The two words after the header of engine-family script objects.
 void* GetCachedNativePtr(ScriptingObjectPtr object);

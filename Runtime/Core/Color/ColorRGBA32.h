@@ -26,6 +26,17 @@ struct ColorRGBA32
 
     bool operator==(const ColorRGBA32& other) const { return AsUInt32() == other.AsUInt32(); }
     bool operator!=(const ColorRGBA32& other) const { return !(*this == other); }
+
+    // Serialized as one "rgba" word, so the bytes r, g, b, a stand in that order in a little-endian
+    // stream and a byte-swapping read puts them back.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        uint32_t rgba = AsUInt32();
+        transfer.Transfer(rgba, "rgba");
+        *this = FromUInt32(rgba);
+    }
+    static const char* GetTypeString() { return "ColorRGBA"; }
 };
 
 static_assert(sizeof(ColorRGBA32) == 4, "ColorRGBA32 is stored as four bytes");

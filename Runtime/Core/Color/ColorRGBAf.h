@@ -13,4 +13,15 @@ struct ColorRGBAf
 
     bool operator==(const ColorRGBAf& other) const { return r == other.r && g == other.g && b == other.b && a == other.a; }
     bool operator!=(const ColorRGBAf& other) const { return !(*this == other); }
+
+    // Serialized as "r", "g", "b", "a" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+    static const char* GetTypeString() { return "ColorRGBA"; }
 };

@@ -36,6 +36,29 @@ public:
 
     // Fills `table` (kGradientTableSize words). Counts above kMaxKeys are not trusted.
     static void BuildFixedPointTable(const GradientNEW& gradient, uint32_t* table);
+
+    // Serialized as "key0".."key7" (one "rgba" word each), "ctime0".."ctime7", "atime0".."atime7",
+    // "m_NumColorKeys", "m_NumAlphaKeys", then padding to 68 bytes. Counts read from data are
+    // repaired by ValidateKeysAfterRead.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kKeyNames[kMaxKeys] = { "key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7" };
+        static const char* const kColorTimeNames[kMaxKeys] = { "ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7" };
+        static const char* const kAlphaTimeNames[kMaxKeys] = { "atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7" };
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(m_Keys[i], kKeyNames[i]);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i]);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(m_AlphaTimes[i], kAlphaTimeNames[i]);
+        transfer.Transfer(m_NumColorKeys, "m_NumColorKeys");
+        transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys");
+        transfer.Align();
+        if (transfer.IsReading())
+            ValidateKeysAfterRead();
+    }
+    static const char* GetTypeString() { return "GradientNEW"; }
 };
 
 static_assert(sizeof(GradientNEW) == 66, "GradientNEW holds 66 bytes of key data and nothing else");

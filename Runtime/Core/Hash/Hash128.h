@@ -24,6 +24,22 @@ struct Hash128
 
     bool operator==(const Hash128& other) const { return m_First == other.m_First && m_Second == other.m_Second; }
     bool operator!=(const Hash128& other) const { return !(*this == other); }
+
+    // Serialized as the 16 bytes "bytes[0]" to "bytes[15]" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kByteNames[16] = { "bytes[0]", "bytes[1]", "bytes[2]", "bytes[3]", "bytes[4]",
+            "bytes[5]", "bytes[6]", "bytes[7]", "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]",
+            "bytes[13]", "bytes[14]", "bytes[15]" };
+        for (int i = 0; i < 16; ++i)
+        {
+            uint8_t value = GetByte(i);
+            transfer.Transfer(value, kByteNames[i]);
+            SetByte(i, value);
+        }
+    }
+    static const char* GetTypeString() { return "Hash128"; }
 };
 
 // Chains `length` bytes into the hash: the current value seeds the next call, so order matters.

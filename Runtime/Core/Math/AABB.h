@@ -26,6 +26,15 @@ struct AABB
 
     bool operator==(const AABB& b) const { return m_Center == b.m_Center && m_Extent == b.m_Extent; }
     bool operator!=(const AABB& b) const { return !(*this == b); }
+
+    // Serialized as "m_Center" and "m_Extent" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Center, "m_Center");
+        transfer.Transfer(m_Extent, "m_Extent");
+    }
+    static const char* GetTypeString() { return "AABB"; }
 };
 
 static_assert(sizeof(AABB) == 24, "AABB is centre then extent");

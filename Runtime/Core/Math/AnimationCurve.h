@@ -27,6 +27,17 @@ struct KeyframeTpl
     KeyframeTpl();
     // Slopes 0.
     KeyframeTpl(float time, const T& value);
+
+    // Serialized as "time", "value", "inSlope", "outSlope" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
+    static const char* GetTypeString() { return "Keyframe"; }
 };
 
 template<class T>
@@ -83,6 +94,19 @@ public:
     int GetPostInfinity() const { return m_PostInfinity; }
     void SetPreInfinity(int mode);
     void SetPostInfinity(int mode);
+
+    // Serialized as "m_Curve" (the keys), "m_PreInfinity" and "m_PostInfinity" by every transfer
+    // kind; after a read the evaluation caches start afresh.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Curve, "m_Curve");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        if (transfer.IsReading())
+            InvalidateCache();
+    }
+    static const char* GetTypeString() { return "AnimationCurve"; }
 
 private:
     T EvaluateCache(const Cache& cache, float time) const;

@@ -83,6 +83,21 @@ struct Matrix4x4f
     // Off-centre perspective; a and b are the vertical bounds, giving m5 = 2 near / (a - b).
     Matrix4x4f& SetFrustum(float left, float right, float a, float b, float zNear, float zFar);
     Matrix4x4f& SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar);
+
+    // Serialized row by row as "e00", "e01", ... "e33" (element row r, column c is "e" r c), so the
+    // stream order differs from the column-major storage.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kElementNames[16] = { "e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+            "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33" };
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(m_Data[row + column * 4], kElementNames[row * 4 + column]);
+        }
+    }
+    static const char* GetTypeString() { return "Matrix4x4f"; }
 };
 
 static_assert(sizeof(Matrix4x4f) == 64, "Matrix4x4f is sixteen packed floats");

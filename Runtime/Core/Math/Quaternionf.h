@@ -26,6 +26,17 @@ struct Quaternionf
 
     bool operator==(const Quaternionf& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
     bool operator!=(const Quaternionf& q) const { return !(*this == q); }
+
+    // Serialized as "x", "y", "z", "w" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+    static const char* GetTypeString() { return "Quaternionf"; }
 };
 
 static_assert(sizeof(Quaternionf) == 16, "Quaternionf is four packed floats");

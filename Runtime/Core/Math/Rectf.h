@@ -20,6 +20,17 @@ struct Rectf
 
     bool operator==(const Rectf& r) const { return x == r.x && y == r.y && width == r.width && height == r.height; }
     bool operator!=(const Rectf& r) const { return !(*this == r); }
+
+    // Serialized as "x", "y", "width", "height" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
+    static const char* GetTypeString() { return "Rectf"; }
 };
 
 static_assert(sizeof(Rectf) == 16, "Rectf is four packed floats");

@@ -23,6 +23,15 @@ struct Vector2f
 
     bool operator==(const Vector2f& v) const { return x == v.x && y == v.y; }
     bool operator!=(const Vector2f& v) const { return !(*this == v); }
+
+    // Serialized as "x", "y" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+    static const char* GetTypeString() { return "Vector2f"; }
 };
 
 static_assert(sizeof(Vector2f) == 8, "Vector2f is two packed floats");

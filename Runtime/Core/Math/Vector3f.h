@@ -27,6 +27,16 @@ struct Vector3f
 
     bool operator==(const Vector3f& v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const Vector3f& v) const { return !(*this == v); }
+
+    // Serialized as "x", "y", "z" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+    static const char* GetTypeString() { return "Vector3f"; }
 };
 
 static_assert(sizeof(Vector3f) == 12, "Vector3f is three packed floats");

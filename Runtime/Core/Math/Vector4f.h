@@ -21,6 +21,17 @@ struct Vector4f
 
     bool operator==(const Vector4f& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
     bool operator!=(const Vector4f& v) const { return !(*this == v); }
+
+    // Serialized as "x", "y", "z", "w" by every transfer kind.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+    static const char* GetTypeString() { return "Vector4f"; }
 };
 
 static_assert(sizeof(Vector4f) == 16, "Vector4f is four packed floats");

@@ -1,4 +1,5 @@
-// Recursive directory creation on POSIX paths.
+// Recursive directory creation through the installed directory queries (POSIX until the file system
+// installs its own).
 #include "Runtime/Core/Strings/CreateDirectoryRecursive.h"
 
 #include <cerrno>
@@ -11,16 +12,37 @@
 
 namespace
 {
-    bool IsDirectory(const std::string& path)
+    bool LocalIsDirectory(const char* path)
     {
         struct stat info;
-        return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    bool LocalExists(const char* path)
+    {
+        struct stat info;
+        return ::lstat(path, &info) == 0;
+    }
+
+    bool LocalCreateDirectory(const char* path)
+    {
+        if (::mkdir(path, 0755) == 0)
+            return true;
+        const int error = errno;
+        ErrorString(Format("CreateDirectory '%s' failed: %s\n", path, std::strerror(error)));
+        return false;
+    }
+
+    DirectoryQueries s_Queries = { LocalIsDirectory, LocalExists, LocalCreateDirectory };
+
+    bool IsDirectory(const std::string& path)
+    {
+        return s_Queries.isDirectory(path.c_str());
     }
 
     bool Exists(const std::string& path)
     {
-        struct stat info;
-        return ::lstat(path.c_str(), &info) == 0;
+        return s_Queries.exists(path.c_str());
     }
 
     // An empty parent is the working directory, which exists; treating it as missing would report
@@ -32,12 +54,15 @@ namespace
 
     bool CreateDirectory(const std::string& path)
     {
-        if (::mkdir(path.c_str(), 0755) == 0)
-            return true;
-        const int error = errno;
-        ErrorString(Format("CreateDirectory '%s' failed: %s\n", path.c_str(), std::strerror(error)));
-        return false;
+        return s_Queries.createDirectory(path.c_str());
     }
+}
+
+void SetDirectoryQueries(const DirectoryQueries* queries)
+{
+    s_Queries.isDirectory = queries != nullptr && queries->isDirectory != nullptr ? queries->isDirectory : LocalIsDirectory;
+    s_Queries.exists = queries != nullptr && queries->exists != nullptr ? queries->exists : LocalExists;
+    s_Queries.createDirectory = queries != nullptr && queries->createDirectory != nullptr ? queries->createDirectory : LocalCreateDirectory;
 }
 
 bool CreateDirectoryRecursive(const std::string& path)

@@ -20,11 +20,12 @@ namespace
     {
         TarmicTest::Player* player = static_cast<TarmicTest::Player*>(ObjectNew(TarmicTest::Player::Class()));
         player->m_Name = StringNew(u"captured");
-        const int32_t bonus = 5;
+        int32_t bonus = 5;
         auto* describe = Func2<int32_t, TarmicString*>::FromLambda([player, bonus](int32_t value) -> TarmicString* {
             return StringConcat(player->m_Name, StringNewUTF8(std::to_string(value + bonus).c_str()));
         });
         const uint32_t handle = GCHandleNew(describe, kGCHandleStrong);
+        bonus = 100;
         player = nullptr;
         Collect();
         auto* kept = static_cast<Func2<int32_t, TarmicString*>*>(GCHandleGetTarget(handle));

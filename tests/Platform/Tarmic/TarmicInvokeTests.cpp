@@ -205,8 +205,8 @@ namespace
         EXPECT_EQ(LookupInternalCall("TarmicTests.Player::raiseargument"), nullptr);
         EXPECT_EQ(LookupInternalCall("TarmicTests.Player::RaiseArgument "), nullptr);
 
-        AddInternalCall("TarmicTests.Table::Pick", reinterpret_cast<const void*>(&First));
-        AddInternalCall("TarmicTests.Table::Pick", reinterpret_cast<const void*>(&Second));
+        AddInternalCall("TarmicTests.Table::Pick", reinterpret_cast<void*>(&First));
+        AddInternalCall("TarmicTests.Table::Pick", reinterpret_cast<void*>(&Second));
         typedef int32_t (*Pick)(int32_t);
         EXPECT_EQ(reinterpret_cast<Pick>(LookupInternalCall("TarmicTests.Table::Pick"))(0), 2) << "registering again replaces";
 

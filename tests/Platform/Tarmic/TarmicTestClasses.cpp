@@ -106,8 +106,8 @@ namespace TarmicTest
             return RunNested(depth, &RaiseFromCallback);
         }
 
-        const bool s_InternalCalls = (Tarmic::AddInternalCall("TarmicTests.Player::RaiseArgument", reinterpret_cast<const void*>(&RaiseArgumentCall)),
-            Tarmic::AddInternalCall("TarmicTests.Player::VisitWithCallback", reinterpret_cast<const void*>(&VisitWithCallback)), true);
+        const bool s_InternalCalls = (Tarmic::AddInternalCall("TarmicTests.Player::RaiseArgument", reinterpret_cast<void*>(&RaiseArgumentCall)),
+            Tarmic::AddInternalCall("TarmicTests.Player::VisitWithCallback", reinterpret_cast<void*>(&VisitWithCallback)), true);
     }
 
     TARMIC_REGISTER_CLASS(kTestImageName, EngineObject)

@@ -48,7 +48,7 @@ namespace BridgeTest
 
         void RegisterCalls()
         {
-            RegisterInternalCall("OrvixEngine.Behaviour::INTERNAL_Explode", reinterpret_cast<const void*>(&InternalExplode));
+            RegisterInternalCall("OrvixEngine.Behaviour::INTERNAL_Explode", reinterpret_cast<void*>(&InternalExplode));
         }
 
         const bool s_Registered = (RegisterCalls(), true);

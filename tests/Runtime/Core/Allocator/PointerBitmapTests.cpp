@@ -20,7 +20,7 @@ namespace
         return calloc(1, size);
     }
 
-    const void* Address(uintptr_t value) { return reinterpret_cast<const void*>(value); }
+    const void* Address(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
     class PointerBitmapTest : public ::testing::Test
     {

@@ -1,5 +1,5 @@
 // Tests of the job temporary allocator: headers, block recycling, overflow, and a multi-thread
-// stress that would catch two live allocations sharing bytes (and races, under ThreadSanitizer).
+// stress that catches two live allocations sharing bytes (and races, under ThreadSanitizer).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -116,95 +116,108 @@ TEST(ThreadsafeLinearAllocator, ReallocateKeepsFittingBlocksAndMovesGrowingOnes)
     allocator.Deallocate(moved);
 }
 
-// Eight threads allocate, fill, check and free job memory in small blocks, handing a share of
-// their blocks to other threads to free. Blocks switch and reset constantly, so a reset that
-// raced with an allocation would hand out bytes that are still live: the fill check sees it, and
-// ThreadSanitizer sees the unsynchronised writes.
-TEST(ThreadsafeLinearAllocator, ConcurrentUseNeverHandsOutLiveBytes)
+namespace
 {
-    ThreadsafeLinearAllocator allocator(4 * kKB, 4, "STRESS");
-    const int kThreads = 8;
-    const int kIterations = 20000;
-
-    struct Block { uint8_t* ptr; size_t size; uint8_t fill; };
-    std::mutex sharedMutex;
-    std::vector<Block> shared;
-    std::atomic<int> corrupted{ 0 };
-
-    auto check = [&](const Block& block) {
-        for (size_t i = 0; i < block.size; ++i)
-            if (block.ptr[i] != block.fill)
-            {
-                corrupted.fetch_add(1);
-                return;
-            }
-    };
-
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
+    // Eight threads allocate, fill, check and free job memory, handing a share of their blocks
+    // to other threads to free. With two tiny blocks, blocks switch and reset all the time, so a
+    // reset that raced with an allocation would hand out bytes that are still live: the fill
+    // check sees it, and ThreadSanitizer sees the unsynchronised writes. Returns the failures.
+    int RunJobMemoryStress(size_t blockSize, int blockCount, size_t maxRequest)
     {
-        threads.emplace_back([&, t] {
-            std::mt19937 random(unsigned(t + 1));
-            std::vector<Block> own;
-            for (int i = 0; i < kIterations; ++i)
-            {
-                size_t size = 16 + random() % 700;
-                uint8_t* ptr = static_cast<uint8_t*>(allocator.Allocate(size, 16));
-                if (ptr == nullptr)
-                {
-                    corrupted.fetch_add(1);
-                    continue;
-                }
-                uint8_t fill = uint8_t(t * 31 + i);
-                memset(ptr, fill, size);
-                Block block{ ptr, size, fill };
-                if (random() % 4 == 0)
-                {
-                    std::lock_guard<std::mutex> lock(sharedMutex);
-                    shared.push_back(block);
-                }
-                else
-                    own.push_back(block);
+        ThreadsafeLinearAllocator allocator(blockSize, blockCount, "STRESS");
+        const int kThreads = 8;
+        const int kIterations = 20000;
 
-                if (own.size() > 6 || (!own.empty() && random() % 3 == 0))
+        struct Block { uint8_t* ptr; size_t size; uint8_t fill; };
+        std::mutex sharedMutex;
+        std::vector<Block> shared;
+        std::atomic<int> failures{ 0 };
+
+        auto check = [&](const Block& block) {
+            for (size_t i = 0; i < block.size; ++i)
+            {
+                if (block.ptr[i] != block.fill)
                 {
-                    size_t index = random() % own.size();
-                    check(own[index]);
-                    allocator.Deallocate(own[index].ptr);
-                    own[index] = own.back();
-                    own.pop_back();
+                    failures.fetch_add(1);
+                    return;
                 }
-                Block other{ nullptr, 0, 0 };
+            }
+        };
+
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back([&, t] {
+                std::mt19937 random(unsigned(t + 1));
+                std::vector<Block> own;
+                for (int i = 0; i < kIterations; ++i)
                 {
-                    std::lock_guard<std::mutex> lock(sharedMutex);
-                    if (shared.size() > 8)
+                    size_t size = 16 + random() % (maxRequest - 15);
+                    uint8_t* ptr = static_cast<uint8_t*>(allocator.Allocate(size, 16));
+                    if (ptr == nullptr)
                     {
-                        other = shared.front();
-                        shared.erase(shared.begin());
+                        failures.fetch_add(1);
+                        continue;
+                    }
+                    uint8_t fill = uint8_t(t * 31 + i);
+                    memset(ptr, fill, size);
+                    Block block{ ptr, size, fill };
+                    if (random() % 4 == 0)
+                    {
+                        std::lock_guard<std::mutex> lock(sharedMutex);
+                        shared.push_back(block);
+                    }
+                    else
+                        own.push_back(block);
+
+                    if (own.size() > 6 || (!own.empty() && random() % 3 == 0))
+                    {
+                        size_t index = random() % own.size();
+                        check(own[index]);
+                        allocator.Deallocate(own[index].ptr);
+                        own[index] = own.back();
+                        own.pop_back();
+                    }
+                    Block other{ nullptr, 0, 0 };
+                    {
+                        std::lock_guard<std::mutex> lock(sharedMutex);
+                        if (shared.size() > 8)
+                        {
+                            other = shared.front();
+                            shared.erase(shared.begin());
+                        }
+                    }
+                    if (other.ptr != nullptr)
+                    {
+                        check(other);
+                        allocator.Deallocate(other.ptr);
                     }
                 }
-                if (other.ptr != nullptr)
+                for (const Block& block : own)
                 {
-                    check(other);
-                    allocator.Deallocate(other.ptr);
+                    check(block);
+                    allocator.Deallocate(block.ptr);
                 }
-            }
-            for (const Block& block : own)
-            {
-                check(block);
-                allocator.Deallocate(block.ptr);
-            }
-        });
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const Block& block : shared)
+        {
+            check(block);
+            allocator.Deallocate(block.ptr);
+        }
+        if (allocator.GetNumberOfAllocations() != 0 || allocator.GetOverflowCount() != 0)
+            failures.fetch_add(1);
+        return failures.load();
     }
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const Block& block : shared)
-    {
-        check(block);
-        allocator.Deallocate(block.ptr);
-    }
+}
 
-    EXPECT_EQ(corrupted.load(), 0);
-    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
-    EXPECT_EQ(allocator.GetOverflowCount(), 0);
+TEST(ThreadsafeLinearAllocator, ConcurrentUseNeverHandsOutLiveBytes)
+{
+    const struct { size_t blockSize; int blockCount; size_t maxRequest; } rounds[] = {
+        { 2 * kKB, 2, 316 }, { 1 * kKB, 2, 216 }, { 2 * kKB, 2, 316 }, { 4 * kKB, 4, 716 },
+    };
+    for (const auto& round : rounds)
+        EXPECT_EQ(RunJobMemoryStress(round.blockSize, round.blockCount, round.maxRequest), 0) << round.blockSize << " x " << round.blockCount;
 }

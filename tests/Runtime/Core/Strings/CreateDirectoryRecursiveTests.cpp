@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,5 +89,36 @@ namespace
         EXPECT_TRUE(created);
         EXPECT_TRUE(exists);
         EXPECT_FALSE(overFile);
+    }
+
+    // A file system with its own idea of which folders exist (as "mem:/" has) must be asked, not the
+    // local disk: nothing here exists on disk.
+    struct FakeFolders
+    {
+        static std::set<std::string>& Folders()
+        {
+            static std::set<std::string> folders;
+            return folders;
+        }
+        static bool IsDirectory(const char* path) { return Folders().count(path) != 0; }
+        static bool Exists(const char*) { return false; }
+        static bool CreateDirectory(const char* path)
+        {
+            Folders().insert(path);
+            return true;
+        }
+    };
+
+    TEST(CreateDirectoryRecursiveQueries, InstalledQueriesAnswerInsteadOfTheDisk)
+    {
+        FakeFolders::Folders() = { "mem:" };
+        const DirectoryQueries queries = { FakeFolders::IsDirectory, FakeFolders::Exists, FakeFolders::CreateDirectory };
+        SetDirectoryQueries(&queries);
+        const bool created = CreateDirectoryRecursive("mem:/cache/blocks");
+        SetDirectoryQueries(nullptr);
+
+        EXPECT_TRUE(created);
+        EXPECT_EQ(FakeFolders::Folders(), (std::set<std::string>{ "mem:", "mem:/cache", "mem:/cache/blocks" }));
+        EXPECT_FALSE(IsDirectory("mem:/cache"));
     }
 }

@@ -1,0 +1,155 @@
+// The file-backed preferences store: load, set-aside of a damaged file, and saving on Sync.
+#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "Runtime/Player/Preferences/PlayerPrefsFileIO.h"
+
+FilePlayerPrefsStore::FilePlayerPrefsStore(std::string path, const PlayerPrefsFileCalls* calls)
+    : m_Path(std::move(path))
+    , m_Calls(calls != nullptr ? *calls : GetSystemPlayerPrefsFileCalls())
+    , m_SavingBlocked(false)
+    , m_Dirty(false)
+{
+    Load();
+}
+
+FilePlayerPrefsStore::~FilePlayerPrefsStore()
+{
+}
+
+void FilePlayerPrefsStore::Load()
+{
+    if (m_Path.empty())
+        return;
+
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    switch (ReadPlayerPrefsFile(m_Calls, m_Path, kMaxPlayerPrefsFileSize, bytes, problem))
+    {
+        case PlayerPrefsReadResult::kMissing:
+            return;
+        case PlayerPrefsReadResult::kTooLarge:
+            problem = Format("it is larger than %zu bytes", kMaxPlayerPrefsFileSize);
+            break;
+        case PlayerPrefsReadResult::kFailed:
+            problem = "it could not be read: " + problem;
+            break;
+        case PlayerPrefsReadResult::kRead:
+            if (DecodePlayerPrefsFile(bytes.data(), bytes.size(), m_Entries, problem))
+                return;
+            break;
+    }
+
+    // Nothing the file held may be lost: it is kept under another name for the player or support to
+    // recover, and the game starts from defaults.
+    std::string asideError;
+    if (SetPlayerPrefsFileAside(m_Calls, m_Path, m_SetAsidePath, asideError))
+    {
+        ErrorString(Format("Player preferences file '%s' is unusable (%s). It was moved to '%s' and the preferences start empty.",
+            m_Path.c_str(), problem.c_str(), m_SetAsidePath.c_str()));
+    }
+    else
+    {
+        m_SavingBlocked = true;
+        ErrorString(Format("Player preferences file '%s' is unusable (%s) and could not be moved aside (%s). The preferences start empty and will not be saved over it.",
+            m_Path.c_str(), problem.c_str(), asideError.c_str()));
+    }
+}
+
+bool FilePlayerPrefsStore::SetInt(std::string_view key, int32_t value)
+{
+    Mutex::AutoLock lock(m_Lock);
+    m_Entries.Set(key, PlayerPrefsValue::Integer(value));
+    m_Dirty = true;
+    return true;
+}
+
+bool FilePlayerPrefsStore::SetFloat(std::string_view key, float value)
+{
+    Mutex::AutoLock lock(m_Lock);
+    m_Entries.Set(key, PlayerPrefsValue::Float(value));
+    m_Dirty = true;
+    return true;
+}
+
+bool FilePlayerPrefsStore::SetString(std::string_view key, std::string_view value)
+{
+    // The copy is made before the lock, so other threads wait only for the map update.
+    PlayerPrefsValue stored = PlayerPrefsValue::String(std::string(value));
+    Mutex::AutoLock lock(m_Lock);
+    m_Entries.Set(key, std::move(stored));
+    m_Dirty = true;
+    return true;
+}
+
+int32_t FilePlayerPrefsStore::GetInt(std::string_view key, int32_t defaultValue) const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Entries.GetInt(key, defaultValue);
+}
+
+float FilePlayerPrefsStore::GetFloat(std::string_view key, float defaultValue) const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Entries.GetFloat(key, defaultValue);
+}
+
+std::string FilePlayerPrefsStore::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Entries.GetString(key, defaultValue);
+}
+
+bool FilePlayerPrefsStore::HasKey(std::string_view key) const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Entries.Has(key);
+}
+
+void FilePlayerPrefsStore::DeleteKey(std::string_view key)
+{
+    Mutex::AutoLock lock(m_Lock);
+    if (m_Entries.Remove(key))
+        m_Dirty = true;
+}
+
+void FilePlayerPrefsStore::DeleteAll()
+{
+    Mutex::AutoLock lock(m_Lock);
+    if (m_Entries.Count() != 0)
+        m_Dirty = true;
+    m_Entries.Clear();
+}
+
+bool FilePlayerPrefsStore::Sync()
+{
+    // Held through the write, so two Syncs can never rename an older snapshot over a newer one.
+    Mutex::AutoLock lock(m_Lock);
+    if (!m_Dirty)
+        return true;
+    if (m_Path.empty())
+    {
+        ErrorString("Player preferences could not be saved: there is no configuration folder to save them in.");
+        return false;
+    }
+    if (m_SavingBlocked)
+    {
+        ErrorString(Format("Player preferences were not saved: '%s' holds an unusable file that could not be moved aside.", m_Path.c_str()));
+        return false;
+    }
+
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!EncodePlayerPrefsFile(m_Entries, bytes, error) || !ReplacePlayerPrefsFile(m_Calls, m_Path, bytes.data(), bytes.size(), error))
+    {
+        ErrorString(Format("Saving player preferences to '%s' failed: %s. The previously saved preferences are unchanged.",
+            m_Path.c_str(), error.c_str()));
+        return false;
+    }
+    m_Dirty = false;
+    return true;
+}

@@ -1,0 +1,55 @@
+// The device's preferences store: entries kept in memory and saved to one file, which is replaced
+// atomically on every Sync that has changes to save.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Player/Preferences/PlayerPrefsStore.h"
+
+struct PlayerPrefsFileCalls;
+
+// Any thread may call it: native plugins reach the store as well as scripts on the main thread.
+class FilePlayerPrefsStore : public PlayerPrefsStore
+{
+public:
+    // Loads the file at once. A missing file is a fresh store. A file that cannot be read or is not a
+    // complete preferences file is renamed aside (see SetPlayerPrefsFileAside) with a logged error
+    // and the store starts empty; if it cannot even be moved, the store never saves over it. An empty
+    // path gives a store that keeps its entries in memory and reports every Sync with changes as failed. `calls`
+    // (kept, not copied) defaults to the system's.
+    explicit FilePlayerPrefsStore(std::string path, const PlayerPrefsFileCalls* calls = nullptr);
+    // Does not save: saving at quit is the player's Sync, whose failure it can still report.
+    ~FilePlayerPrefsStore() override;
+
+    bool SetInt(std::string_view key, int32_t value) override;
+    bool SetFloat(std::string_view key, float value) override;
+    bool SetString(std::string_view key, std::string_view value) override;
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const override;
+    float GetFloat(std::string_view key, float defaultValue) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue) const override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+    // Writes the file when something changed since the last successful save; true when the file now
+    // holds every entry. A failure is logged, keeps the previous file and is retried by the next Sync.
+    bool Sync() override;
+
+    const std::string& GetPath() const { return m_Path; }
+    // Where a damaged file was moved at load; "" when none was.
+    const std::string& GetSetAsidePath() const { return m_SetAsidePath; }
+
+private:
+    void Load();
+
+    const std::string m_Path;
+    const PlayerPrefsFileCalls& m_Calls;
+    mutable Mutex m_Lock;
+    PlayerPrefsEntries m_Entries;
+    std::string m_SetAsidePath;
+    // Set when a damaged file could not be moved away: saving would destroy it.
+    bool m_SavingBlocked;
+    bool m_Dirty;
+};

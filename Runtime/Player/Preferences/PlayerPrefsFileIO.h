@@ -1,0 +1,49 @@
+// The disk side of the preferences file: reading it whole, replacing it atomically, and moving a
+// damaged one aside. The system calls come through a table so tests can make any step fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+// Each entry behaves like the POSIX call of its name (-1 and errno on failure).
+struct PlayerPrefsFileCalls
+{
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buffer, size_t size);
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+    int (*lstat)(const char* path, struct stat* info);
+};
+
+// The real system calls.
+const PlayerPrefsFileCalls& GetSystemPlayerPrefsFileCalls();
+
+enum class PlayerPrefsReadResult
+{
+    kRead,
+    kMissing,
+    kTooLarge,
+    kFailed,
+};
+
+// The whole file into outBytes, reading no more than maxSize + 1 bytes. On kFailed outError says why.
+PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string& path, size_t maxSize,
+    std::vector<uint8_t>& outBytes, std::string& outError);
+
+// Writes the bytes to a temporary file beside path, flushes it to the disk and renames it over path,
+// so path holds either the old or the new contents whatever happens. On failure the temporary file
+// is removed, path is untouched and outError says which step failed and why.
+bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string& path, const uint8_t* data, size_t size,
+    std::string& outError);
+
+// Renames path to the first free name of path + ".corrupt", ".corrupt.2", ".corrupt.3" ..., never
+// over an existing file. The new name in outAsidePath, or false with the reason.
+bool SetPlayerPrefsFileAside(const PlayerPrefsFileCalls& calls, const std::string& path, std::string& outAsidePath,
+    std::string& outError);

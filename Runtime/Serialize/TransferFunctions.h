@@ -1,0 +1,29 @@
+// Every transfer kind, and the macros that give an Object class its six serialization entry points
+// from its one Transfer function. Include it only where a class's entry points are defined.
+#pragma once
+
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/RemapPPtrsTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
+// In the class declaration (Object.h declares the kinds, so the header needs nothing else).
+#define ORVIX_DECLARE_OBJECT_TRANSFERS()                                           \
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;          \
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;           \
+    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;           \
+    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;             \
+    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;    \
+    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
+
+// In the class's source file: each entry point runs Class::Transfer inside the root "Base", typed
+// with the class name.
+#define ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Class)                                                                                         \
+    void Class::VirtualRedirectTransfer(BinaryWriteTransfer& transfer) { transfer.TransferRoot(*this, Class::kClassName); }          \
+    void Class::VirtualRedirectTransfer(BinaryReadTransfer& transfer) { transfer.TransferRoot(*this, Class::kClassName); }           \
+    void Class::VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) { transfer.TransferRoot(*this, Class::kClassName); }           \
+    void Class::VirtualRedirectTransfer(TypeTreeTransfer& transfer) { transfer.TransferRoot(*this, Class::kClassName); }             \
+    void Class::VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) { transfer.TransferRoot(*this, Class::kClassName); }    \
+    void Class::VirtualRedirectTransfer(ConvertingReadTransfer& transfer) { transfer.TransferRoot(*this, Class::kClassName); }

@@ -1,0 +1,27 @@
+// Reference nodes and whole-object type-tree generation.
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/CommonString.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+void TypeTreeTransfer::TransferPPtr(int32_t& instanceID)
+{
+    BeginTransfer("m_FileID", CommonString::kLiteral_int, &instanceID, kHideInEditorMask);
+    SetActiveByteSize(4);
+    EndTransfer();
+    BeginTransfer("m_PathID", CommonString::kLiteral_SInt64, nullptr, kHideInEditorMask);
+    SetActiveByteSize(8);
+    EndTransfer();
+}
+
+void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
+{
+    tree.Reset();
+    const ClassInfo* info = Object::GetClassInfo(object.GetClassIDVirtual());
+    const size_t instanceSize = info != nullptr && info->instanceSize > 0 ? static_cast<size_t>(info->instanceSize) : 0;
+    // Offsets are taken from the start of the whole object, which the registered size measures.
+    TypeTreeTransfer transfer(tree, options, dynamic_cast<const void*>(&object), instanceSize);
+    object.VirtualRedirectTransfer(transfer);
+}

@@ -1,0 +1,105 @@
+// Invoke by method handle beside a direct and a virtual C++ call of the same body.
+#include <benchmark/benchmark.h>
+
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "bench/Platform/Tarmic/BenchRuntime.h"
+
+namespace
+{
+    using TarmicBench::Calculator;
+
+    struct VirtualCalculator
+    {
+        virtual ~VirtualCalculator() = default;
+        virtual int32_t Add(int32_t a, int32_t b) = 0;
+    };
+
+    struct ConcreteCalculator final : VirtualCalculator
+    {
+        int32_t m_Bias = 0;
+        __attribute__((noinline)) int32_t Add(int32_t a, int32_t b) override { return a + b + m_Bias; }
+    };
+
+    // Kept out of line so the compiler cannot see which implementation runs.
+    __attribute__((noinline)) VirtualCalculator* MakeVirtual()
+    {
+        return new ConcreteCalculator();
+    }
+
+    Calculator* NewCalculator()
+    {
+        TarmicBench::EnsureRuntime();
+        return static_cast<Calculator*>(Tarmic::ObjectNew(Calculator::Class()));
+    }
+
+    void BM_Invoke_TarmicByHandle(benchmark::State& state)
+    {
+        Calculator* calculator = NewCalculator();
+        const TarmicMethod* add = Tarmic::ClassGetMethodFromName(Calculator::Class(), "Add", 2);
+        int32_t a = 1, b = 2, result = 0;
+        void* args[] = {&a, &b};
+        TarmicObject* exception = nullptr;
+        for (auto _ : state)
+        {
+            Tarmic::RuntimeInvokeRaw(add, calculator, args, &result, &exception);
+            benchmark::DoNotOptimize(result);
+            ++a;
+        }
+    }
+    BENCHMARK(BM_Invoke_TarmicByHandle)->Name("BM_Invoke/TarmicByHandle");
+
+    void BM_Invoke_TarmicBoxedResult(benchmark::State& state)
+    {
+        Calculator* calculator = NewCalculator();
+        const TarmicMethod* add = Tarmic::ClassGetMethodFromName(Calculator::Class(), "Add", 2);
+        int32_t a = 1, b = 2;
+        void* args[] = {&a, &b};
+        TarmicObject* exception = nullptr;
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(Tarmic::RuntimeInvoke(add, calculator, args, &exception));
+            ++a;
+        }
+    }
+    BENCHMARK(BM_Invoke_TarmicBoxedResult)->Name("BM_Invoke/TarmicBoxedResult");
+
+    void BM_Invoke_TarmicTypedCall(benchmark::State& state)
+    {
+        Calculator* calculator = NewCalculator();
+        const TarmicMethod* add = Tarmic::ClassGetMethodFromName(Calculator::Class(), "Add", 2);
+        int32_t a = 1;
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(Tarmic::CallMethod<int32_t, int32_t, int32_t>(add, calculator, a, 2));
+            ++a;
+        }
+    }
+    BENCHMARK(BM_Invoke_TarmicTypedCall)->Name("BM_Invoke/TarmicTypedCall");
+
+    void BM_Invoke_DirectCall(benchmark::State& state)
+    {
+        Calculator* calculator = NewCalculator();
+        int32_t a = 1;
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(calculator->Add(a, 2));
+            ++a;
+        }
+    }
+    BENCHMARK(BM_Invoke_DirectCall)->Name("BM_Invoke/DirectCall");
+
+    void BM_Invoke_VirtualCall(benchmark::State& state)
+    {
+        VirtualCalculator* calculator = MakeVirtual();
+        int32_t a = 1;
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(calculator->Add(a, 2));
+            ++a;
+        }
+        delete calculator;
+    }
+    BENCHMARK(BM_Invoke_VirtualCall)->Name("BM_Invoke/VirtualCall");
+}

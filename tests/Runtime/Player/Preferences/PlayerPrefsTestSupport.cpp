@@ -1,0 +1,194 @@
+// Temporary folders, environment scopes and failing file calls for the preferences tests.
+#include "tests/Runtime/Player/Preferences/PlayerPrefsTestSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <ftw.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
+    {
+        return ::remove(path);
+    }
+
+    FaultyFileCalls::Step s_FailingStep = FaultyFileCalls::kNone;
+    int s_FailingError = 0;
+    int s_RenameCount = 0;
+
+    bool Failing(FaultyFileCalls::Step step)
+    {
+        if (s_FailingStep != step)
+            return false;
+        errno = s_FailingError;
+        return true;
+    }
+
+    int FaultyOpen(const char* path, int flags, mode_t mode)
+    {
+        return Failing(FaultyFileCalls::kOpen) ? -1 : GetSystemPlayerPrefsFileCalls().open(path, flags, mode);
+    }
+
+    ssize_t FaultyRead(int fd, void* buffer, size_t size)
+    {
+        return Failing(FaultyFileCalls::kRead) ? -1 : GetSystemPlayerPrefsFileCalls().read(fd, buffer, size);
+    }
+
+    ssize_t FaultyWrite(int fd, const void* data, size_t size)
+    {
+        // Half the bytes reach the file first, as when a disk fills up part way.
+        if (s_FailingStep == FaultyFileCalls::kWrite && size > 1)
+            return GetSystemPlayerPrefsFileCalls().write(fd, data, size / 2);
+        return Failing(FaultyFileCalls::kWrite) ? -1 : GetSystemPlayerPrefsFileCalls().write(fd, data, size);
+    }
+
+    int FaultyFsync(int fd)
+    {
+        return Failing(FaultyFileCalls::kFsync) ? -1 : GetSystemPlayerPrefsFileCalls().fsync(fd);
+    }
+
+    int FaultyClose(int fd)
+    {
+        // The descriptor is released either way, as close(2) does.
+        const int result = GetSystemPlayerPrefsFileCalls().close(fd);
+        return Failing(FaultyFileCalls::kClose) ? -1 : result;
+    }
+
+    int FaultyRename(const char* from, const char* to)
+    {
+        if (Failing(FaultyFileCalls::kRename))
+            return -1;
+        ++s_RenameCount;
+        return GetSystemPlayerPrefsFileCalls().rename(from, to);
+    }
+
+    int FaultyUnlink(const char* path)
+    {
+        return GetSystemPlayerPrefsFileCalls().unlink(path);
+    }
+
+    int FaultyLstat(const char* path, struct stat* info)
+    {
+        return Failing(FaultyFileCalls::kLstat) ? -1 : GetSystemPlayerPrefsFileCalls().lstat(path, info);
+    }
+
+    const PlayerPrefsFileCalls kFaultyCalls = {
+        FaultyOpen, FaultyRead, FaultyWrite, FaultyFsync, FaultyClose, FaultyRename, FaultyUnlink, FaultyLstat,
+    };
+}
+
+TempFolder::TempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/orvix-prefs-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) != nullptr)
+        m_Path = buffer.data();
+}
+
+TempFolder::~TempFolder()
+{
+    if (!m_Path.empty())
+        ::nftw(m_Path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string TempFolder::ListNames() const
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(m_Path.c_str()))
+    {
+        while (dirent* entry = ::readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)
+    : m_Name(name)
+    , m_HadValue(false)
+{
+    const char* old = std::getenv(name);
+    if (old != nullptr)
+    {
+        m_HadValue = true;
+        m_OldValue = old;
+    }
+    if (value != nullptr)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_HadValue)
+        ::setenv(m_Name.c_str(), m_OldValue.c_str(), 1);
+    else
+        ::unsetenv(m_Name.c_str());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+FaultyFileCalls::FaultyFileCalls()
+{
+    s_FailingStep = kNone;
+    s_FailingError = 0;
+    s_RenameCount = 0;
+}
+
+FaultyFileCalls::~FaultyFileCalls()
+{
+    s_FailingStep = kNone;
+}
+
+const PlayerPrefsFileCalls* FaultyFileCalls::Calls() const
+{
+    return &kFaultyCalls;
+}
+
+void FaultyFileCalls::Fail(Step step, int error)
+{
+    s_FailingStep = step;
+    s_FailingError = error;
+}
+
+int FaultyFileCalls::RenameCount() const
+{
+    return s_RenameCount;
+}

@@ -1,0 +1,52 @@
+// Shared by the serialization tests: byte buffers cut into blocks, writing and reading values
+// through the memory streams, a layout-driven byte swapper, and test object classes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+// A copy of some bytes cut into blocks of one size, served through a MemoryCacherReadBlocks.
+class ByteBlocks
+{
+public:
+    ByteBlocks(const std::vector<uint8_t>& bytes, size_t blockSize);
+    ByteBlocks(const ByteBlocks&) = delete;
+    ByteBlocks& operator=(const ByteBlocks&) = delete;
+
+    MemoryCacherReadBlocks& Cacher() { return m_Cacher; }
+
+private:
+    std::vector<std::vector<uint8_t>> m_Storage;
+    std::vector<const uint8_t*> m_Pointers;
+    MemoryCacherReadBlocks m_Cacher;
+};
+
+// Bytes 0..size-1 of an offset-dependent pattern.
+std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed = 0);
+
+// Everything a BlockMemoryCacheWriter holds after CompleteWriting, as one buffer.
+std::vector<uint8_t> CollectWrittenBytes(const BlockMemoryCacheWriter& writer);
+
+// The little-endian stream described by the tree, with every multi-byte leaf value and array count
+// reversed: the same data as a big-endian machine would have written it. Built from the layout rule
+// alone, independent of the transfer code under test.
+std::vector<uint8_t> SwapStreamByTypeTree(const TypeTree& tree, const std::vector<uint8_t>& littleEndian);
+
+// Registers T (once) in the process-wide class registry and rebuilds the class tables.
+template<class T>
+void EnsureSerializeTestClassRegistered()
+{
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    ClassRegistry& registry = ClassRegistry::Get();
+    registry.RegisterClassCallback(T::kClassID, &RegisterObjectClass<T>, nullptr, nullptr, nullptr);
+    registry.BuildClassTables();
+}
