@@ -3,14 +3,20 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 # One GoogleTest binary per subsystem. Folders below add their sources with target_sources().
-# LABELS marks what the sanitizer configurations run ("tsan": safe and useful under ThreadSanitizer).
+# LABELS marks what the sanitizer configurations run ("tsan": safe and useful under ThreadSanitizer;
+# "gc": uses the script runtime's collector).
 function(orvix_add_test_binary name)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   add_executable(${name})
   orvix_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvix_test_main GTest::gtest GTest::gmock)
+  # Each test carries its binary's name as its label; the configurations pick binaries by label
+  # (a list-valued property would not survive the discovery script).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${name};${ARG_LABELS}" TIMEOUT 300)
+    PROPERTIES LABELS ${name} TIMEOUT 300)
+  foreach(label IN LISTS ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY ORVIX_TEST_BINARIES_${label} ${name})
+  endforeach()
 endfunction()
 
 function(orvix_add_benchmark name)

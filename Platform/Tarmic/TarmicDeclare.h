@@ -1,9 +1,9 @@
 // The declarative definition of script classes: one table per class, from which its C++ members,
 // layout, reflection records, invokers and the collector's scan map are all generated.
 //
-//   struct Player : OrvixEngine::MonoBehaviour
+//   struct Player : OrvixEngine::TarmicBehaviour
 //   {
-//       TARMIC_CLASS(Player, OrvixEngine::MonoBehaviour, "Game", "Player")
+//       TARMIC_CLASS(Player, OrvixEngine::TarmicBehaviour, "Game", "Player")
 //       TARMIC_FIELD(float, m_Speed, Tarmic::kFieldPublic)
 //       TARMIC_ATTRIBUTE(OrvixEngine::SerializeField)        // applies to m_Speed
 //       TARMIC_METHOD(Add)

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicInternal.h"
 #include "Platform/Tarmic/TarmicInvoke.h"
@@ -234,8 +235,13 @@ namespace Tarmic
             s_StaticConstructorDone.notify_all();
             lock.unlock();
             if (exception != nullptr)
-                RaiseByName(GetCoreLibrary(), "System", "TypeInitializationException",
+            {
+                TarmicObject* wrapper = ExceptionFromName(GetCoreLibrary(), "System", "TypeInitializationException",
                     (std::string("The type initializer for '") + ClassGetFullName(klass) + "' threw an exception.").c_str());
+                if (wrapper != nullptr)
+                    static_cast<System::Exception*>(wrapper)->_innerException = static_cast<System::Exception*>(exception);
+                Raise(wrapper != nullptr ? wrapper : exception);
+            }
         }
     }
 
@@ -268,7 +274,8 @@ namespace Tarmic
         // frames reuse that memory without initialising all of it, and a stale copy of a dropped
         // reference would then be scanned as live. Clearing it first keeps collections precise
         // for everything but the live frames.
-        __attribute__((noinline)) void ClearDeadStack()
+        // Uninstrumented: AddressSanitizer's redzones around the buffer would be left uncleared.
+        __attribute__((noinline, no_sanitize_address)) void ClearDeadStack()
         {
             volatile unsigned char buffer[32 * 1024];
             for (size_t i = 0; i < sizeof(buffer); ++i)
@@ -425,6 +432,15 @@ namespace Tarmic
         t_RegisteredByUs = false;
         delete thread;
         t_Thread = nullptr;
+    }
+
+    void RunOnAttachedThread(void (*entry)(void* userData), void* userData)
+    {
+        TarmicThread* thread = ThreadAttach();
+        TarmicObject* exception = CatchAtBoundary([&]() { entry(userData); });
+        if (exception != nullptr)
+            ReportUnhandledException(exception);
+        ThreadDetach(thread);
     }
 
     TarmicThread* ThreadCurrent()

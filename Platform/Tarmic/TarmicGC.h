@@ -48,6 +48,9 @@ namespace Tarmic
     // Attaching twice counts; the main thread is attached by the start.
     TarmicThread* ThreadAttach();
     void ThreadDetach(TarmicThread* thread);
+    // A thread entry point's boundary: attaches, runs the body, reports an exception that leaves it
+    // as unhandled, detaches.
+    void RunOnAttachedThread(void (*entry)(void* userData), void* userData);
     TarmicThread* ThreadCurrent();
     bool IsMainThread();
 }

@@ -1,6 +1,7 @@
 // Runtime start and shutdown, images and the registration of compiled-in classes.
 #include "Platform/Tarmic/TarmicRuntime.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -14,7 +15,7 @@
 
 namespace Tarmic
 {
-    const char* const kCoreLibraryImageName = "mscorlib.dll";
+    const char* const kCoreLibraryImageName = "TarmicCore.dll";
     const char* const kEngineImageName = "OrvixEngine.dll";
 
     namespace Internal
@@ -40,7 +41,7 @@ namespace Tarmic
 
         TarmicDomain s_Domain = {"Orvix Domain"};
         std::string s_DomainName;
-        bool s_Running = false;
+        std::atomic<bool> s_Running{false};
 
         std::string LookupKey(const char* nameSpace, const char* name)
         {

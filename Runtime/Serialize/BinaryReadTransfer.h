@@ -84,9 +84,10 @@ private:
             SwapEndianBytes(count);
             SwapEndianBytes(offset);
         }
-        m_Reader.ClearActiveResourceImage();
         const uint64_t byteCount = static_cast<uint64_t>(count) * sizeof(Element);
         const void* bytes = m_Reader.FetchResourceImageData(offset, byteCount);
+        // The mode covers one field only.
+        m_Reader.ClearActiveResourceImage();
         if (bytes == nullptr)
         {
             data.clear();

@@ -15,6 +15,7 @@ CachedReader::CachedReader()
     , m_BlockSize(0)
     , m_ReadStart(0)
     , m_ReadEnd(0)
+    , m_FailurePosition(0)
     , m_OutOfBounds(false)
     , m_BlockLocked(false)
     , m_ResourceImageMode(false)
@@ -63,16 +64,16 @@ uint64_t CachedReader::End()
 
 bool CachedReader::LockBlock(int64_t block)
 {
-    m_BlockIndex = block;
     const uint8_t* start = nullptr;
     const uint8_t* end = nullptr;
     if (!m_Cacher->LockCacheBlock(block, start, end))
     {
         // The cacher has logged why; its buffer must not be taken as data.
+        ReportCorruption();
         m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
-        m_OutOfBounds = true;
         return false;
     }
+    m_BlockIndex = block;
     m_BlockLocked = true;
     const uint64_t blockPosition = static_cast<uint64_t>(block) * m_BlockSize;
     const uint64_t length = m_Cacher->GetLength();
@@ -105,7 +106,10 @@ void CachedReader::ReportCorruption()
 {
     if (m_OutOfBounds)
         return;
+    m_FailurePosition = GetPosition();
     m_OutOfBounds = true;
+    // No fast path can succeed from here on, so every later read takes the zero-filling slow path.
+    m_BlockEnd = m_Cursor;
     const char* source = m_Cacher != nullptr ? m_Cacher->GetSourceName() : "";
     ErrorString(std::string("The file '") + source + "' is corrupted! Remove it and launch orvix again!\n[Position out of bounds!]");
 }
@@ -189,7 +193,7 @@ void CachedReader::ReadSlow(void* destination, size_t size)
     {
         if (!m_Cacher->DirectRead(out + done, position, whole))
         {
-            m_OutOfBounds = true;
+            ReportCorruption();
             std::memset(out + done, 0, size - done);
             return;
         }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Serialize/ResourceImage.h"
 
@@ -24,15 +25,18 @@ public:
     // position it had then, so callers must also ask IsOutOfBounds before trusting what was read.
     uint64_t End();
 
-    // Set once a read left the range or the source failed: one error was logged, and every read that
-    // leaves the current block yields zeros from then on.
+    // Set once a read left the range or the source failed: one error was logged, and every read
+    // yields zeros from then on.
     bool IsOutOfBounds() const { return m_OutOfBounds; }
     CacheReaderBase* GetCacher() const { return m_Cacher; }
     uint64_t GetReadStart() const { return m_ReadStart; }
     uint64_t GetReadEnd() const { return m_ReadEnd; }
 
+    // Out of bounds, the position where the reader stood when it went out of bounds.
     uint64_t GetPosition() const
     {
+        if (m_OutOfBounds)
+            return m_FailurePosition;
         return static_cast<uint64_t>(m_Cursor - m_BlockStart) + static_cast<uint64_t>(m_BlockIndex) * m_BlockSize;
     }
     // Moves to an absolute position; outside the range it logs and goes out of bounds instead.
@@ -67,9 +71,10 @@ public:
     template<class T>
     void ReadAt(T& value, uint64_t position)
     {
+        static_assert(std::is_trivially_copyable<T>::value, "only plain values can be read as bytes");
         const uint64_t blockPosition = static_cast<uint64_t>(m_BlockIndex) * m_BlockSize;
         const uint64_t valid = static_cast<uint64_t>(m_BlockEnd - m_BlockStart);
-        if (position >= blockPosition && position >= m_ReadStart && position - blockPosition <= valid
+        if (!m_OutOfBounds && position >= blockPosition && position >= m_ReadStart && position - blockPosition <= valid
             && sizeof(T) <= valid - (position - blockPosition))
         {
             m_Cursor = m_BlockStart + (position - blockPosition);
@@ -121,6 +126,7 @@ private:
     uint64_t m_BlockSize;
     uint64_t m_ReadStart;
     uint64_t m_ReadEnd;
+    uint64_t m_FailurePosition;
     bool m_OutOfBounds;
     bool m_BlockLocked;
     bool m_ResourceImageMode;

@@ -237,11 +237,9 @@ void ConvertingRead::RewindActiveArray()
 {
     if (m_Fields.empty())
         return;
+    // The cached element stays: a later element is found from it, an earlier one from element 0.
     if (ArrayRecord* array = ActiveArrayOf(m_Fields.size() - 1))
-    {
         array->index = 0;
-        array->cachedIndex = kNoCachedIndex;
-    }
 }
 
 void ConvertingRead::SetVersion(int16_t version)

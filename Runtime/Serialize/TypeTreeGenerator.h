@@ -32,7 +32,7 @@ public:
     // Marks the last child of the active node as aligning.
     void Align();
     // A raw byte block: an array of type "TypelessData" with "UInt8" elements, aligned.
-    void TransferTypeless(const void* sizeAddress, const char* name, uint32_t metaFlags);
+    void TransferTypeless(const void* sizeAddress, const char* name, uint32_t metaFlags = 0);
     void TransferTypelessData(uint32_t size, const void* data);
 
     uint32_t GetFlags() const { return m_Options; }

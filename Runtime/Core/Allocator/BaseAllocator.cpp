@@ -54,25 +54,3 @@ size_t BaseAllocator::GetNumberOfAllocations() const
 {
     return m_NumAllocations.load(std::memory_order_relaxed);
 }
-
-void BaseAllocator::UpdatePeak()
-{
-    size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed);
-    if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
-        m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
-}
-
-void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead)
-{
-    AddCounter(m_TotalAllocatedBytes, requestedSize);
-    AddCounter(m_BookKeepingMemoryUsage, overhead);
-    UpdatePeak();
-    m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead)
-{
-    SubtractCounter(m_TotalAllocatedBytes, requestedSize);
-    SubtractCounter(m_BookKeepingMemoryUsage, overhead);
-    m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-}

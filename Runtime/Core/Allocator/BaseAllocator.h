@@ -57,9 +57,25 @@ protected:
         counter.store(counter.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed);
     }
     // allocated += size, bookkeeping += overhead, peak, live count + 1.
-    void RegisterAllocationData(size_t requestedSize, size_t overhead);
-    void RegisterDeallocationData(size_t requestedSize, size_t overhead);
-    void UpdatePeak();
+    void RegisterAllocationData(size_t requestedSize, size_t overhead)
+    {
+        AddCounter(m_TotalAllocatedBytes, requestedSize);
+        AddCounter(m_BookKeepingMemoryUsage, overhead);
+        UpdatePeak();
+        m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    void RegisterDeallocationData(size_t requestedSize, size_t overhead)
+    {
+        SubtractCounter(m_TotalAllocatedBytes, requestedSize);
+        SubtractCounter(m_BookKeepingMemoryUsage, overhead);
+        m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    void UpdatePeak()
+    {
+        size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed);
+        if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
+            m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
+    }
 
     const char* m_Name;
     int32_t m_AllocatorIdentifier;

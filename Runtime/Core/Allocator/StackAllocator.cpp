@@ -39,35 +39,10 @@ BaseAllocator* StackAllocator::GetOverflowAllocator() const
     return GetMemoryManager().GetAllocator(kMemTempJobAlloc);
 }
 
-bool StackAllocator::InBlock(const void* ptr) const
-{
-    const char* address = static_cast<const char*>(ptr);
-    return m_Block != nullptr && address >= m_Block && address < m_Block + m_BlockSize;
-}
-
-size_t StackAllocator::GetSizeWord(const void* userPtr)
-{
-    size_t word;
-    memcpy(&word, static_cast<const char*>(userPtr) - sizeof(size_t), sizeof(size_t));
-    return word;
-}
-
-char* StackAllocator::GetPreviousTop(const void* userPtr)
-{
-    char* top;
-    memcpy(&top, static_cast<const char*>(userPtr) - kHeaderSize, sizeof(char*));
-    return top;
-}
-
-void StackAllocator::WriteHeader(void* userPtr, char* previousTop, size_t sizeWord)
-{
-    char* user = static_cast<char*>(userPtr);
-    memcpy(user - kHeaderSize, &previousTop, sizeof(char*));
-    memcpy(user - sizeof(size_t), &sizeWord, sizeof(size_t));
-}
-
 void* StackAllocator::Allocate(size_t size, size_t align)
 {
+    // The header words must be aligned themselves.
+    align = std::max(align, alignof(void*));
     char* freePosition = m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block;
     char* blockEnd = m_Block + m_BlockSize;
     size_t headerSpace = AlignSizeUp(kHeaderSize, align);
@@ -106,7 +81,7 @@ bool StackAllocator::TryDeallocate(void* ptr)
     {
         size_t sizeWord = GetSizeWord(ptr);
         RegisterDeallocationData(sizeWord >> 1, kHeaderSize);
-        WriteHeader(ptr, GetPreviousTop(ptr), sizeWord | kFreedFlag);
+        SetSizeWord(ptr, sizeWord | kFreedFlag);
         if (ptr == m_Top)
         {
             // Everything freed out of order beneath the top comes back with it.
@@ -160,7 +135,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
         fits = size <= oldSize;
     if (fits && IsPointerAligned(ptr, align))
     {
-        WriteHeader(ptr, GetPreviousTop(ptr), size << 1);
+        SetSizeWord(ptr, size << 1);
         SubtractCounter(m_TotalAllocatedBytes, oldSize);
         AddCounter(m_TotalAllocatedBytes, size);
         UpdatePeak();

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
-class StackAllocator : public BaseAllocator
+class StackAllocator final : public BaseAllocator
 {
 public:
     // Two pointer-sized header words below each user pointer: the previous top, then
@@ -42,10 +42,28 @@ public:
 
 private:
     BaseAllocator* GetOverflowAllocator() const;
-    bool InBlock(const void* ptr) const;
-    static size_t GetSizeWord(const void* userPtr);
-    static char* GetPreviousTop(const void* userPtr);
-    static void WriteHeader(void* userPtr, char* previousTop, size_t sizeWord);
+    bool InBlock(const void* ptr) const
+    {
+        const char* address = static_cast<const char*>(ptr);
+        return address >= m_Block && address < m_Block + m_BlockSize;
+    }
+    static size_t GetSizeWord(const void* userPtr)
+    {
+        return *reinterpret_cast<const size_t*>(static_cast<const char*>(userPtr) - sizeof(size_t));
+    }
+    static void SetSizeWord(void* userPtr, size_t sizeWord)
+    {
+        *reinterpret_cast<size_t*>(static_cast<char*>(userPtr) - sizeof(size_t)) = sizeWord;
+    }
+    static char* GetPreviousTop(const void* userPtr)
+    {
+        return *reinterpret_cast<char* const*>(static_cast<const char*>(userPtr) - kHeaderSize);
+    }
+    static void WriteHeader(void* userPtr, char* previousTop, size_t sizeWord)
+    {
+        *reinterpret_cast<char**>(static_cast<char*>(userPtr) - kHeaderSize) = previousTop;
+        SetSizeWord(userPtr, sizeWord);
+    }
 
     char* m_Block;
     size_t m_BlockSize;

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 
 template<class T>
-class TLSAllocator : public BaseAllocator
+class TLSAllocator final : public BaseAllocator
 {
 public:
     enum { kMaxThreads = 128 };

@@ -5,14 +5,24 @@
 #include "Runtime/Core/BaseClasses/EditorExtension.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/GameObject/Component.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Core/Time/TimeManager.h"
 
 namespace
 {
     const ClassRegistrationStub kClassRegistrationStubs[] = {
+        { GameObject::kClassID, &RegisterObjectClass<GameObject>, &GameObject::InitializeClass, nullptr, &GameObject::CleanupClass },
+        { Component::kClassID, &RegisterObjectClass<Component>, nullptr, nullptr, nullptr },
         { LevelGameManager::kClassID, &RegisterObjectClass<LevelGameManager>, nullptr, nullptr, nullptr },
+        { TimeManager::kClassID, &RegisterObjectClass<TimeManager>, nullptr, nullptr, nullptr },
         { GlobalGameManager::kClassID, &RegisterObjectClass<GlobalGameManager>, nullptr, nullptr, nullptr },
+        { Behaviour::kClassID, &RegisterObjectClass<Behaviour>, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass },
         { GameManager::kClassID, &RegisterObjectClass<GameManager>, nullptr, nullptr, nullptr },
         { EditorExtension::kClassID, &RegisterObjectClass<EditorExtension>, nullptr, nullptr, nullptr },
+        { DelayedCallManager::kClassID, &RegisterObjectClass<DelayedCallManager>, nullptr, nullptr, nullptr },
         { NamedObject::kClassID, &RegisterObjectClass<NamedObject>, nullptr, nullptr, nullptr },
     };
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"

@@ -35,6 +35,12 @@ public:
     const char* GetName() const override;
     void SetName(const char* name) override;
     int32_t GetClassIDVirtual() const override;
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
+    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
+    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
+    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
+    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
 
     // The operations Component adds, in this order.
     virtual uint32_t GetSupportedMessages();
@@ -49,6 +55,10 @@ public:
 
     // Forwards to the owner's send; nothing when detached.
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+
+    // The one field walk every transfer kind runs.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
 private:
     friend class GameObject;

@@ -48,6 +48,12 @@ public:
     void SetName(const char* name) override;
     void SetHideFlags(uint32_t flags) override;
     int32_t GetClassIDVirtual() const override;
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
+    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
+    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
+    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
+    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
 
     // The class hooks: the active lists at start-up; at shut-down those and the message tables.
     static void InitializeClass();
@@ -59,6 +65,9 @@ public:
     Component* GetComponentPtrAtIndex(size_t index) const { return m_Components[index].component; }
     int32_t GetComponentClassIDAtIndex(size_t index) const { return m_Components[index].classID; }
     const Container& GetComponentContainer() const { return m_Components; }
+    // The list as loading code fills it: no back links, no after-load calls, no messages;
+    // CheckConsistency repairs what it finds afterwards.
+    Container& GetComponentContainerForLoading() { return m_Components; }
     Component* FindComponentExact(int32_t classID) const;
     Component* FindComponentDerived(int32_t classID) const;
     // The first component recorded as Transform or RectTransform.
@@ -113,6 +122,10 @@ public:
 
     const SharedString& GetNameString() const { return m_Name; }
 
+    // The one field walk every transfer kind runs.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
 private:
     friend class Component;
     // Lets a component that is destroyed while still listed leave the list without messages.
@@ -141,6 +154,11 @@ struct ActiveGameObjectLists
     GameObjectList* untagged;
 };
 ActiveGameObjectLists GetActiveGameObjectLists();
+
+// Delivers to one component when its class handles the message.
+void SendMessageToComponent(Component& component, const MessageIdentifier& message, MessageData& data);
+// To every game object that is active in the hierarchy; each is looked up again before its send.
+void SendMessageToEveryone(const MessageIdentifier& message, MessageData& data);
 
 // True for the class IDs of Transform (4) and RectTransform (224).
 inline bool IsTransformClassID(int32_t classID)

@@ -5,6 +5,8 @@
 
 #include "Runtime/Core/Memory/MemLabel.h"
 
+struct ScriptingObject;
+
 // The label owned buffers are allocated and freed with.
 extern MemLabelId gUTF16StringLabel;
 
@@ -17,6 +19,8 @@ struct UTF16String
     bool owns = false;
 
     UTF16String() = default;
+    // Converts UTF-8 text into an owned buffer; illegal UTF-8 leaves length 0 (buffer still owned).
+    explicit UTF16String(const char* utf8);
     // Deep copies: the result owns a new buffer, or is empty when the source holds no units.
     UTF16String(const UTF16String& other);
     UTF16String& operator=(const UTF16String& other);
@@ -24,6 +28,9 @@ struct UTF16String
 
     // Releases an owned buffer and leaves the empty string.
     void Clear();
+    // Points at a script string's own characters without copying (owns false); null or empty
+    // gives the empty string.
+    void BorrowScriptString(ScriptingObject* scriptString);
 
 private:
     void CopyFrom(const UTF16String& other);

@@ -62,13 +62,14 @@ public:
 
     // Writer side. Reserves size bytes at the write cursor, aligned to alignment (a power of two up
     // to kMaxAlignment), and moves the cursor past them; a window that crosses the end of the ring
-    // starts at offset 0 instead. Waits for the reader to make room. A window larger than the ring
-    // (or beyond a fixed block's end) is refused with a logged error: null, nothing changed.
+    // starts at offset 0 instead. Waits for the reader to make room; any window up to the ring's size
+    // gets it, provided what was written before a wrap has been submitted. A window larger than the
+    // ring (or beyond a fixed block's end) is refused with a logged error: null, nothing changed.
     void* GetWriteDataPointer(size_t size, size_t alignment);
     // Publishes everything written so far to the reader.
     void WriteSubmitData();
     // One block: a 32-bit length word, then per chunk of at most chunkSize bytes the bytes rounded up
-    // to max(alignment, 4) and a marker word, published after every chunk. A block larger than the
+    // to max(alignment, 4) and a marker word, published after every window. A block larger than the
     // ring passes chunk by chunk; a chunk window that could never fit is refused before the length
     // word is written.
     bool WriteData(const void* data, size_t length, size_t alignment, size_t chunkSize);
@@ -90,7 +91,8 @@ public:
     // Publishes everything read so far to the writer, which may then reuse the space.
     void ReadReleaseData();
     // Consumes one block written with the same length, alignment and chunk size; a null
-    // destination skips the bytes. False (nothing consumed) when the block is refused.
+    // destination skips the bytes. False when the block is refused (nothing is consumed) or when the
+    // stored length word differs (the stream is out of step with the writer).
     bool ReadData(void* destination, size_t length, size_t alignment, size_t chunkSize);
 
     template<class T>
@@ -124,6 +126,8 @@ private:
         size_t limit = 0;
         // Absolute position of the buffer start for this side; grows by the size at every wrap.
         uint64_t wrapBase = 0;
+        // Writer only: the absolute position where the tail skipped by the last wrap begins.
+        uint64_t skipStart = 0;
     };
 
     void ResetToEmpty();
@@ -154,13 +158,14 @@ private:
     ReaderIdleHook m_ReaderIdleHook;
     void* m_ReaderIdleUserData;
 
-    // Changed only by atomic add and compare-and-swap, so a wake-up between deciding to sleep and
-    // sleeping is never lost.
-    alignas(64) volatile int32_t m_WriterSleeping;
-    volatile int32_t m_ReaderSleeping;
-
+    // Each published position shares its line with the sleeping flag that its publisher checks
+    // after every publish; the flag's owner writes it only when it goes to sleep. The flags change
+    // only by atomic add and compare-and-swap, so a wake-up between deciding to sleep and sleeping
+    // is never lost.
     alignas(64) std::atomic<uint64_t> m_PublishedReadPosition;
+    volatile int32_t m_WriterSleeping;
     alignas(64) std::atomic<uint64_t> m_PublishedWritePosition;
+    volatile int32_t m_ReaderSleeping;
 
     // Each side writes only its own state.
     alignas(64) SideState m_Reader;

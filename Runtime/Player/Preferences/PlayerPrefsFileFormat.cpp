@@ -177,14 +177,14 @@ bool DecodePlayerPrefsFile(const uint8_t* data, size_t size, PlayerPrefsEntries&
         {
             case static_cast<uint8_t>(PlayerPrefsKind::kInteger):
             {
-                uint32_t bits;
+                uint32_t bits = 0;
                 complete = reader.U32(bits);
                 value = PlayerPrefsValue::Integer(static_cast<int32_t>(bits));
                 break;
             }
             case static_cast<uint8_t>(PlayerPrefsKind::kFloat):
             {
-                uint32_t bits;
+                uint32_t bits = 0;
                 complete = reader.U32(bits);
                 float number;
                 std::memcpy(&number, &bits, sizeof number);

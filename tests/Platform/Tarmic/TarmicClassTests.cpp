@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
+#include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/ClassLibrary/SystemType.h"
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicInvoke.h"
@@ -286,6 +287,24 @@ namespace
         ObjectNew(TarmicTest::Counter::Class());
         ObjectNew(TarmicTest::Counter::Class());
         EXPECT_EQ(TarmicTest::Counter::s_StaticConstructorRuns, 1);
+    }
+
+    TEST(TarmicClasses, AFailedStaticConstructorFailsEveryUse)
+    {
+        // Only the process's first use runs the constructor; repeated test runs see the failure.
+        const bool firstUse = TarmicTest::BrokenStatics::Class()->m_StaticConstructorState.load() == 0;
+        TarmicObject* first = CatchAtBoundary([]() { ObjectNew(TarmicTest::BrokenStatics::Class()); });
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->m_Class, System::TypeInitializationException::Class());
+        if (firstUse)
+        {
+            System::Exception* inner = static_cast<System::Exception*>(first)->_innerException;
+            ASSERT_NE(inner, nullptr);
+            EXPECT_TRUE(StringEqualsASCII(inner->_message, "no statics today"));
+        }
+        TarmicObject* second = CatchAtBoundary([]() { ObjectNew(TarmicTest::BrokenStatics::Class()); });
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->m_Class, System::TypeInitializationException::Class()) << "the constructor does not run again";
     }
 
     TEST(TarmicClasses, ArrayClassesAreCanonicalAndCovariant)

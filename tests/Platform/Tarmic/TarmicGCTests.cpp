@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicLiveness.h"
 #include "Platform/Tarmic/TarmicReflection.h"
@@ -201,6 +202,28 @@ namespace
         EXPECT_EQ(main, ThreadCurrent()) << "attaching the attached main thread again counts";
         ThreadDetach(main);
         EXPECT_NE(ThreadCurrent(), nullptr);
+    }
+
+    TarmicObject* s_ThreadUnhandled = nullptr;
+
+    TEST(TarmicGC, AThreadEntryBoundaryReportsWhatLeavesTheBody)
+    {
+        SetUnhandledExceptionHook([](TarmicObject* exception) { s_ThreadUnhandled = exception; });
+        bool attachedInside = false;
+        std::thread worker([&]() {
+            RunOnAttachedThread(
+                [](void* data) {
+                    *static_cast<bool*>(data) = ThreadCurrent() != nullptr;
+                    RaiseInvalidOperation("thread body failed");
+                },
+                &attachedInside);
+        });
+        worker.join();
+        SetUnhandledExceptionHook(nullptr);
+        EXPECT_TRUE(attachedInside);
+        ASSERT_NE(s_ThreadUnhandled, nullptr);
+        EXPECT_EQ(StringToUTF8(ExceptionGetMessage(s_ThreadUnhandled)), "thread body failed");
+        s_ThreadUnhandled = nullptr;
     }
 
     struct Reported

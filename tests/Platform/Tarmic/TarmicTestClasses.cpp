@@ -58,6 +58,11 @@ namespace TarmicTest
         return visit(depth);
     }
 
+    void BrokenStatics::StaticConstruct()
+    {
+        Tarmic::RaiseInvalidOperation("no statics today");
+    }
+
     void Finalizable::Finalize()
     {
         ++s_Finalized;

@@ -161,6 +161,14 @@ namespace TarmicTest
         int32_t Increment(int32_t by) { return m_Value += by; }
     };
 
+    struct BrokenStatics : TarmicObject
+    {
+        TARMIC_CLASS(BrokenStatics, TarmicObject, "TarmicTests", "BrokenStatics")
+        TARMIC_STATIC_CONSTRUCTOR(StaticConstruct)
+
+        static void StaticConstruct();
+    };
+
     // Coroutine bodies used by the enumerator tests.
     Tarmic::Coroutine CountTo(int32_t limit, Tarmic::Array<int32_t>* log);
     Tarmic::Coroutine ThrowAfterOne();

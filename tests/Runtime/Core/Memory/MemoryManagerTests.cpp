@@ -333,10 +333,16 @@ TEST(MemoryManager, TempAllocWithoutAStackComesFromTheDefaultLabel)
 
 TEST(MemoryManager, BlocksFromBeforeTheAllocatorsExistAreReleasedLater)
 {
-    SKIP_IF_PASSTHROUGH();
     MemoryManager& manager = GetMemoryManager();
     ASSERT_NE(s_EarlyBlock, nullptr);
     ASSERT_NE(s_EarlyJobBlock, nullptr);
+    if (kPassthrough)
+    {
+        FreeLabeled(s_EarlyBlock, kMemDefault);
+        FreeLabeled(s_EarlyJobBlock, kMemTempJobAlloc);
+        s_EarlyBlock = s_EarlyJobBlock = nullptr;
+        GTEST_SKIP() << "every label goes straight to malloc in this build";
+    }
     EXPECT_EQ(Owner(s_EarlyBlock), manager.GetInitialAllocator());
     EXPECT_EQ(Owner(s_EarlyJobBlock), manager.GetInitialAllocator());
     EXPECT_GE(manager.GetLiveTempAllocationsBeforeReady(), 1);

@@ -152,7 +152,7 @@ TEST_F(FilePlayerPrefsStoreTests, AnUnusableFileIsSetAsideReportedAndTheStoreSta
         const char* problem;
     };
     const Case cases[] = {
-        { "truncated", truncated, FaultyFileCalls::kNone, "truncated" },
+        { "truncated", truncated, FaultyFileCalls::kNone, "checksum does not match" },
         { "garbage", "not a preferences file at all", FaultyFileCalls::kNone, "not a preferences file" },
         { "empty", "", FaultyFileCalls::kNone, "not a preferences file" },
         { "unreadable", m_Saved, FaultyFileCalls::kRead, "could not be read" },
@@ -178,7 +178,7 @@ TEST_F(FilePlayerPrefsStoreTests, AnUnusableFileIsSetAsideReportedAndTheStoreSta
 
         ASSERT_EQ(1u, log.Messages().size());
         EXPECT_EQ(kLogTypeError, log.Types()[0]);
-        const std::string& message = log.Messages()[0];
+        const std::string message = log.Messages()[0];
         EXPECT_NE(std::string::npos, message.find("Player preferences file '" + m_Path + "' is unusable")) << message;
         EXPECT_NE(std::string::npos, message.find(c.problem)) << message;
         EXPECT_NE(std::string::npos, message.find("moved to '" + aside + "'")) << message;

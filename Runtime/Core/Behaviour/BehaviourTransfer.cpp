@@ -1,0 +1,14 @@
+// Behaviour's field walk and serialization entry points.
+#include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/GameObject/ComponentTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+template<class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kHideInEditorMask | kEditorDisplaysCheckBoxMask);
+    transfer.Align();
+}
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Behaviour)

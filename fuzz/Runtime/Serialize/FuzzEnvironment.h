@@ -1,0 +1,31 @@
+// Start-up and input blocks shared by the serialization fuzz targets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+
+// The engine's core services, the converters, and a quiet console: every damaged input logs, which
+// would drown the fuzzer's own output.
+void InitializeSerializeFuzzing();
+
+// Bytes cut into blocks that are each allocated at exactly their valid length, so that any read
+// past the data is an out-of-bounds access the address sanitizer reports.
+class FuzzBlocks
+{
+public:
+    FuzzBlocks(const uint8_t* data, size_t size, size_t blockSize);
+    FuzzBlocks(const FuzzBlocks&) = delete;
+    FuzzBlocks& operator=(const FuzzBlocks&) = delete;
+
+    MemoryCacherReadBlocks& Cacher() { return m_Cacher; }
+    uint64_t GetLength() const { return m_Length; }
+
+private:
+    std::vector<std::vector<uint8_t>> m_Storage;
+    std::vector<const uint8_t*> m_Pointers;
+    uint64_t m_Length;
+    MemoryCacherReadBlocks m_Cacher;
+};

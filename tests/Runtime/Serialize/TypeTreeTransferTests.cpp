@@ -1,0 +1,265 @@
+// Tests of type trees: generated shapes, sizes and flags, indices, byte offsets, strings, iteration
+// and equality.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/BaseClasses/CommonString.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "tests/Runtime/Serialize/TransferFixture.h"
+#include "tests/Runtime/Serialize/TransferTestHelpers.h"
+
+namespace
+{
+    // The node at a "/"-separated path of field names below the root; null when there is none.
+    TypeTreeIterator FindNode(const TypeTree& tree, const std::string& path)
+    {
+        TypeTreeIterator node = tree.Root();
+        size_t at = 0;
+        while (!node.IsNull() && at < path.size())
+        {
+            const size_t slash = path.find('/', at);
+            const std::string name = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+            TypeTreeIterator child = node.FirstChild();
+            while (!child.IsNull() && name != child.Name())
+                child = child.NextSibling();
+            node = child;
+            at = slash == std::string::npos ? path.size() : slash + 1;
+        }
+        return node;
+    }
+
+    // Fields flagged as debug-only, for the field-index option.
+    struct DebugFields
+    {
+        int32_t m_A = 0;
+        int32_t m_Debug = 0;
+        int32_t m_B = 0;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_A, "m_A");
+            transfer.Transfer(m_Debug, "m_Debug", kDebugPropertyMask);
+            transfer.Transfer(m_B, "m_B");
+        }
+        static const char* GetTypeString() { return "DebugFields"; }
+    };
+
+    template<class T>
+    void DescribeValue(T& value, TypeTree& tree, uint32_t options = 0)
+    {
+        tree.Reset();
+        TypeTreeTransfer transfer(tree, options, nullptr, 0);
+        transfer.TransferRoot(value, T::GetTypeString());
+    }
+
+    struct ShapeCase
+    {
+        const char* path;
+        const char* type;
+        int32_t byteSize;
+        uint32_t requiredFlags;
+        uint32_t absentFlags;
+        int isArray;
+    };
+
+    TEST(TypeTreeTransfer, FixtureLayoutHasTheExpectedShapes)
+    {
+        TransferFixture fixture(kMemBaseObject);
+        TypeTree tree;
+        DescribeObject(fixture, tree);
+
+        const TypeTreeIterator root = tree.Root();
+        EXPECT_STREQ(root.Name(), "Base");
+        EXPECT_STREQ(root.Type(), "TransferFixture");
+        EXPECT_EQ(root.GetNode().m_Version, 3);
+        EXPECT_EQ(root.GetNode().m_ByteSize, -1);
+
+        const uint32_t kAlign = kAlignBytesFlag;
+        const uint32_t kChildAligns = kAnyChildUsesAlignBytesFlag;
+        const ShapeCase cases[] = {
+            { "m_Bool", "bool", 1, 0, kAlign, 0 },
+            { "m_UInt8", "UInt8", 1, kAlign, 0, 0 },
+            { "m_SInt64", "SInt64", 8, 0, 0, 0 },
+            { "m_UInt", "unsigned int", 4, 0, 0, 0 },
+            { "m_Double", "double", 8, 0, 0, 0 },
+            { "m_Name", "string", -1, kChildAligns, kAlign, 0 },
+            { "m_Name/Array", "Array", -1, kAlign | kHideInEditorMask, 0, 1 },
+            { "m_Name/Array/size", "int", 4, 0, 0, 0 },
+            { "m_Name/Array/data", "char", 1, 0, 0, 0 },
+            { "m_Ints", "vector", -1, 0, kChildAligns, 0 },
+            { "m_Ints/Array/data", "int", 4, 0, 0, 0 },
+            { "m_Strings/Array/data", "string", -1, kChildAligns, 0, 0 },
+            { "m_Bytes", "vector", -1, kAlign, 0, 0 },
+            { "m_Records/Array/data", "FixtureRecord", -1, kChildAligns, 0, 0 },
+            { "m_Table/Array/data", "pair", -1, kChildAligns, 0, 0 },
+            { "m_Table/Array/data/first", "string", -1, 0, 0, 0 },
+            { "m_Table/Array/data/second", "int", 4, 0, 0, 0 },
+            { "m_Set/Array/data", "SInt16", 2, 0, 0, 0 },
+            { "m_Pair", "pair", 8, 0, 0, 0 },
+            { "m_Reference", "PPtr<Object>", 12, kStrongPPtrMask, 0, 0 },
+            { "m_Reference/m_FileID", "int", 4, kHideInEditorMask | kStrongPPtrMask, 0, 0 },
+            { "m_Reference/m_PathID", "SInt64", 8, kHideInEditorMask, 0, 0 },
+            { "m_References/Array/data", "PPtr<Object>", 12, 0, 0, 0 },
+            { "m_Vector2", "Vector2f", 8, 0, 0, 0 },
+            { "m_Vector3/z", "float", 4, 0, 0, 0 },
+            { "m_Vector4", "Vector4f", 16, 0, 0, 0 },
+            { "m_Rotation/w", "float", 4, 0, 0, 0 },
+            { "m_Matrix", "Matrix4x4f", 64, 0, 0, 0 },
+            { "m_Matrix/e13", "float", 4, 0, 0, 0 },
+            { "m_Bounds", "AABB", 24, 0, 0, 0 },
+            { "m_Bounds/m_Extent", "Vector3f", 12, 0, 0, 0 },
+            { "m_Rect/height", "float", 4, 0, 0, 0 },
+            { "m_Color", "ColorRGBA", 16, 0, 0, 0 },
+            { "m_Color/a", "float", 4, 0, 0, 0 },
+            { "m_Color32", "ColorRGBA", 4, 0, 0, 0 },
+            { "m_Color32/rgba", "unsigned int", 4, 0, 0, 0 },
+            { "m_Gradient", "GradientNEW", 66, kChildAligns, 0, 0 },
+            { "m_Gradient/key7/rgba", "unsigned int", 4, 0, 0, 0 },
+            { "m_Gradient/atime7", "UInt16", 2, 0, 0, 0 },
+            { "m_Gradient/m_NumAlphaKeys", "UInt8", 1, kAlign, 0, 0 },
+            { "m_Hash", "Hash128", 16, 0, 0, 0 },
+            { "m_Hash/bytes[15]", "UInt8", 1, 0, 0, 0 },
+            { "m_Curve", "AnimationCurve", -1, 0, 0, 0 },
+            { "m_Curve/m_Curve/Array/data", "Keyframe", 16, 0, 0, 0 },
+            { "m_Curve/m_Curve/Array/data/outSlope", "float", 4, 0, 0, 0 },
+            { "m_Curve/m_PostInfinity", "int", 4, 0, 0, 0 },
+            { "m_Blob", "TypelessData", -1, kAlign, 0, 1 },
+            { "m_Blob/data", "UInt8", 1, 0, 0, 0 },
+            { "m_Last", "int", 4, 0, kAlign, 0 },
+        };
+        for (const ShapeCase& c : cases)
+        {
+            const TypeTreeIterator node = FindNode(tree, c.path);
+            ASSERT_FALSE(node.IsNull()) << c.path;
+            EXPECT_STREQ(node.Type(), c.type) << c.path;
+            EXPECT_EQ(node.GetNode().m_ByteSize, c.byteSize) << c.path;
+            EXPECT_EQ(node.GetNode().m_MetaFlag & c.requiredFlags, c.requiredFlags) << c.path;
+            EXPECT_EQ(node.GetNode().m_MetaFlag & c.absentFlags, 0u) << c.path;
+            EXPECT_EQ(node.GetNode().m_IsArray, c.isArray) << c.path;
+        }
+    }
+
+    TEST(TypeTreeTransfer, IndicesFollowDescriptionOrderAndSkipDebugFieldsWhenAsked)
+    {
+        DebugFields fields;
+        TypeTree tree;
+        DescribeValue(fields, tree);
+        EXPECT_EQ(FindNode(tree, "m_A").GetNode().m_Index, 1);
+        EXPECT_EQ(FindNode(tree, "m_Debug").GetNode().m_Index, 2);
+        EXPECT_EQ(FindNode(tree, "m_B").GetNode().m_Index, 3);
+
+        DescribeValue(fields, tree, kIgnoreDebugPropertiesForIndex);
+        EXPECT_EQ(tree.Root().GetNode().m_Index, 0);
+        EXPECT_EQ(FindNode(tree, "m_A").GetNode().m_Index, 1);
+        EXPECT_EQ(FindNode(tree, "m_Debug").GetNode().m_Index, -1);
+        EXPECT_EQ(FindNode(tree, "m_B").GetNode().m_Index, 2);
+    }
+
+    TEST(TypeTreeTransfer, ByteOffsetsPointIntoTheObjectOnly)
+    {
+        TransferFixture fixture(kMemBaseObject);
+        TypeTree tree;
+        DescribeObject(fixture, tree);
+        const uintptr_t base = reinterpret_cast<uintptr_t>(&fixture);
+        EXPECT_EQ(FindNode(tree, "m_Int").ByteOffset(), reinterpret_cast<uintptr_t>(&fixture.m_Int) - base);
+        EXPECT_EQ(FindNode(tree, "m_Bounds/m_Extent/y").ByteOffset(), reinterpret_cast<uintptr_t>(&fixture.m_Bounds.m_Extent.y) - base);
+        EXPECT_EQ(FindNode(tree, "m_Reference/m_FileID").ByteOffset(), reinterpret_cast<uintptr_t>(&fixture.m_Reference) - base);
+        // Array elements and values made up during the walk live elsewhere.
+        EXPECT_EQ(FindNode(tree, "m_Ints/Array/data").ByteOffset(), TypeTree::kNoByteOffset);
+        EXPECT_EQ(FindNode(tree, "m_Hash/bytes[0]").ByteOffset(), TypeTree::kNoByteOffset);
+    }
+
+    TEST(TypeTreeTransfer, GenerateTypeTreeUsesTheRegisteredInstanceSize)
+    {
+        EnsureSerializeTestClassRegistered<TransferFixture>();
+        TransferFixture fixture(kMemBaseObject);
+        TypeTree tree;
+        tree.StoreString("left over");
+        GenerateTypeTree(fixture, tree, 0);
+        EXPECT_STREQ(tree.Root().Type(), "TransferFixture");
+        EXPECT_EQ(FindNode(tree, "m_Last").ByteOffset(), reinterpret_cast<uintptr_t>(&fixture.m_Last) - reinterpret_cast<uintptr_t>(&fixture));
+        TypeTree again;
+        DescribeObject(fixture, again);
+        EXPECT_TRUE(AreTypeTreesEqual(tree.Root(), again.Root()));
+    }
+
+    TEST(TypeTree, StringsAreCommonOffsetsOrStoredOnce)
+    {
+        TypeTree tree;
+        const uint32_t common = tree.StoreString(std::string("m_Name").c_str());
+        EXPECT_EQ(common, static_cast<uint32_t>(CommonString::Find("m_Name") - CommonString::BufferBegin) | TypeTreeNode::kCommonStringBit);
+        EXPECT_EQ(tree.GetString(common), CommonString::Find("m_Name"));
+        const uint32_t own = tree.StoreString("m_Custom");
+        const uint32_t other = tree.StoreString("m_Other");
+        EXPECT_EQ(tree.StoreString(std::string("m_Custom").c_str()), own);
+        EXPECT_STREQ(tree.GetString(other), "m_Other");
+        EXPECT_EQ(tree.Strings().size(), sizeof("m_Custom") + sizeof("m_Other"));
+        // Offsets from damaged files never read outside either buffer.
+        EXPECT_STREQ(tree.GetString(5000), "");
+        EXPECT_STREQ(tree.GetString(TypeTreeNode::kCommonStringBit | 5000), "");
+        tree.SetStrings("abc", 3);
+        EXPECT_STREQ(tree.GetString(0), "abc");
+    }
+
+    TEST(TypeTreeIterator, MovesFollowDepthsOnly)
+    {
+        TypeTree tree;
+        // Root, a, a/x, a/y, b, b/z as depths 0 1 2 2 1 2.
+        const uint8_t depths[] = { 1, 2, 2, 1, 2 };
+        for (uint8_t depth : depths)
+        {
+            TypeTreeNode node = tree.Nodes()[0];
+            node.m_Depth = depth;
+            tree.Nodes().push_back(node);
+        }
+        const TypeTreeIterator root = tree.Root();
+        const TypeTreeIterator a = root.FirstChild();
+        EXPECT_EQ(a.GetIndex(), 1u);
+        EXPECT_EQ(a.NextSibling().GetIndex(), 4u);
+        EXPECT_EQ(a.FirstChild().NextSibling().GetIndex(), 3u);
+        EXPECT_TRUE(a.FirstChild().NextSibling().NextSibling().IsNull());
+        EXPECT_EQ(a.LastChild().GetIndex(), 3u);
+        EXPECT_EQ(TypeTreeIterator(&tree, 5).Parent().GetIndex(), 4u);
+        EXPECT_EQ(a.Parent(), root);
+        EXPECT_TRUE(root.Parent().IsNull());
+        EXPECT_TRUE(root.NextSibling().IsNull());
+        EXPECT_TRUE(TypeTreeIterator(&tree, 6).IsNull());
+    }
+
+    TEST(TypeTree, EqualityComparesSizesVersionsNamesTypesAndAlignment)
+    {
+        DebugFields fields;
+        TypeTree a;
+        TypeTree b;
+        DescribeValue(fields, a);
+        DescribeValue(fields, b, kIgnoreDebugPropertiesForIndex);
+        // Indices and other flags differ; that does not matter.
+        b.Nodes()[2].m_MetaFlag |= kHideInEditorMask;
+        EXPECT_TRUE(AreTypeTreesEqual(a.Root(), b.Root()));
+
+        struct Change
+        {
+            void (*apply)(TypeTreeNode& node, TypeTree& tree);
+        };
+        const Change changes[] = {
+            { [](TypeTreeNode& node, TypeTree&) { node.m_ByteSize = 8; } },
+            { [](TypeTreeNode& node, TypeTree&) { node.m_Version = 2; } },
+            { [](TypeTreeNode& node, TypeTree&) { node.m_MetaFlag |= kAlignBytesFlag; } },
+            { [](TypeTreeNode& node, TypeTree& tree) { node.m_NameStrOffset = tree.StoreString("m_Renamed"); } },
+            { [](TypeTreeNode& node, TypeTree& tree) { node.m_TypeStrOffset = tree.StoreString("float"); } },
+            { [](TypeTreeNode&, TypeTree& tree) { tree.Nodes().pop_back(); } },
+        };
+        for (const Change& change : changes)
+        {
+            TypeTree changed;
+            DescribeValue(fields, changed);
+            change.apply(changed.Nodes()[2], changed);
+            EXPECT_FALSE(AreTypeTreesEqual(a.Root(), changed.Root()));
+        }
+    }
+}
