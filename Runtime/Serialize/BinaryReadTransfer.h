@@ -2,7 +2,6 @@
 // SwappedBinaryReadTransfer the same with every multi-byte value byte-swapped.
 #pragma once
 
-#include <cstring>
 #include <utility>
 
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -71,34 +70,6 @@ private:
         }
     }
 
-    template<class Element, class Container>
-    bool ReadFromResourceImage(Container& data)
-    {
-        // In resource-image mode the stream holds (count, offset) and the elements lie in the image.
-        uint32_t count = 0;
-        uint32_t offset = 0;
-        m_Reader.Read(&count, sizeof(count));
-        m_Reader.Read(&offset, sizeof(offset));
-        if constexpr (kSwapBytes)
-        {
-            SwapEndianBytes(count);
-            SwapEndianBytes(offset);
-        }
-        const uint64_t byteCount = static_cast<uint64_t>(count) * sizeof(Element);
-        const void* bytes = m_Reader.FetchResourceImageData(offset, byteCount);
-        // The mode covers one field only.
-        m_Reader.ClearActiveResourceImage();
-        if (bytes == nullptr)
-        {
-            data.clear();
-            return false;
-        }
-        data.resize(count);
-        if (count != 0)
-            std::memcpy(data.data(), bytes, static_cast<size_t>(byteCount));
-        return true;
-    }
-
     template<class T>
     void TransferValue(T& data)
     {
@@ -108,17 +79,7 @@ private:
         }
         else if constexpr (IsSerializeString<T>::value)
         {
-            if (m_Reader.IsResourceImageModeActive())
-            {
-                ReadFromResourceImage<char>(data);
-            }
-            else
-            {
-                const uint32_t length = ReadCount(kSwapBytes, 1);
-                data.resize(length);
-                if (length != 0)
-                    m_Reader.Read(&data[0], length);
-            }
+            ReadString(data, kSwapBytes);
             Align();
         }
         else if constexpr (IsSerializeVector<T>::value)
@@ -128,7 +89,7 @@ private:
             {
                 if (m_Reader.IsResourceImageModeActive())
                 {
-                    ReadFromResourceImage<Element>(data);
+                    ReadArrayFromResourceImage(data, kSwapBytes);
                 }
                 else
                 {

@@ -42,7 +42,7 @@ private:
         }
         else if constexpr (IsSerializeString<T>::value)
         {
-            TransferStringData(data.data(), data.size());
+            TransferString(data.data(), data.size());
             Align();
         }
         else if constexpr (IsSerializeVector<T>::value)

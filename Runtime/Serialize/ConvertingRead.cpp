@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/CommonString.h"
+#include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/Converters.h"
 #include "Runtime/Serialize/FieldRenames.h"
@@ -316,10 +317,10 @@ void ConvertingRead::TransferTypelessData(uint32_t byteSize, void* destination)
 
 void ConvertingRead::SkipField(const TypeTreeIterator& node, uint64_t& position, bool swap)
 {
-    SkipFieldInternal(node, position, swap, 0);
+    SkipFieldInternal(node, position, swap);
 }
 
-void ConvertingRead::SkipFieldInternal(const TypeTreeIterator& node, uint64_t& position, bool swap, int depth)
+void ConvertingRead::SkipFieldInternal(const TypeTreeIterator& node, uint64_t& position, bool swap)
 {
     if (node.IsNull() || m_Reader.IsOutOfBounds())
         return;
@@ -347,7 +348,7 @@ void ConvertingRead::SkipFieldInternal(const TypeTreeIterator& node, uint64_t& p
                 for (int32_t i = 0; i < count && !m_Reader.IsOutOfBounds(); ++i)
                 {
                     const uint64_t before = position;
-                    SkipFieldInternal(element, position, swap, depth + 1);
+                    SkipFieldInternal(element, position, swap);
                     if (position == before)
                         break;
                 }
@@ -369,8 +370,44 @@ void ConvertingRead::SkipFieldInternal(const TypeTreeIterator& node, uint64_t& p
     else
     {
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && !m_Reader.IsOutOfBounds(); child = child.NextSibling())
-            SkipFieldInternal(child, position, swap, depth + 1);
+            SkipFieldInternal(child, position, swap);
     }
     if ((stored.m_MetaFlag & kAlignBytesFlag) != 0)
         position = (position + 3) & ~uint64_t(3);
+}
+
+namespace
+{
+    // Reads one member of a reference by name; false when it is not stored.
+    template<class T>
+    bool ReadReferenceMember(ConvertingRead& transfer, T& value, const char* name, const char* typeName)
+    {
+        ConversionFunction converter = nullptr;
+        const int result = transfer.BeginTransfer(name, typeName, &converter, false);
+        if (result == ConvertingRead::kNotFound)
+            return false;
+        if (result == ConvertingRead::kNeedConversion)
+        {
+            if (converter != nullptr)
+                converter(&value, transfer);
+        }
+        else
+        {
+            transfer.ReadActiveValue(value);
+        }
+        transfer.EndTransfer();
+        return true;
+    }
+}
+
+void ConvertingRead::TransferPPtr(int32_t& instanceID)
+{
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    const bool hasFileID = ReadReferenceMember(*this, fileID, "m_FileID", CommonString::kLiteral_int);
+    const bool hasPathID = ReadReferenceMember(*this, pathID, "m_PathID", CommonString::kLiteral_SInt64);
+    // A reference stored with neither member keeps what it held, like any absent field.
+    if (!hasFileID && !hasPathID)
+        return;
+    instanceID = (GetFlags() & kReadWriteFromSerializedFile) != 0 ? PersistentIDToInstanceID(fileID, pathID) : fileID;
 }

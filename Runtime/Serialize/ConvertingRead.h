@@ -69,6 +69,10 @@ public:
     // The block's bytes; nothing for size 0 or a null destination.
     void TransferTypelessData(uint32_t byteSize, void* destination);
 
+    // "m_FileID" and "m_PathID" by name; with kReadWriteFromSerializedFile the pair becomes an
+    // instance ID through the persistent manager, otherwise the file ID is the instance ID.
+    void TransferPPtr(int32_t& instanceID);
+
     // Advances a position over the data of a stored field.
     void SkipField(const TypeTreeIterator& node, uint64_t& position, bool swap);
 
@@ -118,7 +122,7 @@ private:
     bool MatchesRenamedField(const char* storedName, const char* codeTypeName, const char* name) const;
     // Pushes the record of a matched stored child and computes the result.
     int PushField(const TypeTreeIterator& node, uint64_t position, const char* typeName, ConversionFunction* outConverter, bool acceptAnyType);
-    void SkipFieldInternal(const TypeTreeIterator& node, uint64_t& position, bool swap, int depth);
+    void SkipFieldInternal(const TypeTreeIterator& node, uint64_t& position, bool swap);
 
     uint32_t m_Options;
     int32_t m_UserData;

@@ -52,8 +52,6 @@ public:
         EndTransfer();
     }
 
-    void TransferPPtr(int32_t& instanceID);
-
     // Stored with the "Array" node of the current field; every element through the usual lookup.
     template<class Container>
     void TransferSTLStyleArray(Container& data)

@@ -4,9 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/SwapEndian.h"
 
 class StreamedRead
 {
@@ -43,6 +47,55 @@ public:
     // An element count; 0 when it is negative or more elements than the stream can still hold at
     // `minimumElementSize` bytes each (the reader then has logged and gone out of bounds).
     uint32_t ReadCount(bool swap, uint64_t minimumElementSize);
+
+    // A 32-bit length and the bytes, no alignment of its own; in resource-image mode (length,
+    // offset) with the bytes taken from the image.
+    void TransferString(std::string& data) { ReadString(data, false); }
+    void TransferStringSwapped(std::string& data) { ReadString(data, true); }
+
+    template<class String>
+    void ReadString(String& data, bool swap)
+    {
+        if (m_Reader.IsResourceImageModeActive())
+        {
+            ReadArrayFromResourceImage(data, swap);
+            return;
+        }
+        const uint32_t length = ReadCount(swap, 1);
+        data.resize(length);
+        if (length != 0)
+            m_Reader.Read(&data[0], length);
+    }
+
+    // In resource-image mode the stream holds (count, offset) and the elements lie in the image;
+    // the mode covers this one field. The elements come in the stream's byte order.
+    template<class Container>
+    bool ReadArrayFromResourceImage(Container& data, bool swap)
+    {
+        typedef typename Container::value_type Element;
+        static_assert(std::is_trivially_copyable<Element>::value, "only plain elements lie in a resource image");
+        uint32_t count = 0;
+        uint32_t offset = 0;
+        m_Reader.Read(&count, sizeof(count));
+        m_Reader.Read(&offset, sizeof(offset));
+        if (swap)
+        {
+            SwapEndianBytes(count);
+            SwapEndianBytes(offset);
+        }
+        const uint64_t byteCount = static_cast<uint64_t>(count) * sizeof(Element);
+        const void* bytes = m_Reader.FetchResourceImageData(offset, byteCount);
+        m_Reader.ClearActiveResourceImage();
+        if (bytes == nullptr)
+        {
+            data.clear();
+            return false;
+        }
+        data.resize(count);
+        if (count != 0)
+            std::memcpy(&data[0], bytes, static_cast<size_t>(byteCount));
+        return true;
+    }
 
 protected:
     uint32_t m_Options;

@@ -46,7 +46,7 @@ void StreamedWrite::TransferTypelessData(uint32_t byteSize, const void* data)
     m_Writer.Align();
 }
 
-void StreamedWrite::TransferStringData(const char* data, size_t length)
+void StreamedWrite::TransferString(const char* data, size_t length)
 {
     WriteCount(length);
     if (length != 0 && length <= static_cast<size_t>(INT32_MAX))

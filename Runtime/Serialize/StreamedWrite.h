@@ -28,7 +28,7 @@ public:
     void TransferTypeless(uint32_t* byteSize, const char* name, uint32_t metaFlags = 0);
     void TransferTypelessData(uint32_t byteSize, const void* data);
     // A signed 32-bit byte length and the bytes; no alignment of its own.
-    void TransferStringData(const char* data, size_t length);
+    void TransferString(const char* data, size_t length);
     // With kReadWriteFromSerializedFile the (file ID, path ID) the persistent manager knows the
     // object by; otherwise the instance ID followed by eight zero bytes.
     void TransferPPtr(int32_t& instanceID);

@@ -170,3 +170,13 @@ void TypeTreeGenerator::TransferTypelessData(uint32_t, const void*)
 {
     m_TypelessData = false;
 }
+
+void TypeTreeGenerator::TransferPPtr(int32_t& instanceID)
+{
+    BeginTransfer("m_FileID", CommonString::kLiteral_int, &instanceID, kHideInEditorMask);
+    SetActiveByteSize(4);
+    EndTransfer();
+    BeginTransfer("m_PathID", CommonString::kLiteral_SInt64, nullptr, kHideInEditorMask);
+    SetActiveByteSize(8);
+    EndTransfer();
+}

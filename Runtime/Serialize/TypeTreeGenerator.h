@@ -34,6 +34,8 @@ public:
     // A raw byte block: an array of type "TypelessData" with "UInt8" elements, aligned.
     void TransferTypeless(const void* sizeAddress, const char* name, uint32_t metaFlags = 0);
     void TransferTypelessData(uint32_t size, const void* data);
+    // A reference's children: "m_FileID" ("int", 4 bytes) and "m_PathID" ("SInt64", 8 bytes).
+    void TransferPPtr(int32_t& instanceID);
 
     uint32_t GetFlags() const { return m_Options; }
     TypeTree& GetTree() { return m_Tree; }

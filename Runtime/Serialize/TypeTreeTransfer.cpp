@@ -1,20 +1,9 @@
-// Reference nodes and whole-object type-tree generation.
+// Whole-object type-tree generation.
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/CommonString.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Serialize/TypeTree.h"
-
-void TypeTreeTransfer::TransferPPtr(int32_t& instanceID)
-{
-    BeginTransfer("m_FileID", CommonString::kLiteral_int, &instanceID, kHideInEditorMask);
-    SetActiveByteSize(4);
-    EndTransfer();
-    BeginTransfer("m_PathID", CommonString::kLiteral_SInt64, nullptr, kHideInEditorMask);
-    SetActiveByteSize(8);
-    EndTransfer();
-}
 
 void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
 {

@@ -43,9 +43,6 @@ public:
         EndTransfer();
     }
 
-    // "m_FileID" ("int", 4 bytes) and "m_PathID" ("SInt64", 8 bytes).
-    void TransferPPtr(int32_t& instanceID);
-
 private:
     template<class Element>
     void DescribeArray(uint32_t arrayFlags)

@@ -73,7 +73,7 @@ bool Component::IsActiveAndAttached() const
     return m_GameObject != nullptr && m_GameObject->IsActiveInHierarchy();
 }
 
-void Component::SendMessageAny(const MessageIdentifier& message, MessageData& data)
+void Component::SendMessage(const MessageIdentifier& message, MessageData& data)
 {
     if (m_GameObject != nullptr)
         m_GameObject->SendMessageAny(message, data);

@@ -54,7 +54,7 @@ public:
     bool IsActiveAndAttached() const;
 
     // Forwards to the owner's send; nothing when detached.
-    void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+    void SendMessage(const MessageIdentifier& message, MessageData& data);
 
     // The one field walk every transfer kind runs.
     template<class TransferFunction>

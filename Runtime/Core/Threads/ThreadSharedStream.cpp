@@ -431,11 +431,12 @@ void* StreamCommandBuffer::GetWriteDataPointer(size_t size, size_t alignment)
     return m_Buffer + start;
 }
 
+// The sequentially consistent store is the full barrier on both sides of the publish: the bytes
+// written before it are visible to whoever sees the position, and the sleeping flag is looked at
+// only after it.
 void StreamCommandBuffer::WriteSubmitData()
 {
-    AtomicMemoryBarrier();
-    m_PublishedWritePosition.store(m_Writer.cursor + m_Writer.wrapBase);
-    AtomicMemoryBarrier();
+    m_PublishedWritePosition.store(m_Writer.cursor + m_Writer.wrapBase, std::memory_order_seq_cst);
     WakeReader();
 }
 
@@ -491,9 +492,7 @@ const void* StreamCommandBuffer::GetReadDataPointer(size_t size, size_t alignmen
 
 void StreamCommandBuffer::ReadReleaseData()
 {
-    AtomicMemoryBarrier();
-    m_PublishedReadPosition.store(m_Reader.cursor + m_Reader.wrapBase);
-    AtomicMemoryBarrier();
+    m_PublishedReadPosition.store(m_Reader.cursor + m_Reader.wrapBase, std::memory_order_seq_cst);
     WakeWriter();
 }
 

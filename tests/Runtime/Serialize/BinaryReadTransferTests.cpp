@@ -101,10 +101,7 @@ namespace
     class LayoutProbe : public Object
     {
     public:
-        typedef Object Super;
-        static constexpr int32_t kClassID = 311;
         static constexpr const char* kClassName = "LayoutProbe";
-        static constexpr bool kIsAbstract = false;
         explicit LayoutProbe(MemLabelId label) : Object(label) {}
         ORVIX_DECLARE_OBJECT_TRANSFERS()
 

@@ -182,6 +182,66 @@ namespace
         EXPECT_FALSE(reader.IsOutOfBounds());
     }
 
+    // What a script component's read does: version checks on its own data, then its class name as
+    // the active type name, so renames registered under the script class apply to the fields after.
+    struct VersionedStore
+    {
+        int32_t m_Native = 11;
+        float m_Speed = 2.5f;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(m_Native, "m_Native");
+            transfer.Transfer(m_Speed, "m_Speed");
+        }
+        static const char* GetTypeString() { return "Component"; }
+    };
+
+    struct VersionedRead
+    {
+        int32_t m_Native = 0;
+        float m_Velocity = 0.0f;
+        bool current = true;
+        bool storedTwo = false;
+        bool atMostTwo = false;
+        bool atMostOne = true;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(3);
+            if constexpr (TransferFunction::IsConvertingRead())
+            {
+                current = transfer.IsCurrentVersion();
+                storedTwo = transfer.IsStoredVersion(2);
+                atMostTwo = transfer.IsStoredVersionAtMost(2);
+                atMostOne = transfer.IsStoredVersionAtMost(1);
+            }
+            transfer.Transfer(m_Native, "m_Native");
+            if constexpr (TransferFunction::IsConvertingRead())
+                transfer.SetActiveTypeName("PlayerMotor");
+            transfer.Transfer(m_Velocity, "m_Velocity");
+        }
+        static const char* GetTypeString() { return "Component"; }
+    };
+
+    TEST(ConvertingRead, ClassCodeSeesTheStoredVersionAndItsActiveTypeName)
+    {
+        RegisterFieldRename("PlayerMotor", "m_Speed", "m_Velocity");
+        VersionedStore stored;
+        const std::vector<uint8_t> bytes = WriteObjectBytes(stored);
+        TypeTree tree;
+        DescribeObject(stored, tree);
+        VersionedRead read;
+        ConvertObjectBytes(read, tree, bytes);
+        EXPECT_FALSE(read.current);
+        EXPECT_TRUE(read.storedTwo);
+        EXPECT_TRUE(read.atMostTwo);
+        EXPECT_FALSE(read.atMostOne);
+        EXPECT_EQ(read.m_Native, 11);
+        EXPECT_EQ(read.m_Velocity, 2.5f);
+    }
+
     TEST(ConvertingRead, SkipFieldAddsFixedSizesAndWalksTheRest)
     {
         TypeTree tree;

@@ -23,15 +23,19 @@ namespace
     const size_t kChunkSize = 4096;
     const int kBlocksPerIteration = 16;
 
-    // The peer: a deque under one mutex, the consumer sleeping on a condition variable.
+    // The peer: a deque under one mutex, bounded like the ring (a producer that could run ahead
+    // without limit would only measure allocation), each side sleeping on a condition variable.
     template<class T>
     class MutexDeque
     {
     public:
+        explicit MutexDeque(size_t capacity) : m_Capacity(capacity) {}
+
         void Push(const T* values, size_t count)
         {
             {
-                std::lock_guard<std::mutex> lock(m_Mutex);
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                m_Room.wait(lock, [&] { return m_Items.size() + count <= m_Capacity; });
                 m_Items.insert(m_Items.end(), values, values + count);
             }
             m_Ready.notify_one();
@@ -40,21 +44,26 @@ namespace
         // Takes up to count values, waiting until there is at least one.
         size_t Pop(T* out, size_t count)
         {
-            std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Ready.wait(lock, [this] { return !m_Items.empty(); });
             size_t taken = 0;
-            while (taken < count && !m_Items.empty())
             {
-                out[taken++] = m_Items.front();
-                m_Items.pop_front();
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                m_Ready.wait(lock, [this] { return !m_Items.empty(); });
+                while (taken < count && !m_Items.empty())
+                {
+                    out[taken++] = m_Items.front();
+                    m_Items.pop_front();
+                }
             }
+            m_Room.notify_one();
             return taken;
         }
 
     private:
         std::mutex m_Mutex;
         std::condition_variable m_Ready;
+        std::condition_variable m_Room;
         std::deque<T> m_Items;
+        size_t m_Capacity;
     };
 }
 
@@ -100,7 +109,8 @@ BENCHMARK(BM_StreamSmallCommands_Orvix)->UseRealTime();
 
 static void BM_StreamSmallCommands_MutexDeque(benchmark::State& state)
 {
-    MutexDeque<uint64_t> queue;
+    // As many commands as the ring holds.
+    MutexDeque<uint64_t> queue(64 * 1024 / sizeof(uint64_t));
     std::atomic<bool> stop{ false };
     std::thread producer([&] {
         uint64_t batch[kBatch];
@@ -186,7 +196,7 @@ static void BM_StreamBlocks_MutexDeque(benchmark::State& state)
 {
     // The same bytes through a byte deque, pushed in the same 4 KB chunks; the first byte of each
     // block says whether more follow.
-    MutexDeque<uint8_t> queue;
+    MutexDeque<uint8_t> queue(8192);
     const std::vector<uint8_t> block(kBlockSize, 0x5A);
     std::vector<uint8_t> received(kBlockSize + 1);
     std::atomic<bool> stop{ false };

@@ -205,6 +205,14 @@ TEST_F(MessageHandlerTests, SendToEveryoneReachesActiveGameObjectsOnly)
     SendMessageToComponent(asleep.GetComponentAtIndex(1), kApplicationPause, data);
     SendMessageToComponent(asleep.GetComponentAtIndex(0), kApplicationPause, data);
     EXPECT_EQ(TestEventLog(), (Events{ "OnApplicationPause asleep" }));
+
+    // A component forwards to its game object; a detached one reaches nobody.
+    TestEventLog().clear();
+    awake.GetComponentAtIndex(0).SendMessage(kApplicationQuit, data);
+    Component* loose = static_cast<Component*>(Object::Produce(RecordingComponent::kClassID, 0, kMemBaseObject, kCreateNormal));
+    loose->SendMessage(kApplicationQuit, data);
+    DestroySingleObject(loose);
+    EXPECT_EQ(TestEventLog(), (Events{ "OnApplicationQuit awake" }));
 }
 
 TEST(MessageDataTests, PayloadKeepsItsBitsAndKind)

@@ -227,6 +227,43 @@ TEST(ThreadSharedStreamTests, FullRingWindowThenOneByteWrapsAndWaitsForTheReader
     EXPECT_EQ(stream.GetPublishedWritePosition(), kSize + 1);
 }
 
+namespace
+{
+    struct IdleRecord
+    {
+        std::atomic<int> calls{ 0 };
+        std::atomic<uint64_t> lastAvailable{ 0 };
+    };
+
+    bool RecordIdle(void* userData, uint64_t bytesAvailable)
+    {
+        IdleRecord& record = *static_cast<IdleRecord*>(userData);
+        record.lastAvailable.store(bytesAvailable);
+        record.calls.fetch_add(1);
+        return false;
+    }
+}
+
+TEST(ThreadSharedStreamTests, ReaderIdleHookSeesTheBytesAvailableWhileItWaits)
+{
+    StreamCommandBuffer stream(StreamCommandBuffer::kModeThreaded, 256);
+    IdleRecord record;
+    stream.SetReaderIdleHook(&RecordIdle, &record);
+    ASSERT_TRUE(stream.WriteValueType<uint32_t>(1));
+    stream.WriteSubmitData();
+
+    const void* window = nullptr;
+    std::thread reader([&] { window = stream.GetReadDataPointer(8, 4); });
+    while (record.calls.load() == 0)
+        std::this_thread::yield();
+    // Four of the eight bytes are there; the reader keeps waiting for the rest.
+    EXPECT_EQ(record.lastAvailable.load(), 4u);
+    ASSERT_TRUE(stream.WriteValueType<uint32_t>(2));
+    stream.WriteSubmitData();
+    reader.join();
+    EXPECT_EQ(window, stream.GetBuffer());
+}
+
 TEST(ThreadSharedStreamTests, WindowCrossingTheEndStartsAtZeroOnBothSides)
 {
     StreamCommandBuffer stream(StreamCommandBuffer::kModeThreaded, 64);

@@ -1,5 +1,5 @@
-// Tests of the time manager's serialized fields through the transfer framework: the type tree,
-// a write/read round trip, and the repair of out-of-range values in loaded data.
+// Tests of the time manager's serialization entry points: the type tree, a write/read round trip,
+// and the repair of out-of-range values in loaded data.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,7 +24,7 @@ namespace
         BinaryWriteTransfer transfer;
         CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
         writer.InitWrite(sink);
-        transfer.TransferRoot(manager, TimeManager::kClassName);
+        manager.VirtualRedirectTransfer(transfer);
         writer.CompleteWriting();
         std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
         if (!bytes.empty())
@@ -41,7 +41,7 @@ namespace
         BinaryReadTransfer transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
         reader.InitRead(cacher, 0, bytes.size());
-        transfer.TransferRoot(manager, TimeManager::kClassName);
+        manager.VirtualRedirectTransfer(transfer);
         reader.End();
     }
 
@@ -60,7 +60,7 @@ TEST(TimeManagerTransferTests, TypeTreeHasTheThreeFieldsInOrder)
     TimeManager manager(kMemBaseObject);
     TypeTree tree;
     TypeTreeTransfer transfer(tree, 0, &manager, sizeof(TimeManager));
-    transfer.TransferRoot(manager, TimeManager::kClassName);
+    manager.VirtualRedirectTransfer(transfer);
 
     const TypeTree::NodeArray& nodes = tree.Nodes();
     ASSERT_EQ(nodes.size(), 4u);

@@ -1,0 +1,185 @@
+// Game-object costs beside their plain peers in the same run: a message sent to 10,000 components
+// beside a direct virtual-call loop over them, 10,000 behaviours updated by the update manager
+// beside the same loop, and creating and destroying game objects beside new/delete of the same sizes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/Behaviour/BehaviourManager.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
+
+namespace
+{
+    const int kCount = 10000;
+
+    class BenchComponent : public Component
+    {
+    public:
+        typedef Component Super;
+        static constexpr int32_t kClassID = 306;
+        static constexpr const char* kClassName = "BenchComponent";
+        static constexpr bool kIsAbstract = false;
+        explicit BenchComponent(MemLabelId label) : Component(label) {}
+        int32_t GetClassIDVirtual() const override { return kClassID; }
+        virtual void OnTransformChanged(int32_t mask) { m_Sum += mask; }
+        int64_t m_Sum = 0;
+    };
+
+    class BenchBehaviour : public Behaviour
+    {
+    public:
+        typedef Behaviour Super;
+        static constexpr int32_t kClassID = 307;
+        static constexpr const char* kClassName = "BenchBehaviour";
+        static constexpr bool kIsAbstract = false;
+        explicit BenchBehaviour(MemLabelId label) : Behaviour(label), m_Node(this) {}
+        int32_t GetClassIDVirtual() const override { return kClassID; }
+        void AddToManager() override { GetBehaviourManager().AddBehaviour(m_Node, 0); }
+        void RemoveFromManager() override { m_Node.RemoveFromList(); }
+        void Update() override { ++m_Updates; }
+        BehaviourListNode m_Node;
+        int64_t m_Updates = 0;
+    };
+
+    void TransformChangedHandler(Component* receiver, int32_t, MessageData& data)
+    {
+        static_cast<BenchComponent*>(receiver)->OnTransformChanged(data.GetData<int32_t>());
+    }
+
+    void EnsureSetUp()
+    {
+        static bool s_Done = false;
+        if (s_Done)
+            return;
+        s_Done = true;
+        ClassRegistry& registry = ClassRegistry::Get();
+        RegisterAllClasses(registry);
+        registry.RegisterClassCallback(BenchComponent::kClassID, &RegisterObjectClass<BenchComponent>, nullptr, nullptr, nullptr);
+        registry.RegisterClassCallback(BenchBehaviour::kClassID, &RegisterObjectClass<BenchBehaviour>, nullptr, nullptr, nullptr);
+        registry.BuildClassTables();
+        registry.CallClassPostRegistration();
+        InitializeMessageHandlers();
+        GameObject::RegisterMessageHandler(BenchComponent::kClassID, kTransformChanged, TransformChangedHandler, kTransformChanged.parameterClassID);
+        SetupMessageHandlerTables();
+    }
+
+    GameObject* NewGameObject()
+    {
+        GameObject* gameObject = CreateGameObject("bench", nullptr);
+        return gameObject;
+    }
+
+    void DestroyAll(GameObject* gameObject)
+    {
+        gameObject->Deactivate(kWillDestroyGameObjectDeactivate);
+        while (gameObject->GetComponentCount() != 0)
+            DestroySingleObject(gameObject->GetComponentPtrAtIndex(gameObject->GetComponentCount() - 1));
+        DestroySingleObject(gameObject);
+    }
+
+    template<class T>
+    std::vector<T*> Populate(GameObject& gameObject)
+    {
+        std::vector<T*> components;
+        for (int i = 0; i < kCount; ++i)
+            components.push_back(static_cast<T*>(AddComponentUnchecked(gameObject, T::kClassID, nullptr, nullptr, nullptr)));
+        return components;
+    }
+
+    void BM_SendMessage_Orvix(benchmark::State& state)
+    {
+        EnsureSetUp();
+        GameObject* gameObject = NewGameObject();
+        Populate<BenchComponent>(*gameObject);
+        MessageData data;
+        data.SetData(1, kMessageParameterInt);
+        for (auto _ : state)
+            gameObject->SendMessageAny(kTransformChanged, data);
+        state.SetItemsProcessed(state.iterations() * kCount);
+        DestroyAll(gameObject);
+    }
+    BENCHMARK(BM_SendMessage_Orvix)->Name("BM_SendMessage10000/Orvix");
+
+    void BM_SendMessage_VirtualCall(benchmark::State& state)
+    {
+        EnsureSetUp();
+        GameObject* gameObject = NewGameObject();
+        std::vector<BenchComponent*> components = Populate<BenchComponent>(*gameObject);
+        for (auto _ : state)
+        {
+            for (BenchComponent* component : components)
+                component->OnTransformChanged(1);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kCount);
+        DestroyAll(gameObject);
+    }
+    BENCHMARK(BM_SendMessage_VirtualCall)->Name("BM_SendMessage10000/VirtualCall");
+
+    void BM_BehaviourUpdate_Orvix(benchmark::State& state)
+    {
+        EnsureSetUp();
+        GameObject* gameObject = NewGameObject();
+        Populate<BenchBehaviour>(*gameObject);
+        BehaviourManager& manager = GetBehaviourManager();
+        for (auto _ : state)
+            manager.Update();
+        state.SetItemsProcessed(state.iterations() * kCount);
+        DestroyAll(gameObject);
+    }
+    BENCHMARK(BM_BehaviourUpdate_Orvix)->Name("BM_BehaviourUpdate10000/Orvix");
+
+    void BM_BehaviourUpdate_VirtualCall(benchmark::State& state)
+    {
+        EnsureSetUp();
+        GameObject* gameObject = NewGameObject();
+        std::vector<BenchBehaviour*> behaviours = Populate<BenchBehaviour>(*gameObject);
+        // Out of the manager, so only the loop calls them.
+        gameObject->Deactivate(kNormalDeactivate);
+        for (auto _ : state)
+        {
+            for (Behaviour* behaviour : behaviours)
+                behaviour->Update();
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kCount);
+        DestroyAll(gameObject);
+    }
+    BENCHMARK(BM_BehaviourUpdate_VirtualCall)->Name("BM_BehaviourUpdate10000/VirtualCall");
+
+    // An active game object with one component, made and destroyed through the object system.
+    void BM_CreateDestroy_Orvix(benchmark::State& state)
+    {
+        EnsureSetUp();
+        for (auto _ : state)
+        {
+            GameObject* gameObject = NewGameObject();
+            benchmark::DoNotOptimize(AddComponentUnchecked(*gameObject, BenchComponent::kClassID, nullptr, nullptr, nullptr));
+            DestroyAll(gameObject);
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+    BENCHMARK(BM_CreateDestroy_Orvix)->Name("BM_CreateDestroyGameObject/Orvix");
+
+    void BM_CreateDestroy_NewDelete(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            char* gameObject = new char[sizeof(GameObject)];
+            char* component = new char[sizeof(BenchComponent)];
+            benchmark::DoNotOptimize(gameObject);
+            benchmark::DoNotOptimize(component);
+            delete[] component;
+            delete[] gameObject;
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+    BENCHMARK(BM_CreateDestroy_NewDelete)->Name("BM_CreateDestroyGameObject/NewDelete");
+}

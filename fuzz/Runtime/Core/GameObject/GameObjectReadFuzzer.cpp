@@ -1,0 +1,129 @@
+// Fuzz target: arbitrary bytes read as a game object and as a component by the native,
+// byte-swapped and converting reads, then the game object's repair of what was loaded. A few live
+// objects give the references something to resolve to.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Core/Init/InitCleanupRegistry.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+namespace
+{
+    TypeTree* s_GameObjectTree = nullptr;
+
+    int SilentConsole(LogType, const char*, va_list)
+    {
+        return 0;
+    }
+
+    // Blocks allocated at exactly their valid length, so a read past the data is reported.
+    struct Blocks
+    {
+        Blocks(const uint8_t* data, size_t size, size_t blockSize)
+        {
+            for (size_t at = 0; at < size; at += blockSize)
+                storage.emplace_back(data + at, data + (at + blockSize < size ? at + blockSize : size));
+            for (const std::vector<uint8_t>& block : storage)
+                pointers.push_back(block.data());
+            length = size;
+        }
+        std::vector<std::vector<uint8_t>> storage;
+        std::vector<const uint8_t*> pointers;
+        uint64_t length = 0;
+    };
+
+    GameObject* NewGameObject()
+    {
+        return static_cast<GameObject*>(Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateNormal));
+    }
+
+    void Repair(GameObject& gameObject)
+    {
+        gameObject.CheckConsistency();
+        gameObject.AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+
+    template<class Kind>
+    void ReadStreamed(Blocks& blocks, Object& object)
+    {
+        MemoryCacherReadBlocks cacher(blocks.pointers.data(), blocks.length, blocks.storage.empty() ? 1 : blocks.storage[0].size());
+        Kind transfer;
+        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+        reader.InitRead(cacher, 0, blocks.length);
+        object.VirtualRedirectTransfer(transfer);
+        reader.End();
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CurrentThread::SetMainThread();
+    MemoryManager::InitializeMainThread();
+    InitCleanupRegistry::RunInitializers();
+    SetConsolePrintHook(SilentConsole);
+    RegisterAllClasses();
+    BuildClassTables();
+    CallClassPostRegistration();
+    InitializeMessageHandlers();
+    SetupMessageHandlerTables();
+
+    // Live objects with the first run-time instance IDs: a game object with two components and
+    // one component without an owner.
+    GameObject* anchor = CreateGameObject("anchor", nullptr);
+    AddComponentUnchecked(*anchor, Component::kClassID, nullptr, nullptr, nullptr);
+    AddComponentUnchecked(*anchor, Component::kClassID, nullptr, nullptr, nullptr);
+    Object::Produce(Component::kClassID, 0, kMemBaseObject, kCreateNormal);
+
+    static TypeTree tree;
+    GameObject* subject = NewGameObject();
+    GenerateTypeTree(*subject, tree, 0);
+    DestroySingleObject(subject);
+    s_GameObjectTree = &tree;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t control = data[0];
+    Blocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
+
+    GameObject* gameObject = NewGameObject();
+    if ((control & 0x80) != 0)
+        ReadStreamed<SwappedBinaryReadTransfer>(blocks, *gameObject);
+    else
+        ReadStreamed<BinaryReadTransfer>(blocks, *gameObject);
+    Repair(*gameObject);
+    DestroySingleObject(gameObject);
+
+    gameObject = NewGameObject();
+    {
+        MemoryCacherReadBlocks cacher(blocks.pointers.data(), blocks.length, blocks.storage.empty() ? 1 : blocks.storage[0].size());
+        ConvertingReadTransfer transfer;
+        const uint32_t options = (control & 0x40) != 0 ? kSwapEndianess : 0u;
+        CachedReader& reader = transfer.SetupRead(s_GameObjectTree->Root(), 0, blocks.length, options, kMemBaseObject);
+        reader.InitRead(cacher, 0, blocks.length);
+        gameObject->VirtualRedirectTransfer(transfer);
+        reader.End();
+    }
+    Repair(*gameObject);
+    DestroySingleObject(gameObject);
+
+    Object* component = Object::Produce(Component::kClassID, 0, kMemBaseObject, kCreateNormal);
+    ReadStreamed<BinaryReadTransfer>(blocks, *component);
+    component->CheckConsistency();
+    DestroySingleObject(component);
+    return 0;
+}
