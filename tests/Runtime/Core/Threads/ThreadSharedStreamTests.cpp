@@ -65,10 +65,10 @@ TEST(ThreadSharedStreamTests, MixedBlocksAndValuesStayInStep)
         for (int round = 0; round < kRounds; ++round)
         {
             uint32_t seed = 0;
-            for (const BlockSpec& spec : specs)
+            for (const BlockSpec& block : specs)
             {
-                const std::vector<uint8_t> data = Pattern(spec.length, uint32_t(round * 100) + seed++);
-                ASSERT_TRUE(stream.WriteData(data.data(), data.size(), spec.alignment, spec.chunkSize));
+                const std::vector<uint8_t> data = Pattern(block.length, uint32_t(round * 100) + seed++);
+                ASSERT_TRUE(stream.WriteData(data.data(), data.size(), block.alignment, block.chunkSize));
                 ASSERT_TRUE(stream.WriteValueType<uint64_t>(uint64_t(round) << 32 | seed));
                 stream.WriteSubmitData();
             }
@@ -79,11 +79,11 @@ TEST(ThreadSharedStreamTests, MixedBlocksAndValuesStayInStep)
     for (int round = 0; round < kRounds; ++round)
     {
         uint32_t seed = 0;
-        for (const BlockSpec& spec : specs)
+        for (const BlockSpec& block : specs)
         {
-            const std::vector<uint8_t> expected = Pattern(spec.length, uint32_t(round * 100) + seed++);
-            std::vector<uint8_t> received(spec.length, 0);
-            ASSERT_TRUE(stream.ReadData(received.data(), received.size(), spec.alignment, spec.chunkSize));
+            const std::vector<uint8_t> expected = Pattern(block.length, uint32_t(round * 100) + seed++);
+            std::vector<uint8_t> received(block.length, 0);
+            ASSERT_TRUE(stream.ReadData(received.data(), received.size(), block.alignment, block.chunkSize));
             uint64_t tag = 0;
             ASSERT_TRUE(stream.ReadValueType(tag));
             stream.ReadReleaseData();
