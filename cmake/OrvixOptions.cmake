@@ -11,7 +11,12 @@ endif()
 
 if(ORVIX_SANITIZE)
   string(REPLACE ";" "," _orvix_san "${ORVIX_SANITIZE}")
-  add_compile_options(-fsanitize=${_orvix_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # -O1 keeps sanitizer builds quick to compile and their reports readable.
+  add_compile_options(-fsanitize=${_orvix_san} -fno-omit-frame-pointer -fno-sanitize-recover=all -O1)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 reports false maybe-uninitialized warnings inside the standard library when instrumented.
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=${_orvix_san})
   if("thread" IN_LIST ORVIX_SANITIZE)
     add_compile_definitions(ORVIX_TSAN=1)

@@ -131,22 +131,22 @@ TEST_F(AddComponentTests, CanvasRectTransformReplacesThePlainTransform)
 {
     GameObject& gameObject = Root("canvas");
     GameObject& child = MakeGameObject("child", &gameObject);
-    TransformOf(gameObject).m_LocalPosition[0] = 3;
+    TransformOf(gameObject).SetLocalPosition(Vector3f(3, 0, 0));
     std::string error;
     ASSERT_NE(AddComponent(gameObject, CanvasStandIn::kClassID, nullptr, &error), nullptr) << error;
     EXPECT_EQ(ClassIDs(gameObject), (std::vector<int32_t>{ 224, 223 }));
-    TransformStandIn& rect = TransformOf(gameObject);
+    Transform& rect = TransformOf(gameObject);
     EXPECT_EQ(rect.GetClassIDVirtual(), RectTransformStandIn::kClassID);
     // The replaced transform handed over its children and its local values.
     EXPECT_EQ(TransformOf(child).GetParent(), &rect);
-    EXPECT_EQ(rect.m_LocalPosition[0], 3);
+    EXPECT_EQ(rect.GetLocalPosition().x, 3);
 }
 
 TEST_F(AddComponentTests, SecondTransformAndDestroyingTargetsAreRefused)
 {
     GameObject& gameObject = Root("refused");
     std::string error;
-    EXPECT_EQ(AddComponentUnchecked(gameObject, TransformStandIn::kClassID, nullptr, nullptr, &error), nullptr);
+    EXPECT_EQ(AddComponentUnchecked(gameObject, Transform::kClassID, nullptr, nullptr, &error), nullptr);
     EXPECT_EQ(error, "Can't add a Transform component because one is already added.");
     EXPECT_EQ(AddComponentUnchecked(gameObject, RendererStandIn::kClassID, nullptr, nullptr, &error), nullptr);
     EXPECT_EQ(error, "Can't add component because the component 'Renderer' can't be produced.");

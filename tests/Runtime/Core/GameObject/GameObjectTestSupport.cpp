@@ -10,66 +10,11 @@
 #include "Runtime/Core/GameObject/ComponentRequirements.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
-#include "Runtime/Core/GameObject/TransformHierarchyBridge.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 
 namespace
 {
     std::vector<std::string> s_EventLog;
-
-    TransformStandIn* AsTransform(Component* component)
-    {
-        return component != nullptr && component->IsDerivedFromClassID(TransformStandIn::kClassID) ? static_cast<TransformStandIn*>(component) : nullptr;
-    }
-
-    Component* HookGetParent(Component& transform)
-    {
-        TransformStandIn* self = AsTransform(&transform);
-        return self != nullptr ? self->m_Parent : nullptr;
-    }
-
-    int32_t HookGetChildCount(Component& transform)
-    {
-        TransformStandIn* self = AsTransform(&transform);
-        return self != nullptr ? static_cast<int32_t>(self->m_Children.size()) : 0;
-    }
-
-    Component* HookGetChild(Component& transform, int32_t index)
-    {
-        TransformStandIn* self = AsTransform(&transform);
-        return self != nullptr ? self->m_Children[index] : nullptr;
-    }
-
-    void HookMerge(Component& keptComponent, Component& removedComponent, bool convertingCopy)
-    {
-        TransformStandIn& kept = *AsTransform(&keptComponent);
-        TransformStandIn& removed = *AsTransform(&removedComponent);
-        if (removed.m_Parent != nullptr)
-        {
-            std::vector<TransformStandIn*>& siblings = removed.m_Parent->m_Children;
-            std::vector<TransformStandIn*>::iterator slot = std::find(siblings.begin(), siblings.end(), &removed);
-            if (kept.m_Parent == nullptr)
-            {
-                *slot = &kept;
-                kept.m_Parent = removed.m_Parent;
-            }
-            else
-            {
-                siblings.erase(slot);
-            }
-            removed.m_Parent = nullptr;
-        }
-        for (TransformStandIn* child : removed.m_Children)
-        {
-            if (std::find(kept.m_Children.begin(), kept.m_Children.end(), child) != kept.m_Children.end())
-                continue;
-            kept.m_Children.push_back(child);
-            child->m_Parent = &kept;
-        }
-        removed.m_Children.clear();
-        if (convertingCopy)
-            std::copy(removed.m_LocalPosition, removed.m_LocalPosition + 3, kept.m_LocalPosition);
-    }
 
     void RecordMessage(Component* receiver, int32_t messageID, MessageData&)
     {
@@ -103,32 +48,11 @@ namespace
     void CollectDepthFirst(GameObject& gameObject, std::vector<GameObject*>& out)
     {
         if (Component* transform = gameObject.GetTransformPtr())
-            for (TransformStandIn* child : static_cast<TransformStandIn*>(transform)->m_Children)
+            for (Transform* child : static_cast<Transform*>(transform)->GetChildren())
                 if (child->GetGameObjectPtr() != nullptr)
                     CollectDepthFirst(child->GetGameObject(), out);
         out.push_back(&gameObject);
     }
-}
-
-void TransformStandIn::CleanupBeforeDestroy()
-{
-    SetParent(nullptr);
-    for (TransformStandIn* child : m_Children)
-        child->m_Parent = nullptr;
-    m_Children.clear();
-    Super::CleanupBeforeDestroy();
-}
-
-void TransformStandIn::SetParent(TransformStandIn* parent)
-{
-    if (m_Parent != nullptr)
-    {
-        std::vector<TransformStandIn*>& siblings = m_Parent->m_Children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
-    m_Parent = parent;
-    if (parent != nullptr)
-        parent->m_Children.push_back(this);
 }
 
 std::vector<std::string>& TestEventLog()
@@ -175,7 +99,6 @@ void EnsureGameObjectTestEnvironment()
     EnsureEngineClassesRegistered();
 
     ClassRegistry& registry = ClassRegistry::Get();
-    Register<TransformStandIn>(registry);
     Register<RectTransformStandIn>(registry);
     Register<RendererStandIn>(registry);
     Register<MeshRendererStandIn>(registry);
@@ -209,12 +132,7 @@ void EnsureGameObjectTestEnvironment()
     GameObject::RegisterAllMessagesHandler(GenericHandlerBehaviour::kClassID, GenericMessage, GenericCanHandle);
     SetupMessageHandlerTables();
 
-    TransformHierarchyHooks hooks = {};
-    hooks.getParent = HookGetParent;
-    hooks.getChildCount = HookGetChildCount;
-    hooks.getChild = HookGetChild;
-    hooks.mergeTransformInto = HookMerge;
-    SetTransformHierarchyHooks(hooks);
+    Transform::InitializeClass();
 }
 
 GameObject& MakeGameObject(const char* name, GameObject* parent)
@@ -228,9 +146,9 @@ GameObject& MakeGameObject(const char* name, GameObject* parent)
     return *gameObject;
 }
 
-TransformStandIn& TransformOf(GameObject& gameObject)
+Transform& TransformOf(GameObject& gameObject)
 {
-    return *static_cast<TransformStandIn*>(gameObject.GetTransformPtr());
+    return *static_cast<Transform*>(gameObject.GetTransformPtr());
 }
 
 RecordingComponent& AddRecorder(GameObject& gameObject, const char* label)
@@ -257,8 +175,12 @@ void DestroyGameObjectForTests(GameObject* gameObject)
         for (size_t i = 0; i < member->GetComponentCount(); ++i)
             member->GetComponentAtIndex(i).WillDestroyComponent();
     }
+    // The game objects are marked as being destroyed, so SetParent would refuse: unlink directly.
     if (Component* transform = gameObject->GetTransformPtr())
-        static_cast<TransformStandIn*>(transform)->SetParent(nullptr);
+    {
+        static_cast<Transform*>(transform)->RemoveFromParent(0);
+        static_cast<Transform*>(transform)->SetParentInternal(nullptr);
+    }
     for (GameObject* member : hierarchy)
     {
         while (member->GetComponentCount() != 0)

@@ -1,4 +1,4 @@
-// Stand-ins for the engine classes whose code comes later (transforms, renderers, text meshes,
+// Stand-ins for the engine classes whose code comes later (rect transforms, renderers, text meshes,
 // cameras, audio, canvases), registered with their real class IDs, plus small recording
 // components, the message handlers they use, and a test-side teardown of game objects.
 #pragma once
@@ -9,37 +9,17 @@
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 
-// A transform with just enough hierarchy for activation, searches and the transform repair.
-class TransformStandIn : public Component
+// Until the rect transform class exists, a stand-in with its ID derives from the real transform.
+class RectTransformStandIn : public Transform
 {
 public:
-    typedef Component Super;
-    static constexpr int32_t kClassID = 4;
-    static constexpr const char* kClassName = "Transform";
-    static constexpr bool kIsAbstract = false;
-
-    explicit TransformStandIn(MemLabelId label) : Component(label) {}
-    int32_t GetClassIDVirtual() const override { return kClassID; }
-    void CleanupBeforeDestroy() override;
-
-    void SetParent(TransformStandIn* parent);
-    TransformStandIn* GetParent() const { return m_Parent; }
-    const std::vector<TransformStandIn*>& GetChildren() const { return m_Children; }
-
-    TransformStandIn* m_Parent = nullptr;
-    std::vector<TransformStandIn*> m_Children;
-    float m_LocalPosition[3] = { 0, 0, 0 };
-};
-
-class RectTransformStandIn : public TransformStandIn
-{
-public:
-    typedef TransformStandIn Super;
+    typedef Transform Super;
     static constexpr int32_t kClassID = 224;
     static constexpr const char* kClassName = "RectTransform";
     static constexpr bool kIsAbstract = false;
-    explicit RectTransformStandIn(MemLabelId label) : TransformStandIn(label) {}
+    explicit RectTransformStandIn(MemLabelId label) : Transform(label) {}
     int32_t GetClassIDVirtual() const override { return kClassID; }
 };
 
@@ -136,13 +116,13 @@ public:
 };
 
 // Registers every stand-in and test class, numbers the messages, registers the test handlers,
-// builds the send tables and installs the stand-in transform hooks; once per process.
+// builds the send tables and installs the transform hooks; once per process.
 void EnsureGameObjectTestEnvironment();
 
-// A game object with a Transform stand-in and the given name, made through the engine's
+// A game object with a Transform and the given name, made through the engine's
 // CreateGameObject; parent may be null.
 GameObject& MakeGameObject(const char* name, GameObject* parent = nullptr);
-TransformStandIn& TransformOf(GameObject& gameObject);
+Transform& TransformOf(GameObject& gameObject);
 RecordingComponent& AddRecorder(GameObject& gameObject, const char* label = "");
 
 // Tears a game object and its children down the way destruction does: deactivate, tell every

@@ -304,7 +304,7 @@ TEST_F(GameObjectTests, ConsistencyRepairFixesDuplicatesLinksAndTransforms)
     RecordingComponent& recorder = AddRecorder(gameObject, "r");
     GameObject& other = Root("other");
     RecordingComponent& foreign = AddRecorder(other, "foreign");
-    Component* extraTransform = static_cast<Component*>(Object::Produce(TransformStandIn::kClassID, 0, kMemBaseObject, kCreateNormal));
+    Component* extraTransform = static_cast<Component*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateNormal));
     const int32_t extraID = extraTransform->GetInstanceID();
 
     // As a loader leaves it: a second entry for the recorder, another object's component, an
@@ -327,7 +327,7 @@ TEST_F(GameObjectTests, ConsistencyRepairFixesDuplicatesLinksAndTransforms)
     // The later transform was merged into the first and destroyed.
     EXPECT_EQ(Object::IDToPointer(extraID), nullptr);
     ASSERT_EQ(gameObject.GetComponentCount(), 2u);
-    EXPECT_EQ(gameObject.GetComponentClassIDAtIndex(0), TransformStandIn::kClassID);
+    EXPECT_EQ(gameObject.GetComponentClassIDAtIndex(0), Transform::kClassID);
     EXPECT_EQ(gameObject.GetComponentPtrAtIndex(1), &recorder);
 }
 
@@ -336,25 +336,25 @@ TEST_F(GameObjectTests, TransformRepairMovesKeptTransformToFrontAndHandsOverChil
     GameObject& gameObject = Root("front");
     AddRecorder(gameObject, "r");
     GameObject& child = MakeGameObject("child");
-    TransformStandIn* late = static_cast<TransformStandIn*>(Object::Produce(TransformStandIn::kClassID, 0, kMemBaseObject, kCreateNormal));
+    Transform* late = static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateNormal));
     TransformOf(child).SetParent(late);
     // The first transform goes; the loaded data lists the recorder first.
     GameObject::Container& list = gameObject.GetComponentContainerForLoading();
     Component* first = list[0].component;
     std::swap(list[0], list[1]);
-    list.push_back(GameObject::ComponentPair{ TransformStandIn::kClassID, late });
+    list.push_back(GameObject::ComponentPair{ Transform::kClassID, late });
 
     EXPECT_EQ(gameObject.EnsureUniqueTransform(false, false), 2);
     ASSERT_EQ(gameObject.GetComponentCount(), 2u);
     EXPECT_EQ(gameObject.GetComponentPtrAtIndex(0), first);
     EXPECT_EQ(TransformOf(child).GetParent(), first);
-    EXPECT_EQ(static_cast<TransformStandIn*>(first)->GetChildren().size(), 1u);
+    EXPECT_EQ(static_cast<Transform*>(first)->GetChildren().size(), 1u);
 }
 
 TEST_F(GameObjectTests, PersistentGameObjectWithTwoTransformsIsNotMerged)
 {
     GameObject& gameObject = Root("prefab");
-    Object* extraTransform = Object::Produce(TransformStandIn::kClassID, 0, kMemBaseObject, kCreateNormal);
+    Object* extraTransform = Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateNormal);
     gameObject.AddComponentRaw(static_cast<Component*>(extraTransform));
     gameObject.SetIsPersistent(true);
     LogCapture log;
@@ -373,7 +373,7 @@ TEST_F(GameObjectTests, MissingTransformIsAddedByTheRepair)
     gameObject->CheckConsistency();
     EXPECT_TRUE(log.Contains("Transform component could not be found on game object. Adding one!"));
     ASSERT_EQ(gameObject->GetComponentCount(), 2u);
-    EXPECT_EQ(gameObject->GetComponentClassIDAtIndex(0), TransformStandIn::kClassID);
+    EXPECT_EQ(gameObject->GetComponentClassIDAtIndex(0), Transform::kClassID);
 }
 
 TEST_F(GameObjectTests, ComponentNotListedByItsOwnerIsAddedBack)
