@@ -18,7 +18,7 @@ namespace
         { GameObject::kClassID, &RegisterObjectClass<GameObject>, &GameObject::InitializeClass, nullptr, &GameObject::CleanupClass },
         { Component::kClassID, &RegisterObjectClass<Component>, nullptr, nullptr, nullptr },
         { LevelGameManager::kClassID, &RegisterObjectClass<LevelGameManager>, nullptr, nullptr, nullptr },
-        { Transform::kClassID, &RegisterObjectClass<Transform>, &Transform::InitializeClass, nullptr, nullptr },
+        { Transform::kClassID, &Transform::RegisterClass, nullptr, nullptr, nullptr },
         { TimeManager::kClassID, &RegisterObjectClass<TimeManager>, nullptr, nullptr, nullptr },
         { GlobalGameManager::kClassID, &RegisterObjectClass<GlobalGameManager>, nullptr, nullptr, nullptr },
         { Behaviour::kClassID, &RegisterObjectClass<Behaviour>, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass },

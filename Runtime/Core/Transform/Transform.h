@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
+class ClassRegistry;
 struct MessageIdentifier;
 
 // What a change notice says changed. 4 and 16 are not used.
@@ -57,8 +58,10 @@ public:
     uint32_t GetSupportedMessages() override;
     void SupportedMessagesDidChange(uint32_t newMask) override;
 
-    // Installs the game objects' hierarchy hooks; once at start-up.
-    static void InitializeClass();
+    // Registers the class and installs the game objects' hierarchy hooks with it: the class has
+    // no start-up hook of its own, and game objects must see real parents as soon as it exists.
+    static void RegisterClass(ClassRegistry& registry);
+    static void InstallHierarchyHooks();
 
     // Reading.
     const Vector3f& GetLocalPosition() const { return m_LocalPosition; }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
@@ -98,7 +99,13 @@ namespace
     }
 }
 
-void Transform::InitializeClass()
+void Transform::RegisterClass(ClassRegistry& registry)
+{
+    RegisterObjectClass<Transform>(registry);
+    InstallHierarchyHooks();
+}
+
+void Transform::InstallHierarchyHooks()
 {
     TransformHierarchyHooks hooks = {};
     hooks.getParent = HookGetParent;

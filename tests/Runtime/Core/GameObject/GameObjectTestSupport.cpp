@@ -132,7 +132,7 @@ void EnsureGameObjectTestEnvironment()
     GameObject::RegisterAllMessagesHandler(GenericHandlerBehaviour::kClassID, GenericMessage, GenericCanHandle);
     SetupMessageHandlerTables();
 
-    Transform::InitializeClass();
+    Transform::InstallHierarchyHooks();
 }
 
 GameObject& MakeGameObject(const char* name, GameObject* parent)

@@ -15,11 +15,6 @@
 
 namespace
 {
-    int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
-    {
-        return ::remove(path);
-    }
-
     FaultyFileCalls::Step s_FailingStep = FaultyFileCalls::kNone;
     int s_FailingError = 0;
     int s_RenameCount = 0;
@@ -83,86 +78,6 @@ namespace
     const PlayerPrefsFileCalls kFaultyCalls = {
         FaultyOpen, FaultyRead, FaultyWrite, FaultyFsync, FaultyClose, FaultyRename, FaultyUnlink, FaultyLstat,
     };
-}
-
-TempFolder::TempFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/orvix-prefs-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) != nullptr)
-        m_Path = buffer.data();
-}
-
-TempFolder::~TempFolder()
-{
-    if (!m_Path.empty())
-        ::nftw(m_Path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-std::string TempFolder::ListNames() const
-{
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(m_Path.c_str()))
-    {
-        while (dirent* entry = ::readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    std::string joined;
-    for (const std::string& name : names)
-        joined += (joined.empty() ? "" : " ") + name;
-    return joined;
-}
-
-ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)
-    : m_Name(name)
-    , m_HadValue(false)
-{
-    const char* old = std::getenv(name);
-    if (old != nullptr)
-    {
-        m_HadValue = true;
-        m_OldValue = old;
-    }
-    if (value != nullptr)
-        ::setenv(name, value, 1);
-    else
-        ::unsetenv(name);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (m_HadValue)
-        ::setenv(m_Name.c_str(), m_OldValue.c_str(), 1);
-    else
-        ::unsetenv(m_Name.c_str());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-bool PathExists(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 FaultyFileCalls::FaultyFileCalls()
