@@ -209,6 +209,7 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     size_t count = PrepareForDestruction(gameObject);
     if (Transform* transform = AsTransform(gameObject.GetTransformPtr()))
     {
+        // Mode 1: the subtree hears it is leaving and the parent's game object that a child went.
         transform->RemoveFromParent(1);
         transform->SetParentInternal(nullptr);
     }

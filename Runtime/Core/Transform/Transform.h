@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/GameObject/Component.h"
@@ -56,6 +57,12 @@ public:
     void Reset() override;
     int32_t GetClassIDVirtual() const override;
     uint32_t GetSupportedMessages() override;
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
+    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
+    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
+    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
+    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
     void SupportedMessagesDidChange(uint32_t newMask) override;
 
     // Registers the class and installs the game objects' hierarchy hooks with it: the class has
@@ -129,6 +136,18 @@ public:
     std::vector<Transform*>::iterator FindChildEntry(Transform* child);
     bool IsChildOf(const Transform& other) const;
     int32_t GetDepth() const;
+
+    // The one field walk every transfer kind runs.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Lookup by name path ("arm/hand", "../sibling", "/root/child"). Paths often come from scripts
+    // or plugins: they are only ever compared, and the nesting they can cause is bounded.
+    static Transform* FindByPath(const char* path);
+    static Transform* FindRelativeTransformWithPath(Transform& transform, const char* path, bool activeOnly);
+    static Transform* MatchRootPath(const char* path, GameObject& gameObject, bool rootsOnly);
+    // The names from below ancestor down to transform, joined by "/"; empty for the ancestor itself.
+    static std::string CalculateTransformPath(const Transform& transform, const Transform* ancestor);
 
     // For hierarchy code that relinks directly (merging transforms, loading).
     std::vector<Transform*>& GetChildrenInternal() { return m_Children; }

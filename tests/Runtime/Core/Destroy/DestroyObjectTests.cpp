@@ -2,6 +2,7 @@
 // the hierarchy texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,24 @@ namespace
         WaitForBatchDeleteIdle();
         EXPECT_EQ(GetBatchDeleteTotals().objects - before.objects, 257u);
         ShutdownBatchDeleteThread();
+    }
+
+    TEST_F(DestroyObjectTests, DestroyedChildOfAnInactiveParentIsNotActivatedAgain)
+    {
+        GameObject& parent = Root("inactive");
+        GameObject& child = MakeGameObject("child", &parent);
+        RecordingComponent& recorder = AddRecorder(child, "r");
+        Component* listener = AddComponentUnchecked(parent, GenericHandlerBehaviour::kClassID, nullptr, nullptr, nullptr);
+        parent.SetActive(false);
+        recorder.m_Label = "r";
+        TestEventLog().clear();
+        DestroyObjectImmediately(&child);
+        // Leaving the inactive parent must not wake the dying object up.
+        for (const std::string& entry : TestEventLog())
+            EXPECT_EQ(entry.find("Awake"), std::string::npos) << entry;
+        EXPECT_TRUE(TransformOf(parent).GetChildren().empty());
+        const std::vector<std::string>& received = static_cast<GenericHandlerBehaviour*>(listener)->m_Received;
+        EXPECT_EQ(std::count(received.begin(), received.end(), "OnTransformChildrenChanged"), 1);
     }
 
     TEST_F(DestroyObjectTests, HierarchyPathAndDescriptionTexts)

@@ -1,0 +1,49 @@
+// Transform's stored form: the local values, then the child and parent references.
+#include "Runtime/Core/GameObject/ComponentTransfer.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+    // Meta flags of the stored fields.
+    constexpr uint32_t kLocalValueMetaFlags = 2048;
+    constexpr uint32_t kChildrenMetaFlags = 65601;
+    constexpr uint32_t kFatherMetaFlags = 65537;
+}
+
+template<class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kLocalValueMetaFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kLocalValueMetaFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kLocalValueMetaFlags);
+    if constexpr (TransferFunction::IsReading())
+        RecalculateScaleClass();
+
+    // A clone keeps its own place in the tree.
+    if ((transfer.GetFlags() & kInMemoryCopy) != 0)
+        return;
+    std::vector<PPtr<Transform>> children;
+    children.reserve(m_Children.size());
+    for (Transform* child : m_Children)
+        children.push_back(PPtr<Transform>(child));
+    transfer.Transfer(children, "m_Children", kChildrenMetaFlags);
+    if constexpr (TransferFunction::IsReading())
+    {
+        // Unresolvable entries stay as null; CheckConsistency removes and reports them.
+        m_Children.clear();
+        m_Children.reserve(children.size());
+        for (const PPtr<Transform>& child : children)
+            m_Children.push_back(ResolveReferencedPointer<Transform>(child.GetInstanceID(), transfer.GetFlags(), false));
+    }
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        if (transfer.IsWritingBack())
+            for (size_t i = 0; i < children.size() && i < m_Children.size(); ++i)
+                m_Children[i] = ResolveReferencedPointer<Transform>(children[i].GetInstanceID(), transfer.GetFlags(), true);
+    }
+    TransferImmediatePtr(transfer, m_Father, "m_Father", kFatherMetaFlags);
+}
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Transform)
