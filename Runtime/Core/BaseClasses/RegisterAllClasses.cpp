@@ -10,6 +10,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
 
 namespace
@@ -26,6 +27,7 @@ namespace
         { EditorExtension::kClassID, &RegisterObjectClass<EditorExtension>, nullptr, nullptr, nullptr },
         { DelayedCallManager::kClassID, &RegisterObjectClass<DelayedCallManager>, nullptr, nullptr, nullptr },
         { NamedObject::kClassID, &RegisterObjectClass<NamedObject>, nullptr, nullptr, nullptr },
+        { UI::RectTransform::kClassID, &UI::RectTransform::RegisterClass, &UI::RectTransform::InitializeClass, nullptr, &UI::RectTransform::CleanupClass },
     };
 }
 

@@ -1,6 +1,7 @@
 // Changing the transform tree's shape: reparenting, sibling order, detaching, the repair of loaded
 // hierarchies, and the hooks that let game objects walk the tree.
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Transform/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +168,12 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         GetPositionAndRotation(worldPosition, worldRotation);
         worldRotationAndScale = GetWorldRotationAndScale();
     }
+    // A rect transform keeps its size and world position across the relink.
+    UI::RectTransform* rect = worldStays ? IsRectTransform(this) : nullptr;
+    Vector3f rectWorldPosition;
+    Rectf rectSaved;
+    if (rect != nullptr)
+        rect->RecordReparentState(rectWorldPosition, rectSaved);
 
     Transform* oldParent = m_Father;
     if (oldParent != nullptr)
@@ -191,6 +198,8 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
         SendChildrenChanged(newParent);
     }
     InvalidateCachedMatrices();
+    if (rect != nullptr)
+        rect->ReapplyReparentState(rectWorldPosition, rectSaved);
     return true;
 }
 

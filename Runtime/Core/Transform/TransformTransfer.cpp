@@ -47,3 +47,11 @@ void Transform::Transfer(TransferFunction& transfer)
 }
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Transform)
+
+// Derived transforms run the same field walk before their own fields.
+template void Transform::Transfer(BinaryWriteTransfer&);
+template void Transform::Transfer(BinaryReadTransfer&);
+template void Transform::Transfer(RemapPPtrsTransfer&);
+template void Transform::Transfer(TypeTreeTransfer&);
+template void Transform::Transfer(SwappedBinaryReadTransfer&);
+template void Transform::Transfer(ConvertingReadTransfer&);

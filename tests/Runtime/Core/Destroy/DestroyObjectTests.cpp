@@ -94,7 +94,7 @@ namespace
         GameObject& gameObject = Root("ui");
         ASSERT_NE(AddComponent(gameObject, CanvasStandIn::kClassID, nullptr, nullptr), nullptr);
         Component* rect = gameObject.GetTransformPtr();
-        ASSERT_EQ(rect->GetClassIDVirtual(), RectTransformStandIn::kClassID);
+        ASSERT_EQ(rect->GetClassIDVirtual(), UI::RectTransform::kClassID);
         LogCapture log;
         DestroyObjectImmediately(rect, true);
         EXPECT_TRUE(log.Contains("Can't destroy RectTransform component of 'ui'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the RectTransform component is not allowed."));

@@ -136,10 +136,11 @@ TEST_F(AddComponentTests, CanvasRectTransformReplacesThePlainTransform)
     ASSERT_NE(AddComponent(gameObject, CanvasStandIn::kClassID, nullptr, &error), nullptr) << error;
     EXPECT_EQ(ClassIDs(gameObject), (std::vector<int32_t>{ 224, 223 }));
     Transform& rect = TransformOf(gameObject);
-    EXPECT_EQ(rect.GetClassIDVirtual(), RectTransformStandIn::kClassID);
+    EXPECT_EQ(rect.GetClassIDVirtual(), UI::RectTransform::kClassID);
     // The replaced transform handed over its children and its local values.
     EXPECT_EQ(TransformOf(child).GetParent(), &rect);
-    EXPECT_EQ(rect.GetLocalPosition().x, 3);
+    // A rect transform lays its position out from its anchors once it wakes.
+    EXPECT_EQ(rect.GetLocalPosition().x, IsRectTransform(&rect)->GetAnchoredLocalPosition().x);
 }
 
 TEST_F(AddComponentTests, SecondTransformAndDestroyingTargetsAreRefused)

@@ -50,13 +50,13 @@ TEST_F(AwakeFromLoadQueueTests, EachKindOfObjectGoesToItsBucket)
     GameObject& child = MakeGameObject("child", &root);
     GameObject& rectChild = MakeGameObject("rectChild", &root);
     // Replaces rectChild's plain transform.
-    Component* rect = AddComponentUnchecked(rectChild, RectTransformStandIn::kClassID, nullptr, nullptr, nullptr);
+    Component* rect = AddComponentUnchecked(rectChild, UI::RectTransform::kClassID, nullptr, nullptr, nullptr);
     Component* camera = AddComponentUnchecked(root, CameraStandIn::kClassID, nullptr, nullptr, nullptr);
     Component* canvas = AddComponentUnchecked(child, CanvasStandIn::kClassID, nullptr, nullptr, nullptr);
     Component* behaviour = AddComponentUnchecked(root, ScriptBehaviourStandIn::kClassID, nullptr, nullptr, nullptr);
     Object* asset = Object::Produce(EditorExtension::kClassID, 0, kMemBaseObject, kCreateNormal);
     GameObject& rectRoot = Root("rectRoot");
-    Component* rootRect = AddComponentUnchecked(rectRoot, RectTransformStandIn::kClassID, nullptr, nullptr, nullptr);
+    Component* rootRect = AddComponentUnchecked(rectRoot, UI::RectTransform::kClassID, nullptr, nullptr, nullptr);
 
     struct Case
     {

@@ -99,7 +99,6 @@ void EnsureGameObjectTestEnvironment()
     EnsureEngineClassesRegistered();
 
     ClassRegistry& registry = ClassRegistry::Get();
-    Register<RectTransformStandIn>(registry);
     Register<RendererStandIn>(registry);
     Register<MeshRendererStandIn>(registry);
     Register<SpriteRendererStandIn>(registry);
@@ -124,6 +123,7 @@ void EnsureGameObjectTestEnvironment()
     GameObject::InitializeClass();
     Behaviour::InitializeClass();
     InitializeMessageHandlers();
+    UI::RectTransform::InitializeClass();
     const MessageIdentifier* recorded[] = { &kLayersChanged, &kDidAddComponent, &kDidRemoveComponent, &kTransformChanged, &kApplicationQuit, &kApplicationPause };
     for (const MessageIdentifier* message : recorded)
         GameObject::RegisterMessageHandler(RecordingComponent::kClassID, *message, RecordMessage, message->parameterClassID);

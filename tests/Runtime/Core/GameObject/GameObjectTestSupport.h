@@ -1,4 +1,4 @@
-// Stand-ins for the engine classes whose code comes later (rect transforms, renderers, text meshes,
+// Stand-ins for the engine classes whose code comes later (renderers, text meshes,
 // cameras, audio, canvases), registered with their real class IDs, plus small recording
 // components, the message handlers they use, and a test-side teardown of game objects.
 #pragma once
@@ -9,19 +9,8 @@
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
-
-// Until the rect transform class exists, a stand-in with its ID derives from the real transform.
-class RectTransformStandIn : public Transform
-{
-public:
-    typedef Transform Super;
-    static constexpr int32_t kClassID = 224;
-    static constexpr const char* kClassName = "RectTransform";
-    static constexpr bool kIsAbstract = false;
-    explicit RectTransformStandIn(MemLabelId label) : Transform(label) {}
-    int32_t GetClassIDVirtual() const override { return kClassID; }
-};
 
 #define ORVIX_TEST_STAND_IN(Name, Base, ID, Text, Abstract)             \
     class Name : public Base                                            \

@@ -1,0 +1,285 @@
+// Rect transform layout: the rectangle from the anchors, the derived local position, the change
+// handler, reparenting and the stored form.
+#include "Runtime/Core/Transform/RectTransform.h"
+
+#include <cmath>
+
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/GameObject/ComponentTransfer.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+extern MessageIdentifier kRectTransformRemoved;
+extern MessageIdentifier kRectTransformDimensionsChange;
+
+namespace
+{
+    // The setters ignore changes below this, so a value read back and written again is no change.
+    constexpr float kApproximatelyEqualTolerance = 1e-6f;
+    // Each stored vector's type-tree node carries this flag.
+    constexpr uint32_t kVectorMetaFlags = 0x200000;
+    // The supported-messages bit that makes the game object deliver transform changes.
+    constexpr uint32_t kSupportsTransformChangedBit = 8;
+
+    bool Approximately(const Vector2f& a, const Vector2f& b)
+    {
+        return std::fabs(a.x - b.x) <= kApproximatelyEqualTolerance && std::fabs(a.y - b.y) <= kApproximatelyEqualTolerance;
+    }
+
+    bool SameRect(const Rectf& a, const Rectf& b)
+    {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    }
+
+    void HandleTransformChanged(Component* receiver, int32_t, MessageData& data)
+    {
+        static_cast<UI::RectTransform*>(receiver)->OnTransformChanged(static_cast<uint32_t>(data.GetData<int32_t>()));
+    }
+
+    void SendDimensionsChange(UI::RectTransform& rect)
+    {
+        MessageData none;
+        rect.SendMessage(kRectTransformDimensionsChange, none);
+    }
+}
+
+namespace UI
+{
+RectTransform::RectTransform(MemLabelId label)
+    : Transform(label)
+{
+    ResetRectValues();
+    Transform::SupportedMessagesDidChange(kSupportsTransformChangedBit);
+}
+
+RectTransform::~RectTransform() = default;
+
+void RectTransform::ResetRectValues()
+{
+    m_CachedRect = Rectf();
+    m_AnchorMin = Vector2f(0.5f, 0.5f);
+    m_AnchorMax = Vector2f(0.5f, 0.5f);
+    m_AnchoredPosition = Vector2f(0.0f, 0.0f);
+    m_SizeDelta = Vector2f(100.0f, 100.0f);
+    m_Pivot = Vector2f(0.5f, 0.5f);
+}
+
+int32_t RectTransform::GetClassIDVirtual() const
+{
+    return kClassID;
+}
+
+void RectTransform::RegisterClass(ClassRegistry& registry)
+{
+    RegisterObjectClass<RectTransform>(registry);
+}
+
+void RectTransform::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(kClassID, kTransformChanged, HandleTransformChanged, kMessageParameterInt);
+    RegisterFieldRename(kClassName, "m_Position", "m_AnchoredPosition");
+}
+
+void RectTransform::CleanupClass()
+{
+}
+
+void RectTransform::SupportedMessagesDidChange(uint32_t newMask)
+{
+    // The class handles transform changes itself, whatever else the game object supports.
+    Transform::SupportedMessagesDidChange(newMask | kSupportsTransformChangedBit);
+}
+
+void RectTransform::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateIfDirty();
+}
+
+void RectTransform::Reset()
+{
+    Super::Reset();
+    ResetRectValues();
+}
+
+void RectTransform::Deactivate(DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    if (operation == kWillDestroySingleComponentDeactivate)
+    {
+        MessageData none;
+        BroadcastMessageToHierarchy(kRectTransformRemoved, none);
+    }
+}
+
+Rectf RectTransform::GetRect()
+{
+    if (m_CachedRect.x == 0.0f && m_CachedRect.y == 0.0f && m_CachedRect.width == 0.0f && m_CachedRect.height == 0.0f)
+        UpdateRectAndPosition();
+    return m_CachedRect;
+}
+
+Rectf RectTransform::GetRectInParentSpace()
+{
+    Rectf parent;
+    if (RectTransform* parentRect = IsRectTransform(GetParent()))
+        parent = parentRect->GetRect();
+    float ax = parent.x + parent.width * m_AnchorMin.x;
+    float ay = parent.y + parent.height * m_AnchorMin.y;
+    Rectf r;
+    r.x = ax + m_AnchoredPosition.x - m_SizeDelta.x * m_Pivot.x;
+    r.y = ay + m_AnchoredPosition.y - m_SizeDelta.y * m_Pivot.y;
+    r.width = (parent.x + parent.width * m_AnchorMax.x - ax) + m_SizeDelta.x;
+    r.height = (parent.y + parent.height * m_AnchorMax.y - ay) + m_SizeDelta.y;
+    return r;
+}
+
+Vector3f RectTransform::GetAnchoredLocalPosition()
+{
+    Rectf r = GetRectInParentSpace();
+    return Vector3f(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, GetLocalPosition().z);
+}
+
+uint32_t RectTransform::UpdateRectAndPosition()
+{
+    uint32_t result = 0;
+    Rectf r = GetRectInParentSpace();
+    Vector3f p(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, GetLocalPosition().z);
+    const Vector3f& current = GetLocalPosition();
+    if (p.x != current.x || p.y != current.y || p.z != current.z)
+    {
+        SetLocalPositionWithoutNotification(p);
+        SendTransformChanged(kPositionChanged | kDerivedChange);
+        result |= kLocalPositionUpdated;
+    }
+    Rectf local(r.x - p.x, r.y - p.y, r.width, r.height);
+    if (!SameRect(local, m_CachedRect))
+    {
+        m_CachedRect = local;
+        result |= kRectUpdated;
+    }
+    return result;
+}
+
+void RectTransform::UpdateIfDirty()
+{
+    if ((UpdateRectAndPosition() & kRectUpdated) == 0)
+        return;
+    UpdateChildren();
+    SendDimensionsChange(*this);
+}
+
+void RectTransform::UpdateChildren()
+{
+    // Index walk: a dimensions handler may change the child list.
+    for (int32_t i = 0; i < GetChildrenCount(); ++i)
+    {
+        RectTransform* child = IsRectTransform(&GetChild(i));
+        if (child == nullptr)
+            continue;
+        if ((child->UpdateRectAndPosition() & kRectUpdated) != 0)
+        {
+            child->UpdateChildren();
+            SendDimensionsChange(*child);
+        }
+    }
+}
+
+void RectTransform::SetAnchorMin(const Vector2f& value)
+{
+    if (Approximately(value, m_AnchorMin))
+        return;
+    m_AnchorMin = value;
+    UpdateIfDirty();
+}
+
+void RectTransform::SetAnchorMax(const Vector2f& value)
+{
+    if (Approximately(value, m_AnchorMax))
+        return;
+    m_AnchorMax = value;
+    UpdateIfDirty();
+}
+
+void RectTransform::SetAnchoredPosition(const Vector2f& value)
+{
+    if (Approximately(value, m_AnchoredPosition))
+        return;
+    m_AnchoredPosition = value;
+    UpdateIfDirty();
+}
+
+void RectTransform::SetSizeDelta(const Vector2f& value)
+{
+    if (Approximately(value, m_SizeDelta))
+        return;
+    m_SizeDelta = value;
+    UpdateIfDirty();
+}
+
+void RectTransform::SetPivot(const Vector2f& value)
+{
+    if (Approximately(value, m_Pivot))
+        return;
+    m_Pivot = value;
+    UpdateIfDirty();
+}
+
+void RectTransform::OnTransformChanged(uint32_t mask)
+{
+    if ((mask & kParentChanged) != 0)
+    {
+        UpdateIfDirty();
+        return;
+    }
+    if ((mask & kPositionChanged) == 0 || (mask & (kDerivedChange | kSiblingOrderChanged)) != 0)
+        return;
+    Vector3f a = GetAnchoredLocalPosition();
+    const Vector3f& local = GetLocalPosition();
+    SetAnchoredPosition(Vector2f(local.x + m_AnchoredPosition.x - a.x, local.y + m_AnchoredPosition.y - a.y));
+}
+
+void RectTransform::RecordReparentState(Vector3f& worldPosition, Rectf& savedRect)
+{
+    savedRect = GetRect();
+    worldPosition = GetPosition();
+}
+
+void RectTransform::ReapplyReparentState(const Vector3f& worldPosition, const Rectf& savedRect)
+{
+    UpdateRectAndPosition();
+    m_SizeDelta.x += savedRect.width - m_CachedRect.width;
+    m_SizeDelta.y += savedRect.height - m_CachedRect.height;
+    UpdateRectAndPosition();
+
+    Vector3f d = worldPosition - GetPosition();
+    Transform* frame = GetParent() != nullptr ? GetParent() : this;
+    Matrix4x4f m = frame->GetWorldToLocalMatrix();
+    m_AnchoredPosition.x += m.Get(0, 0) * d.x + m.Get(0, 1) * d.y + m.Get(0, 2) * d.z;
+    m_AnchoredPosition.y += m.Get(1, 0) * d.x + m.Get(1, 1) * d.y + m.Get(1, 2) * d.z;
+    UpdateIfDirty();
+}
+
+template<class TransferFunction>
+void RectTransform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AnchorMin, "m_AnchorMin", kVectorMetaFlags);
+    transfer.Transfer(m_AnchorMax, "m_AnchorMax", kVectorMetaFlags);
+    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition", kVectorMetaFlags);
+    transfer.Transfer(m_SizeDelta, "m_SizeDelta", kVectorMetaFlags);
+    transfer.Transfer(m_Pivot, "m_Pivot", kVectorMetaFlags);
+}
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(RectTransform)
+}
+
+UI::RectTransform* IsRectTransform(Object* object)
+{
+    if (object == nullptr || !object->IsDerivedFromClassID(UI::RectTransform::kClassID))
+        return nullptr;
+    return static_cast<UI::RectTransform*>(object);
+}
