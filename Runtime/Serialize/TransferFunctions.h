@@ -9,15 +9,6 @@
 #include "Runtime/Serialize/RemapPPtrsTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
-// In the class declaration (Object.h declares the kinds, so the header needs nothing else).
-#define ORVIX_DECLARE_OBJECT_TRANSFERS()                                           \
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;          \
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;           \
-    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;           \
-    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;             \
-    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;    \
-    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
-
 // In the class's source file: each entry point runs Class::Transfer inside the root "Base", typed
 // with the class name.
 #define ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Class)                                                                                         \

@@ -19,6 +19,17 @@ class SwappedBinaryReadTransfer;
 class ConvertingReadTransfer;
 
 class Object;
+
+// In the class declaration of every serialized class: its six transfer entry points, defined in its
+// source file with ORVIX_IMPLEMENT_OBJECT_TRANSFERS (Runtime/Serialize/TransferFunctions.h).
+#define ORVIX_DECLARE_OBJECT_TRANSFERS()                                           \
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;          \
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;           \
+    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;           \
+    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;             \
+    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;    \
+    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
+
 typedef void (*ObjectEventCallback)(void* userData, Object* object, int eventType);
 
 class Object

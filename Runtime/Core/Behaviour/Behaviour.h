@@ -24,12 +24,7 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode awakeMode) override;
     int32_t GetClassIDVirtual() const override;
     void Deactivate(DeactivateOperation operation) override;
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
-    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
-    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
 
     // The operations Behaviour adds, in this order.
     virtual void Update();

@@ -48,12 +48,7 @@ public:
     void SetName(const char* name) override;
     void SetHideFlags(uint32_t flags) override;
     int32_t GetClassIDVirtual() const override;
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
-    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
-    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
 
     // The class hooks: the active lists at start-up; at shut-down those and the message tables.
     static void InitializeClass();

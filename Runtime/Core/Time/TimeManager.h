@@ -37,12 +37,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
 
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
-    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
-    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
 
     // The three serialized values, after the (field-less) global-manager part. Reading repairs a
     // time scale outside [0, 100] with a logged error and clamps the fixed-step values silently.

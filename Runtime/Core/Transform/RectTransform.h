@@ -30,12 +30,7 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     int32_t GetClassIDVirtual() const override;
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
-    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
-    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
     void SupportedMessagesDidChange(uint32_t newMask) override;
     void Deactivate(DeactivateOperation operation) override;
 

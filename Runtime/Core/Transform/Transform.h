@@ -57,12 +57,7 @@ public:
     void Reset() override;
     int32_t GetClassIDVirtual() const override;
     uint32_t GetSupportedMessages() override;
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
-    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
-    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
     void SupportedMessagesDidChange(uint32_t newMask) override;
 
     // Registers the class and installs the game objects' hierarchy hooks with it: the class has

@@ -58,12 +58,7 @@ public:
     ~TransferFixture() override;
     int32_t GetClassIDVirtual() const override { return kClassID; }
 
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(RemapPPtrsTransfer& transfer) override;
-    void VirtualRedirectTransfer(TypeTreeTransfer& transfer) override;
-    void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer) override;
-    void VirtualRedirectTransfer(ConvertingReadTransfer& transfer) override;
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
 
     // Distinct values in every field, exactly representable so they compare exactly.
     void FillWithSampleValues();
