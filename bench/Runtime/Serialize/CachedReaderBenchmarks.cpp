@@ -15,6 +15,8 @@
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 
+#include "bench/Support/BenchmarkFile.h"
+
 namespace
 {
     const size_t kFileSize = size_t(32) << 20;
@@ -27,47 +29,9 @@ namespace
         kThroughPread,
     };
 
-    // One file shared by every benchmark, removed with its folder at exit.
-    class BenchmarkFile
-    {
-    public:
-        BenchmarkFile()
-        {
-            const char* base = std::getenv("TMPDIR");
-            std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/orvix-bench-XXXXXX";
-            std::vector<char> folder(pattern.begin(), pattern.end());
-            folder.push_back('\0');
-            if (::mkdtemp(folder.data()) == nullptr)
-                return;
-            m_Folder = folder.data();
-            m_Path = m_Folder + "/serialized.bin";
-            std::vector<unsigned char> bytes(kFileSize);
-            for (size_t i = 0; i < bytes.size(); ++i)
-                bytes[i] = static_cast<unsigned char>(i * 17 + (i >> 10));
-            FILE* stream = std::fopen(m_Path.c_str(), "wb");
-            if (stream != nullptr)
-            {
-                std::fwrite(bytes.data(), 1, bytes.size(), stream);
-                std::fclose(stream);
-            }
-        }
-        ~BenchmarkFile()
-        {
-            if (!m_Path.empty())
-                ::unlink(m_Path.c_str());
-            if (!m_Folder.empty())
-                ::rmdir(m_Folder.c_str());
-        }
-        const std::string& Path() const { return m_Path; }
-
-    private:
-        std::string m_Folder;
-        std::string m_Path;
-    };
-
     const std::string& SharedPath()
     {
-        static BenchmarkFile file;
+        static BenchmarkFile file("serialized.bin", kFileSize);
         if (GetFileSystem() == nullptr)
             CreateFileSystem();
         if (GetAsyncReadManager() == nullptr)
