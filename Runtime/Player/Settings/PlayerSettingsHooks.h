@@ -1,0 +1,23 @@
+// What the player settings call in subsystems this build does not have yet: the default cursor and
+// two graphics-device queries. Each is a function the owning subsystem installs once; until then the
+// settings act as if there were no device and no cursor support.
+#pragma once
+
+class Object;
+
+// (texture or null, hot spot x, hot spot y): the cursor module's default-cursor setter.
+typedef void (*SetDefaultCursorFunction)(Object* texture, float hotspotX, float hotspotY);
+typedef bool (*GraphicsDeviceQueryFunction)();
+
+struct PlayerSettingsHooks
+{
+    SetDefaultCursorFunction setDefaultCursor = nullptr;
+    // True once the global graphics device has been created.
+    GraphicsDeviceQueryFunction isGfxDeviceCreated = nullptr;
+    // True when the device's capabilities report sRGB read and write support.
+    GraphicsDeviceQueryFunction hasSRGBSupport = nullptr;
+};
+
+// Replaces all three; a default-constructed record removes them.
+void SetPlayerSettingsHooks(const PlayerSettingsHooks& hooks);
+const PlayerSettingsHooks& GetPlayerSettingsHooks();

@@ -1,0 +1,233 @@
+// Tests of applying the stored default cursor (after load and after graphics start) and of the
+// hardware statistics step's gate on the player settings.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/HardwareStatsStep.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "tests/Runtime/Player/Settings/SettingsTestSupport.h"
+#include "tests/Runtime/Serialize/SerializeTestSupport.h"
+
+namespace
+{
+    // Stands in for the texture class, under its class ID and name.
+    class TestTexture2D : public Object
+    {
+    public:
+        typedef Object Super;
+        static constexpr int32_t kClassID = 28;
+        static constexpr const char* kClassName = "Texture2D";
+        static constexpr bool kIsAbstract = false;
+        explicit TestTexture2D(MemLabelId label) : Object(label) {}
+        int32_t GetClassIDVirtual() const override { return kClassID; }
+    };
+
+    struct CursorCall
+    {
+        Object* texture;
+        float x;
+        float y;
+    };
+    std::vector<CursorCall> s_CursorCalls;
+    bool s_DeviceCreated = false;
+
+    void RecordCursor(Object* texture, float x, float y)
+    {
+        s_CursorCalls.push_back(CursorCall{ texture, x, y });
+    }
+
+    bool DeviceCreated()
+    {
+        return s_DeviceCreated;
+    }
+
+    class DefaultCursorTests : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            EnsureSettingsClassesRegistered();
+            EnsureSerializeTestClassRegistered<TestTexture2D>();
+            s_CursorCalls.clear();
+            s_DeviceCreated = true;
+            PlayerSettingsHooks hooks;
+            hooks.setDefaultCursor = &RecordCursor;
+            hooks.isGfxDeviceCreated = &DeviceCreated;
+            SetPlayerSettingsHooks(hooks);
+            m_Texture = Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateNormal);
+            m_Other = Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateNormal);
+            ASSERT_NE(m_Texture, nullptr);
+            ASSERT_NE(m_Other, nullptr);
+        }
+
+        void TearDown() override
+        {
+            SetPlayerSettingsHooks(PlayerSettingsHooks());
+            DestroySingleObject(m_Texture);
+            DestroySingleObject(m_Other);
+        }
+
+        Object* m_Texture = nullptr;
+        Object* m_Other = nullptr;
+    };
+}
+
+TEST_F(DefaultCursorTests, AwakeFromLoadAppliesForLoadModesFromData)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool deviceCreated;
+        bool applies;
+    };
+    const Case cases[] = {
+        { 1, true, true },
+        { 2, true, true },
+        { 3, true, true },
+        { 0, true, false },
+        { 4, true, false },
+        { 8, true, false },
+        { 1, false, false },
+        { 3, false, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.deviceCreated ? " with device" : " without device"));
+        s_CursorCalls.clear();
+        s_DeviceCreated = c.deviceCreated;
+        PlayerSettings settings(kMemBaseObject);
+        settings.defaultCursor.SetInstanceID(m_Texture->GetInstanceID());
+        settings.cursorHotspot = Vector2f(4.0f, 12.5f);
+        settings.AwakeFromLoad(static_cast<AwakeFromLoadMode>(c.mode));
+        if (c.applies)
+        {
+            ASSERT_EQ(s_CursorCalls.size(), 1u);
+            EXPECT_EQ(s_CursorCalls[0].texture, m_Texture);
+            EXPECT_EQ(s_CursorCalls[0].x, 4.0f);
+            EXPECT_EQ(s_CursorCalls[0].y, 12.5f);
+        }
+        else
+        {
+            EXPECT_TRUE(s_CursorCalls.empty());
+        }
+    }
+}
+
+TEST_F(DefaultCursorTests, OnlyALoadedTextureIsHandedOn)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t instanceID;
+        bool texture;
+    };
+    const Case cases[] = {
+        { "texture", m_Texture->GetInstanceID(), true },
+        { "null reference", 0, false },
+        { "object of another class", m_Other->GetInstanceID(), false },
+        { "no such object", 987654, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_CursorCalls.clear();
+        PlayerSettings settings(kMemBaseObject);
+        settings.defaultCursor.SetInstanceID(c.instanceID);
+        settings.AwakeFromLoad(static_cast<AwakeFromLoadMode>(3));
+        // The cursor module is always told; with no texture it keeps its current default.
+        ASSERT_EQ(s_CursorCalls.size(), 1u);
+        EXPECT_EQ(s_CursorCalls[0].texture, c.texture ? m_Texture : nullptr);
+    }
+}
+
+TEST_F(DefaultCursorTests, GraphicsHookAppliesOnlyWithAManager)
+{
+    PlayerSettings::ApplyDefaultCursor();
+    EXPECT_TRUE(s_CursorCalls.empty());
+
+    PlayerSettings settings(kMemBaseObject);
+    settings.defaultCursor.SetInstanceID(m_Texture->GetInstanceID());
+    settings.cursorHotspot = Vector2f(1.0f, 2.0f);
+    ScopedManagerSlot slot(kPlayerSettingsSlot, &settings);
+    // The hook runs after graphics start; it does not ask about the device.
+    s_DeviceCreated = false;
+    const ClassRegistrationEntry* entry = ClassRegistry::Get().GetRegistrationEntry(PlayerSettings::kClassID);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->graphicsHook, nullptr);
+    entry->graphicsHook();
+    ASSERT_EQ(s_CursorCalls.size(), 1u);
+    EXPECT_EQ(s_CursorCalls[0].texture, m_Texture);
+    EXPECT_EQ(s_CursorCalls[0].x, 1.0f);
+    EXPECT_EQ(s_CursorCalls[0].y, 2.0f);
+}
+
+TEST_F(DefaultCursorTests, NoCursorModuleMeansNothingHappens)
+{
+    SetPlayerSettingsHooks(PlayerSettingsHooks());
+    PlayerSettings settings(kMemBaseObject);
+    settings.defaultCursor.SetInstanceID(m_Texture->GetInstanceID());
+    settings.AwakeFromLoad(static_cast<AwakeFromLoadMode>(3));
+    ScopedManagerSlot slot(kPlayerSettingsSlot, &settings);
+    PlayerSettings::ApplyDefaultCursor();
+    EXPECT_TRUE(s_CursorCalls.empty());
+}
+
+namespace
+{
+    struct StatsCall
+    {
+        const PlayerSettings* player;
+        const BuildSettings* build;
+    };
+    std::vector<StatsCall> s_StatsCalls;
+
+    void RecordStats(const PlayerSettings& player, const BuildSettings* build)
+    {
+        s_StatsCalls.push_back(StatsCall{ &player, build });
+    }
+
+    class ScopedStatsSender
+    {
+    public:
+        ScopedStatsSender() { s_StatsCalls.clear(); SetHardwareStatsSender(&RecordStats); }
+        ~ScopedStatsSender() { SetHardwareStatsSender(nullptr); }
+    };
+}
+
+TEST(HardwareStatsStepTests, SendsOnlyWhenTheSettingsAllowIt)
+{
+    ScopedStatsSender sender;
+    EXPECT_FALSE(RunHardwareStatsStep());
+    EXPECT_TRUE(s_StatsCalls.empty());
+
+    PlayerSettings player(kMemBaseObject);
+    BuildSettings build(kMemBaseObject);
+    ScopedManagerSlot playerSlot(kPlayerSettingsSlot, &player);
+
+    player.submitAnalytics = false;
+    EXPECT_FALSE(RunHardwareStatsStep());
+    EXPECT_TRUE(s_StatsCalls.empty());
+
+    player.submitAnalytics = true;
+    EXPECT_TRUE(RunHardwareStatsStep());
+    ASSERT_EQ(s_StatsCalls.size(), 1u);
+    EXPECT_EQ(s_StatsCalls[0].player, &player);
+    EXPECT_EQ(s_StatsCalls[0].build, nullptr);
+
+    ScopedManagerSlot buildSlot(kBuildSettingsSlot, &build);
+    EXPECT_TRUE(RunHardwareStatsStep());
+    ASSERT_EQ(s_StatsCalls.size(), 2u);
+    EXPECT_EQ(s_StatsCalls[1].build, &build);
+}
+
+TEST(HardwareStatsStepTests, WithoutASenderTheStepDoesNothing)
+{
+    SetHardwareStatsSender(nullptr);
+    PlayerSettings player(kMemBaseObject);
+    ScopedManagerSlot slot(kPlayerSettingsSlot, &player);
+    EXPECT_FALSE(RunHardwareStatsStep());
+}
