@@ -1,0 +1,26 @@
+// The 3D physics module as other engine code reaches it through the module slot (GetIPhysics).
+// Only the operations that core code calls are declared here; the module adds the rest as it arrives.
+#pragma once
+
+struct Matrix4x4f;
+class CollisionMeshSource;
+
+class IPhysics
+{
+public:
+    IPhysics() = default;
+    IPhysics(const IPhysics&) = delete;
+    IPhysics& operator=(const IPhysics&) = delete;
+
+    // Cooks the mesh's vertices and triangles into a collision mesh of the physics kit: kind 0 a
+    // triangle mesh, 1 a convex mesh. The vertices are transformed by the matrix only when options is
+    // not 0. Null when the mesh cannot be cooked; the module logs the reason itself.
+    virtual void* CreateCollisionMesh(CollisionMeshSource& mesh, int kind, const Matrix4x4f& transform, int options) = 0;
+    // Give back a collision mesh made by CreateCollisionMesh with kind 0 and kind 1 respectively.
+    virtual void ReleaseTriangleMesh(void* mesh) = 0;
+    virtual void ReleaseConvexMesh(void* mesh) = 0;
+
+protected:
+    // The module is owned and deleted by its registration code, never through this interface.
+    ~IPhysics() = default;
+};
