@@ -69,6 +69,9 @@ template<class T>
 struct IsSerializeMap : std::false_type {};
 template<class K, class V, class Compare, class Alloc>
 struct IsSerializeMap<std::map<K, V, Compare, Alloc>> : std::true_type {};
+// A multimap is stored as a map is; reads insert every pair, so equal keys all survive.
+template<class K, class V, class Compare, class Alloc>
+struct IsSerializeMap<std::multimap<K, V, Compare, Alloc>> : std::true_type {};
 
 template<class T>
 struct IsSerializeSet : std::false_type {};
@@ -84,6 +87,11 @@ struct SerializeElement
 };
 template<class K, class V, class Compare, class Alloc>
 struct SerializeElement<std::map<K, V, Compare, Alloc>>
+{
+    typedef std::pair<K, V> type;
+};
+template<class K, class V, class Compare, class Alloc>
+struct SerializeElement<std::multimap<K, V, Compare, Alloc>>
 {
     typedef std::pair<K, V> type;
 };

@@ -21,6 +21,8 @@ public:
     FuzzBlocks& operator=(const FuzzBlocks&) = delete;
 
     MemoryCacherReadBlocks& Cacher() { return m_Cacher; }
+    // The blocks, for a second cacher over the same bytes (one that its user owns).
+    const uint8_t* const* Pointers() const { return m_Pointers.data(); }
     uint64_t GetLength() const { return m_Length; }
 
 private:

@@ -1,11 +1,8 @@
-// Block cutting, written-byte collection and the layout-driven byte swapper of the serialization tests.
+// Block cutting and written-byte collection of the serialization tests.
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
 
 namespace
 {
@@ -29,43 +26,6 @@ namespace
             blocks.push_back(std::move(block));
         }
         return blocks;
-    }
-
-    void SwapAt(std::vector<uint8_t>& bytes, size_t position, size_t width)
-    {
-        if (position + width <= bytes.size())
-            std::reverse(bytes.begin() + position, bytes.begin() + position + width);
-    }
-
-    void SwapNode(const TypeTreeIterator& node, std::vector<uint8_t>& bytes, size_t& position)
-    {
-        const TypeTreeNode& stored = node.GetNode();
-        TypeTreeIterator child = node.FirstChild();
-        if (stored.m_IsArray != 0)
-        {
-            uint32_t count = 0;
-            if (position + 4 <= bytes.size())
-                std::memcpy(&count, bytes.data() + position, 4);
-            SwapAt(bytes, position, 4);
-            position += 4;
-            const TypeTreeIterator element = child.NextSibling();
-            for (uint32_t i = 0; i < count && position < bytes.size(); ++i)
-                SwapNode(element, bytes, position);
-        }
-        else if (child.IsNull())
-        {
-            const size_t width = static_cast<size_t>(stored.m_ByteSize);
-            if (width == 2 || width == 4 || width == 8)
-                SwapAt(bytes, position, width);
-            position += width;
-        }
-        else
-        {
-            for (; !child.IsNull(); child = child.NextSibling())
-                SwapNode(child, bytes, position);
-        }
-        if ((stored.m_MetaFlag & kAlignBytesFlag) != 0)
-            position = (position + 3) & ~size_t(3);
     }
 }
 
@@ -91,12 +51,4 @@ std::vector<uint8_t> CollectWrittenBytes(const BlockMemoryCacheWriter& writer)
     for (size_t at = 0; at < bytes.size(); at += blockSize)
         std::memcpy(bytes.data() + at, writer.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
     return bytes;
-}
-
-std::vector<uint8_t> SwapStreamByTypeTree(const TypeTree& tree, const std::vector<uint8_t>& littleEndian)
-{
-    std::vector<uint8_t> swapped = littleEndian;
-    size_t position = 0;
-    SwapNode(tree.Root(), swapped, position);
-    return swapped;
 }

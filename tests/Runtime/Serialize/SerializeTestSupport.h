@@ -1,5 +1,5 @@
 // Shared by the serialization tests: byte buffers cut into blocks, writing and reading values
-// through the memory streams, a layout-driven byte swapper, and test object classes.
+// through the memory streams, and test object classes.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TypeTree.h"
+// SwapStreamByTypeTree, the layout-driven byte swapper the writer makes big-endian data with.
+#include "tools/DataWriter/TypeTreeByteSwap.h"
 
 // A copy of some bytes cut into blocks of one size, served through a MemoryCacherReadBlocks.
 class ByteBlocks
@@ -33,10 +35,6 @@ std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed = 0);
 // Everything a BlockMemoryCacheWriter holds after CompleteWriting, as one buffer.
 std::vector<uint8_t> CollectWrittenBytes(const BlockMemoryCacheWriter& writer);
 
-// The little-endian stream described by the tree, with every multi-byte leaf value and array count
-// reversed: the same data as a big-endian machine would have written it. Built from the layout rule
-// alone, independent of the transfer code under test.
-std::vector<uint8_t> SwapStreamByTypeTree(const TypeTree& tree, const std::vector<uint8_t>& littleEndian);
 
 // Registers T (once) in the process-wide class registry and rebuilds the class tables.
 template<class T>

@@ -12,6 +12,9 @@
 
 class Object;
 
+// The load mode of objects integrated from serialized files.
+constexpr AwakeFromLoadMode kDidLoadFromDiskAwakeFromLoad = static_cast<AwakeFromLoadMode>(3);
+
 class AwakeFromLoadQueue
 {
 public:

@@ -1,5 +1,5 @@
 // The after-load queue: bucket choice, ordering and the waking passes.
-#include "Runtime/Core/GameObject/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
 #include <algorithm>
 
@@ -19,6 +19,7 @@ namespace
     const int32_t kRigidbodyClassID = 54;
     const int32_t kAnimatorClassID = 95;
     const int32_t kTarmicBehaviourClassID = 114;
+    const int32_t kTarmicScriptClassID = 115;
     const int32_t kCanvasClassID = 223;
     const int32_t kRectTransformClassID = 224;
 
@@ -75,7 +76,10 @@ int32_t AwakeFromLoadQueue::GetScriptExecutionOrder(int32_t instanceID)
     if (hooks.getBehaviourScript == nullptr || hooks.getExecutionOrder == nullptr)
         return 0;
     Object* script = hooks.getBehaviourScript(static_cast<Component&>(*object));
-    return script != nullptr ? hooks.getExecutionOrder(*script) : 0;
+    // Only a script asset has an execution order; the reference may name any object.
+    if (script == nullptr || !script->IsDerivedFromClassID(kTarmicScriptClassID))
+        return 0;
+    return hooks.getExecutionOrder(*script);
 }
 
 void AwakeFromLoadQueue::Add(Object& object)
@@ -114,7 +118,7 @@ void AwakeFromLoadQueue::AwakeBucketInInstanceIDOrder(int32_t bucket, AwakeFromL
 void AwakeFromLoadQueue::AwakeAllInInstanceIDOrder()
 {
     for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
-        AwakeBucketInInstanceIDOrder(bucket, static_cast<AwakeFromLoadMode>(3));
+        AwakeBucketInInstanceIDOrder(bucket, kDidLoadFromDiskAwakeFromLoad);
 }
 
 void AwakeFromLoadQueue::SortScriptBehaviours()

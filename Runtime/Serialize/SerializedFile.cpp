@@ -1,0 +1,778 @@
+// Opening a serialized file (header, metadata, script extraction, class-ID patching) and reading its
+// objects. Every count, offset and fixed field comes from outside and is checked before use.
+#include "Runtime/Serialize/SerializedFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Threads/AtomicOps.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
+#include "Runtime/Serialize/SerializedFileTypeTree.h"
+#include "Runtime/Serialize/SwapEndian.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeIterator.h"
+
+namespace
+{
+    using namespace SerializedFileFormat;
+
+    constexpr int32_t kBuildTargetUnread = -2;
+    constexpr uint32_t kAllHideFlags = 0x3F;
+
+    // A cursor over the metadata block in the file's byte order. Reads past the end yield zeros and
+    // mark the block as overrun, so the tables after a damaged count are never taken from outside it.
+    class MetadataReader
+    {
+    public:
+        MetadataReader(const uint8_t* data, size_t size, bool swap) : m_Begin(data), m_Cursor(data), m_End(data + size), m_Swap(swap), m_Overrun(false) {}
+
+        bool IsOverrun() const { return m_Overrun; }
+        size_t Remaining() const { return static_cast<size_t>(m_End - m_Cursor); }
+        const uint8_t*& Cursor() { return m_Cursor; }
+        const uint8_t* End() const { return m_End; }
+
+        template<class T>
+        T Read()
+        {
+            T value{};
+            if (Remaining() < sizeof(T))
+            {
+                m_Overrun = true;
+                m_Cursor = m_End;
+                return value;
+            }
+            std::memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+            if (m_Swap)
+                SwapEndianBytes(value);
+            return value;
+        }
+
+        // Padding to a multiple of 4 counted from the start of the block.
+        void Align()
+        {
+            const size_t offset = static_cast<size_t>(m_Cursor - m_Begin);
+            const size_t padding = (4 - (offset & 3)) & 3;
+            if (padding > Remaining())
+            {
+                m_Overrun = true;
+                m_Cursor = m_End;
+                return;
+            }
+            m_Cursor += padding;
+        }
+
+        // NUL-terminated; a string that reaches the end of the block ends there.
+        std::string ReadString()
+        {
+            const void* terminator = std::memchr(m_Cursor, 0, Remaining());
+            const uint8_t* stop = terminator != nullptr ? static_cast<const uint8_t*>(terminator) : m_End;
+            std::string text(reinterpret_cast<const char*>(m_Cursor), static_cast<size_t>(stop - m_Cursor));
+            m_Cursor = terminator != nullptr ? stop + 1 : m_End;
+            return text;
+        }
+
+        void ReadWords(uint32_t (&words)[4])
+        {
+            for (uint32_t& word : words)
+                word = Read<uint32_t>();
+        }
+
+        // A count whose elements (at least minimumSize bytes each) must still fit in the block.
+        bool ReadCount(uint32_t& count, size_t minimumSize)
+        {
+            count = Read<uint32_t>();
+            if (m_Overrun || static_cast<uint64_t>(count) * minimumSize > Remaining())
+            {
+                m_Overrun = true;
+                return false;
+            }
+            return true;
+        }
+
+    private:
+        const uint8_t* m_Begin;
+        const uint8_t* m_Cursor;
+        const uint8_t* m_End;
+        bool m_Swap;
+        bool m_Overrun;
+    };
+
+    bool IsEngineVersionAccepted(const std::string& version)
+    {
+        const size_t lineFeed = version.find('\n');
+        if (lineFeed != std::string::npos)
+            return version.compare(lineFeed + 1, std::string::npos, kEngineVersionAfterLineFeed) == 0;
+        return version == kEngineVersion;
+    }
+
+    bool IsBuiltinScriptFile(const ExternalReference& external)
+    {
+        return external.pathName == kDefaultResourcesPath
+            || (external.guid[0] == 0 && external.guid[1] == 0 && external.guid[2] == 14 && external.guid[3] == 0);
+    }
+
+    bool FitsInt32(int64_t value)
+    {
+        return value >= INT32_MIN && value <= INT32_MAX;
+    }
+}
+
+SerializedFile::SerializedType::~SerializedType()
+{
+    if (typeTree != nullptr)
+        ORVIX_DELETE(typeTree, kMemTypeTree);
+}
+
+SerializedFile::SerializedType::SerializedType(SerializedType&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+SerializedFile::SerializedType& SerializedFile::SerializedType::operator=(SerializedType&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    std::memcpy(scriptID, other.scriptID, sizeof(scriptID));
+    std::memcpy(typeHash, other.typeHash, sizeof(typeHash));
+    reserved = other.reserved;
+    if (typeTree != nullptr)
+        ORVIX_DELETE(typeTree, kMemTypeTree);
+    typeTree = other.typeTree;
+    other.typeTree = nullptr;
+    layoutState = other.layoutState;
+    return *this;
+}
+
+SerializedFile::SerializedFile()
+    : m_ReadOffset(0)
+    , m_ReadEnd(0)
+    , m_SwapEndian(false)
+    , m_LoadedFromExternalStream(false)
+    , m_Options(0)
+    , m_HasTypeTrees(false)
+    , m_BuildTarget(kBuildTargetUnread)
+    , m_Version(0)
+    , m_ObjectMemoryLabel(kMemBaseObject)
+    , m_Cacher(nullptr)
+    , m_ReferenceCount(1)
+{
+}
+
+SerializedFile::~SerializedFile()
+{
+    // The cacher waits for its outstanding reads in its destructor.
+    if (m_Cacher != nullptr)
+        ORVIX_DELETE(m_Cacher, kMemSerialization);
+    for (ResourceImage*& image : m_ResourceImages.images)
+    {
+        if (image != nullptr)
+            ORVIX_DELETE(image, kMemResource);
+        image = nullptr;
+    }
+}
+
+void SerializedFile::Retain()
+{
+    AtomicAdd32(&m_ReferenceCount, 1);
+}
+
+void SerializedFile::Release()
+{
+    if (AtomicAdd32(&m_ReferenceCount, -1) != 0)
+        return;
+    this->~SerializedFile();
+    FreeLabeled(this, kMemSerialization);
+}
+
+const char* SerializedFile::GetPathName() const
+{
+    return m_Cacher != nullptr ? m_Cacher->GetSourceName() : "";
+}
+
+int SerializedFile::Open(const char* path, const ResourceImageGroup& images, size_t cacheSize, uint32_t options, uint64_t readOffset, int64_t readEnd)
+{
+    CacheReaderBase* cacher = ORVIX_NEW(FileCacherRead, kMemSerialization)(path, cacheSize);
+    return OpenFromCacher(cacher, images, options, readOffset, readEnd);
+}
+
+int SerializedFile::OpenFromCacher(CacheReaderBase* cacher, const ResourceImageGroup& images, uint32_t options, uint64_t readOffset, int64_t readEnd)
+{
+    if (m_Cacher != nullptr)
+        ORVIX_DELETE(m_Cacher, kMemSerialization);
+    m_Cacher = cacher;
+    m_ReadOffset = readOffset;
+    const uint64_t length = cacher != nullptr ? cacher->GetLength() : 0;
+    m_ReadEnd = readEnd < 0 ? length : static_cast<uint64_t>(readEnd);
+    for (int slot = 0; slot < ResourceImageGroup::kSlotCount; ++slot)
+    {
+        if (m_ResourceImages.images[slot] != nullptr && m_ResourceImages.images[slot] != images.images[slot])
+            ORVIX_DELETE(m_ResourceImages.images[slot], kMemResource);
+        m_ResourceImages.images[slot] = images.images[slot];
+    }
+    m_Options = options | kSerializedFileOpened;
+    m_SwapEndian = (m_Options & kSwapEndianess) != 0;
+    // A range past the source's end would only turn into read errors later.
+    if (cacher == nullptr || m_ReadEnd > length || m_ReadOffset > m_ReadEnd)
+        return kOpenFailed;
+    return ReadHeader();
+}
+
+int SerializedFile::ReadHeader()
+{
+    if (m_ReadEnd - m_ReadOffset < kHeaderSize)
+        return kOpenFailed;
+    uint8_t bytes[kHeaderSize];
+    if (!ReadThroughBlocks(*m_Cacher, bytes, m_ReadOffset, kHeaderSize))
+        return kOpenFailed;
+    const SerializedFileHeader header = ReadSerializedFileHeader(bytes);
+    if (header.metadataSize == kInvalidMetadataSize || header.version == kUnsupportedVersion)
+        return kOpenFailed;
+    if (header.version > kCurrentVersion)
+        return kOpenVersionTooNew;
+    // Version 0 has no layout of its own; it is as malformed as version 1.
+    if (header.version == 0)
+        return kOpenFailed;
+    m_Version = header.version;
+
+    const uint64_t fileEnd = m_ReadOffset + static_cast<uint64_t>(header.fileSize);
+    if (fileEnd > m_ReadEnd || header.fileSize < kHeaderSize)
+        return kOpenFailed;
+
+    uint64_t metadataStart = 0;
+    uint64_t metadataSize = 0;
+    uint32_t dataOffset = 0;
+    uint64_t objectLimit = 0;
+    uint8_t endianness = 0;
+    if (m_Version >= kMetadataAfterHeaderVersion)
+    {
+        if (header.dataOffset > header.fileSize || static_cast<uint64_t>(header.metadataSize) > header.fileSize - kHeaderSize)
+            return kOpenFailed;
+        endianness = header.endianness;
+        metadataStart = kHeaderSize;
+        metadataSize = header.metadataSize;
+        dataOffset = header.dataOffset;
+        objectLimit = header.fileSize;
+    }
+    else
+    {
+        // The metadata must not overlap the header.
+        if (header.metadataSize == 0 || header.metadataSize > header.fileSize - kHeaderSize)
+            return kOpenFailed;
+        const uint64_t metaStart = header.fileSize - header.metadataSize;
+        if (!ReadThroughBlocks(*m_Cacher, &endianness, m_ReadOffset + metaStart, 1))
+            return kOpenFailed;
+        metadataStart = metaStart + 1;
+        metadataSize = header.metadataSize - 1;
+        dataOffset = 0;
+        objectLimit = metaStart;
+    }
+    if (endianness > 1)
+        return kOpenFailed;
+    m_SwapEndian = endianness != 0;
+
+    std::vector<uint8_t, LabelAllocator<uint8_t, kMemSerialization>> metadata(static_cast<size_t>(metadataSize));
+    if (metadataSize != 0 && !ReadThroughBlocks(*m_Cacher, metadata.data(), m_ReadOffset + metadataStart, metadataSize))
+        return kOpenFailed;
+    if (!ReadMetadata(metadata.data(), metadata.size(), dataOffset, objectLimit))
+        return kOpenFailed;
+    if (m_Version <= 10 && !ExtractScriptReferences())
+        return kOpenFailed;
+    PatchClassIDs();
+    return kOpenSucceeded;
+}
+
+bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t objectLimit)
+{
+    MetadataReader reader(data, size, m_SwapEndian);
+    const std::string damaged = Format("The serialized file '%s' is damaged: its metadata does not fit its block.", GetPathName());
+
+    if (m_Version >= kEngineVersionStringVersion)
+        m_EngineVersion = reader.ReadString();
+    if (m_Version >= kBuildTargetVersion)
+    {
+        m_BuildTarget = reader.Read<int32_t>();
+        if (reader.IsOverrun())
+        {
+            ErrorString(damaged);
+            return false;
+        }
+        if (m_BuildTarget != kSupportedBuildTarget)
+        {
+            ErrorString(Format("The file can not be loaded because it was created for another build target that is not compatible with this platform.\n"
+                               "Please make sure to build AssetBundles using the build target platform that it is used by.\n"
+                               "File's Build target is: %d\n",
+                               m_BuildTarget));
+            return false;
+        }
+    }
+
+    // Types.
+    uint32_t typeCount = 0;
+    if (m_Version >= kTypeListWithHashesVersion)
+    {
+        m_HasTypeTrees = reader.Read<uint8_t>() != 0;
+        if (!reader.ReadCount(typeCount, m_HasTypeTrees ? 4 + 8 : 4))
+        {
+            ErrorString(damaged);
+            return false;
+        }
+    }
+    else
+    {
+        // Each type holds at least its class ID and the child count of its root.
+        if (!reader.ReadCount(typeCount, 4 + 4))
+        {
+            ErrorString(damaged);
+            return false;
+        }
+        m_HasTypeTrees = typeCount > 0;
+    }
+    for (uint32_t i = 0; i < typeCount; ++i)
+    {
+        const int32_t typeID = reader.Read<int32_t>();
+        SerializedType type;
+        if (m_Version >= kTypeListWithHashesVersion)
+        {
+            if (typeID < 0)
+                reader.ReadWords(type.scriptID);
+            reader.ReadWords(type.typeHash);
+        }
+        if (reader.IsOverrun())
+        {
+            ErrorString(damaged);
+            return false;
+        }
+        if (m_HasTypeTrees)
+        {
+            type.typeTree = ORVIX_NEW(TypeTree, kMemTypeTree)();
+            if (!TypeTreeReadFromBuffer(*type.typeTree, reader.Cursor(), reader.End(), m_Version, m_SwapEndian))
+            {
+                ErrorString(Format("The serialized file '%s' has a type tree that cannot be read.", GetPathName()));
+                return false;
+            }
+        }
+        m_Types[typeID] = std::move(type);
+    }
+    if (m_Version >= kIgnoredWordFirstVersion && m_Version <= kIgnoredWordLastVersion)
+        reader.Read<uint32_t>();
+
+    // Objects.
+    const bool longPathIDs = m_Version >= kLongPathIDVersion;
+    const size_t entrySize = (longPathIDs ? 8 : 4) + 4 + 4 + 4 + 2 + 2 + (m_Version >= kStrippedByteVersion ? 1 : 0);
+    uint32_t objectCount = 0;
+    if (!reader.ReadCount(objectCount, entrySize))
+    {
+        ErrorString(damaged);
+        return false;
+    }
+    m_Objects.reserve(objectCount);
+    for (uint32_t i = 0; i < objectCount; ++i)
+    {
+        ObjectEntry entry;
+        if (longPathIDs)
+        {
+            reader.Align();
+            entry.pathID = reader.Read<int64_t>();
+        }
+        else
+        {
+            entry.pathID = reader.Read<int32_t>();
+        }
+        const uint64_t byteStart = static_cast<uint64_t>(reader.Read<uint32_t>()) + dataOffset;
+        entry.byteSize = reader.Read<uint32_t>();
+        entry.typeID = reader.Read<int32_t>();
+        entry.classID = reader.Read<int16_t>();
+        if (m_Version >= kScriptTypeIndexVersion)
+            entry.scriptTypeIndex = reader.Read<int16_t>();
+        else
+            reader.Read<uint16_t>();
+        if (m_Version >= kStrippedByteVersion)
+            entry.stripped = reader.Read<uint8_t>();
+        if (reader.IsOverrun())
+        {
+            ErrorString(damaged);
+            return false;
+        }
+        const uint64_t byteEnd = byteStart + entry.byteSize;
+        if (byteEnd > 0xFFFFFFFFull || byteEnd > objectLimit)
+            return false;
+        entry.byteStart = static_cast<uint32_t>(byteStart);
+        // Lookups are binary searches; an unsorted or repeated path ID would hide objects.
+        if (!m_Objects.empty() && entry.pathID <= m_Objects.back().pathID)
+        {
+            ErrorString(Format("The serialized file '%s' is damaged: its object table is not sorted by path ID (%lld after %lld).", GetPathName(),
+                               static_cast<long long>(entry.pathID), static_cast<long long>(m_Objects.back().pathID)));
+            return false;
+        }
+        m_Objects.push_back(entry);
+    }
+
+    if (!m_Objects.empty() && !m_HasTypeTrees && (m_Options & kBuiltinResourcesFile) == 0 && !IsEngineVersionAccepted(m_EngineVersion))
+    {
+        ErrorString(Format("Invalid serialized file version. File: \"%s\". Expected version: 7.2.3p3. Actual version: %s.", GetPathName(), m_EngineVersion.c_str()));
+        return false;
+    }
+
+    if (m_Version >= kScriptTypeIndexVersion)
+    {
+        uint32_t scriptCount = 0;
+        if (!reader.ReadCount(scriptCount, longPathIDs ? 12 : 8))
+        {
+            ErrorString(damaged);
+            return false;
+        }
+        m_ScriptReferences.reserve(scriptCount);
+        for (uint32_t i = 0; i < scriptCount; ++i)
+        {
+            ScriptReference script;
+            script.fileIndex = reader.Read<int32_t>();
+            if (longPathIDs)
+            {
+                reader.Align();
+                script.pathID = reader.Read<int64_t>();
+            }
+            else
+            {
+                script.pathID = reader.Read<int32_t>();
+            }
+            m_ScriptReferences.push_back(script);
+        }
+    }
+
+    uint32_t externalCount = 0;
+    // Each external holds at least the terminator of its path name.
+    if (!reader.ReadCount(externalCount, 1))
+    {
+        ErrorString(damaged);
+        return false;
+    }
+    for (uint32_t i = 0; i < externalCount && !reader.IsOverrun(); ++i)
+    {
+        ExternalReference external;
+        if (m_Version >= kExternalIgnoredStringVersion)
+            reader.ReadString();
+        if (m_Version >= kExternalGUIDVersion)
+        {
+            reader.ReadWords(external.guid);
+            external.type = reader.Read<int32_t>();
+        }
+        external.pathName = reader.ReadString();
+        m_Externals.push_back(std::move(external));
+    }
+    if (m_Version >= kTrailingStringVersion)
+        reader.ReadString();
+    if (reader.IsOverrun())
+    {
+        ErrorString(damaged);
+        return false;
+    }
+
+    // Script type indexes and script file indexes come from the file: check them once here so that
+    // every later use may index directly.
+    for (const ObjectEntry& entry : m_Objects)
+    {
+        if (entry.scriptTypeIndex < -1 || entry.scriptTypeIndex >= static_cast<int32_t>(m_ScriptReferences.size()))
+        {
+            ErrorString(Format("The serialized file '%s' is damaged: object %lld names script reference %d of %d.", GetPathName(),
+                               static_cast<long long>(entry.pathID), entry.scriptTypeIndex, static_cast<int>(m_ScriptReferences.size())));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SerializedFile::ExtractScriptReferences()
+{
+    for (ObjectEntry& entry : m_Objects)
+    {
+        if (entry.classID != kTarmicBehaviourClassID)
+            continue;
+        TypeMap::const_iterator type = m_Types.find(entry.typeID);
+        if (type == m_Types.end() || type->second.typeTree == nullptr)
+        {
+            ErrorString("Script extraction failure");
+            return false;
+        }
+        const TypeTree& tree = *type->second.typeTree;
+        uint64_t offset = 0;
+        bool found = false;
+        ScriptReference script;
+        for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            const TypeTreeNode& node = child.GetNode();
+            if (node.m_ByteSize < 0)
+                break;
+            if (std::strcmp(child.Name(), "m_Script") == 0)
+            {
+                // The path ID is as wide as the stored layout says: reading a fixed 32 bits would
+                // take the high word of a big-endian 64-bit ID.
+                uint32_t pathIDSize = 4;
+                for (TypeTreeIterator field = child.FirstChild(); !field.IsNull(); field = field.NextSibling())
+                {
+                    if (std::strcmp(field.Name(), "m_PathID") == 0 && field.GetNode().m_ByteSize == 8)
+                        pathIDSize = 8;
+                }
+                if (offset + 4 + pathIDSize > entry.byteSize)
+                    break;
+                uint8_t bytes[12] = {};
+                if (!ReadThroughBlocks(*m_Cacher, bytes, m_ReadOffset + entry.byteStart + offset, 4 + pathIDSize))
+                    break;
+                int32_t fileIndex = 0;
+                std::memcpy(&fileIndex, bytes, 4);
+                if (m_SwapEndian)
+                    SwapEndianBytes(fileIndex);
+                int64_t pathID = 0;
+                if (pathIDSize == 8)
+                {
+                    std::memcpy(&pathID, bytes + 4, 8);
+                    if (m_SwapEndian)
+                        SwapEndianBytes(pathID);
+                }
+                else
+                {
+                    int32_t shortID = 0;
+                    std::memcpy(&shortID, bytes + 4, 4);
+                    if (m_SwapEndian)
+                        SwapEndianBytes(shortID);
+                    pathID = shortID;
+                }
+                // This file version keeps 32-bit path IDs everywhere else; a wider one would alias
+                // another object once narrowed.
+                if (!FitsInt32(pathID))
+                {
+                    ErrorString(Format("The serialized file '%s' references script path ID %lld, which its format version %u cannot hold.", GetPathName(),
+                                       static_cast<long long>(pathID), m_Version));
+                    return false;
+                }
+                script.fileIndex = fileIndex;
+                script.pathID = pathID;
+                found = true;
+                break;
+            }
+            offset += static_cast<uint32_t>(node.m_ByteSize);
+            if ((node.m_MetaFlag & kAlignBytesFlag) != 0)
+                offset = (offset + 3) & ~uint64_t(3);
+        }
+        if (!found)
+        {
+            ErrorString("Script extraction failure");
+            return false;
+        }
+        ScriptReferenceArray::iterator at = std::find(m_ScriptReferences.begin(), m_ScriptReferences.end(), script);
+        if (at == m_ScriptReferences.end())
+        {
+            if (m_ScriptReferences.size() >= static_cast<size_t>(INT16_MAX))
+            {
+                ErrorString("Script extraction failure");
+                return false;
+            }
+            m_ScriptReferences.push_back(script);
+            at = m_ScriptReferences.end() - 1;
+        }
+        entry.scriptTypeIndex = static_cast<int16_t>(at - m_ScriptReferences.begin());
+    }
+    return true;
+}
+
+void SerializedFile::PatchClassIDs()
+{
+    for (ObjectEntry& entry : m_Objects)
+    {
+        switch (entry.classID)
+        {
+            case kTarmicBehaviourClassID:
+                if (entry.scriptTypeIndex >= 0)
+                {
+                    const ScriptReference& script = m_ScriptReferences[static_cast<size_t>(entry.scriptTypeIndex)];
+                    if (script.fileIndex >= 1 && static_cast<size_t>(script.fileIndex) <= m_Externals.size() && script.pathID == kBuiltinScriptPathID
+                        && IsBuiltinScriptFile(m_Externals[static_cast<size_t>(script.fileIndex - 1)]))
+                    {
+                        entry.classID = 218;
+                        entry.scriptTypeIndex = -1;
+                    }
+                }
+                break;
+            case 241: entry.classID = 240; break;
+            case 245: entry.classID = 272; break;
+            case 243: entry.classID = 273; break;
+            case 1012: entry.classID = 1011; break;
+            default: break;
+        }
+    }
+}
+
+const SerializedFile::ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
+{
+    ObjectArray::const_iterator at = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
+                                                      [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
+    if (at == m_Objects.end() || at->pathID != pathID)
+        return nullptr;
+    return &*at;
+}
+
+bool SerializedFile::IsAvailable(int64_t pathID) const
+{
+    return FindObject(pathID) != nullptr;
+}
+
+int32_t SerializedFile::GetClassID(int64_t pathID) const
+{
+    const ObjectEntry* entry = FindObject(pathID);
+    return entry != nullptr ? static_cast<int32_t>(entry->classID) : static_cast<int32_t>(kUndefinedClassID);
+}
+
+void SerializedFile::GetAllFileIDs(PathIDArray& outPathIDs) const
+{
+    for (const ObjectEntry& entry : m_Objects)
+    {
+        const ClassInfo* info = Object::GetClassInfo(entry.classID);
+        if (info != nullptr && info->factory != nullptr)
+            outPathIDs.push_back(entry.pathID);
+    }
+}
+
+int64_t SerializedFile::GetHighestID() const
+{
+    return m_Objects.empty() ? 0 : m_Objects.back().pathID;
+}
+
+bool SerializedFile::GetProduceData(int64_t pathID, int32_t& outClassID, ScriptReference& outScript, MemLabelId& outLabel) const
+{
+    const ObjectEntry* entry = FindObject(pathID);
+    if (entry == nullptr)
+        return false;
+    outClassID = entry->classID;
+    outScript = ScriptReference();
+    if (entry->scriptTypeIndex >= 0)
+        outScript = m_ScriptReferences[static_cast<size_t>(entry->scriptTypeIndex)];
+    outLabel = m_ObjectMemoryLabel;
+    return true;
+}
+
+void SerializedFile::AddExternalRef(const ExternalReference& reference)
+{
+    m_Externals.push_back(reference);
+}
+
+const TypeTree* SerializedFile::GetObjectTypeTree(int64_t pathID) const
+{
+    const ObjectEntry* entry = FindObject(pathID);
+    if (entry == nullptr)
+        return nullptr;
+    TypeMap::const_iterator type = m_Types.find(entry->typeID);
+    return type != m_Types.end() ? type->second.typeTree : nullptr;
+}
+
+void SerializedFile::ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytesRead) const
+{
+    if (entry.classID == kTarmicBehaviourClassID)
+    {
+        // The behaviour's script class is not known to this layer; the script bridge names it.
+        ErrorString(Format("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\n"
+                           "Did you #ifdef ORVIX_EDITOR a section of your serialized properties in any of your scripts?",
+                           "script unknown or not yet loaded", static_cast<int>(bytesRead), static_cast<int>(entry.byteSize)));
+        return;
+    }
+    const char* className = Object::ClassIDToName(entry.classID);
+    ErrorString(Format("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)", className != nullptr ? className : "",
+                       static_cast<int>(bytesRead), static_cast<int>(entry.byteSize)));
+}
+
+// A read in the stored layout must consume exactly the stored bytes: anything else means the
+// class and the data disagree, and what was read cannot be trusted.
+template<class TransferType>
+bool SerializedFile::ReadStreamedObject(const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
+{
+    TransferType transfer;
+    CachedReader& reader = transfer.SetupRead(options, label);
+    reader.InitRead(*m_Cacher, position, entry.byteSize);
+    reader.SetResourceImageGroup(m_ResourceImages);
+    object.VirtualRedirectTransfer(transfer);
+    const bool outOfBounds = reader.IsOutOfBounds();
+    const uint64_t consumed = reader.End() - position;
+    if (outOfBounds || consumed != entry.byteSize)
+    {
+        ReportSizeMismatch(entry, consumed);
+        return false;
+    }
+    return true;
+}
+
+bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, const TypeTree** outTypeTree, bool* outConverted, Object& object)
+{
+    if (outConverted != nullptr)
+        *outConverted = false;
+    if (outTypeTree != nullptr)
+        *outTypeTree = nullptr;
+    const ObjectEntry* entry = FindObject(pathID);
+    if (entry == nullptr || m_Cacher == nullptr)
+        return false;
+
+    SerializedType& type = m_Types[entry->typeID];
+    if (m_HasTypeTrees && entry->typeID == object.GetClassIDVirtual() && type.layoutState == SerializedType::kLayoutUnknown)
+    {
+        if (type.typeTree == nullptr)
+        {
+            type.layoutState = SerializedType::kLayoutDifferent;
+        }
+        else
+        {
+            TypeTree current;
+            GenerateTypeTree(object, current, m_Options | kGenerateForComparison);
+            type.layoutState = AreTypeTreesEqual(current.Root(), type.typeTree->Root()) ? SerializedType::kLayoutEqual : SerializedType::kLayoutDifferent;
+        }
+    }
+
+    object.SetIsPersistent(isPersistent);
+    uint32_t options = m_Options | kReadWriteFromSerializedFile;
+    if (m_SwapEndian)
+        options |= kSwapEndianess;
+    if (mode == 1)
+        options |= kThreadedSerialization;
+    const uint64_t position = m_ReadOffset + entry->byteStart;
+    const MemLabelId label = object.GetMemoryLabel();
+
+    bool readAsStored = true;
+    if (type.typeTree != nullptr && type.layoutState != SerializedType::kLayoutEqual)
+    {
+        ConvertingReadTransfer transfer;
+        CachedReader& reader = transfer.SetupRead(type.typeTree->Root(), position, entry->byteSize, options, label);
+        reader.InitRead(*m_Cacher, position, entry->byteSize);
+        reader.SetResourceImageGroup(m_ResourceImages);
+        object.ResetToDefaults();
+        object.VirtualRedirectTransfer(transfer);
+        const uint64_t end = reader.End();
+        // Reading fewer bytes than stored is normal when fields were removed; only running past the
+        // object's range is a fault.
+        if (reader.IsOutOfBounds())
+        {
+            ReportSizeMismatch(*entry, end > position ? end - position : 0);
+            readAsStored = false;
+        }
+        if (outConverted != nullptr)
+            *outConverted = true;
+    }
+    else if (m_SwapEndian)
+    {
+        readAsStored = ReadStreamedObject<SwappedBinaryReadTransfer>(*entry, position, options, label, object);
+    }
+    else
+    {
+        readAsStored = ReadStreamedObject<BinaryReadTransfer>(*entry, position, options, label, object);
+    }
+
+    if (outTypeTree != nullptr)
+        *outTypeTree = type.typeTree;
+    if ((m_Options & kBuiltinResourcesFile) != 0)
+        object.SetHideFlags(kAllHideFlags);
+    return readAsStored;
+}
