@@ -1,0 +1,104 @@
+// Interning shader property names and naming their indices.
+#include "Runtime/Player/Graphics/FastPropertyName.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Player/Graphics/BuiltinShaderParamNames.h"
+#include "Runtime/Player/Graphics/ShaderPropertyNameRegistry.h"
+
+namespace
+{
+    const char* const kNotInitializedName = "<noninit>";
+    constexpr int32_t kInitialPendingCapacity = 500;
+
+    void AppendPending(ShaderPropertyNameRegistry& registry, FastPropertyName* object, const char* name)
+    {
+        if (registry.pendingCount == registry.pendingCapacity)
+        {
+            const int32_t capacity = registry.pendingCapacity == 0 ? kInitialPendingCapacity : registry.pendingCapacity * 2;
+            registry.pending = static_cast<PendingPropertyName*>(ORVIX_REALLOC(kMemShader, registry.pending, sizeof(PendingPropertyName) * static_cast<size_t>(capacity)));
+            registry.pendingCapacity = capacity;
+        }
+        registry.pending[registry.pendingCount++] = PendingPropertyName{ object, name };
+    }
+
+    int32_t Tagged(int32_t index, uint32_t tag)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(index) | tag);
+    }
+}
+
+void FastPropertyName::Init(const char* name)
+{
+    ShaderPropertyNameRegistry& registry = GetShaderPropertyNameRegistry();
+    if (registry.nameMap == nullptr)
+    {
+        AppendPending(registry, this, name);
+        return;
+    }
+    if (name == nullptr)
+        return;
+    PropertyNameMap::const_iterator found = registry.nameMap->find(name);
+    if (found != registry.nameMap->end())
+    {
+        index = found->second;
+        return;
+    }
+
+    const size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(ORVIX_MALLOC(kMemShader, length + 1));
+    std::memcpy(copy, name, length + 1);
+
+    int32_t builtin = FindBuiltinVectorParam(copy);
+    if (builtin >= 0)
+    {
+        index = Tagged(builtin, kBuiltinVectorTag);
+    }
+    else if ((builtin = FindBuiltinMatrixParam(copy)) >= 0)
+    {
+        index = Tagged(builtin, kBuiltinMatrixTag);
+    }
+    else if ((builtin = FindBuiltinTextureParam(copy)) >= 0)
+    {
+        index = Tagged(builtin, kBuiltinTextureTag);
+    }
+    else
+    {
+        index = registry.nextFreeIndex++;
+        PropertyNameTable& table = *registry.nameTable;
+        if (table.size() <= static_cast<size_t>(index))
+            table.resize(static_cast<size_t>(index) + 1, nullptr);
+        table[static_cast<size_t>(index)] = copy;
+    }
+    registry.nameMap->insert(std::make_pair(static_cast<const char*>(copy), index));
+}
+
+const char* FastPropertyName::GetName() const
+{
+    if (index == -1)
+        return kNotInitializedName;
+    const uint32_t bits = static_cast<uint32_t>(index);
+    const int32_t position = static_cast<int32_t>(bits & kIndexMask);
+    const char* name = nullptr;
+    switch (bits & kTagMask)
+    {
+        case kBuiltinVectorTag:
+            name = GetBuiltinVectorParamName(position);
+            break;
+        case kBuiltinMatrixTag:
+            name = GetBuiltinMatrixParamName(position);
+            break;
+        case kBuiltinTextureTag:
+            name = GetBuiltinTextureParamName(position);
+            break;
+        default:
+        {
+            const PropertyNameTable* table = GetShaderPropertyNameRegistry().nameTable;
+            if (table != nullptr && static_cast<size_t>(position) < table->size())
+                name = (*table)[static_cast<size_t>(position)];
+            break;
+        }
+    }
+    return name != nullptr ? name : kNotInitializedName;
+}

@@ -1,0 +1,23 @@
+// An interned shader property name: a 32-bit index whose top two bits tell plain names (0 and up)
+// from built-in vector, matrix and texture parameters; -1 until initialised.
+#pragma once
+
+#include <cstdint>
+
+struct FastPropertyName
+{
+    static constexpr uint32_t kTagMask = 0xC0000000u;
+    static constexpr uint32_t kIndexMask = 0x3FFFFFFFu;
+    static constexpr uint32_t kBuiltinVectorTag = 0x40000000u;
+    static constexpr uint32_t kBuiltinMatrixTag = 0x80000000u;
+    static constexpr uint32_t kBuiltinTextureTag = 0xC0000000u;
+
+    int32_t index = -1;
+
+    // Interns the text and stores its index. Before the registry exists the request is kept (the
+    // text must stay valid until then, as static texts do) and the index stays -1 until the
+    // registry's start gives it one.
+    void Init(const char* name);
+    // Never null: "<noninit>" for -1 and for indices nothing was interned under.
+    const char* GetName() const;
+};

@@ -1,0 +1,173 @@
+// Tests of the shader property-name registry: interning, built-in name classes, names interned
+// before the registry starts (more than 500 of them too), and clean-up.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Player/Graphics/BuiltinShaderParamNames.h"
+#include "Runtime/Player/Graphics/FastPropertyName.h"
+#include "Runtime/Player/Graphics/ShaderPropertyNameRegistry.h"
+
+namespace
+{
+    // The number of distinct non-built-in texts among the pending entries so far: the plain
+    // indices a replay of them uses up before any newer entry.
+    int32_t PlainNamesPending()
+    {
+        const ShaderPropertyNameRegistry& registry = GetShaderPropertyNameRegistry();
+        InitBuiltinShaderParamNames();
+        std::set<std::string> names;
+        for (int32_t i = 0; i < registry.pendingCount; ++i)
+        {
+            const char* name = registry.pending[i].name;
+            if (name != nullptr && FindBuiltinVectorParam(name) < 0 && FindBuiltinMatrixParam(name) < 0 && FindBuiltinTextureParam(name) < 0)
+                names.insert(name);
+        }
+        return static_cast<int32_t>(names.size());
+    }
+
+    // Restarts the registry around a test, so the test sees the engine's started state.
+    class PropertyNameRegistryTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (GetShaderPropertyNameRegistry().nameMap == nullptr)
+                InitializePropertyNames();
+        }
+    };
+}
+
+TEST_F(PropertyNameRegistryTest, NamesInternOnceAndReadBack)
+{
+    FastPropertyName unset;
+    EXPECT_EQ(unset.index, -1);
+    EXPECT_STREQ(unset.GetName(), "<noninit>");
+
+    const int32_t next = GetShaderPropertyNameRegistry().nextFreeIndex;
+    FastPropertyName first;
+    FastPropertyName again;
+    FastPropertyName other;
+    first.Init("_RegistryTestTex");
+    again.Init("_RegistryTestTex");
+    other.Init("_RegistryTestColor");
+    EXPECT_EQ(first.index, next);
+    EXPECT_EQ(again.index, next);
+    EXPECT_EQ(other.index, next + 1);
+    EXPECT_STREQ(first.GetName(), "_RegistryTestTex");
+    EXPECT_STREQ(other.GetName(), "_RegistryTestColor");
+
+    FastPropertyName pastTheEnd;
+    pastTheEnd.index = next + 1000;
+    EXPECT_STREQ(pastTheEnd.GetName(), "<noninit>");
+}
+
+TEST_F(PropertyNameRegistryTest, BuiltinNamesGetTheirTaggedIndices)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t index;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        { "white", 0xC0000000u, "white" },
+        { "_PlanarReflectionTex2", 0xC0000017u, "_PlanarReflectionTex2" },
+        { "orvix_MatrixVP", 0x80000002u, "orvix_MatrixVP" },
+        { "orvix_SHAr", 0x4000003Fu, "orvix_SHAr" },
+        { "orvix_SpecCube1_ProbePosition", 0x40000073u, "orvix_SpecCube1_ProbePosition" },
+        { "glstate_light2_position", 0x4000000Au, "orvix_LightPosition2" },
+        { "glstate_light3_attenuation", 0x4000001Bu, "orvix_LightAtten3" },
+        { "orvix_World2Shadow", 0x80000005u, "_World2Shadow" },
+        { "orvix_World2Shadow3", 0x80000008u, "_World2Shadow3" },
+    };
+    const int32_t next = GetShaderPropertyNameRegistry().nextFreeIndex;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FastPropertyName name;
+        name.Init(c.name);
+        EXPECT_EQ(static_cast<uint32_t>(name.index), c.index);
+        EXPECT_STREQ(name.GetName(), c.readBack);
+        FastPropertyName again;
+        again.Init(c.name);
+        EXPECT_EQ(again.index, name.index);
+    }
+    EXPECT_EQ(GetShaderPropertyNameRegistry().nextFreeIndex, next) << "built-in names use up no plain index";
+    // Per-object matrices are not property names: they are interned as plain names.
+    EXPECT_EQ(FindBuiltinPerObjectMatrixParam("glstate_matrix_mvp"), 0);
+    FastPropertyName mvp;
+    mvp.Init("glstate_matrix_mvp");
+    EXPECT_EQ(mvp.index, next);
+}
+
+TEST_F(PropertyNameRegistryTest, CleanupForgetsTheTablesButNotTheNextIndex)
+{
+    FastPropertyName name;
+    name.Init("_BeforeCleanup");
+    const int32_t next = GetShaderPropertyNameRegistry().nextFreeIndex;
+    CleanupPropertyNames();
+    const ShaderPropertyNameRegistry& registry = GetShaderPropertyNameRegistry();
+    EXPECT_EQ(registry.nameMap, nullptr);
+    EXPECT_EQ(registry.nameTable, nullptr);
+    EXPECT_FALSE(AreBuiltinShaderParamNamesInitialized());
+    EXPECT_EQ(registry.nextFreeIndex, next);
+    EXPECT_STREQ(name.GetName(), "<noninit>");
+    // Cleaning up twice skips what is gone.
+    CleanupPropertyNames();
+    InitializePropertyNames();
+    EXPECT_NE(registry.nameMap, nullptr);
+    EXPECT_TRUE(AreBuiltinShaderParamNamesInitialized());
+}
+
+TEST_F(PropertyNameRegistryTest, NamesInternedBeforeTheStartGetTheirIndicesInOrder)
+{
+    // The pending list keeps object addresses until the start, so these live as long as the process.
+    static FastPropertyName first;
+    static FastPropertyName builtin;
+    static FastPropertyName second;
+    static FastPropertyName repeated;
+
+    CleanupPropertyNames();
+    const int32_t expectedFirst = GetShaderPropertyNameRegistry().nextFreeIndex + PlainNamesPending();
+    first.Init("_PendingFirst");
+    builtin.Init("_Time");
+    second.Init("_PendingSecond");
+    repeated.Init("_PendingFirst");
+    EXPECT_EQ(first.index, -1);
+    EXPECT_EQ(builtin.index, -1);
+
+    InitializePropertyNames();
+    EXPECT_EQ(first.index, expectedFirst);
+    EXPECT_EQ(static_cast<uint32_t>(builtin.index), 0x40000046u);
+    EXPECT_EQ(second.index, expectedFirst + 1);
+    EXPECT_EQ(repeated.index, first.index);
+    EXPECT_STREQ(second.GetName(), "_PendingSecond");
+}
+
+TEST_F(PropertyNameRegistryTest, MoreThanFiveHundredPendingNamesAllGetTheirIndices)
+{
+    static std::vector<std::string> texts;
+    static FastPropertyName names[700];
+    texts.clear();
+    for (int i = 0; i < 700; ++i)
+        texts.push_back("_Many" + std::to_string(i));
+
+    CleanupPropertyNames();
+    for (int i = 0; i < 700; ++i)
+        names[i].Init(texts[static_cast<size_t>(i)].c_str());
+    EXPECT_GE(GetShaderPropertyNameRegistry().pendingCapacity, GetShaderPropertyNameRegistry().pendingCount);
+    InitializePropertyNames();
+
+    std::set<int32_t> indices;
+    for (int i = 0; i < 700; ++i)
+    {
+        ASSERT_GE(names[i].index, 0) << i;
+        EXPECT_EQ(names[i].GetName(), texts[static_cast<size_t>(i)]) << i;
+        indices.insert(names[i].index);
+    }
+    EXPECT_EQ(indices.size(), 700u);
+    EXPECT_EQ(names[699].index, names[0].index + 699);
+}
