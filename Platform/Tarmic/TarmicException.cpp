@@ -71,10 +71,11 @@ namespace Tarmic
         t_Frames.pop_back();
     }
 
-    std::string CaptureStackTrace()
+    std::string CaptureStackTrace(size_t skipFrames)
     {
         std::string trace;
-        for (size_t i = t_Frames.size(); i-- > 0;)
+        const size_t count = skipFrames < t_Frames.size() ? t_Frames.size() - skipFrames : 0;
+        for (size_t i = count; i-- > 0;)
         {
             const TarmicMethod* method = t_Frames[i];
             trace += "  at ";

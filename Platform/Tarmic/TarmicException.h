@@ -2,6 +2,7 @@
 // native boundary, where they are caught and handed back as objects.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -97,5 +98,7 @@ namespace Tarmic
         StackFrameScope(const StackFrameScope&) = delete;
         StackFrameScope& operator=(const StackFrameScope&) = delete;
     };
-    std::string CaptureStackTrace();
+    // Innermost frame first; skipFrames drops that many innermost frames (a helper that reports
+    // the trace of its caller skips its own).
+    std::string CaptureStackTrace(size_t skipFrames = 0);
 }

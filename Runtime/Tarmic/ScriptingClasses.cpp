@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Tarmic/TarmicManager.h"
 
 ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* nameSpace, const char* name)
 {
@@ -15,6 +16,9 @@ ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* na
 
 ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* name)
 {
+    if (const TarmicManager* manager = GetScriptingManagerPtr())
+        return manager->FindClass(assemblyName, nameSpace, name);
+    // Before "mainData" is loaded there is no assembly list: the compiled-in image of that name.
     return Tarmic::ClassFromName(Tarmic::ImageFromName(assemblyName), nameSpace, name);
 }
 

@@ -9,7 +9,8 @@
 
 // Exact, case-sensitive names; null when absent.
 ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* nameSpace, const char* name);
-// By assembly (or image) name, as the scripting manager finds classes.
+// The scripting manager's lookup (core library, then its assemblies in order); before it exists,
+// the image of that assembly name.
 ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* name);
 // Zero-terminated strings owned by the runtime.
 const char* ScriptingClassGetName(ScriptingClassPtr klass);

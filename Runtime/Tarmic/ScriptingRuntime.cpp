@@ -24,11 +24,11 @@ namespace
     }
 }
 
-bool ScriptingRuntimeStart(const char* assembliesFolder)
+bool ScriptingRuntimeStart(const char* assembliesFolder, const char* domainName)
 {
     // The registration list only adds names to the call table, so it runs before the runtime.
     RegisterAllInternalCalls();
-    Tarmic::RuntimeConfig config{"Orvix Domain", assembliesFolder};
+    Tarmic::RuntimeConfig config{domainName, assembliesFolder};
     if (!Tarmic::RuntimeStart(config))
         return false;
     Tarmic::SetUnhandledExceptionHook(&LogUnhandled);

@@ -1,0 +1,12 @@
+// The engine classes of the script bridge, for the class registry at start-up.
+#pragma once
+
+#include <cstddef>
+
+#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+
+// TarmicManager (116) and RuntimeInitializeOnLoadManager (300), each after GlobalGameManager (6).
+const ClassRegistrationStub* GetTarmicClassRegistrationStubs();
+size_t GetTarmicClassRegistrationStubCount();
+// Hands the stubs to the registry; BuildClassTables then registers them.
+void RegisterTarmicClasses(ClassRegistry& registry);
