@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -25,10 +26,20 @@ namespace
         static Mutex lock;
         return lock;
     }
+
+    InitCleanupRegistration s_FileSystemRegistration(&FileSystemStaticInitialize, &FileSystemStaticCleanup, 0, nullptr);
+}
+
+void FileSystemStaticInitialize(void*)
+{
+}
+
+void FileSystemStaticCleanup(void*)
+{
 }
 
 FileSystem::FileSystem()
-    : FileSystem(ORVIX_NEW(LocalFileSystemiPhone, kMemFile)(), ORVIX_NEW(MemoryFileSystem, kMemFile)("mem:/"))
+    : FileSystem(ORVIX_NEW(LocalFileSystemiPhone, kMemFile)(), ORVIX_NEW(MemoryFileSystem, kMemFile)(kMemoryFileSystemPrefix))
 {
 }
 

@@ -15,6 +15,10 @@ class FileSystemHandler;
 class LocalFileSystemHandler;
 class MemoryFileSystem;
 
+// The path prefix of in-memory files: the memory file system is built with it, and the archive
+// streams place their memory-backed files under it.
+inline constexpr char kMemoryFileSystemPrefix[] = "mem:/";
+
 class FileSystem
 {
 public:
@@ -84,6 +88,11 @@ private:
     mutable Mutex m_MountLock;
     HandlerList m_Mounted;
 };
+
+// The file-system unit's pair in the static-initialiser registry (order 0, no user data). The
+// object itself is made by main-thread start-up, so both do nothing; they only hold the entry.
+void FileSystemStaticInitialize(void* userData);
+void FileSystemStaticCleanup(void* userData);
 
 // Built during main-thread initialisation, destroyed at shut-down; null outside that span.
 void CreateFileSystem();

@@ -9,6 +9,7 @@
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Core/Tags/TagManager.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -25,6 +26,7 @@ namespace
         { Behaviour::kClassID, &RegisterObjectClass<Behaviour>, &Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass },
         { GameManager::kClassID, &RegisterObjectClass<GameManager>, nullptr, nullptr, nullptr },
         { EditorExtension::kClassID, &RegisterObjectClass<EditorExtension>, nullptr, nullptr, nullptr },
+        { TagManager::kClassID, &RegisterObjectClass<TagManager>, nullptr, nullptr, nullptr },
         { DelayedCallManager::kClassID, &RegisterObjectClass<DelayedCallManager>, nullptr, nullptr, nullptr },
         { NamedObject::kClassID, &RegisterObjectClass<NamedObject>, nullptr, nullptr, nullptr },
         { UI::RectTransform::kClassID, &UI::RectTransform::RegisterClass, &UI::RectTransform::InitializeClass, nullptr, &UI::RectTransform::CleanupClass },

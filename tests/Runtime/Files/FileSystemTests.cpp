@@ -8,10 +8,12 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "tests/Runtime/Files/FilesTestSupport.h"
 #include "tests/Runtime/Files/ScriptedFileHandler.h"
@@ -247,4 +249,48 @@ TEST_F(FileSystemObjectTests, RoutingIsSafeWhileAnotherThreadMounts)
     stop.store(true);
     router.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(FileSystemObjectTests, BuiltWithTheLocalAndMemoryHandlersAndNothingMounted)
+{
+    FileSystem fileSystem;
+    EXPECT_NE(dynamic_cast<LocalFileSystemiPhone*>(fileSystem.GetLocalHandler()), nullptr);
+    ASSERT_NE(fileSystem.GetMemoryFileSystem(), nullptr);
+    EXPECT_EQ(std::string(kMemoryFileSystemPrefix), "mem:/");
+    EXPECT_EQ(sizeof(kMemoryFileSystemPrefix), 6u);
+    // The memory file system keeps the prefix without its trailing "/".
+    EXPECT_EQ(fileSystem.GetMemoryFileSystem()->GetPrefix(), "mem:");
+    // Nothing is mounted, so every path goes to the local handler, memory paths included.
+    EXPECT_FALSE(fileSystem.IsMounted(fileSystem.GetMemoryFileSystem()));
+    for (const char* path : { "/tmp/a", "relative/b", "mem:/c", "res:/d", "" })
+        EXPECT_EQ(fileSystem.FindHandler(path), fileSystem.GetLocalHandler()) << path;
+}
+
+TEST_F(FileSystemObjectTests, StaticRegistrationHoldsOneEntryWhosePairDoesNothing)
+{
+    const InitCleanupTable& table = InitCleanupRegistry::GetTable();
+    int32_t found = -1;
+    for (int32_t i = 0; i < table.count; ++i)
+    {
+        if (table.entries[i].init == &FileSystemStaticInitialize)
+        {
+            EXPECT_EQ(found, -1) << "registered twice";
+            found = i;
+        }
+    }
+    ASSERT_NE(found, -1);
+    const InitCleanupEntry& entry = table.entries[found];
+    EXPECT_EQ(entry.cleanup, &FileSystemStaticCleanup);
+    EXPECT_EQ(entry.order, 0);
+    EXPECT_EQ(entry.userData, nullptr);
+    EXPECT_EQ(entry.done, 1);
+
+    // Running the pair again neither makes nor removes the file system, nor mounts anything.
+    FileSystem* before = GetFileSystem();
+    LogCapture log;
+    entry.init(entry.userData);
+    entry.cleanup(entry.userData);
+    EXPECT_EQ(GetFileSystem(), before);
+    EXPECT_FALSE(Files().IsMounted(Files().GetMemoryFileSystem()));
+    EXPECT_TRUE(log.Messages().empty());
 }

@@ -1,0 +1,33 @@
+// Shader property IDs from script strings.
+#include "Runtime/ScriptAPI/ShaderBindings.h"
+
+#include <string>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Player/Graphics/FastPropertyName.h"
+#include "Runtime/Player/Graphics/ShaderPropertyNameRegistry.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Tarmic/ScriptingStrings.h"
+
+int32_t ShaderBindings::PropertyToID(ScriptingStringPtr name)
+{
+    if (ScriptingStringIsNull(&name))
+        return -1;
+    // Before the registry starts, Init would keep pointers to this call's temporaries and write
+    // through them later; scripts never run that early, so the call only refuses.
+    if (GetShaderPropertyNameRegistry().nameMap == nullptr)
+    {
+        ErrorString("Shader.PropertyToID was called before the shader property names were initialized.");
+        return -1;
+    }
+    std::string text;
+    ScriptingStringToUTF8Ref(text, &name);
+    FastPropertyName property;
+    property.Init(text.c_str());
+    return property.index;
+}
+
+void RegisterInternalCall_Shader_PropertyToID()
+{
+    RegisterInternalCall("OrvixEngine.Shader::PropertyToID", reinterpret_cast<void*>(&ShaderBindings::PropertyToID));
+}
