@@ -1,0 +1,4 @@
+// Out-of-line destructor of the device interface.
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+GfxDevice::~GfxDevice() = default;
