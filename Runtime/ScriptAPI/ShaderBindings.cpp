@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Player/Graphics/FastPropertyName.h"
-#include "Runtime/Player/Graphics/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/ScriptingStrings.h"
 

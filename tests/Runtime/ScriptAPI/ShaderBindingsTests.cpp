@@ -5,8 +5,8 @@
 
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
-#include "Runtime/Player/Graphics/FastPropertyName.h"
-#include "Runtime/Player/Graphics/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
 #include "Runtime/Tarmic/ScriptingStrings.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Player/Graphics/BuiltinShaderParamNames.h"
-#include "Runtime/Player/Graphics/FastPropertyName.h"
-#include "Runtime/Player/Graphics/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 
 namespace
 {

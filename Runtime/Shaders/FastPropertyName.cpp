@@ -1,11 +1,11 @@
 // Interning shader property names and naming their indices.
-#include "Runtime/Player/Graphics/FastPropertyName.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstring>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Player/Graphics/BuiltinShaderParamNames.h"
-#include "Runtime/Player/Graphics/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The built-in shader parameter names and their sorted lookup lists.
-#include "Runtime/Player/Graphics/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The shader property-name registry's state, start and clean-up.
-#include "Runtime/Player/Graphics/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Player/Graphics/BuiltinShaderParamNames.h"
-#include "Runtime/Player/Graphics/FastPropertyName.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
 {

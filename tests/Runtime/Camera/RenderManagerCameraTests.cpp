@@ -1,0 +1,187 @@
+// Tests of the render manager's cameras: their lists and order, rendering with cameras that leave
+// during the pass, batch mode's bounds-only step, window-size changes, and the queue of device
+// objects released at clean-up.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+
+namespace
+{
+    std::vector<std::string> s_Trace;
+
+    class TracingCamera : public RenderCamera
+    {
+    public:
+        TracingCamera(const char* name, float depth, bool offscreen) : m_Name(name), m_Depth(depth), m_Offscreen(offscreen) {}
+        float GetDepth() const override { return m_Depth; }
+        bool IsOffscreen() const override { return m_Offscreen; }
+        void Render(int32_t renderFlags) override
+        {
+            s_Trace.push_back("render " + m_Name + " " + std::to_string(renderFlags));
+            if (onRender)
+                onRender();
+        }
+        void WindowSizeHasChanged() override
+        {
+            s_Trace.push_back("resize " + m_Name);
+            if (onResize)
+                onResize();
+        }
+
+        std::function<void()> onRender;
+        std::function<void()> onResize;
+
+    private:
+        std::string m_Name;
+        float m_Depth;
+        bool m_Offscreen;
+    };
+
+    class BoxRenderer : public SceneRenderer
+    {
+    public:
+        AABB GetWorldBounds() const override
+        {
+            s_Trace.push_back("bounds");
+            return AABB(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        }
+        bool UpdateRenderer() override
+        {
+            s_Trace.push_back("update");
+            return changed;
+        }
+        bool changed = false;
+    };
+
+    class RenderManagerCameraTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            s_Trace.clear();
+            DestroyRendererScene();
+        }
+        void TearDown() override { DestroyRendererScene(); }
+
+        RenderManager m_Manager;
+    };
+}
+
+TEST_F(RenderManagerCameraTest, CamerasRenderByDepthInTheirOwnList)
+{
+    TracingCamera main("main", 0.0f, false);
+    TracingCamera overlay("overlay", 5.0f, false);
+    TracingCamera background("background", -1.0f, false);
+    TracingCamera second("second", 0.0f, false);
+    TracingCamera mirror("mirror", 2.0f, true);
+    TracingCamera minimap("minimap", -3.0f, true);
+    for (TracingCamera* camera : { &main, &overlay, &background, &second, &mirror, &minimap, &main })
+        m_Manager.AddCamera(camera);
+    m_Manager.AddCamera(nullptr);
+    EXPECT_EQ(m_Manager.GetOnscreenCameras().size(), 4u);
+    EXPECT_EQ(m_Manager.GetOffscreenCameras().size(), 2u);
+
+    m_Manager.RenderOffscreenCameras();
+    m_Manager.RenderCameras(0);
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render minimap 0", "render mirror 0", "render background 0", "render main 0", "render second 0", "render overlay 0" }));
+
+    s_Trace.clear();
+    m_Manager.RemoveCamera(&main);
+    m_Manager.RemoveCamera(&minimap);
+    m_Manager.RemoveCamera(&main);
+    m_Manager.RenderCameras(3);
+    m_Manager.RenderOffscreenCameras();
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render background 3", "render second 3", "render overlay 3", "render mirror 0" }));
+}
+
+TEST_F(RenderManagerCameraTest, ACameraRemovedDuringThePassIsNotRenderedAfterwards)
+{
+    TracingCamera first("first", 0.0f, false);
+    TracingCamera second("second", 1.0f, false);
+    TracingCamera third("third", 2.0f, false);
+    for (TracingCamera* camera : { &first, &second, &third })
+        m_Manager.AddCamera(camera);
+    first.onRender = [&] { m_Manager.RemoveCamera(&second); };
+    third.onRender = [&] { m_Manager.RemoveCamera(&third); };
+    m_Manager.RenderCameras(0);
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render first 0", "render third 0" }));
+    EXPECT_EQ(m_Manager.GetOnscreenCameras().size(), 1u);
+
+    // The same holds for the window-size message.
+    s_Trace.clear();
+    TracingCamera target("target", 0.0f, true);
+    m_Manager.AddCamera(&second);
+    m_Manager.AddCamera(&target);
+    first.onResize = [&] { m_Manager.RemoveCamera(&second); };
+    m_Manager.WindowSizeHasChanged();
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "resize first", "resize target" }));
+}
+
+TEST_F(RenderManagerCameraTest, RenderingAndSkippingBothRefreshTheSceneBounds)
+{
+    BoxRenderer box;
+    const RendererScene::Handle handle = GetRendererScene().AddRenderer(&box);
+    TracingCamera camera("camera", 0.0f, false);
+    m_Manager.AddCamera(&camera);
+
+    // Batch mode: bounds refreshed, nothing rendered.
+    m_Manager.SkipCameraRendering();
+    EXPECT_EQ(s_Trace, std::vector<std::string>{ "bounds" });
+    EXPECT_EQ(GetRendererScene().GetDirtyBoundsRecord().updatedCount, 1u);
+    EXPECT_FALSE(GetRendererScene().IsBoundsDirty(handle));
+
+    // The renderer update marks changed bounds, and the cameras see them refreshed first.
+    s_Trace.clear();
+    box.changed = true;
+    m_Manager.UpdateAllRenderers();
+    EXPECT_TRUE(GetRendererScene().IsBoundsDirty(handle));
+    m_Manager.RenderCameras(0);
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "update", "bounds", "render camera 0" }));
+
+    s_Trace.clear();
+    box.changed = false;
+    m_Manager.UpdateAllRenderers();
+    m_Manager.SkipCameraRendering();
+    EXPECT_EQ(s_Trace, std::vector<std::string>{ "update" });
+    EXPECT_EQ(GetRendererScene().GetDirtyBoundsRecord().updatedCount, 0u);
+}
+
+namespace
+{
+    std::vector<int> s_Released;
+    void ReleaseTag(void* object)
+    {
+        s_Released.push_back(*static_cast<int*>(object));
+    }
+    int s_Chained = 3;
+    void ReleaseAndQueueAnother(void* object)
+    {
+        ReleaseTag(object);
+        QueueDeviceObjectRelease(&ReleaseTag, &s_Chained);
+    }
+}
+
+TEST(PendingDeviceObjectsTest, QueuedObjectsAreReleasedOnceInOrder)
+{
+    s_Released.clear();
+    ReleasePendingDeviceObjects();
+    EXPECT_TRUE(s_Released.empty());
+
+    int first = 1;
+    int second = 2;
+    QueueDeviceObjectRelease(&ReleaseTag, &first);
+    QueueDeviceObjectRelease(&ReleaseAndQueueAnother, &second);
+    QueueDeviceObjectRelease(nullptr, &first);
+    EXPECT_EQ(GetPendingDeviceObjectCount(), 2u);
+    // An object queued while releasing is released in the same call.
+    ReleasePendingDeviceObjects();
+    EXPECT_EQ(s_Released, (std::vector<int>{ 1, 2, 3 }));
+    EXPECT_EQ(GetPendingDeviceObjectCount(), 0u);
+    ReleasePendingDeviceObjects();
+    EXPECT_EQ(s_Released.size(), 3u);
+}

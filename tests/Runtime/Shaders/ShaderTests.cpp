@@ -1,0 +1,295 @@
+// Tests of the shader object: its stored form through every file layout the writer makes, the
+// built-in resource file's shader rows, the error shader's loading and the fallback queue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
+#include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
+#include "tests/Support/LogCapture.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+
+namespace
+{
+    void EnsureShaderClassRegistered()
+    {
+        EnsureEngineClassesRegistered();
+        static bool s_Registered = false;
+        if (s_Registered)
+            return;
+        s_Registered = true;
+        ClassRegistry& registry = ClassRegistry::Get();
+        RegisterShadersClasses(registry);
+        registry.BuildClassTables();
+    }
+
+    Shader* MakeShader()
+    {
+        EnsureShaderClassRegistered();
+        return static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+    }
+
+    void DestroyLoadedShaders()
+    {
+        std::vector<Object*> loaded;
+        Object::FindObjectsOfType(Shader::kClassID, loaded, false);
+        for (Object* object : loaded)
+            DestroySingleObject(object);
+    }
+
+    // The lookup start-up installs, over a manager the test owns.
+    BuiltinResourceManager* s_LookupManager = nullptr;
+    Object* LookUpInManager(int32_t classID, const char* name)
+    {
+        return s_LookupManager->GetResource(classID, name);
+    }
+
+    class ShaderFileTest : public PersistentManagerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            PersistentManagerTest::SetUp();
+            EnsureShaderClassRegistered();
+        }
+        void TearDown() override
+        {
+            CleanupShaderRuntime();
+            SetBuiltinShaderLookup(nullptr);
+            s_LookupManager = nullptr;
+            m_Resources.DestroyAllResources();
+            DestroyLoadedShaders();
+            PersistentManagerTest::TearDown();
+        }
+
+        BuiltinResourceManager m_Resources;
+    };
+
+    struct LayoutCase
+    {
+        const char* label;
+        uint32_t version;
+        bool bigEndian;
+        bool typeTrees;
+    };
+}
+
+TEST_F(ShaderFileTest, StoredFormSurvivesEveryFileLayout)
+{
+    // The layouts differ in the read path they take: type-tree reads, byte-swapped reads and
+    // reads of files without type trees.
+    const LayoutCase cases[] = {
+        { "current", 15, false, true },
+        { "big-endian", 15, true, true },
+        { "no type trees", 15, false, false },
+        { "old layout", 9, false, true },
+    };
+    for (const LayoutCase& layout : cases)
+    {
+        Shader* dependency = MakeShader();
+        Shader* shader = MakeShader();
+        ASSERT_NE(shader, nullptr);
+        m_Sources.push_back(dependency);
+        m_Sources.push_back(shader);
+        dependency->SetName("Hidden/Dependency");
+        shader->SetName("Hidden/Internal-Colored");
+        // Odd lengths, so a missing alignment after a string shows up in the following field.
+        shader->SetScript(std::string("Shader \"Hidden/Internal-Colored\" { SubShader { Pass { } } }\n") + std::string(3, 'x'));
+        shader->SetPathName("Assets/Shaders/Colored.shader");
+        shader->GetDependencies().push_back(PPtr<Shader>(dependency));
+        shader->SetBaked(true);
+
+        SerializedFileWriteSettings settings;
+        settings.version = layout.version;
+        settings.bigEndian = layout.bigEndian;
+        settings.typeTrees = layout.typeTrees;
+        const std::string path = WriteFile(std::string("shaders-") + std::to_string(&layout - cases) + ".assets", { { shader, 1 }, { dependency, 2 } }, settings);
+        DestroySources();
+
+        LogCapture log;
+        Shader* loaded = PPtr<Shader>(Manager().SerializedObjectIdentifierToInstanceID(path, 1)).Dereference();
+        ASSERT_NE(loaded, nullptr) << layout.label;
+        EXPECT_STREQ(loaded->GetName(), "Hidden/Internal-Colored") << layout.label;
+        EXPECT_EQ(loaded->GetScript(), std::string("Shader \"Hidden/Internal-Colored\" { SubShader { Pass { } } }\n") + std::string(3, 'x')) << layout.label;
+        EXPECT_EQ(loaded->GetPathName(), "Assets/Shaders/Colored.shader") << layout.label;
+        EXPECT_TRUE(loaded->IsBaked()) << layout.label;
+        ASSERT_EQ(loaded->GetDependencies().size(), 1u) << layout.label;
+        EXPECT_EQ(loaded->GetDependencies()[0].GetInstanceID(), Manager().SerializedObjectIdentifierToInstanceID(path, 2)) << layout.label;
+        Shader* loadedDependency = loaded->GetDependencies()[0].Dereference();
+        ASSERT_NE(loadedDependency, nullptr) << layout.label;
+        EXPECT_STREQ(loadedDependency->GetName(), "Hidden/Dependency") << layout.label;
+        EXPECT_TRUE(loadedDependency->GetDependencies().empty()) << layout.label;
+        EXPECT_FALSE(loadedDependency->IsBaked()) << layout.label;
+        EXPECT_TRUE(log.Messages().empty()) << layout.label;
+        DestroyLoadedShaders();
+    }
+}
+
+TEST_F(ShaderFileTest, BuiltinFileHoldsEveryShaderRowAndTheErrorShaderLoadsFromIt)
+{
+    ASSERT_TRUE(WriteBuiltinResourcesFile(m_Folder.Path()));
+    Manager().SetPathRemap(kBuiltinResourcePathName, m_Folder.Child(kBuiltinResourceFileName));
+    m_Resources.RegisterBuiltinResources();
+
+    LogCapture log;
+    size_t shaderRows = 0;
+    const BuiltinResourceRow* rows = GetBuiltinResourceRows();
+    for (size_t i = 0; i < GetBuiltinResourceRowCount(); ++i)
+    {
+        if (rows[i].classID != Shader::kClassID)
+            continue;
+        ++shaderRows;
+        Object* object = m_Resources.GetResource(Shader::kClassID, rows[i].name);
+        ASSERT_NE(object, nullptr) << rows[i].name;
+        EXPECT_EQ(object->GetClassID(), Shader::kClassID) << rows[i].name;
+        EXPECT_STREQ(object->GetName(), rows[i].name);
+    }
+    EXPECT_GT(shaderRows, 1u);
+
+    s_LookupManager = &m_Resources;
+    SetBuiltinShaderLookup(&LookUpInManager);
+    Shader::LoadErrorShader();
+    Shader* errorShader = Shader::GetErrorShader();
+    ASSERT_NE(errorShader, nullptr);
+    EXPECT_STREQ(errorShader->GetName(), "Internal-ErrorShader.shader");
+    EXPECT_EQ(errorShader->GetInstanceID(), m_Resources.FindInstanceID(Shader::kClassID, "Internal-ErrorShader.shader"));
+    EXPECT_EQ(Shader::GetErrorShader(), errorShader);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+namespace
+{
+    // Not a shader: a file could hold it under the error shader's name.
+    class NotAShader : public NamedObject
+    {
+    public:
+        typedef NamedObject Super;
+        static constexpr int32_t kClassID = 316;
+        static constexpr const char* kClassName = "NotAShader";
+        static constexpr bool kIsAbstract = false;
+        explicit NotAShader(MemLabelId label) : NamedObject(label) {}
+        int32_t GetClassIDVirtual() const override { return kClassID; }
+    };
+
+    Object* s_LookupAnswer = nullptr;
+    std::vector<std::string> s_LookupRequests;
+    Object* RecordingLookup(int32_t classID, const char* name)
+    {
+        s_LookupRequests.push_back(std::to_string(classID) + " " + name);
+        return s_LookupAnswer;
+    }
+
+    class ErrorShaderTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            EnsureShaderClassRegistered();
+            EnsureTestClassRegistered<NotAShader>();
+            s_LookupAnswer = nullptr;
+            s_LookupRequests.clear();
+        }
+        void TearDown() override
+        {
+            CleanupShaderRuntime();
+            SetBuiltinShaderLookup(nullptr);
+            s_LookupAnswer = nullptr;
+        }
+    };
+}
+
+TEST_F(ErrorShaderTest, AMissingErrorShaderIsLoggedOnceAndRetriedUntilItLoads)
+{
+    NotAShader* impostor = static_cast<NotAShader*>(Object::Produce(NotAShader::kClassID, 0, kMemBaseObject, kCreateNormal));
+    struct Case
+    {
+        const char* label;
+        bool installLookup;
+        Object* answer;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "no lookup", false, nullptr, "The error shader \"Internal-ErrorShader.shader\" cannot be loaded: no built-in shader lookup is installed" },
+        { "not in the file", true, nullptr, "The error shader \"Internal-ErrorShader.shader\" could not be loaded" },
+        { "another class under the name", true, impostor, "The error shader \"Internal-ErrorShader.shader\" could not be loaded" },
+    };
+    for (const Case& c : cases)
+    {
+        CleanupShaderRuntime();
+        SetBuiltinShaderLookup(c.installLookup ? &RecordingLookup : nullptr);
+        s_LookupAnswer = c.answer;
+        s_LookupRequests.clear();
+        LogCapture log;
+        EXPECT_EQ(Shader::GetErrorShader(), nullptr) << c.label;
+        EXPECT_EQ(Shader::GetErrorShader(), nullptr) << c.label;
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{ c.message }) << c.label;
+        // Each call asks again while nothing was found.
+        EXPECT_EQ(s_LookupRequests.size(), c.installLookup ? 2u : 0u) << c.label;
+    }
+    EXPECT_EQ(s_LookupRequests.front(), "48 Internal-ErrorShader.shader");
+
+    // Once the resource is there, the next call finds it, and later calls no longer ask.
+    Shader* errorShader = MakeShader();
+    s_LookupAnswer = errorShader;
+    s_LookupRequests.clear();
+    EXPECT_EQ(Shader::GetErrorShader(), errorShader);
+    EXPECT_EQ(Shader::GetErrorShader(), errorShader);
+    EXPECT_EQ(s_LookupRequests.size(), 1u);
+
+    // Destroying it leaves no dangling cache: the next call looks it up again.
+    DestroySingleObject(errorShader);
+    s_LookupAnswer = nullptr;
+    LogCapture log;
+    EXPECT_EQ(Shader::GetErrorShader(), nullptr);
+    EXPECT_EQ(log.Messages().size(), 1u);
+    DestroySingleObject(impostor);
+}
+
+TEST_F(ErrorShaderTest, QueuedShadersFallBackOnceAndDestroyedOnesAreSkipped)
+{
+    Shader* errorShader = MakeShader();
+    s_LookupAnswer = errorShader;
+    SetBuiltinShaderLookup(&RecordingLookup);
+    ASSERT_EQ(Shader::GetErrorShader(), errorShader);
+
+    Shader* broken = MakeShader();
+    Shader* gone = MakeShader();
+    Shader* fine = MakeShader();
+    EXPECT_TRUE(broken->IsSupported());
+
+    Shader::QueueForFallback(broken);
+    Shader::QueueForFallback(gone);
+    Shader::QueueForFallback(broken);
+    Shader::QueueForFallback(nullptr);
+    Shader::QueueForFallback(errorShader);
+    EXPECT_EQ(Shader::GetQueuedFallbackCount(), 3u);
+    DestroySingleObject(gone);
+
+    Shader::ResolveAllFallbacks();
+    EXPECT_EQ(Shader::GetQueuedFallbackCount(), 0u);
+    EXPECT_FALSE(broken->IsSupported());
+    EXPECT_TRUE(fine->IsSupported());
+    EXPECT_TRUE(errorShader->IsSupported()) << "the error shader has nothing to fall back to";
+
+    // An empty queue changes nothing; new source text makes the shader usable again.
+    Shader::ResolveAllFallbacks();
+    EXPECT_FALSE(broken->IsSupported());
+    broken->SetScript("Shader \"Fixed\" { }");
+    EXPECT_TRUE(broken->IsSupported());
+
+    // The runtime's clean-up forgets what was still queued.
+    Shader::QueueForFallback(fine);
+    CleanupShaderRuntime();
+    EXPECT_EQ(Shader::GetQueuedFallbackCount(), 0u);
+    Shader::ResolveAllFallbacks();
+    EXPECT_TRUE(fine->IsSupported());
+
+    for (Shader* shader : { errorShader, broken, fine })
+        DestroySingleObject(shader);
+}
