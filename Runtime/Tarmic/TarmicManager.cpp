@@ -6,7 +6,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Tarmic/CommonScriptMethods.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingGC.h"
 #include "Runtime/Tarmic/ScriptingExceptions.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
@@ -136,6 +139,24 @@ ScriptingClassPtr FindEngineScriptClass(const char* name, bool noLog)
     return manager->FindEngineClass(name, noLog);
 }
 
+namespace
+{
+    void* PreloadThreadDomain()
+    {
+        return ScriptingGetDomain();
+    }
+
+    void* PreloadThreadAttach(void* domain)
+    {
+        return ScriptingThreadAttach(static_cast<ScriptingDomainPtr>(domain));
+    }
+
+    void PreloadThreadDetach(void* thread)
+    {
+        ScriptingThreadDetach(static_cast<ScriptingThreadPtr>(thread));
+    }
+}
+
 int InitializeScriptRuntime(const char*, const char* dataFolder, int, const char*[])
 {
     // The runtime takes no configuration folder or arguments: its class library is compiled in.
@@ -144,6 +165,8 @@ int InitializeScriptRuntime(const char*, const char* dataFolder, int, const char
         ErrorString("The Tarmic script runtime could not be started");
         return 0;
     }
+    // The preload thread runs scripts' load callbacks, so it joins the runtime while it works.
+    SetPreloadThreadScriptHooks(&PreloadThreadDomain, &PreloadThreadAttach, &PreloadThreadDetach);
     return 1;
 }
 
@@ -153,6 +176,9 @@ int CleanupScriptRuntime()
     // The hook calls into the runtime, so it goes first.
     SetLogPreprocessHook(nullptr);
     s_LogHookInstalled = false;
+    SetPreloadThreadScriptHooks(nullptr, nullptr, nullptr);
+    // Resolved methods point into the runtime's classes, which die with it.
+    ResetCommonScriptMethods();
     ScriptingRuntimeShutdown();
     return wasRunning ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include "Scripts/Engine/NativeValueClasses.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/OrvixException.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SerializationAttributes.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
@@ -33,4 +34,6 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, OrvixException)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, StackTraceUtility)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UnhandledExceptionHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, MouseHit)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SendMouseEvents)
 }

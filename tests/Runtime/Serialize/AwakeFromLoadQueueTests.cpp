@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
+#include "tests/Support/TestObjectClass.h"
 
 namespace
 {
@@ -22,16 +23,11 @@ namespace
     }
 
     // Stand-ins with the real IDs of the classes the bucket table names, recording into AwakeLog.
-#define ORVIX_RECORDING_STAND_IN(Name, Base, ID, Text, Abstract)                                            \
+#define ORVIX_RECORDING_STAND_IN(Name, Base, ID, Text)                                                      \
     class Name : public Base                                                                                \
     {                                                                                                       \
     public:                                                                                                 \
-        typedef Base Super;                                                                                 \
-        static constexpr int32_t kClassID = ID;                                                             \
-        static constexpr const char* kClassName = Text;                                                     \
-        static constexpr bool kIsAbstract = Abstract;                                                       \
-        explicit Name(MemLabelId label) : Base(label) {}                                                    \
-        int32_t GetClassIDVirtual() const override { return kClassID; }                                     \
+        ORVIX_TEST_OBJECT_CLASS(Name, Base, ID, Text)                                                       \
         void AwakeFromLoad(AwakeFromLoadMode mode) override                                                 \
         {                                                                                                   \
             Base::AwakeFromLoad(mode);                                                                      \
@@ -40,12 +36,12 @@ namespace
         void CheckConsistency() override { AwakeLog().push_back("Check " + std::to_string(GetInstanceID())); } \
     };
 
-    ORVIX_RECORDING_STAND_IN(ManagerStandIn, GlobalGameManager, 314, "ManagerStandIn", false)
-    ORVIX_RECORDING_STAND_IN(RigidbodyStandIn, Component, 54, "Rigidbody", false)
+    ORVIX_RECORDING_STAND_IN(ManagerStandIn, GlobalGameManager, 314, "ManagerStandIn")
+    ORVIX_RECORDING_STAND_IN(RigidbodyStandIn, Component, 54, "Rigidbody")
     ORVIX_TEST_STAND_IN(Collider2DStandIn, Component, 53, "Collider2D", true)
-    ORVIX_RECORDING_STAND_IN(BoxCollider2DStandIn, Collider2DStandIn, 61, "BoxCollider2D", false)
-    ORVIX_RECORDING_STAND_IN(AnimatorStandIn, NativeBehaviourStandIn, 95, "Animator", false)
-    ORVIX_RECORDING_STAND_IN(PlainComponentStandIn, Component, 315, "PlainComponentStandIn", false)
+    ORVIX_RECORDING_STAND_IN(BoxCollider2DStandIn, Collider2DStandIn, 61, "BoxCollider2D")
+    ORVIX_RECORDING_STAND_IN(AnimatorStandIn, NativeBehaviourStandIn, 95, "Animator")
+    ORVIX_RECORDING_STAND_IN(PlainComponentStandIn, Component, 315, "PlainComponentStandIn")
 
     class AwakeFromLoadQueueTests : public testing::Test
     {

@@ -13,22 +13,16 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/TempFolder.h"
+#include "tests/Support/TestObjectClass.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 
 // The script behaviour class with its real ID and its script reference.
 class TarmicBehaviourStandIn : public NativeBehaviourStandIn
 {
 public:
-    typedef NativeBehaviourStandIn Super;
-    static constexpr int32_t kClassID = 114;
-    static constexpr const char* kClassName = "TarmicBehaviour";
-    static constexpr bool kIsAbstract = false;
-
-    explicit TarmicBehaviourStandIn(MemLabelId label) : NativeBehaviourStandIn(label) {}
-    int32_t GetClassIDVirtual() const override { return kClassID; }
+    ORVIX_TEST_SERIALIZED_CLASS(TarmicBehaviourStandIn, NativeBehaviourStandIn, 114, "TarmicBehaviour")
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
-    ORVIX_DECLARE_OBJECT_TRANSFERS()
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -42,15 +36,8 @@ public:
 class TarmicScriptStandIn : public Object
 {
 public:
-    typedef Object Super;
-    static constexpr int32_t kClassID = 115;
-    static constexpr const char* kClassName = "TarmicScript";
-    static constexpr bool kIsAbstract = false;
+    ORVIX_TEST_SERIALIZED_CLASS(TarmicScriptStandIn, Object, 115, "TarmicScript")
 
-    explicit TarmicScriptStandIn(MemLabelId label) : Object(label) {}
-    int32_t GetClassIDVirtual() const override { return kClassID; }
-
-    ORVIX_DECLARE_OBJECT_TRANSFERS()
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -61,17 +48,10 @@ public:
 class LoadTestAsset : public Object
 {
 public:
-    typedef Object Super;
-    static constexpr int32_t kClassID = 313;
-    static constexpr const char* kClassName = "LoadTestAsset";
-    static constexpr bool kIsAbstract = false;
-
-    explicit LoadTestAsset(MemLabelId label) : Object(label) {}
-    int32_t GetClassIDVirtual() const override { return kClassID; }
+    ORVIX_TEST_SERIALIZED_CLASS(LoadTestAsset, Object, 313, "LoadTestAsset")
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void ResetToDefaults() override { m_Value = 0; m_Reference = PPtr<Object>(); m_Other = PPtr<Object>(); }
 
-    ORVIX_DECLARE_OBJECT_TRANSFERS()
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "tests/Runtime/Serialize/TransferFixture.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
+#include "tests/Support/TestObjectClass.h"
 
 namespace
 {
@@ -123,13 +124,7 @@ namespace
     class LinkedObject : public Object
     {
     public:
-        typedef Object Super;
-        static constexpr int32_t kClassID = 312;
-        static constexpr const char* kClassName = "LinkedObject";
-        static constexpr bool kIsAbstract = false;
-        explicit LinkedObject(MemLabelId label) : Object(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(LinkedObject, Object, 312, "LinkedObject")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)

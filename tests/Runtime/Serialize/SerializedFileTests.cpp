@@ -23,6 +23,7 @@
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "tests/Runtime/Serialize/TransferFixture.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestObjectClass.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 
 namespace
@@ -614,14 +615,8 @@ namespace
     class LopsidedFixture : public Object
     {
     public:
-        typedef Object Super;
-        static constexpr int32_t kClassID = 316;
-        static constexpr const char* kClassName = "LopsidedFixture";
-        static constexpr bool kIsAbstract = false;
-        explicit LopsidedFixture(MemLabelId label) : Object(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
+        ORVIX_TEST_SERIALIZED_CLASS(LopsidedFixture, Object, 316, "LopsidedFixture")
         void ResetToDefaults() override { m_Extra = 55; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
 
         // -1 reads one int less than written, +1 one more; 2 describes an extra field everywhere.
         static inline int s_Shape = 0;
@@ -730,12 +725,7 @@ namespace
     class BehaviourFixture : public Object
     {
     public:
-        typedef Object Super;
-        static constexpr int32_t kClassID = 114;
-        static constexpr const char* kClassName = "TarmicBehaviour";
-        explicit BehaviourFixture(MemLabelId label) : Object(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(BehaviourFixture, Object, 114, "TarmicBehaviour")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -759,12 +749,7 @@ namespace
     class ScriptFixture : public Object
     {
     public:
-        typedef Object Super;
-        static constexpr int32_t kClassID = 115;
-        static constexpr const char* kClassName = "TarmicScript";
-        explicit ScriptFixture(MemLabelId label) : Object(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(ScriptFixture, Object, 115, "TarmicScript")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)

@@ -16,6 +16,7 @@
 #include "Runtime/Tarmic/UnloadScriptRoots.h"
 #include "tests/Runtime/Core/Unload/UnloadTestSupport.h"
 #include "tests/Runtime/Tarmic/BridgeTestClasses.h"
+#include "tests/Support/TestObjectClass.h"
 
 namespace UnloadRootsTest
 {
@@ -40,12 +41,7 @@ namespace UnloadRootsTest
     class TextureStandIn : public NamedObject
     {
     public:
-        typedef NamedObject Super;
-        static constexpr int32_t kClassID = 319;
-        static constexpr const char* kClassName = "UnloadRootsTexture";
-        static constexpr bool kIsAbstract = false;
-        explicit TextureStandIn(MemLabelId label) : NamedObject(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
+        ORVIX_TEST_OBJECT_CLASS(TextureStandIn, NamedObject, 319, "UnloadRootsTexture")
     };
 
     Holder* NewHolder(int32_t instanceID)

@@ -1,0 +1,63 @@
+// Script objects made on demand for engine objects and for handle slots.
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+
+#include "Platform/Tarmic/TarmicLayout.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingGC.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
+
+namespace
+{
+    // Both link words lie inside every engine-family object; a smaller class has no room for them.
+    bool HasLinkWords(ScriptingClassPtr klass)
+    {
+        const int32_t size = ScriptingClassInstanceSize(klass);
+        return size > 0 && static_cast<size_t>(size) >= Tarmic::kBoundObjectSize;
+    }
+}
+
+ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr existing = object->GetCachedScriptingObject())
+        return existing;
+    ScriptingObjectPtr scriptObject = FindScriptingClassForClassID(object->GetClassID());
+    if (scriptObject == nullptr)
+        return nullptr;
+    if (!HasLinkWords(ScriptingObjectGetClass(scriptObject)))
+    {
+        ErrorString(Format("The script class %s cannot stand for an engine object.", ScriptingClassGetName(ScriptingObjectGetClass(scriptObject))));
+        return nullptr;
+    }
+    SetCachedNativePtr(scriptObject, object);
+    SetScriptingInstanceID(scriptObject, object->GetInstanceID());
+    object->SetCachedScriptingObject(scriptObject);
+    return scriptObject;
+}
+
+ScriptingObjectPtr GetOrCreateCachedScriptObject(ScriptingGCHandle& slot, ScriptingClassPtr klass)
+{
+    if (slot != 0)
+    {
+        if (ScriptingObjectPtr target = ScriptingGCHandleGetTarget(slot))
+            return target;
+        ScriptingGCHandleFree(slot);
+        slot = 0;
+    }
+    if (klass == nullptr)
+        return nullptr;
+    if (!HasLinkWords(klass))
+    {
+        ErrorString(Format("The script class %s has no room to remember its handle slot.", ScriptingClassGetName(klass)));
+        return nullptr;
+    }
+    ScriptingObjectPtr object = ScriptingObjectNew(klass);
+    if (object == nullptr)
+        return nullptr;
+    slot = ScriptingGCHandleNew(object);
+    SetCachedNativePtr(object, &slot);
+    return object;
+}

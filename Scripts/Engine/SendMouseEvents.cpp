@@ -1,0 +1,228 @@
+// Mouse messages for scene objects: hit tests per camera, then the per-kind message rules.
+#include "Scripts/Engine/SendMouseEvents.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicInternalCalls.h"
+#include "Platform/Tarmic/TarmicString.h"
+
+namespace OrvixEngine
+{
+    namespace
+    {
+        template<class Function>
+        Function Lookup(const char* name)
+        {
+            return reinterpret_cast<Function>(Tarmic::LookupInternalCall(name));
+        }
+
+        // An engine object counts as null once its native object is gone.
+        bool IsAlive(const Object* object)
+        {
+            return object != nullptr && object->m_CachedPtr != nullptr;
+        }
+
+        bool CompareBaseObjects(const Object* a, const Object* b)
+        {
+            if (a == nullptr && b == nullptr)
+                return true;
+            if (b == nullptr)
+                return !IsAlive(a);
+            if (a == nullptr)
+                return !IsAlive(b);
+            return a->m_InstanceID == b->m_InstanceID;
+        }
+
+        // Half-open: a point on the right or top edge is outside.
+        bool RectContains(const Rect& rect, const Vector3& point)
+        {
+            const float xMax = rect.m_XMin + rect.m_Width;
+            const float yMax = rect.m_YMin + rect.m_Height;
+            return point.x >= rect.m_XMin && point.x < xMax && point.y >= rect.m_YMin && point.y < yMax;
+        }
+
+        // Mathf.Approximately(0, value).
+        bool ApproximatelyZero(float value)
+        {
+            const float scale = std::fabs(value);
+            const float tolerance = std::fmax(1e-6f * scale, std::numeric_limits<float>::epsilon() * 8.0f);
+            return scale < tolerance;
+        }
+
+        bool MouseButton(const char* call)
+        {
+            MouseEventCalls::MouseButtonFunction function = Lookup<MouseEventCalls::MouseButtonFunction>(call);
+            return function != nullptr && function(0);
+        }
+
+        Tarmic::Array<MouseHit>* NewHits()
+        {
+            return Tarmic::Array<MouseHit>::New(SendMouseEvents::kHitKindCount);
+        }
+
+        const int32_t kClearSkybox = 1;
+        const int32_t kClearSolidColor = 2;
+        // Send option: no receiver required.
+        const int32_t kDontRequireReceiver = 1;
+    }
+
+    bool MouseHit::IsValid() const
+    {
+        return IsAlive(target) && IsAlive(camera);
+    }
+
+    bool MouseHit::SameAs(const MouseHit& other) const
+    {
+        return CompareBaseObjects(target, other.target) && CompareBaseObjects(camera, other.camera);
+    }
+
+    void MouseHit::SendMessage(const char* message) const
+    {
+        if (target == nullptr)
+            Tarmic::RaiseNullReference();
+        MouseEventCalls::SendMessageFunction send = Lookup<MouseEventCalls::SendMessageFunction>(MouseEventCalls::kSendMessage);
+        if (send != nullptr)
+            send(target, Tarmic::StringNewUTF8(message), nullptr, kDontRequireReceiver);
+    }
+
+    void SendMouseEvents::StaticConstruct()
+    {
+        s_SkipHitTests = false;
+        m_PreviousHits = NewHits();
+        m_PressedHits = NewHits();
+        m_CurrentHits = NewHits();
+    }
+
+    void SendMouseEvents::SetMouseMoved()
+    {
+        s_SkipHitTests = true;
+    }
+
+    void SendMouseEvents::DoSendMouseEvents(int32_t skipTextureCameras)
+    {
+        using namespace MouseEventCalls;
+
+        Vector3 position = {};
+        if (MousePositionFunction mousePosition = Lookup<MousePositionFunction>(kMousePosition))
+            mousePosition(&position);
+
+        AllCamerasCountFunction countCameras = Lookup<AllCamerasCountFunction>(kAllCamerasCount);
+        const int32_t cameraCount = countCameras != nullptr ? countCameras() : 0;
+        if (cameraCount < 0)
+            Tarmic::RaiseArgumentOutOfRange("allCamerasCount");
+        if (m_CameraBuffer == nullptr || m_CameraBuffer->Length() != static_cast<uint32_t>(cameraCount))
+            m_CameraBuffer = Tarmic::Array<Object*>::New(static_cast<uint32_t>(cameraCount));
+        if (GetAllCamerasFunction getAllCameras = Lookup<GetAllCamerasFunction>(kGetAllCameras))
+            getAllCameras(m_CameraBuffer);
+
+        for (uint32_t kind = 0; kind < kHitKindCount; ++kind)
+            (*m_CurrentHits)[kind] = MouseHit{};
+
+        if (!s_SkipHitTests)
+        {
+            TargetTextureFunction targetTexture = Lookup<TargetTextureFunction>(kTargetTexture);
+            PixelRectFunction pixelRect = Lookup<PixelRectFunction>(kPixelRect);
+            CameraIntFunction eventMask = Lookup<CameraIntFunction>(kEventMask);
+            CameraIntFunction cullingMask = Lookup<CameraIntFunction>(kCullingMask);
+            CameraIntFunction clearFlags = Lookup<CameraIntFunction>(kClearFlags);
+            CameraFloatFunction nearClip = Lookup<CameraFloatFunction>(kNearClipPlane);
+            CameraFloatFunction farClip = Lookup<CameraFloatFunction>(kFarClipPlane);
+            ScreenPointToRayFunction screenPointToRay = Lookup<ScreenPointToRayFunction>(kScreenPointToRay);
+            RaycastTryFunction raycast = Lookup<RaycastTryFunction>(kRaycastTry);
+            RaycastTry2DFunction raycast2D = Lookup<RaycastTry2DFunction>(kRaycastTry2D);
+
+            for (uint32_t i = 0; i < m_CameraBuffer->Length(); ++i)
+            {
+                Object* camera = (*m_CameraBuffer)[i];
+                if (!IsAlive(camera))
+                    continue;
+                if (skipTextureCameras != 0 && targetTexture != nullptr && IsAlive(targetTexture(camera)))
+                    continue;
+                Rect rect = {};
+                if (pixelRect != nullptr)
+                    pixelRect(camera, &rect);
+                if (!RectContains(rect, position))
+                    continue;
+
+                // No camera carries a GUI layer component yet, so a camera over the pointer
+                // always clears the GUI-layer hit.
+                (*m_CurrentHits)[kHitGUILayer] = MouseHit{};
+
+                const int32_t events = eventMask != nullptr ? eventMask(camera) : 0;
+                if (events == 0 || screenPointToRay == nullptr)
+                    continue;
+                Ray ray = screenPointToRay(camera, &position);
+                const float nearPlane = nearClip != nullptr ? nearClip(camera) : 0.0f;
+                const float farPlane = farClip != nullptr ? farClip(camera) : 0.0f;
+                const float distance = ApproximatelyZero(ray.direction.z) ? std::numeric_limits<float>::infinity()
+                                                                          : std::fabs((farPlane - nearPlane) / ray.direction.z);
+                const int32_t mask = (cullingMask != nullptr ? cullingMask(camera) : 0) & events;
+                // An opaque camera that hits nothing hides what the cameras before it hit.
+                const int32_t clear = clearFlags != nullptr ? clearFlags(camera) : 0;
+                const bool opaque = clear == kClearSkybox || clear == kClearSolidColor;
+
+                Object* hit = raycast != nullptr ? raycast(camera, &ray, distance, mask, 0) : nullptr;
+                if (hit != nullptr)
+                    (*m_CurrentHits)[kHitPhysics] = MouseHit{ hit, camera };
+                else if (opaque)
+                    (*m_CurrentHits)[kHitPhysics] = MouseHit{};
+
+                Object* hit2D = raycast2D != nullptr ? raycast2D(camera, &ray, distance, mask) : nullptr;
+                if (hit2D != nullptr)
+                    (*m_CurrentHits)[kHitPhysics2D] = MouseHit{ hit2D, camera };
+                else if (opaque)
+                    (*m_CurrentHits)[kHitPhysics2D] = MouseHit{};
+            }
+        }
+
+        for (int32_t kind = 0; kind < kHitKindCount; ++kind)
+            SendHitMessages(kind, (*m_CurrentHits)[static_cast<uint32_t>(kind)]);
+        s_SkipHitTests = false;
+    }
+
+    void SendMouseEvents::SendHitMessages(int32_t kind, const MouseHit& hit)
+    {
+        const uint32_t i = static_cast<uint32_t>(kind);
+        MouseHit& pressed = (*m_PressedHits)[i];
+        if (MouseButton(MouseEventCalls::kGetMouseButtonDown))
+        {
+            if (hit.IsValid())
+            {
+                pressed = hit;
+                pressed.SendMessage(kPressMessage);
+            }
+        }
+        else if (MouseButton(MouseEventCalls::kGetMouseButton))
+        {
+            if (pressed.IsValid())
+                pressed.SendMessage(kDragMessage);
+        }
+        else if (pressed.IsValid())
+        {
+            if (hit.SameAs(pressed))
+                pressed.SendMessage(kClickMessage);
+            pressed.SendMessage(kReleaseMessage);
+            pressed = MouseHit{};
+        }
+
+        MouseHit& previous = (*m_PreviousHits)[i];
+        if (hit.SameAs(previous))
+        {
+            if (hit.IsValid())
+                hit.SendMessage(kHoverMessage);
+        }
+        else
+        {
+            if (previous.IsValid())
+                previous.SendMessage(kExitMessage);
+            if (hit.IsValid())
+            {
+                hit.SendMessage(kEnterMessage);
+                hit.SendMessage(kHoverMessage);
+            }
+        }
+        previous = hit;
+    }
+}
