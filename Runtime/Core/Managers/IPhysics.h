@@ -2,6 +2,8 @@
 // Only the operations that core code calls are declared here; the module adds the rest as it arrives.
 #pragma once
 
+#include <cstddef>
+
 struct Matrix4x4f;
 class CollisionMeshSource;
 
@@ -19,6 +21,10 @@ public:
     // Give back a collision mesh made by CreateCollisionMesh with kind 0 and kind 1 respectively.
     virtual void ReleaseTriangleMesh(void* mesh) = 0;
     virtual void ReleaseConvexMesh(void* mesh) = 0;
+    // Builds a collision mesh from bytes cooked in advance and stored with a mesh: convex 1 a convex
+    // mesh, 0 a triangle mesh. The bytes are only read during the call. Null when the kit refuses
+    // them; the result is given back like one from CreateCollisionMesh of the same kind.
+    virtual void* CreateMeshFromCookedData(int convex, const void* data, size_t size) = 0;
 
 protected:
     // The module is owned and deleted by its registration code, never through this interface.

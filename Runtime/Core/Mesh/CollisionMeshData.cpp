@@ -77,6 +77,26 @@ void CollisionMeshData::CreateRequestedMeshes(CollisionMeshSource& mesh)
         m_ConvexMesh = physics->CreateCollisionMesh(mesh, kCollisionMeshConvex, identity, 0);
 }
 
+void CollisionMeshData::CreateFromCookedData(int kind, const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return;
+    if (kind != kCollisionMeshTriangle && kind != kCollisionMeshConvex)
+    {
+        ErrorString(Format("Unknown collision mesh kind %d for cooked collision data.", kind));
+        return;
+    }
+    // Nobody could use the mesh without a module; the bytes are simply not turned into one.
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr)
+        return;
+    void* mesh = physics->CreateMeshFromCookedData(kind, data, size);
+    if (kind == kCollisionMeshConvex)
+        SetConvexMesh(mesh);
+    else
+        SetTriangleMesh(mesh);
+}
+
 void CollisionMeshData::SetConvexMesh(void* convexMesh)
 {
     if (m_ConvexMesh == convexMesh)

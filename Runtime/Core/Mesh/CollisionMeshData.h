@@ -2,6 +2,7 @@
 // embeds it by value; the handles are opaque and owned by the cache until given back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CollisionMeshSource;
@@ -27,6 +28,10 @@ public:
     // given back first, so replacing one never leaks it.
     void SetConvexMesh(void* convexMesh);
     void SetTriangleMesh(void* triangleMesh);
+    // The mesh reader's step for one stored "m_Baked...CollisionMesh" byte array: the physics module
+    // builds the collision mesh of that kind (1 convex, 0 triangle) from the bytes and it replaces
+    // the one present. Empty bytes, or no physics module, leave the cache as it is.
+    void CreateFromCookedData(int kind, const uint8_t* data, size_t size);
 
     void* GetConvexMesh() const { return m_ConvexMesh; }
     void* GetTriangleMesh() const { return m_TriangleMesh; }

@@ -111,8 +111,18 @@ void NullGfxDevice::AfterRenderFrame()
 {
 }
 
-void NullGfxDevice::SetTextureParams(uint32_t, int32_t, int32_t, int32_t, int32_t, float, bool, bool)
+void NullGfxDevice::SetTextureParams(uint32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+    int32_t anisoLevel, float mipBias, bool flag1, bool flag2)
 {
+    m_LastTextureParams.textureID = textureID;
+    m_LastTextureParams.dimension = dimension;
+    m_LastTextureParams.filterMode = filterMode;
+    m_LastTextureParams.wrapMode = wrapMode;
+    m_LastTextureParams.anisoLevel = anisoLevel;
+    m_LastTextureParams.mipBias = mipBias;
+    m_LastTextureParams.flag1 = flag1;
+    m_LastTextureParams.flag2 = flag2;
+    m_HasTextureParams = true;
 }
 
 DynamicVBO& NullGfxDevice::GetDynamicVBO()

@@ -7,6 +7,19 @@
 
 struct GraphicsCaps;
 
+// Sampler settings as the texture-parameter operation received them.
+struct NullTextureParams
+{
+    uint32_t textureID = 0;
+    int32_t dimension = 0;
+    int32_t filterMode = 0;
+    int32_t wrapMode = 0;
+    int32_t anisoLevel = 0;
+    float mipBias = 0.0f;
+    bool flag1 = false;
+    bool flag2 = false;
+};
+
 class NullGfxDevice : public GfxDevice
 {
 public:
@@ -43,9 +56,12 @@ public:
     void StopTimer() override;
     void AfterRenderFrame() override;
 
-    // There are no textures to apply sampler settings to.
+    // There are no textures to apply sampler settings to; the last settings are kept for reading back.
     void SetTextureParams(uint32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode,
         int32_t anisoLevel, float mipBias, bool flag1, bool flag2) override;
+    // False until sampler settings first reach the device.
+    bool HasTextureParams() const { return m_HasTextureParams; }
+    const NullTextureParams& GetLastTextureParams() const { return m_LastTextureParams; }
 
     DynamicVBO& GetDynamicVBO() override;
 
@@ -55,4 +71,6 @@ private:
     bool m_InsideFrame = false;
     bool m_InvertProjectionMatrix = false;
     bool m_SRGBWrite = false;
+    bool m_HasTextureParams = false;
+    NullTextureParams m_LastTextureParams;
 };

@@ -154,6 +154,46 @@ namespace
         EXPECT_EQ(1, record.textureParamCalls);
     }
 
+    // The batch-mode device made by start-up: the route is installed with it and removed with it.
+    TEST_F(GfxDeviceSetupTests, TextureSettingsReachTheNullDeviceOfBatchMode)
+    {
+        TextureSettings settings;
+        settings.m_FilterMode = kTexFilterNearest;
+        settings.m_WrapMode = kTexWrapClamp;
+        settings.m_Aniso = 9;
+        settings.m_MipBias = 1.25f;
+        // Nothing to reach before a device exists.
+        settings.Apply(11, 3, false, true);
+
+        NullGfxDevice* device = static_cast<NullGfxDevice*>(InitializeGfxDevice(kRenderingAPINone, true));
+        ASSERT_NE(nullptr, device);
+        EXPECT_FALSE(device->HasTextureParams());
+        settings.Apply(12, 4, false, true);
+        ASSERT_TRUE(device->HasTextureParams());
+        const NullTextureParams& applied = device->GetLastTextureParams();
+        EXPECT_EQ(12u, applied.textureID);
+        EXPECT_EQ(4, applied.dimension);
+        EXPECT_EQ(kTexFilterNearest, applied.filterMode);
+        EXPECT_EQ(kTexWrapClamp, applied.wrapMode);
+        EXPECT_EQ(1, applied.anisoLevel); // point filtering is never anisotropic
+        EXPECT_FLOAT_EQ(1.25f, applied.mipBias);
+        EXPECT_FALSE(applied.flag1);
+        EXPECT_TRUE(applied.flag2);
+
+        // The explicit-device form goes through the same operation.
+        settings.m_FilterMode = kTexFilterBilinear;
+        settings.Apply(*device, 13, 2, true, false);
+        EXPECT_EQ(13u, device->GetLastTextureParams().textureID);
+        EXPECT_EQ(settings.EffectiveAniso(), device->GetLastTextureParams().anisoLevel);
+        EXPECT_EQ(9, device->GetLastTextureParams().anisoLevel);
+
+        // The route leaves with the device: a later Apply with the explicit device reaches nothing.
+        NullGfxDevice detached;
+        DestroyGfxDevice();
+        settings.Apply(detached, 14, 2, true, false);
+        EXPECT_FALSE(detached.HasTextureParams());
+    }
+
     TEST_F(GfxDeviceSetupTests, InstallingAnotherDeviceDestroysThePrevious)
     {
         DeviceRecord first;

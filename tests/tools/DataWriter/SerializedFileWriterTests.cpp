@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestObjectClass.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
 
@@ -22,18 +23,10 @@ namespace
 {
     typedef std::vector<uint8_t> Bytes;
 
-#define WRITER_TEST_CLASS(Name, ID, Text)                                     \
-    typedef Object Super;                                                     \
-    static constexpr int32_t kClassID = ID;                                   \
-    static constexpr const char* kClassName = Text;                           \
-    explicit Name(MemLabelId label) : Object(label) {}                        \
-    int32_t GetClassIDVirtual() const override { return kClassID; }           \
-    ORVIX_DECLARE_OBJECT_TRANSFERS()
-
     class PlainObject : public Object
     {
     public:
-        WRITER_TEST_CLASS(PlainObject, 301, "PlainObject")
+        ORVIX_TEST_SERIALIZED_CLASS(PlainObject, Object, 301, "PlainObject")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -50,7 +43,7 @@ namespace
     class BehaviourObject : public Object
     {
     public:
-        WRITER_TEST_CLASS(BehaviourObject, 114, "TarmicBehaviour")
+        ORVIX_TEST_SERIALIZED_CLASS(BehaviourObject, Object, 114, "TarmicBehaviour")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -70,7 +63,7 @@ namespace
     class ScriptObject : public Object
     {
     public:
-        WRITER_TEST_CLASS(ScriptObject, 115, "TarmicScript")
+        ORVIX_TEST_SERIALIZED_CLASS(ScriptObject, Object, 115, "TarmicScript")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -311,7 +304,7 @@ namespace
     class Holder : public Object
     {
     public:
-        WRITER_TEST_CLASS(Holder, 302, "Holder")
+        ORVIX_TEST_SERIALIZED_CLASS(Holder, Object, 302, "Holder")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)

@@ -11,6 +11,7 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"
+#include "tests/Support/TestObjectClass.h"
 
 // One after-load call: who, with which mode, and the copied value it saw then.
 struct CloneAwakeRecord
@@ -24,15 +25,8 @@ std::vector<CloneAwakeRecord>& CloneAwakeLog();
 class CloneProbe : public Component
 {
 public:
-    typedef Component Super;
-    static constexpr int32_t kClassID = 317;
-    static constexpr const char* kClassName = "CloneProbe";
-    static constexpr bool kIsAbstract = false;
-
-    explicit CloneProbe(MemLabelId label) : Component(label) {}
-    int32_t GetClassIDVirtual() const override { return kClassID; }
+    ORVIX_TEST_SERIALIZED_CLASS(CloneProbe, Component, 317, "CloneProbe")
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    ORVIX_DECLARE_OBJECT_TRANSFERS()
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -46,15 +40,8 @@ public:
 class CloneProbeAsset : public NamedObject
 {
 public:
-    typedef NamedObject Super;
-    static constexpr int32_t kClassID = 318;
-    static constexpr const char* kClassName = "CloneProbeAsset";
-    static constexpr bool kIsAbstract = false;
-
-    explicit CloneProbeAsset(MemLabelId label) : NamedObject(label) {}
-    int32_t GetClassIDVirtual() const override { return kClassID; }
+    ORVIX_TEST_SERIALIZED_CLASS(CloneProbeAsset, NamedObject, 318, "CloneProbeAsset")
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    ORVIX_DECLARE_OBJECT_TRANSFERS()
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

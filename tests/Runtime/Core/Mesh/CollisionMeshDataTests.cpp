@@ -30,6 +30,7 @@ namespace
         std::vector<std::string> calls;
         bool cookTriangle = true;
         bool cookConvex = true;
+        bool acceptCookedData = true;
         const CollisionMeshSource* lastMesh = nullptr;
         bool lastTransformWasIdentity = false;
         int lastOptions = -1;
@@ -48,6 +49,13 @@ namespace
         }
         void ReleaseTriangleMesh(void* mesh) override { calls.push_back("release triangle " + HandleName(mesh)); }
         void ReleaseConvexMesh(void* mesh) override { calls.push_back("release convex " + HandleName(mesh)); }
+        // Records "cooked <kind> <size> <first byte>"; the bytes must be readable during the call.
+        void* CreateMeshFromCookedData(int convex, const void* data, size_t size) override
+        {
+            const uint8_t first = static_cast<const uint8_t*>(data)[0];
+            calls.push_back("cooked " + std::to_string(convex) + " " + std::to_string(size) + " " + std::to_string(first));
+            return acceptCookedData ? MakeHandle() : nullptr;
+        }
 
         void* MakeHandle() { return &m_Handles[m_Next++ % kHandleCount]; }
         std::string HandleName(void* mesh) const
@@ -217,6 +225,54 @@ namespace
         EXPECT_EQ(physics.calls, (Calls {"release triangle 1", "release convex 3"}));
     }
 
+    TEST_F(CollisionMeshDataTest, CookedBytesBecomeTheMeshOfTheirKind)
+    {
+        const uint8_t convexBytes[] = {7, 1, 2};
+        const uint8_t triangleBytes[] = {9, 4, 5, 6, 7};
+        {
+            CollisionMeshData data;
+            data.CreateFromCookedData(1, convexBytes, sizeof(convexBytes)); // handle 1
+            data.CreateFromCookedData(0, triangleBytes, sizeof(triangleBytes)); // handle 2
+            EXPECT_EQ(physics.calls, (Calls {"cooked 1 3 7", "cooked 0 5 9"}));
+
+            // Present kinds are not cooked from the geometry again.
+            physics.calls.clear();
+            FakeMesh mesh(6);
+            data.CreateRequestedMeshes(mesh);
+            EXPECT_TRUE(physics.calls.empty());
+
+            // Empty bytes leave the present mesh; new bytes replace it and give the old one back.
+            data.CreateFromCookedData(1, convexBytes, 0);
+            data.CreateFromCookedData(1, nullptr, 3);
+            EXPECT_TRUE(physics.calls.empty());
+            data.CreateFromCookedData(1, convexBytes, 2); // handle 3
+            EXPECT_EQ(physics.calls, (Calls {"cooked 1 2 7", "release convex 1"}));
+            physics.calls.clear();
+        }
+        EXPECT_EQ(physics.calls, (Calls {"release triangle 2", "release convex 3"}));
+    }
+
+    TEST_F(CollisionMeshDataTest, RefusedOrUnknownCookedBytesLeaveNoMesh)
+    {
+        const uint8_t bytes[] = {3, 3};
+        physics.acceptCookedData = false;
+        CollisionMeshData data;
+        data.CreateFromCookedData(0, bytes, sizeof(bytes));
+        EXPECT_EQ(data.GetTriangleMesh(), nullptr);
+        // The kind still asked for is cooked from the geometry instead.
+        FakeMesh mesh(4);
+        data.CreateRequestedMeshes(mesh);
+        EXPECT_EQ(physics.calls, (Calls {"cooked 0 2 3", "create 0"}));
+        EXPECT_NE(data.GetTriangleMesh(), nullptr);
+
+        physics.calls.clear();
+        LogCapture log;
+        data.CreateFromCookedData(2, bytes, sizeof(bytes));
+        EXPECT_TRUE(log.Contains("Unknown collision mesh kind 2"));
+        EXPECT_TRUE(physics.calls.empty());
+        EXPECT_EQ(data.GetConvexMesh(), nullptr);
+    }
+
     TEST(CollisionMeshDataWithoutPhysics, CookingIsSkippedQuietly)
     {
         IPhysics* previous = GetIPhysics();
@@ -226,6 +282,9 @@ namespace
             FakeMesh mesh(6);
             CollisionMeshData data;
             data.CreateRequestedMeshes(mesh);
+            const uint8_t bytes[] = {1, 2, 3};
+            data.CreateFromCookedData(1, bytes, sizeof(bytes));
+            data.CreateFromCookedData(0, bytes, sizeof(bytes));
             data.GeometryChanged();
             data.Release();
             EXPECT_EQ(data.GetTriangleMesh(), nullptr);

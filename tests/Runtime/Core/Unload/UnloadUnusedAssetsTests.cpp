@@ -27,6 +27,7 @@
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Core/Unload/UnloadTestSupport.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TestObjectClass.h"
 
 namespace
 {
@@ -41,13 +42,7 @@ namespace
     class AssetHolder : public NamedObject
     {
     public:
-        typedef NamedObject Super;
-        static constexpr int32_t kClassID = 319;
-        static constexpr const char* kClassName = "AssetHolder";
-        static constexpr bool kIsAbstract = false;
-        explicit AssetHolder(MemLabelId label) : NamedObject(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(AssetHolder, NamedObject, 319, "AssetHolder")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -63,33 +58,19 @@ namespace
     class MeshStandIn : public AssetHolder
     {
     public:
-        typedef AssetHolder Super;
-        static constexpr int32_t kClassID = 43;
-        static constexpr const char* kClassName = "Mesh";
-        explicit MeshStandIn(MemLabelId label) : AssetHolder(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
+        ORVIX_TEST_OBJECT_CLASS(MeshStandIn, AssetHolder, 43, "Mesh")
     };
 
     class ResourceManagerStandIn : public AssetHolder
     {
     public:
-        typedef AssetHolder Super;
-        static constexpr int32_t kClassID = 147;
-        static constexpr const char* kClassName = "ResourceManager";
-        explicit ResourceManagerStandIn(MemLabelId label) : AssetHolder(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
+        ORVIX_TEST_OBJECT_CLASS(ResourceManagerStandIn, AssetHolder, 147, "ResourceManager")
     };
 
     class MaterialStandIn : public NamedObject
     {
     public:
-        typedef NamedObject Super;
-        static constexpr int32_t kClassID = 21;
-        static constexpr const char* kClassName = "Material";
-        static constexpr bool kIsAbstract = false;
-        explicit MaterialStandIn(MemLabelId label) : NamedObject(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(MaterialStandIn, NamedObject, 21, "Material")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -110,13 +91,7 @@ namespace
     class BoxColliderStandIn : public Component
     {
     public:
-        typedef Component Super;
-        static constexpr int32_t kClassID = 65;
-        static constexpr const char* kClassName = "BoxCollider";
-        static constexpr bool kIsAbstract = false;
-        explicit BoxColliderStandIn(MemLabelId label) : Component(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(BoxColliderStandIn, Component, 65, "BoxCollider")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
