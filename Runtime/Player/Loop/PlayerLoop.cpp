@@ -1,0 +1,321 @@
+// One frame of the engine, step by step in its fixed order, and the pass the app shell drives.
+#include "Runtime/Player/Loop/PlayerLoop.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Core/Behaviour/BehaviourManager.h"
+#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Jobs/MainThreadJobs.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Files/WWW.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/GameCenterCallbacks.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Platform/iOS/PlatformEvents.h"
+#include "Runtime/Player/Loop/PlayerLoopSupport.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Startup/EngineStartup.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Tarmic/CommonScriptMethods.h"
+#include "Runtime/Tarmic/QueuedSendMessages.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/SubstanceSystem.h"
+
+using PlayerLoopSupport::CallHook;
+using PlayerLoopSupport::IsDeviceUsable;
+using PlayerLoopSupport::ReportMissing;
+
+namespace
+{
+    PlayerLoopCallbacks s_Callbacks;
+    FrameTimingStats s_FrameTimingStats;
+    bool s_InsidePlayerLoop = false;
+    PlayerExitFunction s_ExitFunction = nullptr;
+    PlayerShutdownFunction s_ShutdownFunction = nullptr;
+
+    // Clears the re-entry guard on every way out of the frame.
+    struct InsideLoopScope
+    {
+        InsideLoopScope() { s_InsidePlayerLoop = true; }
+        ~InsideLoopScope() { s_InsidePlayerLoop = false; }
+        InsideLoopScope(const InsideLoopScope&) = delete;
+        InsideLoopScope& operator=(const InsideLoopScope&) = delete;
+    };
+
+    // Adds the ticks between construction and destruction to one field.
+    class TimedSection
+    {
+    public:
+        explicit TimedSection(uint64_t& field) : m_Field(field), m_Start(GetPlayerLoopTicks()) {}
+        ~TimedSection() { m_Field += GetPlayerLoopTicks() - m_Start; }
+        TimedSection(const TimedSection&) = delete;
+        TimedSection& operator=(const TimedSection&) = delete;
+
+    private:
+        uint64_t& m_Field;
+        uint64_t m_Start;
+    };
+
+    void UpdateDelayedCalls(DelayedCallManager* calls, int32_t passMask)
+    {
+        if (calls == nullptr)
+        {
+            ReportMissing("delayed call manager");
+            return;
+        }
+        TimedSection timed(s_FrameTimingStats.delayedCallTicks);
+        calls->Update(passMask);
+    }
+
+    // The network managers are optional: a slot without a game manager is skipped.
+    GameManager* GetOptionalGameManager(int32_t slot)
+    {
+        Object* manager = GetManagerFromContext(slot);
+        if (manager == nullptr || !manager->IsDerivedFromClassID(GameManager::kClassID))
+            return nullptr;
+        return static_cast<GameManager*>(manager);
+    }
+
+    void RunFixedSteps(TimeManager* timeManager, DelayedCallManager* calls)
+    {
+        const PlayerLoopCallbacks& callbacks = s_Callbacks;
+        uint32_t steps = 0;
+        if (timeManager == nullptr)
+            ReportMissing("time manager");
+        while (timeManager != nullptr && timeManager->StepFixedTime())
+        {
+            CallHook(callbacks.DirectorBeginFixedStep);
+            if (steps == 0)
+                CallHook(callbacks.PhysicsResetInterpolation);
+            // The audio module's fixed update belongs here; this build registers no audio module
+            // (GetIAudio stays null), so there is nothing to call.
+            {
+                TimedSection timed(s_FrameTimingStats.fixedBehaviourTicks);
+                GetFixedBehaviourManager().Update();
+                CallHook(callbacks.DirectorPhase0);
+            }
+            {
+                TimedSection timed(s_FrameTimingStats.physicsTicks);
+                CallHook(callbacks.PhysicsFixedUpdate);
+                CallHook(callbacks.Physics2DFixedUpdate);
+            }
+            CallHook(callbacks.DirectorPhase1);
+            UpdateDelayedCalls(calls, kDelayedCallFixedStep);
+            ++steps;
+        }
+        s_FrameTimingStats.fixedStepCount = steps;
+    }
+}
+
+PlayerLoopCallbacks& GetPlayerLoopCallbacks()
+{
+    return s_Callbacks;
+}
+
+FrameTimingStats& GetFrameTimingStats()
+{
+    return s_FrameTimingStats;
+}
+
+void SetPlayerExitFunction(PlayerExitFunction function)
+{
+    s_ExitFunction = function;
+}
+
+void SetPlayerShutdownFunction(PlayerShutdownFunction function)
+{
+    s_ShutdownFunction = function;
+}
+
+void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* extraUpdater)
+{
+    // Time advances even for a frame that is refused or skipped below.
+    UpdateFrameTime();
+
+    if (s_InsidePlayerLoop)
+    {
+        ErrorString("PlayerLoop called recursively!");
+        return;
+    }
+    InsideLoopScope insideLoop;
+
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+    {
+        ReportMissing("graphics device");
+        return;
+    }
+    if (!device->IsValidState() && !device->HandleInvalidState())
+    {
+        LogString("Skipped frame because GfxDevice is in invalid state (device lost)");
+        return;
+    }
+
+    const PlayerLoopCallbacks& callbacks = s_Callbacks;
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        ReportMissing("input manager");
+    TimeManager* timeManager = GetTimeManagerPtr();
+    DelayedCallManager* calls = GetDelayedCallManagerPtr();
+
+    if (!batchMode)
+        UpdateMouseInsideScreen();
+    UpdateAllWWW();
+    GetPreloadManager().UpdatePreloading();
+    if (performRendering)
+        GetRendererScene().BeginFrame();
+    if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())
+        renderBuffers->GarbageCollect(15);
+    CallHook(callbacks.TextUpdate);
+    CallHook(callbacks.UICanvasUpdate);
+    if (input != nullptr)
+        input->ProcessInput();
+    UpdateDelayedCalls(calls, kDelayedCallBeforeFixedSteps);
+    if (timeManager != nullptr && std::fabs(timeManager->GetTimeScale()) <= 1e-6f)
+        CallHook(callbacks.PhysicsPaused);
+    DeliverPlatformEvents();
+    ExecuteMainThreadJobs();
+    CallHook(callbacks.DirectorBeginFrame);
+
+    RunFixedSteps(timeManager, calls);
+
+    CallHook(callbacks.PhysicsInterpolation);
+    CallHook(callbacks.Physics2DUpdate);
+    // A text field that takes the keyboard during this frame releases all held input at its end.
+    const bool focusBefore = input != nullptr && input->GetFocusFlag();
+    CallHook(callbacks.IMGUIUpdate);
+    BuildSettings* buildSettings = GetBuildSettingsPtr();
+    if (buildSettings == nullptr)
+        ReportMissing("build settings");
+    else if (buildSettings->usesOnMouseEvents)
+        InvokeDoSendMouseEvents(1);
+    CallHook(callbacks.VegetationWindUpdate);
+    {
+        TimedSection timed(s_FrameTimingStats.behaviourTicks);
+        GetBehaviourManager().Update();
+        CallHook(callbacks.DirectorPhase2);
+    }
+    UpdateDelayedCalls(calls, kDelayedCallFrame);
+    {
+        TimedSection timed(s_FrameTimingStats.animationTicks);
+        CallHook(callbacks.DirectorPhase3);
+        CallHook(callbacks.DirectorPhase4);
+    }
+    if (GameManager* network = GetOptionalGameManager(kNetworkManagerSlot))
+        network->UpdateHook();
+    if (GameManager* masterServer = GetOptionalGameManager(kMasterServerInterfaceSlot))
+        masterServer->UpdateHook();
+    InvokeNetworkingPerFrameUpdate();
+    CallHook(callbacks.ParticlesUpdate);
+    {
+        TimedSection timed(s_FrameTimingStats.behaviourTicks);
+        GetLateBehaviourManager().Update();
+        CallHook(callbacks.UICanvasUpdate);
+        CallHook(callbacks.UICanvasLateUpdate);
+        CallHook(callbacks.UIWillRenderCanvases);
+        CallHook(callbacks.DirectorPhase5);
+    }
+    UpdateDelayedCalls(calls, kDelayedCallFrame);
+    // The audio module's per-frame update belongs here (none is registered in this build).
+    if (performRendering && IsDeviceUsable())
+        CallHook(callbacks.PhysicsDeformableMeshUpdate);
+    CallHook(callbacks.ParticlesLateUpdate);
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        substances->Update(0);
+    RenderManager* renderManager = GetRenderManagerPtr();
+    if (renderManager == nullptr)
+        ReportMissing("render manager");
+    else
+        renderManager->UpdateAllRenderers();
+    CallHook(callbacks.GIUpdate);
+    if (extraUpdater != nullptr)
+        extraUpdater->Update();
+    if (performRendering && IsDeviceUsable())
+    {
+        TimedSection timed(s_FrameTimingStats.skinningTicks);
+        SkinnedMeshRenderer::UpdateAllSkinning(1, 0);
+    }
+    DeliverQueuedSendMessages(GetQueuedSendMessages());
+    GetUpdateManager().Update();
+    if (extraUpdater != nullptr)
+        extraUpdater->Update();
+    if (performRendering && IsDeviceUsable())
+    {
+        // The audio module's late step would run first (none is registered in this build).
+        CallHook(callbacks.DirectorPhase6);
+    }
+    CallHook(callbacks.UIBeforeJobsComplete);
+    CompleteAllJobs();
+    CallHook(callbacks.UIAfterJobsComplete);
+
+    if (performRendering)
+    {
+        TimedSection timed(s_FrameTimingStats.renderTicks);
+        if (batchMode)
+        {
+            if (RenderManager* manager = GetRenderManagerPtr())
+                manager->SkipCameraRendering();
+        }
+        else
+        {
+            PlayerRender();
+        }
+        EndOfFrame();
+        if (!batchMode)
+        {
+            // A hook may have replaced the device; the frame ends on the one installed now.
+            if (GfxDevice* current = GetGfxDevicePtr())
+                current->EndFrame();
+            PresentFrame();
+        }
+    }
+
+    // The renderer list was locked for this frame's rendering at its start; it is unlocked here,
+    // once rendering is over, so the additions and removals made during the frame take effect.
+    RendererScene& scene = GetRendererScene();
+    if (scene.IsInsideFrame())
+        scene.EndFrame();
+    scene.ClearIntermediateRenderers();
+    if (input != nullptr)
+        input->NewFrame();
+    GetGUIEventManager().EndFrame();
+    Shader::ResolveAllFallbacks();
+    if (input != nullptr && input->GetFocusFlag() && !focusBefore)
+        input->ResetInput();
+    GetMemoryManager().FrameMaintenance(false);
+    DeliverGameCenterCallback();
+    if (GfxDevice* current = GetGfxDevicePtr())
+    {
+        current->GetDynamicVBO().EndFrame();
+        current->ResetFrameStats();
+    }
+}
+
+void PlayerLoopOnce(bool batchMode)
+{
+    PlayerLoop(batchMode, !batchMode, nullptr);
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || !input->GetShouldQuit())
+        return;
+    if (s_ShutdownFunction != nullptr)
+        s_ShutdownFunction();
+    else
+        ShutdownEngine();
+    if (s_ExitFunction != nullptr)
+        s_ExitFunction(0);
+    else
+        std::exit(0);
+}

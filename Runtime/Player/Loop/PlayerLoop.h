@@ -1,0 +1,119 @@
+// One frame of the engine (PlayerLoop) and its pieces: the optional modules' hook table, the
+// per-frame section timings, the render step, the frame-time update, focus and quit broadcasts.
+#pragma once
+
+#include <cstdint>
+
+// One global table of plain function pointers that optional modules fill at their start-up; the
+// loop calls a slot only when it is not null. The order of the slots is fixed.
+struct PlayerLoopCallbacks
+{
+    typedef void (*Hook)();
+
+    Hook PhysicsFixedUpdate = nullptr;
+    Hook PhysicsInterpolation = nullptr;
+    Hook PhysicsPaused = nullptr;
+    Hook PhysicsDeformableMeshUpdate = nullptr;
+    Hook PhysicsResetInterpolation = nullptr;
+    Hook Physics2DUpdate = nullptr;
+    Hook Physics2DFixedUpdate = nullptr;
+    Hook UIBeforeJobsComplete = nullptr;
+    Hook UIAfterJobsComplete = nullptr;
+    Hook UIAfterCameras = nullptr;
+    Hook UICanvasUpdate = nullptr;
+    Hook UICanvasLateUpdate = nullptr;
+    Hook UIWillRenderCanvases = nullptr;
+    Hook TextUpdate = nullptr;
+    Hook ParticlesUpdate = nullptr;
+    Hook ParticlesLateUpdate = nullptr;
+    Hook DirectorPhase2 = nullptr;
+    Hook DirectorPhase5 = nullptr;
+    Hook DirectorPhase0 = nullptr;
+    Hook DirectorPhase3 = nullptr;
+    Hook DirectorPhase4 = nullptr;
+    Hook DirectorPhase1 = nullptr;
+    Hook DirectorPhase6 = nullptr;
+    Hook DirectorBeginFrame = nullptr;
+    Hook DirectorBeginFixedStep = nullptr;
+    Hook VegetationWindUpdate = nullptr;
+    Hook GIUpdate = nullptr;
+    Hook IMGUIRepaint = nullptr;
+    Hook IMGUIUpdate = nullptr;
+};
+
+PlayerLoopCallbacks& GetPlayerLoopCallbacks();
+
+// Per-frame section times in ticks of the monotonic clock (nanoseconds, see GetPlayerLoopTicks).
+// Each section adds (end - start); PresentFrame zeroes the record right after the device has
+// presented, so readers during the present see the sums of the frame being presented.
+struct FrameTimingStats
+{
+    uint64_t fixedBehaviourTicks = 0;
+    uint64_t physicsTicks = 0;
+    uint64_t behaviourTicks = 0;
+    uint64_t delayedCallTicks = 0;
+    uint64_t skinningTicks = 0;
+    uint64_t animationTicks = 0;
+    uint64_t renderTicks = 0;
+    // Stored each frame, not accumulated.
+    uint32_t fixedStepCount = 0;
+};
+
+FrameTimingStats& GetFrameTimingStats();
+
+// The one tick source of the section timings: CLOCK_MONOTONIC in nanoseconds.
+uint64_t GetPlayerLoopTicks();
+
+// An optional object whose first virtual operation the loop calls twice near the end of a frame.
+class IPlayerLoopExtraUpdater
+{
+public:
+    virtual void Update() = 0;
+
+protected:
+    ~IPlayerLoopExtraUpdater() = default;
+};
+
+// One frame. Main thread only; a nested call is refused with a logged error.
+void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* extraUpdater);
+// One pass of PlayerLoop(batchMode, !batchMode, null); when the input manager's quit flag is set
+// afterwards, shuts the engine down and ends the process with status 0 (see SetPlayerExitFunction).
+void PlayerLoopOnce(bool batchMode);
+
+// How PlayerLoopOnce ends the process; null restores exit. Tests install a recorder.
+typedef void (*PlayerExitFunction)(int status);
+void SetPlayerExitFunction(PlayerExitFunction function);
+// What PlayerLoopOnce runs before exiting; null restores ShutdownEngine. Tests install a recorder
+// so that a quitting pass does not take the test process's engine down.
+typedef void (*PlayerShutdownFunction)();
+void SetPlayerShutdownFunction(PlayerShutdownFunction function);
+
+// The render step of a non-batch frame.
+void PlayerRender();
+// The immediate-mode GUI pass, drawn with sRGB writing off.
+void RenderIMGUI();
+// Runs the delayed calls that wait for the end of the frame.
+void EndOfFrame();
+// Presents the frame, then zeroes FrameTimingStats.
+void PresentFrame();
+// Sets the time manager's frame-pacing value from the vSync count, then advances its clock.
+void UpdateFrameTime();
+// The frame rate that a vSync count implies (the target frame rate when vSyncCount < 1), in (0, 1000].
+float ComputeVSyncFrameRate(int32_t vSyncCount);
+// Tells the screen manager whether the input manager's mouse position lies inside the screen.
+void UpdateMouseInsideScreen();
+// Broadcasts "OnApplicationFocus" for content newer than "2.6.1f3". Nothing happens before the
+// build settings exist; the version answer is then worked out once and kept.
+void SetPlayerFocus(bool focused);
+// Forgets the kept version answer, so the next SetPlayerFocus compares again (engine clean-up and
+// tests that load other content).
+void ResetPlayerFocusVersionCheck();
+// Broadcasts "OnApplicationQuit" and stops the modules. False when a receiver cancelled the quit
+// (only when force is false).
+bool PlayerQuit(bool force);
+// Sleeps for 0.01 s.
+void PlayerSleep10ms();
+
+// The application's target frame rate; starts at -1 (no target).
+int32_t GetTargetFrameRate();
+void SetTargetFrameRate(int32_t frameRate);

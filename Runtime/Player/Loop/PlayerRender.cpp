@@ -1,0 +1,95 @@
+// The render step of a frame, the immediate-mode GUI pass, the end of frame and the present.
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Loop/PlayerLoopSupport.h"
+
+using PlayerLoopSupport::CallHook;
+using PlayerLoopSupport::ReportMissing;
+
+void PlayerRender()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+    {
+        ReportMissing("graphics device");
+        return;
+    }
+    // A device that reports itself handled is usable again by its contract, so this ends.
+    while (!device->IsValidState())
+    {
+        if (!device->HandleInvalidState())
+        {
+            LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+            return;
+        }
+    }
+
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+    {
+        renderManager->RenderOffscreenCameras();
+        renderManager->RenderCameras(0);
+    }
+    else
+    {
+        ReportMissing("render manager");
+    }
+    if (!device->IsInsideFrame())
+        device->BeginFrame();
+    CallHook(GetPlayerLoopCallbacks().UIAfterCameras);
+
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->IsStereoscopic())
+    {
+        RenderIMGUI();
+        device->SetStereoTarget(1);
+        RenderIMGUI();
+        device->SetStereoTarget(0);
+    }
+    else
+    {
+        RenderIMGUI();
+    }
+    device->AfterRenderFrame();
+}
+
+void RenderIMGUI()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+    {
+        ReportMissing("graphics device");
+        return;
+    }
+    // The GUI's colours are authored for a linear target.
+    const bool savedSRGBWrite = device->GetSRGBWrite();
+    device->SetSRGBWrite(false);
+    CallHook(GetPlayerLoopCallbacks().IMGUIRepaint);
+    device->SetSRGBWrite(savedSRGBWrite);
+}
+
+void EndOfFrame()
+{
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(kDelayedCallEndOfFrame);
+    else
+        ReportMissing("delayed call manager");
+}
+
+void PresentFrame()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+    {
+        ReportMissing("graphics device");
+        return;
+    }
+    device->SetInvertProjectionMatrix(false);
+    device->PresentFrame();
+    // Code that reads the record during the present has seen this frame's sums.
+    GetFrameTimingStats() = FrameTimingStats();
+}

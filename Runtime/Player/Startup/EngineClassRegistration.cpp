@@ -1,0 +1,23 @@
+// The engine's class tables, in registration order.
+#include "Runtime/Player/Startup/EngineClassRegistration.h"
+
+#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Input/RegisterInputClasses.h"
+#include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
+#include "Runtime/Player/Resources/RegisterResourcesClasses.h"
+#include "Runtime/Player/Settings/RegisterSettingsClasses.h"
+#include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "Runtime/Tarmic/RegisterTarmicClasses.h"
+#include "Runtime/Textures/Texture.h"
+
+void RegisterEngineClasses(ClassRegistry& registry)
+{
+    RegisterAllClasses(registry);
+    RegisterSettingsClasses(registry);
+    RegisterGraphicsClasses(registry);
+    RegisterResourcesClasses(registry);
+    RegisterInputClasses(registry);
+    RegisterTarmicClasses(registry);
+    RegisterShadersClasses(registry);
+    RegisterTextureClass(registry);
+}

@@ -1,0 +1,265 @@
+// The engine's initialisers in their fixed order: without graphics (classes, managers, the settings
+// read from "mainData"), with graphics (job system, shader tables, built-in resources, the remaining
+// global managers), and the first scene.
+#include <set>
+
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Core/Callbacks/EngineCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Destroy/BatchDelete.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Utilities/CursorDefaults.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/CheckGPUSupport.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Player/Graphics/GraphicsSettings.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
+#include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
+#include "Runtime/Player/Settings/HardwareStatsStep.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/PlayerSettingsHooks.h"
+#include "Runtime/Player/Startup/EngineClassRegistration.h"
+#include "Runtime/Player/Startup/EngineStartup.h"
+#include "Runtime/Player/Startup/ShaderWarmUp.h"
+#include "Runtime/Player/Startup/StartupState.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+
+namespace
+{
+    constexpr const char* kEngineVersionText = "7.2.3p3 (5f0c2e9a71d4)";
+    constexpr const char* kMainDataFileName = "mainData";
+    constexpr const char* kBuiltinResourcesMapName = "library/orvix default resources";
+    constexpr const char* kBuiltinResourcesRelativePath = "Data/orvix default resources";
+    constexpr const char* kBuiltinExtraResourcesPath = "Resources/orvix_builtin_extra";
+
+    bool s_EngineGraphicsInitialized = false;
+    bool s_HardwareStatsSent = false;
+    // The main-thread data path "mainData" is read from.
+    std::string s_MainDataPath;
+    // Shaders already warmed; forgotten with the graphics state.
+    std::set<int32_t> s_WarmedShaders;
+
+    // Every library's class table: the process-wide list of classes this build contains.
+    Object* LookupBuiltinShader(int32_t classID, const char* name)
+    {
+        return GetBuiltinResourceManager().GetResource(classID, name != nullptr ? name : "");
+    }
+
+    int32_t QueryActiveColorSpace()
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetDesiredColorSpace() : -1;
+    }
+
+    bool QueryGfxDeviceCreated()
+    {
+        return IsGfxDeviceCreated();
+    }
+
+    bool QuerySRGBSupport()
+    {
+        return IsGfxDeviceCreated() && GetGraphicsCaps().hasSRGBReadWrite;
+    }
+
+    void ClearIntermediateRenderersCallback()
+    {
+        if (RendererScene* scene = GetRendererScenePtr())
+            scene->ClearIntermediateRenderers();
+    }
+}
+
+void InstallStartupHooks()
+{
+    PlayerSettingsHooks hooks;
+    hooks.setDefaultCursor = &SetDefaultCursor;
+    hooks.isGfxDeviceCreated = &QueryGfxDeviceCreated;
+    hooks.hasSRGBSupport = &QuerySRGBSupport;
+    SetPlayerSettingsHooks(hooks);
+    SetActiveColorSpaceQuery(&QueryActiveColorSpace);
+}
+
+void RemoveStartupHooks()
+{
+    SetPlayerSettingsHooks(PlayerSettingsHooks());
+    SetActiveColorSpaceQuery(nullptr);
+    SetBuiltinShaderLookup(nullptr);
+    RemoveGlobalManagerFileHooks();
+    EngineCallbacks::Get().neverInvoked20.Unregister(&ClearIntermediateRenderersCallback);
+    std::string().swap(s_MainDataPath);
+}
+
+void RegisterBuiltinResourcePaths(const std::string& bundlePath)
+{
+    PersistentManager& persistentManager = GetPersistentManager();
+    persistentManager.SetPathRemap(kBuiltinResourcesMapName, AppendPathName(bundlePath, kBuiltinResourcesRelativePath));
+    std::string extraName = kBuiltinExtraResourcesPath;
+    for (char& c : extraName)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    persistentManager.SetPathRemap(extraName, kBuiltinExtraResourcesPath);
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath)
+{
+    const std::string mainDataPath = AppendPathName(dataFolder, kMainDataFileName);
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr || !fileSystem->Exists(mainDataPath.c_str()))
+    {
+        PrintConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    s_MainDataPath = mainDataPath;
+
+    InitPersistentManager();
+    InstallGlobalManagerFileHooks();
+    RegisterBuiltinResourcePaths(bundlePath);
+    InitializeEngineNoGraphics();
+
+    std::string error;
+    PreloadGlobalSettingsManagers(error, s_MainDataPath);
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    EngineCallbacks::Get().endOfInitEngineNoGraphics.Invoke();
+    return true;
+}
+
+bool InitializeEngineNoGraphics()
+{
+    CurrentThread::SetMainThread();
+    CreateBatchDeleteThread();
+    ClassRegistry& registry = ClassRegistry::Get();
+    RegisterEngineClasses(registry);
+    registry.BuildClassTables();
+    CreateAsyncReadManager();
+    InitializeMessageHandlers();
+    GetManagerContext().Initialize();
+    CreateRenderBufferManager();
+    GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
+    GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);
+    CreateScreenManager();
+    // The settings read next call the hooks (default cursor, device queries).
+    InstallStartupHooks();
+    registry.CallClassPostRegistration();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    InitializeEngineGraphics();
+
+    const int renderer = IsGfxDeviceCreated() ? GetGfxDevice().GetRenderer() : 0;
+    const std::string gpuMessage = CheckGPUSupport(GetGraphicsCaps(), renderer);
+    if (!gpuMessage.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuMessage.c_str());
+        return false;
+    }
+
+    // The report itself needs a network backend this build does not have: with no sender
+    // installed the step does nothing and logs nothing.
+    if (!s_HardwareStatsSent)
+    {
+        s_HardwareStatsSent = true;
+        RunHardwareStatsStep();
+    }
+
+    std::string error;
+    PlayerLoadGlobalManagers(error, s_MainDataPath, kAllManagerSlots);
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    SetTimeShaderProperties(-1.0f);
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    PrintConsole("Initialize engine version: %s\n", kEngineVersionText);
+    CreateJobScheduler();
+    CreateBuiltinShaderTables();
+    CallClassPostGraphicsInit();
+    SetupMessageHandlerTables();
+    // The shaders library finds the built-in shaders through this lookup; it cannot link the player.
+    SetBuiltinShaderLookup(&LookupBuiltinShader);
+    InitializeBuiltinResources();
+    Shader::LoadErrorShader();
+    if (GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr())
+        graphicsSettings->WarmUpPreloadedShaders();
+    EngineCallbacks::Get().neverInvoked20.Register(&ClearIntermediateRenderersCallback);
+    s_EngineGraphicsInitialized = true;
+    EngineCallbacks::Get().initializeEngineGraphics.Invoke();
+    return true;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return s_EngineGraphicsInitialized;
+}
+
+void ClearEngineGraphicsInitialized()
+{
+    s_EngineGraphicsInitialized = false;
+    s_WarmedShaders.clear();
+}
+
+bool WarmUpShader(Shader& shader)
+{
+    if (!s_WarmedShaders.insert(shader.GetInstanceID()).second)
+        return false;
+    // A shader is kept as its source text until the shader compiler gives it passes; a shader
+    // without passes has nothing to draw, so the device is left alone.
+    return true;
+}
+
+void PlayerStartFirstScene()
+{
+    {
+        AwakeFromLoadQueue awakeQueue(kMemTempAlloc);
+        RebuildManagerContext(&awakeQueue);
+    }
+    RuntimeInitializeOnLoadManager* onLoadManager = GetRuntimeInitializeOnLoadManager();
+    if (onLoadManager != nullptr)
+        onLoadManager->Execute(true);
+    PlayerLoadFirstLevel();
+    // Looked up again: the methods run before the scene may have replaced managers.
+    onLoadManager = GetRuntimeInitializeOnLoadManager();
+    if (onLoadManager != nullptr)
+        onLoadManager->Execute(false);
+}
+
+void PlayerLoadFirstLevel()
+{
+    // The loaded-scene bookkeeping lives with the scene manager, which arrives with scene loading;
+    // until then there is no such state to reset.
+    if (TimeManager* timeManager = GetTimeManagerPtr())
+        timeManager->ResetTime(true);
+    // Level 0 ("mainData" with "sharedassets0.assets") is loaded here, synchronously, once the scene
+    // manager can load levels. This build loads no level: the first scene is empty.
+}

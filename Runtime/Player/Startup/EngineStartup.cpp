@@ -1,0 +1,186 @@
+// The platform entry points of the engine's life and the main thread's own services: each entry
+// point runs its fixed sequence of initialisers, and a failure ends the process with status 1.
+#include "Runtime/Player/Startup/EngineStartup.h"
+
+#include <cstdlib>
+
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
+#include "Runtime/Core/Init/InitCleanupRegistry.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Strings/CreateDirectoryRecursive.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Platform/iOS/AssetCatalogFileSystem.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/Sensors.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
+#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Startup/StartupState.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/UnloadScriptRoots.h"
+
+namespace
+{
+    bool s_MainThreadInitialized = false;
+    // Created at launch, unmounted and deleted at shut-down.
+    AssetCatalogFileSystemHandler* s_ResourceHandler = nullptr;
+    void (*s_GfxInitedCallback)() = nullptr;
+    void (*s_StartupExit)(int) = nullptr;
+
+    // Directory creation asks the file system, so paths its handlers serve are honoured.
+    bool FileSystemIsDirectory(const char* path)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        return fileSystem != nullptr && fileSystem->IsDirectory(path);
+    }
+
+    bool FileSystemExists(const char* path)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        return fileSystem != nullptr && (fileSystem->Exists(path) || fileSystem->IsDirectory(path));
+    }
+
+    bool FileSystemCreateDirectory(const char* path)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        return fileSystem != nullptr && fileSystem->CreateDirectory(path);
+    }
+
+    const DirectoryQueries kFileSystemDirectoryQueries = { &FileSystemIsDirectory, &FileSystemExists, &FileSystemCreateDirectory };
+}
+
+void CallStartupExit(int status)
+{
+    if (s_StartupExit != nullptr)
+        s_StartupExit(status);
+    else
+        exit(status);
+}
+
+void FailStartup(const char* reason)
+{
+    PrintConsole("   %s\n", reason);
+    CallStartupExit(1);
+}
+
+void SetStartupExitFunction(void (*exitFunction)(int))
+{
+    s_StartupExit = exitFunction;
+}
+
+void SetGfxInitedCallback(void (*callback)())
+{
+    s_GfxInitedCallback = callback;
+}
+
+void InitializeMainThread()
+{
+    if (s_MainThreadInitialized)
+        return;
+    s_MainThreadInitialized = true;
+    CurrentThread::SetMainThread();
+    MemoryManager::InitializeMainThread();
+    CreateFileSystem();
+    SetDirectoryQueries(&kFileSystemDirectoryQueries);
+    InitCleanupRegistry::RunInitializers();
+}
+
+void ShutdownMainThreadServices()
+{
+    if (!s_MainThreadInitialized)
+        return;
+    s_MainThreadInitialized = false;
+    InitCleanupRegistry::RunCleanups();
+    SetDirectoryQueries(nullptr);
+    DestroyFileSystem();
+    MemoryManager& memory = GetMemoryManager();
+    memory.FrameMaintenance(true);
+    MemoryManager::ThreadCleanupCurrent();
+}
+
+bool IsMainThreadInitialized()
+{
+    return s_MainThreadInitialized;
+}
+
+void EnginePreInit(int argc, const char* argv[])
+{
+    InitializeMainThread();
+    ParseCommandLine(argc, argv);
+}
+
+void InitEngineOnLaunch(const char* bundlePath)
+{
+    const std::string bundle = bundlePath != nullptr ? bundlePath : "";
+    LocalFileSystemiPhone::SetApplicationBundlePath(bundle.c_str());
+    const std::string dataFolder = AppendPathName(bundle, "Data");
+    const std::string managedFolder = AppendPathName(dataFolder, "Managed");
+
+    // The script API's internal calls are added to the runtime's table as it starts.
+    SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
+    if (InitializeScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr) == 0)
+    {
+        FailStartup("TARMIC intialization failed");
+        return;
+    }
+    InstallUnloadScriptRoots();
+
+    // Mounted on the file system by its creator; it stays until ShutdownEngine.
+    s_ResourceHandler = CreateAssetCatalogFileSystemHandler(bundle);
+
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
+    {
+        FailStartup("engine intialization failed");
+        return;
+    }
+
+    ResetScreenState();
+    const PlayerSettings* playerSettings = GetPlayerSettingsPtr();
+    if (playerSettings != nullptr && GetScreenManagerPtr() != nullptr)
+        GetScreenManager().RequestOrientation(OrientationFromDefaultSetting(playerSettings->defaultScreenOrientation));
+}
+
+void StartRendering()
+{
+    GfxDevice* device = InitializeGfxDevice(GetSelectedRenderingAPI(), IsBatchMode());
+    if (device == nullptr)
+    {
+        FailStartup("gfx device intialization failed");
+        return;
+    }
+    if (s_GfxInitedCallback != nullptr)
+        s_GfxInitedCallback();
+    if (!PlayerInitEngineGraphics())
+    {
+        FailStartup("gfx intialization failed");
+        return;
+    }
+    SensorsStart();
+    ResetInputOnGraphicsStart();
+}
+
+void StartFirstScene()
+{
+    PlayerStartFirstScene();
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().StopTimer();
+}
+
+void ShutdownEngine()
+{
+    if (s_ResourceHandler != nullptr)
+    {
+        DestroyAssetCatalogFileSystemHandler();
+        s_ResourceHandler = nullptr;
+    }
+    PlayerCleanup(true);
+    ShutdownMainThreadServices();
+}

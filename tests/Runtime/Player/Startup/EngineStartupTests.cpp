@@ -1,0 +1,262 @@
+// Engine start-up and shut-down on data folders the writer made: the full life from launch through
+// a few frames to a clean shut-down, the start-up failures and their exit status, the main thread's
+// services, and the order in which clean-up deletes the managers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Destroy/BatchDelete.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Startup/EngineStartup.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "tests/Runtime/Player/Startup/StartupTestSupport.h"
+
+namespace
+{
+    const char* kBatchModeArguments[] = { "orvix-player", "-batchmode" };
+    const char* kWindowedArguments[] = { "orvix-player" };
+
+    int s_PlayerExitCalls = 0;
+    int s_PlayerExitStatus = -1;
+    std::vector<int32_t> s_DestroyedManagerClasses;
+
+    int s_GfxInitedCalls = 0;
+    bool s_GfxInitedBeforeEngineGraphics = false;
+
+    void RecordGfxInited()
+    {
+        ++s_GfxInitedCalls;
+        s_GfxInitedBeforeEngineGraphics = IsGfxDeviceCreated() && !IsEngineGraphicsInitialized();
+    }
+
+    void RecordPlayerExit(int status)
+    {
+        ++s_PlayerExitCalls;
+        s_PlayerExitStatus = status;
+    }
+
+    void RecordDestroyedManager(void*, Object* object, int eventType)
+    {
+        if (eventType == kWillDestroyEvent)
+            s_DestroyedManagerClasses.push_back(object->GetClassID());
+    }
+
+    // Launch with the console recorded and the start-up's exit ending the child.
+    void Launch(const std::string& bundle, bool batchMode = true)
+    {
+        InstallConsoleRecorder();
+        SetStartupExitFunction(&ExitChildWithStatus);
+        if (batchMode)
+            EnginePreInit(2, kBatchModeArguments);
+        else
+            EnginePreInit(1, kWindowedArguments);
+        QuitCounter::RegisterWithEngine();
+        InitEngineOnLaunch(bundle.c_str());
+    }
+
+    // In batch mode no context can be made: every candidate fails, API 0 gives the null device.
+    void StartEngine(const std::string& bundle)
+    {
+        Launch(bundle);
+        SetGfxInitedCallback(&RecordGfxInited);
+        SelectRenderingAPI(RenderingAPIProbe());
+        StartRendering();
+        StartFirstScene();
+    }
+
+    void CheckNothingLeft()
+    {
+        CHILD_CHECK(!IsMainThreadInitialized());
+        CHILD_CHECK(!IsEngineGraphicsInitialized());
+        CHILD_CHECK(GetFileSystem() == nullptr);
+        CHILD_CHECK(GetPersistentManagerPtr() == nullptr);
+        CHILD_CHECK(GetAsyncReadManager() == nullptr);
+        CHILD_CHECK(!IsGfxDeviceCreated());
+        CHILD_CHECK(!JobSchedulerExists());
+        CHILD_CHECK(!IsBatchDeleteThreadRunning());
+        CHILD_CHECK(GetPreloadManagerPtr() == nullptr);
+        CHILD_CHECK(GetScreenManagerPtr() == nullptr);
+        CHILD_CHECK(GetRenderBufferManagerPtr() == nullptr);
+        for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
+            CHILD_CHECK(GetManagerFromContext(slot) == nullptr);
+    }
+
+    [[noreturn]] void RunFramesAndQuit()
+    {
+        StartEngine(MakeChildBundle(BundleContents::kComplete));
+        CHILD_CHECK(IsEngineGraphicsInitialized());
+        // The shell hears of the device before the engine's graphics start on it.
+        CHILD_CHECK(s_GfxInitedCalls == 1);
+        CHILD_CHECK(s_GfxInitedBeforeEngineGraphics);
+        CHILD_CHECK(GetSelectedRenderingAPI() == kStartupRenderingAPINone);
+        CHILD_CHECK(IsGfxDeviceCreated());
+        CHILD_CHECK(JobSchedulerExists());
+        CHILD_CHECK(GetPlayerSettingsPtr() != nullptr);
+        CHILD_CHECK(ConsoleContains("Initialize engine version: 7.2.3p3 (5f0c2e9a71d4)\n"));
+        CHILD_CHECK(CreateGameObject("QuitReceiver", "Transform", "QuitCounter", nullptr) != nullptr);
+
+        SetPlayerExitFunction(&RecordPlayerExit);
+        for (int frame = 0; frame < 3; ++frame)
+            PlayerLoopOnce(true);
+        CHILD_CHECK(s_PlayerExitCalls == 0);
+        CHILD_CHECK(QuitCounter::ReceivedQuitCount() == 0);
+
+        GetInputManager().SetShouldQuit(true);
+        PlayerLoopOnce(true);
+        CHILD_CHECK(s_PlayerExitCalls == 1);
+        CHILD_CHECK(s_PlayerExitStatus == 0);
+        CHILD_CHECK(QuitCounter::ReceivedQuitCount() == 1);
+        CheckNothingLeft();
+        // Nothing on good data is an error; the error lines are printed when there are some.
+        CHILD_CHECK(RecordedErrorLines().empty());
+        ExitChild(0);
+    }
+
+    [[noreturn]] void ShutDownAndRecordManagerOrder()
+    {
+        StartEngine(MakeChildBundle(BundleContents::kComplete));
+        size_t listened = 0;
+        for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
+        {
+            if (Object* manager = GetManagerFromContext(slot))
+            {
+                manager->AddEventListener(&RecordDestroyedManager, nullptr);
+                ++listened;
+            }
+        }
+        CHILD_CHECK(listened > 2);
+        ShutdownEngine();
+        CHILD_CHECK(s_DestroyedManagerClasses.size() == listened);
+        CHILD_CHECK(!s_DestroyedManagerClasses.empty() && s_DestroyedManagerClasses.back() == PlayerSettings::kClassID);
+        CheckNothingLeft();
+        CHILD_CHECK(RecordedErrorLines().empty());
+        ExitChild(0);
+    }
+
+    [[noreturn]] void CleanUpForNewLevel()
+    {
+        StartEngine(MakeChildBundle(BundleContents::kComplete));
+        GameObject* root = CreateGameObject("Root", "Transform", nullptr);
+        GameObject* child = CreateGameObject("Child", "Transform", nullptr);
+        // Hide flag 4: don't save, which survives a level change.
+        GameObject* kept = CreateGameObjectWithHideFlags("Kept", true, 4, "Transform", nullptr);
+        CHILD_CHECK(root != nullptr && child != nullptr && kept != nullptr);
+        static_cast<Transform*>(child->GetTransformPtr())->SetParent(static_cast<Transform*>(root->GetTransformPtr()));
+        const int32_t rootID = root->GetInstanceID();
+        const int32_t childID = child->GetInstanceID();
+        const int32_t keptID = kept->GetInstanceID();
+
+        UnloadPreviousLevelObjects();
+        CHILD_CHECK(Object::IDToPointer(rootID) == nullptr);
+        CHILD_CHECK(Object::IDToPointer(childID) == nullptr);
+        CHILD_CHECK(Object::IDToPointer(keptID) != nullptr);
+        CHILD_CHECK(ConsoleContains("UnloadTime: "));
+        // The global managers are no level managers: they stay.
+        CHILD_CHECK(GetPlayerSettingsPtr() != nullptr);
+
+        // After the new level is in, every free temporary render texture goes.
+        RenderBufferManager& renderBuffers = GetRenderBufferManager();
+        renderBuffers.ReleaseTempBuffer(renderBuffers.GetTempBuffer(64, 64, 0, 0, 1));
+        CHILD_CHECK(renderBuffers.GetTextureCount() == 1);
+        PostLevelLoadCleanup();
+        CHILD_CHECK(renderBuffers.GetTextureCount() == 0);
+
+        ShutdownEngine();
+        CheckNothingLeft();
+        CHILD_CHECK(RecordedErrorLines().empty());
+        ExitChild(0);
+    }
+
+    // Ends through the start-up's exit when the launch fails as expected.
+    [[noreturn]] void LaunchOn(BundleContents contents)
+    {
+        Launch(MakeChildBundle(contents));
+        ExitChild(0);
+    }
+
+    // Outside batch mode API 0 means that no context could be made: there is no device to start.
+    [[noreturn]] void StartRenderingWithoutAnAPI()
+    {
+        Launch(MakeChildBundle(BundleContents::kComplete), false);
+        SelectRenderingAPI(RenderingAPIProbe());
+        StartRendering();
+        ExitChild(0);
+    }
+
+    [[noreturn]] void InitializeMainThreadTwice()
+    {
+        InstallConsoleRecorder();
+        InitializeMainThread();
+        FileSystem* fileSystem = GetFileSystem();
+        CHILD_CHECK(fileSystem != nullptr);
+        CHILD_CHECK(IsMainThreadInitialized());
+        InitializeMainThread();
+        CHILD_CHECK(GetFileSystem() == fileSystem);
+        ShutdownMainThreadServices();
+        CHILD_CHECK(GetFileSystem() == nullptr);
+        CHILD_CHECK(!IsMainThreadInitialized());
+        // Paired by the flag: a second shut-down has nothing to take down.
+        ShutdownMainThreadServices();
+        CHILD_CHECK(RecordedErrorLines().empty());
+        ExitChild(0);
+    }
+}
+
+TEST(EngineStartup, RunsFramesThenShutsDownLeavingNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunFramesAndQuit(), testing::ExitedWithCode(0), "");
+}
+
+TEST(EngineStartup, CleanupDeletesPlayerSettingsAfterEveryOtherManager)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ShutDownAndRecordManagerOrder(), testing::ExitedWithCode(0), "");
+}
+
+TEST(EngineStartup, LevelChangeCleanupSparesDontSaveObjects)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CleanUpForNewLevel(), testing::ExitedWithCode(0), "");
+}
+
+TEST(EngineStartup, FailuresPrintTheirLinesAndExitWithOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LaunchOn(BundleContents::kWithoutMainData), testing::ExitedWithCode(1),
+        "No mainData file was found, quitting player!\n   engine intialization failed\n");
+    EXPECT_EXIT(LaunchOn(BundleContents::kWithoutPlayerSettings), testing::ExitedWithCode(1),
+        "PlayerInitEngineNoGraphics settings: [^\n]+\n   engine intialization failed\n");
+    EXPECT_EXIT(StartRenderingWithoutAnAPI(), testing::ExitedWithCode(1), "\n   gfx device intialization failed\n");
+}
+
+TEST(MainThreadServices, SecondInitializeIsHarmless)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InitializeMainThreadTwice(), testing::ExitedWithCode(0), "");
+}
+
+TEST(MainThreadServices, ShutdownWithoutInitializeDoesNothing)
+{
+    // The test main brought the memory manager and the static-initialiser registry up itself.
+    ASSERT_FALSE(IsMainThreadInitialized());
+    ShutdownMainThreadServices();
+    // The main thread's memory clean-up would have taken the allocators down.
+    EXPECT_TRUE(GetMemoryManager().IsReady());
+    EXPECT_EQ(nullptr, GetFileSystem());
+}

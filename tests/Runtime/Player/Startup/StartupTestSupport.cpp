@@ -1,0 +1,174 @@
+// The bundle writer, the console recorder and the quit-counting component of the start-up tests.
+#include "tests/Runtime/Player/Startup/StartupTestSupport.h"
+
+#include <ftw.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DefaultData/DefaultData.h"
+
+namespace
+{
+    std::vector<ConsoleLine> s_ConsoleLines;
+    int s_QuitCount = 0;
+    std::string s_ChildBundle;
+    std::string s_FailedChecks;
+
+    int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+    {
+        return remove(path);
+    }
+
+    int RecordConsole(LogType type, const char* format, va_list args)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        char buffer[4096];
+        vsnprintf(buffer, sizeof(buffer), format, copy);
+        va_end(copy);
+        s_ConsoleLines.push_back(ConsoleLine{ type, buffer });
+        fputs(buffer, stderr);
+        fflush(stderr);
+        // 0: standard output gets nothing; the text went to stderr.
+        return 0;
+    }
+
+    bool WriteDataFolder(const std::string& dataFolder, BundleContents contents)
+    {
+        FileSystem& fileSystem = *GetFileSystem();
+        if (!fileSystem.CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()))
+            return false;
+        if (contents == BundleContents::kWithoutMainData)
+            return true;
+        std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
+        if (contents == BundleContents::kWithoutPlayerSettings)
+            std::erase(classIDs, PlayerSettings::kClassID);
+        return WriteDefaultMainData(dataFolder, classIDs) && WriteBuiltinResourcesFile(dataFolder);
+    }
+
+    void HandleQuit(Component*, int32_t, MessageData&)
+    {
+        ++s_QuitCount;
+    }
+}
+
+bool WriteBundle(const std::string& bundlePath, BundleContents contents)
+{
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+    {
+        CreateFileSystem();
+        RegisterDefaultDataClasses();
+        const bool written = WriteDataFolder(AppendPathName(bundlePath, "Data"), contents);
+        fflush(stderr);
+        _exit(written ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string MakeChildBundle(BundleContents contents)
+{
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-startup-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+    {
+        ChildCheck(false, "mkdtemp");
+        ExitChild(1);
+    }
+    s_ChildBundle = pattern;
+    if (!WriteBundle(s_ChildBundle, contents))
+    {
+        ChildCheck(false, "WriteBundle");
+        ExitChild(1);
+    }
+    return s_ChildBundle;
+}
+
+void ChildCheck(bool condition, const char* text)
+{
+    if (!condition)
+        s_FailedChecks += std::string("  ") + text + "\n";
+}
+
+void ExitChild(int status)
+{
+    if (!s_ChildBundle.empty())
+        nftw(s_ChildBundle.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    if (!s_FailedChecks.empty())
+    {
+        fprintf(stderr, "Failed checks:\n%s", s_FailedChecks.c_str());
+        status = kFailedChecksStatus;
+    }
+    fflush(stderr);
+    exit(status);
+}
+
+void ExitChildWithStatus(int status)
+{
+    ExitChild(status);
+}
+
+void InstallConsoleRecorder()
+{
+    s_ConsoleLines.clear();
+    SetConsolePrintHook(&RecordConsole);
+}
+
+const std::vector<ConsoleLine>& RecordedConsoleLines()
+{
+    return s_ConsoleLines;
+}
+
+std::string RecordedErrorLines()
+{
+    std::string text;
+    for (const ConsoleLine& line : s_ConsoleLines)
+    {
+        if (line.type == kLogTypeError || line.type == kLogTypeAssert || line.type == kLogTypeException)
+            text += line.text;
+    }
+    return text;
+}
+
+bool ConsoleContains(const std::string& text)
+{
+    for (const ConsoleLine& line : s_ConsoleLines)
+    {
+        if (line.text.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+void QuitCounter::RegisterWithEngine()
+{
+    ClassRegistry::Get().RegisterClassCallback(kClassID, &RegisterObjectClass<QuitCounter>, &QuitCounter::InitializeClass, nullptr, nullptr);
+}
+
+int QuitCounter::ReceivedQuitCount()
+{
+    return s_QuitCount;
+}
+
+void QuitCounter::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(kClassID, kApplicationQuit, &HandleQuit, kApplicationQuit.parameterClassID);
+}
