@@ -1,0 +1,28 @@
+// The player program's own command-line options, read in the engine's "-name value" style next to
+// the engine's keys (-batchmode and the others pass through untouched).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct HostOptions
+{
+    bool showHelp = false;
+    // The folder that holds Data/.
+    std::string bundlePath;
+    // 0: run until terminated.
+    int64_t frameLimit = 0;
+};
+
+// The default bundle: the executable's folder when it holds "Data/mainData", else the build's
+// default data folder.
+std::string ChooseDefaultBundlePath(const std::string& executableFolder, const std::string& buildBundlePath);
+// The folder of the running executable ("" when it cannot be found).
+std::string GetExecutableFolder();
+
+// Reads "--help", "-bundlePath <folder>" and "-frames <count>" from the command line that
+// ParseCommandLine stored. False, with errorText set, for a missing or malformed value.
+bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std::string& errorText);
+
+// The text --help prints.
+std::string GetHostUsage(const std::string& defaultBundlePath);

@@ -1,0 +1,22 @@
+// Runs the built player program as a child process and collects what it printed and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PlayerProcessResult
+{
+    std::string out;
+    std::string err;
+    // The exit status; -1 when the process did not exit normally (a signal ended it).
+    int exitStatus = -1;
+    int signal = 0;
+};
+
+// Runs the player with the arguments (not including the program path) and waits for it. With
+// terminateAfter, the player is sent SIGTERM once its standard output contains that text.
+PlayerProcessResult RunPlayer(const std::vector<std::string>& arguments, const char* terminateAfter = nullptr);
+
+// Every message of the output that went through the engine's log: they all end in the logged
+// format's "(Filename: f Line: n)". A clean run logs none.
+std::vector<std::string> FindLoggedMessages(const std::string& output);

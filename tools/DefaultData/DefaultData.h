@@ -1,0 +1,26 @@
+// The default data folder a player runs on when no game has been built: "mainData" with one default
+// instance of every global manager this build registers and can store, the built-in resource file
+// and an empty "Managed" folder for the script assemblies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Registers the engine's classes the way start-up does and runs their post-registration hooks,
+// once per process; the writer needs the class tree and the manager context's slot classes.
+void RegisterDefaultDataClasses();
+
+// Class IDs of the registered global manager slots, in slot order, whose class has a stored form
+// (the delayed-call manager has none: start-up makes it from code).
+std::vector<int32_t> GetStoredGlobalManagerClasses();
+
+// Writes "<dataFolder>/mainData" with one default manager per class ID, in the order given. The
+// script manager names the compiled-in engine assembly. False, logged, when a class cannot be
+// produced or the file cannot be written.
+bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs);
+
+// The whole folder: creates it (and its parents) and "Managed", writes "mainData" with every stored
+// global manager and the built-in resource file. The file system must exist. False, logged, on the
+// first step that fails.
+bool WriteDefaultDataFolder(const std::string& dataFolder);
