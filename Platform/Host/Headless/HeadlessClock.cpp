@@ -3,11 +3,11 @@
 
 #include <ctime>
 
+#include "Runtime/Core/Time/TimeSinceStartup.h"
+
 uint64_t RealHeadlessClock::Now()
 {
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+    return GetMonotonicNanoseconds();
 }
 
 void RealHeadlessClock::SleepUntil(uint64_t time)
@@ -17,7 +17,8 @@ void RealHeadlessClock::SleepUntil(uint64_t time)
     timespec until = {};
     until.tv_sec = static_cast<time_t>(time / 1000000000ull);
     until.tv_nsec = static_cast<long>(time % 1000000000ull);
-    // An interrupted sleep returns: the signal may have asked the host to stop.
+    // Now() reads CLOCK_MONOTONIC, so the absolute sleep uses the same clock. An interrupted sleep
+    // returns: the signal may have asked the host to stop.
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 

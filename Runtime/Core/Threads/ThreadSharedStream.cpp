@@ -1,12 +1,11 @@
 // The command stream's windows, wrapping, waiting and chunked blocks.
 #include "Runtime/Core/Threads/ThreadSharedStream.h"
 
-#include <time.h>
-
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Time/TimeSinceStartup.h"
 
 namespace
 {
@@ -14,9 +13,7 @@ namespace
 
     double MonotonicSeconds()
     {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+        return double(GetMonotonicNanoseconds()) * 1e-9;
     }
 
     bool IsPowerOfTwo(size_t value)

@@ -3,13 +3,18 @@
 
 #include <time.h>
 
+uint64_t GetMonotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+}
+
 namespace
 {
     double MonotonicSeconds()
     {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+        return double(GetMonotonicNanoseconds()) * 1e-9;
     }
 }
 

@@ -1,10 +1,9 @@
 // The frame-time update before each frame, the frame rate a vSync count implies, the target frame
 // rate setting, the section tick source and the short sleep of wait loops.
-#include <time.h>
-
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Time/TimeSinceStartup.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
@@ -19,9 +18,7 @@ namespace
 
 uint64_t GetPlayerLoopTicks()
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
+    return GetMonotonicNanoseconds();
 }
 
 int32_t GetTargetFrameRate()
