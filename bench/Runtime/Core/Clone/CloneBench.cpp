@@ -16,6 +16,7 @@
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "tests/Support/TestObjectClass.h"
 
 namespace
 {
@@ -26,13 +27,7 @@ namespace
     class BenchPart : public Component
     {
     public:
-        typedef Component Super;
-        static constexpr int32_t kClassID = 306;
-        static constexpr const char* kClassName = "BenchPart";
-        static constexpr bool kIsAbstract = false;
-        explicit BenchPart(MemLabelId label) : Component(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(BenchPart, Component, 306, "BenchPart")
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)

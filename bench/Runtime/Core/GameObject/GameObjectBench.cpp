@@ -14,6 +14,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
+#include "tests/Support/TestObjectClass.h"
 
 namespace
 {
@@ -22,12 +23,7 @@ namespace
     class BenchComponent : public Component
     {
     public:
-        typedef Component Super;
-        static constexpr int32_t kClassID = 306;
-        static constexpr const char* kClassName = "BenchComponent";
-        static constexpr bool kIsAbstract = false;
-        explicit BenchComponent(MemLabelId label) : Component(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
+        ORVIX_TEST_OBJECT_CLASS(BenchComponent, Component, 306, "BenchComponent")
         virtual void OnTransformChanged(int32_t mask) { m_Sum += mask; }
         int64_t m_Sum = 0;
     };

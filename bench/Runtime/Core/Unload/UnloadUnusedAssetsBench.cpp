@@ -19,6 +19,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Unload/UnloadUnusedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "tests/Support/TestObjectClass.h"
 
 namespace
 {
@@ -29,24 +30,13 @@ namespace
     class BenchTexture : public NamedObject
     {
     public:
-        typedef NamedObject Super;
-        static constexpr int32_t kClassID = 28;
-        static constexpr const char* kClassName = "Texture2D";
-        static constexpr bool kIsAbstract = false;
-        explicit BenchTexture(MemLabelId label) : NamedObject(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
+        ORVIX_TEST_OBJECT_CLASS(BenchTexture, NamedObject, 28, "Texture2D")
     };
 
     class BenchAsset : public NamedObject
     {
     public:
-        typedef NamedObject Super;
-        static constexpr int32_t kClassID = 319;
-        static constexpr const char* kClassName = "BenchAsset";
-        static constexpr bool kIsAbstract = false;
-        explicit BenchAsset(MemLabelId label) : NamedObject(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(BenchAsset, NamedObject, 319, "BenchAsset")
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
@@ -59,13 +49,7 @@ namespace
     class BenchHolder : public Component
     {
     public:
-        typedef Component Super;
-        static constexpr int32_t kClassID = 318;
-        static constexpr const char* kClassName = "BenchHolder";
-        static constexpr bool kIsAbstract = false;
-        explicit BenchHolder(MemLabelId label) : Component(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-        ORVIX_DECLARE_OBJECT_TRANSFERS()
+        ORVIX_TEST_SERIALIZED_CLASS(BenchHolder, Component, 318, "BenchHolder")
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
