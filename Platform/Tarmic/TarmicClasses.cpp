@@ -1,12 +1,13 @@
 // Class records on demand, their publication, and the build lock that orders it.
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicInternal.h"
 #include "Platform/Tarmic/TarmicReflection.h"
-#include "Runtime/Core/Logging/LogAssert.h"
 
 TarmicClass::TarmicClass()
     : m_Name("")
@@ -61,9 +62,19 @@ namespace Tarmic
             return *lock;
         }
 
+        std::atomic<void (*)(const char*)> s_ErrorReporter{nullptr};
+
+        void SetErrorReporter(void (*reporter)(const char* message))
+        {
+            s_ErrorReporter.store(reporter);
+        }
+
         void ReportError(const std::string& message)
         {
-            ErrorString(message);
+            if (void (*reporter)(const char*) = s_ErrorReporter.load())
+                reporter(message.c_str());
+            else
+                std::fprintf(stderr, "%s\n", message.c_str());
         }
 
         void BeginBuilding(TarmicClassSlot* slot, TarmicClass* klass)

@@ -25,6 +25,7 @@ namespace Tarmic
         void EndBuilding(TarmicClassSlot* slot);
 
         void ReportError(const std::string& message);
+        void SetErrorReporter(void (*reporter)(const char* message));
 
         // Allocation of an object of the class: typed by its scan map when it has references,
         // pointer-free otherwise; registers its finalizer. No static constructor, no checks.

@@ -121,6 +121,7 @@ namespace Tarmic
     {
         if (s_Running)
             return true;
+        Internal::SetErrorReporter(config.m_ReportError);
         if (!Internal::GCInitialize())
             return false;
         s_DomainName = config.m_DomainName != nullptr ? config.m_DomainName : "Orvix Domain";

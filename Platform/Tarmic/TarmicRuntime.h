@@ -20,10 +20,16 @@ namespace Tarmic
     // The engine's script API image; its classes are added by the engine's script layer.
     extern const char* const kEngineImageName;
 
+    // Where the runtime reports its errors (bad class definitions, misuse of the collector); the
+    // runtime sits below the engine, so the engine hands it its log here. Null, or before the start,
+    // the text goes to standard error.
+    using ErrorReporter = void (*)(const char* message);
+
     struct RuntimeConfig
     {
         const char* m_DomainName;
         const char* m_AssembliesFolder;
+        ErrorReporter m_ReportError = nullptr;
     };
 
     // Initialises the collector on the calling thread, which becomes the runtime's main thread

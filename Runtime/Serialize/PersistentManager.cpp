@@ -13,12 +13,13 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Strings/StringCompare.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/Converters.h"
+#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Transfer/Converters.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/Transfer/ResourceImage.h"
+#include "Runtime/Serialize/ResourceImageFile.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 namespace
 {
@@ -230,7 +231,7 @@ SerializedFile* PersistentManager::GetStream(int32_t index)
     {
         const std::string imagePath = AppendPathNameExtension(realPath, extensions[slot]);
         if (fileSystem->Exists(imagePath.c_str()))
-            images.images[slot] = ORVIX_NEW(ResourceImage, kMemResource)(imagePath.c_str(), slot == ResourceImageGroup::kStreamedSlot);
+            images.images[slot] = ReadResourceImage(imagePath.c_str(), slot == ResourceImageGroup::kStreamedSlot);
     }
     const int32_t previousError = m_Streams[index].loadError;
     const int32_t result = file->Open(realPath.c_str(), images, kCacheSize, flags, 0, -1);

@@ -10,15 +10,15 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/Transfer/CacheReaderBase.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/SerializedFileTypeTree.h"
-#include "Runtime/Serialize/SwapEndian.h"
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Serialize/Transfer/SwapEndian.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Memory/MemLabel.h"
-#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/Transfer/ResourceImage.h"
 
 class CacheReaderBase;
 class Object;

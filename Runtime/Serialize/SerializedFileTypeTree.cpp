@@ -7,8 +7,8 @@
 #include "Runtime/Core/BaseClasses/CommonString.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
-#include "Runtime/Serialize/SwapEndian.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/SwapEndian.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 namespace
 {

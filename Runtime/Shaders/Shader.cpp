@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 
 namespace

@@ -18,6 +18,11 @@ namespace
         SetCachedNativePtr(scriptObject, nativeObject);
     }
 
+    void ReportRuntimeError(const char* message)
+    {
+        ErrorString(message);
+    }
+
     void LogUnhandled(TarmicObject* exception)
     {
         LogScriptException(ToScriptingObject(exception), nullptr, "Unhandled exception: ");
@@ -28,7 +33,7 @@ bool ScriptingRuntimeStart(const char* assembliesFolder, const char* domainName)
 {
     // The registration list only adds names to the call table, so it runs before the runtime.
     RegisterAllInternalCalls();
-    Tarmic::RuntimeConfig config{domainName, assembliesFolder};
+    Tarmic::RuntimeConfig config{domainName, assembliesFolder, &ReportRuntimeError};
     if (!Tarmic::RuntimeStart(config))
         return false;
     Tarmic::SetUnhandledExceptionHook(&LogUnhandled);

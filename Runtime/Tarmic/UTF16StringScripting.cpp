@@ -1,10 +1,11 @@
-// The UTF16String members that need engine text conversion and the script runtime's strings.
-#include "Runtime/Core/Strings/UTF16String.h"
+// UTF16String from UTF-8 text, through the engine's converter, and from the script runtime's strings.
+#include "Runtime/Tarmic/UTF16StringScripting.h"
 
 #include <cstring>
 #include <string>
 
 #include "Platform/Tarmic/TarmicObject.h"
+#include "Runtime/Core/Strings/UTF16String.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Serialize/UTF8.h"
@@ -30,31 +31,32 @@ namespace
     }
 }
 
-UTF16String::UTF16String(const char* utf8)
+void AssignUTF8(UTF16String& text, const char* utf8)
 {
+    text.Clear();
     const size_t length = utf8 != nullptr ? std::strlen(utf8) : 0;
     if (length == 0)
         return;
     // One unit per input byte is always enough.
-    text = static_cast<uint16_t*>(ORVIX_MALLOC(gUTF16StringLabel, length * sizeof(uint16_t)));
-    owns = true;
+    text.text = static_cast<uint16_t*>(ORVIX_MALLOC(gUTF16StringLabel, length * sizeof(uint16_t)));
+    text.owns = true;
     size_t count = 0;
-    if (!DecodeUTF8ToUTF16(utf8, length, text, length, &count))
+    if (!DecodeUTF8ToUTF16(utf8, length, text.text, length, &count))
     {
         ErrorString(Format("UTF16String: the text is not valid UTF-8 and was left empty: \"%s\"", Printable(utf8, length).c_str()));
         count = 0;
     }
-    this->length = static_cast<int32_t>(count);
+    text.length = static_cast<int32_t>(count);
 }
 
-void UTF16String::BorrowScriptString(ScriptingObject* scriptString)
+void BorrowScriptString(UTF16String& text, ScriptingObject* scriptString)
 {
-    Clear();
+    text.Clear();
     const TarmicString* string = static_cast<const TarmicString*>(static_cast<TarmicObject*>(scriptString));
     if (string == nullptr || string->m_Length <= 0)
         return;
     // The script string's own units; it must outlive this borrow.
-    text = const_cast<uint16_t*>(string->Chars());
-    length = string->m_Length;
-    owns = false;
+    text.text = const_cast<uint16_t*>(string->Chars());
+    text.length = string->m_Length;
+    text.owns = false;
 }

@@ -7,8 +7,8 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 
 namespace
 {

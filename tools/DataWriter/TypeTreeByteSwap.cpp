@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Serialize/SwapEndian.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Serialize/Transfer/SwapEndian.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
 
 namespace
 {

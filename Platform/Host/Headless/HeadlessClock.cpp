@@ -3,11 +3,11 @@
 
 #include <ctime>
 
-#include "Runtime/Core/Time/TimeSinceStartup.h"
-
 uint64_t RealHeadlessClock::Now()
 {
-    return GetMonotonicNanoseconds();
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
 }
 
 void RealHeadlessClock::SleepUntil(uint64_t time)

@@ -15,13 +15,13 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/RemapPPtrsTransfer.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/RemapPPtrsTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 namespace
 {

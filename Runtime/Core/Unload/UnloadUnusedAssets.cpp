@@ -20,8 +20,8 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Unload/UnloadScriptingHooks.h"
-#include "Runtime/Serialize/GenerateIDFunctor.h"
-#include "Runtime/Serialize/RemapPPtrsTransfer.h"
+#include "Runtime/Serialize/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Serialize/Transfer/RemapPPtrsTransfer.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Player/Graphics/HaloManager.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 namespace
 {

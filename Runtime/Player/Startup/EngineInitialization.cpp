@@ -35,7 +35,7 @@
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/ShaderWarmUp.h"
 #include "Runtime/Player/Startup/StartupState.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"

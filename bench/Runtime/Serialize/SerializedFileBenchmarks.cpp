@@ -16,7 +16,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Runtime/Serialize/FuzzTransferSubject.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace TarmicTest
 {
@@ -17,7 +18,8 @@ namespace
     public:
         void SetUp() override
         {
-            Tarmic::RuntimeConfig config{"Tarmic Test Domain", ""};
+            // The engine's log, so the tests' log capture sees what the runtime reports.
+            Tarmic::RuntimeConfig config{"Tarmic Test Domain", "", [](const char* message) { ErrorString(message); }};
             ASSERT_TRUE(Tarmic::RuntimeStart(config));
         }
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Runtime/Input/InputManagerTransfer.h"
-#include "Runtime/Serialize/Converters.h"
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Serialize/Transfer/Converters.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 

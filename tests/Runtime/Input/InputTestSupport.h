@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "tests/Runtime/Core/Time/ManualClock.h"
+#include "tests/Support/ManualClock.h"
 
 class InputFrameTest : public testing::Test
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/Converters.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/Converters.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Serialize/TransferFixture.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"

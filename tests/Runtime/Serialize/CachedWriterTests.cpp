@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/CachedReader.h"
-#include "Runtime/Serialize/CachedWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/CachedReader.h"
+#include "Runtime/Serialize/Transfer/CachedWriter.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

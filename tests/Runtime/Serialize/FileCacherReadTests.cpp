@@ -4,16 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Serialize/Transfer/CachedReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
-#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/ResourceImageFile.h"
+#include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
@@ -145,10 +147,12 @@ namespace
     {
         const std::vector<uint8_t> imageBytes = PatternBytes(64, 1);
         const std::string imagePath = WriteFile("data.resS", imageBytes);
-        ResourceImage image(imagePath.c_str(), false);
-        ASSERT_EQ(image.GetSize(), 64u);
-        ResourceImage streamed(imagePath.c_str(), true);
-        EXPECT_EQ(streamed.GetData(), nullptr);
+        const auto release = [](ResourceImage* image) { ORVIX_DELETE(image, kMemResource); };
+        std::unique_ptr<ResourceImage, decltype(release)> image(ReadResourceImage(imagePath.c_str(), false), release);
+        ASSERT_EQ(image->GetSize(), 64u);
+        std::unique_ptr<ResourceImage, decltype(release)> streamed(ReadResourceImage(imagePath.c_str(), true), release);
+        EXPECT_EQ(streamed->GetData(), nullptr);
+        EXPECT_EQ(streamed->GetPath(), imagePath);
 
         // A streamed read of a string in resource-image mode: (length, offset), the bytes in the image.
         const uint32_t header[] = { 5, 10, 60, 10 };
@@ -158,7 +162,7 @@ namespace
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
         reader.InitRead(blocks.Cacher(), 0, stream.size());
         ResourceImageGroup group;
-        group.images[ResourceImageGroup::kResourceSlot] = &image;
+        group.images[ResourceImageGroup::kResourceSlot] = image.get();
         reader.SetResourceImageGroup(group);
 
         reader.SetActiveResourceImage(ResourceImageGroup::kResourceSlot);

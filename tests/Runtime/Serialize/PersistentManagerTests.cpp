@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

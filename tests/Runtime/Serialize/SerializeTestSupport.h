@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 // SwapStreamByTypeTree, the layout-driven byte swapper the writer makes big-endian data with.
 #include "tools/DataWriter/TypeTreeByteSwap.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/Serialize/SerializedFileTypeTree.h"
-#include "Runtime/Serialize/SwapEndian.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Serialize/Transfer/SwapEndian.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

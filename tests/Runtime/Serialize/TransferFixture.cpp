@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 TransferFixture::TransferFixture(MemLabelId label)
     : Object(label)

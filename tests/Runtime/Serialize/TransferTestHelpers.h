@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 
 // Objects run through their entry points; plain values through the root of the kind directly.

@@ -9,7 +9,7 @@
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
-#include "tests/Runtime/Core/Time/ManualClock.h"
+#include "tests/Support/ManualClock.h"
 
 namespace
 {

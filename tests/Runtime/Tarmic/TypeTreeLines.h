@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 inline std::vector<std::string> TypeTreeLines(const TypeTree& tree)
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
-#include "tests/Runtime/Core/Time/ManualClock.h"
+#include "tests/Support/ManualClock.h"
 
 class DelayedCallTest : public testing::Test
 {

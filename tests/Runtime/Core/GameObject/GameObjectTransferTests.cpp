@@ -11,11 +11,11 @@
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
 namespace

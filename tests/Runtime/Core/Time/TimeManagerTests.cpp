@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Time/TimeManagerTransfer.h"
-#include "tests/Runtime/Core/Time/ManualClock.h"
+#include "tests/Support/ManualClock.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 std::vector<std::string> TypeTreeRows(const TypeTree& tree)
 {

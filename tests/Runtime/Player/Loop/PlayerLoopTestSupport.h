@@ -25,7 +25,7 @@
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "tests/Runtime/Core/Time/ManualClock.h"
+#include "tests/Support/ManualClock.h"
 
 typedef std::vector<std::string> Trace;
 

@@ -9,8 +9,8 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTreeIterator.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
 
 const SettingsReadKind kAllSettingsReadKinds[4] = {
     SettingsReadKind::kStreamed,

@@ -1,0 +1,45 @@
+// The real engine behind a shell: start-up, the player loop, the platform bridge and the platform
+// input seams.
+#include "Classes/EngineEntryPoints.h"
+
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/Platform/iOS/Sensors.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Startup/EngineStartup.h"
+
+namespace
+{
+    void RequestQuit()
+    {
+        // The manager exists from the first scene on; a quit asked for earlier has nothing to stop.
+        if (InputManager* input = GetInputManagerPtr())
+            input->SetShouldQuit(true);
+    }
+}
+
+EngineEntryPoints GetEngineEntryPoints()
+{
+    EngineEntryPoints engine;
+    engine.enginePreInit = &EnginePreInit;
+    engine.initEngineOnLaunch = &InitEngineOnLaunch;
+    engine.selectRenderingAPI = &SelectRenderingAPI;
+    engine.setGfxInitedCallback = &SetGfxInitedCallback;
+    engine.startRendering = &StartRendering;
+    engine.startFirstScene = &StartFirstScene;
+    engine.playerLoopOnce = &PlayerLoopOnce;
+    engine.shutdownEngine = &ShutdownEngine;
+    engine.requestQuit = &RequestQuit;
+    engine.setPlayerFocus = &SetPlayerFocusFromPlatform;
+    engine.setPlayerPaused = &SetPlayerPausedFromPlatform;
+    engine.isPlayerPaused = &IsPlayerPaused;
+    engine.requestPauseHook = &RequestPauseHook;
+    engine.resumeHook = &ResumeHook;
+    engine.stopPlatformSession = &StopPlatformSession;
+    engine.getAppInBackgroundBehavior = &GetIOSAppInBackgroundBehavior;
+    engine.resetTouchInput = &ResetTouchPool;
+    engine.updatePlatformInput = &SnapshotTouches;
+    engine.stopSensors = &SensorsStop;
+    return engine;
+}

@@ -1,0 +1,39 @@
+// The engine entry points an application shell calls: start-up and shut-down, the player loop, the
+// player state through the platform bridge, and the platform input seams.
+#pragma once
+
+#include <cstdint>
+
+struct RenderingAPIProbe;
+
+// Everything a shell calls outside itself. GetEngineEntryPoints answers the real engine; tests pass a
+// table of fakes. Every entry must be set.
+struct EngineEntryPoints
+{
+    // Start-up and shut-down entry points.
+    void (*enginePreInit)(int argc, const char* argv[]);
+    void (*initEngineOnLaunch)(const char* bundlePath);
+    int (*selectRenderingAPI)(const RenderingAPIProbe& probe);
+    void (*setGfxInitedCallback)(void (*callback)());
+    void (*startRendering)();
+    void (*startFirstScene)();
+    void (*playerLoopOnce)(bool batchMode);
+    void (*shutdownEngine)();
+    // Sets the input manager's quit flag: the next pass shuts the engine down and ends the process.
+    void (*requestQuit)();
+    // Player state, through the platform bridge.
+    void (*setPlayerFocus)(bool focused);
+    void (*setPlayerPaused)(bool paused);
+    bool (*isPlayerPaused)();
+    void (*requestPauseHook)();
+    void (*resumeHook)();
+    void (*stopPlatformSession)();
+    int32_t (*getAppInBackgroundBehavior)();
+    // The small platform seams: clear the touch state at process start, take the frame's touch
+    // snapshot, stop the motion sensors at termination.
+    void (*resetTouchInput)();
+    void (*updatePlatformInput)();
+    void (*stopSensors)();
+};
+
+EngineEntryPoints GetEngineEntryPoints();

@@ -1,0 +1,109 @@
+// Host option parsing and the default bundle folder.
+#include "Classes/HostOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform/Host/Headless/VirtualDisplayLink.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Player/CommandLine/CommandLine.h"
+
+namespace
+{
+    bool IsRegularFile(const std::string& path)
+    {
+        struct stat info = {};
+        return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    // True when the key is given; its first value goes to outValue, and a key without one sets errorText.
+    bool ReadOptionValue(const char* name, std::string& outValue, std::string& errorText)
+    {
+        if (!HasCommandLineArgument(name))
+            return false;
+        outValue = GetFirstCommandLineValue(name);
+        if (outValue.empty())
+            errorText = Format("-%s needs a value", name);
+        return true;
+    }
+}
+
+std::string ChooseDefaultBundlePath(const std::string& executableFolder, const std::string& buildBundlePath)
+{
+    if (!executableFolder.empty() && IsRegularFile(AppendPathName(AppendPathName(executableFolder, "Data"), "mainData")))
+        return executableFolder;
+    return buildBundlePath;
+}
+
+std::string GetExecutableFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return std::string();
+    std::string text(path, static_cast<size_t>(length));
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? std::string() : text.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std::string& errorText)
+{
+    out = HostOptions();
+    errorText.clear();
+    // "--help" is "-" followed by the key "-help".
+    out.showHelp = HasCommandLineArgument("-help") || HasCommandLineArgument("help");
+    out.bundlePath = defaultBundlePath;
+
+    std::string value;
+    if (ReadOptionValue("bundlePath", value, errorText))
+    {
+        if (!errorText.empty())
+            return false;
+        out.bundlePath = value;
+    }
+    if (ReadOptionValue("frames", value, errorText))
+    {
+        if (!errorText.empty())
+        {
+            errorText = "-frames needs a frame count, a whole number of 1 or more";
+            return false;
+        }
+        errno = 0;
+        char* end = nullptr;
+        const long long count = std::strtoll(value.c_str(), &end, 10);
+        if (errno != 0 || end == value.c_str() || *end != '\0' || count < 1)
+        {
+            errorText = Format("-frames needs a frame count, a whole number of 1 or more; \"%s\" is not one", value.c_str());
+            return false;
+        }
+        out.frameLimit = static_cast<int64_t>(count);
+    }
+    return true;
+}
+
+std::string GetHostUsage(const std::string& defaultBundlePath)
+{
+    return Format(
+        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-batchmode] [engine options]\n"
+        "\n"
+        "Runs the player without a window: the engine starts on <folder>/Data and runs one frame on\n"
+        "each tick of a %d Hz display link.\n"
+        "\n"
+        "  -bundlePath <folder>   the folder that holds Data/ (default: the program's folder when it\n"
+        "                         holds Data/mainData, else the build's default data:\n"
+        "                         %s)\n"
+        "  -frames <count>        quit after <count> frames: the player sends OnApplicationQuit, shuts\n"
+        "                         down and exits with status 0 (default: run until interrupted)\n"
+        "  -batchmode             batch mode, read by the engine: the null graphics device runs. This\n"
+        "                         host has no graphics context, so the engine starts only in batch mode\n"
+        "  -automated, -runUnitTests, -stackTraceLogType None|ScriptOnly|Full\n"
+        "                         read by the engine\n"
+        "  --help                 this text\n"
+        "\n"
+        "Exit status: 0 after a clean shut-down, 1 when the engine cannot start, 2 for a bad option.\n",
+        VirtualDisplayLink::kDefaultRate, defaultBundlePath.c_str());
+}

@@ -1,0 +1,88 @@
+// The player program's options: defaults, the values it accepts and the ones it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/HostOptions.h"
+#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "tests/Support/TempFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    TEST(HostOptionsTest, ReadsTheHostOptionsBesideTheEngineKeys)
+    {
+        struct Case
+        {
+            std::vector<const char*> argv;
+            bool ok;
+            bool help;
+            const char* bundlePath;
+            int64_t frames;
+            // Part of the error text.
+            const char* error;
+        };
+        const Case cases[] = {
+            { { "orvix-player" }, true, false, "/default", 0, "" },
+            { { "orvix-player", "-batchmode", "-frames", "5" }, true, false, "/default", 5, "" },
+            { { "orvix-player", "-bundlePath", "/games/one", "-batchmode" }, true, false, "/games/one", 0, "" },
+            { { "orvix-player", "-BUNDLEPATH", "/x", "-Frames", "12" }, true, false, "/x", 12, "" },
+            { { "orvix-player", "--help" }, true, true, "/default", 0, "" },
+            { { "orvix-player", "-help", "-batchmode" }, true, true, "/default", 0, "" },
+            { { "orvix-player", "-frames", "9223372036854775807" }, true, false, "/default", 9223372036854775807ll, "" },
+            { { "orvix-player", "-frames" }, false, false, "", 0, "-frames needs a frame count" },
+            { { "orvix-player", "-frames", "-batchmode" }, false, false, "", 0, "-frames needs a frame count" },
+            { { "orvix-player", "-frames", "0" }, false, false, "", 0, "\"0\" is not one" },
+            { { "orvix-player", "-frames", "3x" }, false, false, "", 0, "\"3x\" is not one" },
+            { { "orvix-player", "-frames", "ten" }, false, false, "", 0, "\"ten\" is not one" },
+            { { "orvix-player", "-frames", "99999999999999999999" }, false, false, "", 0, "is not one" },
+            { { "orvix-player", "-bundlePath" }, false, false, "", 0, "-bundlePath needs a value" },
+            { { "orvix-player", "-bundlePath", "-frames", "2" }, false, false, "", 0, "-bundlePath needs a value" },
+        };
+        for (const Case& c : cases)
+        {
+            const std::string label = c.argv.size() > 1 ? std::string(c.argv[1]) : std::string("(none)");
+            ParseCommandLine(static_cast<int>(c.argv.size()), c.argv.data());
+            HostOptions options;
+            std::string error;
+            EXPECT_EQ(ReadHostOptions("/default", options, error), c.ok) << label;
+            if (c.ok)
+            {
+                EXPECT_TRUE(error.empty()) << label;
+                EXPECT_EQ(options.showHelp, c.help) << label;
+                EXPECT_EQ(options.bundlePath, c.bundlePath) << label;
+                EXPECT_EQ(options.frameLimit, c.frames) << label;
+            }
+            else
+            {
+                EXPECT_NE(error.find(c.error), std::string::npos) << label << ": " << error;
+            }
+        }
+        ParseCommandLine(0, nullptr);
+    }
+
+    TEST(HostOptionsTest, TheDefaultBundleIsTheProgramFolderOnlyWhenItHoldsMainData)
+    {
+        TempFolder folder;
+        EXPECT_EQ(ChooseDefaultBundlePath(folder.Path(), "/build"), "/build");
+        ASSERT_EQ(mkdir(folder.Child("Data").c_str(), 0755), 0);
+        EXPECT_EQ(ChooseDefaultBundlePath(folder.Path(), "/build"), "/build");
+        // A folder named mainData is no data file.
+        ASSERT_EQ(mkdir(folder.Child("Data/mainData").c_str(), 0755), 0);
+        EXPECT_EQ(ChooseDefaultBundlePath(folder.Path(), "/build"), "/build");
+        ASSERT_EQ(rmdir(folder.Child("Data/mainData").c_str()), 0);
+        WriteBytes(folder.Child("Data/mainData"), "x");
+        EXPECT_EQ(ChooseDefaultBundlePath(folder.Path(), "/build"), folder.Path());
+        EXPECT_EQ(ChooseDefaultBundlePath("", "/build"), "/build");
+    }
+
+    TEST(HostOptionsTest, TheUsageNamesEveryOptionAndTheDefaultBundle)
+    {
+        const std::string usage = GetHostUsage("/some/build");
+        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-batchmode", "--help", "/some/build", "60 Hz" })
+            EXPECT_NE(usage.find(text), std::string::npos) << text;
+    }
+}

@@ -1,0 +1,159 @@
+// The built orvix-player end to end: without data, on the default data, on a "mainData" that lacks
+// the player settings, and with its own options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/TempFolder.h"
+#include "tools/DefaultData/DefaultData.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+    const char* const kNoMainData = "No mainData file was found, quitting player!\n   engine intialization failed\n";
+    const char* const kEngineVersion = "Initialize engine version: 7.2.3p3 (5f0c2e9a71d4)\n";
+
+    size_t CountOf(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+
+    std::string Describe(const PlayerProcessResult& result)
+    {
+        return "exit " + std::to_string(result.exitStatus) + " signal " + std::to_string(result.signal) + "\n--- stdout\n" + result.out +
+            "--- stderr\n" + result.err;
+    }
+
+    TEST(PlayerProgramTest, LoggedMessagesAreFoundInBothConsoleForms)
+    {
+        // What the log prints for a one-line and a two-line message, between plain console lines.
+        const std::string output =
+            "-> applicationDidBecomeActive()\n"
+            "Initialize engine version: 7.2.3p3 (5f0c2e9a71d4)\n"
+            "A thing is missing (Filename: a.cpp Line: 12)\n"
+            "Loading manager failed, creating from code 98\n"
+            "The resource X could not be loaded\n"
+            " \n"
+            "(Filename: b.cpp Line: 7)\n"
+            "\n"
+            "Number seven (Error: 7 Filename: c.cpp Line: 1)\n"
+            "a plain line (Filename without the form\n";
+        const std::vector<std::string> expected = {
+            "A thing is missing (Filename: a.cpp Line: 12)",
+            "Loading manager failed, creating from code 98\nThe resource X could not be loaded\n \n(Filename: b.cpp Line: 7)",
+            "Number seven (Error: 7 Filename: c.cpp Line: 1)",
+        };
+        EXPECT_EQ(FindLoggedMessages(output), expected);
+        EXPECT_TRUE(FindLoggedMessages("-> applicationDidFinishLaunching()\nNo mainData file was found, quitting player!\n").empty());
+    }
+
+    TEST(PlayerProgramTest, WithoutMainDataItPrintsTheTwoLinesAndExitsWithOne)
+    {
+        TempFolder empty;
+        const std::string withData = empty.Child("WithEmptyData");
+        ASSERT_EQ(mkdir(withData.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((withData + "/Data").c_str(), 0755), 0);
+        // No Data folder at all, and a Data folder without mainData.
+        for (const std::string& bundle : { empty.Path(), withData })
+        {
+            const PlayerProcessResult result = RunPlayer({ "-batchmode", "-bundlePath", bundle });
+            EXPECT_EQ(result.exitStatus, 1) << Describe(result);
+            EXPECT_NE(result.out.find(kNoMainData), std::string::npos) << Describe(result);
+            EXPECT_EQ(result.out.find("Initialize engine version"), std::string::npos) << Describe(result);
+        }
+    }
+
+    TEST(PlayerProgramTest, OnTheDefaultDataItRunsTheFramesAndShutsDownCleanly)
+    {
+        // The build's default data is the fallback bundle: no -bundlePath.
+        const PlayerProcessResult result = RunPlayer({ "-batchmode", "-frames", "5" });
+        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
+        EXPECT_EQ(CountOf(result.out, kEngineVersion), 1u) << Describe(result);
+        EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
+        EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << Describe(result);
+        // The shell's lifecycle lines, in order; the frame limit ends the process inside the loop,
+        // so no terminate event follows.
+        const size_t launched = result.out.find("-> applicationDidFinishLaunching()\n");
+        const size_t active = result.out.find("-> applicationDidBecomeActive()\n");
+        const size_t graphics = result.out.find(kEngineVersion);
+        EXPECT_NE(launched, std::string::npos) << Describe(result);
+        EXPECT_LT(launched, active) << Describe(result);
+        EXPECT_LT(active, graphics) << Describe(result);
+        EXPECT_EQ(result.out.find("-> applicationWillTerminate()"), std::string::npos) << Describe(result);
+    }
+
+    TEST(PlayerProgramTest, ATerminationSignalShutsThePlayerDownWithTheTerminateEvent)
+    {
+        // No frame limit: only the signal, sent once graphics are up, ends the run.
+        const PlayerProcessResult result = RunPlayer({ "-batchmode" }, kEngineVersion);
+        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
+        EXPECT_NE(result.out.find(std::string(kEngineVersion)), std::string::npos) << Describe(result);
+        EXPECT_NE(result.out.find("-> applicationWillTerminate()\n"), std::string::npos) << Describe(result);
+        EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
+    }
+
+    TEST(PlayerProgramTest, TheDefaultBundleCanBeNamedExplicitly)
+    {
+        const PlayerProcessResult result = RunPlayer({ "-bundlePath", ORVIX_DEFAULT_BUNDLE_PATH, "-frames", "1", "-batchmode" });
+        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
+        EXPECT_EQ(CountOf(result.out, kEngineVersion), 1u) << Describe(result);
+    }
+
+    TEST(PlayerProgramTest, AMainDataWithoutPlayerSettingsFailsAtThePreload)
+    {
+        RegisterDefaultDataClasses();
+        TempFolder bundle;
+        const std::string dataFolder = bundle.Child("Data");
+        ASSERT_EQ(mkdir(dataFolder.c_str(), 0755), 0);
+        std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
+        ASSERT_NE(std::find(classIDs.begin(), classIDs.end(), PlayerSettings::kClassID), classIDs.end());
+        classIDs.erase(std::remove(classIDs.begin(), classIDs.end(), PlayerSettings::kClassID), classIDs.end());
+        CreateFileSystem();
+        const bool written = WriteDefaultMainData(dataFolder, classIDs);
+        DestroyFileSystem();
+        ASSERT_TRUE(written);
+
+        const PlayerProcessResult result = RunPlayer({ "-batchmode", "-bundlePath", bundle.Path() });
+        EXPECT_EQ(result.exitStatus, 1) << Describe(result);
+        EXPECT_NE(result.out.find("PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"
+                                  "   engine intialization failed\n"),
+            std::string::npos)
+            << Describe(result);
+    }
+
+    TEST(PlayerProgramTest, HelpAndBadOptions)
+    {
+        struct Case
+        {
+            std::vector<std::string> arguments;
+            int exitStatus;
+            const char* out;
+            const char* err;
+        };
+        const Case cases[] = {
+            { { "--help" }, 0, "usage: orvix-player", "" },
+            { { "-frames", "none", "-batchmode" }, 2, "", "orvix-player: -frames needs a frame count" },
+            { { "-frames" }, 2, "", "orvix-player: -frames needs a frame count" },
+            { { "-bundlePath" }, 2, "", "orvix-player: -bundlePath needs a value" },
+        };
+        for (const Case& c : cases)
+        {
+            const PlayerProcessResult result = RunPlayer(c.arguments);
+            EXPECT_EQ(result.exitStatus, c.exitStatus) << c.arguments[0] << "\n" << Describe(result);
+            EXPECT_NE(result.out.find(c.out), std::string::npos) << Describe(result);
+            EXPECT_NE(result.err.find(c.err), std::string::npos) << Describe(result);
+            // Nothing of the engine started.
+            EXPECT_EQ(result.out.find("-> applicationDidFinishLaunching()"), std::string::npos) << Describe(result);
+        }
+    }
+}
