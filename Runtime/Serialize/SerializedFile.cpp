@@ -698,10 +698,12 @@ bool SerializedFile::ReadStreamedObject(const ObjectEntry& entry, uint64_t posit
     reader.SetResourceImageGroup(m_ResourceImages);
     object.VirtualRedirectTransfer(transfer);
     const bool outOfBounds = reader.IsOutOfBounds();
-    const uint64_t consumed = reader.End() - position;
-    if (outOfBounds || consumed != entry.byteSize)
+    const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
+    reader.End();
+    const uint64_t wanted = end > position ? end - position : 0;
+    if (outOfBounds || wanted != entry.byteSize)
     {
-        ReportSizeMismatch(entry, consumed);
+        ReportSizeMismatch(entry, wanted);
         return false;
     }
     return true;
@@ -750,14 +752,15 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
         reader.SetResourceImageGroup(m_ResourceImages);
         object.ResetToDefaults();
         object.VirtualRedirectTransfer(transfer);
-        const uint64_t end = reader.End();
         // Reading fewer bytes than stored is normal when fields were removed; only running past the
-        // object's range is a fault.
+        // object's range is a fault, reported with how far the read wanted to go.
         if (reader.IsOutOfBounds())
         {
+            const uint64_t end = reader.GetFailedReadEnd();
             ReportSizeMismatch(*entry, end > position ? end - position : 0);
             readAsStored = false;
         }
+        reader.End();
         if (outConverted != nullptr)
             *outConverted = true;
     }

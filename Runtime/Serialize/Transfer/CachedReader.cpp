@@ -16,6 +16,7 @@ CachedReader::CachedReader()
     , m_ReadStart(0)
     , m_ReadEnd(0)
     , m_FailurePosition(0)
+    , m_FailedReadEnd(0)
     , m_OutOfBounds(false)
     , m_BlockLocked(false)
     , m_ResourceImageMode(false)
@@ -102,11 +103,12 @@ void CachedReader::UnlockBlock()
     m_BlockLocked = false;
 }
 
-void CachedReader::ReportCorruption()
+void CachedReader::ReportCorruption(uint64_t failedReadEnd)
 {
     if (m_OutOfBounds)
         return;
     m_FailurePosition = GetPosition();
+    m_FailedReadEnd = std::max(failedReadEnd, m_FailurePosition);
     m_OutOfBounds = true;
     // No fast path can succeed from here on, so every later read takes the zero-filling slow path.
     m_BlockEnd = m_Cursor;
@@ -125,7 +127,7 @@ bool CachedReader::CheckBounds(uint64_t position, uint64_t size)
     const bool beforeRange = position < m_ReadStart;
     if (pastSource || pastRange || beforeRange)
     {
-        ReportCorruption();
+        ReportCorruption(size > UINT64_MAX - position ? UINT64_MAX : position + size);
         return false;
     }
     return true;

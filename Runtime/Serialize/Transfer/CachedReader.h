@@ -39,6 +39,9 @@ public:
             return m_FailurePosition;
         return static_cast<uint64_t>(m_Cursor - m_BlockStart) + static_cast<uint64_t>(m_BlockIndex) * m_BlockSize;
     }
+    // Out of bounds, where the read that failed would have ended (its position when no read size was
+    // involved), so a caller can tell how far past the range the data asked to go.
+    uint64_t GetFailedReadEnd() const { return m_FailedReadEnd; }
     // Moves to an absolute position; outside the range it logs and goes out of bounds instead.
     void SetPosition(uint64_t position) { UpdateReadCache(position); }
 
@@ -114,7 +117,8 @@ private:
     void UpdateReadCache(uint64_t position);
     // False once out of bounds; otherwise checks the range and logs the one corruption message.
     bool CheckBounds(uint64_t position, uint64_t size);
-    void ReportCorruption();
+    // The read that failed would have ended at failedReadEnd (0: where the reader stands).
+    void ReportCorruption(uint64_t failedReadEnd = 0);
     bool LockBlock(int64_t block);
     void UnlockBlock();
 
@@ -127,6 +131,7 @@ private:
     uint64_t m_ReadStart;
     uint64_t m_ReadEnd;
     uint64_t m_FailurePosition;
+    uint64_t m_FailedReadEnd;
     bool m_OutOfBounds;
     bool m_BlockLocked;
     bool m_ResourceImageMode;

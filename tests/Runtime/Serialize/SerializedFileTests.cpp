@@ -666,7 +666,7 @@ namespace
         };
         const Case cases[] = {
             { -1, "Mismatched serialization in the builtin class 'LopsidedFixture'. (Read 8 bytes but expected 12 bytes)" },
-            { 1, "Mismatched serialization in the builtin class 'LopsidedFixture'. (Read 12 bytes but expected 12 bytes)" },
+            { 1, "Mismatched serialization in the builtin class 'LopsidedFixture'. (Read 16 bytes but expected 12 bytes)" },
         };
         for (const Case& c : cases)
         {
