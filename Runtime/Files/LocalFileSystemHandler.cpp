@@ -3,11 +3,32 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <sys/stat.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/LocalFolderCreation.h"
+
+namespace
+{
+    // Configuration folders whose creation was announced and has not succeeded yet. Every query of
+    // the folder tries again, but only the first one speaks: several subsystems ask at start-up, and
+    // one broken folder should read as one problem.
+    struct AnnouncedConfigFolders
+    {
+        Mutex lock;
+        std::set<std::string> folders;
+    };
+
+    AnnouncedConfigFolders& GetAnnouncedConfigFolders()
+    {
+        static AnnouncedConfigFolders announced;
+        return announced;
+    }
+}
 
 std::string LocalFileSystemHandler::GetManagedFolder()
 {
@@ -43,12 +64,27 @@ std::string LocalFileSystemHandler::GetUserConfigFolder()
     const std::string folder = AppendPathName(base, "orvix3d");
 
     struct stat info;
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    {
+    const bool present = ::stat(folder.c_str(), &info) == 0;
+    if (present && S_ISDIR(info.st_mode))
+        return folder;
+
+    AnnouncedConfigFolders& announced = GetAnnouncedConfigFolders();
+    Mutex::AutoLock lock(announced.lock);
+    const bool first = announced.folders.insert(folder).second;
+    // Something else of that name is not going to be replaced, so there is nothing to announce.
+    if (first && !present)
         PrintConsole("Creating user config folder: %s\n", folder.c_str());
-        // The parent may be missing on a fresh account; the whole chain is private to the user.
-        CreateLocalFolders(folder, 0700);
+    // The parent may be missing on a fresh account; the whole chain is private to the user.
+    if (CreateLocalFolders(folder, 0700))
+    {
+        announced.folders.erase(folder);
+        return folder;
     }
+    // The folder is still answered: what is saved there fails with its own error, and works once
+    // the folder can be made.
+    const int error = errno;
+    if (first)
+        ErrorString(Format("Could not create the user config folder '%s': %s", folder.c_str(), std::strerror(error)));
     return folder;
 }
 

@@ -19,7 +19,8 @@ public:
     // The user configuration folder.
     virtual std::string GetUserAppDataFolder();
     // $XDG_CONFIG_HOME/orvix3d, else $HOME/.config/orvix3d, created (mode 0700) when missing;
-    // "" when neither variable is usable.
+    // "" when neither variable is usable. A folder that cannot be created is still answered; the
+    // first query reports why (an error in the log), later ones try again quietly.
     virtual std::string GetUserConfigFolder();
     virtual std::string GetLastErrorText();
 };

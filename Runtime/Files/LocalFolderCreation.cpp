@@ -17,5 +17,12 @@ bool CreateLocalFolders(const std::string& folder, mode_t permissions)
             break;
     }
     struct stat info;
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(folder.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+    {
+        errno = EEXIST;
+        return false;
+    }
+    return true;
 }

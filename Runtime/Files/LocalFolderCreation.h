@@ -4,5 +4,6 @@
 #include <string>
 #include <sys/types.h>
 
-// True when the folder exists afterwards.
+// True when the folder exists afterwards; otherwise errno says why (EEXIST when something other than
+// a folder has its name).
 bool CreateLocalFolders(const std::string& folder, mode_t permissions);

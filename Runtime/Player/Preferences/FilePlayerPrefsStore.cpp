@@ -1,4 +1,5 @@
-// The file-backed preferences store: load, set-aside of a damaged file, and saving on Sync.
+// The file-backed preferences store: load, set-aside of a damaged file, keeping an unreadable one, and
+// saving on Sync.
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
 
 #include <utility>
@@ -11,7 +12,7 @@
 FilePlayerPrefsStore::FilePlayerPrefsStore(std::string path, const PlayerPrefsFileCalls* calls)
     : m_Path(std::move(path))
     , m_Calls(calls != nullptr ? *calls : GetSystemPlayerPrefsFileCalls())
-    , m_SavingBlocked(false)
+    , m_SavingBlockedReported(false)
     , m_Dirty(false)
 {
     Load();
@@ -26,6 +27,8 @@ void FilePlayerPrefsStore::Load()
     if (m_Path.empty())
         return;
 
+    RemoveStalePlayerPrefsTempFiles(m_Calls, m_Path);
+
     std::vector<uint8_t> bytes;
     std::string problem;
     switch (ReadPlayerPrefsFile(m_Calls, m_Path, kMaxPlayerPrefsFileSize, bytes, problem))
@@ -36,8 +39,12 @@ void FilePlayerPrefsStore::Load()
             problem = Format("it is larger than %zu bytes", kMaxPlayerPrefsFileSize);
             break;
         case PlayerPrefsReadResult::kFailed:
-            problem = "it could not be read: " + problem;
-            break;
+            // Nothing says the file is damaged, so it is not moved: a later run that can read it gets
+            // every value back, as long as this run does not replace it with the defaults.
+            m_SavingBlockedReason = "could not be read when the game started";
+            ErrorString(Format("Player preferences file '%s' could not be read (%s). It is left as it is, the preferences start empty and will not be saved over it.",
+                m_Path.c_str(), problem.c_str()));
+            return;
         case PlayerPrefsReadResult::kRead:
             if (DecodePlayerPrefsFile(bytes.data(), bytes.size(), m_Entries, problem))
                 return;
@@ -54,7 +61,7 @@ void FilePlayerPrefsStore::Load()
     }
     else
     {
-        m_SavingBlocked = true;
+        m_SavingBlockedReason = "holds an unusable file that could not be moved aside";
         ErrorString(Format("Player preferences file '%s' is unusable (%s) and could not be moved aside (%s). The preferences start empty and will not be saved over it.",
             m_Path.c_str(), problem.c_str(), asideError.c_str()));
     }
@@ -136,9 +143,15 @@ bool FilePlayerPrefsStore::Sync()
         ErrorString("Player preferences could not be saved: there is no configuration folder to save them in.");
         return false;
     }
-    if (m_SavingBlocked)
+    if (!m_SavingBlockedReason.empty())
     {
-        ErrorString(Format("Player preferences were not saved: '%s' holds an unusable file that could not be moved aside.", m_Path.c_str()));
+        // Every Sync of the run would say the same; once is enough to explain the lost changes.
+        if (!m_SavingBlockedReported)
+        {
+            m_SavingBlockedReported = true;
+            ErrorString(Format("Player preferences were not saved: '%s' %s, and saving would replace it. Changes in this run are kept only until the game quits.",
+                m_Path.c_str(), m_SavingBlockedReason.c_str()));
+        }
         return false;
     }
 

@@ -15,11 +15,14 @@ struct PlayerPrefsFileCalls;
 class FilePlayerPrefsStore : public PlayerPrefsStore
 {
 public:
-    // Loads the file at once. A missing file is a fresh store. A file that cannot be read or is not a
-    // complete preferences file is renamed aside (see SetPlayerPrefsFileAside) with a logged error
-    // and the store starts empty; if it cannot even be moved, the store never saves over it. An empty
-    // path gives a store that keeps its entries in memory and reports every Sync with changes as failed. `calls`
-    // (kept, not copied) defaults to the system's.
+    // Loads the file at once, after removing temporary files that killed saves left beside it. A
+    // missing file is a fresh store. A file that was read whole but is not a complete preferences file
+    // is damaged: it is renamed aside (see SetPlayerPrefsFileAside) with a logged error and the store
+    // starts empty. A file that could not be read (too many open files, an I/O error, no permission, a
+    // folder in its place) may be healthy: it stays where it is, the error is logged and the store
+    // starts empty. In that case, and when a damaged file cannot be moved away, the store never saves
+    // over the file in this run. An empty path gives a store that keeps its entries in memory and
+    // reports every Sync with changes as failed. `calls` (kept, not copied) defaults to the system's.
     explicit FilePlayerPrefsStore(std::string path, const PlayerPrefsFileCalls* calls = nullptr);
     // Does not save: saving at quit is the player's Sync, whose failure it can still report.
     ~FilePlayerPrefsStore() override;
@@ -35,6 +38,7 @@ public:
     void DeleteAll() override;
     // Writes the file when something changed since the last successful save; true when the file now
     // holds every entry. A failure is logged, keeps the previous file and is retried by the next Sync.
+    // A store that must not save over its file answers false and says why at the first refusal only.
     bool Sync() override;
 
     const std::string& GetPath() const { return m_Path; }
@@ -49,7 +53,8 @@ private:
     mutable Mutex m_Lock;
     PlayerPrefsEntries m_Entries;
     std::string m_SetAsidePath;
-    // Set when a damaged file could not be moved away: saving would destroy it.
-    bool m_SavingBlocked;
+    // Why saving would destroy a file that may hold the player's preferences; "" when saving is allowed.
+    std::string m_SavingBlockedReason;
+    bool m_SavingBlockedReported;
     bool m_Dirty;
 };

@@ -1,8 +1,11 @@
-// Reading, atomically replacing and setting aside the preferences file.
+// Reading, atomically replacing and setting aside the preferences file, and clearing stale temporaries.
 #include "Runtime/Player/Preferences/PlayerPrefsFileIO.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +45,39 @@ namespace
         if (slash == 0)
             return "/";
         return path.substr(0, slash);
+    }
+
+    std::string LastComponent(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    // The pid in a name written by GetPlayerPrefsTempFilePath for the file baseName, or 0 when the
+    // name is anything else. Only the exact form a save writes counts (no sign, no leading zeros), so
+    // a file someone else named alike is never taken for a temporary.
+    pid_t TempFilePid(const char* name, const std::string& baseName)
+    {
+        const size_t nameLength = std::strlen(name);
+        const char kSuffix[] = ".tmp";
+        const size_t suffixLength = sizeof(kSuffix) - 1;
+        if (nameLength <= baseName.size() + 1 + suffixLength || std::memcmp(name, baseName.data(), baseName.size()) != 0 ||
+            name[baseName.size()] != '.' || std::strcmp(name + nameLength - suffixLength, kSuffix) != 0)
+            return 0;
+        const char* digits = name + baseName.size() + 1;
+        const char* end = name + nameLength - suffixLength;
+        if (*digits == '0')
+            return 0;
+        long long pid = 0;
+        for (const char* c = digits; c != end; ++c)
+        {
+            if (*c < '0' || *c > '9')
+                return 0;
+            pid = pid * 10 + (*c - '0');
+            if (pid > INT_MAX)
+                return 0;
+        }
+        return static_cast<pid_t>(pid);
     }
 
     bool WriteAll(const PlayerPrefsFileCalls& calls, int fd, const uint8_t* data, size_t size)
@@ -98,9 +134,9 @@ PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, con
     const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0)
     {
-        if (errno == ENOENT)
+        if (errno == ENOENT || errno == ENOTDIR)
             return PlayerPrefsReadResult::kMissing;
-        outError = ErrorText(errno);
+        outError = "opening it failed: " + ErrorText(errno);
         return PlayerPrefsReadResult::kFailed;
     }
 
@@ -116,7 +152,7 @@ PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, con
             outBytes.resize(used);
             if (errno == EINTR)
                 continue;
-            outError = ErrorText(errno);
+            outError = "reading it failed: " + ErrorText(errno);
             result = PlayerPrefsReadResult::kFailed;
             break;
         }
@@ -139,7 +175,7 @@ bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string
     std::string& outError)
 {
     // One temporary name per process, so two processes saving at once never write into one file.
-    const std::string temporary = Format("%s.%d.tmp", path.c_str(), static_cast<int>(::getpid()));
+    const std::string temporary = GetPlayerPrefsTempFilePath(path, ::getpid());
     const std::string folder = ParentFolder(path);
     // No link is followed: whatever sits at the temporary name is replaced, never written through.
     const int openFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
@@ -148,7 +184,11 @@ bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string
     if (fd < 0 && errno == ENOENT)
     {
         // The configuration folder was removed while the game ran.
-        CreateLocalFolders(folder, 0700);
+        if (!CreateLocalFolders(folder, 0700))
+        {
+            outError = Format("could not create the folder '%s': %s", folder.c_str(), ErrorText(errno).c_str());
+            return false;
+        }
         fd = calls.open(temporary.c_str(), openFlags, 0600);
     }
     if (fd < 0)
@@ -187,6 +227,50 @@ bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string
     }
     SyncFolder(calls, folder);
     return true;
+}
+
+std::string GetPlayerPrefsTempFilePath(const std::string& path, pid_t pid)
+{
+    return Format("%s.%d.tmp", path.c_str(), static_cast<int>(pid));
+}
+
+int RemoveStalePlayerPrefsTempFiles(const PlayerPrefsFileCalls& calls, const std::string& path)
+{
+    const std::string folder = ParentFolder(path);
+    const std::string baseName = LastComponent(path);
+    DIR* listing = ::opendir(folder.c_str());
+    // A folder that cannot be listed is met again, with its real error, by the read or the save.
+    if (listing == nullptr)
+        return 0;
+
+    // Collected first: removing entries while reading the listing may skip or repeat some.
+    std::vector<std::string> stale;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(listing))
+    {
+        const pid_t pid = TempFilePid(entry->d_name, baseName);
+        if (pid <= 0 || pid == self)
+            continue;
+        // EPERM means the process exists under another user; only ESRCH proves it gone.
+        if (::kill(pid, 0) == -1 && errno == ESRCH)
+            stale.push_back(folder + "/" + entry->d_name);
+    }
+    ::closedir(listing);
+
+    int removed = 0;
+    for (const std::string& file : stale)
+    {
+        // A save writes a plain file; a folder or a link of that name is someone else's.
+        struct stat info;
+        if (calls.lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        // Another process starting at the same time may have removed it first.
+        if (calls.unlink(file.c_str()) == 0)
+            ++removed;
+        else if (errno != ENOENT)
+            WarningString(Format("Could not remove the stale player preferences temporary file '%s': %s", file.c_str(), ErrorText(errno).c_str()));
+    }
+    return removed;
 }
 
 bool SetPlayerPrefsFileAside(const PlayerPrefsFileCalls& calls, const std::string& path, std::string& outAsidePath,

@@ -1,5 +1,6 @@
-// The disk side of the preferences file: reading it whole, replacing it atomically, and moving a
-// damaged one aside. The system calls come through a table so tests can make any step fail.
+// The disk side of the preferences file: reading it whole, replacing it atomically, moving a
+// damaged one aside and clearing temporary files that killed saves left behind. The system calls
+// come through a table so tests can make any step fail.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +34,9 @@ enum class PlayerPrefsReadResult
     kFailed,
 };
 
-// The whole file into outBytes, reading no more than maxSize + 1 bytes. On kFailed outError says why.
+// The whole file into outBytes, reading no more than maxSize + 1 bytes. kMissing also when a folder on
+// the way is a file, as no preferences file can be there either. On kFailed outError says which step
+// failed and why.
 PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string& path, size_t maxSize,
     std::vector<uint8_t>& outBytes, std::string& outError);
 
@@ -42,6 +45,14 @@ PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, con
 // is removed, path is untouched and outError says which step failed and why.
 bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string& path, const uint8_t* data, size_t size,
     std::string& outError);
+
+// The temporary file a save by process pid writes before renaming it over path.
+std::string GetPlayerPrefsTempFilePath(const std::string& path, pid_t pid);
+
+// Removes the temporary files of path (see GetPlayerPrefsTempFilePath) whose process no longer exists.
+// Those of live processes, this process included, may be saves in progress and are kept; nothing
+// else in the folder is touched. Returns how many were removed; a removal that fails is a warning.
+int RemoveStalePlayerPrefsTempFiles(const PlayerPrefsFileCalls& calls, const std::string& path);
 
 // Renames path to the first free name of path + ".corrupt", ".corrupt.2", ".corrupt.3" ..., never
 // over an existing file. The new name in outAsidePath, or false with the reason.

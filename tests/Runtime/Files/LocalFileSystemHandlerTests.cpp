@@ -9,6 +9,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemPosix.h"
 #include "tests/Runtime/Files/FilesTestSupport.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -28,6 +29,14 @@ namespace
         LocalFileSystemHandlerTests() { s_Console.clear(); SetConsolePrintHook(CaptureConsole); }
         ~LocalFileSystemHandlerTests() override { SetConsolePrintHook(nullptr); }
     };
+
+    size_t CountOf(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
 
     mode_t Permissions(const std::string& path)
     {
@@ -71,6 +80,57 @@ TEST_F(LocalFileSystemHandlerTests, ConfigFolderComesFromTheBaseDirectoryAndIsCr
         s_Console.clear();
         EXPECT_EQ(handler.GetUserAppDataFolder(), expected);
         EXPECT_EQ(s_Console, "") << "an existing folder is not announced again";
+    }
+}
+
+TEST_F(LocalFileSystemHandlerTests, AConfigFolderThatCannotBeMadeIsReportedOnceWithTheRealError)
+{
+    struct Case
+    {
+        const char* name;
+        // Made in the case's own base folder before the query.
+        const char* blockingFile;
+        // The configuration base, relative to the case's base folder.
+        const char* configHome;
+        const char* reason;
+        bool announced;
+    };
+    const Case cases[] = {
+        // Nothing is created over an existing file, so nothing is announced.
+        { "a file named like the folder", "orvix3d", "", "File exists", false },
+        { "a file in place of the base folder", "config", "config", "Not a directory", true },
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string base = m_Temp.Child("base-" + std::to_string(index++));
+        ASSERT_EQ(0, ::mkdir(base.c_str(), 0700));
+        WriteBytes(base + "/" + c.blockingFile, "not a folder");
+        const std::string configHome = c.configHome[0] == '\0' ? base : base + "/" + c.configHome;
+        ScopedEnvironment configVariable("XDG_CONFIG_HOME", configHome.c_str());
+        const std::string folder = configHome + "/orvix3d";
+
+        s_Console.clear();
+        LogCapture log;
+        LocalFileSystemPosix handler;
+        // Several subsystems ask for the folder at start-up; the problem is told once, at the first.
+        for (int query = 0; query < 3; ++query)
+            EXPECT_EQ(handler.GetUserConfigFolder(), folder);
+        EXPECT_EQ(CountOf(s_Console, "Creating user config folder: " + folder + "\n"), c.announced ? 1u : 0u) << s_Console;
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(kLogTypeError, log.Types()[0]);
+        EXPECT_EQ("Could not create the user config folder '" + folder + "': " + c.reason, log.Messages()[0]);
+        EXPECT_EQ("not a folder", ReadBytes(base + "/" + c.blockingFile)) << "the file in the way is left alone";
+
+        // Once the way is clear the next query makes the folder, without a word more.
+        ASSERT_EQ(0, ::unlink((base + "/" + c.blockingFile).c_str()));
+        s_Console.clear();
+        log.Clear();
+        EXPECT_EQ(handler.GetUserConfigFolder(), folder);
+        EXPECT_EQ(Permissions(folder), mode_t(0700));
+        EXPECT_TRUE(log.Messages().empty());
+        EXPECT_EQ(s_Console, "");
     }
 }
 

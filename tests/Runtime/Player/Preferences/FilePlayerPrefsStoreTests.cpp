@@ -1,11 +1,15 @@
 // The file-backed store: what one store saves the next one loads, a failed save never harms the
-// saved file, and a damaged file is kept aside and reported rather than lost.
+// saved file, a damaged file is kept aside and reported rather than lost, a file that could not be
+// read is never saved over, and killed saves leave nothing behind after the next start.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
@@ -35,6 +39,25 @@ namespace
         std::string m_Path;
         std::string m_Saved;
     };
+
+    // The child's exit status, or -1 when it did not exit normally.
+    int WaitForExit(pid_t child)
+    {
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    // The pid of a process that has already exited and been reaped, so no process has it.
+    pid_t DeadPid()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        EXPECT_EQ(0, WaitForExit(child));
+        return child;
+    }
 }
 
 TEST_F(FilePlayerPrefsStoreTests, ASecondStoreOnTheFileReadsEveryValueWithItsKind)
@@ -148,25 +171,20 @@ TEST_F(FilePlayerPrefsStoreTests, AnUnusableFileIsSetAsideReportedAndTheStoreSta
     {
         const char* name;
         std::string contents;
-        FaultyFileCalls::Step failingStep;
         const char* problem;
     };
     const Case cases[] = {
-        { "truncated", truncated, FaultyFileCalls::kNone, "checksum does not match" },
-        { "garbage", "not a preferences file at all", FaultyFileCalls::kNone, "not a preferences file" },
-        { "empty", "", FaultyFileCalls::kNone, "not a preferences file" },
-        { "unreadable", m_Saved, FaultyFileCalls::kRead, "could not be read" },
+        { "truncated", truncated, "checksum does not match" },
+        { "garbage", "not a preferences file at all", "not a preferences file" },
+        { "empty", "", "not a preferences file" },
     };
     int index = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         WriteBytes(m_Path, c.contents);
-        FaultyFileCalls calls;
-        calls.Fail(c.failingStep, EIO);
         LogCapture log;
-        FilePlayerPrefsStore store(m_Path, calls.Calls());
-        calls.Fail(FaultyFileCalls::kNone, 0);
+        FilePlayerPrefsStore store(m_Path);
 
         // Each damaged file gets a name of its own; none overwrites an earlier one.
         const std::string aside = index == 0 ? m_Path + ".corrupt" : m_Path + ".corrupt." + std::to_string(index + 1);
@@ -190,6 +208,83 @@ TEST_F(FilePlayerPrefsStoreTests, AnUnusableFileIsSetAsideReportedAndTheStoreSta
     }
 }
 
+TEST_F(FilePlayerPrefsStoreTests, AFileThatCouldNotBeReadStaysInPlaceAndIsNeverSavedOver)
+{
+    SaveKnownFile();
+    struct Case
+    {
+        const char* name;
+        FaultyFileCalls::Step step;
+        int error;
+        // A real folder where the file should be, instead of an injected error.
+        bool folderInPlace;
+    };
+    const Case cases[] = {
+        { "too many open files", FaultyFileCalls::kOpen, EMFILE, false },
+        { "no permission", FaultyFileCalls::kOpen, EACCES, false },
+        { "I/O error while reading", FaultyFileCalls::kRead, EIO, false },
+        { "a folder where the file should be", FaultyFileCalls::kNone, EISDIR, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.folderInPlace)
+        {
+            ASSERT_EQ(0, ::unlink(m_Path.c_str()));
+            ASSERT_EQ(0, ::mkdir(m_Path.c_str(), 0700));
+            WriteBytes(m_Path + "/inside", "kept");
+        }
+        FaultyFileCalls calls;
+        calls.Fail(c.step, c.error);
+        LogCapture log;
+        FilePlayerPrefsStore store(m_Path, calls.Calls());
+        calls.Fail(FaultyFileCalls::kNone, 0);
+
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(kLogTypeError, log.Types()[0]);
+        const std::string message = log.Messages()[0];
+        EXPECT_NE(std::string::npos, message.find("Player preferences file '" + m_Path + "' could not be read")) << message;
+        EXPECT_NE(std::string::npos, message.find(strerror(c.error))) << message;
+        EXPECT_NE(std::string::npos, message.find("left as it is")) << message;
+        EXPECT_EQ("", store.GetSetAsidePath());
+        EXPECT_FALSE(store.HasKey("coins")) << "the run starts from the defaults";
+
+        // Saving would replace the healthy file with this run's defaults: refused, said once.
+        store.SetInt("coins", 5);
+        log.Clear();
+        EXPECT_FALSE(store.Sync());
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(kLogTypeError, log.Types()[0]);
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("were not saved: '" + m_Path + "' could not be read")) << log.Messages()[0];
+        store.SetInt("coins", 6);
+        EXPECT_FALSE(store.Sync());
+        EXPECT_EQ(1u, log.Messages().size()) << "later refusals are silent";
+        EXPECT_EQ(6, store.GetInt("coins", 0));
+        EXPECT_EQ(0, calls.RenameCount());
+
+        if (c.folderInPlace)
+        {
+            EXPECT_EQ("PlayerPrefs.dat", m_Folder.ListNames());
+            EXPECT_EQ("kept", ReadBytes(m_Path + "/inside"));
+            ASSERT_EQ(0, ::unlink((m_Path + "/inside").c_str()));
+            ASSERT_EQ(0, ::rmdir(m_Path.c_str()));
+            WriteBytes(m_Path, m_Saved);
+        }
+        else
+        {
+            // Nothing moved, nothing written: the next run reads every old value.
+            EXPECT_EQ("PlayerPrefs.dat", m_Folder.ListNames());
+            EXPECT_EQ(m_Saved, ReadBytes(m_Path));
+            LogCapture nextRunLog;
+            FilePlayerPrefsStore nextRun(m_Path);
+            EXPECT_EQ(1200, nextRun.GetInt("coins", 0));
+            EXPECT_EQ(0.75f, nextRun.GetFloat("volume", 0.0f));
+            EXPECT_EQ("skater", nextRun.GetString("name", ""));
+            EXPECT_TRUE(nextRunLog.Messages().empty());
+        }
+    }
+}
+
 TEST_F(FilePlayerPrefsStoreTests, AFileThatCannotBeSetAsideIsNeverSavedOver)
 {
     const std::string damaged = "damaged but maybe recoverable";
@@ -209,8 +304,68 @@ TEST_F(FilePlayerPrefsStoreTests, AFileThatCannotBeSetAsideIsNeverSavedOver)
     ASSERT_EQ(1u, log.Messages().size());
     EXPECT_EQ(kLogTypeError, log.Types()[0]);
     EXPECT_NE(std::string::npos, log.Messages()[0].find("were not saved")) << log.Messages()[0];
+    EXPECT_FALSE(store.Sync());
+    EXPECT_EQ(1u, log.Messages().size()) << "later refusals are silent";
     EXPECT_EQ(damaged, ReadBytes(m_Path));
     EXPECT_EQ(1, store.GetInt("a", 0));
+}
+
+TEST_F(FilePlayerPrefsStoreTests, TemporaryFilesOfKilledSavesAreRemovedAtTheNextStartAndNothingElse)
+{
+    SaveKnownFile();
+    // A save killed between writing its temporary file and renaming it over the saved one.
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0)
+    {
+        PlayerPrefsFileCalls dying = GetSystemPlayerPrefsFileCalls();
+        dying.rename = [](const char*, const char*) -> int { ::_exit(0); };
+        FilePlayerPrefsStore store(m_Path, &dying);
+        store.SetInt("coins", 5);
+        store.Sync();
+        ::_exit(1);
+    }
+    ASSERT_EQ(0, WaitForExit(killed));
+    const std::string leftOver = GetPlayerPrefsTempFilePath(m_Path, killed);
+    ASSERT_TRUE(PathExists(leftOver));
+    EXPECT_EQ(m_Saved, ReadBytes(m_Path));
+
+    const pid_t dead = DeadPid();
+    const std::string deadName = std::to_string(dead);
+    const std::string stale = GetPlayerPrefsTempFilePath(m_Path, dead);
+    WriteBytes(stale, "stale");
+    // Saves that may be running, and names that only look alike.
+    const std::vector<std::string> kept = {
+        GetPlayerPrefsTempFilePath(m_Path, ::getppid()),
+        GetPlayerPrefsTempFilePath(m_Path, ::getpid()),
+        m_Folder.Child("Other.dat." + deadName + ".tmp"),
+        m_Path + "." + deadName + ".tmp.bak",
+        m_Path + ".0" + deadName + ".tmp",
+        m_Path + ".-" + deadName + ".tmp",
+        m_Path + ".x" + deadName + ".tmp",
+        m_Path + "..tmp",
+        m_Path + ".99999999999.tmp",
+        m_Path + ".corrupt",
+    };
+    for (const std::string& name : kept)
+        WriteBytes(name, "keep");
+    // A folder or a link under a stale name is no save's.
+    const std::string folder = GetPlayerPrefsTempFilePath(m_Path, DeadPid());
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+    const std::string link = GetPlayerPrefsTempFilePath(m_Path, DeadPid());
+    ASSERT_EQ(0, ::symlink((m_Path + ".corrupt").c_str(), link.c_str()));
+
+    LogCapture log;
+    FilePlayerPrefsStore store(m_Path);
+    EXPECT_EQ(1200, store.GetInt("coins", 0));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_FALSE(PathExists(leftOver));
+    EXPECT_FALSE(PathExists(stale));
+    for (const std::string& name : kept)
+        EXPECT_EQ("keep", ReadBytes(name)) << name;
+    struct stat info;
+    EXPECT_TRUE(::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    EXPECT_TRUE(::lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode));
 }
 
 TEST_F(FilePlayerPrefsStoreTests, WithoutAPathChangesAreKeptInMemoryAndEverySyncReportsFailure)
@@ -236,6 +391,54 @@ TEST_F(FilePlayerPrefsStoreTests, AConfigurationFolderRemovedWhileRunningIsMadeA
     store.SetString("k", "v");
     EXPECT_TRUE(store.Sync());
     EXPECT_EQ("v", FilePlayerPrefsStore(path).GetString("k", ""));
+}
+
+TEST_F(FilePlayerPrefsStoreTests, AConfigurationFolderThatCannotBeMadeIsNamedWithItsError)
+{
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::string reason;
+        // What clears the way afterwards.
+        std::string fileToRemove;
+        std::vector<std::string> foldersToMake;
+    };
+    // A file in place of the folder: no preferences file can be there, so it is a fresh store.
+    WriteBytes(m_Folder.Child("orvix3d"), "a file");
+    // A link to nowhere in place of the folder's parent: the folder cannot be made below it.
+    ASSERT_EQ(0, ::symlink(m_Folder.Child("gone/deeper").c_str(), m_Folder.Child("config").c_str()));
+    const Case cases[] = {
+        { "a file where the folder should be", m_Folder.Child("orvix3d/PlayerPrefs.dat"),
+            "could not create '" + m_Folder.Child("orvix3d/PlayerPrefs.dat.") + std::to_string(::getpid()) + ".tmp': Not a directory",
+            m_Folder.Child("orvix3d"), {} },
+        { "a dangling link above it", m_Folder.Child("config/orvix3d/PlayerPrefs.dat"),
+            "could not create the folder '" + m_Folder.Child("config/orvix3d") + "': No such file or directory",
+            "", { m_Folder.Child("gone"), m_Folder.Child("gone/deeper") } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        FilePlayerPrefsStore store(c.path);
+        EXPECT_TRUE(log.Messages().empty());
+        store.SetInt("a", 1);
+        EXPECT_FALSE(store.Sync());
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_NE(std::string::npos, log.Messages()[0].find(c.reason)) << log.Messages()[0];
+
+        // Nothing was there to protect, so the store is not barred: the next Sync saves.
+        if (!c.fileToRemove.empty())
+        {
+            ASSERT_EQ(0, ::unlink(c.fileToRemove.c_str()));
+        }
+        for (const std::string& folder : c.foldersToMake)
+        {
+            ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+        }
+        EXPECT_TRUE(store.Sync());
+        EXPECT_EQ(1, FilePlayerPrefsStore(c.path).GetInt("a", 0));
+    }
 }
 
 TEST_F(FilePlayerPrefsStoreTests, WritersOnSeveralThreadsLoseNothingWhileSyncsRun)
