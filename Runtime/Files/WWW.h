@@ -41,7 +41,7 @@ public:
     virtual std::string GetUrl();
     virtual void SetText(const std::string& text);
     virtual int32_t GetThreadPriority();
-    // Stored for the decompression thread of a streamed download; there is none yet.
+    // Stored for the decompression thread of a streamed download.
     virtual void SetThreadPriority(int32_t priority);
 
     const std::string& GetText() const { return m_Text; }

@@ -1,6 +1,5 @@
 // The skinned renderers' frame step: every registered skinned renderer is skinned once per frame
-// by UpdateAllSkinning. The renderer component itself arrives with the mesh subsystem; what it
-// needs from here is the registry and the step it implements.
+// by UpdateAllSkinning, through the registry kept here.
 #pragma once
 
 #include <cstddef>

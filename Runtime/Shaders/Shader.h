@@ -1,7 +1,7 @@
 // The shader object: its source text as loaded from a serialized file, the name it was stored
 // under, the shaders it depends on, and the process-wide error shader every unusable shader falls
-// back to. Parsing the source into a runtime form arrives with the shader compiler; until then a
-// shader is usable as loaded, and switched to the error shader once it is queued for a fallback.
+// back to. A shader is usable as loaded, and is switched to the error shader once it is queued for a
+// fallback.
 #pragma once
 
 #include <cstddef>

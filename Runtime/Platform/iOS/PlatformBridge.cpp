@@ -314,7 +314,7 @@ void SendPluginRenderEvent(int32_t eventId)
 {
     if (!IsGfxDeviceCreated())
         return;
-    // The device has no plug-in event bracket of its own yet; the callbacks run on the render thread,
+    // The device offers no plug-in event bracket, so the callbacks run directly on the render thread,
     // which is this one.
     for (const NativePluginEntry& entry : GetNativePluginList())
     {

@@ -1,6 +1,6 @@
-// Stand-ins for the shader classes, which this build does not have yet: they give references to
-// shaders and variant collections their stored type names ("PPtr<Shader>"). They carry no class ID,
-// so such a reference cannot be dereferenced by mistake; the shader code resolves them.
+// The graphics settings sit below the shaders library, so their references to shaders and variant
+// collections carry only the stored type names ("PPtr<Shader>"). They carry no class ID, so such a
+// reference cannot be dereferenced here by mistake; the shader code resolves them.
 #pragma once
 
 struct ShaderReferenceType

@@ -11,8 +11,9 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Player/Settings/SettingsString.h"
 
-// The texture class is not part of this build yet. References to it carry its class ID and name,
-// so they are stored as "PPtr<Texture2D>" and resolve only to an object of that class.
+// The player settings sit below the textures library, so their texture references carry the class
+// ID and name themselves: they are stored as "PPtr<Texture2D>" and resolve only to an object of that
+// class.
 struct Texture2DClassInfo
 {
     static constexpr int32_t kClassID = 28;

@@ -1,6 +1,6 @@
-// What the player settings call in subsystems this build does not have yet: the default cursor and
-// two graphics-device queries. Each is a function the owning subsystem installs once; until then the
-// settings act as if there were no device and no cursor support.
+// What the player settings call in subsystems above them: the default cursor and two graphics-device
+// queries. Each is a function the owning subsystem installs once; while none is installed the settings
+// act as if there were no device and no cursor support.
 #pragma once
 
 class Object;

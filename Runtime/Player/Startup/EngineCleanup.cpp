@@ -169,8 +169,6 @@ void CleanupEngine()
     }
 
     DeleteObjectsWhere([](const Object&) { return true; });
-    // Materials and the download cache have their clean-up steps here once they are part of the
-    // build; neither is yet.
     UnlockObjectCreation();
 }
 
