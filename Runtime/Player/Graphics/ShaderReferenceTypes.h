@@ -1,6 +1,6 @@
-// The graphics settings sit below the shaders library, so their references to shaders and variant
-// collections carry only the stored type names ("PPtr<Shader>"). They carry no class ID, so such a
-// reference cannot be dereferenced here by mistake; the shader code resolves them.
+// The graphics settings' references to shaders and variant collections: they carry only the stored
+// type names ("PPtr<Shader>") and no class ID, so such a reference cannot be dereferenced here by
+// mistake; the shader code resolves them.
 #pragma once
 
 struct ShaderReferenceType

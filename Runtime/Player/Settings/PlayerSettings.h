@@ -11,9 +11,8 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Player/Settings/SettingsString.h"
 
-// The player settings sit below the textures library, so their texture references carry the class
-// ID and name themselves: they are stored as "PPtr<Texture2D>" and resolve only to an object of that
-// class.
+// The settings' texture references carry the 2D texture class's ID and name themselves: they are
+// stored as "PPtr<Texture2D>" and resolve only to an object of that class.
 struct Texture2DClassInfo
 {
     static constexpr int32_t kClassID = 28;

@@ -1,4 +1,4 @@
-// What the player settings call in subsystems above them: the default cursor and two graphics-device
+// What the player settings call in other subsystems: the default cursor and two graphics-device
 // queries. Each is a function the owning subsystem installs once; while none is installed the settings
 // act as if there were no device and no cursor support.
 #pragma once
