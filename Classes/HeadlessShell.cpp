@@ -35,6 +35,7 @@ HeadlessShell::HeadlessShell(const HeadlessShellSettings& settings, const Engine
     , m_DidResignActive(false)
     , m_GraphicsInited(false)
     , m_TerminateRequested(false)
+    , m_Terminating(false)
 {
 }
 
@@ -131,6 +132,7 @@ void HeadlessShell::WillResignActive()
 
 void HeadlessShell::WillTerminate()
 {
+    m_Terminating.store(true);
     PrintLifecycle("-> applicationWillTerminate()");
     m_Engine.shutdownEngine();
     m_Engine.stopSensors();

@@ -63,8 +63,10 @@ public:
     // The frame of one tick: nothing while paused, else the platform input and one loop pass.
     void Repaint();
 
-    // Safe from a signal handler: Run ends at its next tick with WillTerminate.
+    // Safe from a signal handler or another thread: Run ends at its next tick with WillTerminate.
     void RequestTerminate() { m_TerminateRequested.store(true); }
+    // From the start of WillTerminate on; may be read from another thread.
+    bool IsTerminating() const { return m_Terminating.load(); }
 
     bool IsStarted() const { return m_Started; }
     bool IsStartScheduled() const { return m_StartScheduled; }
@@ -91,4 +93,5 @@ private:
     bool m_DidResignActive;
     bool m_GraphicsInited;
     std::atomic<bool> m_TerminateRequested;
+    std::atomic<bool> m_Terminating;
 };

@@ -226,26 +226,58 @@ int SerializedFile::OpenFromCacher(CacheReaderBase* cacher, const ResourceImageG
     return ReadHeader();
 }
 
+void SerializedFile::ReportDamage(const std::string& what) const
+{
+    ErrorString(Format("The serialized file '%s' (%llu bytes) is damaged: %s", GetPathName(), static_cast<unsigned long long>(m_ReadEnd - m_ReadOffset),
+                       what.c_str()));
+}
+
 int SerializedFile::ReadHeader()
 {
-    if (m_ReadEnd - m_ReadOffset < kHeaderSize)
+    const uint64_t available = m_ReadEnd - m_ReadOffset;
+    if (available < kHeaderSize)
+    {
+        ReportDamage(Format("it is shorter than the %u-byte header.", kHeaderSize));
         return kOpenFailed;
+    }
     uint8_t bytes[kHeaderSize];
     if (!ReadThroughBlocks(*m_Cacher, bytes, m_ReadOffset, kHeaderSize))
+    {
+        ReportDamage("its header could not be read.");
         return kOpenFailed;
+    }
     const SerializedFileHeader header = ReadSerializedFileHeader(bytes);
-    if (header.metadataSize == kInvalidMetadataSize || header.version == kUnsupportedVersion)
-        return kOpenFailed;
-    if (header.version > kCurrentVersion)
-        return kOpenVersionTooNew;
-    // Version 0 has no layout of its own; it is as malformed as version 1.
-    if (header.version == 0)
-        return kOpenFailed;
-    m_Version = header.version;
-
+    // The file size comes first: every version stores it, and random bytes almost never name the
+    // file's own size, so they are not mistaken for a file of a newer version.
     const uint64_t fileEnd = m_ReadOffset + static_cast<uint64_t>(header.fileSize);
-    if (fileEnd > m_ReadEnd || header.fileSize < kHeaderSize)
+    if (fileEnd > m_ReadEnd)
+    {
+        ReportDamage(Format("its header's file size %u is larger than the file.", header.fileSize));
         return kOpenFailed;
+    }
+    if (header.fileSize < kHeaderSize)
+    {
+        ReportDamage(Format("its header's file size %u is smaller than the %u-byte header.", header.fileSize, kHeaderSize));
+        return kOpenFailed;
+    }
+    if (header.metadataSize == kInvalidMetadataSize)
+    {
+        ReportDamage(Format("its header's metadata size is 0x%X, the mark of a file that was never finished.", header.metadataSize));
+        return kOpenFailed;
+    }
+    // Version 0 has no layout of its own; it is as malformed as version 1.
+    if (header.version == 0 || header.version == kUnsupportedVersion)
+    {
+        ReportDamage(Format("its header's format version %u is not one that can be read (%u to %u are).", header.version, kUnsupportedVersion + 1, kCurrentVersion));
+        return kOpenFailed;
+    }
+    if (header.version > kCurrentVersion)
+    {
+        ErrorString(Format("The serialized file '%s' (%llu bytes) has format version %u; the newest this build reads is %u.", GetPathName(),
+                           static_cast<unsigned long long>(available), header.version, kCurrentVersion));
+        return kOpenVersionTooNew;
+    }
+    m_Version = header.version;
 
     uint64_t metadataStart = 0;
     uint64_t metadataSize = 0;
@@ -254,8 +286,16 @@ int SerializedFile::ReadHeader()
     uint8_t endianness = 0;
     if (m_Version >= kMetadataAfterHeaderVersion)
     {
-        if (header.dataOffset > header.fileSize || static_cast<uint64_t>(header.metadataSize) > header.fileSize - kHeaderSize)
+        if (header.dataOffset > header.fileSize)
+        {
+            ReportDamage(Format("its header's data offset %u lies past its file size %u.", header.dataOffset, header.fileSize));
             return kOpenFailed;
+        }
+        if (static_cast<uint64_t>(header.metadataSize) > header.fileSize - kHeaderSize)
+        {
+            ReportDamage(Format("its header's metadata size %u does not fit after the header in its file size %u.", header.metadataSize, header.fileSize));
+            return kOpenFailed;
+        }
         endianness = header.endianness;
         metadataStart = kHeaderSize;
         metadataSize = header.metadataSize;
@@ -266,22 +306,36 @@ int SerializedFile::ReadHeader()
     {
         // The metadata must not overlap the header.
         if (header.metadataSize == 0 || header.metadataSize > header.fileSize - kHeaderSize)
+        {
+            ReportDamage(Format("its header's metadata size %u does not fit between the header and the end of its file size %u.", header.metadataSize,
+                                header.fileSize));
             return kOpenFailed;
+        }
         const uint64_t metaStart = header.fileSize - header.metadataSize;
         if (!ReadThroughBlocks(*m_Cacher, &endianness, m_ReadOffset + metaStart, 1))
+        {
+            ReportDamage(Format("its endianness byte at offset %llu could not be read.", static_cast<unsigned long long>(metaStart)));
             return kOpenFailed;
+        }
         metadataStart = metaStart + 1;
         metadataSize = header.metadataSize - 1;
         dataOffset = 0;
         objectLimit = metaStart;
     }
     if (endianness > 1)
+    {
+        ReportDamage(Format("its endianness byte is %u (0 is little-endian, 1 big-endian).", endianness));
         return kOpenFailed;
+    }
     m_SwapEndian = endianness != 0;
 
     std::vector<uint8_t, LabelAllocator<uint8_t, kMemSerialization>> metadata(static_cast<size_t>(metadataSize));
     if (metadataSize != 0 && !ReadThroughBlocks(*m_Cacher, metadata.data(), m_ReadOffset + metadataStart, metadataSize))
+    {
+        ReportDamage(Format("its %llu bytes of metadata at offset %llu could not be read.", static_cast<unsigned long long>(metadataSize),
+                            static_cast<unsigned long long>(metadataStart)));
         return kOpenFailed;
+    }
     if (!ReadMetadata(metadata.data(), metadata.size(), dataOffset, objectLimit))
         return kOpenFailed;
     if (m_Version <= 10 && !ExtractScriptReferences())
@@ -293,7 +347,19 @@ int SerializedFile::ReadHeader()
 bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t objectLimit)
 {
     MetadataReader reader(data, size, m_SwapEndian);
-    const std::string damaged = Format("The serialized file '%s' is damaged: its metadata does not fit its block.", GetPathName());
+    // A table cut off by the end of the block, or a count its remaining bytes cannot hold.
+    auto reportCut = [&](const std::string& part) {
+        ReportDamage(Format("its %zu bytes of metadata end inside %s.", size, part.c_str()));
+        return false;
+    };
+    auto reportCount = [&](const char* what, uint32_t count, size_t minimumSize) {
+        if (static_cast<uint64_t>(count) * minimumSize > reader.Remaining() && count != 0)
+            ReportDamage(Format("its %s %u needs at least %llu bytes, but %zu of the %zu bytes of metadata are left.", what, count,
+                                static_cast<unsigned long long>(count) * minimumSize, reader.Remaining(), size));
+        else
+            ReportDamage(Format("its %zu bytes of metadata end inside the %s.", size, what));
+        return false;
+    };
 
     if (m_Version >= kEngineVersionStringVersion)
         m_EngineVersion = reader.ReadString();
@@ -301,10 +367,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     {
         m_BuildTarget = reader.Read<int32_t>();
         if (reader.IsOverrun())
-        {
-            ErrorString(damaged);
-            return false;
-        }
+            return reportCut("the build target");
         if (m_BuildTarget != kSupportedBuildTarget)
         {
             ErrorString(Format("The file can not be loaded because it was created for another build target that is not compatible with this platform.\n"
@@ -321,19 +384,13 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     {
         m_HasTypeTrees = reader.Read<uint8_t>() != 0;
         if (!reader.ReadCount(typeCount, m_HasTypeTrees ? 4 + 8 : 4))
-        {
-            ErrorString(damaged);
-            return false;
-        }
+            return reportCount("type count", typeCount, m_HasTypeTrees ? 4 + 8 : 4);
     }
     else
     {
         // Each type holds at least its class ID and the child count of its root.
         if (!reader.ReadCount(typeCount, 4 + 4))
-        {
-            ErrorString(damaged);
-            return false;
-        }
+            return reportCount("type count", typeCount, 4 + 4);
         m_HasTypeTrees = typeCount > 0;
     }
     for (uint32_t i = 0; i < typeCount; ++i)
@@ -347,16 +404,14 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
             reader.ReadWords(type.typeHash);
         }
         if (reader.IsOverrun())
-        {
-            ErrorString(damaged);
-            return false;
-        }
+            return reportCut(Format("type %u of %u", i + 1, typeCount));
         if (m_HasTypeTrees)
         {
             type.typeTree = ORVIX_NEW(TypeTree, kMemTypeTree)();
-            if (!TypeTreeReadFromBuffer(*type.typeTree, reader.Cursor(), reader.End(), m_Version, m_SwapEndian))
+            std::string reason;
+            if (!TypeTreeReadFromBuffer(*type.typeTree, reader.Cursor(), reader.End(), m_Version, m_SwapEndian, &reason))
             {
-                ErrorString(Format("The serialized file '%s' has a type tree that cannot be read.", GetPathName()));
+                ReportDamage(Format("the type tree of type %d (%u of %u) cannot be read: %s", typeID, i + 1, typeCount, reason.c_str()));
                 return false;
             }
         }
@@ -370,10 +425,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     const size_t entrySize = (longPathIDs ? 8 : 4) + 4 + 4 + 4 + 2 + 2 + (m_Version >= kStrippedByteVersion ? 1 : 0);
     uint32_t objectCount = 0;
     if (!reader.ReadCount(objectCount, entrySize))
-    {
-        ErrorString(damaged);
-        return false;
-    }
+        return reportCount("object count", objectCount, entrySize);
     m_Objects.reserve(objectCount);
     for (uint32_t i = 0; i < objectCount; ++i)
     {
@@ -398,19 +450,20 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         if (m_Version >= kStrippedByteVersion)
             entry.stripped = reader.Read<uint8_t>();
         if (reader.IsOverrun())
-        {
-            ErrorString(damaged);
-            return false;
-        }
+            return reportCut(Format("object %u of %u", i + 1, objectCount));
         const uint64_t byteEnd = byteStart + entry.byteSize;
         if (byteEnd > 0xFFFFFFFFull || byteEnd > objectLimit)
+        {
+            ReportDamage(Format("object %lld's %u bytes at offset %llu end past the %llu bytes that hold object data.", static_cast<long long>(entry.pathID),
+                                entry.byteSize, static_cast<unsigned long long>(byteStart), static_cast<unsigned long long>(objectLimit)));
             return false;
+        }
         entry.byteStart = static_cast<uint32_t>(byteStart);
         // Lookups are binary searches; an unsorted or repeated path ID would hide objects.
         if (!m_Objects.empty() && entry.pathID <= m_Objects.back().pathID)
         {
-            ErrorString(Format("The serialized file '%s' is damaged: its object table is not sorted by path ID (%lld after %lld).", GetPathName(),
-                               static_cast<long long>(entry.pathID), static_cast<long long>(m_Objects.back().pathID)));
+            ReportDamage(Format("its object table is not sorted by path ID (%lld after %lld).", static_cast<long long>(entry.pathID),
+                                static_cast<long long>(m_Objects.back().pathID)));
             return false;
         }
         m_Objects.push_back(entry);
@@ -426,10 +479,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     {
         uint32_t scriptCount = 0;
         if (!reader.ReadCount(scriptCount, longPathIDs ? 12 : 8))
-        {
-            ErrorString(damaged);
-            return false;
-        }
+            return reportCount("script reference count", scriptCount, longPathIDs ? 12 : 8);
         m_ScriptReferences.reserve(scriptCount);
         for (uint32_t i = 0; i < scriptCount; ++i)
         {
@@ -446,15 +496,14 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
             }
             m_ScriptReferences.push_back(script);
         }
+        if (reader.IsOverrun())
+            return reportCut("the script references");
     }
 
     uint32_t externalCount = 0;
     // Each external holds at least the terminator of its path name.
     if (!reader.ReadCount(externalCount, 1))
-    {
-        ErrorString(damaged);
-        return false;
-    }
+        return reportCount("external reference count", externalCount, 1);
     for (uint32_t i = 0; i < externalCount && !reader.IsOverrun(); ++i)
     {
         ExternalReference external;
@@ -468,13 +517,10 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         external.pathName = reader.ReadString();
         m_Externals.push_back(std::move(external));
     }
+    if (reader.IsOverrun())
+        return reportCut("the external references");
     if (m_Version >= kTrailingStringVersion)
         reader.ReadString();
-    if (reader.IsOverrun())
-    {
-        ErrorString(damaged);
-        return false;
-    }
 
     // Script type indexes and script file indexes come from the file: check them once here so that
     // every later use may index directly.
@@ -482,8 +528,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     {
         if (entry.scriptTypeIndex < -1 || entry.scriptTypeIndex >= static_cast<int32_t>(m_ScriptReferences.size()))
         {
-            ErrorString(Format("The serialized file '%s' is damaged: object %lld names script reference %d of %d.", GetPathName(),
-                               static_cast<long long>(entry.pathID), entry.scriptTypeIndex, static_cast<int>(m_ScriptReferences.size())));
+            ReportDamage(Format("object %lld names script reference %d of %d.", static_cast<long long>(entry.pathID), entry.scriptTypeIndex,
+                                static_cast<int>(m_ScriptReferences.size())));
             return false;
         }
     }

@@ -98,7 +98,8 @@ public:
     // Opens the file at `path` (any path of the file system, "mem:/" included) through a file
     // cacher with `cacheSize` byte blocks. The file takes ownership of the images (any may be
     // null). readEnd is an end position in the file; -1 means its length. Returns kOpenSucceeded,
-    // kOpenVersionTooNew, or kOpenFailed (logged when the reason is more than a malformed header).
+    // kOpenVersionTooNew, or kOpenFailed; every refusal of the header or the metadata logs its reason
+    // once (the field, its value and the file's size), and the caller adds its own line.
     int Open(const char* path, const ResourceImageGroup& images, size_t cacheSize, uint32_t options, uint64_t readOffset = 0, int64_t readEnd = -1);
     // The same over a block source the caller made (memory, tests); the file takes ownership of it.
     int OpenFromCacher(CacheReaderBase* cacher, const ResourceImageGroup& images, uint32_t options, uint64_t readOffset = 0, int64_t readEnd = -1);
@@ -157,6 +158,8 @@ public:
 private:
     ~SerializedFile();
 
+    // Logs one line naming the damaged field and its value, with the file's name and size.
+    void ReportDamage(const std::string& what) const;
     int ReadHeader();
     bool ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t objectLimit);
     bool ExtractScriptReferences();

@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/SerializedFileTypeTree.h"
 
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/CommonString.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -13,6 +14,31 @@
 namespace
 {
     const char* const kInvalidHeaderMessage = "Fatal error while reading file. Header is invalid!";
+
+    // Where a refusal's reason goes: the caller's string, or the log with the reader's own line.
+    struct TreeErrors
+    {
+        std::string* out;
+
+        void Report(const std::string& reason)
+        {
+            if (out != nullptr)
+                *out = reason;
+            else
+                ErrorString(Format("%s %s", kInvalidHeaderMessage, reason.c_str()));
+        }
+    };
+
+    // The smallest stored node of the node-by-node form: two empty names and its words.
+    size_t MinimumNodeSize(uint32_t version)
+    {
+        size_t words = 6;
+        if (version == 2)
+            words = 7;
+        else if (version == 3)
+            words = 4;
+        return 2 + words * 4;
+    }
 
     // A cursor over the block that refuses to move past its end.
     struct NodeReader
@@ -60,7 +86,7 @@ namespace
         return true;
     }
 
-    bool ReadNode(TypeTree& tree, size_t nodeIndex, NodeReader& reader, uint32_t version)
+    bool ReadNode(TypeTree& tree, size_t nodeIndex, NodeReader& reader, uint32_t version, TreeErrors& errors)
     {
         uint32_t typeOffset = 0;
         uint32_t nameOffset = 0;
@@ -85,7 +111,7 @@ namespace
         complete = complete && reader.ReadUInt32(childCount);
         if (!complete)
         {
-            ErrorString(kInvalidHeaderMessage);
+            errors.Report(Format("node %zu is cut off by the end of the block.", nodeIndex));
             return false;
         }
 
@@ -100,9 +126,23 @@ namespace
         node.m_MetaFlag = metaFlags;
 
         const uint32_t depth = node.m_Depth;
-        if (childCount > SerializedFileFormat::kMaxTypeTreeChildren || depth >= SerializedFileFormat::kMaxTypeTreeDepth)
+        if (childCount > SerializedFileFormat::kMaxTypeTreeChildren)
         {
-            ErrorString(kInvalidHeaderMessage);
+            errors.Report(Format("node %zu has %u children; at most %u are allowed.", nodeIndex, childCount, SerializedFileFormat::kMaxTypeTreeChildren));
+            return false;
+        }
+        if (childCount != 0 && depth + 1 >= SerializedFileFormat::kMaxTypeTreeDepth)
+        {
+            errors.Report(Format("node %zu at depth %u has children; trees are at most %u levels deep.", nodeIndex, depth, SerializedFileFormat::kMaxTypeTreeDepth));
+            return false;
+        }
+        // Every child takes at least its smallest stored form: a count the rest of the block cannot
+        // hold is refused before any node is made for it.
+        const size_t left = static_cast<size_t>(reader.end - reader.cursor);
+        if (static_cast<uint64_t>(childCount) * MinimumNodeSize(version) > left)
+        {
+            errors.Report(Format("node %zu declares %u children, which need at least %llu bytes, but only %zu bytes are left.", nodeIndex, childCount,
+                                 static_cast<unsigned long long>(childCount) * MinimumNodeSize(version), left));
             return false;
         }
         for (uint32_t i = 0; i < childCount; ++i)
@@ -117,7 +157,7 @@ namespace
             child.m_Index = -1;
             child.m_MetaFlag = 0;
             tree.Nodes().push_back(child);
-            if (!ReadNode(tree, tree.Nodes().size() - 1, reader, version))
+            if (!ReadNode(tree, tree.Nodes().size() - 1, reader, version, errors))
                 return false;
         }
         return true;
@@ -130,10 +170,13 @@ namespace
         return offset < bufferSize;
     }
 
-    bool ReadBlob(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, bool swap)
+    bool ReadBlob(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, bool swap, TreeErrors& errors)
     {
         if (end - cursor < 8)
+        {
+            errors.Report(Format("its node and string counts need 8 bytes, but only %zu are left.", static_cast<size_t>(end - cursor)));
             return false;
+        }
         uint32_t nodeCount = 0;
         uint32_t bufferSize = 0;
         std::memcpy(&nodeCount, cursor, 4);
@@ -144,9 +187,14 @@ namespace
             bufferSize = SwapEndianBytes32(bufferSize);
         }
         cursor += 8;
+        // Checked before anything is allocated for the counts.
         const uint64_t needed = static_cast<uint64_t>(nodeCount) * sizeof(TypeTreeNode) + bufferSize;
         if (needed > static_cast<uint64_t>(end - cursor))
+        {
+            errors.Report(Format("it declares %u nodes and %u string bytes, which need %llu bytes, but only %zu bytes are left.", nodeCount, bufferSize,
+                                 static_cast<unsigned long long>(needed), static_cast<size_t>(end - cursor)));
             return false;
+        }
 
         TypeTree::NodeArray& nodes = tree.Nodes();
         nodes.resize(nodeCount);
@@ -161,7 +209,7 @@ namespace
         // later walks misread the structure.
         if (nodeCount == 0)
         {
-            ErrorString(kInvalidHeaderMessage);
+            errors.Report("it has no root node.");
             return false;
         }
         for (uint32_t i = 0; i < nodeCount; ++i)
@@ -177,10 +225,16 @@ namespace
                 SwapEndianBytes(node.m_MetaFlag);
             }
             const bool shapeValid = i == 0 ? node.m_Depth == 0 : (node.m_Depth >= 1 && node.m_Depth <= nodes[i - 1].m_Depth + 1);
-            if (!shapeValid || node.m_Depth >= SerializedFileFormat::kMaxTypeTreeDepth
-                || !IsValidStringOffset(node.m_TypeStrOffset, bufferSize) || !IsValidStringOffset(node.m_NameStrOffset, bufferSize))
+            if (!shapeValid || node.m_Depth >= SerializedFileFormat::kMaxTypeTreeDepth)
             {
-                ErrorString(kInvalidHeaderMessage);
+                errors.Report(Format("node %u of %u has depth %u after depth %u; it must be one tree at most %u levels deep.", i, nodeCount, node.m_Depth,
+                                     i == 0 ? 0u : static_cast<unsigned>(nodes[i - 1].m_Depth), SerializedFileFormat::kMaxTypeTreeDepth));
+                return false;
+            }
+            if (!IsValidStringOffset(node.m_TypeStrOffset, bufferSize) || !IsValidStringOffset(node.m_NameStrOffset, bufferSize))
+            {
+                errors.Report(Format("node %u of %u names strings at 0x%X and 0x%X, outside its %u string bytes and the common strings.", i, nodeCount,
+                                     node.m_TypeStrOffset, node.m_NameStrOffset, bufferSize));
                 return false;
             }
         }
@@ -198,13 +252,17 @@ void NormalizeIntTypeName(TypeTreeNode& node)
         node.m_TypeStrOffset = static_cast<uint32_t>(CommonString::kLiteral_unsigned_int - CommonString::BufferBegin) | TypeTreeNode::kCommonStringBit;
 }
 
-bool TypeTreeReadFromBuffer(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, uint32_t version, bool swap)
+bool TypeTreeReadFromBuffer(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, uint32_t version, bool swap, std::string* outError)
 {
     tree.Reset();
+    TreeErrors errors{ outError };
     if (cursor > end)
+    {
+        errors.Report("it starts past the end of its block.");
         return false;
+    }
     if (version == SerializedFileFormat::kTypeTreeBlobFirstVersion || version >= SerializedFileFormat::kTypeTreeBlobVersion)
-        return ReadBlob(tree, cursor, end, swap);
+        return ReadBlob(tree, cursor, end, swap, errors);
     NodeReader reader{ cursor, end, swap };
-    return ReadNode(tree, 0, reader, version);
+    return ReadNode(tree, 0, reader, version, errors);
 }

@@ -2,6 +2,7 @@
 #include "tests/Classes/PlayerProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <csignal>
 #include <poll.h>
@@ -14,9 +15,15 @@ extern char** environ;
 
 PlayerProcessResult RunPlayer(const std::vector<std::string>& arguments, const char* terminateAfter)
 {
+    return RunProgram(ORVIX_PLAYER_PATH, arguments, terminateAfter, 0);
+}
+
+PlayerProcessResult RunProgram(const char* program, const std::vector<std::string>& arguments, const char* terminateAfter, int killAfterSeconds)
+{
+    typedef std::chrono::steady_clock Clock;
     PlayerProcessResult result;
     std::vector<std::string> texts;
-    texts.push_back(ORVIX_PLAYER_PATH);
+    texts.push_back(program);
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : texts)
@@ -56,14 +63,33 @@ PlayerProcessResult RunPlayer(const std::vector<std::string>& arguments, const c
     std::string* sinks[2] = { &result.out, &result.err };
     int open = 2;
     bool terminated = false;
+    Clock::time_point terminatedAt;
     while (open > 0)
     {
-        if (poll(fds, 2, -1) < 0)
+        int timeout = -1;
+        if (terminated && killAfterSeconds > 0 && !result.killed)
+        {
+            const Clock::time_point deadline = terminatedAt + std::chrono::seconds(killAfterSeconds);
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline)
+            {
+                kill(pid, SIGKILL);
+                result.killed = true;
+            }
+            else
+            {
+                timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+            }
+        }
+        const int ready = poll(fds, 2, timeout);
+        if (ready < 0)
         {
             if (errno == EINTR)
                 continue;
             break;
         }
+        if (ready == 0)
+            continue;
         for (int i = 0; i < 2; ++i)
         {
             if (fds[i].fd < 0 || fds[i].revents == 0)
@@ -77,6 +103,7 @@ PlayerProcessResult RunPlayer(const std::vector<std::string>& arguments, const c
                 {
                     kill(pid, SIGTERM);
                     terminated = true;
+                    terminatedAt = Clock::now();
                 }
             }
             else if (got == 0 || errno != EINTR)
@@ -95,6 +122,8 @@ PlayerProcessResult RunPlayer(const std::vector<std::string>& arguments, const c
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
     {
     }
+    if (terminated)
+        result.secondsAfterTerminate = std::chrono::duration<double>(Clock::now() - terminatedAt).count();
     if (WIFEXITED(status))
         result.exitStatus = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

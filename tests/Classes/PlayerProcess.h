@@ -11,11 +11,18 @@ struct PlayerProcessResult
     // The exit status; -1 when the process did not exit normally (a signal ended it).
     int exitStatus = -1;
     int signal = 0;
+    // With a kill deadline: whether the process outlived it and was killed, and how long it ran
+    // after SIGTERM.
+    bool killed = false;
+    double secondsAfterTerminate = 0.0;
 };
 
 // Runs the player with the arguments (not including the program path) and waits for it. With
 // terminateAfter, the player is sent SIGTERM once its standard output contains that text.
 PlayerProcessResult RunPlayer(const std::vector<std::string>& arguments, const char* terminateAfter = nullptr);
+// The same for any program; a process still running killAfterSeconds after SIGTERM is killed
+// (0 waits for ever).
+PlayerProcessResult RunProgram(const char* program, const std::vector<std::string>& arguments, const char* terminateAfter, int killAfterSeconds);
 
 // Every message of the output that went through the engine's log: they all end in the logged
 // format's "(Filename: f Line: n)". A clean run logs none.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,26 @@ namespace
         EXPECT_NE(result.out.find(std::string(kEngineVersion)), std::string::npos) << Describe(result);
         EXPECT_NE(result.out.find("-> applicationWillTerminate()\n"), std::string::npos) << Describe(result);
         EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
+    }
+
+    // A termination signal during a load that does not come back (the start-up after reading
+    // mainData, a frame) is not waited out: the process ends with 128 + 15 well within the bound
+    // here, which is loose on purpose (the player's own grace period is under a second).
+    TEST(PlayerProgramTest, ATerminationSignalDuringALoadThatDoesNotReturnEndsThePlayerAtOnce)
+    {
+        const char* const places[] = { "launch", "frame" };
+        for (const char* place : places)
+        {
+            const std::string stalling = std::string("stalling in ") + place + "\n";
+            const PlayerProcessResult result =
+                RunProgram(ORVIX_STALLING_PLAYER_PATH, { std::string("--stall-at=") + place, "-batchmode" }, stalling.c_str(), 20);
+            EXPECT_FALSE(result.killed) << place << "\n" << Describe(result);
+            EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << place << "\n" << Describe(result);
+            EXPECT_LT(result.secondsAfterTerminate, 5.0) << place;
+            EXPECT_NE(result.out.find(stalling), std::string::npos) << place << "\n" << Describe(result);
+            EXPECT_NE(result.err.find("orvix-player: signal 15 was not taken within the grace period"), std::string::npos) << place << "\n" << Describe(result);
+            EXPECT_EQ(result.out.find("-> applicationWillTerminate()"), std::string::npos) << place << "\n" << Describe(result);
+        }
     }
 
     TEST(PlayerProgramTest, TheDefaultBundleCanBeNamedExplicitly)

@@ -22,9 +22,28 @@ namespace
         node.m_MetaFlag = 0;
         return node;
     }
+
+    constexpr uint64_t kEmptySlot = ~uint64_t(0);
+    constexpr uint32_t kNotIndexed = 0xFFFFFFFFu;
+
+    // FNV-1a: cheap, and good enough for the field and type names of a layout.
+    uint32_t HashText(const char* text, size_t length)
+    {
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<uint8_t>(text[i])) * 16777619u;
+        return hash;
+    }
+
+    uint64_t MakeSlot(uint32_t hash, uint32_t offset)
+    {
+        return (static_cast<uint64_t>(hash) << 32) | offset;
+    }
 }
 
 TypeTree::TypeTree()
+    : m_IndexedCount(0)
+    , m_IndexedBytes(0)
 {
     m_Nodes.push_back(MakeRootNode());
 }
@@ -35,6 +54,9 @@ void TypeTree::Reset()
     m_Nodes.push_back(MakeRootNode());
     m_StringBuffer.clear();
     m_ByteOffsets.clear();
+    m_StringIndex.clear();
+    m_IndexedCount = 0;
+    m_IndexedBytes = 0;
 }
 
 uint32_t TypeTree::StoreString(const char* text)
@@ -45,17 +67,78 @@ uint32_t TypeTree::StoreString(const char* text)
         return static_cast<uint32_t>(common - CommonString::BufferBegin) | TypeTreeNode::kCommonStringBit;
 
     const size_t length = std::strlen(text);
+    IndexNewStrings();
+    const uint32_t hash = HashText(text, length);
+    const uint32_t found = FindIndexed(text, length, hash);
+    if (found != kNotIndexed)
+        return found;
     const size_t size = m_StringBuffer.size();
-    for (size_t offset = 0; offset < size;)
-    {
-        const char* entry = m_StringBuffer.data() + offset;
-        const size_t entryLength = strnlen(entry, size - offset);
-        if (entryLength == length && std::memcmp(entry, text, length) == 0)
-            return static_cast<uint32_t>(offset);
-        offset += entryLength + 1;
-    }
     m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
+    m_IndexedBytes = m_StringBuffer.size();
+    InsertIndexSlot(MakeSlot(hash, static_cast<uint32_t>(size)));
     return static_cast<uint32_t>(size);
+}
+
+uint32_t TypeTree::FindIndexed(const char* text, size_t length, uint32_t hash) const
+{
+    if (m_StringIndex.empty())
+        return kNotIndexed;
+    const size_t mask = m_StringIndex.size() - 1;
+    for (size_t at = hash & mask; m_StringIndex[at] != kEmptySlot; at = (at + 1) & mask)
+    {
+        const uint64_t slot = m_StringIndex[at];
+        if (static_cast<uint32_t>(slot >> 32) != hash)
+            continue;
+        const uint32_t offset = static_cast<uint32_t>(slot);
+        // strncmp stops at the entry's terminator, so a shorter entry is never read past; once
+        // `length` characters agree, the entry's next byte is still inside the buffer.
+        const char* entry = m_StringBuffer.data() + offset;
+        if (std::strncmp(entry, text, length) == 0 && entry[length] == '\0')
+            return offset;
+    }
+    return kNotIndexed;
+}
+
+void TypeTree::InsertIndexSlot(uint64_t slot)
+{
+    // At most half full, so probe runs stay short.
+    if ((m_IndexedCount + 1) * 2 > m_StringIndex.size())
+    {
+        StringIndex grown(m_StringIndex.empty() ? 64 : m_StringIndex.size() * 2, kEmptySlot);
+        const size_t mask = grown.size() - 1;
+        for (uint64_t old : m_StringIndex)
+        {
+            if (old == kEmptySlot)
+                continue;
+            size_t at = static_cast<size_t>(old >> 32) & mask;
+            while (grown[at] != kEmptySlot)
+                at = (at + 1) & mask;
+            grown[at] = old;
+        }
+        m_StringIndex.swap(grown);
+    }
+    const size_t mask = m_StringIndex.size() - 1;
+    size_t at = static_cast<size_t>(slot >> 32) & mask;
+    while (m_StringIndex[at] != kEmptySlot)
+        at = (at + 1) & mask;
+    m_StringIndex[at] = slot;
+    ++m_IndexedCount;
+}
+
+void TypeTree::IndexNewStrings()
+{
+    const size_t size = m_StringBuffer.size();
+    while (m_IndexedBytes < size)
+    {
+        const uint32_t offset = static_cast<uint32_t>(m_IndexedBytes);
+        // The buffer ends with a terminator (SetStrings makes sure).
+        const char* entry = m_StringBuffer.data() + offset;
+        const size_t length = std::strlen(entry);
+        m_IndexedBytes += length + 1;
+        const uint32_t hash = HashText(entry, length);
+        if (FindIndexed(entry, length, hash) == kNotIndexed)
+            InsertIndexSlot(MakeSlot(hash, offset));
+    }
 }
 
 const char* TypeTree::GetString(uint32_t offset) const
@@ -75,6 +158,9 @@ void TypeTree::SetStrings(const char* data, size_t size)
     m_StringBuffer.assign(data, data + size);
     if (!m_StringBuffer.empty() && m_StringBuffer.back() != '\0')
         m_StringBuffer.push_back('\0');
+    m_StringIndex.clear();
+    m_IndexedCount = 0;
+    m_IndexedBytes = 0;
 }
 
 TypeTreeIterator TypeTree::Root() const

@@ -49,7 +49,8 @@ public:
     void Reset();
 
     // A common string is stored as its common offset with kCommonStringBit; any other text reuses
-    // an equal string already in the buffer, or is appended with its terminator.
+    // the first equal string already in the buffer, or is appended with its terminator. Constant
+    // time on average: the buffer's strings are indexed by a hash table kept beside it.
     uint32_t StoreString(const char* text);
     // The text of an offset; "" for an offset outside the common block or the buffer.
     const char* GetString(uint32_t offset) const;
@@ -68,9 +69,24 @@ public:
     uint32_t GetByteOffset(size_t nodeIndex) const;
 
 private:
+    // Open addressing over the strings of the buffer: each slot holds a string's hash in the high
+    // word and its offset in the low word, kEmptySlot when free.
+    typedef std::vector<uint64_t, LabelAllocator<uint64_t, kMemTypeTree>> StringIndex;
+
+    // Adds the strings that lie in the buffer from m_IndexedBytes on; an equal string indexed
+    // earlier keeps its slot, so a lookup finds the first occurrence as a scan would.
+    void IndexNewStrings();
+    // The offset of the indexed string equal to text, 0xFFFFFFFF when there is none.
+    uint32_t FindIndexed(const char* text, size_t length, uint32_t hash) const;
+    void InsertIndexSlot(uint64_t slot);
+
     NodeArray m_Nodes;
     StringBuffer m_StringBuffer;
     ByteOffsetArray m_ByteOffsets;
+    StringIndex m_StringIndex;
+    size_t m_IndexedCount;
+    // How much of the buffer the index covers: a buffer set from a file is indexed on first use.
+    size_t m_IndexedBytes;
 };
 
 // Equal when byte sizes, versions, names, type names and the align flag agree, and the children are

@@ -341,20 +341,24 @@ TEST_F(PersistentManagerFiles, LoadErrorsNameNewerVersionsAndOtherFailures)
     struct Case
     {
         std::string path;
+        // The file's own reason, logged first; then the manager's line, which GetLoadError answers.
+        std::string reason;
         std::string error;
     };
     const Case cases[] = {
-        { healthy, "" },
-        { tooNew, "Failed to load '" + tooNew + "' because its serialized file version is higher than what this version of Orvix supports." },
-        { broken, "Unknown error occurred while loading '" + broken + "'." },
+        { healthy, "", "" },
+        { tooNew, "The serialized file '" + tooNew + "' (" + std::to_string(bytes.size()) + " bytes) has format version 16; the newest this build reads is 15.",
+          "Failed to load '" + tooNew + "' because its serialized file version is higher than what this version of Orvix supports." },
+        { broken, "The serialized file '" + broken + "' (64 bytes) is damaged: its header's file size 4294967295 is larger than the file.",
+          "Unknown error occurred while loading '" + broken + "'." },
         // No open is attempted, so nothing is logged either.
-        { missing, "" },
+        { missing, "", "" },
     };
     for (const Case& entry : cases)
     {
         LogCapture log;
         EXPECT_EQ(Manager().GetLoadError(entry.path), entry.error) << entry.path;
-        EXPECT_EQ(log.Messages(), entry.error.empty() ? Lines{} : Lines{ entry.error }) << entry.path;
+        EXPECT_EQ(log.Messages(), entry.error.empty() ? Lines() : (Lines{ entry.reason, entry.error })) << entry.path;
         EXPECT_EQ(Manager().IsStreamLoaded(entry.path), entry.path == healthy);
     }
     // A failed file stays closed and its objects resolve to nothing.

@@ -401,74 +401,97 @@ namespace
     // ---------------------------------------------------------------------------------------------
     // Versions and damaged files.
 
-    TEST(SerializedFile, VersionsOneAndAboveFifteenAreAnsweredApart)
-    {
-        FixtureSet set;
-        const Bytes good = WriteFixtures(set, Settings(15, false, true));
-        struct Case
-        {
-            uint32_t version;
-            int expected;
-        };
-        const Case cases[] = { { 1, SerializedFile::kOpenFailed }, { 16, SerializedFile::kOpenVersionTooNew }, { 0xFFFFFFFFu, SerializedFile::kOpenVersionTooNew },
-                               { 15, SerializedFile::kOpenSucceeded } };
-        for (const Case& c : cases)
-        {
-            Bytes bytes = good;
-            PutBig32(bytes, 8, c.version);
-            LogCapture log;
-            OpenedFile opened(bytes);
-            EXPECT_EQ(opened.Result(), c.expected) << c.version;
-            EXPECT_TRUE(log.Messages().empty()) << c.version;
-        }
-    }
-
-    // Each damage is refused; none may read outside the bytes (the blocks are exactly cut, and the
-    // sanitizer builds would catch it).
-    TEST(SerializedFile, DamagedHeadersAndTablesAreRefused)
+    // Every refusal of a header or a metadata table logs one line that names the field and its
+    // value with the file's size (the caller adds its own after it). Only a version above the
+    // newest is answered as too new; random bytes are damage, not a newer file.
+    TEST(SerializedFile, DamagedHeadersAndTablesAreRefusedWithTheirReason)
     {
         FixtureSet set;
         const Bytes good = WriteFixtures(set, Settings(15, false, true));
         const Bytes old = WriteFixtures(set, Settings(8, false, true));
+        const std::string size = std::to_string(good.size());
+        const std::string oldSize = std::to_string(old.size());
+        Bytes random(200);
+        uint32_t state = 12345;
+        for (uint8_t& byte : random)
+        {
+            state = state * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(state >> 24);
+        }
         struct Case
         {
             const char* what;
-            bool oldLayout;
-            void (*damage)(Bytes& bytes);
-            // Text that must be logged, or null for a silent refusal.
-            const char* message;
+            Bytes bytes;
+            int expected;
+            std::string message;
+        };
+        const auto damaged = [](const Bytes& from, void (*damage)(Bytes&)) {
+            Bytes bytes = from;
+            damage(bytes);
+            return bytes;
         };
         const Case cases[] = {
-            { "shorter than a header", false, [](Bytes& b) { b.resize(19); }, nullptr },
-            { "metadata size all ones", false, [](Bytes& b) { PutBig32(b, 0, 0xFFFFFFFFu); }, nullptr },
-            { "data offset past the file", false, [](Bytes& b) { PutBig32(b, 12, GetBig32(b, 4) + 1); }, nullptr },
-            { "file size past the range", false, [](Bytes& b) { PutBig32(b, 4, GetBig32(b, 4) + 1); }, nullptr },
-            { "file size below a header", false, [](Bytes& b) { PutBig32(b, 4, 19); }, nullptr },
-            { "metadata past the file", false, [](Bytes& b) { PutBig32(b, 0, GetBig32(b, 4)); }, nullptr },
-            { "endianness 2", false, [](Bytes& b) { b[16] = 2; }, nullptr },
-            { "build target 8", false, [](Bytes& b) { b[28] = 8; }, "File's Build target is: 8\n" },
-            { "last object one byte past the file", false,
-              [](Bytes& b) {
-                  b.pop_back();
-                  PutBig32(b, 4, GetBig32(b, 4) - 1);
-              },
-              nullptr },
-            { "metadata cut short", false, [](Bytes& b) { PutBig32(b, 0, 60); }, "has a type tree that cannot be read" },
-            { "metadata cut inside the type list", false, [](Bytes& b) { PutBig32(b, 0, 30); }, "its metadata does not fit its block" },
-            { "old layout: metadata size 0", true, [](Bytes& b) { PutBig32(b, 0, 0); }, nullptr },
-            { "old layout: metadata larger than the file", true, [](Bytes& b) { PutBig32(b, 0, GetBig32(b, 4) + 5); }, nullptr },
-            { "old layout: endianness byte 7", true, [](Bytes& b) { b[b.size() - GetBig32(b, 0)] = 7; }, nullptr },
+            { "empty", Bytes(), SerializedFile::kOpenFailed, "(0 bytes) is damaged: it is shorter than the 20-byte header." },
+            { "shorter than a header", Bytes(good.begin(), good.begin() + 19), SerializedFile::kOpenFailed,
+              "(19 bytes) is damaged: it is shorter than the 20-byte header." },
+            { "random bytes", random, SerializedFile::kOpenFailed, "(200 bytes) is damaged: its header's file size " },
+            { "metadata size all ones", damaged(good, [](Bytes& b) { PutBig32(b, 0, 0xFFFFFFFFu); }), SerializedFile::kOpenFailed,
+              "its header's metadata size is 0xFFFFFFFF" },
+            { "version 0", damaged(good, [](Bytes& b) { PutBig32(b, 8, 0); }), SerializedFile::kOpenFailed,
+              "(" + size + " bytes) is damaged: its header's format version 0 is not one that can be read (2 to 15 are)." },
+            { "version 1", damaged(good, [](Bytes& b) { PutBig32(b, 8, 1); }), SerializedFile::kOpenFailed, "its header's format version 1 is not one that can be read" },
+            { "version 16", damaged(good, [](Bytes& b) { PutBig32(b, 8, 16); }), SerializedFile::kOpenVersionTooNew,
+              "(" + size + " bytes) has format version 16; the newest this build reads is 15." },
+            { "version all ones", damaged(good, [](Bytes& b) { PutBig32(b, 8, 0xFFFFFFFFu); }), SerializedFile::kOpenVersionTooNew,
+              "has format version 4294967295; the newest" },
+            { "data offset past the file", damaged(good, [](Bytes& b) { PutBig32(b, 12, GetBig32(b, 4) + 1); }), SerializedFile::kOpenFailed,
+              "its header's data offset " + std::to_string(good.size() + 1) + " lies past its file size " + size + "." },
+            { "file size past the range", damaged(good, [](Bytes& b) { PutBig32(b, 4, GetBig32(b, 4) + 1); }), SerializedFile::kOpenFailed,
+              "(" + size + " bytes) is damaged: its header's file size " + std::to_string(good.size() + 1) + " is larger than the file." },
+            { "file size below a header", damaged(good, [](Bytes& b) { PutBig32(b, 4, 19); }), SerializedFile::kOpenFailed,
+              "its header's file size 19 is smaller than the 20-byte header." },
+            { "metadata past the file", damaged(good, [](Bytes& b) { PutBig32(b, 0, GetBig32(b, 4)); }), SerializedFile::kOpenFailed,
+              "its header's metadata size " + size + " does not fit after the header in its file size " + size + "." },
+            { "endianness 2", damaged(good, [](Bytes& b) { b[16] = 2; }), SerializedFile::kOpenFailed, "its endianness byte is 2 (0 is little-endian, 1 big-endian)." },
+            { "build target 8", damaged(good, [](Bytes& b) { b[28] = 8; }), SerializedFile::kOpenFailed, "File's Build target is: 8\n" },
+            { "last object one byte past the file",
+              damaged(good,
+                      [](Bytes& b) {
+                          b.pop_back();
+                          PutBig32(b, 4, GetBig32(b, 4) - 1);
+                      }),
+              SerializedFile::kOpenFailed, "end past the " + std::to_string(good.size() - 1) + " bytes that hold object data." },
+            { "metadata cut inside a type tree", damaged(good, [](Bytes& b) { PutBig32(b, 0, 60); }), SerializedFile::kOpenFailed,
+              "(1 of 1) cannot be read: it declares " },
+            { "metadata cut inside the type list", damaged(good, [](Bytes& b) { PutBig32(b, 0, 30); }), SerializedFile::kOpenFailed,
+              "is damaged: its 30 bytes of metadata end inside type 1 of 1." },
+            // The little-endian type count follows the engine version, the build target and the
+            // has-type-trees byte.
+            { "type count past the metadata",
+              damaged(good,
+                      [](Bytes& b) {
+                          b[33] = 0xE8;
+                          b[34] = 0x03;
+                      }),
+              SerializedFile::kOpenFailed, "is damaged: its type count 1000 needs at least 12000 bytes, but " },
+            { "old layout: metadata size 0", damaged(old, [](Bytes& b) { PutBig32(b, 0, 0); }), SerializedFile::kOpenFailed,
+              "(" + oldSize + " bytes) is damaged: its header's metadata size 0 does not fit between the header and the end of its file size " + oldSize + "." },
+            { "old layout: metadata larger than the file", damaged(old, [](Bytes& b) { PutBig32(b, 0, GetBig32(b, 4) + 5); }), SerializedFile::kOpenFailed,
+              "its header's metadata size " + std::to_string(old.size() + 5) + " does not fit" },
+            { "old layout: endianness byte 7", damaged(old, [](Bytes& b) { b[b.size() - GetBig32(b, 0)] = 7; }), SerializedFile::kOpenFailed,
+              "its endianness byte is 7" },
         };
         for (const Case& c : cases)
         {
-            Bytes bytes = c.oldLayout ? old : good;
-            c.damage(bytes);
             LogCapture log;
-            OpenedFile opened(bytes);
-            EXPECT_EQ(opened.Result(), SerializedFile::kOpenFailed) << c.what;
-            if (c.message != nullptr)
+            OpenedFile opened(c.bytes);
+            EXPECT_EQ(opened.Result(), c.expected) << c.what;
+            ASSERT_EQ(log.Messages().size(), 1u) << c.what << ": " << testing::PrintToString(log.Messages());
+            EXPECT_NE(log.Messages()[0].find(c.message), std::string::npos) << c.what << ": " << log.Messages()[0];
+            // Only a newer version is reported as one.
+            if (c.expected == SerializedFile::kOpenFailed)
             {
-                EXPECT_TRUE(log.Contains(c.message)) << c.what;
+                EXPECT_EQ(log.Messages()[0].find("has format version"), std::string::npos) << c.what;
             }
         }
 

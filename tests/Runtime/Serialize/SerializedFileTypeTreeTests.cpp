@@ -211,6 +211,72 @@ namespace
         }
     }
 
+    // Counts are held against the bytes left before anything is made for them: a huge count in a
+    // small block is refused with the numbers, not allocated.
+    TEST(SerializedFileTypeTree, CountsLargerThanTheBytesLeftAreRefused)
+    {
+        TreeBytes nodes;
+        nodes.Node("Base", "Root", -1, 4000);
+        nodes.Node("int", "m_A", 4, 0);
+        LogCapture log;
+        TypeTree tree;
+        EXPECT_FALSE(Read(tree, nodes.bytes, 9, false));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{ std::string(kHeaderInvalid) +
+                                                           " node 0 declares 4000 children, which need at least 104000 bytes, but only 32 bytes are left." });
+
+        TreeBytes blob;
+        blob.U32(0xFFFFFFFFu);
+        blob.U32(0xFFFFFFFFu);
+        blob.BlobNode(1, 0, 0, 0, -1);
+        log.Clear();
+        EXPECT_FALSE(Read(tree, blob.bytes, 15, false));
+        EXPECT_TRUE(log.Contains("it declares 4294967295 nodes and 4294967295 string bytes, which need 107374182375 bytes, but only 24 bytes are left."))
+            << testing::PrintToString(log.Messages());
+        EXPECT_EQ(tree.Nodes().size(), 1u);
+    }
+
+    // One type with 80,000 distinct field names (16 groups of 5,000 under the root) in the node
+    // form: every name is stored once, in the order it first appears, and the read stays linear
+    // (a search of the whole buffer per name took minutes on this tree).
+    TEST(SerializedFileTypeTree, EightyThousandDistinctNamesAreReadAndStoredOnce)
+    {
+        const uint32_t kGroups = 16;
+        const uint32_t kFieldsPerGroup = 5000;
+        TreeBytes out;
+        std::string expectedStrings;
+        out.Node("HugeType", "Base", -1, kGroups);
+        // "Base" and "float" are common strings and take no bytes of the tree's own.
+        expectedStrings += std::string("HugeType") + '\0';
+        for (uint32_t group = 0; group < kGroups; ++group)
+        {
+            const std::string groupName = "m_Group" + std::to_string(group);
+            out.Node("GroupType", groupName.c_str(), -1, kFieldsPerGroup);
+            if (group == 0)
+                expectedStrings += std::string("GroupType") + '\0';
+            expectedStrings += groupName + '\0';
+            for (uint32_t field = 0; field < kFieldsPerGroup; ++field)
+            {
+                const std::string name = "m_F" + std::to_string(group * kFieldsPerGroup + field);
+                // "m_Group0" repeats a name stored before.
+                out.Node("float", field == 7 ? "m_Group0" : name.c_str(), 4, 0);
+                if (field != 7)
+                    expectedStrings += name + '\0';
+            }
+        }
+        TypeTree tree;
+        size_t consumed = 0;
+        ASSERT_TRUE(Read(tree, out.bytes, 9, false, &consumed));
+        EXPECT_EQ(consumed, out.bytes.size());
+        ASSERT_EQ(tree.Nodes().size(), 1u + kGroups + kGroups * kFieldsPerGroup);
+        ASSERT_EQ(tree.Strings().size(), expectedStrings.size());
+        EXPECT_TRUE(std::string(tree.Strings().data(), tree.Strings().size()) == expectedStrings);
+        const TypeTreeIterator lastGroup = tree.Root().FirstChild().NextSibling().NextSibling();
+        EXPECT_STREQ(lastGroup.Name(), "m_Group2");
+        EXPECT_STREQ(lastGroup.FirstChild().Name(), "m_F10000");
+        EXPECT_STREQ(lastGroup.FirstChild().Type(), "float");
+        EXPECT_EQ(tree.Nodes()[2 + 7].m_NameStrOffset, tree.Nodes()[1].m_NameStrOffset);
+    }
+
     // 3 nodes and a 20-byte string buffer need 8 + 72 + 20 = 100 bytes.
     TEST(SerializedFileTypeTree, BlobMustFitTheBlock)
     {
@@ -228,7 +294,15 @@ namespace
         std::vector<uint8_t> shorter(blob.bytes.begin(), blob.bytes.end() - 1);
         LogCapture log;
         EXPECT_FALSE(Read(tree, shorter, 15, false));
-        EXPECT_FALSE(log.Contains(kHeaderInvalid));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{ std::string(kHeaderInvalid) +
+                                                           " it declares 3 nodes and 20 string bytes, which need 92 bytes, but only 91 bytes are left." });
+        // A caller that adds its own context takes the reason instead of the log.
+        LogCapture quiet;
+        std::string reason;
+        const uint8_t* cursor = shorter.data();
+        EXPECT_FALSE(TypeTreeReadFromBuffer(tree, cursor, shorter.data() + shorter.size(), 15, false, &reason));
+        EXPECT_EQ(reason, "it declares 3 nodes and 20 string bytes, which need 92 bytes, but only 91 bytes are left.");
+        EXPECT_TRUE(quiet.Messages().empty());
     }
 
     TEST(SerializedFileTypeTree, BigEndianBlobSwapsWordsButNotBytes)

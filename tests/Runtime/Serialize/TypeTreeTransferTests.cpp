@@ -206,6 +206,39 @@ namespace
         EXPECT_STREQ(tree.GetString(0), "abc");
     }
 
+    // The buffer's bytes are the distinct texts in the order they first appear, whatever was stored
+    // before: files written earlier hold exactly these bytes. A buffer set from a file may repeat a
+    // text; the first copy is the one reused.
+    TEST(TypeTree, StoredTextsKeepTheirFirstOffsetsAndOrder)
+    {
+        TypeTree tree;
+        const char* const texts[] = { "zeta", "alpha", "zeta", "beta", "alpha", "m_Name", "gamma", "beta" };
+        std::vector<uint32_t> offsets;
+        for (const char* text : texts)
+        {
+            const uint32_t offset = tree.StoreString(text);
+            EXPECT_STREQ(tree.GetString(offset), text);
+            if (CommonString::Find(text) != nullptr)
+                EXPECT_NE(offset & TypeTreeNode::kCommonStringBit, 0u) << text;
+            else
+                offsets.push_back(offset);
+        }
+        const std::string bytes(tree.Strings().data(), tree.Strings().size());
+        EXPECT_EQ(bytes, std::string("zeta\0alpha\0beta\0gamma\0", 22));
+        EXPECT_EQ(offsets, (std::vector<uint32_t>{ 0, 5, 0, 11, 5, 16, 11 }));
+
+        // Over a buffer from a file with repeats, lookups find the first copy; new texts append.
+        tree.SetStrings("a\0b\0a\0b", 7);
+        EXPECT_EQ(tree.StoreString("a"), 0u);
+        EXPECT_EQ(tree.StoreString("b"), 2u);
+        EXPECT_EQ(tree.StoreString("c"), 8u);
+        EXPECT_EQ(std::string(tree.Strings().data(), tree.Strings().size()), std::string("a\0b\0a\0b\0c\0", 10));
+        // Reset forgets the index with the buffer.
+        tree.Reset();
+        EXPECT_EQ(tree.StoreString("c"), 0u);
+        EXPECT_EQ(tree.Strings().size(), 2u);
+    }
+
     TEST(TypeTreeIterator, MovesFollowDepthsOnly)
     {
         TypeTree tree;
