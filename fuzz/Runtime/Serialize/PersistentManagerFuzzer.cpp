@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -40,40 +40,36 @@ namespace
     const char* const kMainName = "mainData";
     const char* const kExternalName = "sharedassets0.assets";
 
-    std::set<int32_t> s_LiveBefore;
+    // Live objects before any input; every input must leave exactly these.
+    size_t s_ObjectsBefore = 0;
 
     int SilentConsole(LogType, const char*, va_list)
     {
         return 0;
     }
 
-    std::set<int32_t> LiveObjects()
+    // Everything the load made goes: the objects of every file the manager knows, found through
+    // its own identity map (walking every live object would cost more than the load). Game objects
+    // go through the hierarchy's own destruction, so their components and children go with them.
+    void DestroyLoadedObjects(PersistentManager& manager)
     {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfType(Object::kClassID, objects, false);
-        std::set<int32_t> ids;
-        for (Object* object : objects)
-            ids.insert(object->GetInstanceID());
-        return ids;
-    }
-
-    // Everything the load made goes; game objects through the hierarchy's own destruction, so their
-    // components and children go with them.
-    void DestroyLoadedObjects()
-    {
-        const std::set<int32_t> live = LiveObjects();
-        for (int32_t id : live)
+        std::vector<int32_t> loaded;
+        for (int32_t index = 0; index < manager.GetStreamCount(); ++index)
         {
-            if (s_LiveBefore.count(id) != 0)
-                continue;
+            const std::string path = manager.PathIDToPathName(index);
+            std::vector<int64_t> pathIDs;
+            manager.GetAllFileIDs(path, pathIDs);
+            for (int64_t pathID : pathIDs)
+                loaded.push_back(manager.SerializedObjectIdentifierToInstanceID(path, pathID));
+        }
+        for (int32_t id : loaded)
+        {
             Object* object = Object::IDToPointer(id);
             if (object != nullptr && object->IsDerivedFromClassID(GameObject::kClassID))
                 DestroyObjectImmediately(object, true);
         }
-        for (int32_t id : live)
+        for (int32_t id : loaded)
         {
-            if (s_LiveBefore.count(id) != 0)
-                continue;
             if (Object* object = Object::IDToPointer(id))
                 DestroySingleObject(object);
         }
@@ -159,7 +155,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     GetFileSystem()->MountMemoryFileSystem();
     CreateAsyncReadManager();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
-    s_LiveBefore = LiveObjects();
+    s_ObjectsBefore = InstanceIDMap::Get().Size();
     return 0;
 }
 
@@ -200,9 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.LoadFileCompletelyThreaded(kExternalName, pathIDs, instanceIDs, -1, false, nullptr);
         manager.IntegrateAllThreadedObjects();
     }
-    DestroyLoadedObjects();
+    DestroyLoadedObjects(manager);
     CleanupPersistentManager();
     for (size_t i = 0; i < files.size(); ++i)
         GetFileSystem()->Delete(kPaths[i]);
+    if (InstanceIDMap::Get().Size() != s_ObjectsBefore)
+        std::abort();
     return 0;
 }
