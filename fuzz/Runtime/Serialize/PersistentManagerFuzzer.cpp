@@ -48,20 +48,11 @@ namespace
         return 0;
     }
 
-    // Everything the load made goes: the objects of every file the manager knows, found through
-    // its own identity map (walking every live object would cost more than the load). Game objects
-    // go through the hierarchy's own destruction, so their components and children go with them.
-    void DestroyLoadedObjects(PersistentManager& manager)
+    // Everything the loads made goes, by the instance IDs they reported (walking every live object
+    // would cost more than the load). Game objects go through the hierarchy's own destruction, so
+    // their components and children go with them.
+    void DestroyLoadedObjects(const std::vector<int32_t>& loaded)
     {
-        std::vector<int32_t> loaded;
-        for (int32_t index = 0; index < manager.GetStreamCount(); ++index)
-        {
-            const std::string path = manager.PathIDToPathName(index);
-            std::vector<int64_t> pathIDs;
-            manager.GetAllFileIDs(path, pathIDs);
-            for (int64_t pathID : pathIDs)
-                loaded.push_back(manager.SerializedObjectIdentifierToInstanceID(path, pathID));
-        }
         for (int32_t id : loaded)
         {
             Object* object = Object::IDToPointer(id);
@@ -185,18 +176,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PersistentManager& manager = GetPersistentManager();
     manager.SetPathRemap(kMainName, kPaths[0]);
     manager.SetPathRemap(kExternalName, kPaths[1]);
+    std::vector<int32_t> loaded;
     std::vector<int64_t> pathIDs;
     std::vector<int32_t> instanceIDs;
     manager.LoadFileCompletelyThreaded(kMainName, pathIDs, instanceIDs, -1, true, nullptr);
     manager.IntegrateAllThreadedObjects();
+    loaded.insert(loaded.end(), instanceIDs.begin(), instanceIDs.end());
     if ((control & 1) != 0)
     {
         pathIDs.clear();
         instanceIDs.clear();
         manager.LoadFileCompletelyThreaded(kExternalName, pathIDs, instanceIDs, -1, false, nullptr);
         manager.IntegrateAllThreadedObjects();
+        loaded.insert(loaded.end(), instanceIDs.begin(), instanceIDs.end());
     }
-    DestroyLoadedObjects(manager);
+    DestroyLoadedObjects(loaded);
     CleanupPersistentManager();
     for (size_t i = 0; i < files.size(); ++i)
         GetFileSystem()->Delete(kPaths[i]);
