@@ -4,8 +4,10 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -29,6 +31,8 @@ namespace
     // The component without an owner; a read game object that lists it adopts it and takes it
     // along when destroyed, so it is made again for the next input.
     int32_t s_LooseComponentID = 0;
+    // Live objects once set up; every input must leave exactly these.
+    size_t s_ObjectsBefore = 0;
 
     int SilentConsole(LogType, const char*, va_list)
     {
@@ -121,6 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     DestroySingleObject(subject);
     s_GameObjectTree = &tree;
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    s_ObjectsBefore = InstanceIDMap::Get().Size();
     return 0;
 }
 
@@ -156,5 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadStreamed<BinaryReadTransfer>(blocks, *component);
     component->CheckConsistency();
     DestroySingleObject(component);
+    if (InstanceIDMap::Get().Size() != s_ObjectsBefore)
+        std::abort();
     return 0;
 }
