@@ -1,6 +1,7 @@
 // Number text on std::to_chars/from_chars, so the locale of the process never leaks into it.
 #include "Platform/Tarmic/ClassLibrary/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,10 +15,16 @@ namespace Tarmic
 {
     namespace
     {
-        // Digits and decimal exponent of a value rounded to `digits` significant digits.
+        // The most significant digits a format can ask for: "E99" wants one before the point and 99 after.
+        const int kMaxSignificantDigits = 100;
+
+        // Digits and decimal exponent of a value rounded to `digits` significant digits (1 to
+        // kMaxSignificantDigits; others are brought into that range).
         void Decompose(double value, int digits, std::string& mantissa, int& exponent)
         {
-            char buffer[64];
+            digits = std::clamp(digits, 1, kMaxSignificantDigits);
+            // The digits, the point and the longest exponent ("e-324").
+            char buffer[kMaxSignificantDigits + 8];
             const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, digits - 1);
             std::string text(buffer, result.ptr);
             const size_t e = text.find('e');
@@ -206,7 +213,9 @@ namespace Tarmic
         const char kind = static_cast<char>(format[0] & ~0x20);
         const bool standard = std::strchr("GFNEDR", kind) != nullptr && format.find_first_not_of("0123456789", 1) == std::string::npos && format.size() <= 3;
         std::string special;
-        if (!isInteger && SpecialText(value, special))
+        // A single-precision value is judged as the single it rounds to: a double beyond its range
+        // is its infinity, which the digit formats below cannot spell.
+        if (!isInteger && SpecialText(isSingle ? static_cast<double>(static_cast<float>(value)) : value, special))
             return special;
         if (!standard)
         {

@@ -9,6 +9,9 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Runtime/Serialize/FuzzTransferSubject.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/ObjectStreams.h"
 
 namespace
 {
@@ -18,9 +21,35 @@ namespace
     }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace
+{
+    // The subject's own tree and its filled stream, at a few block sizes and in each byte order.
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        FuzzTransferSubject subject(kMemBaseObject);
+        subject.Fill();
+        TypeTree tree;
+        GenerateTypeTree(subject, tree, 0);
+        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
+        for (uint8_t control : controls)
+        {
+            std::vector<uint8_t> bytes = { control };
+            AppendU16(bytes, static_cast<uint16_t>(tree.Nodes().size()));
+            const uint8_t* nodes = reinterpret_cast<const uint8_t*>(tree.Nodes().data());
+            bytes.insert(bytes.end(), nodes, nodes + tree.Nodes().size() * sizeof(TypeTreeNode));
+            AppendU16(bytes, static_cast<uint16_t>(tree.Strings().size()));
+            bytes.insert(bytes.end(), tree.Strings().begin(), tree.Strings().end());
+            const std::vector<uint8_t> stream = WriteObjectStream(subject, (control & 0x40) != 0);
+            bytes.insert(bytes.end(), stream.begin(), stream.end());
+            writer.Add("seed-" + std::to_string(control), bytes);
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 

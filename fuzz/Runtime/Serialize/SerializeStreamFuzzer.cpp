@@ -7,6 +7,8 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Runtime/Serialize/FuzzTransferSubject.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/ObjectStreams.h"
 
 namespace
 {
@@ -24,7 +26,25 @@ namespace
     }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace
+{
+    // The filled subject at a few block sizes, in each byte order.
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        FuzzTransferSubject subject(kMemBaseObject);
+        subject.Fill();
+        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
+        for (uint8_t control : controls)
+        {
+            std::vector<uint8_t> bytes = { control };
+            const std::vector<uint8_t> stream = WriteObjectStream(subject, (control & 0x40) != 0);
+            bytes.insert(bytes.end(), stream.begin(), stream.end());
+            writer.Add("seed-" + std::to_string(control), bytes);
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
     static TypeTree tree;
@@ -32,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     TypeTreeTransfer transfer(tree, 0, &subject, sizeof(subject));
     subject.VirtualRedirectTransfer(transfer);
     s_SubjectTree = &tree;
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Runtime/Serialize/FuzzTransferSubject.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "fuzz/Support/FuzzSeeds.h"
 
 namespace
 {
@@ -79,10 +80,26 @@ namespace
     }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace
+{
+    // Every template undamaged, and each as raw bytes of form 0, at two block sizes.
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        for (size_t form = 1; form <= Templates().size(); ++form)
+        {
+            writer.Add("template-" + std::to_string(form), std::vector<uint8_t>{ static_cast<uint8_t>(form) });
+            std::vector<uint8_t> raw = { static_cast<uint8_t>(form % 2 == 0 ? 0x20 : 0) };
+            raw.insert(raw.end(), Templates()[form - 1].begin(), Templates()[form - 1].end());
+            writer.Add("raw-" + std::to_string(form), raw);
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
     MakeTemplates();
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     PersistentObjectHooks hooks = GetPersistentObjectHooks();
     hooks.persistentIDToInstanceID = &NoInstance;
     SetPersistentObjectHooks(hooks);

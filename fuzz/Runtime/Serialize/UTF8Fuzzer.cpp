@@ -4,9 +4,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Serialize/UTF8.h"
+#include "fuzz/Support/FuzzSeeds.h"
+
+namespace
+{
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        writer.Add("ascii", std::string_view("plain text"));
+        writer.Add("mixed", std::string_view("\x24 \xC2\xA2 \xE2\x82\xAC \xF0\x90\x8D\x88 \xED\x9F\xBF"));
+        writer.Add("invalid", std::string_view("\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82"));
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -143,6 +143,21 @@ namespace
         EXPECT_EQ(FormatWithPattern(0, true, 42, "D5", false), "00042");
         EXPECT_EQ(FormatWithPattern(0, true, -42, "D5", false), "-00042");
         EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { FormatWithPattern(1.0, false, 0, "Q", false); })), System::FormatException::Class());
+        // A single-precision value beyond the single's range is that single's infinity in every format.
+        const char* const singleFormats[] = { "R", "G", "F2", "E3", "0.0" };
+        for (const char* format : singleFormats)
+        {
+            EXPECT_EQ(FormatWithPattern(1e300, false, 0, format, true), "Infinity") << format;
+            EXPECT_EQ(FormatWithPattern(-1e39, false, 0, format, true), "-Infinity") << format;
+        }
+        EXPECT_EQ(FormatWithPattern(1e300, false, 0, "R", false), "1E+300");
+        // The largest precisions a standard format can name give every digit they ask for.
+        const std::string e99 = FormatWithPattern(1.0 / 3.0, false, 0, "E99", false);
+        EXPECT_EQ(e99.size(), 106u);
+        EXPECT_EQ(e99.substr(0, 24), "3.3333333333333331482961");
+        EXPECT_EQ(e99.substr(101), "E-001");
+        EXPECT_EQ(FormatWithPattern(-1e-300, false, 0, "G99", false).substr(0, 14), "-1.00000000000");
+        EXPECT_EQ(FormatWithPattern(0.5, false, 0, "G99", false), "0.5");
     }
 
     TEST(TarmicNumbers, TextIgnoresTheProcessLocale)

@@ -4,9 +4,12 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
@@ -17,10 +20,19 @@
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/ObjectStreams.h"
 
 namespace
 {
     TypeTree* s_GameObjectTree = nullptr;
+    GameObject* s_Anchor = nullptr;
+    // The component without an owner; a read game object that lists it adopts it and takes it
+    // along when destroyed, so it is made again for the next input.
+    int32_t s_LooseComponentID = 0;
+    // Live objects once set up; every input must leave exactly these.
+    size_t s_ObjectsBefore = 0;
 
     int SilentConsole(LogType, const char*, va_list)
     {
@@ -54,6 +66,28 @@ namespace
         gameObject.AwakeFromLoad(kDefaultAwakeFromLoad);
     }
 
+    // The hierarchy's own destruction: the components the repair added (a missing transform) go
+    // with the game object.
+    void Destroy(GameObject* gameObject)
+    {
+        DestroyObjectImmediately(gameObject, true);
+        if (Object::IDToPointer(s_LooseComponentID) == nullptr)
+            s_LooseComponentID = Object::Produce(Component::kClassID, 0, kMemBaseObject, kCreateNormal)->GetInstanceID();
+    }
+
+    // The anchor's stream read back in each form.
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        const uint8_t controls[] = { 0x10, 0x80 | 0x10, 0xC0 | 7, 63 };
+        for (uint8_t control : controls)
+        {
+            std::vector<uint8_t> bytes = { control };
+            const std::vector<uint8_t> stream = WriteObjectStream(*s_Anchor, (control & 0x80) != 0);
+            bytes.insert(bytes.end(), stream.begin(), stream.end());
+            writer.Add("anchor-" + std::to_string(control), bytes);
+        }
+    }
+
     template<class Kind>
     void ReadStreamed(Blocks& blocks, Object& object)
     {
@@ -66,7 +100,7 @@ namespace
     }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
@@ -80,16 +114,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
     // Live objects with the first run-time instance IDs: a game object with two components and
     // one component without an owner.
-    GameObject* anchor = CreateGameObject("anchor", nullptr);
-    AddComponentUnchecked(*anchor, Component::kClassID, nullptr, nullptr, nullptr);
-    AddComponentUnchecked(*anchor, Component::kClassID, nullptr, nullptr, nullptr);
-    Object::Produce(Component::kClassID, 0, kMemBaseObject, kCreateNormal);
+    s_Anchor = CreateGameObject("anchor", nullptr);
+    AddComponentUnchecked(*s_Anchor, Component::kClassID, nullptr, nullptr, nullptr);
+    AddComponentUnchecked(*s_Anchor, Component::kClassID, nullptr, nullptr, nullptr);
+    s_LooseComponentID = Object::Produce(Component::kClassID, 0, kMemBaseObject, kCreateNormal)->GetInstanceID();
 
     static TypeTree tree;
     GameObject* subject = NewGameObject();
     GenerateTypeTree(*subject, tree, 0);
     DestroySingleObject(subject);
     s_GameObjectTree = &tree;
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    s_ObjectsBefore = InstanceIDMap::Get().Size();
     return 0;
 }
 
@@ -106,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         ReadStreamed<BinaryReadTransfer>(blocks, *gameObject);
     Repair(*gameObject);
-    DestroySingleObject(gameObject);
+    Destroy(gameObject);
 
     gameObject = NewGameObject();
     {
@@ -119,11 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.End();
     }
     Repair(*gameObject);
-    DestroySingleObject(gameObject);
+    Destroy(gameObject);
 
     Object* component = Object::Produce(Component::kClassID, 0, kMemBaseObject, kCreateNormal);
     ReadStreamed<BinaryReadTransfer>(blocks, *component);
     component->CheckConsistency();
     DestroySingleObject(component);
+    if (InstanceIDMap::Get().Size() != s_ObjectsBefore)
+        std::abort();
     return 0;
 }

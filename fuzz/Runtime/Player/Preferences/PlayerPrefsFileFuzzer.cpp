@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
 #include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "fuzz/Support/FuzzSeeds.h"
 
 namespace
 {
@@ -46,10 +47,28 @@ namespace
     }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace
+{
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        PlayerPrefsEntries entries;
+        writer.Add("empty", [&] { std::vector<uint8_t> b; std::string e; EncodePlayerPrefsFile(entries, b, e); return b; }());
+        entries.Set("volume", PlayerPrefsValue::Float(0.75f));
+        entries.Set("level", PlayerPrefsValue::Integer(-3));
+        entries.Set("name", PlayerPrefsValue::String("Player \xE2\x82\xAC"));
+        entries.Set(std::string_view("nul\0key", 7), PlayerPrefsValue::String(std::string(300, 'x')));
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EncodePlayerPrefsFile(entries, bytes, error);
+        writer.Add("entries", bytes);
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 

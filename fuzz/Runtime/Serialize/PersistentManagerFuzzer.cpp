@@ -1,0 +1,200 @@
+// Fuzz target: a whole serialized file loaded through the persistent manager from memory files, as
+// the player loads "mainData": the path remap, the file's externals (loaded too, so references
+// across files resolve), its streamed resource image, and the wake-up of everything read.
+// Layout: byte 0 (bit 0 also loads the external file by itself), then up to three sections, each a
+// 32-bit little-endian length and that many bytes: the main file, "sharedassets0.assets" and
+// "mainData.resS". A missing section is a missing file.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Init/InitCleanupRegistry.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Transfer/Converters.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Tarmic/ScriptingRuntime.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DefaultData/DefaultData.h"
+
+namespace
+{
+    const char* const kPaths[] = { "mem:/Data/mainData", "mem:/Data/sharedassets0.assets", "mem:/Data/mainData.resS" };
+    const char* const kMainName = "mainData";
+    const char* const kExternalName = "sharedassets0.assets";
+
+    // Live objects before any input; every input must leave exactly these.
+    size_t s_ObjectsBefore = 0;
+
+    int SilentConsole(LogType, const char*, va_list)
+    {
+        return 0;
+    }
+
+    // Everything the loads made goes, by the instance IDs they reported (walking every live object
+    // would cost more than the load). Game objects go through the hierarchy's own destruction, so
+    // their components and children go with them.
+    void DestroyLoadedObjects(const std::vector<int32_t>& loaded)
+    {
+        for (int32_t id : loaded)
+        {
+            Object* object = Object::IDToPointer(id);
+            if (object != nullptr && object->IsDerivedFromClassID(GameObject::kClassID))
+                DestroyObjectImmediately(object, true);
+        }
+        for (int32_t id : loaded)
+        {
+            if (Object* object = Object::IDToPointer(id))
+                DestroySingleObject(object);
+        }
+    }
+
+    void AppendSection(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes)
+    {
+        AppendU32(out, static_cast<uint32_t>(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+
+    std::vector<uint8_t> ReadMemoryFile(const char* path)
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(GetFileSystem()->GetFileSize(path)));
+        if (!GetFileSystem()->ReadFromFile(path, bytes.data(), 0, bytes.size()))
+            std::_Exit(1);
+        return bytes;
+    }
+
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        // The default data's "mainData", by the default-data builder itself.
+        if (!WriteDefaultMainData("mem:/seeds", GetStoredGlobalManagerClasses()))
+            std::_Exit(1);
+        std::vector<uint8_t> seed = { 0 };
+        AppendSection(seed, ReadMemoryFile("mem:/seeds/mainData"));
+        writer.Add("default-mainData", seed);
+
+        // A scene beside an external file: a parented pair of game objects, a manager, and a shader
+        // of the other file that the scene's external table names.
+        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal));
+        shader->Reset();
+        SerializedFileWriter externalWriter;
+        externalWriter.AddObject(shader, 7);
+        std::vector<uint8_t> external;
+        externalWriter.WriteToMemory(external);
+
+        GameObject* root = CreateGameObject("root", "Transform", nullptr);
+        GameObject* child = CreateGameObject("child", "Transform", nullptr);
+        static_cast<Transform*>(child->GetTransformPtr())->SetParent(static_cast<Transform*>(root->GetTransformPtr()));
+        Object* time = Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateNormal);
+        time->Reset();
+        const std::pair<SerializedFileWriteSettings, const char*> layouts[] = {
+            { SerializedFileWriteSettings(), "scene" },
+            { [] { SerializedFileWriteSettings s; s.bigEndian = true; return s; }(), "scene-big-endian" },
+            { [] { SerializedFileWriteSettings s; s.typeTrees = false; return s; }(), "scene-no-type-trees" },
+        };
+        for (const auto& layout : layouts)
+        {
+            SerializedFileWriter sceneWriter(layout.first);
+            sceneWriter.AddObject(root);
+            sceneWriter.AddObject(root->GetTransformPtr());
+            sceneWriter.AddObject(child);
+            sceneWriter.AddObject(child->GetTransformPtr());
+            sceneWriter.AddObject(time);
+            ExternalReference reference;
+            reference.pathName = kExternalName;
+            sceneWriter.MapExternalObject(shader->GetInstanceID(), sceneWriter.AddExternal(reference), 7);
+            std::vector<uint8_t> scene;
+            sceneWriter.WriteToMemory(scene);
+            std::vector<uint8_t> bytes = { 1 };
+            AppendSection(bytes, scene);
+            AppendSection(bytes, external);
+            AppendSection(bytes, std::vector<uint8_t>(256, 0x5A));
+            writer.Add(layout.second, bytes);
+        }
+        DestroyObjectImmediately(root, true);
+        DestroySingleObject(time);
+        DestroySingleObject(shader);
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    CurrentThread::SetMainThread();
+    MemoryManager::InitializeMainThread();
+    InitCleanupRegistry::RunInitializers();
+    SetConsolePrintHook(SilentConsole);
+    RegisterDefaultDataClasses();
+    RegisterAllConverters();
+    ScriptingRuntimeStart("Managed");
+    CreateFileSystem();
+    GetFileSystem()->MountMemoryFileSystem();
+    CreateAsyncReadManager();
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    s_ObjectsBefore = InstanceIDMap::Get().Size();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t control = data[0];
+    // Each file's bytes live until the end of the input: the memory files only point at them.
+    std::vector<std::vector<uint8_t>> files;
+    size_t at = 1;
+    while (files.size() < 3 && size - at >= 4)
+    {
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= static_cast<uint32_t>(data[at + i]) << (8 * i);
+        at += 4;
+        const size_t take = length < size - at ? length : size - at;
+        files.emplace_back(data + at, data + at + take);
+        at += take;
+    }
+    MemoryFileSystem* memory = GetFileSystem()->GetMemoryFileSystem();
+    for (size_t i = 0; i < files.size(); ++i)
+        memory->SetFileBuffer(kPaths[i], files[i].data(), files[i].size(), false);
+
+    InitPersistentManager();
+    PersistentManager& manager = GetPersistentManager();
+    manager.SetPathRemap(kMainName, kPaths[0]);
+    manager.SetPathRemap(kExternalName, kPaths[1]);
+    std::vector<int32_t> loaded;
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> instanceIDs;
+    manager.LoadFileCompletelyThreaded(kMainName, pathIDs, instanceIDs, -1, true, nullptr);
+    manager.IntegrateAllThreadedObjects();
+    loaded.insert(loaded.end(), instanceIDs.begin(), instanceIDs.end());
+    if ((control & 1) != 0)
+    {
+        pathIDs.clear();
+        instanceIDs.clear();
+        manager.LoadFileCompletelyThreaded(kExternalName, pathIDs, instanceIDs, -1, false, nullptr);
+        manager.IntegrateAllThreadedObjects();
+        loaded.insert(loaded.end(), instanceIDs.begin(), instanceIDs.end());
+    }
+    DestroyLoadedObjects(loaded);
+    CleanupPersistentManager();
+    for (size_t i = 0; i < files.size(); ++i)
+        GetFileSystem()->Delete(kPaths[i]);
+    if (InstanceIDMap::Get().Size() != s_ObjectsBefore)
+        std::abort();
+    return 0;
+}

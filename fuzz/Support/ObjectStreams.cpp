@@ -1,0 +1,32 @@
+// The streamed write of one object into memory.
+#include "fuzz/Support/ObjectStreams.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "tools/DataWriter/TypeTreeByteSwap.h"
+
+std::vector<uint8_t> WriteObjectStream(Object& object, bool swapped)
+{
+    BlockMemoryCacheWriter sink(kMemSerialization);
+    BinaryWriteTransfer transfer;
+    CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
+    writer.InitWrite(sink);
+    object.VirtualRedirectTransfer(transfer);
+    writer.CompleteWriting();
+    std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
+    const size_t blockSize = sink.GetBlockSize();
+    for (size_t at = 0; at < bytes.size(); at += blockSize)
+        std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
+    if (swapped)
+    {
+        TypeTree tree;
+        GenerateTypeTree(object, tree, 0);
+        SwapStreamInPlace(tree, bytes, true);
+    }
+    return bytes;
+}
