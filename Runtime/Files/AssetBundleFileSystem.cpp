@@ -109,12 +109,16 @@ std::string AssetBundleFileSystem::MakeKey(const char* archivePath) const
 {
     if (archivePath == nullptr)
         return std::string();
-    const char* start = archivePath;
-    if (!m_Prefix.empty() && FilePathText::StartsWith(start, m_Prefix.c_str()))
-        start += m_Prefix.size();
-    while (*start == '/')
+    // Entries turn backslashes into "/" before they are bound, so a key is made the same way or a
+    // name registered with a backslash could never be found.
+    std::string path(archivePath);
+    ConvertSeparatorsToSlashes(path);
+    size_t start = 0;
+    if (!m_Prefix.empty() && FilePathText::StartsWith(path.c_str(), m_Prefix.c_str()))
+        start = m_Prefix.size();
+    while (start < path.size() && path[start] == '/')
         ++start;
-    return std::string(start);
+    return path.substr(start);
 }
 
 bool AssetBundleFileSystem::AddRedirect(const char* archivePath, const char* targetPath)
@@ -125,12 +129,13 @@ bool AssetBundleFileSystem::AddRedirect(const char* archivePath, const char* tar
         ErrorString(Format("Cannot redirect the archive path '%s': it names no file", archivePath != nullptr ? archivePath : ""));
         return false;
     }
-    if (targetPath == nullptr)
-        targetPath = "";
+    // Stored as an entry will hold it, so the test below sees the path that is routed.
+    std::string target(targetPath != nullptr ? targetPath : "");
+    ConvertSeparatorsToSlashes(target);
     // A target that is an archive path again would bind through this table without end.
-    if (HandlesPath(targetPath))
+    if (HandlesPath(target.c_str()))
     {
-        ErrorString(Format("Cannot redirect the archive path '%s' to the archive path '%s'", archivePath, targetPath));
+        ErrorString(Format("Cannot redirect the archive path '%s' to the archive path '%s'", archivePath, target.c_str()));
         return false;
     }
 
@@ -140,7 +145,7 @@ bool AssetBundleFileSystem::AddRedirect(const char* archivePath, const char* tar
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem != nullptr && !fileSystem->IsMounted(this))
         fileSystem->Mount(this);
-    m_Table->map[key] = targetPath;
+    m_Table->map[key] = target;
     return true;
 }
 

@@ -37,8 +37,8 @@ public:
     bool AddRedirect(const char* archivePath, const char* targetPath);
     // The registered target of the archive path's key.
     bool FindRedirect(const char* archivePath, std::string& outTarget) const;
-    // The path without the prefix at its start and without the "/" characters that then lead it;
-    // compared byte for byte.
+    // The path with backslashes as "/", without the prefix at its start and without the "/"
+    // characters that then lead it; compared byte for byte.
     std::string MakeKey(const char* archivePath) const;
     const std::string& GetPrefix() const { return m_Prefix; }
 

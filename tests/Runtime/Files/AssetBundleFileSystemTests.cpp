@@ -61,6 +61,8 @@ TEST_F(AssetBundleFileSystemTests, KeysHashAndPathAnswers)
         { "archive:////CAB-1/tex.resS", "CAB-1/tex.resS" },
         { "CAB-1/tex.resS", "CAB-1/tex.resS" },
         { "/CAB-1/tex.resS", "CAB-1/tex.resS" },
+        // As entries see it: backslashes are separators.
+        { "archive:\\\\CAB-1\\tex.resS", "CAB-1/tex.resS" },
         // Only a prefix at the start is removed; the text is kept as it is, case included.
         { "x/archive:/Y", "x/archive:/Y" },
         { "archive:/", "" },
@@ -153,7 +155,9 @@ TEST_F(AssetBundleFileSystemTests, RefusedRegistrationsAndAnOverlongTargetAreLog
         EXPECT_FALSE(Redirects().AddRedirect("archive:/", "mem:/a"));
         EXPECT_FALSE(Redirects().AddRedirect("archive://<>", "mem:/a"));
         EXPECT_FALSE(Redirects().AddRedirect("archive:/CAB-loop/a", "archive:/CAB-loop/b"));
-        EXPECT_EQ(log.Messages().size(), 3u);
+        // Routed after its backslashes become "/", this is an archive path too.
+        EXPECT_FALSE(Redirects().AddRedirect("archive:/CAB-loop/c", "archive:\\\\CAB-loop\\d"));
+        EXPECT_EQ(log.Messages().size(), 4u);
         EXPECT_TRUE(log.Contains("'archive:/CAB-loop/a' to the archive path 'archive:/CAB-loop/b'"));
     }
     std::string target;
