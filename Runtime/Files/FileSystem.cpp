@@ -9,6 +9,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Utilities/MoveFileOrDirectory.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
@@ -28,6 +29,27 @@ namespace
     }
 
     InitCleanupRegistration s_FileSystemRegistration(&FileSystemStaticInitialize, &FileSystemStaticCleanup, 0, nullptr);
+
+    // What MoveFileOrDirectory asks while a file system exists, so every replacing move of the engine
+    // is the file system's: across handlers and devices too, with the old destination as a backup.
+    bool FileSystemIsDirectory(const char* path)
+    {
+        FileSystem* fileSystem = s_FileSystem.load();
+        return fileSystem != nullptr && fileSystem->IsDirectory(path);
+    }
+
+    bool FileSystemMoveReplacing(const char* from, const char* to)
+    {
+        FileSystem* fileSystem = s_FileSystem.load();
+        if (fileSystem == nullptr)
+            return false;
+        FileEntry source(from);
+        FileEntry destination(to);
+        if (fileSystem->MoveWithBackup(source, destination, FileMoveOptions::BackupDestination))
+            return true;
+        ErrorString(Format("Moving '%s' to '%s' failed", from, to));
+        return false;
+    }
 }
 
 void FileSystemStaticInitialize(void*)
@@ -244,7 +266,8 @@ bool FileSystem::ReadFromFile(const char* path, void* buffer, uint64_t offset, u
     uint64_t bytesRead = 0;
     const bool result = accessor.ReadAt(offset, size, buffer, &bytesRead);
     accessor.Close();
-    return result;
+    // A read that stopped at the end of the file leaves the rest of the buffer unfilled.
+    return result && bytesRead == size;
 }
 
 bool FileSystem::Delete(const char* path)
@@ -319,10 +342,13 @@ void CreateFileSystem()
         return;
     }
     s_FileSystem.store(ORVIX_NEW(FileSystem, kMemFile)());
+    const FileMoveQueries queries = { FileSystemIsDirectory, FileSystemMoveReplacing };
+    SetFileMoveQueries(&queries);
 }
 
 void DestroyFileSystem()
 {
+    SetFileMoveQueries(nullptr);
     FileSystem* fileSystem = s_FileSystem.exchange(nullptr);
     ORVIX_DELETE(fileSystem, kMemFile);
 }

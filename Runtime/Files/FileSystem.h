@@ -13,11 +13,35 @@
 
 class FileSystemHandler;
 class LocalFileSystemHandler;
+struct FileEntry;
 class MemoryFileSystem;
 
 // The path prefix of in-memory files: the memory file system is built with it, and the archive
 // streams place their memory-backed files under it.
 inline constexpr char kMemoryFileSystemPrefix[] = "mem:/";
+
+// Options of FileSystem::Copy.
+struct FileCopyOptions
+{
+    enum : uint32_t
+    {
+        // Delete the destination (recursively) before copying.
+        Replace = 1,
+        // Keep a destination that exists and answer true without copying.
+        SkipWhenPresent = 4,
+    };
+};
+
+// Options of FileSystem::MoveWithBackup; the copy options travel along to the copy it may fall back to.
+struct FileMoveOptions
+{
+    enum : uint32_t
+    {
+        // Keep an existing destination as "<destination>.bak" until the new data is in place, and
+        // put it back when the move fails.
+        BackupDestination = 2,
+    };
+};
 
 class FileSystem
 {
@@ -69,6 +93,7 @@ public:
     // The whole file; on a short read or a failure the text is emptied and false returned.
     bool ReadTextFile(std::string& outText, const char* path);
     bool WriteFile(const void* data, uint64_t size, const char* path);
+    // True only when every byte asked for was read.
     bool ReadFromFile(const char* path, void* buffer, uint64_t offset, uint64_t size);
     // The file, or the folder with its contents.
     bool Delete(const char* path);
@@ -77,6 +102,18 @@ public:
     bool CreateDirectories(const char* path);
     bool SetFlags(const char* path, uint32_t mask, uint32_t value);
     bool IsLocked(const char* path);
+
+    // Copies a file, or a folder child by child, between any two handlers: through the handler's
+    // own CopyFile when both sides share it, else streamed in steps of at most 65536 bytes. False
+    // when either entry has no handler, a child fails, or any byte did not arrive.
+    bool Copy(FileEntry& source, FileEntry& destination, uint32_t options);
+    // The handler's rename when both sides share a handler; after a rename across devices, or between
+    // handlers, a copy and delete (MoveByCopy) with the destination kept aside as a backup when the
+    // options ask for one. A failed move leaves the source and the destination as they were.
+    bool MoveWithBackup(FileEntry& source, FileEntry& destination, uint32_t options);
+    // Copies, then removes the source; a folder is first renamed to "<source>.tmp" so that it is only
+    // deleted once it is out of the way. On failure the copied data is removed again.
+    bool MoveByCopy(FileEntry& source, FileEntry& destination, uint32_t options);
 
 private:
     typedef std::vector<FileSystemHandler*, LabelAllocator<FileSystemHandler*, kMemFile>> HandlerList;

@@ -23,4 +23,7 @@ void FuzzTransferSubject::Fill()
     m_Curve.AddKey(AnimationCurve::Keyframe(1.0f, 2.0f));
     m_Blob = { 1, 2, 3, 4, 5 };
     m_Last = 99;
+    m_Stream.m_Source = "archive:/CAB-fuzz/CAB-fuzz.resS";
+    m_Stream.m_Offset = 64;
+    m_Stream.m_Size = 4096;
 }

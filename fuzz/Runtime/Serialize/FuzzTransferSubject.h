@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Serialize/StreamedResource.h"
 
 struct FuzzRecord
 {
@@ -74,6 +75,7 @@ public:
             m_Blob.resize(blobSize);
         transfer.TransferTypelessData(blobSize, m_Blob.data());
         transfer.Transfer(m_Last, "m_Last");
+        transfer.Transfer(m_Stream, "m_Stream");
     }
 
     bool m_Flag = false;
@@ -94,4 +96,5 @@ public:
     AnimationCurve m_Curve;
     std::vector<uint8_t> m_Blob;
     int32_t m_Last = 0;
+    StreamedResource m_Stream;
 };

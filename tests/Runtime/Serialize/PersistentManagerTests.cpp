@@ -1,7 +1,8 @@
 // Tests of the persistent manager against files written by the data writer: path indices and
 // instance IDs, loading on demand (also across files), the recursion guard, reload and unload,
 // destroyed and unreadable objects, load errors, bulk loads with and without preallocated IDs,
-// script behaviours and their scripts, external streams, and a bulk load on another thread.
+// script behaviours and their scripts, external streams, a bulk load on another thread, and files in
+// memory named directly and through an archive redirect.
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -9,6 +10,8 @@
 #include <thread>
 
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
+#include "Runtime/Files/AssetBundleFileSystem.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -617,4 +620,37 @@ TEST_F(PersistentManagerFiles, ABulkLoadOnAnotherThreadRunsBesideOnDemandLoads)
         EXPECT_EQ(asset->m_Reference.GetInstanceID(), i == 0 ? 0 : instanceIDs[i - 1]);
     }
     EXPECT_EQ(AwakeLog().size(), 21u);
+}
+
+// An asset bundle's serialized file lies in memory; the bundle names it by its archive path.
+TEST_F(PersistentManagerFiles, FilesInMemoryLoadByTheirPathAndThroughAnArchiveRedirect)
+{
+    GetFileSystem()->MountMemoryFileSystem();
+    LoadTestAsset& first = MakeSource<LoadTestAsset>();
+    LoadTestAsset& second = MakeSource<LoadTestAsset>();
+    first.m_Value = 31;
+    second.m_Value = 32;
+    first.m_Reference = PPtr<Object>(&second);
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(&first, 1));
+    ASSERT_TRUE(writer.AddObject(&second, 2));
+    const char* const memoryPath = "mem:/bundles/CAB-e2e/CAB-e2e";
+    ASSERT_TRUE(writer.WriteToFile(memoryPath));
+    DestroySources();
+    ASSERT_TRUE(AssetBundleFileSystem::Get().AddRedirect("archive:/CAB-e2e/CAB-e2e", memoryPath));
+
+    for (const char* path : { memoryPath, "archive:/CAB-e2e/CAB-e2e" })
+    {
+        LogCapture log;
+        LoadTestAsset* loaded = Load(path, 1);
+        ASSERT_NE(loaded, nullptr) << path;
+        EXPECT_EQ(loaded->m_Value, 31) << path;
+        LoadTestAsset* referenced = dynamic_cast<LoadTestAsset*>(loaded->m_Reference.Dereference());
+        ASSERT_NE(referenced, nullptr) << path;
+        EXPECT_EQ(referenced->m_Value, 32) << path;
+        EXPECT_EQ(referenced->GetInstanceID(), IDOf(path, 2)) << path;
+        EXPECT_TRUE(log.Messages().empty()) << path;
+    }
+    // One file under two names: each name has its own objects.
+    EXPECT_NE(IDOf(memoryPath, 1), IDOf("archive:/CAB-e2e/CAB-e2e", 1));
 }
