@@ -322,6 +322,33 @@ namespace
         later->Release();
     }
 
+    TEST_F(LoadSceneOperationTest, APerformedLevelIsActivatedOneStepAfterItsQueueWasDrained)
+    {
+        WriteLevelA();
+        WriteLevelB();
+        LoadFirstLevel();
+        LoadSceneOperation* operation = LoadAsync(1, kSceneLoadAdditive, false);
+        // The first frame starts the thread, which cannot get far while this thread holds the
+        // activation lock; the load is then left to finish on its own.
+        Manager().LockActivation();
+        GetPreloadManager().UpdatePreloading();
+        EXPECT_NE(operation->GetStatus(), PreloadManagerOperation::kStatusPerformed);
+        Manager().UnlockActivation();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (operation->GetStatus() != PreloadManagerOperation::kStatusPerformed && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(operation->GetStatus(), PreloadManagerOperation::kStatusPerformed);
+        EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
+
+        GetPreloadManager().UpdatePreloading();
+        EXPECT_FALSE(operation->IsDone());
+        EXPECT_EQ(FindGameObject("B"), nullptr);
+        GetPreloadManager().UpdatePreloading();
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_NE(FindGameObject("B"), nullptr);
+        operation->Release();
+    }
+
     TEST_F(LoadSceneOperationTest, AStoppedManagerRunsTheCleanupsOfTheLoadsItNeverTook)
     {
         WriteLevelB();
