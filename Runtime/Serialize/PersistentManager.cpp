@@ -15,6 +15,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Transfer/Converters.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "Runtime/Serialize/ResourceImageFile.h"
@@ -883,11 +884,11 @@ void PersistentManager::ExtractAwakeFromLoadQueue(const int32_t* instanceIDs, si
     }
 }
 
-void PersistentManager::PushActivationQueueIDs(std::vector<int32_t>& outInstanceIDs)
+void PersistentManager::PushActivationQueueIDs(LoadedObjectQueue& queue)
 {
     Mutex::AutoLock activation(m_ActivationLock);
     for (ActivationQueue::Map::iterator it = m_ThreadedObjectActivationQueue->entries.begin(); it != m_ThreadedObjectActivationQueue->entries.end(); ++it)
-        outInstanceIDs.push_back(it->first);
+        queue.Push(it->first);
 }
 
 Object* PersistentManager::LoadObject(int32_t instanceID)

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/Remapper.h"
 
 class AwakeFromLoadQueue;
+class LoadedObjectQueue;
 class Object;
 class SerializedFile;
 class TypeTree;
@@ -123,14 +124,20 @@ public:
     Object* FindCompletedThreadedObject(int32_t instanceID);
     // Moves the listed objects out of the activation queue into the awake queue.
     void ExtractAwakeFromLoadQueue(const int32_t* instanceIDs, size_t count, AwakeFromLoadQueue& queue);
-    // Appends the instance ID of every activation-queue entry, in table order.
-    void PushActivationQueueIDs(std::vector<int32_t>& outInstanceIDs);
+    // Pushes the instance ID of every activation-queue entry, in table order (loading thread: the
+    // queue's one producer).
+    void PushActivationQueueIDs(LoadedObjectQueue& queue);
+    // Reads one object of a loading thread's own choosing into the activation queue (or finds it
+    // there); null when it cannot be read.
+    Object* ReadAndActivateObjectThreaded(int32_t instanceID);
     size_t GetActivationQueueSize();
 
     // Registers and wakes one completed object of the activation queue; entered holding the
     // activation lock (LockActivation), which it releases before the object wakes.
     Object* TakeCompletedThreadedObject(int32_t instanceID);
     void LockActivation() { m_ActivationLock.Lock(); }
+    // The main thread's non-waiting form: true when it took the lock.
+    bool TryLockActivation() { return m_ActivationLock.TryLock(); }
     void UnlockActivation() { m_ActivationLock.Unlock(); }
 
     // The load lock, so that a caller can run several calls as one unit.
@@ -192,7 +199,6 @@ private:
     Object* ReadThreadedObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, int32_t instanceID, Object& object, bool persistent, bool created);
     void MarkThreadedObjectLoaded(int32_t instanceID, const TypeTree* typeTree, bool didTypeTreeChange);
     void SkipLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
-    Object* ReadAndActivateObjectThreaded(int32_t instanceID);
     void LoadRemainingPreallocatedObjects();
     void IntegrateThreadedObjects();
     void CallProgressCallbacks(LoadProgress* progress, Object& object);

@@ -1,13 +1,14 @@
 // The preload thread and the main-thread integration of what it performed.
 #include "Runtime/Serialize/PreloadManager.h"
 
-#include <chrono>
 #include <limits>
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
+#include "Runtime/Serialize/PreloadClock.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
 
 namespace
 {
@@ -208,6 +209,10 @@ void PreloadManager::ProcessSingleOperation()
 bool PreloadManager::UpdatePreloadingSingleStep(int32_t flags, int32_t timeBudgetMs)
 {
     StartThreadIfNeeded((flags & kStepStopping) != 0);
+    FinishQueuedTextureUploads();
+    const SceneLoadingHooks& hooks = GetSceneLoadingHooks();
+    if (hooks.updateProceduralSystem != nullptr && IsProceduralSystemBusy())
+        hooks.updateProceduralSystem(flags & kStepStopping);
 
     PreloadManagerOperation* operation = nullptr;
     {
@@ -257,14 +262,13 @@ void PreloadManager::UpdatePreloading()
     }
 
     const int32_t budget = GetIntegrationBudgetMs(m_Thread.GetPriority());
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = GetPreloadClockNanoseconds();
     int32_t remaining = budget;
     for (;;)
     {
         if (!UpdatePreloadingSingleStep(0, remaining))
             return;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        remaining = budget - static_cast<int32_t>(elapsed);
+        remaining = budget - static_cast<int32_t>(PreloadMillisecondsSince(start));
         if (remaining < 1)
             return;
     }

@@ -45,6 +45,8 @@ public:
 
 protected:
     void SetProgress(float progress) { m_Progress = progress; }
+    // Where a bulk load writes its progress while the operation performs.
+    float* GetProgressStorage() { return &m_Progress; }
 
 private:
     volatile int32_t m_Status;
@@ -63,7 +65,8 @@ public:
     };
 
     static constexpr const char* kThreadName = "OrvixPreload";
-    static constexpr size_t kThreadStackSize = 128 * 1024;
+    // 128 KB was sized for frames of 32-bit pointers; the stack grows with the pointer size.
+    static constexpr size_t kThreadStackSize = 128 * 1024 * (sizeof(void*) / 4);
 
     PreloadManager();
     // Stops the thread (integrating what it performed) and releases the queued operations.

@@ -11,7 +11,13 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
+#include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -51,7 +57,102 @@ namespace
         manager->Reset();
         if (classID == TarmicManager::kClassID)
             static_cast<TarmicManager*>(manager)->GetAssemblyNames().assign(1, kEngineAssemblyName);
+        if (classID == BuildSettings::kClassID)
+        {
+            BuildSettings& buildSettings = *static_cast<BuildSettings*>(manager);
+            buildSettings.scenes.clear();
+            for (const std::string& scene : GetDefaultSceneNames())
+                buildSettings.scenes.push_back(SettingsString(scene.c_str()));
+        }
         return manager;
+    }
+
+    // A level's content: a root with a child, and a second root with a child (level 0 calls it
+    // "Keeper": the object a game would keep through level changes).
+    struct LevelObjects
+    {
+        std::vector<GameObject*> roots;
+    };
+
+    GameObject* MakeLevelObject(const std::string& name, GameObject* parent)
+    {
+        GameObject* gameObject = CreateGameObject(name.c_str(), "Transform", nullptr);
+        if (gameObject != nullptr && parent != nullptr)
+        {
+            Transform* transform = static_cast<Transform*>(gameObject->GetTransformPtr());
+            transform->SetParent(static_cast<Transform*>(parent->GetTransformPtr()));
+        }
+        return gameObject;
+    }
+
+    LevelObjects MakeLevel(int32_t buildIndex)
+    {
+        LevelObjects level;
+        const std::string rootName = "Level" + std::to_string(buildIndex);
+        const std::string keeperName = buildIndex == 0 ? "Keeper" : "Level" + std::to_string(buildIndex) + "Other";
+        for (const std::string& name : { rootName, keeperName })
+        {
+            GameObject* root = MakeLevelObject(name, nullptr);
+            if (root == nullptr)
+                continue;
+            MakeLevelObject(name + "Child", root);
+            level.roots.push_back(root);
+        }
+        return level;
+    }
+
+    bool AddLevel(SerializedFileWriter& writer, const LevelObjects& level)
+    {
+        std::vector<GameObject*> pending(level.roots.begin(), level.roots.end());
+        while (!pending.empty())
+        {
+            GameObject* gameObject = pending.back();
+            pending.pop_back();
+            if (!writer.AddObject(gameObject))
+                return false;
+            for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                if (!writer.AddObject(&gameObject->GetComponentAtIndex(i)))
+                    return false;
+            if (Transform* transform = static_cast<Transform*>(gameObject->GetTransformPtr()))
+                for (Transform* child : transform->GetChildren())
+                    pending.push_back(&child->GetGameObject());
+        }
+        return true;
+    }
+
+    void DestroyLevel(LevelObjects& level)
+    {
+        std::vector<int32_t> ids;
+        for (GameObject* root : level.roots)
+        {
+            if (Transform* transform = static_cast<Transform*>(root->GetTransformPtr()))
+                for (Transform* child : transform->GetChildren())
+                    ids.push_back(child->GetGameObject().GetInstanceID());
+            ids.insert(ids.begin(), root->GetInstanceID());
+        }
+        // Roots take their children with them; whatever is left goes one by one.
+        for (int32_t id : ids)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectImmediately(object);
+        level.roots.clear();
+    }
+
+    // The shared-assets file of a build index: its preload list at path ID 1 (empty: the default
+    // levels share no assets yet).
+    bool WriteSharedAssets(const std::string& dataFolder, int32_t buildIndex)
+    {
+        PreloadData* preloadData = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateNormal));
+        if (preloadData == nullptr)
+        {
+            ErrorString("The default data cannot be written: the PreloadData class is not registered");
+            return false;
+        }
+        SerializedFileWriter writer;
+        bool ok = writer.AddObject(preloadData, 1);
+        const std::string path = AppendPathName(dataFolder, Format("sharedassets%d.assets", buildIndex));
+        ok = ok && writer.WriteToFile(path.c_str());
+        DestroySingleObject(preloadData);
+        return ok;
     }
 }
 
@@ -104,14 +205,45 @@ bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32
             break;
         }
     }
+    // Level 0 shares "mainData" with the managers and follows them.
+    LevelObjects level = MakeLevel(0);
+    if (ok)
+        ok = AddLevel(writer, level);
     if (ok)
     {
         const std::string path = AppendPathName(dataFolder, "mainData");
         ok = writer.WriteToFile(path.c_str());
     }
+    DestroyLevel(level);
     for (Object* manager : managers)
         DestroySingleObject(manager);
     return ok;
+}
+
+const std::vector<std::string>& GetDefaultSceneNames()
+{
+    static const std::vector<std::string> s_Names = { "Assets/Scenes/Level0.scene", "Assets/Scenes/Level1.scene" };
+    return s_Names;
+}
+
+bool WriteDefaultLevels(const std::string& dataFolder)
+{
+    const int32_t sceneCount = static_cast<int32_t>(GetDefaultSceneNames().size());
+    for (int32_t buildIndex = 1; buildIndex < sceneCount; ++buildIndex)
+    {
+        SerializedFileWriter writer;
+        LevelObjects level = MakeLevel(buildIndex);
+        bool ok = AddLevel(writer, level);
+        const std::string path = AppendPathName(dataFolder, Format("level%d", buildIndex - 1));
+        ok = ok && writer.WriteToFile(path.c_str());
+        DestroyLevel(level);
+        if (!ok)
+            return false;
+    }
+    for (int32_t buildIndex = 0; buildIndex < sceneCount; ++buildIndex)
+        if (!WriteSharedAssets(dataFolder, buildIndex))
+            return false;
+    return true;
 }
 
 bool WriteDefaultDataFolder(const std::string& dataFolder)
@@ -128,5 +260,5 @@ bool WriteDefaultDataFolder(const std::string& dataFolder)
         ErrorString(Format("The folder \"%s\" could not be created: %s", managedFolder.c_str(), fileSystem->GetLastErrorText().c_str()));
         return false;
     }
-    return WriteDefaultMainData(dataFolder, GetStoredGlobalManagerClasses()) && WriteBuiltinResourcesFile(dataFolder);
+    return WriteDefaultMainData(dataFolder, GetStoredGlobalManagerClasses()) && WriteDefaultLevels(dataFolder) && WriteBuiltinResourcesFile(dataFolder);
 }

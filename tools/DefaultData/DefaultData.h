@@ -1,6 +1,7 @@
 // The default data folder a player runs on when no game has been built: "mainData" with one default
-// instance of every global manager this build registers and can store, the built-in resource file
-// and an empty "Managed" folder for the script assemblies.
+// instance of every global manager this build registers and can store followed by level 0's
+// objects, the second level in "level0", each level's shared assets with its preload list, the
+// built-in resource file and an empty "Managed" folder for the script assemblies.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,19 @@ void RegisterDefaultDataClasses();
 // (the delayed-call manager has none: start-up makes it from code).
 std::vector<int32_t> GetStoredGlobalManagerClasses();
 
-// Writes "<dataFolder>/mainData" with one default manager per class ID, in the order given. The
-// script manager names the compiled-in engine assembly. False, logged, when a class cannot be
-// produced or the file cannot be written.
+// The scenes of the default build, in build-index order, as the build settings list them.
+const std::vector<std::string>& GetDefaultSceneNames();
+
+// Writes "<dataFolder>/mainData" with one default manager per class ID, in the order given, then
+// level 0's objects. The script manager names the compiled-in engine assembly; the build settings
+// list the default scenes. False, logged, when a class cannot be produced or the file cannot be
+// written.
 bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs);
+// Writes level 1 ("level0") and the shared-assets file of every default scene, each with a
+// PreloadData at path ID 1.
+bool WriteDefaultLevels(const std::string& dataFolder);
 
 // The whole folder: creates it (and its parents) and "Managed", writes "mainData" with every stored
-// global manager and the built-in resource file. The file system must exist. False, logged, on the
+// global manager and level 0, the other level files and the built-in resource file. The file system must exist. False, logged, on the
 // first step that fails.
 bool WriteDefaultDataFolder(const std::string& dataFolder);

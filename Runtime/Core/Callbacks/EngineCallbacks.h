@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 
+class AwakeFromLoadQueue;
 class Camera;
 struct CullingParameters;
 struct CullingResults;
@@ -12,20 +13,20 @@ struct EngineCallbacks
 {
     enum { kArrayCount = 36, kCullingCategoryCount = 11 };
 
-    // 0: end of a scene-load operation's integration on the main thread.
-    CallbackArray afterSceneLoadIntegration;
+    // 0: at the end of a single-mode level activation.
+    CallbackArray levelWasLoaded;
     // 1: registered into but never invoked.
     CallbackArray neverInvoked1;
-    // 2: after level loading has read a level, with the loaded level's index.
-    TypedCallbackArray<void(int)> levelWasLoaded;
+    // 2: when a loaded scene is unloaded, with the scene's handle.
+    TypedCallbackArray<void(int)> sceneUnloaded;
     // 3: when the previous level's objects are unloaded.
     CallbackArray unloadPreviousLevel;
     // 4: by the preload thread after each wake-up; the only array invoked off the main thread.
     CallbackArray preloadThreadWakeUp;
-    // 5 and 6: after a scene-load operation has integrated its objects (6 right after 5). Their
-    // arguments are given by the scene-loading code when it starts invoking them.
-    CallbackArray sceneObjectsIntegrated;
-    CallbackArray afterSceneObjectsIntegrated;
+    // 5 and 6: before and after a loaded scene's objects are woken, with the scene's handle, the
+    // load's awake queue and the load mode.
+    TypedCallbackArray<void(int, AwakeFromLoadQueue&, int)> beforeSceneAwake;
+    TypedCallbackArray<void(int, AwakeFromLoadQueue&, int)> afterSceneAwake;
     // 7: after a level load's clean-up step and during engine clean-up.
     CallbackArray levelLoadCleanup;
     CallbackArray unused8;

@@ -6,6 +6,7 @@
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
+#include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Textures/Texture.h"
@@ -20,4 +21,5 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterTarmicClasses(registry);
     RegisterShadersClasses(registry);
     RegisterTextureClass(registry);
+    RegisterPreloadDataClass(registry);
 }

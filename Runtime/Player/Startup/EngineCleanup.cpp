@@ -35,6 +35,7 @@
 #include "Runtime/Player/Startup/StartupState.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -184,7 +185,7 @@ void CleanupEngineGraphics()
 void UnloadPreviousLevelObjects()
 {
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    // The scene list is reset here once the scene manager is part of the build.
+    GetSceneManager().RemoveLoadedScenes();
 
     std::vector<Object*> gameObjects;
     Object::FindObjectsOfType(GameObject::kClassID, gameObjects, false);

@@ -3,6 +3,7 @@
 // global managers), and the first scene.
 #include <set>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
@@ -26,8 +27,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
+#include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/PlayerSettingsHooks.h"
@@ -37,6 +40,8 @@
 #include "Runtime/Player/Startup/StartupState.h"
 #include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
+#include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
@@ -79,6 +84,33 @@ namespace
         return IsGfxDeviceCreated() && GetGraphicsCaps().hasSRGBReadWrite;
     }
 
+    std::string LevelFileNameFromBuildSettings(int32_t buildIndex)
+    {
+        const BuildSettings* buildSettings = GetBuildSettingsPtr();
+        if (buildSettings == nullptr)
+            return std::string();
+        const SettingsString name = buildSettings->GetLevelFileName(buildIndex);
+        return std::string(name.data(), name.size());
+    }
+
+    int32_t BuildIndexFromBuildSettings(const char* sceneName)
+    {
+        const BuildSettings* buildSettings = GetBuildSettingsPtr();
+        return buildSettings != nullptr ? buildSettings->GetBuildIndexForSceneName(sceneName) : -1;
+    }
+
+    void ApplyQualitySettingsAfterFirstLevel()
+    {
+        if (QualitySettings* qualitySettings = GetQualitySettingsPtr())
+            qualitySettings->ApplySettings(-1, false);
+    }
+
+    void UpdateAllRenderersAfterFirstLevel()
+    {
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->UpdateAllRenderers();
+    }
+
     void ClearIntermediateRenderersCallback()
     {
         if (RendererScene* scene = GetRendererScenePtr())
@@ -94,12 +126,23 @@ void InstallStartupHooks()
     hooks.hasSRGBSupport = &QuerySRGBSupport;
     SetPlayerSettingsHooks(hooks);
     SetActiveColorSpaceQuery(&QueryActiveColorSpace);
+
+    SceneLoadingHooks sceneHooks;
+    sceneHooks.getLevelFileName = &LevelFileNameFromBuildSettings;
+    sceneHooks.getBuildIndexForSceneName = &BuildIndexFromBuildSettings;
+    sceneHooks.destroyPreviousLevel = &UnloadPreviousLevelObjects;
+    sceneHooks.afterLevelLoaded = &PostLevelLoadCleanup;
+    sceneHooks.applyQualitySettings = &ApplyQualitySettingsAfterFirstLevel;
+    sceneHooks.updateAllRenderers = &UpdateAllRenderersAfterFirstLevel;
+    SetSceneLoadingHooks(sceneHooks);
 }
 
 void RemoveStartupHooks()
 {
     SetPlayerSettingsHooks(PlayerSettingsHooks());
     SetActiveColorSpaceQuery(nullptr);
+    SetSceneLoadingHooks(SceneLoadingHooks());
+    FileSystem::ResetCurrentDirectory();
     SetBuiltinShaderLookup(nullptr);
     RemoveGlobalManagerFileHooks();
     EngineCallbacks::Get().neverInvoked20.Unregister(&ClearIntermediateRenderersCallback);
@@ -129,6 +172,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
     s_MainDataPath = mainDataPath;
+    // Level files are named relative to the data folder ("level0", "sharedassets1.assets").
+    FileSystem::SetCurrentDirectory(dataFolder.c_str());
 
     InitPersistentManager();
     InstallGlobalManagerFileHooks();
@@ -256,10 +301,9 @@ void PlayerStartFirstScene()
 
 void PlayerLoadFirstLevel()
 {
-    // The loaded-scene bookkeeping lives with the scene manager, which arrives with scene loading;
-    // until then there is no such state to reset.
+    GetSceneManager().ResetLevelState(0);
     if (TimeManager* timeManager = GetTimeManagerPtr())
         timeManager->ResetTime(true);
-    // Level 0 ("mainData" with "sharedassets0.assets") is loaded here, synchronously, once the scene
-    // manager can load levels. This build loads no level: the first scene is empty.
+    // Level 0 shares "mainData" with the global managers; the loader skips them.
+    GetSceneManager().LoadScene("mainData", "sharedassets0.assets", 0, kSceneLoadFirstLevel);
 }

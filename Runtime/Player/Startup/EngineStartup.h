@@ -80,7 +80,8 @@ bool InitializeEngineGraphics();
 bool IsEngineGraphicsInitialized();
 
 void PlayerStartFirstScene();
-// Resets the time (and the scene state, once scene loading exists); loads no level in this build.
+// Resets the scene state and the time, then loads level 0 ("mainData" with "sharedassets0.assets")
+// in first-level mode and waits for it.
 void PlayerLoadFirstLevel();
 
 // False, with the pause state back at running, when a receiver cancelled the quit (never when forced).

@@ -12,6 +12,7 @@
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -537,9 +538,12 @@ TEST_F(PersistentManagerFiles, ObjectsReadOnALoadingThreadReachTheMainThreadSing
 
     // Loaded objects are skipped; the rest is moved into a scene's awake queue.
     Manager().LoadObjectsThreaded(ids, 2, nullptr);
-    std::vector<int32_t> queued;
+    LoadedObjectQueue queued(kMemTempAlloc);
     Manager().PushActivationQueueIDs(queued);
-    EXPECT_EQ(queued, std::vector<int32_t>{ ids[1] });
+    int32_t front = 0;
+    ASSERT_TRUE(queued.Front(front));
+    EXPECT_EQ(front, ids[1]);
+    EXPECT_EQ(queued.GetByteCount(), 4u);
     AwakeFromLoadQueue queue(kMemTempAlloc);
     Manager().ExtractAwakeFromLoadQueue(ids, 2, queue);
     EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Serialize/PreloadClock.h"
 #include "Runtime/Serialize/PreloadManager.h"
 
 namespace
@@ -87,8 +88,9 @@ namespace
                 m_PerformGate->Wait();
             m_Journal.Add(std::string("perform ") + m_Name);
         }
-        bool CanIntegrate(int32_t) override
+        bool CanIntegrate(int32_t timeBudgetMs) override
         {
+            m_Budgets.push_back(timeBudgetMs);
             if (m_OpenOnCanIntegrate != nullptr && m_ArmOpen.load())
                 m_OpenOnCanIntegrate->Open();
             return true;
@@ -119,7 +121,16 @@ namespace
         Gate* m_PerformGate = nullptr;
         Gate* m_OpenOnCanIntegrate = nullptr;
         std::atomic<bool> m_ArmOpen{ false };
+        // The budgets CanIntegrate was given (main thread only).
+        std::vector<int32_t> m_Budgets;
     };
+
+    // A preload clock that moves on by one millisecond at every reading.
+    std::atomic<uint64_t> s_ClockNow{ 5000000000u };
+    uint64_t MillisecondPerReadingClock()
+    {
+        return s_ClockNow.fetch_add(1000000u);
+    }
 
     pthread_t RecordingOperation::s_MainThread = pthread_self();
 
@@ -262,6 +273,38 @@ namespace
         EXPECT_EQ(m_Journal.Entries(), (std::vector<std::string>{ "perform load", "integrate load", "callback", "cleanup" }));
         EXPECT_EQ(operation->GetRefCount(), 1) << "the queue's reference is dropped after integration";
         operation->Release();
+    }
+
+    TEST_F(PreloadManagerTest, AFrameIntegratesWhileItsBudgetLastsAndHandsEachStepWhatIsLeft)
+    {
+        // The first is held back until every one has been performed, then one frame runs on a clock
+        // that moves 1 ms per reading: budget 4 at the default priority.
+        std::vector<RecordingOperation*> operations;
+        for (const char* name : { "a", "b", "c", "d", "e", "f" })
+        {
+            operations.push_back(RecordingOperation::Create(name, m_Journal));
+            m_Manager.AddToQueue(operations.back());
+        }
+        operations[0]->m_AllowActivation = false;
+        while (operations.back()->GetStatus() != PreloadManagerOperation::kStatusPerformed)
+            m_Manager.UpdatePreloading();
+        operations[0]->m_AllowActivation = true;
+        for (RecordingOperation* operation : operations)
+            operation->m_Budgets.clear();
+
+        SetPreloadClock(&MillisecondPerReadingClock);
+        m_Manager.UpdatePreloading();
+        SetPreloadClock(nullptr);
+
+        const std::vector<std::vector<int32_t>> budgets = { { 4 }, { 3 }, { 2 }, { 1 }, {}, {} };
+        for (size_t i = 0; i < operations.size(); ++i)
+        {
+            EXPECT_EQ(operations[i]->m_Budgets, budgets[i]) << operations[i]->m_Name;
+            EXPECT_EQ(operations[i]->IsDone(), i < 4) << operations[i]->m_Name;
+        }
+        PumpUntilIdle(m_Manager);
+        for (RecordingOperation* operation : operations)
+            operation->Release();
     }
 
     TEST_F(PreloadManagerTest, AnIdleFrameDoesNotStartTheThread)

@@ -111,10 +111,10 @@ TEST_F(CallbackArrayTests, InvocationRereadsTheCountAfterEachCall)
 
 TEST_F(CallbackArrayTests, TypedArraysPassTheirArguments)
 {
-    TypedCallbackArray<void(int)>& levelWasLoaded = EngineCallbacks::Get().levelWasLoaded;
-    levelWasLoaded.Register(&AddLevel);
-    levelWasLoaded.Invoke(3);
-    levelWasLoaded.Unregister(&AddLevel);
-    levelWasLoaded.Invoke(4);
+    TypedCallbackArray<void(int)>& sceneUnloaded = EngineCallbacks::Get().sceneUnloaded;
+    sceneUnloaded.Register(&AddLevel);
+    sceneUnloaded.Invoke(3);
+    sceneUnloaded.Unregister(&AddLevel);
+    sceneUnloaded.Invoke(4);
     EXPECT_EQ(m_Order, (std::vector<int>{ 3 }));
 }

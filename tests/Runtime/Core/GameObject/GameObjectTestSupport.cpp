@@ -16,11 +16,15 @@ namespace
 {
     std::vector<std::string> s_EventLog;
 
-    void RecordMessage(Component* receiver, int32_t messageID, MessageData&)
+    void RecordMessage(Component* receiver, int32_t messageID, MessageData& data)
     {
         RecordingComponent& self = static_cast<RecordingComponent&>(*receiver);
         const char* name = GetMessageHandler().MessageIDToName(messageID);
-        s_EventLog.push_back(std::string(name) + " " + self.LogName());
+        std::string entry = std::string(name) + " " + self.LogName();
+        // The level-loaded message carries the build index.
+        if (messageID == kLevelWasLoaded.messageID)
+            entry += " " + std::to_string(data.GetData<int32_t>());
+        s_EventLog.push_back(entry);
         self.RunActionFor(name);
     }
 
@@ -124,7 +128,7 @@ void EnsureGameObjectTestEnvironment()
     Behaviour::InitializeClass();
     InitializeMessageHandlers();
     UI::RectTransform::InitializeClass();
-    const MessageIdentifier* recorded[] = { &kLayersChanged, &kDidAddComponent, &kDidRemoveComponent, &kTransformChanged, &kApplicationQuit, &kApplicationPause };
+    const MessageIdentifier* recorded[] = { &kLayersChanged, &kDidAddComponent, &kDidRemoveComponent, &kTransformChanged, &kApplicationQuit, &kApplicationPause, &kLevelWasLoaded };
     for (const MessageIdentifier* message : recorded)
         GameObject::RegisterMessageHandler(RecordingComponent::kClassID, *message, RecordMessage, message->parameterClassID);
     GameObject::RegisterMessageHandler(RendererStandIn::kClassID, kTransformChanged, RendererMessage, kTransformChanged.parameterClassID);

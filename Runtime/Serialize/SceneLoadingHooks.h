@@ -1,0 +1,45 @@
+// What scene loading needs of the code above serialization: the build settings' level list, the
+// player's level clean-up steps, quality settings, renderers, the keyboard, audio, texture uploads
+// and the procedural-texture system. The player fills the table at start-up; an empty entry is
+// skipped (or answers "nothing": no level file, no build index, not busy).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SceneLoadingHooks
+{
+    // The data file of a build index, "" outside the build.
+    std::string (*getLevelFileName)(int32_t buildIndex) = nullptr;
+    // The build index of a scene name, -1 when the build does not list it.
+    int32_t (*getBuildIndexForSceneName)(const char* sceneName) = nullptr;
+    // Destroys the previous level's objects except those kept through level changes, with the
+    // level managers.
+    void (*destroyPreviousLevel)() = nullptr;
+    // The player's clean-up after a single-mode level was activated.
+    void (*afterLevelLoaded)() = nullptr;
+    // QualitySettings::ApplySettings (-1, false).
+    void (*applyQualitySettings)() = nullptr;
+    // RenderManager::UpdateAllRenderers.
+    void (*updateAllRenderers)() = nullptr;
+    void (*hideOnScreenKeyboard)() = nullptr;
+    // The audio module's notice before a single-mode level change.
+    void (*audioLevelChange)() = nullptr;
+    // Uploads every texture that its threaded after-load queued for the main thread.
+    void (*finishQueuedTextureUploads)() = nullptr;
+    // The procedural-texture system: busy while jobs are queued or running, one integration step,
+    // and the load counter that each scene load's preload-thread work raises.
+    bool (*isProceduralSystemBusy)() = nullptr;
+    void (*updateProceduralSystem)(int32_t flags) = nullptr;
+    void (*incrementProceduralLoadCounter)() = nullptr;
+};
+
+// Start-up and shut-down only: the preload thread reads the table without a lock.
+void SetSceneLoadingHooks(const SceneLoadingHooks& hooks);
+const SceneLoadingHooks& GetSceneLoadingHooks();
+
+// The entries called through with their empty answers.
+std::string GetLevelFileNameForBuildIndex(int32_t buildIndex);
+int32_t GetBuildIndexForSceneName(const char* sceneName);
+void FinishQueuedTextureUploads();
+bool IsProceduralSystemBusy();
