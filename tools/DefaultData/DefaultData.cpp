@@ -1,17 +1,14 @@
-// Writing the default data folder: the engine's classes registered as at start-up, one default
-// manager per stored global slot, the built-in resources beside them.
+// Writing the default data folder: one default manager per stored global slot, the built-in
+// resources beside them.
 #include "tools/DefaultData/DefaultData.h"
 
 #include <cstring>
 
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Player/Startup/EngineClassRegistration.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -53,21 +50,6 @@ namespace
             static_cast<TarmicManager*>(manager)->GetAssemblyNames().assign(1, kEngineAssemblyName);
         return manager;
     }
-}
-
-void RegisterDefaultDataClasses()
-{
-    static bool s_Registered = false;
-    if (s_Registered)
-        return;
-    s_Registered = true;
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterEngineClasses(registry);
-    registry.BuildClassTables();
-    GetManagerContext().Initialize();
-    // Some class hooks fill message tables; the handler must exist before they run.
-    InitializeMessageHandlers();
-    registry.CallClassPostRegistration();
 }
 
 std::vector<int32_t> GetStoredGlobalManagerClasses()
