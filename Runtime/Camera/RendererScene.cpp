@@ -14,7 +14,8 @@ SceneRenderer::~SceneRenderer()
 }
 
 RendererScene::RendererScene()
-    : m_InsideFrame(false)
+    : m_RendererCount(0)
+    , m_InsideFrame(false)
 {
 }
 
@@ -44,7 +45,7 @@ void RendererScene::ApplyPendingChanges()
         if (node.renderer == nullptr)
             continue;
         if (node.pendingRemove)
-            Erase(static_cast<Handle>(i));
+            Erase(i);
         else
             node.pendingAdd = false;
     }
@@ -62,42 +63,67 @@ RendererScene::Handle RendererScene::AddRenderer(SceneRenderer* renderer)
         ErrorString("RendererScene::AddRenderer: the renderer is already in the scene");
         return kInvalidHandle;
     }
-    Node node;
+    size_t index;
+    if (!m_FreeSlots.empty())
+    {
+        index = static_cast<size_t>(m_FreeSlots.back());
+        m_FreeSlots.pop_back();
+    }
+    else
+    {
+        index = m_Nodes.size();
+        Node fresh;
+        fresh.renderer = nullptr;
+        fresh.generation = 1;
+        m_Nodes.push_back(fresh);
+    }
+    Node& node = m_Nodes[index];
     node.renderer = renderer;
     node.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     node.dirty = true;
     node.pendingAdd = m_InsideFrame;
     node.pendingRemove = false;
-    if (!m_FreeHandles.empty())
-    {
-        const Handle handle = m_FreeHandles.back();
-        m_FreeHandles.pop_back();
-        m_Nodes[static_cast<size_t>(handle)] = node;
-        return handle;
-    }
-    m_Nodes.push_back(node);
-    return static_cast<Handle>(m_Nodes.size() - 1);
+    ++m_RendererCount;
+
+    Handle handle;
+    handle.index = static_cast<int32_t>(index);
+    handle.generation = node.generation;
+    renderer->m_Scene = this;
+    renderer->m_SceneHandle = handle;
+    return handle;
 }
 
 void RendererScene::RemoveRenderer(Handle handle)
 {
     Node* node = FindNode(handle);
-    if (node == nullptr)
+    if (node == nullptr || node->pendingRemove)
     {
-        ErrorString(Format("RendererScene::RemoveRenderer: no renderer has the handle %d", static_cast<int>(handle)));
+        ErrorString(Format("RendererScene::RemoveRenderer: no renderer has the handle %d (generation %u)",
+                           static_cast<int>(handle.index), static_cast<unsigned>(handle.generation)));
         return;
     }
+    // The renderer may be destroyed as soon as this returns, so it is let go of now, even when its
+    // slot is freed only at the end of the frame.
+    if (node->renderer->m_Scene == this && node->renderer->m_SceneHandle == handle)
+        node->renderer->m_Scene = nullptr;
+    --m_RendererCount;
     // One that never joined can leave at once: culling has not seen it.
     if (m_InsideFrame && !node->pendingAdd)
         node->pendingRemove = true;
     else
-        Erase(handle);
+        Erase(static_cast<size_t>(handle.index));
 }
 
 void RendererScene::SetBoundsDirty(Handle handle)
 {
-    if (Node* node = FindNode(handle))
-        node->dirty = true;
+    Node* node = FindNode(handle);
+    if (node == nullptr)
+    {
+        ErrorString(Format("RendererScene::SetBoundsDirty: no renderer has the handle %d (generation %u)",
+                           static_cast<int>(handle.index), static_cast<unsigned>(handle.generation)));
+        return;
+    }
+    node->dirty = true;
 }
 
 bool RendererScene::IsBoundsDirty(Handle handle) const
@@ -120,13 +146,7 @@ SceneRenderer* RendererScene::GetRenderer(Handle handle) const
 
 size_t RendererScene::GetRendererCount() const
 {
-    size_t count = 0;
-    for (const Node& node : m_Nodes)
-    {
-        if (node.renderer != nullptr && !node.pendingRemove)
-            ++count;
-    }
-    return count;
+    return m_RendererCount;
 }
 
 void RendererScene::UpdateAllRenderers()
@@ -181,9 +201,12 @@ void RendererScene::ClearIntermediateRenderers()
 
 RendererScene::Node* RendererScene::FindNode(Handle handle)
 {
-    if (handle < 0 || static_cast<size_t>(handle) >= m_Nodes.size() || m_Nodes[static_cast<size_t>(handle)].renderer == nullptr)
+    if (handle.index < 0 || static_cast<size_t>(handle.index) >= m_Nodes.size())
         return nullptr;
-    return &m_Nodes[static_cast<size_t>(handle)];
+    Node& node = m_Nodes[static_cast<size_t>(handle.index)];
+    if (node.renderer == nullptr || node.generation != handle.generation)
+        return nullptr;
+    return &node;
 }
 
 const RendererScene::Node* RendererScene::FindNode(Handle handle) const
@@ -193,22 +216,27 @@ const RendererScene::Node* RendererScene::FindNode(Handle handle) const
 
 bool RendererScene::Contains(const SceneRenderer* renderer) const
 {
-    for (const Node& node : m_Nodes)
-    {
-        if (node.renderer == renderer && !node.pendingRemove)
-            return true;
-    }
-    return false;
+    // The renderer carries its last membership; a record left by a scene since destroyed, or by a
+    // removal, no longer resolves here to this renderer.
+    if (renderer->m_Scene != this)
+        return false;
+    const Node* node = FindNode(renderer->m_SceneHandle);
+    return node != nullptr && node->renderer == renderer && !node->pendingRemove;
 }
 
-void RendererScene::Erase(Handle handle)
+void RendererScene::Erase(size_t index)
 {
-    Node& node = m_Nodes[static_cast<size_t>(handle)];
+    // The renderer is not touched here: a removal made during the frame has let go of it already,
+    // and it may be gone.
+    Node& node = m_Nodes[index];
     node.renderer = nullptr;
     node.dirty = false;
     node.pendingAdd = false;
     node.pendingRemove = false;
-    m_FreeHandles.push_back(handle);
+    // Zero is never a slot's generation, so the default handle matches nothing even at index 0.
+    if (++node.generation == 0)
+        node.generation = 1;
+    m_FreeSlots.push_back(static_cast<int32_t>(index));
 }
 
 RendererScene& GetRendererScene()

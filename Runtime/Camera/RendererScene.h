@@ -11,6 +11,19 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
+class RendererScene;
+
+// A renderer's place in a scene: the slot index and the generation the slot had when the renderer
+// took it. A slot's generation advances each time it is freed, so a handle kept past its renderer's
+// removal no longer matches the slot, whoever holds it now.
+struct RendererHandle
+{
+    int32_t index = -1;
+    uint32_t generation = 0;
+
+    bool operator==(const RendererHandle&) const = default;
+};
+
 // Something in the scene that is drawn: the scene asks it for its world bounds.
 class SceneRenderer
 {
@@ -20,6 +33,13 @@ public:
     // The per-frame renderer update (transform and material changes); true when the world bounds
     // changed and must be refreshed.
     virtual bool UpdateRenderer() = 0;
+
+private:
+    friend class RendererScene;
+    // The scene the renderer was last added to and its handle there, so that adding it again is
+    // caught without scanning the scene. A renderer belongs to one scene at a time.
+    RendererScene* m_Scene = nullptr;
+    RendererHandle m_SceneHandle;
 };
 
 // A draw request made for the current frame only (a mesh drawn from script, say).
@@ -43,8 +63,8 @@ struct DirtyBoundsRecord
 class RendererScene
 {
 public:
-    typedef int32_t Handle;
-    static constexpr Handle kInvalidHandle = -1;
+    typedef RendererHandle Handle;
+    static constexpr Handle kInvalidHandle = Handle();
 
     RendererScene();
     ~RendererScene();
@@ -61,9 +81,10 @@ public:
     // already in the scene, is refused (kInvalidHandle, logged).
     Handle AddRenderer(SceneRenderer* renderer);
     // Removes the renderer of the handle; during a frame it leaves when the frame ends (and is no
-    // longer updated). A stale or unknown handle is logged and changes nothing.
+    // longer updated). A stale or unknown handle is logged and changes nothing; so for SetBoundsDirty.
     void RemoveRenderer(Handle handle);
     void SetBoundsDirty(Handle handle);
+    // The queries answer false or null for a stale or unknown handle, without logging.
     bool IsBoundsDirty(Handle handle) const;
     // The stored world bounds of the handle's renderer (as of the last refresh).
     const AABB* GetRendererBounds(Handle handle) const;
@@ -88,6 +109,8 @@ private:
     struct Node
     {
         SceneRenderer* renderer;
+        // Advanced when the slot is freed; a handle is valid only with the slot's current value.
+        uint32_t generation;
         AABB bounds;
         bool dirty;
         // Added during the frame: joins when it ends.
@@ -96,18 +119,20 @@ private:
         bool pendingRemove;
     };
     typedef std::vector<Node, LabelAllocator<Node, kMemRenderer>> NodeArray;
-    typedef std::vector<Handle, LabelAllocator<Handle, kMemRenderer>> HandleArray;
+    typedef std::vector<int32_t, LabelAllocator<int32_t, kMemRenderer>> SlotArray;
     typedef std::vector<IntermediateRenderer, LabelAllocator<IntermediateRenderer, kMemRenderer>> IntermediateArray;
 
     Node* FindNode(Handle handle);
     const Node* FindNode(Handle handle) const;
     bool Contains(const SceneRenderer* renderer) const;
-    void Erase(Handle handle);
+    void Erase(size_t index);
     void ApplyPendingChanges();
 
     // Slot per handle; a removed slot holds a null renderer and is reused.
     NodeArray m_Nodes;
-    HandleArray m_FreeHandles;
+    SlotArray m_FreeSlots;
+    // Renderers in the scene, not counting those leaving at the end of the frame.
+    size_t m_RendererCount;
     IntermediateArray m_Intermediate;
     DirtyBoundsRecord m_DirtyBounds;
     bool m_InsideFrame;

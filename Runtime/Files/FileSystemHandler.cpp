@@ -1,10 +1,37 @@
 // The answers a handler inherits for the operations it does not serve.
 #include "Runtime/Files/FileSystemHandler.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/FileEntry.h"
 
 FileAccessorHandler::~FileAccessorHandler()
 {
+}
+
+bool FileSystemHandler::Unsupported(FileEntry& entry, const char* operation)
+{
+    ErrorString(Format("The %s file handler does not support %s ('%s')", GetName(), operation, entry.path));
+    entry.lastError = FileError::AccessDenied;
+    return false;
+}
+
+bool FileSystemHandler::WriteAt(FileEntry& entry, uint64_t, uint64_t, const void*, uint64_t* bytesWritten)
+{
+    if (bytesWritten != nullptr)
+        *bytesWritten = 0;
+    return Unsupported(entry, "writing");
+}
+
+bool FileSystemHandler::Write(FileEntry& entry, uint64_t, const void*, uint64_t* bytesWritten)
+{
+    if (bytesWritten != nullptr)
+        *bytesWritten = 0;
+    return Unsupported(entry, "writing");
+}
+
+bool FileSystemHandler::SetLength(FileEntry& entry, uint64_t)
+{
+    return Unsupported(entry, "setting a file's length");
 }
 
 bool FileSystemHandler::GetParentPath(const char*, std::string&)
@@ -15,6 +42,11 @@ bool FileSystemHandler::GetParentPath(const char*, std::string&)
 const char* FileSystemHandler::GetLastPathComponent(const char*)
 {
     return nullptr;
+}
+
+bool FileSystemHandler::IsDirectory(FileEntry&)
+{
+    return false;
 }
 
 bool FileSystemHandler::IsSymbolicLink(FileEntry&)
@@ -32,14 +64,24 @@ bool FileSystemHandler::IsLocked(FileEntry&)
     return false;
 }
 
-bool FileSystemHandler::SetFlags(FileEntry&, uint32_t, uint32_t)
+bool FileSystemHandler::SetFlags(FileEntry& entry, uint32_t, uint32_t)
 {
-    return false;
+    return Unsupported(entry, "file flags");
 }
 
-bool FileSystemHandler::CreateFile(FileEntry&)
+bool FileSystemHandler::CreateFile(FileEntry& entry)
 {
-    return false;
+    return Unsupported(entry, "creating files");
+}
+
+bool FileSystemHandler::CreateDirectory(FileEntry& entry)
+{
+    return Unsupported(entry, "creating folders");
+}
+
+bool FileSystemHandler::Delete(FileEntry& entry, bool)
+{
+    return Unsupported(entry, "deleting");
 }
 
 // Answers the delete's result: reporting success for a folder that is still there would let a move
@@ -54,12 +96,17 @@ bool FileSystemHandler::ResolveLink(FileEntry&, FileEntry&)
     return false;
 }
 
-bool FileSystemHandler::CopyFile(FileEntry&, FileEntry&)
+bool FileSystemHandler::CopyFile(FileEntry& source, FileEntry&)
 {
-    return false;
+    return Unsupported(source, "copying");
 }
 
-bool FileSystemHandler::Move(FileEntry&, FileEntry&)
+bool FileSystemHandler::Move(FileEntry& source, FileEntry&)
 {
-    return false;
+    return Unsupported(source, "moving");
+}
+
+bool FileSystemHandler::Enumerate(FileEntry& entry, FileEnumerationList&, bool, uint32_t)
+{
+    return Unsupported(entry, "listing folders");
 }

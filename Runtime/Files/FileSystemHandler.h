@@ -31,6 +31,10 @@ public:
     virtual uint64_t Size(FileEntry& entry) = 0;
 };
 
+// Only the routing, the entry binding, opening, reading and the existence query must be written by
+// every handler. The write and folder operations default to "unsupported": logged with the
+// handler's name and the path, the entry's last error AccessDenied, false. The other queries
+// default to the answer of a handler without links, times, locks or parents.
 class FileSystemHandler : public FileAccessorHandler
 {
 public:
@@ -43,20 +47,27 @@ public:
     virtual void ReleaseEntry(FileEntry& entry) = 0;
     virtual const char* GetName() const = 0;
 
+    // Unsupported by default; bytesWritten (when given) is set to 0.
+    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override;
+    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
+    bool SetLength(FileEntry& entry, uint64_t length) override;
+
     virtual bool GetParentPath(const char* path, std::string& outParent);
     // Start of the last component inside path, or null.
     virtual const char* GetLastPathComponent(const char* path);
-    virtual bool IsDirectory(FileEntry& entry) = 0;
+    // False by default: a handler without folders.
+    virtual bool IsDirectory(FileEntry& entry);
     virtual bool IsSymbolicLink(FileEntry& entry);
     // POSIX seconds; 0 when unknown.
     virtual int64_t GetModificationTime(FileEntry& entry);
     // Whether another process holds a lock on the file or on any file below the folder.
     virtual bool IsLocked(FileEntry& entry);
-    // Bits 0 and 3 of the mask: keep the file out of backups.
+    // Bits 0 and 3 of the mask: keep the file out of backups. Unsupported by default.
     virtual bool SetFlags(FileEntry& entry, uint32_t mask, uint32_t value);
+    // Unsupported by default, as are CreateDirectory, Delete, CopyFile, Move and Enumerate.
     virtual bool CreateFile(FileEntry& entry);
-    virtual bool CreateDirectory(FileEntry& entry) = 0;
-    virtual bool Delete(FileEntry& entry, bool recursive) = 0;
+    virtual bool CreateDirectory(FileEntry& entry);
+    virtual bool Delete(FileEntry& entry, bool recursive);
     virtual bool DeleteRecursive(FileEntry& entry);
     // The target of a symbolic link, else the entry itself.
     virtual bool ResolveLink(FileEntry& entry, FileEntry& outTarget);
@@ -64,6 +75,11 @@ public:
     // Sets the source's last error.
     virtual bool Move(FileEntry& source, FileEntry& destination);
     // Appends the entries below a folder.
-    virtual bool Enumerate(FileEntry& entry, FileEnumerationList& outList, bool recursive, uint32_t filterFlags) = 0;
+    virtual bool Enumerate(FileEntry& entry, FileEnumerationList& outList, bool recursive, uint32_t filterFlags);
     virtual bool Exists(FileEntry& entry) = 0;
+
+protected:
+    // The default of an unsupported operation: logs it for the entry's path, sets the entry's last
+    // error and answers false.
+    bool Unsupported(FileEntry& entry, const char* operation);
 };

@@ -9,6 +9,7 @@ class Object;
 
 // How the error shader and the other built-in shaders are found: start-up installs a lookup over
 // the built-in resource manager, so this library needs nothing of the player's. Null until then.
+// The lookup answers null without logging: the caller reports a shader it could not find.
 typedef Object* (*BuiltinShaderLookup)(int32_t classID, const char* name);
 void SetBuiltinShaderLookup(BuiltinShaderLookup lookup);
 BuiltinShaderLookup GetBuiltinShaderLookup();

@@ -12,6 +12,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 
 #include <sys/stat.h>
@@ -132,7 +133,7 @@ namespace
 
     TEST(PlayerProgramTest, AMainDataWithoutPlayerSettingsFailsAtThePreload)
     {
-        RegisterDefaultDataClasses();
+        RegisterEngineClassesForTools();
         TempFolder bundle;
         const std::string dataFolder = bundle.Child("Data");
         ASSERT_EQ(mkdir(dataFolder.c_str(), 0755), 0);

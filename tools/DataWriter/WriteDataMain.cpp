@@ -1,29 +1,47 @@
-// orvix-write-data: writes a serialized file holding a sample game object with its transform, in
-// the format version and byte order asked for. Usage:
-//   orvix-write-data [--version N] [--big-endian] [--no-type-trees] <output path>
+// orvix-write-data: writes a serialized file holding a sample game object with its transform, or
+// with --builtin-resources the built-in resource file into a folder, in the format version and byte
+// order asked for. Usage:
+//   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] <output path>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
-#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
 
 namespace
 {
     int Usage()
     {
-        std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] <output path>\n");
+        std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] <output path>\n");
         return 2;
+    }
+
+    int WriteSample(const SerializedFileWriteSettings& settings, const char* output)
+    {
+        GameObject* sample = CreateGameObject("Sample", "Transform", nullptr);
+        if (sample == nullptr)
+        {
+            std::fprintf(stderr, "orvix-write-data: the sample game object could not be made\n");
+            return 1;
+        }
+        SerializedFileWriter writer(settings);
+        writer.AddObject(sample);
+        for (size_t i = 0; i < sample->GetComponentCount(); ++i)
+            writer.AddObject(sample->GetComponentPtrAtIndex(i));
+        const bool written = writer.WriteToFile(output);
+        DestroyGameObjectHierarchy(*sample);
+        return written ? 0 : 1;
     }
 }
 
@@ -31,6 +49,7 @@ int main(int argc, char** argv)
 {
     SerializedFileWriteSettings settings;
     const char* output = nullptr;
+    bool builtinResources = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
@@ -39,6 +58,8 @@ int main(int argc, char** argv)
             settings.bigEndian = true;
         else if (std::strcmp(argv[i], "--no-type-trees") == 0)
             settings.typeTrees = false;
+        else if (std::strcmp(argv[i], "--builtin-resources") == 0)
+            builtinResources = true;
         else if (argv[i][0] != '-' && output == nullptr)
             output = argv[i];
         else
@@ -50,30 +71,15 @@ int main(int argc, char** argv)
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
     InitCleanupRegistry::RunInitializers();
-    RegisterAllClasses();
-    BuildClassTables();
-    GetManagerContext().Initialize();
+    RegisterEngineClassesForTools();
     CreateFileSystem();
 
-    int result = 0;
-    GameObject* sample = CreateGameObject("Sample", "Transform", nullptr);
-    if (sample == nullptr)
-    {
-        std::fprintf(stderr, "orvix-write-data: the sample game object could not be made\n");
-        result = 1;
-    }
-    else
-    {
-        SerializedFileWriter writer(settings);
-        writer.AddObject(sample);
-        for (size_t i = 0; i < sample->GetComponentCount(); ++i)
-            writer.AddObject(sample->GetComponentPtrAtIndex(i));
-        if (!writer.WriteToFile(output))
-            result = 1;
-        DestroyGameObjectHierarchy(*sample);
-    }
+    // The built-in rows are the player's own table, so this file matches the one orvix-build-data
+    // writes when the settings are the defaults.
+    const int result = builtinResources ? (WriteBuiltinResourcesFile(output, settings) ? 0 : 1) : WriteSample(settings, output);
 
     DestroyFileSystem();
+    CleanupClassRegistrations();
     InitCleanupRegistry::RunCleanups();
     return result;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 
 int main(int argc, char** argv)
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
     InitCleanupRegistry::RunInitializers();
-    RegisterDefaultDataClasses();
+    RegisterEngineClassesForTools();
     CreateFileSystem();
 
     const bool written = WriteDefaultDataFolder(argv[1]);

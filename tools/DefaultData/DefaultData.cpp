@@ -1,12 +1,10 @@
-// Writing the default data folder: the engine's classes registered as at start-up, one default
-// manager per stored global slot, the built-in resources beside them.
+// Writing the default data folder: one default manager per stored global slot, the built-in
+// resources beside them.
 #include "tools/DefaultData/DefaultData.h"
 
 #include <cstring>
 
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -154,21 +152,6 @@ namespace
         DestroySingleObject(preloadData);
         return ok;
     }
-}
-
-void RegisterDefaultDataClasses()
-{
-    static bool s_Registered = false;
-    if (s_Registered)
-        return;
-    s_Registered = true;
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterEngineClasses(registry);
-    registry.BuildClassTables();
-    GetManagerContext().Initialize();
-    // Some class hooks fill message tables; the handler must exist before they run.
-    InitializeMessageHandlers();
-    registry.CallClassPostRegistration();
 }
 
 std::vector<int32_t> GetStoredGlobalManagerClasses()

@@ -1,16 +1,14 @@
 // The default data folder a player runs on when no game has been built: "mainData" with one default
 // instance of every global manager this build registers and can store followed by level 0's
 // objects, the second level in "level0", each level's shared assets with its preload list, the
-// built-in resource file and an empty "Managed" folder for the script assemblies.
+// built-in resource file and an empty "Managed" folder for the script assemblies. The engine's classes
+// must be registered first (RegisterEngineClassesForTools): the writer needs the class tree and the
+// manager context's slot classes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Registers the engine's classes the way start-up does and runs their post-registration hooks,
-// once per process; the writer needs the class tree and the manager context's slot classes.
-void RegisterDefaultDataClasses();
 
 // Class IDs of the registered global manager slots, in slot order, whose class has a stored form
 // (the delayed-call manager has none: start-up makes it from code).

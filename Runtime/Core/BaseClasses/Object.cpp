@@ -229,15 +229,21 @@ Object* Object::IDToPointerLocked(int32_t instanceID, bool threaded)
 {
     if (!threaded)
         return IDToPointerOrLoad(instanceID);
-    Mutex::AutoLock lock(s_ObjectMutex);
-    Object* object = InstanceIDMap::Get().Find(instanceID);
-    if (object == nullptr && instanceID != 0)
     {
-        const PersistentObjectHooks& hooks = GetPersistentObjectHooks();
-        if (hooks.findObjectBeingLoaded != nullptr)
-            object = hooks.findObjectBeingLoaded(instanceID);
+        Mutex::AutoLock lock(s_ObjectMutex);
+        if (Object* object = InstanceIDMap::Get().Find(instanceID))
+            return object;
     }
-    return object;
+    const PersistentObjectHooks& hooks = GetPersistentObjectHooks();
+    if (instanceID == 0 || hooks.findObjectBeingLoaded == nullptr)
+        return nullptr;
+    // The loader takes its own locks before the object lock, so its hook is called with the object
+    // lock released; taken the other way round, a loading thread registering objects deadlocks.
+    if (Object* object = hooks.findObjectBeingLoaded(instanceID))
+        return object;
+    // The loader may have registered the object between the two looks.
+    Mutex::AutoLock lock(s_ObjectMutex);
+    return InstanceIDMap::Get().Find(instanceID);
 }
 
 Object* Object::IDToPointerOrLoad(int32_t instanceID)

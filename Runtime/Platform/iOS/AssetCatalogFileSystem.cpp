@@ -178,22 +178,6 @@ bool AssetCatalogFileSystemHandler::Read(FileEntry& entry, uint64_t size, void* 
     return ReadAt(entry, record->position, size, buffer, bytesRead);
 }
 
-bool AssetCatalogFileSystemHandler::WriteAt(FileEntry& entry, uint64_t, uint64_t, const void*, uint64_t* bytesWritten)
-{
-    if (bytesWritten != nullptr)
-        *bytesWritten = 0;
-    entry.lastError = FileError::AccessDenied;
-    return false;
-}
-
-bool AssetCatalogFileSystemHandler::Write(FileEntry& entry, uint64_t, const void*, uint64_t* bytesWritten)
-{
-    if (bytesWritten != nullptr)
-        *bytesWritten = 0;
-    entry.lastError = FileError::AccessDenied;
-    return false;
-}
-
 bool AssetCatalogFileSystemHandler::Close(FileEntry& entry)
 {
     AssetCatalogFile* record = GetRecord(entry);
@@ -242,12 +226,6 @@ uint64_t AssetCatalogFileSystemHandler::GetPosition(const FileEntry& entry)
 {
     const AssetCatalogFile* record = GetRecord(entry);
     return record != nullptr ? record->position : 0;
-}
-
-bool AssetCatalogFileSystemHandler::SetLength(FileEntry& entry, uint64_t)
-{
-    entry.lastError = FileError::AccessDenied;
-    return false;
 }
 
 uint64_t AssetCatalogFileSystemHandler::Size(FileEntry& entry)
@@ -301,65 +279,10 @@ const char* AssetCatalogFileSystemHandler::GetLastPathComponent(const char*)
     return nullptr;
 }
 
-bool AssetCatalogFileSystemHandler::IsDirectory(FileEntry&)
-{
-    return false;
-}
-
-bool AssetCatalogFileSystemHandler::IsSymbolicLink(FileEntry&)
-{
-    return false;
-}
-
-int64_t AssetCatalogFileSystemHandler::GetModificationTime(FileEntry&)
-{
-    return 0;
-}
-
-bool AssetCatalogFileSystemHandler::IsLocked(FileEntry&)
-{
-    return false;
-}
-
 // Assets are never part of a backup, so there is no flag to change.
 bool AssetCatalogFileSystemHandler::SetFlags(FileEntry&, uint32_t, uint32_t)
 {
     return true;
-}
-
-bool AssetCatalogFileSystemHandler::CreateFile(FileEntry&)
-{
-    return false;
-}
-
-bool AssetCatalogFileSystemHandler::CreateDirectory(FileEntry&)
-{
-    return false;
-}
-
-bool AssetCatalogFileSystemHandler::Delete(FileEntry&, bool)
-{
-    return false;
-}
-
-bool AssetCatalogFileSystemHandler::DeleteRecursive(FileEntry&)
-{
-    return false;
-}
-
-bool AssetCatalogFileSystemHandler::CopyFile(FileEntry&, FileEntry&)
-{
-    return false;
-}
-
-bool AssetCatalogFileSystemHandler::Move(FileEntry&, FileEntry&)
-{
-    return false;
-}
-
-bool AssetCatalogFileSystemHandler::Enumerate(FileEntry&, FileEnumerationList&, bool, uint32_t)
-{
-    return false;
 }
 
 bool AssetCatalogFileSystemHandler::Exists(FileEntry& entry)

@@ -26,13 +26,10 @@ public:
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t flags) override;
     bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
     bool Close(FileEntry& entry) override;
     // A position beyond the length fails and changes nothing.
     bool Seek(FileEntry& entry, int64_t offset, SeekOrigin origin) override;
     uint64_t GetPosition(const FileEntry& entry) override;
-    bool SetLength(FileEntry& entry, uint64_t length) override;
     // The open record's length, else the named asset's size (0 when missing).
     uint64_t Size(FileEntry& entry) override;
 
@@ -46,18 +43,7 @@ public:
     const char* GetName() const override;
     bool GetParentPath(const char* path, std::string& outParent) override;
     const char* GetLastPathComponent(const char* path) override;
-    bool IsDirectory(FileEntry& entry) override;
-    bool IsSymbolicLink(FileEntry& entry) override;
-    int64_t GetModificationTime(FileEntry& entry) override;
-    bool IsLocked(FileEntry& entry) override;
     bool SetFlags(FileEntry& entry, uint32_t mask, uint32_t value) override;
-    bool CreateFile(FileEntry& entry) override;
-    bool CreateDirectory(FileEntry& entry) override;
-    bool Delete(FileEntry& entry, bool recursive) override;
-    bool DeleteRecursive(FileEntry& entry) override;
-    bool CopyFile(FileEntry& source, FileEntry& destination) override;
-    bool Move(FileEntry& source, FileEntry& destination) override;
-    bool Enumerate(FileEntry& entry, FileEnumerationList& outList, bool recursive, uint32_t filterFlags) override;
     // The named asset exists and has data.
     bool Exists(FileEntry& entry) override;
 

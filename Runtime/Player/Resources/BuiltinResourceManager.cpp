@@ -189,12 +189,19 @@ Object* BuiltinResourceManager::GetResource(int32_t classID, const std::string& 
 {
     if (!m_Registered && !IsEarlyResourceName(name.c_str()))
         return nullptr;
+    Object* object = FindResource(classID, name);
+    if (object == nullptr)
+        ErrorString("The resource " + name + " could not be loaded from the resource file!");
+    return object;
+}
+
+Object* BuiltinResourceManager::FindResource(int32_t classID, const std::string& name)
+{
+    if (!m_Registered && !IsEarlyResourceName(name.c_str()))
+        return nullptr;
     const int32_t instanceID = FindInstanceID(classID, name.c_str());
     Object* object = instanceID != 0 ? Object::IDToPointerOrLoad(instanceID) : nullptr;
-    if (object != nullptr && object->IsDerivedFromClassID(classID))
-        return object;
-    ErrorString("The resource " + name + " could not be loaded from the resource file!");
-    return nullptr;
+    return object != nullptr && object->IsDerivedFromClassID(classID) ? object : nullptr;
 }
 
 void BuiltinResourceManager::DestroyAllResources()

@@ -55,6 +55,8 @@ public:
     // when the file lacks it. Before registration only the resources graphics start-up needs
     // are looked up; any other name gives null without a message.
     Object* GetResource(int32_t classID, const std::string& name);
+    // The same lookup, without the message: for a caller that reports the failure in its own terms.
+    Object* FindResource(int32_t classID, const std::string& name);
     // Destroys every entry's object that is loaded, without loading the others, and empties the list.
     void DestroyAllResources();
 

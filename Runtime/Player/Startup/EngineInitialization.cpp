@@ -62,10 +62,11 @@ namespace
     // Shaders already warmed; forgotten with the graphics state.
     std::set<int32_t> s_WarmedShaders;
 
-    // Every library's class table: the process-wide list of classes this build contains.
+    // The built-in shader lookup, quiet: the shaders library logs what it could not find, once per
+    // fault.
     Object* LookupBuiltinShader(int32_t classID, const char* name)
     {
-        return GetBuiltinResourceManager().GetResource(classID, name != nullptr ? name : "");
+        return GetBuiltinResourceManager().FindResource(classID, name != nullptr ? name : "");
     }
 
     int32_t QueryActiveColorSpace()

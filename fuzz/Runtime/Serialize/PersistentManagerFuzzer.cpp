@@ -32,6 +32,7 @@
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 
 namespace
@@ -139,7 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     MemoryManager::InitializeMainThread();
     InitCleanupRegistry::RunInitializers();
     SetConsolePrintHook(SilentConsole);
-    RegisterDefaultDataClasses();
+    RegisterEngineClassesForTools();
     RegisterAllConverters();
     ScriptingRuntimeStart("Managed");
     CreateFileSystem();

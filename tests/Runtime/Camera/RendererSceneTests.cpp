@@ -2,6 +2,8 @@
 // renderer list, and the intermediate renderers of a frame.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Runtime/Camera/RendererScene.h"
 #include "tests/Support/LogCapture.h"
 
@@ -100,29 +102,110 @@ TEST(RendererSceneTest, BadAdditionsAndHandlesAreRefused)
         EXPECT_EQ(scene.AddRenderer(&box), RendererScene::kInvalidHandle);
         EXPECT_EQ(log.Messages().size(), 2u);
     }
-    for (RendererScene::Handle bad : { RendererScene::kInvalidHandle, handle + 1, 1000 })
+    scene.RecalculateDirtyBounds();
+    const RendererScene::Handle badHandles[] = {
+        RendererScene::kInvalidHandle,
+        { handle.index + 1, handle.generation },
+        { 1000, handle.generation },
+        { handle.index, handle.generation + 1 },
+        { handle.index, 0 },
+    };
+    for (const RendererScene::Handle& bad : badHandles)
     {
+        SCOPED_TRACE(testing::Message() << "index " << bad.index << " generation " << bad.generation);
         LogCapture log;
         scene.RemoveRenderer(bad);
-        EXPECT_EQ(log.Messages().size(), 1u) << bad;
+        scene.SetBoundsDirty(bad);
+        EXPECT_EQ(log.Messages().size(), 2u);
         EXPECT_EQ(scene.GetRenderer(bad), nullptr);
         EXPECT_EQ(scene.GetRendererBounds(bad), nullptr);
         EXPECT_FALSE(scene.IsBoundsDirty(bad));
-        scene.SetBoundsDirty(bad);
     }
     EXPECT_EQ(scene.GetRendererCount(), 1u);
+    EXPECT_EQ(scene.GetRenderer(handle), &box);
+    EXPECT_FALSE(scene.IsBoundsDirty(handle));
 
-    // A removed handle is stale; its slot serves the next renderer.
+    // Once removed, the renderer may be added again.
     scene.RemoveRenderer(handle);
-    EXPECT_EQ(scene.GetRenderer(handle), nullptr);
+    EXPECT_EQ(scene.GetRendererCount(), 0u);
+    const RendererScene::Handle again = scene.AddRenderer(&box);
+    EXPECT_NE(again, RendererScene::kInvalidHandle);
+    EXPECT_EQ(scene.GetRenderer(again), &box);
+}
+
+TEST(RendererSceneTest, AHandleKeptPastItsRemovalDoesNotReachTheRendererThatReusedItsSlot)
+{
+    RendererScene scene;
+    BoxRenderer first(0.0f, 1.0f);
+    BoxRenderer other(2.0f, 1.0f);
+    const RendererScene::Handle stale = scene.AddRenderer(&first);
+    scene.AddRenderer(&other);
+    scene.RemoveRenderer(stale);
+
+    BoxRenderer second(4.0f, 1.0f);
+    const RendererScene::Handle reused = scene.AddRenderer(&second);
+    ASSERT_EQ(reused.index, stale.index) << "the freed slot is reused";
+    EXPECT_NE(reused.generation, stale.generation);
+    scene.RecalculateDirtyBounds();
+
     {
         LogCapture log;
-        scene.RemoveRenderer(handle);
-        EXPECT_EQ(log.Messages().size(), 1u);
+        scene.RemoveRenderer(stale);
+        scene.SetBoundsDirty(stale);
+        EXPECT_EQ(log.Messages().size(), 2u);
+        EXPECT_TRUE(log.Contains("no renderer has the handle"));
     }
-    BoxRenderer next(1.0f, 1.0f);
-    EXPECT_EQ(scene.AddRenderer(&next), handle);
-    EXPECT_EQ(scene.GetRenderer(handle), &next);
+    EXPECT_EQ(scene.GetRenderer(stale), nullptr);
+    EXPECT_EQ(scene.GetRendererBounds(stale), nullptr);
+    EXPECT_EQ(scene.GetRenderer(reused), &second);
+    EXPECT_FALSE(scene.IsBoundsDirty(reused));
+    EXPECT_EQ(scene.GetRendererCount(), 2u);
+
+    // The same holds when the removal waited for the end of a frame.
+    scene.BeginFrame();
+    scene.RemoveRenderer(reused);
+    {
+        LogCapture log;
+        scene.RemoveRenderer(reused);
+        EXPECT_EQ(log.Messages().size(), 1u) << "a renderer already leaving is not removed twice";
+    }
+    // A renderer leaving at the end of the frame may rejoin at once, in a slot of its own.
+    const RendererScene::Handle rejoined = scene.AddRenderer(&second);
+    EXPECT_NE(rejoined, RendererScene::kInvalidHandle);
+    EXPECT_NE(rejoined.index, reused.index);
+    scene.EndFrame();
+    EXPECT_EQ(scene.GetRenderer(reused), nullptr);
+    EXPECT_EQ(scene.GetRenderer(rejoined), &second);
+    EXPECT_EQ(scene.GetRendererCount(), 2u);
+    BoxRenderer third(6.0f, 1.0f);
+    const RendererScene::Handle slotAgain = scene.AddRenderer(&third);
+    EXPECT_EQ(slotAgain.index, reused.index);
+    EXPECT_EQ(scene.GetRenderer(reused), nullptr);
+    EXPECT_EQ(scene.GetRenderer(slotAgain), &third);
+}
+
+TEST(RendererSceneTest, TheDuplicateCheckIsNotFooledByAnEarlierScene)
+{
+    // A new scene made where the old one stood sees the renderer's old membership record: it must
+    // neither refuse the renderer nor take another renderer for it.
+    std::optional<RendererScene> scene;
+    scene.emplace();
+    BoxRenderer box(0.0f, 1.0f);
+    BoxRenderer other(1.0f, 1.0f);
+    ASSERT_NE(scene->AddRenderer(&box), RendererScene::kInvalidHandle);
+    scene.reset();
+    scene.emplace();
+    {
+        LogCapture log;
+        EXPECT_NE(scene->AddRenderer(&other), RendererScene::kInvalidHandle);
+        const RendererScene::Handle handle = scene->AddRenderer(&box);
+        EXPECT_NE(handle, RendererScene::kInvalidHandle);
+        EXPECT_EQ(scene->GetRenderer(handle), &box);
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    EXPECT_EQ(scene->AddRenderer(&box), RendererScene::kInvalidHandle);
+    EXPECT_EQ(scene->AddRenderer(&other), RendererScene::kInvalidHandle);
+    EXPECT_EQ(scene->GetRendererCount(), 2u);
 }
 
 TEST(RendererSceneTest, ChangesDuringAFrameTakeEffectWhenItEnds)

@@ -50,18 +50,6 @@ bool ScriptedFileHandler::Read(FileEntry& entry, uint64_t size, void* buffer, ui
     return ReadAt(entry, 0, size, buffer, bytesRead);
 }
 
-bool ScriptedFileHandler::WriteAt(FileEntry&, uint64_t, uint64_t, const void*, uint64_t* bytesWritten)
-{
-    *bytesWritten = 0;
-    return false;
-}
-
-bool ScriptedFileHandler::Write(FileEntry&, uint64_t, const void*, uint64_t* bytesWritten)
-{
-    *bytesWritten = 0;
-    return false;
-}
-
 bool ScriptedFileHandler::Close(FileEntry& entry)
 {
     if (entry.handle == nullptr)
@@ -78,11 +66,6 @@ bool ScriptedFileHandler::Seek(FileEntry&, int64_t, SeekOrigin)
 uint64_t ScriptedFileHandler::GetPosition(const FileEntry&)
 {
     return 0;
-}
-
-bool ScriptedFileHandler::SetLength(FileEntry&, uint64_t)
-{
-    return false;
 }
 
 uint64_t ScriptedFileHandler::Size(FileEntry&)
@@ -119,26 +102,6 @@ void ScriptedFileHandler::ReleaseEntry(FileEntry&)
 const char* ScriptedFileHandler::GetName() const
 {
     return m_Name;
-}
-
-bool ScriptedFileHandler::IsDirectory(FileEntry&)
-{
-    return false;
-}
-
-bool ScriptedFileHandler::CreateDirectory(FileEntry&)
-{
-    return false;
-}
-
-bool ScriptedFileHandler::Delete(FileEntry&, bool)
-{
-    return false;
-}
-
-bool ScriptedFileHandler::Enumerate(FileEntry&, FileEnumerationList&, bool, uint32_t)
-{
-    return false;
 }
 
 bool ScriptedFileHandler::Exists(FileEntry&)

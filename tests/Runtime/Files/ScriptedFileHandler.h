@@ -25,12 +25,9 @@ public:
     bool Open(FileEntry& entry, FileOpenMode mode, uint32_t flags) override;
     bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
     bool Close(FileEntry& entry) override;
     bool Seek(FileEntry& entry, int64_t offset, SeekOrigin origin) override;
     uint64_t GetPosition(const FileEntry& entry) override;
-    bool SetLength(FileEntry& entry, uint64_t length) override;
     uint64_t Size(FileEntry& entry) override;
     bool HandlesPath(const char* path) override;
     std::string ToAbsolutePath(const char* path) override;
@@ -38,10 +35,6 @@ public:
     void InitEntry(FileEntry& entry) override;
     void ReleaseEntry(FileEntry& entry) override;
     const char* GetName() const override;
-    bool IsDirectory(FileEntry& entry) override;
-    bool CreateDirectory(FileEntry& entry) override;
-    bool Delete(FileEntry& entry, bool recursive) override;
-    bool Enumerate(FileEntry& entry, FileEnumerationList& outList, bool recursive, uint32_t filterFlags) override;
     bool Exists(FileEntry& entry) override;
 
 private:

@@ -14,6 +14,7 @@
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -47,7 +48,7 @@ namespace
     BuiltinResourceManager* s_LookupManager = nullptr;
     Object* LookUpInManager(int32_t classID, const char* name)
     {
-        return s_LookupManager->GetResource(classID, name);
+        return s_LookupManager->FindResource(classID, name);
     }
 
     class ShaderFileTest : public PersistentManagerTest
@@ -161,6 +162,31 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsEveryShaderRowAndTheErrorShaderLoadsFromI
     EXPECT_EQ(errorShader->GetInstanceID(), m_Resources.FindInstanceID(Shader::kClassID, "Internal-ErrorShader.shader"));
     EXPECT_EQ(Shader::GetErrorShader(), errorShader);
     EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(ShaderFileTest, AnErrorShaderTheBuiltinFileLacksIsLoggedOnce)
+{
+    // A built-in file with the font shader's row but not the error shader's.
+    const int64_t kFontShaderFileID = 10101;
+    Shader* font = MakeShader();
+    font->SetName("Font.shader");
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(font, kFontShaderFileID));
+    const std::string path = m_Folder.Child(kBuiltinResourceFileName);
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    DestroySingleObject(font);
+    Manager().SetPathRemap(kBuiltinResourcePathName, path);
+    m_Resources.RegisterBuiltinResources();
+    s_LookupManager = &m_Resources;
+    SetBuiltinShaderLookup(&LookUpInManager);
+
+    LogCapture log;
+    Shader::LoadErrorShader();
+    EXPECT_EQ(Shader::GetErrorShader(), nullptr);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{ "The error shader \"Internal-ErrorShader.shader\" could not be loaded" });
+    // The lookup itself still finds what the file has.
+    EXPECT_NE(m_Resources.FindResource(Shader::kClassID, "Font.shader"), nullptr);
+    EXPECT_EQ(log.Messages().size(), 1u);
 }
 
 namespace

@@ -37,6 +37,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 
 namespace
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitCleanupRegistry::RunInitializers();
     SetConsolePrintHook(SilentConsole);
     ClassRegistry::Get().RegisterClassCallback(FuzzBehaviour::kClassID, &RegisterObjectClass<FuzzBehaviour>, nullptr, nullptr, nullptr);
-    RegisterDefaultDataClasses();
+    RegisterEngineClassesForTools();
     RegisterAllConverters();
     // The script manager's wake-up opens the compiled-in assemblies and runs a script method.
     ScriptingRuntimeStart("Managed");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/BaseClasses/ScriptingObjectBridge.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Support/LogCapture.h"
 
@@ -340,6 +343,63 @@ TEST_F(ObjectTests, AsksThePersistentManagerOnlyForWhatTheMapLacks)
     EXPECT_EQ(Object::IDToPointer(strangerID), nullptr);
     EXPECT_EQ(calls.unpersist, (std::vector<std::pair<int32_t, int32_t>>{ { liveID, 1 }, { strangerID, 0 } }));
     s_Persistent = nullptr;
+}
+
+namespace
+{
+    // Stands in for the loader: its lock comes before the object lock, as in the persistent manager.
+    Mutex* s_LoaderLock = nullptr;
+    Object* s_ObjectBeingLoaded = nullptr;
+    bool s_ObjectLockFreeInHook = false;
+    // Kept past the hook: a thread still waiting for the object lock can only finish once the
+    // lookup has returned and let go of it.
+    std::future<void> s_LockProbe;
+
+    Object* HookBeingLoadedUnderLoaderLock(int32_t)
+    {
+        Mutex::AutoLock loader(*s_LoaderLock);
+        // The object lock is recursive, so only another thread can tell whether this one holds it.
+        s_LockProbe = std::async(std::launch::async, [] {
+            LockObjectCreation();
+            UnlockObjectCreation();
+        });
+        s_ObjectLockFreeInHook = s_LockProbe.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        return s_ObjectBeingLoaded;
+    }
+}
+
+TEST_F(ObjectTests, TheBeingLoadedHookRunsWithoutTheObjectLock)
+{
+    Mutex loaderLock;
+    s_LoaderLock = &loaderLock;
+    PersistentObjectHooks hooks = {};
+    hooks.findObjectBeingLoaded = HookBeingLoadedUnderLoaderLock;
+    SetPersistentObjectHooks(hooks);
+    Object* loading = Make();
+    s_ObjectBeingLoaded = loading;
+
+    // The loader's order: its own lock, then the object lock (ThreadSanitizer reports the reverse).
+    {
+        Mutex::AutoLock loader(loaderLock);
+        LockObjectCreation();
+        UnlockObjectCreation();
+    }
+
+    EXPECT_EQ(Object::IDToPointerLocked(424243, true), loading);
+    s_LockProbe.wait();
+    EXPECT_TRUE(s_ObjectLockFreeInHook) << "the hook was called with the object lock held";
+
+    // A live object is found in the map without asking the loader.
+    s_ObjectLockFreeInHook = false;
+    EXPECT_EQ(Object::IDToPointerLocked(loading->GetInstanceID(), true), loading);
+    EXPECT_FALSE(s_ObjectLockFreeInHook);
+
+    s_ObjectBeingLoaded = nullptr;
+    EXPECT_EQ(Object::IDToPointerLocked(424243, true), nullptr);
+    s_LockProbe.wait();
+    EXPECT_EQ(Object::IDToPointerLocked(0, true), nullptr);
+    DestroySingleObject(loading);
+    s_LoaderLock = nullptr;
 }
 
 namespace

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
+#include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
@@ -131,6 +132,7 @@ std::string CreatedFromCodeLines(const std::vector<int32_t>& missing)
 void GlobalManagerFileTest::SetUp()
 {
     EnsureGlobalManagerClasses();
+    m_PreviousPreferences = PlayerPrefs::SetStore(&m_Preferences);
     PersistentManagerTest::SetUp();
     InstallGlobalManagerFileHooks();
     s_Console.clear();
@@ -143,6 +145,7 @@ void GlobalManagerFileTest::TearDown()
     DestroyAllManagers();
     RemoveGlobalManagerFileHooks();
     PersistentManagerTest::TearDown();
+    PlayerPrefs::SetStore(m_PreviousPreferences);
 }
 
 std::string GlobalManagerFileTest::WriteMainData(const std::vector<int32_t>& classIDs)

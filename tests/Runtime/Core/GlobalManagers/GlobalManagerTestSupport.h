@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 
 // Registers, once, the classes of every global manager of this build (core, settings, graphics,
@@ -34,4 +35,11 @@ protected:
 
     // What the console printed since SetUp.
     const std::string& Console() const;
+
+private:
+    // Loading the quality settings reads a preference. The device's store would read, and first
+    // create, the user's configuration folder, which every process shares; its "Creating user
+    // config folder" line would then reach the console of whichever test came first.
+    MemoryPlayerPrefsStore m_Preferences;
+    PlayerPrefsStore* m_PreviousPreferences = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Platform/iOS/AssetCatalogFileSystem.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 
 namespace
@@ -207,6 +208,7 @@ TEST_F(AssetCatalogTest, ClosedEntriesAndWritesAreRefused)
 
     ASSERT_TRUE(handler.Open(entry, FileOpenMode::Read, 0));
     EXPECT_FALSE(handler.Open(entry, FileOpenMode::Read, 0)) << "already open";
+    LogCapture log;
     EXPECT_FALSE(handler.Write(entry, 4, "data", &count));
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(handler.WriteAt(entry, 0, 4, "data", &count));
@@ -224,6 +226,9 @@ TEST_F(AssetCatalogTest, ClosedEntriesAndWritesAreRefused)
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(handler.GetModificationTime(entry), 0);
     EXPECT_STREQ(handler.GetName(), "AssetCatalog");
+    // The writes and the folder operations are logged as unsupported, one line each.
+    EXPECT_EQ(log.Messages().size(), 6u);
+    EXPECT_TRUE(log.Contains("The AssetCatalog file handler does not support writing ('res:/level1')"));
 }
 
 TEST_F(AssetCatalogTest, AnEmptyAssetOpensWithNothingToRead)

@@ -16,6 +16,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 
 namespace
@@ -73,7 +74,7 @@ bool WriteBundle(const std::string& bundlePath, BundleContents contents)
     if (child == 0)
     {
         CreateFileSystem();
-        RegisterDefaultDataClasses();
+        RegisterEngineClassesForTools();
         const bool written = WriteDataFolder(AppendPathName(bundlePath, "Data"), contents);
         fflush(stderr);
         _exit(written ? 0 : 1);
