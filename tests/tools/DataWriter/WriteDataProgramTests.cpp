@@ -12,7 +12,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tests/Support/TempFolder.h"
 
