@@ -45,6 +45,8 @@ namespace Tarmic
         void RegisterCollectionClasses(const char* image);
         void RegisterDelegateClasses(const char* image);
         void RegisterEnumeratorClasses(const char* image);
+        void RegisterNonGenericCollectionClasses(const char* image);
+        void RegisterDateTimeClasses(const char* image);
         void BuildImageLookups();
     }
 }

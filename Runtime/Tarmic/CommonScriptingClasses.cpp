@@ -156,11 +156,11 @@ namespace
         { &CommonScriptingClasses::int64, "mscorlib.dll", "System", "Int64", kRequired },
         { &CommonScriptingClasses::boolean, "mscorlib.dll", "System", "Boolean", kRequired },
         { &CommonScriptingClasses::multicastDelegate, "mscorlib.dll", "System", "MulticastDelegate", kRequired },
-        { &CommonScriptingClasses::hashtable, "mscorlib.dll", "System.Collections", "Hashtable", kPending },
-        { &CommonScriptingClasses::arrayList, "mscorlib.dll", "System.Collections", "ArrayList", kPending },
-        { &CommonScriptingClasses::iList, "mscorlib.dll", "System.Collections", "IList", kPending },
-        { &CommonScriptingClasses::iDictionary, "mscorlib.dll", "System.Collections", "IDictionary", kPending },
-        { &CommonScriptingClasses::dateTime, "mscorlib.dll", "System", "DateTime", kPending },
+        { &CommonScriptingClasses::hashtable, "mscorlib.dll", "System.Collections", "Hashtable", kRequired },
+        { &CommonScriptingClasses::arrayList, "mscorlib.dll", "System.Collections", "ArrayList", kRequired },
+        { &CommonScriptingClasses::iList, "mscorlib.dll", "System.Collections", "IList", kRequired },
+        { &CommonScriptingClasses::iDictionary, "mscorlib.dll", "System.Collections", "IDictionary", kRequired },
+        { &CommonScriptingClasses::dateTime, "mscorlib.dll", "System", "DateTime", kRequired },
         { &CommonScriptingClasses::systemEnum, "mscorlib.dll", "System", "Enum", kRequired },
     };
 

@@ -175,6 +175,8 @@ namespace Tarmic
             RegisterCollectionClasses(image);
             RegisterDelegateClasses(image);
             RegisterEnumeratorClasses(image);
+            RegisterNonGenericCollectionClasses(image);
+            RegisterDateTimeClasses(image);
         }
     }
 }

@@ -1,0 +1,138 @@
+// The class library's services the engine and scripts name: the non-generic collections and their
+// interfaces, Stack<T> and DateTime on a replaceable clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
+#include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicString.h"
+
+namespace
+{
+    using namespace Tarmic;
+    using System::Collections::ArrayList;
+    using System::Collections::Hashtable;
+
+    TarmicObject* Box(int32_t value)
+    {
+        return ValueBox(ClassOf<int32_t>(), &value);
+    }
+
+    std::string CaughtName(TarmicObject* exception)
+    {
+        return exception != nullptr ? exception->m_Class->m_Name : "";
+    }
+
+    TEST(TarmicServices, TheEnginesRequiredCollectionClassesAreFoundByName)
+    {
+        for (const char* name : { "Hashtable", "ArrayList", "IList", "IDictionary", "ICollection" })
+            EXPECT_NE(ClassFromName(GetCoreLibrary(), "System.Collections", name), nullptr) << name;
+        EXPECT_NE(ClassFromName(GetCoreLibrary(), "System", "DateTime"), nullptr);
+        EXPECT_TRUE(ClassIsSubclassOf(ArrayList::Class(), System::Collections::IList::Class()));
+        EXPECT_TRUE(ClassIsSubclassOf(Hashtable::Class(), System::Collections::IDictionary::Class()));
+    }
+
+    TEST(TarmicServices, HashtableKeysCompareByValueAndTheTwoArgumentAddRefusesDuplicates)
+    {
+        Hashtable* table = Hashtable::New();
+        table->Add(StringNewUTF8("name"), StringNewUTF8("Goalie"));
+        table->Add(Box(7), StringNewUTF8("seven"));
+        for (int i = 0; i < 40; ++i)
+            table->set_Item(Box(100 + i), Box(i));
+        EXPECT_EQ(table->get_Count(), 42);
+        EXPECT_EQ(StringToUTF8(static_cast<TarmicString*>(table->get_Item(StringNewUTF8("name")))), "Goalie") << "another string with the same text";
+        EXPECT_EQ(StringToUTF8(static_cast<TarmicString*>(table->get_Item(Box(7)))), "seven") << "another box of the same value";
+        EXPECT_EQ(table->get_Item(Box(8)), nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(table->get_Item(Box(139)))), 39);
+
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { table->Add(StringNewUTF8("name"), nullptr); })), "ArgumentException");
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { table->Add(nullptr, nullptr); })), "ArgumentNullException");
+
+        table->Remove(Box(7));
+        EXPECT_FALSE(table->ContainsKey(Box(7)));
+        EXPECT_EQ(table->get_Count(), 41);
+        EXPECT_EQ(StringToUTF8(static_cast<TarmicString*>(table->KeyAt(0))), "name");
+        EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(table->KeyAt(1))), 100) << "the rest keep their insertion order";
+        EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(table->get_Item(Box(120)))), 20) << "chains rebuilt after the removal";
+
+        // Through the interface, as the engine fills records.
+        const TarmicMethod* add = ClassGetMethodFromName(System::Collections::IDictionary::Class(), "Add", 2);
+        CallVirtual<void, TarmicObject*, TarmicObject*>(table, add, StringNewUTF8("id"), Box(3));
+        EXPECT_TRUE(table->Contains(StringNewUTF8("id")));
+        table->Clear();
+        EXPECT_EQ(table->get_Count(), 0);
+    }
+
+    TEST(TarmicServices, ArrayListThroughIList)
+    {
+        ArrayList* list = ArrayList::New();
+        const TarmicMethod* add = ClassGetMethodFromName(System::Collections::IList::Class(), "Add", 1);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ((CallVirtual<int32_t, TarmicObject*>(list, add, Box(i))), i);
+        list->Insert(0, StringNewUTF8("first"));
+        list->Remove(Box(3));
+        list->RemoveAt(1);
+        EXPECT_EQ(list->get_Count(), 5);
+        EXPECT_EQ(StringToUTF8(static_cast<TarmicString*>(list->get_Item(0))), "first");
+        EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(list->get_Item(1))), 1);
+        EXPECT_EQ(list->IndexOf(Box(5)), 4);
+        EXPECT_FALSE(list->Contains(Box(3)));
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { list->get_Item(5); })), "ArgumentOutOfRangeException");
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { list->Insert(7, nullptr); })), "ArgumentOutOfRangeException");
+    }
+
+    TEST(TarmicServices, StackPushesPopsAndRefusesWhenEmpty)
+    {
+        using Stack = System::Collections::Generic::Stack<TarmicString*>;
+        Stack* stack = Stack::New();
+        for (const char* text : { "a", "b", "c", "d", "e" })
+            stack->Push(StringNewUTF8(text));
+        EXPECT_EQ(stack->get_Count(), 5);
+        EXPECT_EQ(StringToUTF8(stack->Peek()), "e");
+        EXPECT_EQ(StringToUTF8(stack->Pop()), "e");
+        EXPECT_EQ(StringToUTF8(stack->Pop()), "d");
+        stack->Clear();
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { stack->Pop(); })), "InvalidOperationException");
+        EXPECT_EQ(ClassGetFullName(Stack::Class()->m_GenericDefinition), "System.Collections.Generic.Stack`1");
+    }
+
+    int64_t FixedUtc()
+    {
+        return System::DateTime::Epoch2010Ticks + 90 * System::DateTime::TicksPerSecond;
+    }
+
+    int64_t TwoHoursEast(int64_t)
+    {
+        return 2 * 3600;
+    }
+
+    TEST(TarmicServices, DateTimeReadsTheClockAndCountsTicks)
+    {
+        const DateTimeClock clock = { &FixedUtc, &TwoHoursEast };
+        SetDateTimeClock(&clock);
+        EXPECT_EQ(System::DateTime::get_UtcNow().get_Ticks(), FixedUtc());
+        EXPECT_EQ(System::DateTime::get_Now().get_Ticks(), FixedUtc() + 7200 * System::DateTime::TicksPerSecond);
+        SetDateTimeClock(nullptr);
+        EXPECT_GT(System::DateTime::get_UtcNow().get_Ticks(), System::DateTime::Epoch2010Ticks) << "the system clock again";
+
+        System::DateTime epoch = System::DateTime::get_MinValue();
+        EXPECT_EQ(epoch.get_Ticks(), 0);
+        EXPECT_EQ(epoch.AddSeconds(1.5).get_Ticks(), 15000000);
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { epoch.AddSeconds(-1.0); })), "ArgumentOutOfRangeException");
+
+        // The constructor the engine invokes by reflection, on a boxed value.
+        TarmicObject* boxed = ValueBox(System::DateTime::Class(), &epoch);
+        const TarmicMethod* constructor = ClassGetMethodFromName(System::DateTime::Class(), ".ctor", 1);
+        int64_t ticks = System::DateTime::UnixEpochTicks;
+        void* args[] = { &ticks };
+        TarmicObject* exception = nullptr;
+        RuntimeInvoke(constructor, boxed, args, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(static_cast<System::DateTime*>(ObjectUnbox(boxed))->get_Ticks(), System::DateTime::UnixEpochTicks);
+    }
+}
