@@ -47,6 +47,8 @@ namespace Tarmic
         void RegisterEnumeratorClasses(const char* image);
         void RegisterNonGenericCollectionClasses(const char* image);
         void RegisterDateTimeClasses(const char* image);
+        void RegisterAppDomainClasses(const char* image);
+        void RaiseUnhandledExceptionEvent(TarmicObject* exception);
         void BuildImageLookups();
     }
 }

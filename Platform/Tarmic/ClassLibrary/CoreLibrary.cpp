@@ -177,6 +177,7 @@ namespace Tarmic
             RegisterEnumeratorClasses(image);
             RegisterNonGenericCollectionClasses(image);
             RegisterDateTimeClasses(image);
+            RegisterAppDomainClasses(image);
         }
     }
 }

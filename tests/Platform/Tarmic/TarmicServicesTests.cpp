@@ -2,8 +2,10 @@
 // interfaces, Stack<T> and DateTime on a replaceable clock.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "Platform/Tarmic/ClassLibrary/AppDomain.h"
 #include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
 #include "Platform/Tarmic/TarmicException.h"
@@ -134,5 +136,71 @@ namespace
         RuntimeInvoke(constructor, boxed, args, &exception);
         EXPECT_EQ(exception, nullptr);
         EXPECT_EQ(static_cast<System::DateTime*>(ObjectUnbox(boxed))->get_Ticks(), System::DateTime::UnixEpochTicks);
+    }
+}
+
+namespace
+{
+    TEST(TarmicServices, ClassesByAssemblyQualifiedName)
+    {
+        struct Case
+        {
+            const char* text;
+            TarmicClass* expected;
+        };
+        const Case cases[] = {
+            { "System.Collections.Hashtable", Hashtable::Class() },
+            { "System.Int32, mscorlib", ClassOf<int32_t>() },
+            { "  System.Int32 , mscorlib.dll, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null", ClassOf<int32_t>() },
+            { "System.DateTime, TarmicCore", System::DateTime::Class() },
+            { "System.String[]", ArrayClassGet(ClassOf<TarmicString>(), 1) },
+            { "System.Int32, NoSuchAssembly", nullptr },
+            { "Nowhere.Missing", nullptr },
+            { "System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib", nullptr },
+            { "System.Int32[][]", nullptr },
+            { "System.Int32,", nullptr },
+            { "", nullptr },
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(ClassFromAssemblyQualifiedName(c.text, std::strlen(c.text)), c.expected) << c.text;
+        EXPECT_EQ(ClassFromAssemblyQualifiedName(nullptr, 0), nullptr);
+
+        // Script code's Type.GetType.
+        EXPECT_EQ(ClassFromSystemType(System::Type::GetTypeByName(StringNewUTF8("System.Collections.ArrayList, mscorlib"))), ArrayList::Class());
+        EXPECT_EQ(System::Type::GetTypeByName(StringNewUTF8("Nowhere.Missing")), nullptr);
+        EXPECT_EQ(CaughtName(CatchAtBoundary([] { System::Type::GetTypeByName(nullptr); })), "ArgumentNullException");
+    }
+
+    TarmicObject* s_Heard = nullptr;
+    int s_HeardCount = 0;
+
+    TEST(TarmicServices, TheDomainEventHearsOfUnhandledExceptionsUntilTheHandlerLeaves)
+    {
+        auto* handler = System::UnhandledExceptionEventHandler::FromLambda([](TarmicObject* sender, System::UnhandledExceptionEventArgs* args) {
+            EXPECT_EQ(sender, System::AppDomain::get_CurrentDomain());
+            EXPECT_FALSE(args->get_IsTerminating());
+            s_Heard = args->get_ExceptionObject();
+            ++s_HeardCount;
+        });
+        System::AppDomain* domain = System::AppDomain::get_CurrentDomain();
+        domain->add_UnhandledException(handler);
+        TarmicObject* exception = ExceptionFromName(GetCoreLibrary(), "System", "InvalidOperationException", "nobody caught this");
+        ReportUnhandledException(exception);
+        EXPECT_EQ(s_Heard, exception);
+        EXPECT_EQ(s_HeardCount, 1);
+
+        // A handler that raises does not bring the event back round.
+        auto* raising = System::UnhandledExceptionEventHandler::FromLambda([](TarmicObject*, System::UnhandledExceptionEventArgs*) {
+            ++s_HeardCount;
+            RaiseInvalidOperation("the handler failed");
+        });
+        domain->add_UnhandledException(raising);
+        ReportUnhandledException(exception);
+        EXPECT_EQ(s_HeardCount, 3);
+
+        domain->remove_UnhandledException(raising);
+        domain->remove_UnhandledException(handler);
+        ReportUnhandledException(exception);
+        EXPECT_EQ(s_HeardCount, 3);
     }
 }
