@@ -48,6 +48,7 @@ namespace Tarmic
         void RegisterNonGenericCollectionClasses(const char* image);
         void RegisterDateTimeClasses(const char* image);
         void RegisterAppDomainClasses(const char* image);
+        void RegisterTextAndStreamClasses(const char* image);
         void RaiseUnhandledExceptionEvent(TarmicObject* exception);
         void BuildImageLookups();
     }

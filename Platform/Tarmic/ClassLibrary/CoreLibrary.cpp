@@ -178,6 +178,7 @@ namespace Tarmic
             RegisterNonGenericCollectionClasses(image);
             RegisterDateTimeClasses(image);
             RegisterAppDomainClasses(image);
+            RegisterTextAndStreamClasses(image);
         }
     }
 }

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/AppDomain.h"
 #include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
+#include "Platform/Tarmic/ClassLibrary/TextAndStreams.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicInvoke.h"
 #include "Platform/Tarmic/TarmicReflection.h"
@@ -202,5 +204,92 @@ namespace
         domain->remove_UnhandledException(handler);
         ReportUnhandledException(exception);
         EXPECT_EQ(s_HeardCount, 3);
+    }
+}
+
+namespace
+{
+    using System::IO::MemoryStream;
+    using System::IO::StringReader;
+    using System::Text::Encoding;
+
+    std::string Text(TarmicString* string)
+    {
+        return string != nullptr ? StringToUTF8(string) : "<null>";
+    }
+
+    std::string BytesText(Array<uint8_t>* bytes)
+    {
+        return std::string(reinterpret_cast<const char*>(bytes->Data()), bytes->m_Length);
+    }
+
+    TEST(TarmicServices, EncodingsByCodePageAndName)
+    {
+        EXPECT_EQ(Encoding::GetEncodingByCodePage(65001), Encoding::get_UTF8());
+        EXPECT_EQ(Encoding::GetEncodingByCodePage(20127), Encoding::get_ASCII());
+        EXPECT_EQ(Encoding::GetEncodingByName(StringNewUTF8("UTF-8")), Encoding::get_UTF8());
+        EXPECT_EQ(Encoding::GetEncodingByName(StringNewUTF8("us-ascii")), Encoding::get_ASCII());
+        EXPECT_EQ(Text(Encoding::get_UTF8()->get_WebName()), "utf-8");
+        EXPECT_EQ(Text(Encoding::get_ASCII()->get_WebName()), "us-ascii");
+        EXPECT_EQ(Encoding::get_ASCII()->get_CodePage(), 20127);
+        EXPECT_EQ(CaughtName(CatchAtBoundary([] { Encoding::GetEncodingByName(StringNewUTF8("latin-9")); })), "ArgumentException");
+        EXPECT_EQ(CaughtName(CatchAtBoundary([] { Encoding::GetEncodingByCodePage(1252); })), "NotSupportedException");
+
+        TarmicString* text = StringNewUTF8("caf\xC3\xA9 \xE2\x82\xAC");
+        EXPECT_EQ(BytesText(Encoding::get_UTF8()->GetBytes(text)), "caf\xC3\xA9 \xE2\x82\xAC");
+        EXPECT_EQ(BytesText(Encoding::get_ASCII()->GetBytes(text)), "caf? ?");
+        Array<uint8_t>* bytes = Array<uint8_t>::New(4);
+        const uint8_t raw[] = { 'o', 'k', 0xC3, 0xA9 };
+        std::memcpy(bytes->Data(), raw, 4);
+        EXPECT_EQ(Text(Encoding::get_UTF8()->GetString(bytes)), "ok\xC3\xA9");
+        EXPECT_EQ(Text(Encoding::get_ASCII()->GetString(bytes)), "ok??");
+        bytes->Data()[3] = 0x41;
+        EXPECT_EQ(Text(Encoding::get_UTF8()->GetString(bytes)), "ok\xEF\xBF\xBD" "A") << "an ill-formed sequence reads as U+FFFD";
+    }
+
+    TEST(TarmicServices, MemoryStreamWritesReadsAndGrows)
+    {
+        MemoryStream* stream = MemoryStream::New();
+        Array<uint8_t>* chunk = Encoding::get_ASCII()->GetBytes(StringNewUTF8("0123456789"));
+        for (int i = 0; i < 40; ++i)
+            stream->Write(chunk, 0, 10);
+        EXPECT_EQ(stream->get_Length(), 400);
+        stream->set_Position(395);
+        Array<uint8_t>* into = Array<uint8_t>::New(8);
+        EXPECT_EQ(stream->Read(into, 1, 7), 5) << "only what is left";
+        EXPECT_EQ(BytesText(into).substr(1, 5), "56789");
+        EXPECT_EQ(stream->Read(into, 0, 8), 0);
+        EXPECT_EQ(stream->ReadByte(), -1);
+        stream->set_Position(402);
+        stream->WriteByte('!');
+        EXPECT_EQ(stream->get_Length(), 403);
+        Array<uint8_t>* all = stream->ToArray();
+        EXPECT_EQ(all->Data()[400], 0) << "the gap is zeros";
+        EXPECT_EQ(all->Data()[402], '!');
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { stream->Write(chunk, 5, 6); })), "ArgumentException");
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { stream->set_Position(-1); })), "ArgumentOutOfRangeException");
+
+        MemoryStream* reader = static_cast<MemoryStream*>(ObjectNew(MemoryStream::Class()));
+        reader->ConstructFrom(chunk);
+        EXPECT_EQ(reader->ReadByte(), '0');
+        EXPECT_EQ(reader->get_Length(), 10);
+    }
+
+    TEST(TarmicServices, StringReaderSplitsLinesOnEveryEnding)
+    {
+        StringReader* reader = StringReader::New(StringNewUTF8("first\r\nsecond\nthird\r\rfifth\n"));
+        std::vector<std::string> lines;
+        for (TarmicString* line = reader->ReadLine(); line != nullptr; line = reader->ReadLine())
+            lines.push_back(Text(line));
+        EXPECT_EQ(lines, (std::vector<std::string>{ "first", "second", "third", "", "fifth" }));
+        EXPECT_EQ(reader->Peek(), -1);
+
+        StringReader* last = StringReader::New(StringNewUTF8("no ending"));
+        EXPECT_EQ(Text(last->ReadLine()), "no ending");
+        EXPECT_EQ(last->ReadLine(), nullptr);
+        StringReader* rest = StringReader::New(StringNewUTF8("a\nb c"));
+        rest->ReadLine();
+        EXPECT_EQ(Text(rest->ReadToEnd()), "b c");
+        EXPECT_EQ(CaughtName(CatchAtBoundary([] { StringReader::New(nullptr); })), "ArgumentNullException");
     }
 }
