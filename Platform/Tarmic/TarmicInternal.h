@@ -49,6 +49,7 @@ namespace Tarmic
         void RegisterDateTimeClasses(const char* image);
         void RegisterAppDomainClasses(const char* image);
         void RegisterTextAndStreamClasses(const char* image);
+        void RegisterRegexClasses(const char* image);
         void RaiseUnhandledExceptionEvent(TarmicObject* exception);
         void BuildImageLookups();
     }

@@ -179,6 +179,7 @@ namespace Tarmic
             RegisterDateTimeClasses(image);
             RegisterAppDomainClasses(image);
             RegisterTextAndStreamClasses(image);
+            RegisterRegexClasses(image);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "Platform/Tarmic/ClassLibrary/AppDomain.h"
 #include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
+#include "Platform/Tarmic/ClassLibrary/Regex.h"
 #include "Platform/Tarmic/ClassLibrary/TextAndStreams.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicInvoke.h"
@@ -291,5 +292,49 @@ namespace
         rest->ReadLine();
         EXPECT_EQ(Text(rest->ReadToEnd()), "b c");
         EXPECT_EQ(CaughtName(CatchAtBoundary([] { StringReader::New(nullptr); })), "ArgumentNullException");
+    }
+}
+
+namespace
+{
+    using System::Text::RegularExpressions::Regex;
+
+    TEST(TarmicServices, RegexReplacement)
+    {
+        struct Case
+        {
+            const char* input;
+            const char* pattern;
+            const char* replacement;
+            const char* expected;
+        };
+        const Case cases[] = {
+            { "Player(Clone) 12", "[0-9]+", "#", "Player(Clone) #" },
+            { "a1b22c333", "\\d", "", "abc" },
+            { "  trim me  ", "^\\s+|\\s+$", "", "trim me" },
+            { "OrvixEngine.Object, OrvixEngine", ", .*$", "", "OrvixEngine.Object" },
+            { "List`1[[System.Int32]]", "`\\d+\\[\\[(.*)\\]\\]", "<$1>", "List<System.Int32>" },
+            { "cost: 5", "(?<n>\\d)", "${n}$$", "cost: 5$" },
+            { "caf\xC3\xA9 caf\xC3\xA9", "\xC3\xA9", "e", "cafe cafe" },
+            { "nothing here", "xyz", "!", "nothing here" },
+        };
+        for (const Case& c : cases)
+        {
+            TarmicString* result = Regex::ReplaceStatic(StringNewUTF8(c.input), StringNewUTF8(c.pattern), StringNewUTF8(c.replacement));
+            EXPECT_EQ(StringToUTF8(result), c.expected) << c.pattern;
+        }
+
+        // A long result grows past the first guess of its size.
+        std::string many(500, 'x');
+        EXPECT_EQ(StringToUTF8(Regex::ReplaceStatic(StringNewUTF8(many.c_str()), StringNewUTF8("x"), StringNewUTF8("yyyy"))), std::string(2000, 'y'));
+
+        Regex* regex = Regex::New(StringNewUTF8("^Goal"));
+        EXPECT_TRUE(regex->IsMatch(StringNewUTF8("Goalie")));
+        EXPECT_FALSE(regex->IsMatch(StringNewUTF8("Own Goal")));
+
+        TarmicObject* invalid = CatchAtBoundary([] { Regex::New(StringNewUTF8("(unclosed")); });
+        EXPECT_EQ(CaughtName(invalid), "ArgumentException");
+        EXPECT_NE(StringToUTF8(ExceptionGetMessage(invalid)).find("Invalid pattern '(unclosed' at offset 9"), std::string::npos) << StringToUTF8(ExceptionGetMessage(invalid));
+        EXPECT_EQ(CaughtName(CatchAtBoundary([] { Regex::ReplaceStatic(nullptr, StringNewUTF8("a"), StringNewUTF8("b")); })), "ArgumentNullException");
     }
 }
