@@ -173,6 +173,6 @@ struct CommonScriptingClasses
 class ScriptingManager;
 
 // Fills the table through the manager's class lookup; each missing required entry logs "Unable to
-// find type [%s]%s.%s" or "Unable to find method %s in [%s]%s.%s" once. Entries whose script class
-// this build does not compile yet are looked up as optional.
+// find type [%s]%s.%s" or "Unable to find method %s in [%s]%s.%s" once. Entries of features whose
+// script classes the script layer may leave out are looked up silently.
 void FillCommonScriptingClasses(const ScriptingManager& manager, CommonScriptingClasses& classes);

@@ -98,6 +98,11 @@ namespace System
 
             TarmicString* Regex::ReplaceStatic(TarmicString* input, TarmicString* pattern, TarmicString* replacement)
             {
+                // Checked before compiling, so a refused call leaves no compiled pattern behind.
+                if (input == nullptr)
+                    Tarmic::RaiseArgumentNull("input");
+                if (replacement == nullptr)
+                    Tarmic::RaiseArgumentNull("replacement");
                 Regex* regex = New(pattern);
                 TarmicString* result = regex->ReplaceAll(input, replacement);
                 // Free the compiled pattern now rather than at the next finalizer pass.

@@ -331,6 +331,9 @@ namespace
         Regex* regex = Regex::New(StringNewUTF8("^Goal"));
         EXPECT_TRUE(regex->IsMatch(StringNewUTF8("Goalie")));
         EXPECT_FALSE(regex->IsMatch(StringNewUTF8("Own Goal")));
+        // The finalizer's work, done now: finalizers run only when the engine asks, after this test.
+        regex->Finalize();
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { regex->IsMatch(StringNewUTF8("Goal")); })), "InvalidOperationException");
 
         TarmicObject* invalid = CatchAtBoundary([] { Regex::New(StringNewUTF8("(unclosed")); });
         EXPECT_EQ(CaughtName(invalid), "ArgumentException");

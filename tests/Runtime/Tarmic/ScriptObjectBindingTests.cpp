@@ -143,14 +143,15 @@ namespace
     TEST_F(ScriptObjectBinding, DestroyWithADelayDisablesNothingYet)
     {
         GameObject& goalie = Make("goalie");
+        const int32_t goalieID = goalie.GetInstanceID();
         NativeBehaviourStandIn& own = AddBehaviour(goalie);
         DestroyObjectDelayed(own.GetInstanceID(), 5.0f);
         EXPECT_TRUE(own.GetEnabled());
         EXPECT_EQ(calls.GetCallCount(), 1u);
-        DestroyObjectDelayed(goalie.GetInstanceID(), 0.0f);
+        DestroyObjectDelayed(goalieID, 0.0f);
         EXPECT_FALSE(own.GetEnabled());
         Frame(0.02);
-        EXPECT_EQ(Object::IDToPointer(goalie.GetInstanceID()), nullptr);
+        EXPECT_EQ(Object::IDToPointer(goalieID), nullptr);
         m_Made.clear();
     }
 
