@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Hash/MurmurHash.h"
@@ -14,6 +17,8 @@
 #include "tests/Runtime/Tarmic/BindingTestClasses.h"
 #include "tests/Runtime/Tarmic/BindingTestFixture.h"
 #include "tests/Runtime/Tarmic/TypeTreeLines.h"
+#include "tests/Support/TempFolder.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
 
 namespace
 {
@@ -266,5 +271,55 @@ namespace
         EXPECT_TRUE(copy.IsEditorScript());
         copy.PrepareAfterLoad();
         EXPECT_EQ(copy.GetScriptClass(), BindingTest::Skater::Class()) << "the post-read step binds the class";
+    }
+}
+
+namespace
+{
+    class TarmicScriptFileTest : public ScriptBindingTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScriptBindingTest::SetUp();
+            CreateFileSystem();
+            CreateAsyncReadManager();
+            InitPersistentManager();
+        }
+
+        void TearDown() override
+        {
+            CleanupPersistentManager();
+            DestroyAsyncReadManager();
+            DestroyFileSystem();
+            ScriptBindingTest::TearDown();
+        }
+
+        TempFolder m_Folder;
+    };
+
+    TEST_F(TarmicScriptFileTest, AWrittenScriptLoadsFromItsFileAndBindsItsClass)
+    {
+        const std::string path = m_Folder.Child("scripts.assets");
+        {
+            TarmicScript* source = NewScript();
+            source->SetName("Skater");
+            source->Init("", "Skater", "Game", "Game.dll", false);
+            source->SetExecutionOrder(12);
+            SerializedFileWriter writer;
+            ASSERT_TRUE(writer.AddObject(source, 3));
+            ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+            DestroyObjectImmediately(source);
+        }
+        const int32_t id = GetPersistentManager().SerializedObjectIdentifierToInstanceID(path.c_str(), 3);
+        Object* loaded = Object::IDToPointerOrLoad(id);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_TRUE(loaded->IsDerivedFromClassID(TarmicScript::kClassID));
+        TarmicScript* script = static_cast<TarmicScript*>(loaded);
+        EXPECT_STREQ(script->GetName(), "Skater");
+        EXPECT_EQ(script->GetExecutionOrder(), 12);
+        EXPECT_EQ(script->GetScriptClass(), BindingTest::Skater::Class());
+        EXPECT_EQ(script->GetScriptType(), kScriptTypeBehaviour);
+        DestroyObjectImmediately(script);
     }
 }
