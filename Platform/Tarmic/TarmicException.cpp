@@ -250,6 +250,8 @@ namespace Tarmic
             hook(exception);
         else
             Internal::ReportError("Unhandled script exception: " + ExceptionToText(exception));
+        // Scripts subscribed to the domain's event hear of it after the engine's log.
+        Internal::RaiseUnhandledExceptionEvent(exception);
     }
 }
 

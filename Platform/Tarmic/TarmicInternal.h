@@ -45,6 +45,12 @@ namespace Tarmic
         void RegisterCollectionClasses(const char* image);
         void RegisterDelegateClasses(const char* image);
         void RegisterEnumeratorClasses(const char* image);
+        void RegisterNonGenericCollectionClasses(const char* image);
+        void RegisterDateTimeClasses(const char* image);
+        void RegisterAppDomainClasses(const char* image);
+        void RegisterTextAndStreamClasses(const char* image);
+        void RegisterRegexClasses(const char* image);
+        void RaiseUnhandledExceptionEvent(TarmicObject* exception);
         void BuildImageLookups();
     }
 }

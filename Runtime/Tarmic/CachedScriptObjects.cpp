@@ -10,6 +10,8 @@
 
 namespace
 {
+    constexpr int32_t kTarmicBehaviourClassID = 114;
+
     // Both link words lie inside every engine-family object; a smaller class has no room for them.
     bool HasLinkWords(ScriptingClassPtr klass)
     {
@@ -18,12 +20,31 @@ namespace
     }
 }
 
+ScriptingObjectPtr BindScriptingObject(ScriptingObjectPtr scriptObject, Object* nativeObject)
+{
+    if (scriptObject == nullptr || nativeObject == nullptr)
+        return scriptObject;
+    LockObjectCreation();
+    ScriptingObjectPtr bound = nativeObject->GetCachedScriptingObject();
+    if (bound == nullptr)
+    {
+        SetCachedNativePtr(scriptObject, nativeObject);
+        SetScriptingInstanceID(scriptObject, nativeObject->GetInstanceID());
+        nativeObject->SetCachedScriptingObject(scriptObject);
+        bound = scriptObject;
+    }
+    UnlockObjectCreation();
+    return bound;
+}
+
 ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
 {
     if (object == nullptr)
         return nullptr;
     if (ScriptingObjectPtr existing = object->GetCachedScriptingObject())
         return existing;
+    if (object->GetClassID() == kTarmicBehaviourClassID)
+        return nullptr;
     ScriptingObjectPtr scriptObject = FindScriptingClassForClassID(object->GetClassID());
     if (scriptObject == nullptr)
         return nullptr;
@@ -32,10 +53,7 @@ ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
         ErrorString(Format("The script class %s cannot stand for an engine object.", ScriptingClassGetName(ScriptingObjectGetClass(scriptObject))));
         return nullptr;
     }
-    SetCachedNativePtr(scriptObject, object);
-    SetScriptingInstanceID(scriptObject, object->GetInstanceID());
-    object->SetCachedScriptingObject(scriptObject);
-    return scriptObject;
+    return BindScriptingObject(scriptObject, object);
 }
 
 ScriptingObjectPtr GetOrCreateCachedScriptObject(ScriptingGCHandle& slot, ScriptingClassPtr klass)

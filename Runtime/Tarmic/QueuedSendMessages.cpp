@@ -89,7 +89,7 @@ namespace
                 // The runtime converts the boxed value to the parameter's type.
                 ScriptingRuntimeInvoke(method.method, target, arguments, &exception, true);
                 if (exception != nullptr)
-                    LogScriptException(exception, target, "");
+                    LogScriptException(exception, GetScriptingInstanceID(target), "");
             }
             else
             {

@@ -5,6 +5,8 @@
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Tarmic/TextAsset.h"
 
 namespace
 {
@@ -21,6 +23,8 @@ namespace
     const ClassRegistrationStub kTarmicClassRegistrationStubs[] = {
         { TarmicManager::kClassID, &RegisterTarmicManager, nullptr, nullptr, nullptr },
         { RuntimeInitializeOnLoadManager::kClassID, &RegisterObjectClass<RuntimeInitializeOnLoadManager>, nullptr, nullptr, nullptr },
+        { TextAsset::kClassID, &RegisterObjectClass<TextAsset>, nullptr, nullptr, nullptr },
+        { TarmicScript::kClassID, &RegisterObjectClass<TarmicScript>, nullptr, nullptr, nullptr },
     };
 }
 

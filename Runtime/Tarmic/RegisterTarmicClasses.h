@@ -5,7 +5,8 @@
 
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 
-// TarmicManager (116) and RuntimeInitializeOnLoadManager (300), each after GlobalGameManager (6).
+// TarmicManager (116) and RuntimeInitializeOnLoadManager (300), each after GlobalGameManager (6); the
+// text asset (49) and the script asset (115) after NamedObject (130).
 const ClassRegistrationStub* GetTarmicClassRegistrationStubs();
 size_t GetTarmicClassRegistrationStubCount();
 // Hands the stubs to the registry; BuildClassTables then registers them.

@@ -4,6 +4,25 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Tarmic/ScriptingStrings.h"
 
+ScriptingArguments::ScriptingArguments(const ScriptingArguments& other)
+{
+    *this = other;
+}
+
+ScriptingArguments& ScriptingArguments::operator=(const ScriptingArguments& other)
+{
+    if (this == &other)
+        return *this;
+    m_Count = other.m_Count;
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        m_Values[i] = other.m_Values[i];
+        m_Kinds[i] = other.m_Kinds[i];
+        m_Arguments[i] = other.m_Arguments[i] == &other.m_Values[i] ? &m_Values[i] : other.m_Arguments[i];
+    }
+    return *this;
+}
+
 ScriptingArguments::Value* ScriptingArguments::Next(Kind kind)
 {
     if (m_Count >= kMaxArguments)
@@ -85,4 +104,17 @@ void ScriptingArguments::AddStructPointer(void* value)
         slot->pointer = value;
         m_Arguments[m_Count - 1] = value;
     }
+}
+
+void ScriptingArguments::AddEnum(int32_t value)
+{
+    if (Value* slot = Next(kKindEnum))
+        slot->int32 = value;
+}
+
+void ScriptingArguments::AddIntPtr(void* value)
+{
+    // Passed by value: the runtime reads the pointer-sized word the argument points at.
+    if (Value* slot = Next(kKindIntPtr))
+        slot->pointer = value;
 }

@@ -13,18 +13,21 @@ struct ScriptingArguments
         kMaxArguments = 10,
     };
 
-    enum Kind : uint8_t
+    enum Kind : int32_t
     {
-        kKindBoolean,
-        kKindInt,
-        kKindInt64,
-        kKindFloat,
-        kKindDouble,
-        kKindObject,
-        kKindString,
-        kKindArray,
+        kKindBoolean = 0,
+        kKindInt = 1,
+        kKindFloat = 2,
+        kKindString = 3,
+        kKindObject = 4,
         // The address of a value the caller owns, passed by reference.
-        kKindStructPointer,
+        kKindStructPointer = 5,
+        kKindArray = 6,
+        kKindEnum = 7,
+        kKindInt64 = 8,
+        // A native pointer passed as a pointer-sized value.
+        kKindIntPtr = 9,
+        kKindDouble = 10,
     };
 
     union Value
@@ -39,8 +42,13 @@ struct ScriptingArguments
 
     Value m_Values[kMaxArguments];
     void* m_Arguments[kMaxArguments];
-    uint8_t m_Kinds[kMaxArguments];
+    int32_t m_Kinds[kMaxArguments];
     int32_t m_Count = 0;
+
+    ScriptingArguments() = default;
+    // Copies point their by-value arguments at their own inline values.
+    ScriptingArguments(const ScriptingArguments& other);
+    ScriptingArguments& operator=(const ScriptingArguments& other);
 
     void Clear() { m_Count = 0; }
     // Each Add reports an error and does nothing once ten arguments are held.
@@ -54,6 +62,8 @@ struct ScriptingArguments
     void AddString(const char* utf8);
     void AddArray(ScriptingArrayPtr array);
     void AddStructPointer(void* value);
+    void AddEnum(int32_t value);
+    void AddIntPtr(void* value);
 
     void** InArgs() { return m_Arguments; }
     int32_t Count() const { return m_Count; }

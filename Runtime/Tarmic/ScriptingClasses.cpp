@@ -53,6 +53,20 @@ bool ScriptingClassIsInterface(ScriptingClassPtr klass)
 }
 
 bool ScriptingClassIsGeneric(ScriptingClassPtr klass) { return klass != nullptr && (klass->m_Kind & Tarmic::kClassIsGenericDefinition) != 0; }
+bool ScriptingClassIsGenericInstance(ScriptingClassPtr klass)
+{
+    return klass != nullptr && klass->m_GenericDefinition != nullptr && klass->m_GenericDefinition != klass;
+}
+
+ScriptingClassPtr GetClassOrError(const char* assemblyName, const char* nameSpace, const char* name)
+{
+    ScriptingClassPtr klass = ScriptingFindClass(assemblyName, nameSpace, name);
+    if (klass == nullptr)
+        ErrorString(Format("Unable to find type [%s]%s.%s", assemblyName != nullptr ? assemblyName : "", nameSpace != nullptr ? nameSpace : "",
+            name != nullptr ? name : ""));
+    return klass;
+}
+
 uint32_t ScriptingClassGetFlags(ScriptingClassPtr klass) { return klass != nullptr ? klass->m_Flags : 0; }
 
 ScriptingTypePtr ScriptingClassEnumBaseType(ScriptingClassPtr klass)

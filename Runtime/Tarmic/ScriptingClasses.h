@@ -12,6 +12,8 @@ ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* na
 // The scripting manager's lookup (core library, then its assemblies in order); before it exists,
 // the image of that assembly name.
 ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* name);
+// As ScriptingFindClass, logging "Unable to find type [%s]%s.%s" when the class is missing.
+ScriptingClassPtr GetClassOrError(const char* assemblyName, const char* nameSpace, const char* name);
 // Zero-terminated strings owned by the runtime.
 const char* ScriptingClassGetName(ScriptingClassPtr klass);
 const char* ScriptingClassGetNamespace(ScriptingClassPtr klass);
@@ -32,6 +34,8 @@ bool ScriptingClassIsAbstract(ScriptingClassPtr klass);
 // Interfaces and classes standing for generic parameters.
 bool ScriptingClassIsInterface(ScriptingClassPtr klass);
 bool ScriptingClassIsGeneric(ScriptingClassPtr klass);
+// A class closed over generic arguments (List<int>), as opposed to a definition or a plain class.
+bool ScriptingClassIsGenericInstance(ScriptingClassPtr klass);
 uint32_t ScriptingClassGetFlags(ScriptingClassPtr klass);
 // The underlying type of an enum; null for classes that are their own element class.
 ScriptingTypePtr ScriptingClassEnumBaseType(ScriptingClassPtr klass);

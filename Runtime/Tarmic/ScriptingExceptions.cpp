@@ -180,7 +180,7 @@ void PostprocessScriptStackTrace(const char* stackTrace, std::string& result)
         ScriptingObjectPtr thrown = nullptr;
         ScriptingRuntimeInvokeNoConvert(common->setProjectFolder, nullptr, arguments, &thrown);
         if (thrown != nullptr)
-            LogScriptException(thrown, nullptr, "");
+            LogScriptException(thrown, 0, "");
     }
     if (common->postprocessStacktrace == nullptr)
         return;
@@ -225,7 +225,7 @@ void ScriptStackTraceLogHook(const std::string&, std::string& processedStackTrac
     PostprocessScriptStackTrace(stackTrace.c_str(), processedStackTrace);
 }
 
-void LogScriptException(ScriptingObjectPtr exception, ScriptingObjectPtr context, const char* prefix)
+void LogScriptException(ScriptingObjectPtr exception, int32_t contextInstanceID, const char* prefix)
 {
     if (exception == nullptr)
         return;
@@ -235,5 +235,5 @@ void LogScriptException(ScriptingObjectPtr exception, ScriptingObjectPtr context
         info.message = std::string(prefix) + info.message;
     const std::string& trace = info.processedStackTrace.empty() ? info.stackTrace : info.processedStackTrace;
     DispatchLogMessage(info.message, trace, &info.stackTrace, info.errorNumber, info.file.c_str(), info.line,
-        kScriptingException | kDontExtractStacktrace, GetScriptingInstanceID(context));
+        kScriptingException | kScriptingError | kLog, contextInstanceID);
 }

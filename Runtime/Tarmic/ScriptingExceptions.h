@@ -22,7 +22,7 @@ struct ScriptExceptionInfo
 
 // The exception's message and stack trace as one exception log entry, with the context object's
 // instance ID and a non-empty prefix in front of the message.
-void LogScriptException(ScriptingObjectPtr exception, ScriptingObjectPtr context, const char* prefix);
+void LogScriptException(ScriptingObjectPtr exception, int32_t contextInstanceID, const char* prefix);
 
 // Messages are formatted into a 5120-byte buffer: longer ones are cut to 5119 characters. None of
 // these return: the exception unwinds to the runtime's boundary around the internal call.

@@ -1,29 +1,84 @@
-// One call of a script method from native code: the method, its target and arguments, and whether
-// an exception it throws is logged.
+// One call of a script method from native code: the method, its target and arguments, the object a
+// logged exception names, and whether that exception is logged at all.
 #pragma once
+
+#include <cstdint>
 
 #include "Runtime/Tarmic/ScriptingArguments.h"
 #include "Runtime/Tarmic/ScriptingTypes.h"
 
-class ScriptingInvocation
+class Object;
+
+// A call without arguments.
+class ScriptingInvocationNoArgs
 {
 public:
-    explicit ScriptingInvocation(ScriptingMethodPtr method);
-    explicit ScriptingInvocation(const ScriptingMethodRef& method);
-    // The class through ScriptingFindClass, then its first method of that name (bases included);
-    // the method stays null when either is missing.
-    ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
+    ScriptingInvocationNoArgs() = default;
+    explicit ScriptingInvocationNoArgs(ScriptingMethodPtr method);
+    explicit ScriptingInvocationNoArgs(const ScriptingMethodRef& method);
+    // The class through ScriptingFindClass, then its first method of that name with any parameter
+    // count, bases included; the method stays null when either is missing.
+    ScriptingInvocationNoArgs(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
+    // The same search on a given class.
+    ScriptingInvocationNoArgs(ScriptingClassPtr klass, const char* methodName);
+    virtual ~ScriptingInvocationNoArgs() = default;
 
-    // The result (boxed for value results), or null for void methods, a null method, an exception
-    // (stored in *outException when given, and logged when m_LogException is set) and an argument
-    // count that differs from the method's parameter count (not invoked; logged).
-    ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException = nullptr);
+    // The result (boxed for value results), or null for void methods, a null method and an
+    // exception. The exception is kept in m_LastException, stored in *outException (cleared first)
+    // when given, and logged with the context instance ID when m_LogException is set.
+    virtual ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException);
+    // Whether the call may be made.
+    virtual bool Check() const;
 
-    ScriptingMethodPtr m_Method;
+    // Invoke with the exception discarded (it is still logged when logging is on).
+    ScriptingObjectPtr Invoke();
+    // Invokes only when Check passes; null otherwise.
+    ScriptingObjectPtr InvokeIfValid(ScriptingObjectPtr* outException = nullptr);
+    // The boolean inside the boxed result; false for an exception or a result that is no boolean.
+    bool InvokeReturningBool();
+
+    ScriptingMethodRef m_Method;
     // Null for static methods.
     ScriptingObjectPtr m_Object = nullptr;
-    ScriptingArguments m_Arguments;
+    // The instance ID a logged exception names as its context; 0 for none.
+    int32_t m_LogContextInstanceID = 0;
     bool m_LogException = true;
-    // The object a logged exception names as its context.
-    ScriptingObjectPtr m_LogContext = nullptr;
+    ScriptingObjectPtr m_LastException = nullptr;
+
+protected:
+    // Steps 3 and 4 of every invoke: keep, log and hand back the exception, or pass the result on.
+    ScriptingObjectPtr Finish(ScriptingObjectPtr result, ScriptingObjectPtr exception, ScriptingObjectPtr* outException);
 };
+
+// A call with up to ten collected arguments.
+class ScriptingInvocation : public ScriptingInvocationNoArgs
+{
+public:
+    ScriptingInvocation() = default;
+    explicit ScriptingInvocation(ScriptingMethodPtr method);
+    explicit ScriptingInvocation(const ScriptingMethodRef& method);
+    ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
+    ScriptingInvocation(ScriptingClassPtr klass, const char* methodName);
+
+    // With the collected argument pointers. With convert the runtime converts script objects to
+    // the parameter types itself. An argument count that differs from the method's parameter count
+    // is refused (logged, nothing invoked): the runtime would read argument slots nobody set.
+    ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException, bool convert);
+    ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException) override;
+    using ScriptingInvocationNoArgs::Invoke;
+    // The parameter count equals the argument count.
+    bool Check() const override;
+    // Drops surplus arguments: the count becomes the smaller of it and the parameter count.
+    void TrimArguments();
+
+    ScriptingArguments m_Arguments;
+};
+
+// Calls a method of a native object's script object with logging on and the object as context:
+// surplus arguments are trimmed, the call is made only when the counts then agree. True when no
+// exception was raised. For Awake, OnEnable, OnDisable, OnDestroy and calls by name.
+bool CallMethodGuarded(const ScriptingMethodRef& method, Object& target, ScriptingArguments* arguments = nullptr);
+
+// A static call with one argument, the native object's script object (made on demand). For the
+// camera's pre-cull, pre-render and post-render notifications.
+ScriptingObjectPtr InvokeWithNativeObject(const ScriptingMethodRef& method, Object* nativeObject);

@@ -14,10 +14,12 @@ namespace
         switch (arguments.m_Kinds[index])
         {
             case ScriptingArguments::kKindBoolean: return Tarmic::ValueBox(Tarmic::ClassOf<bool>(), &value.boolean);
-            case ScriptingArguments::kKindInt: return Tarmic::ValueBox(Tarmic::ClassOf<int32_t>(), &value.int32);
+            case ScriptingArguments::kKindInt:
+            case ScriptingArguments::kKindEnum: return Tarmic::ValueBox(Tarmic::ClassOf<int32_t>(), &value.int32);
             case ScriptingArguments::kKindInt64: return Tarmic::ValueBox(Tarmic::ClassOf<int64_t>(), &value.int64);
             case ScriptingArguments::kKindFloat: return Tarmic::ValueBox(Tarmic::ClassOf<float>(), &value.single);
             case ScriptingArguments::kKindDouble: return Tarmic::ValueBox(Tarmic::ClassOf<double>(), &value.real);
+            case ScriptingArguments::kKindIntPtr: return Tarmic::ValueBox(Tarmic::ClassOf<void*>(), &value.pointer);
             default: return static_cast<TarmicObject*>(arguments.m_Arguments[index]);
         }
     }

@@ -3,18 +3,16 @@
 
 #include <algorithm>
 
-#include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingMethods.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Tarmic/TarmicScriptCache.h"
 
 namespace
 {
-    const char* const kEngineAssembly = "OrvixEngine.dll";
-    const char* const kEngineNamespace = "OrvixEngine";
     // Engine class names are looked for in these namespaces, in this order.
     const char* const kClassIDNamespaces[] = { "OrvixEngine", "OrvixEngine.Audio", "OrvixEngine.Experimental.Director" };
 
@@ -23,44 +21,6 @@ namespace
         Object* manager = GetManagerFromContext(kTarmicManagerSlot);
         return manager != nullptr ? static_cast<ScriptingManager*>(manager)->GetScriptClassForClassID(classID) : nullptr;
     }
-
-    enum Requirement
-    {
-        kOptional,
-        kRequired,
-    };
-
-    class CommonClassFinder
-    {
-    public:
-        explicit CommonClassFinder(const ScriptingManager& manager) : m_Manager(manager) {}
-
-        ScriptingClassPtr Class(const char* assembly, const char* nameSpace, const char* name, Requirement requirement) const
-        {
-            ScriptingClassPtr klass = m_Manager.FindScriptClass(assembly, nameSpace, name);
-            if (klass == nullptr && requirement == kRequired)
-                ErrorString(Format("Unable to find type [%s]%s.%s", assembly, nameSpace, name));
-            return klass;
-        }
-
-        ScriptingClassPtr Engine(const char* name, Requirement requirement) const
-        {
-            return Class(kEngineAssembly, kEngineNamespace, name, requirement);
-        }
-
-        ScriptingMethodPtr Method(ScriptingClassPtr klass, const char* className, const char* name) const
-        {
-            ScriptingMethodRef method;
-            if (klass != nullptr)
-                ScriptingFindMethodByName(method, klass, name, -1);
-            if (method.method == nullptr)
-                ErrorString(Format("Unable to find method %s in [%s]%s.%s", name, kEngineAssembly, kEngineNamespace, className));
-            return method.method;
-        }
-
-    private:
-        const ScriptingManager& m_Manager;
-    };
 }
 
 ScriptingManager::ScriptingManager(MemLabelId label)
@@ -71,6 +31,13 @@ ScriptingManager::ScriptingManager(MemLabelId label)
 
 ScriptingManager::~ScriptingManager()
 {
+    {
+        Mutex::AutoLock lock(m_CacheLock);
+        CacheMap caches;
+        caches.swap(m_Caches);
+        for (auto& entry : caches)
+            entry.second->Release();
+    }
     if (GetManagerFromContext(kTarmicManagerSlot) == this)
     {
         SetScriptClassForClassIDLookup(nullptr);
@@ -87,39 +54,7 @@ ScriptingClassPtr ScriptingManager::GetScriptClassForClassID(int32_t classID) co
 
 void ScriptingManager::FillCommonScriptClasses()
 {
-    const CommonClassFinder find(*this);
-    CommonScriptingClasses& c = m_CommonClasses;
-    c = CommonScriptingClasses();
-    c.tarmicBehaviour = find.Engine("TarmicBehaviour", kRequired);
-    c.scriptableObject = find.Engine("ScriptableObject", kRequired);
-    c.systemObject = find.Class(Tarmic::kCoreLibraryImageName, "System", "Object", kRequired);
-    c.vector2 = find.Engine("Vector2", kOptional);
-    c.vector3 = find.Engine("Vector3", kRequired);
-    c.vector4 = find.Engine("Vector4", kRequired);
-    c.rect = find.Engine("Rect", kRequired);
-    c.rectOffset = find.Engine("RectOffset", kOptional);
-    c.quaternion = find.Engine("Quaternion", kRequired);
-    c.matrix4x4 = find.Engine("Matrix4x4", kRequired);
-    c.bounds = find.Engine("Bounds", kRequired);
-    c.color = find.Engine("Color", kRequired);
-    c.color32 = find.Engine("Color32", kOptional);
-    c.layerMask = find.Engine("LayerMask", kRequired);
-    c.animationCurve = find.Engine("AnimationCurve", kRequired);
-    c.gradient = find.Engine("Gradient", kRequired);
-    c.guiStyle = find.Engine("GUIStyle", kOptional);
-    c.engineObject = find.Engine("Object", kRequired);
-    c.multicastDelegate = find.Class(Tarmic::kCoreLibraryImageName, "System", "MulticastDelegate", kRequired);
-    c.serializeFieldAttribute = find.Engine("SerializeField", kRequired);
-    c.serializePrivateVariablesAttribute = find.Engine("SerializePrivateVariables", kOptional);
-    c.serializationCallbackReceiver = find.Engine("ISerializationCallbackReceiver", kRequired);
-    c.onBeforeSerialize = find.Method(c.serializationCallbackReceiver, "ISerializationCallbackReceiver", "OnBeforeSerialize");
-    c.onAfterDeserialize = find.Method(c.serializationCallbackReceiver, "ISerializationCallbackReceiver", "OnAfterDeserialize");
-
-    ScriptingClassPtr stackTraceUtility = find.Engine("StackTraceUtility", kOptional);
-    c.extractStackTrace = find.Method(stackTraceUtility, "StackTraceUtility", "ExtractStackTrace");
-    c.extractStringFromExceptionInternal = find.Method(stackTraceUtility, "StackTraceUtility", "ExtractStringFromExceptionInternal");
-    c.postprocessStacktrace = find.Method(stackTraceUtility, "StackTraceUtility", "PostprocessStacktrace");
-    c.setProjectFolder = find.Method(stackTraceUtility, "StackTraceUtility", "SetProjectFolder");
+    FillCommonScriptingClasses(*this, m_CommonClasses);
 }
 
 void ScriptingManager::RebuildClassIDToScriptClass()
@@ -128,7 +63,8 @@ void ScriptingManager::RebuildClassIDToScriptClass()
     std::vector<int32_t> classIDs;
     registry.FindAllDerivedClasses(Object::kClassID, classIDs, false);
     const int32_t largest = classIDs.empty() ? -1 : *std::max_element(classIDs.begin(), classIDs.end());
-    m_ClassIDToScriptClass.assign(static_cast<size_t>(largest + 1), nullptr);
+    m_ClassIDToScriptClass.assign(static_cast<size_t>(std::max(largest + 1, 1)), nullptr);
+    m_ClassMap.clear();
 
     ScriptingImagePtr image = GetEngineAssemblyImage();
     ScriptingClassPtr engineObject = m_CommonClasses.engineObject;
@@ -143,6 +79,7 @@ void ScriptingManager::RebuildClassIDToScriptClass()
             if (klass != nullptr && ScriptingClassIsSubclassOf(klass, engineObject))
             {
                 m_ClassIDToScriptClass[static_cast<size_t>(classID)] = klass;
+                m_ClassMap.emplace_back(klass, classID);
                 break;
             }
         }
@@ -167,5 +104,94 @@ void ScriptingManager::RebuildClassIDToScriptClass()
             base = next;
         }
     }
+    // One entry per class, the lowest class ID winning: the collected order is not ascending,
+    // so the IDs take part in the order.
+    std::sort(m_ClassMap.begin(), m_ClassMap.end(), [](const ClassMapEntry& a, const ClassMapEntry& b) {
+        return a.first != b.first ? std::less<ScriptingClassPtr>()(a.first, b.first) : a.second < b.second;
+    });
+    m_ClassMap.erase(std::unique(m_ClassMap.begin(), m_ClassMap.end(), [](const ClassMapEntry& a, const ClassMapEntry& b) { return a.first == b.first; }),
+        m_ClassMap.end());
     SetScriptClassForClassIDLookup(&LookupClassForClassID);
+}
+
+int32_t ScriptingManager::GetClassIDForScriptClass(ScriptingClassPtr klass) const
+{
+    auto found = std::lower_bound(m_ClassMap.begin(), m_ClassMap.end(), klass,
+        [](const ClassMapEntry& entry, ScriptingClassPtr key) { return std::less<ScriptingClassPtr>()(entry.first, key); });
+    return found != m_ClassMap.end() && found->first == klass ? found->second : -1;
+}
+
+ScriptingObjectPtr ScriptingManager::NewObjectOfClass(ScriptingClassPtr klass) const
+{
+    return klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+}
+
+TarmicScriptCache* ScriptingManager::FindCache(uint32_t hash) const
+{
+    Mutex::AutoLock lock(m_CacheLock);
+    auto found = m_Caches.find(hash);
+    return found != m_Caches.end() ? found->second : nullptr;
+}
+
+void ScriptingManager::RegisterCache(TarmicScriptCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    Mutex::AutoLock lock(m_CacheLock);
+    m_Caches.emplace(cache->GetClassKeyHash(), cache);
+}
+
+void ScriptingManager::UnregisterCache(uint32_t hash)
+{
+    TarmicScriptCache* last = nullptr;
+    {
+        Mutex::AutoLock lock(m_CacheLock);
+        auto found = m_Caches.find(hash);
+        if (found == m_Caches.end() || found->second->GetRefCount() > 1)
+            return;
+        last = found->second;
+        m_Caches.erase(found);
+    }
+    last->Release();
+}
+
+size_t ScriptingManager::GetCacheCount() const
+{
+    Mutex::AutoLock lock(m_CacheLock);
+    return m_Caches.size();
+}
+
+template<class Match>
+TarmicScript* ScriptingManager::FindScript(Match match)
+{
+    for (auto it = m_Scripts.begin(); it != m_Scripts.end();)
+    {
+        Object* object = Object::IDToPointerOrLoad(it->GetInstanceID());
+        if (object == nullptr || !object->IsDerivedFromClassID(TarmicScript::kClassID))
+        {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        TarmicScript* script = static_cast<TarmicScript*>(object);
+        if (match(*script))
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+TarmicScript* ScriptingManager::FindScriptByClassName(const char* className)
+{
+    const std::string name = className != nullptr ? className : "";
+    return FindScript([&](TarmicScript& script) { return script.GetScriptClassName() == name; });
+}
+
+TarmicScript* ScriptingManager::FindScriptByClass(ScriptingClassPtr klass)
+{
+    return FindScript([&](TarmicScript& script) { return script.GetScriptClass() == klass; });
+}
+
+void ScriptingManager::RegisterScript(TarmicScript& script)
+{
+    m_Scripts.insert(PPtr<TarmicScript>(script.GetInstanceID()));
 }

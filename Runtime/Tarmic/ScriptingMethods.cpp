@@ -5,6 +5,8 @@
 
 #include "Platform/Tarmic/TarmicMetadata.h"
 #include "Platform/Tarmic/TarmicReflection.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Tarmic/ScriptingClasses.h"
 
 const char* ScriptingMethodGetName(ScriptingMethodPtr method) { return method != nullptr ? method->m_Name : nullptr; }
 int32_t ScriptingMethodGetParamCount(ScriptingMethodPtr method) { return method != nullptr ? static_cast<int32_t>(method->m_Params.size()) : 0; }
@@ -60,4 +62,47 @@ bool ScriptingFindMethod(ScriptingMethodRef& out, ScriptingClassPtr klass, const
 bool ScriptingFindMethodByName(ScriptingMethodRef& out, ScriptingClassPtr klass, const char* name, int32_t paramCount)
 {
     return ScriptingFindMethod(out, klass, name, paramCount, 0);
+}
+
+ScriptingMethodRef FindMethodInHierarchy(ScriptingClassPtr klass, const char* name, uint32_t flags)
+{
+    ScriptingMethodRef found;
+    ScriptingFindMethod(found, klass, name, -1, flags);
+    return found;
+}
+
+ScriptingMethodRef FindMethodUpTo(const char* name, ScriptingClassPtr klass, ScriptingClassPtr stopClass)
+{
+    ScriptingMethodRef found;
+    for (ScriptingClassPtr current = klass; current != nullptr && current != stopClass; current = current->m_Parent)
+    {
+        if (ScriptingFindMethod(found, current, name, -1, kScriptingMethodThisClassOnly))
+            return found;
+    }
+    return ScriptingMethodRef();
+}
+
+ScriptingClassPtr FindFirstNonGenericBase(ScriptingClassPtr klass, ScriptingClassPtr stopClass)
+{
+    ScriptingClassPtr current = klass;
+    while (current != nullptr && current != stopClass && current->m_GenericDefinition != nullptr && current->m_GenericDefinition != current)
+        current = current->m_Parent;
+    return current;
+}
+
+ScriptingMethodRef FindMethod(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName)
+{
+    ScriptingMethodRef found;
+    if (ScriptingClassPtr klass = ScriptingFindClass(assemblyName, nameSpace, className))
+        ScriptingFindMethodByName(found, klass, methodName, -1);
+    return found;
+}
+
+ScriptingMethodRef GetMethodOrError(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName)
+{
+    ScriptingMethodRef found = FindMethod(assemblyName, nameSpace, className, methodName);
+    if (found.method == nullptr)
+        ErrorString(Format("Unable to find method %s in [%s]%s.%s", methodName != nullptr ? methodName : "", assemblyName != nullptr ? assemblyName : "",
+            nameSpace != nullptr ? nameSpace : "", className != nullptr ? className : ""));
+    return found;
 }

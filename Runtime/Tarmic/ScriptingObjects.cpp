@@ -141,5 +141,5 @@ void ScriptingRunConstructor(ScriptingObjectPtr object)
     ScriptingObjectPtr exception = nullptr;
     ScriptingRuntimeObjectInitException(object, &exception);
     if (exception != nullptr)
-        LogScriptException(exception, nullptr, "");
+        LogScriptException(exception, 0, "");
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Core/BaseClasses/ScriptingObjectBridge.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Tarmic/ScriptComponentHooksInstall.h"
 #include "Runtime/Tarmic/ScriptingExceptions.h"
 #include "Runtime/Tarmic/ScriptingGC.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
@@ -25,7 +26,7 @@ namespace
 
     void LogUnhandled(TarmicObject* exception)
     {
-        LogScriptException(ToScriptingObject(exception), nullptr, "Unhandled exception: ");
+        LogScriptException(ToScriptingObject(exception), 0, "Unhandled exception: ");
     }
 }
 
@@ -42,12 +43,14 @@ bool ScriptingRuntimeStart(const char* assembliesFolder, const char* domainName)
     hooks.gcHandleFree = &ScriptingGCHandleFree;
     hooks.setCachedPtr = &SetCachedPtrHook;
     SetObjectScriptingHooks(hooks);
+    InstallScriptBridgeHooks();
     return true;
 }
 
 void ScriptingRuntimeShutdown()
 {
     SetLogPreprocessHook(nullptr);
+    RemoveScriptBridgeHooks();
     SetObjectScriptingHooks(ObjectScriptingHooks{});
     Tarmic::SetUnhandledExceptionHook(nullptr);
     Tarmic::RuntimeShutdown();

@@ -1,6 +1,7 @@
 // The script side of exceptions that nothing caught.
 #pragma once
 
+#include "Platform/Tarmic/ClassLibrary/AppDomain.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicObject.h"
 
@@ -10,12 +11,14 @@ namespace OrvixEngine
     {
         TARMIC_CLASS(UnhandledExceptionHandler, TarmicObject, "OrvixEngine", "UnhandledExceptionHandler", Tarmic::kTypeSealed)
         TARMIC_STATIC_FIELD(bool, s_Registered, Tarmic::kFieldPrivate)
+        // The last exception the domain reported, for the script API's unhandled-exception calls.
+        TARMIC_STATIC_FIELD(TarmicObject*, s_LastUnhandled, Tarmic::kFieldPrivate)
         TARMIC_METHOD(RegisterUECatcher)
+        TARMIC_METHOD(HandleUnhandledException)
 
-        // The script manager calls it once after loading the assemblies. The runtime hands an
-        // exception that nothing caught to the engine's unhandled-exception log, installed with
-        // the runtime; the domain has no script-side event to subscribe to, so registering only
-        // records that the catcher is on.
-        static void RegisterUECatcher() { s_Registered = true; }
+        // The script manager calls it once after loading the assemblies: subscribes to the domain's
+        // unhandled-exception event. The engine's log already reports the exception itself.
+        static void RegisterUECatcher();
+        static void HandleUnhandledException(TarmicObject* sender, System::UnhandledExceptionEventArgs* args);
     };
 }

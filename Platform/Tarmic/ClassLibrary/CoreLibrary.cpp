@@ -175,6 +175,11 @@ namespace Tarmic
             RegisterCollectionClasses(image);
             RegisterDelegateClasses(image);
             RegisterEnumeratorClasses(image);
+            RegisterNonGenericCollectionClasses(image);
+            RegisterDateTimeClasses(image);
+            RegisterAppDomainClasses(image);
+            RegisterTextAndStreamClasses(image);
+            RegisterRegexClasses(image);
         }
     }
 }

@@ -15,12 +15,15 @@ namespace System
         TARMIC_METHOD(get_BaseType)
         TARMIC_METHOD(IsAssignableFrom)
         TARMIC_METHOD(ToString, Tarmic::kOverride)
+        TARMIC_METHOD_NAMED("GetType", GetTypeByName)
 
         TarmicString* get_Name();
         TarmicString* get_FullName();
         Type* get_BaseType();
         bool IsAssignableFrom(Type* other);
         TarmicString* ToString();
+        // By assembly-qualified name; null when absent.
+        static Type* GetTypeByName(TarmicString* typeName);
     };
 
     struct RuntimeType : Type

@@ -1,6 +1,7 @@
 // The central log entry point: log types, hooks, callbacks and console formats.
 #include "Runtime/Core/Logging/LogAssert.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace
 {
     LogPreprocessHook s_PreprocessHook = nullptr;
     LogCallback s_LogCallback = nullptr;
+    std::atomic<LogEntryObserver> s_LogEntryObserver{nullptr};
     bool s_LogCallbackThreaded = false;
     ConsolePrintHook s_ConsolePrintHook = nullptr;
     int s_StackTraceLogType = kStackTraceLogScriptOnly;
@@ -79,12 +81,15 @@ void LogMessage(const std::string& message, int errorNumber, const char* file, i
 }
 
 void DispatchLogMessage(const std::string& message, const std::string& text1, const std::string* text2,
-    int errorNumber, const char* file, int line, int modeFlags, int /*instanceID*/)
+    int errorNumber, const char* file, int line, int modeFlags, int instanceID)
 {
     LogType type = LogTypeFromModeFlags(modeFlags);
     if (t_InsideLog)
         return;
     t_InsideLog = true;
+
+    if (LogEntryObserver observer = s_LogEntryObserver.load(std::memory_order_acquire))
+        observer(message, modeFlags, instanceID);
 
     if (s_LogCallback != nullptr && (s_LogCallbackThreaded || CurrentThread::IsMainThread()))
         s_LogCallback(message, text1, type);
@@ -150,6 +155,11 @@ void ClearLogMessagesOnce()
 void SetLogPreprocessHook(LogPreprocessHook hook)
 {
     s_PreprocessHook = hook;
+}
+
+void SetLogEntryObserver(LogEntryObserver observer)
+{
+    s_LogEntryObserver.store(observer, std::memory_order_release);
 }
 
 void SetLogCallback(LogCallback callback, bool threaded)

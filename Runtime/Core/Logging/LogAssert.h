@@ -61,6 +61,9 @@ LogType LogTypeFromModeFlags(int modeFlags);
 
 void SetLogPreprocessHook(LogPreprocessHook hook);
 void SetLogCallback(LogCallback callback, bool threaded);
+// Sees every dispatched entry with its mode flags and context instance ID, on the logging thread.
+typedef void (*LogEntryObserver)(const std::string& message, int modeFlags, int instanceID);
+void SetLogEntryObserver(LogEntryObserver observer);
 void SetConsolePrintHook(ConsolePrintHook hook);
 void SetStackTraceLogType(int value);
 int GetStackTraceLogType();

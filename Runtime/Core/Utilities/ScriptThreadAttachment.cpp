@@ -80,3 +80,23 @@ bool DetachCurrentThreadFromScripting()
     }
     return true;
 }
+
+ScriptThreadAttachScope::ScriptThreadAttachScope()
+    : m_Attachment(AttachCurrentThreadToScripting())
+{
+}
+
+ScriptThreadAttachScope::~ScriptThreadAttachScope()
+{
+    if (m_Attachment != nullptr)
+        DetachCurrentThreadFromScripting();
+}
+
+bool RunWithScriptThreadAttached(void (*work)(void* userData), void* userData)
+{
+    ScriptThreadAttachScope scope;
+    if (!scope.IsAttached())
+        return false;
+    work(userData);
+    return true;
+}

@@ -25,3 +25,24 @@ void* AttachCurrentThreadToScripting();
 // Counts the calling thread's attachment down and releases it at 0. False when the thread is not
 // attached. Any thread.
 bool DetachCurrentThreadFromScripting();
+
+// The calling thread attached for the scope's lifetime. With no free entry (or a refusing runtime)
+// nothing is attached and IsAttached is false: the caller must then skip or queue its script work,
+// never run it unattached, where the collector would not see the objects it touches.
+class ScriptThreadAttachScope
+{
+public:
+    ScriptThreadAttachScope();
+    ~ScriptThreadAttachScope();
+    ScriptThreadAttachScope(const ScriptThreadAttachScope&) = delete;
+    ScriptThreadAttachScope& operator=(const ScriptThreadAttachScope&) = delete;
+
+    bool IsAttached() const { return m_Attachment != nullptr; }
+
+private:
+    void* m_Attachment;
+};
+
+// Runs the work attached and returns true; false, without running it, when the thread cannot be
+// attached (the caller queues it for the main thread instead).
+bool RunWithScriptThreadAttached(void (*work)(void* userData), void* userData);

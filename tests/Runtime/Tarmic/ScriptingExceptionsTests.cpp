@@ -79,7 +79,7 @@ namespace
         EXPECT_EQ(info.errorNumber, 0);
 
         LogCapture log;
-        LogScriptException(ToScriptingObject(exception), nullptr, "Caught: ");
+        LogScriptException(ToScriptingObject(exception), 0, "Caught: ");
         ASSERT_EQ(log.Messages().size(), 1u);
         EXPECT_EQ(log.Messages()[0], "Caught: ArgumentException: bad stick");
         EXPECT_EQ(log.Types()[0], kLogTypeException);

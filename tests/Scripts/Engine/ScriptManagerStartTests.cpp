@@ -2,6 +2,8 @@
 // lookups start-up makes by name all succeed, and classes are found by name afterwards.
 #include <gtest/gtest.h>
 
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -47,6 +49,15 @@ namespace
             EXPECT_NE(method, nullptr);
         EXPECT_EQ(common.vector3, OrvixEngine::Vector3::Class());
         EXPECT_EQ(common.engineObject, OrvixEngine::Object::Class());
+    }
+
+    TEST_F(ScriptManagerStart, TheCatcherHearsOfExceptionsNothingCaughtAfterTheEnginesLog)
+    {
+        TarmicObject* exception = Tarmic::ExceptionFromName(Tarmic::GetCoreLibrary(), "System", "InvalidOperationException", "lost in the loop");
+        m_Log.Clear();
+        Tarmic::ReportUnhandledException(exception);
+        EXPECT_EQ(OrvixEngine::UnhandledExceptionHandler::s_LastUnhandled, exception);
+        EXPECT_TRUE(m_Log.Contains("lost in the loop")) << "the engine's own log entry";
     }
 
     TEST_F(ScriptManagerStart, FindsClassesByNameInTheEngineImageAndTheGamesAssembly)

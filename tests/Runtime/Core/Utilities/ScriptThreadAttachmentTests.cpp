@@ -117,3 +117,22 @@ TEST_F(ScriptThreadAttachmentTests, RuntimeRefusalGivesNullAndTakesNoEntry)
     EXPECT_EQ(AttachCurrentThreadToScripting(), nullptr);
     EXPECT_FALSE(DetachCurrentThreadFromScripting());
 }
+
+TEST_F(ScriptThreadAttachmentTests, WorkWithoutAFreeEntryIsNotRunSoTheCallerCanQueueIt)
+{
+    static int s_Runs = 0;
+    s_Runs = 0;
+    auto work = [](void*) { ++s_Runs; };
+    {
+        AttachedThreads four(4);
+        EXPECT_FALSE(RunWithScriptThreadAttached(work, nullptr));
+        EXPECT_EQ(s_Runs, 0);
+        ScriptThreadAttachScope scope;
+        EXPECT_FALSE(scope.IsAttached());
+    }
+    EXPECT_EQ(s_Detached, 4) << "the refused scope detached nothing";
+    EXPECT_TRUE(RunWithScriptThreadAttached(work, nullptr));
+    EXPECT_EQ(s_Runs, 1);
+    EXPECT_EQ(s_Detached, 5) << "the scope's attachment ends with it";
+    EXPECT_FALSE(DetachCurrentThreadFromScripting());
+}

@@ -1,0 +1,134 @@
+// The object model's hook tables, filled from the scripting manager and the script runtime.
+#include "Runtime/Tarmic/ScriptComponentHooksInstall.h"
+
+#include "Runtime/Core/GameObject/ScriptComponentBridge.h"
+#include "Runtime/Core/Utilities/ScriptThreadAttachment.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingGC.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Tarmic/TarmicScriptCache.h"
+
+namespace
+{
+    TarmicScript* AsScript(Object& object)
+    {
+        return object.IsDerivedFromClassID(TarmicScript::kClassID) ? static_cast<TarmicScript*>(&object) : nullptr;
+    }
+
+    ScriptingClassPtr ScriptClassForNativeClass(int32_t classID)
+    {
+        const TarmicManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->GetScriptClassForClassID(classID) : nullptr;
+    }
+
+    Object* FindScriptForClass(ScriptingClassPtr klass)
+    {
+        TarmicManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr && klass != nullptr ? manager->FindScriptByClass(klass) : nullptr;
+    }
+
+    Object* FindScriptByClassName(const char* className)
+    {
+        TarmicManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->FindScriptByClassName(className) : nullptr;
+    }
+
+    ScriptingClassPtr ScriptAssetClass(Object& script)
+    {
+        TarmicScript* asset = AsScript(script);
+        return asset != nullptr ? asset->GetScriptClass() : nullptr;
+    }
+
+    // The component rules ask whether a script can be a component: a valid behaviour is 0, a
+    // class that does not compile (missing) -1, the class problems keep their codes, and anything
+    // else (a scriptable object included) is not derived from the behaviour class.
+    int32_t ScriptStatus(Object& script)
+    {
+        TarmicScript* asset = AsScript(script);
+        const int32_t type = asset != nullptr ? asset->GetScriptType() : kScriptTypeMissing;
+        switch (type)
+        {
+            case kScriptTypeBehaviour:
+            case kScriptTypeOtherValid: return 0;
+            case kScriptTypeNotInitialized:
+            case kScriptTypeClassNotFound:
+            case kScriptTypeMissing: return -1;
+            case kScriptTypeAbstract:
+            case kScriptTypeInterface:
+            case kScriptTypeGeneric: return type;
+            default: return kScriptTypeNotDerived;
+        }
+    }
+
+    bool IsEditorScript(Object& script)
+    {
+        TarmicScript* asset = AsScript(script);
+        return asset != nullptr && asset->IsEditorScript();
+    }
+
+    int32_t ExecutionOrder(Object& script)
+    {
+        TarmicScript* asset = AsScript(script);
+        return asset != nullptr ? asset->GetExecutionOrder() : 0;
+    }
+
+    ScriptingClassPtr BehaviourBaseClass()
+    {
+        const TarmicManager* manager = GetScriptingManagerPtr();
+        return manager != nullptr ? manager->GetCommonClasses().tarmicBehaviour : nullptr;
+    }
+
+    Object* CreateRuntimeScript(ScriptingClassPtr klass)
+    {
+        return CreateTarmicScriptForClass(klass);
+    }
+
+    ScriptingObjectPtr ScriptObjectOf(Object& object)
+    {
+        return GetOrCreateScriptingObject(&object);
+    }
+
+    // The runtime registers the thread with the collector, so script objects it touches are seen.
+    void* AttachToRuntime()
+    {
+        return ScriptingThreadAttach(ScriptingGetDomain());
+    }
+
+    void DetachFromRuntime(void* attachment)
+    {
+        ScriptingThreadDetach(static_cast<ScriptingThreadPtr>(attachment));
+    }
+}
+
+void InstallScriptBridgeHooks()
+{
+    // Behaviour-side entries (a behaviour's class and script, the class attributes) belong to the
+    // script behaviour class and stay empty here.
+    ScriptComponentHooks hooks = GetScriptComponentHooks();
+    hooks.getScriptClassForNativeClass = &ScriptClassForNativeClass;
+    hooks.isSubclassOf = &ScriptingClassIsSubclassOf;
+    hooks.getClassName = &ScriptingClassGetName;
+    hooks.getClassNamespace = &ScriptingClassGetNamespace;
+    hooks.findScriptForClass = &FindScriptForClass;
+    hooks.findScriptByClassName = &FindScriptByClassName;
+    hooks.getScriptAssetClass = &ScriptAssetClass;
+    hooks.getScriptStatus = &ScriptStatus;
+    hooks.isEditorScript = &IsEditorScript;
+    hooks.getExecutionOrder = &ExecutionOrder;
+    hooks.classFromSystemType = &ScriptingClassFromSystemType;
+    hooks.getBehaviourBaseClass = &BehaviourBaseClass;
+    hooks.createRuntimeScript = &CreateRuntimeScript;
+    hooks.getOrCreateScriptingObject = &ScriptObjectOf;
+    SetScriptComponentHooks(hooks);
+
+    const ScriptThreadHooks threadHooks = { &AttachToRuntime, &DetachFromRuntime };
+    SetScriptThreadHooks(&threadHooks);
+}
+
+void RemoveScriptBridgeHooks()
+{
+    SetScriptThreadHooks(nullptr);
+    SetScriptComponentHooks(ScriptComponentHooks{});
+}

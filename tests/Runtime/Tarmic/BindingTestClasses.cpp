@@ -1,0 +1,37 @@
+// Bodies and registration of the binding test classes.
+#include "tests/Runtime/Tarmic/BindingTestClasses.h"
+
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+
+namespace BindingTest
+{
+    std::vector<std::string>& Calls()
+    {
+        static std::vector<std::string> s_Calls;
+        return s_Calls;
+    }
+
+    void Skater::Shoot(int32_t power, float, TarmicString*)
+    {
+        Calls().push_back("Shoot");
+        Tarmic::RaiseInvalidOperation(("shot with power " + std::to_string(power)).c_str());
+    }
+
+    void Skater::Static(BridgeTest::Object* object)
+    {
+        Calls().push_back(object != nullptr ? "Static " + std::to_string(object->m_InstanceID) : "Static null");
+    }
+
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Component)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TarmicBehaviour)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ScriptableObject)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GameObject)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RenderTexture)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Puck)
+    TARMIC_REGISTER_CLASS("Game.dll", Skater)
+    TARMIC_REGISTER_CLASS("Game.dll", BadSkater)
+    TARMIC_REGISTER_CLASS("Game.dll", Settings)
+    TARMIC_REGISTER_CLASS("Game.dll", NotAScript)
+    TARMIC_REGISTER_CLASS("Game.dll", AbstractScript)
+}
