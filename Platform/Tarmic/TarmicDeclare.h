@@ -316,6 +316,16 @@ namespace Tarmic
         constexpr void* DirectOf(R (C::*)(A...) const) { return reinterpret_cast<void*>(&DirectConstMember<Fn, C, R, A...>); }
         template<auto Fn, class R, class... A>
         constexpr void* DirectOf(R (*)(A...)) { return reinterpret_cast<void*>(Fn); }
+        // An instance method written as a free function is called with the target as void*, so it
+        // gets a trampoline of exactly that type: a call through a pointer of another function type
+        // is undefined, even when the parameters would be passed alike.
+        template<auto Fn, class S, class R, class... A>
+        R DirectFree(void* self, A... args)
+        {
+            return Fn(static_cast<S*>(self), args...);
+        }
+        template<auto Fn, class S, class R, class... A>
+        constexpr void* DirectOfFree(R (*)(S*, A...)) { return reinterpret_cast<void*>(&DirectFree<Fn, S, R, A...>); }
 
         template<class C, class R, class... A>
         inline void AddMemberMethod(ClassBuilder& b, const char* name, uint32_t flags, R (C::*)(A...), TarmicInvoker invoker, void* direct)
@@ -350,7 +360,7 @@ namespace Tarmic
         template<auto Fn>
         inline void AddInstanceFunction(ClassBuilder& b, const char* name, uint32_t flags)
         {
-            AddFreeInstanceMethod(b, name, flags == 0 ? kMethodPublic : flags, Fn, &InvokeFreeInstance<Fn>, reinterpret_cast<void*>(Fn));
+            AddFreeInstanceMethod(b, name, flags == 0 ? kMethodPublic : flags, Fn, &InvokeFreeInstance<Fn>, DirectOfFree<Fn>(Fn));
         }
 
         template<class R, class... A>
