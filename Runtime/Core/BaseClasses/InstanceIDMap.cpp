@@ -114,15 +114,16 @@ struct InstanceIDMap::Storage
 
         Table* target = spares[bits];
         spares[bits] = nullptr;
-        // A spare may still be walked by a reader that started before it was replaced.
-        sequence.fetch_add(1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
+        // A spare may still be walked by a reader that started before it was replaced. Every store
+        // below is a release after this acquiring increment, so a reader whose acquiring load sees
+        // one of them also sees the count change.
+        sequence.fetch_add(1, std::memory_order_acq_rel);
         if (target == nullptr)
             target = MakeTable(bits);
         else
         {
             for (size_t i = 0; i <= target->mask; ++i)
-                target->slots[i].key.store(kEmptySlot, std::memory_order_relaxed);
+                target->slots[i].key.store(kEmptySlot, std::memory_order_release);
         }
         for (size_t i = 0; i <= old->mask; ++i)
         {
@@ -255,7 +256,7 @@ Object* InstanceIDMap::Find(int32_t instanceID) const
             if (key == instanceID)
             {
                 Object* value = slot.value.load(std::memory_order_acquire);
-                if (slot.key.load(std::memory_order_relaxed) == instanceID)
+                if (slot.key.load(std::memory_order_acquire) == instanceID)
                 {
                     found = value;
                     break;
@@ -266,7 +267,7 @@ Object* InstanceIDMap::Find(int32_t instanceID) const
                 break;
             index = (index + 1) & table->mask;
         }
-        std::atomic_thread_fence(std::memory_order_acquire);
+        // The slot loads above are acquires, so this load cannot move before them.
         if ((before & 1) == 0 && storage.sequence.load(std::memory_order_relaxed) == before)
             return found;
     }
