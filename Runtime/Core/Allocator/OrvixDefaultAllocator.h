@@ -6,7 +6,7 @@
 #include "Runtime/Core/Allocator/AllocationHeader.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/PointerBitmap.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/SpinLock.h"
 
 template<class LLAlloc>
 class OrvixDefaultAllocator : public BaseAllocator
@@ -30,7 +30,8 @@ private:
     bool RegisterBlock(void* userPtr, size_t size);
     bool UnregisterBlock(void* userPtr, size_t size);
 
-    mutable Mutex m_Mutex;
+    // Held for a bitmap update and the counters only, never across a call into the C library.
+    mutable SpinLock m_Lock;
     PointerBitmap m_Pointers;
 };
 

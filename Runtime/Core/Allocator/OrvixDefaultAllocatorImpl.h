@@ -21,7 +21,7 @@ OrvixDefaultAllocator<LLAlloc>::~OrvixDefaultAllocator()
 template<class LLAlloc>
 bool OrvixDefaultAllocator<LLAlloc>::RegisterBlock(void* userPtr, size_t size)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SpinLock::AutoLock lock(m_Lock);
     if (!m_Pointers.Set(userPtr))
         return false;
     AddCounter(m_TotalReservedBytes, size + kBookKeepingPerAllocation);
@@ -32,7 +32,7 @@ bool OrvixDefaultAllocator<LLAlloc>::RegisterBlock(void* userPtr, size_t size)
 template<class LLAlloc>
 bool OrvixDefaultAllocator<LLAlloc>::UnregisterBlock(void* userPtr, size_t size)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SpinLock::AutoLock lock(m_Lock);
     if (!m_Pointers.Clear(userPtr))
         return false;
     SubtractCounter(m_TotalReservedBytes, size + kBookKeepingPerAllocation);
@@ -110,7 +110,7 @@ bool OrvixDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     if (ptr == nullptr)
         return true;
     {
-        Mutex::AutoLock lock(m_Mutex);
+        SpinLock::AutoLock lock(m_Lock);
         if (!m_Pointers.Clear(ptr))
             return false;
         size_t size = AllocationHeader::GetRequestedSize(ptr);
@@ -126,7 +126,7 @@ bool OrvixDefaultAllocator<LLAlloc>::Contains(const void* ptr) const
 {
     if (ptr == nullptr)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
+    SpinLock::AutoLock lock(m_Lock);
     return m_Pointers.Test(ptr);
 }
 
@@ -139,6 +139,6 @@ size_t OrvixDefaultAllocator<LLAlloc>::GetPtrSize(const void* ptr) const
 template<class LLAlloc>
 size_t OrvixDefaultAllocator<LLAlloc>::GetBookKeepingMemorySize() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SpinLock::AutoLock lock(m_Lock);
     return BaseAllocator::GetBookKeepingMemorySize() + m_Pointers.GetTableBytes();
 }

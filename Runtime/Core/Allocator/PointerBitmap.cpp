@@ -39,6 +39,9 @@ namespace
     {
         return kAddressBits >= int(sizeof(uintptr_t) * 8) || (address >> (kAddressBits % (sizeof(uintptr_t) * 8))) == 0;
     }
+
+    constexpr int kLeafShift = kGranuleBits + kLeafBitBits + kLeafWordBits;
+    constexpr uintptr_t kNoLeafKey = ~uintptr_t(0);
 }
 
 PointerBitmap::PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction free)
@@ -46,6 +49,8 @@ PointerBitmap::PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction
     , m_Free(free)
     , m_Root(nullptr)
     , m_TableBytes(0)
+    , m_CachedLeafKey(kNoLeafKey)
+    , m_CachedLeaf(nullptr)
 {
 }
 
@@ -70,16 +75,24 @@ void PointerBitmap::FreeTable(void** table, int level)
     m_Free(table);
 }
 
-bool PointerBitmap::Set(const void* ptr)
+inline uint32_t* PointerBitmap::FindLeaf(uintptr_t address, bool create) const
 {
-    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if ((address >> kLeafShift) == m_CachedLeafKey)
+        return m_CachedLeaf;
+    return WalkToLeaf(address, create);
+}
+
+uint32_t* PointerBitmap::WalkToLeaf(uintptr_t address, bool create) const
+{
     if (!InRange(address))
-        return false;
+        return nullptr;
     if (m_Root == nullptr)
     {
+        if (!create)
+            return nullptr;
         m_Root = static_cast<void**>(m_AllocateZeroed(InnerTableBytes(0)));
         if (m_Root == nullptr)
-            return false;
+            return nullptr;
         m_TableBytes += InnerTableBytes(0);
     }
 
@@ -90,28 +103,37 @@ bool PointerBitmap::Set(const void* ptr)
         void* child = table[index];
         if (child == nullptr)
         {
+            if (!create)
+                return nullptr;
             bool leaf = level + 1 == kInnerLevelCount;
             size_t bytes = leaf ? LeafTableBytes() : InnerTableBytes(level + 1);
             child = m_AllocateZeroed(bytes);
             if (child == nullptr)
-                return false;
+                return nullptr;
             m_TableBytes += bytes;
             table[index] = child;
             ++InnerCount(table, level);
         }
-        if (level + 1 < kInnerLevelCount)
-            table = static_cast<void**>(child);
-        else
-        {
-            uint32_t* words = static_cast<uint32_t*>(child);
-            uint32_t bit = LeafBit(address);
-            uint32_t& word = words[LeafWord(address)];
-            if ((word & bit) == 0)
-            {
-                word |= bit;
-                ++words[kLeafWordCount];
-            }
-        }
+        table = static_cast<void**>(child);
+    }
+    uint32_t* words = reinterpret_cast<uint32_t*>(table);
+    m_CachedLeafKey = address >> kLeafShift;
+    m_CachedLeaf = words;
+    return words;
+}
+
+bool PointerBitmap::Set(const void* ptr)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    uint32_t* words = FindLeaf(address, true);
+    if (words == nullptr)
+        return false;
+    uint32_t bit = LeafBit(address);
+    uint32_t& word = words[LeafWord(address)];
+    if ((word & bit) == 0)
+    {
+        word |= bit;
+        ++words[kLeafWordCount];
     }
     return true;
 }
@@ -119,19 +141,7 @@ bool PointerBitmap::Set(const void* ptr)
 bool PointerBitmap::Clear(const void* ptr)
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if (!InRange(address) || m_Root == nullptr)
-        return false;
-
-    void** table = m_Root;
-    for (int level = 0; level + 1 < kInnerLevelCount; ++level)
-    {
-        table = static_cast<void**>(table[InnerIndex(address, level)]);
-        if (table == nullptr)
-            return false;
-    }
-    const int leafParentLevel = kInnerLevelCount - 1;
-    size_t leafIndex = InnerIndex(address, leafParentLevel);
-    uint32_t* words = static_cast<uint32_t*>(table[leafIndex]);
+    uint32_t* words = FindLeaf(address, false);
     if (words == nullptr)
         return false;
     uint32_t bit = LeafBit(address);
@@ -139,28 +149,13 @@ bool PointerBitmap::Clear(const void* ptr)
     if ((word & bit) == 0)
         return false;
     word &= ~bit;
-    if (--words[kLeafWordCount] == 0)
-    {
-        m_Free(words);
-        m_TableBytes -= LeafTableBytes();
-        table[leafIndex] = nullptr;
-        --InnerCount(table, leafParentLevel);
-    }
+    --words[kLeafWordCount];
     return true;
 }
 
 bool PointerBitmap::Test(const void* ptr) const
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if (!InRange(address) || m_Root == nullptr)
-        return false;
-    void** table = m_Root;
-    for (int level = 0; level + 1 < kInnerLevelCount; ++level)
-    {
-        table = static_cast<void**>(table[InnerIndex(address, level)]);
-        if (table == nullptr)
-            return false;
-    }
-    const uint32_t* words = static_cast<const uint32_t*>(table[InnerIndex(address, kInnerLevelCount - 1)]);
+    const uint32_t* words = FindLeaf(address, false);
     return words != nullptr && (words[LeafWord(address)] & LeafBit(address)) != 0;
 }

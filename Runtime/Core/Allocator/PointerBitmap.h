@@ -1,6 +1,8 @@
 // Set of live user pointers at 16-byte granularity, kept as a radix tree of zero-filled tables.
-// Each table carries one extra word that counts its entries; a leaf is freed when its last bit
-// clears, upper tables stay. The caller serialises access.
+// Each table carries one extra word that counts its entries. Tables, leaves included, stay once
+// made: a heap reuses the same addresses, and a leaf freed with its last bit would be allocated
+// and zeroed again on the next block. The last leaf reached is remembered, so neighbouring
+// pointers skip the walk. The caller serialises access.
 #pragma once
 
 #include <cstddef>
@@ -51,9 +53,15 @@ public:
 
 private:
     void FreeTable(void** table, int level);
+    // The leaf covering the address, or null; `create` makes missing tables on the way.
+    uint32_t* FindLeaf(uintptr_t address, bool create) const;
+    uint32_t* WalkToLeaf(uintptr_t address, bool create) const;
 
     AllocateZeroedFunction m_AllocateZeroed;
     FreeFunction m_Free;
-    void** m_Root;
-    size_t m_TableBytes;
+    mutable void** m_Root;
+    mutable size_t m_TableBytes;
+    // Address bits above the leaf's range, and that leaf; the key of no leaf while empty.
+    mutable uintptr_t m_CachedLeafKey;
+    mutable uint32_t* m_CachedLeaf;
 };

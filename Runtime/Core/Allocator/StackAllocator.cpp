@@ -12,7 +12,6 @@ namespace
 {
     const size_t kOverflowMinimumAlignment = 16;
     const size_t kGrowthDoublingLimit = 1024 * 1024;
-    const size_t kFreedFlag = 1;
 }
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator* overflowAllocator)
@@ -77,20 +76,8 @@ bool StackAllocator::TryDeallocate(void* ptr)
     if (ptr == nullptr)
         return true;
 
-    if (m_Top != nullptr && InBlock(ptr))
-    {
-        size_t sizeWord = GetSizeWord(ptr);
-        RegisterDeallocationData(sizeWord >> 1, kHeaderSize);
-        SetSizeWord(ptr, sizeWord | kFreedFlag);
-        if (ptr == m_Top)
-        {
-            // Everything freed out of order beneath the top comes back with it.
-            do
-                m_Top = GetPreviousTop(m_Top);
-            while (m_Top != nullptr && (GetSizeWord(m_Top) & kFreedFlag) != 0);
-        }
+    if (DeallocateInBlock(ptr))
         return true;
-    }
 
     BaseAllocator* overflow = GetOverflowAllocator();
     if (overflow == nullptr || !overflow->Contains(ptr))

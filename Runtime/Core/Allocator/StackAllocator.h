@@ -4,7 +4,10 @@
 // overflow seen. Only its owning thread touches it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "Runtime/Core/Allocator/AllocationSize.h"
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
@@ -30,6 +33,41 @@ public:
     // Grows the block from the observed overflow while the stack is empty.
     void FrameMaintenance(bool cleanup) override;
 
+    // The common case inline: a 16-aligned block that fits on the stack, or null (the caller then
+    // takes Allocate, which overflows or fails exactly as it always does).
+    void* AllocateInBlock(size_t size)
+    {
+        const size_t kAlign = 16;
+        static_assert(kHeaderSize <= kAlign, "the header fits in one alignment step");
+        char* freePosition = m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block;
+        char* blockEnd = m_Block + m_BlockSize;
+        char* user = AlignPointerUp(freePosition, kAlign) + kAlign;
+        if (m_Block == nullptr || user > blockEnd || size > (SIZE_MAX >> 2) || size_t(blockEnd - user) < AlignSizeUp(size, kAlign))
+            return nullptr;
+        WriteHeader(user, m_Top, size << 1);
+        m_Top = user;
+        RegisterAllocationData(size, kHeaderSize);
+        return user;
+    }
+    // Releases a block of this stack's own memory; false for any other pointer (the caller then
+    // takes TryDeallocate for overflow blocks).
+    bool DeallocateInBlock(void* ptr)
+    {
+        if (m_Top == nullptr || !InBlock(ptr))
+            return false;
+        size_t sizeWord = GetSizeWord(ptr);
+        RegisterDeallocationData(sizeWord >> 1, kHeaderSize);
+        SetSizeWord(ptr, sizeWord | kFreedFlag);
+        if (ptr == m_Top)
+        {
+            // Everything freed out of order beneath the top comes back with it.
+            do
+                m_Top = GetPreviousTop(m_Top);
+            while (m_Top != nullptr && (GetSizeWord(m_Top) & kFreedFlag) != 0);
+        }
+        return true;
+    }
+
     // Replaces the block with one of the given size; refused (false) while blocks are live.
     bool ResizeBlock(size_t size);
 
@@ -41,6 +79,8 @@ public:
     static size_t GrownBlockSize(size_t oldBlockSize, uint64_t peakOverflow);
 
 private:
+    static constexpr size_t kFreedFlag = 1;
+
     BaseAllocator* GetOverflowAllocator() const;
     bool InBlock(const void* ptr) const
     {

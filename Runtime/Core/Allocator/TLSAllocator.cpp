@@ -6,9 +6,6 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
 template<class T>
-thread_local T* TLSAllocator<T>::t_CurrentAllocator = nullptr;
-
-template<class T>
 std::atomic<int> TLSAllocator<T>::s_InstanceCount{ 0 };
 
 template<class T>
@@ -29,27 +26,27 @@ TLSAllocator<T>::~TLSAllocator()
 template<class T>
 T* TLSAllocator<T>::GetCurrentAllocator() const
 {
-    return t_CurrentAllocator;
+    return GetCurrentThreadAllocator();
 }
 
 template<class T>
 void* TLSAllocator<T>::Allocate(size_t size, size_t align)
 {
-    T* allocator = t_CurrentAllocator;
+    T* allocator = GetCurrentThreadAllocator();
     return allocator != nullptr ? allocator->Allocate(size, align) : nullptr;
 }
 
 template<class T>
 void* TLSAllocator<T>::Reallocate(void* ptr, size_t size, size_t align)
 {
-    T* allocator = t_CurrentAllocator;
+    T* allocator = GetCurrentThreadAllocator();
     return allocator != nullptr ? allocator->Reallocate(ptr, size, align) : nullptr;
 }
 
 template<class T>
 void TLSAllocator<T>::Deallocate(void* ptr)
 {
-    T* allocator = t_CurrentAllocator;
+    T* allocator = GetCurrentThreadAllocator();
     if (allocator != nullptr)
         allocator->Deallocate(ptr);
 }
@@ -57,34 +54,34 @@ void TLSAllocator<T>::Deallocate(void* ptr)
 template<class T>
 bool TLSAllocator<T>::TryDeallocate(void* ptr)
 {
-    T* allocator = t_CurrentAllocator;
+    T* allocator = GetCurrentThreadAllocator();
     return allocator != nullptr && allocator->TryDeallocate(ptr);
 }
 
 template<class T>
 bool TLSAllocator<T>::Contains(const void* ptr) const
 {
-    T* allocator = t_CurrentAllocator;
+    T* allocator = GetCurrentThreadAllocator();
     return allocator != nullptr && allocator->Contains(ptr);
 }
 
 template<class T>
 size_t TLSAllocator<T>::GetPtrSize(const void* ptr) const
 {
-    T* allocator = t_CurrentAllocator;
+    T* allocator = GetCurrentThreadAllocator();
     return allocator != nullptr ? allocator->GetPtrSize(ptr) : 0;
 }
 
 template<class T>
 bool TLSAllocator<T>::IsAssigned() const
 {
-    return t_CurrentAllocator != nullptr;
+    return GetCurrentThreadAllocator() != nullptr;
 }
 
 template<class T>
 void TLSAllocator<T>::FrameMaintenance(bool cleanup)
 {
-    T* allocator = t_CurrentAllocator;
+    T* allocator = GetCurrentThreadAllocator();
     if (allocator != nullptr)
         allocator->FrameMaintenance(cleanup);
 }
@@ -93,7 +90,7 @@ template<class T>
 void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
 {
     T* typed = static_cast<T*>(allocator);
-    t_CurrentAllocator = typed;
+    TLSAllocatorSlot::t_Current = typed;
     Mutex::AutoLock lock(m_RegistryMutex);
     for (T*& entry : m_Registry)
     {
@@ -108,8 +105,8 @@ void TLSAllocator<T>::ThreadInitialize(BaseAllocator* allocator)
 template<class T>
 void TLSAllocator<T>::ThreadCleanup()
 {
-    T* allocator = t_CurrentAllocator;
-    t_CurrentAllocator = nullptr;
+    T* allocator = GetCurrentThreadAllocator();
+    TLSAllocatorSlot::t_Current = nullptr;
     if (allocator == nullptr)
         return;
     {

@@ -8,6 +8,14 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
+namespace TLSAllocatorSlot
+{
+    // The calling thread's allocator. A plain inline variable with a constant initialiser, so every
+    // user reaches it directly rather than through a thread-local initialisation wrapper (which a
+    // static member of the explicitly instantiated class would need).
+    inline thread_local void* t_Current = nullptr;
+}
+
 template<class T>
 class TLSAllocator final : public BaseAllocator
 {
@@ -38,9 +46,11 @@ public:
 
     T* GetCurrentAllocator() const;
     int GetRegisteredThreadCount() const;
+    // The calling thread's allocator without going through an instance (the memory manager's
+    // temporary-label fast path).
+    static T* GetCurrentThreadAllocator() { return static_cast<T*>(TLSAllocatorSlot::t_Current); }
 
 private:
-    static thread_local T* t_CurrentAllocator;
     static std::atomic<int> s_InstanceCount;
 
     mutable Mutex m_RegistryMutex;

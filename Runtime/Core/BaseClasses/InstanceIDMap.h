@@ -1,6 +1,6 @@
 // The process-wide map from instance IDs to live objects. Lookups are safe while another thread
-// inserts or erases: every operation takes the map's own short reader/writer lock, which is
-// never held while foreign code runs.
+// inserts or erases: writers take the map's own short lock, which is never held while foreign
+// code runs (ForEach's visitor excepted), and lookups take no lock at all.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@ class Object;
 class InstanceIDMap
 {
 public:
-    // Sized for this many live objects from the start, so loading never rehashes.
+    // A typical count of live objects in a loaded game, for tables built to compare against.
     enum { kExpectedObjectCount = 0x20000 };
     enum : int32_t
     {
@@ -38,7 +38,8 @@ public:
     size_t Size() const;
     size_t BucketCount() const;
 
-    // Calls visit for every entry under the read lock; visit must not change the map.
+    // Calls visit for every entry under the write lock; visit may look objects up but must not
+    // change the map.
     typedef void (*Visitor)(Object* object, void* userData);
     void ForEach(Visitor visit, void* userData) const;
 

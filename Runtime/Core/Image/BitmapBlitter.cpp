@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Image/Bitmap.h"
@@ -16,6 +17,23 @@ namespace
     bool IsEmpty(const Bitmap& bitmap)
     {
         return bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels == nullptr;
+    }
+
+    // The bytes a copy of `rows` rows of `rowBytes` touches, whatever the sign of the pitch.
+    void RowSpan(const Bitmap& bitmap, int32_t rows, size_t rowBytes, uintptr_t& begin, uintptr_t& end)
+    {
+        const uintptr_t first = reinterpret_cast<uintptr_t>(bitmap.pixels);
+        const uintptr_t last = first + uintptr_t(ptrdiff_t(rows - 1) * bitmap.rowPitch);
+        begin = std::min(first, last);
+        end = std::max(first, last) + rowBytes;
+    }
+
+    bool Overlaps(const Bitmap& destination, const Bitmap& source, int32_t rows, size_t rowBytes)
+    {
+        uintptr_t destinationBegin, destinationEnd, sourceBegin, sourceEnd;
+        RowSpan(destination, rows, rowBytes, destinationBegin, destinationEnd);
+        RowSpan(source, rows, rowBytes, sourceBegin, sourceEnd);
+        return destinationBegin < sourceEnd && sourceBegin < destinationEnd;
     }
 }
 
@@ -46,9 +64,22 @@ void BlitBitmap(Bitmap& destination, const Bitmap& source, int mode)
         const size_t rowBytes = size_t(std::min(destination.width, source.width))
             * size_t(GetPixelFormatDesc(source.pixelFormat)->GetBytesPerPixel());
         const int32_t rows = std::min(destination.height, source.height);
-        // memmove and a bottom-up order when the destination lies after the source keep a copy
-        // within one image correct where the two regions overlap.
-        const bool bottomUp = destination.pixels > source.pixels;
+        if (!Overlaps(destination, source, rows, rowBytes))
+        {
+            // Separate images: rows in memory order, or one copy when both are tightly packed.
+            if (size_t(destination.rowPitch) == rowBytes && size_t(source.rowPitch) == rowBytes)
+                std::memcpy(destination.pixels, source.pixels, rowBytes * size_t(rows));
+            else
+            {
+                for (int32_t row = 0; row < rows; ++row)
+                    std::memcpy(destination.pixels + ptrdiff_t(row) * destination.rowPitch,
+                        source.pixels + ptrdiff_t(row) * source.rowPitch, rowBytes);
+            }
+            return;
+        }
+        // Within one image: memmove, last row first when the destination lies ahead of the source
+        // in the direction the rows advance, so no row is overwritten before it is read.
+        const bool bottomUp = (destination.pixels > source.pixels) == (destination.rowPitch >= 0);
         for (int32_t i = 0; i < rows; ++i)
         {
             const int32_t row = bottomUp ? rows - 1 - i : i;

@@ -575,9 +575,39 @@ MemoryManager& GetMemoryManager()
     return CreateMemoryManager();
 }
 
+namespace
+{
+    // Label "TempAlloc" straight to the calling thread's stack: the same block the manager's route
+    // through the thread-temporary allocator would give, without its layers. Anything the stack
+    // cannot serve in place (no stack, not ready, wider alignment, overflow) takes the full route.
+    inline void* AllocateTempInBlock(const MemoryManager& manager, size_t size, size_t align)
+    {
+        if (ORVIX_MEMORY_PASSTHROUGH || align > kMinimumAlignment)
+            return nullptr;
+        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
+        if (stack == nullptr || !manager.IsReady())
+            return nullptr;
+        return stack->AllocateInBlock(size != 0 ? size : 1);
+    }
+
+    inline bool DeallocateTempInBlock(const MemoryManager& manager, void* ptr)
+    {
+        if (ORVIX_MEMORY_PASSTHROUGH)
+            return false;
+        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
+        return stack != nullptr && manager.IsReady() && stack->DeallocateInBlock(ptr);
+    }
+}
+
 void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, align, label, options, file, line);
+    MemoryManager& manager = GetMemoryManager();
+    if (label == kMemTempAlloc)
+    {
+        if (void* ptr = AllocateTempInBlock(manager, size, align))
+            return ptr;
+    }
+    return manager.Allocate(size, align, label, options, file, line);
 }
 
 void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -587,17 +617,20 @@ void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, 
 
 void FreeLabeled(void* ptr, MemLabelId label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManager& manager = GetMemoryManager();
+    if (label == kMemTempAlloc && DeallocateTempInBlock(manager, ptr))
+        return;
+    manager.Deallocate(ptr, label);
 }
 
 void* NewLabeled(size_t size, MemLabelId label, size_t align, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, align, label, kAllocateOptionNone, file, line);
+    return AllocateLabeled(size, align, label, kAllocateOptionNone, file, line);
 }
 
 void DeleteLabeled(void* ptr, MemLabelId label) noexcept
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    FreeLabeled(ptr, label);
 }
 
 // Global operators. Under AddressSanitizer they are left to the sanitizer, whose own operators

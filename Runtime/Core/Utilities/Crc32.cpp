@@ -1,8 +1,10 @@
-// Table-driven CRC-32. Eight bytes at a time through eight derived tables ("slicing by 8"), which
-// gives exactly the byte-at-a-time result; the tail goes byte by byte.
+// CRC-32: short inputs through eight derived tables ("slicing by 8", exactly the byte-at-a-time
+// result), long ones through zlib's crc32, which computes the same polynomial several times faster
+// but costs more to start.
 #include "Runtime/Core/Utilities/Crc32.h"
 
 #include <array>
+#include <zlib.h>
 
 namespace
 {
@@ -29,6 +31,11 @@ namespace
 
     constexpr Crc32Tables kCrc32Tables = BuildCrc32Tables();
 
+    // Below this the tables win: zlib's setup outweighs its faster loop.
+    const size_t kZlibThreshold = 512;
+    // zlib counts lengths in its 32-bit uInt.
+    const size_t kZlibChunk = size_t(1) << 30;
+
     uint32_t LoadLittleEndian32(const uint8_t* p)
     {
         return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -38,6 +45,19 @@ namespace
 uint32_t Crc32Update(uint32_t crc, const void* bytes, size_t length)
 {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    if (length >= kZlibThreshold)
+    {
+        // zlib takes and returns the finished (inverted) value.
+        uLong finished = ~crc;
+        while (length > 0)
+        {
+            const size_t chunk = length < kZlibChunk ? length : kZlibChunk;
+            finished = crc32(finished, p, static_cast<uInt>(chunk));
+            p += chunk;
+            length -= chunk;
+        }
+        return ~static_cast<uint32_t>(finished);
+    }
     const Crc32Tables& t = kCrc32Tables;
     while (length >= 8)
     {

@@ -1,9 +1,12 @@
 // Game-object costs beside their plain peers in the same run: a message sent to 10,000 components
-// beside a direct virtual-call loop over them, 10,000 behaviours updated by the update manager
-// beside the same loop, and creating and destroying game objects beside new/delete of the same sizes.
+// beside a loop of virtual calls over 10,000 receivers, 10,000 behaviours updated by the update
+// manager beside the same loop, and creating and destroying game objects beside constructing and
+// destroying plain C++ objects of the same sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
@@ -16,9 +19,42 @@
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "tests/Support/TestObjectClass.h"
 
+// The peer loops' receivers. The base has external linkage and two final classes implement it, so
+// the compiler can neither prove nor guess the target: each call in the loops stays a real
+// virtual call through the object's table, as the engine's handlers are.
+struct BenchVirtualReceiver
+{
+    virtual ~BenchVirtualReceiver() = default;
+    virtual void Receive(int32_t value) = 0;
+    int64_t m_Sum = 0;
+};
+
 namespace
 {
     const int kCount = 10000;
+
+    struct ReceiverA final : BenchVirtualReceiver
+    {
+        void Receive(int32_t value) override { m_Sum += value; }
+    };
+    struct ReceiverB final : BenchVirtualReceiver
+    {
+        void Receive(int32_t value) override { m_Sum += value + 1; }
+    };
+
+    // kCount receivers of both kinds, behind a table the optimiser must treat as unknown.
+    struct ReceiverTable
+    {
+        std::vector<ReceiverA> a = std::vector<ReceiverA>(kCount / 2);
+        std::vector<ReceiverB> b = std::vector<ReceiverB>(kCount - kCount / 2);
+        std::vector<BenchVirtualReceiver*> table;
+        ReceiverTable()
+        {
+            for (int i = 0; i < kCount; ++i)
+                table.push_back(i % 2 == 0 ? static_cast<BenchVirtualReceiver*>(&a[size_t(i / 2)]) : &b[size_t(i / 2)]);
+            benchmark::DoNotOptimize(table.data());
+        }
+    };
 
     class BenchComponent : public Component
     {
@@ -105,17 +141,14 @@ namespace
 
     void BM_SendMessage_VirtualCall(benchmark::State& state)
     {
-        EnsureSetUp();
-        GameObject* gameObject = NewGameObject();
-        std::vector<BenchComponent*> components = Populate<BenchComponent>(*gameObject);
+        ReceiverTable receivers;
         for (auto _ : state)
         {
-            for (BenchComponent* component : components)
-                component->OnTransformChanged(1);
+            for (BenchVirtualReceiver* receiver : receivers.table)
+                receiver->Receive(1);
             benchmark::ClobberMemory();
         }
         state.SetItemsProcessed(state.iterations() * kCount);
-        DestroyAll(gameObject);
     }
     BENCHMARK(BM_SendMessage_VirtualCall)->Name("BM_SendMessage10000/VirtualCall");
 
@@ -134,19 +167,14 @@ namespace
 
     void BM_BehaviourUpdate_VirtualCall(benchmark::State& state)
     {
-        EnsureSetUp();
-        GameObject* gameObject = NewGameObject();
-        std::vector<BenchBehaviour*> behaviours = Populate<BenchBehaviour>(*gameObject);
-        // Out of the manager, so only the loop calls them.
-        gameObject->Deactivate(kNormalDeactivate);
+        ReceiverTable receivers;
         for (auto _ : state)
         {
-            for (Behaviour* behaviour : behaviours)
-                behaviour->Update();
+            for (BenchVirtualReceiver* receiver : receivers.table)
+                receiver->Receive(1);
             benchmark::ClobberMemory();
         }
         state.SetItemsProcessed(state.iterations() * kCount);
-        DestroyAll(gameObject);
     }
     BENCHMARK(BM_BehaviourUpdate_VirtualCall)->Name("BM_BehaviourUpdate10000/VirtualCall");
 
@@ -164,18 +192,43 @@ namespace
     }
     BENCHMARK(BM_CreateDestroy_Orvix)->Name("BM_CreateDestroyGameObject/Orvix");
 
-    void BM_CreateDestroy_NewDelete(benchmark::State& state)
+    // Plain C++ objects of the same sizes with virtual destructors, on the C library's heap rather
+    // than the engine's replaced operator new, as a program without the engine would make them.
+    template<size_t Size>
+    struct PlainObject
     {
+        virtual ~PlainObject() = default;
+        char payload[Size > sizeof(void*) ? Size - sizeof(void*) : 1] = {};
+    };
+
+    template<class T>
+    T* MakePlain()
+    {
+        void* memory = std::malloc(sizeof(T));
+        return memory != nullptr ? new (memory) T() : nullptr;
+    }
+
+    template<class T>
+    void DestroyPlain(T* object)
+    {
+        object->~T();
+        std::free(object);
+    }
+
+    void BM_CreateDestroy_PlainObjects(benchmark::State& state)
+    {
+        typedef PlainObject<sizeof(GameObject)> PlainGameObject;
+        typedef PlainObject<sizeof(BenchComponent)> PlainComponent;
         for (auto _ : state)
         {
-            char* gameObject = new char[sizeof(GameObject)];
-            char* component = new char[sizeof(BenchComponent)];
+            PlainGameObject* gameObject = MakePlain<PlainGameObject>();
+            PlainComponent* component = MakePlain<PlainComponent>();
             benchmark::DoNotOptimize(gameObject);
             benchmark::DoNotOptimize(component);
-            delete[] component;
-            delete[] gameObject;
+            DestroyPlain(component);
+            DestroyPlain(gameObject);
         }
         state.SetItemsProcessed(state.iterations());
     }
-    BENCHMARK(BM_CreateDestroy_NewDelete)->Name("BM_CreateDestroyGameObject/NewDelete");
+    BENCHMARK(BM_CreateDestroy_PlainObjects)->Name("BM_CreateDestroyGameObject/PlainObjects");
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -24,8 +25,14 @@ namespace
     // Small enough that a loop is a few milliseconds on one core, large enough to swamp scheduling.
     const int32_t kMinItemsPerJob = 1000;
 
+    // The processors this process may run on (a pinned run has fewer than the machine), so the
+    // job system, the plain pool and TBB all get the same number of threads.
     int HardwareThreads()
     {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+            return CPU_COUNT(&set);
         unsigned count = std::thread::hardware_concurrency();
         return count == 0 ? 1 : int(count);
     }

@@ -64,7 +64,7 @@ TEST_F(PointerBitmapTest, KeepsAddressesApartAtEveryLevel)
     }
 }
 
-TEST_F(PointerBitmapTest, FreesALeafWithItsLastBitAndKeepsUpperTables)
+TEST_F(PointerBitmapTest, KeepsALeafPastItsLastBitAndReusesIt)
 {
     using namespace PointerBitmapLayout;
     size_t upperTables = 0;
@@ -77,9 +77,33 @@ TEST_F(PointerBitmapTest, FreesALeafWithItsLastBitAndKeepsUpperTables)
     EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + LeafTableBytes());
 
     EXPECT_TRUE(m_Bitmap.Clear(Address(base)));
-    EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + LeafTableBytes());
     EXPECT_TRUE(m_Bitmap.Clear(Address(base + 32)));
-    EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables);
+    EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + LeafTableBytes());
+    EXPECT_FALSE(m_Bitmap.Test(Address(base + 32)));
+
+    // The kept leaf serves the next pointer in its range without a new table.
+    s_ZeroedAllocationsLeft = 0;
+    EXPECT_TRUE(m_Bitmap.Set(Address(base + 64)));
+    EXPECT_TRUE(m_Bitmap.Test(Address(base + 64)));
+    EXPECT_FALSE(m_Bitmap.Set(Address(base + 0x100000)));
+    EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + LeafTableBytes());
+}
+
+TEST_F(PointerBitmapTest, AnswersAlternatingLeavesAndMissingOnes)
+{
+    // The remembered leaf must follow every switch, including to a range that has none.
+    const uintptr_t a = 0x7f0000010000u, b = 0x7f0000420000u, none = 0x7f0000830000u;
+    ASSERT_TRUE(m_Bitmap.Set(Address(a)));
+    ASSERT_TRUE(m_Bitmap.Set(Address(b + 16)));
+    for (int round = 0; round < 3; ++round)
+    {
+        EXPECT_TRUE(m_Bitmap.Test(Address(a)));
+        EXPECT_FALSE(m_Bitmap.Test(Address(none)));
+        EXPECT_FALSE(m_Bitmap.Test(Address(b)));
+        EXPECT_TRUE(m_Bitmap.Test(Address(b + 16)));
+        EXPECT_FALSE(m_Bitmap.Clear(Address(none)));
+        EXPECT_FALSE(m_Bitmap.Test(Address(a + 16)));
+    }
 }
 
 TEST_F(PointerBitmapTest, RefusesWhatItCannotRecord)

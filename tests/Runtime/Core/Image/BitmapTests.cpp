@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Image/Bitmap.h"
@@ -201,6 +202,53 @@ namespace
             const Bitmap source = view;
             BlitBitmapAt(view, shift, shift, source);
             EXPECT_EQ(image.bytes, expected) << shift;
+        }
+    }
+
+    // Same-format copies between views of one buffer: separate or overlapping, packed or padded
+    // rows, top-down or flipped (negative pitch). Each must equal copying every source row out
+    // first and then into the destination.
+    TEST(BlitBitmap, SameFormatRowCopiesForEveryLayout)
+    {
+        struct Case
+        {
+            const char* name;
+            int sourceOffset, destinationOffset;
+            int pitch; // of both views; negative views start at their last row
+            int rows, rowBytes;
+        };
+        const int kBuffer = 1024;
+        const Case cases[] = {
+            { "packed, destination after source", 0, 512, 32, 8, 32 },
+            { "packed, destination before source", 512, 0, 32, 8, 32 },
+            { "padded rows, separate", 0, 600, 40, 8, 32 },
+            { "flipped views, separate", 7 * 40, 600 + 7 * 40, -40, 8, 32 },
+            { "one flipped, one not", 7 * 40, 600, 40, 8, 32 },
+            { "overlap by one row down", 0, 32, 32, 8, 32 },
+            { "overlap by one row up", 32, 0, 32, 8, 32 },
+            { "overlap by one byte in each row", 0, 1, 40, 8, 32 },
+            { "flipped, overlap by one row", 8 * 32, 7 * 32, -32, 8, 32 },
+        };
+        for (const Case& c : cases)
+        {
+            std::vector<uint8_t> buffer(kBuffer);
+            for (size_t i = 0; i < buffer.size(); ++i)
+                buffer[i] = static_cast<uint8_t>(i * 13 + (i >> 5));
+            const int sourcePitch = c.name == std::string("one flipped, one not") ? -c.pitch : c.pitch;
+            std::vector<std::vector<uint8_t>> sourceRows;
+            for (int row = 0; row < c.rows; ++row)
+            {
+                const uint8_t* begin = buffer.data() + c.sourceOffset + row * sourcePitch;
+                sourceRows.emplace_back(begin, begin + c.rowBytes);
+            }
+            std::vector<uint8_t> expected = buffer;
+            for (int row = 0; row < c.rows; ++row)
+                std::copy(sourceRows[size_t(row)].begin(), sourceRows[size_t(row)].end(), expected.begin() + c.destinationOffset + row * c.pitch);
+
+            const Bitmap source(c.rowBytes, c.rows, sourcePitch, kPixelA8, buffer.data() + c.sourceOffset);
+            Bitmap destination(c.rowBytes, c.rows, c.pitch, kPixelA8, buffer.data() + c.destinationOffset);
+            BlitBitmap(destination, source, kBitmapBlitCopy);
+            EXPECT_EQ(buffer, expected) << c.name;
         }
     }
 

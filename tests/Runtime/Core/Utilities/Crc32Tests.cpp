@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Utilities/Crc32.h"
 
@@ -71,4 +72,25 @@ TEST(Crc32, InitAndFinishAreTheIeeeConventions)
     EXPECT_EQ(Crc32Init(), 0xFFFFFFFFu);
     EXPECT_EQ(Crc32Finish(0xFFFFFFFFu), 0u);
     EXPECT_EQ(Crc32Finish(0x12345678u), 0xEDCBA987u);
+}
+
+// Long inputs take a different path from short ones; lengths around and far past the switch, and
+// pieces that cross it, must give the bitwise result.
+TEST(Crc32, LongInputsAndPiecesAcrossPathsMatchReference)
+{
+    std::vector<uint8_t> buffer(70000);
+    for (size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = static_cast<uint8_t>(i * 131u + (i >> 9));
+    for (const size_t length : { size_t(511), size_t(512), size_t(513), size_t(4099), buffer.size() - 3 })
+    {
+        const uint32_t expected = ReferenceCrc32(buffer.data() + 3, length);
+        EXPECT_EQ(Crc32(buffer.data() + 3, length), expected) << length;
+        for (const size_t split : { size_t(1), size_t(200), length / 2, length - 511 })
+        {
+            uint32_t crc = Crc32Init();
+            crc = Crc32Update(crc, buffer.data() + 3, split);
+            crc = Crc32Update(crc, buffer.data() + 3 + split, length - split);
+            EXPECT_EQ(Crc32Finish(crc), expected) << length << " split at " << split;
+        }
+    }
 }
