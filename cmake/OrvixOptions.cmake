@@ -30,8 +30,22 @@ if(ORVIX_BUILD_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "ORVIX_BUILD_FUZZ needs clang (libFuzzer)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  if("thread" IN_LIST ORVIX_SANITIZE)
+    message(FATAL_ERROR "ORVIX_BUILD_FUZZ goes with AddressSanitizer, not ThreadSanitizer")
+  endif()
+  # Every library carries the fuzzer's coverage hooks, so the AddressSanitizer tree serves the
+  # tests and the fuzz targets alike; only the fuzz executables link libFuzzer itself.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  if(NOT ORVIX_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND ("undefined" IN_LIST ORVIX_SANITIZE OR ORVIX_BUILD_FUZZ))
+  # The script runtime calls every registered method through one type-erased pointer form (the
+  # receiver as void*); clang's function-type check would stop on each such call.
+  add_compile_options(-fno-sanitize=function)
 endif()
 
 # Every Orvix library and executable links this for the shared warnings and include root.

@@ -10,10 +10,16 @@ function(orvix_add_test_binary name)
   add_executable(${name})
   orvix_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvix_test_main GTest::gtest GTest::gmock)
+  if(ORVIX_BUILD_FUZZ)
+    # Test sources are never fuzzed, so the coverage hooks would only cost time; clang 14 also
+    # fails to assemble them around some coroutines ("Cannot represent a difference across sections").
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   # Each test carries its binary's name as its label; the configurations pick binaries by label
   # (a list-valued property would not survive the discovery script).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${name} TIMEOUT 300)
+  set_property(GLOBAL APPEND PROPERTY ORVIX_TEST_BINARIES ${name})
   foreach(label IN LISTS ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY ORVIX_TEST_BINARIES_${label} ${name})
   endforeach()
