@@ -42,12 +42,6 @@ if(ORVIX_BUILD_FUZZ)
   endif()
 endif()
 
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND ("undefined" IN_LIST ORVIX_SANITIZE OR ORVIX_BUILD_FUZZ))
-  # The script runtime calls every registered method through one type-erased pointer form (the
-  # receiver as void*); clang's function-type check would stop on each such call.
-  add_compile_options(-fno-sanitize=function)
-endif()
-
 # Every Orvix library and executable links this for the shared warnings and include root.
 function(orvix_target_defaults target)
   target_link_libraries(${target} PRIVATE orvix_build_flags)
