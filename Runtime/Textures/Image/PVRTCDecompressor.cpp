@@ -24,20 +24,13 @@ namespace
     }
 
     // Bit i of by goes to bit 2i and bit i of bx to bit 2i + 1 for every 2^i below the smaller grid
-    // side; the larger side's remaining coordinate bits follow from bit 2n.
-    uint32_t Twiddle(uint32_t blocksY, uint32_t blocksX, uint32_t by, uint32_t bx)
+    // side (n bits); the larger side's remaining coordinate bits follow from bit 2n.
+    uint32_t Twiddle(uint32_t n, bool xIsLarger, uint32_t by, uint32_t bx)
     {
-        const uint32_t smaller = std::min(blocksX, blocksY);
-        uint32_t n = 0;
-        while ((1u << n) < smaller)
-            ++n;
         uint32_t index = 0;
         for (uint32_t i = 0; i < n; ++i)
-        {
-            index |= ((by >> i) & 1u) << (2 * i);
-            index |= ((bx >> i) & 1u) << (2 * i + 1);
-        }
-        const uint32_t rest = blocksY < blocksX ? bx >> n : by >> n;
+            index |= ((by >> i) & 1u) << (2 * i) | ((bx >> i) & 1u) << (2 * i + 1);
+        const uint32_t rest = xIsLarger ? bx >> n : by >> n;
         return index | (rest << (2 * n));
     }
 
@@ -113,19 +106,6 @@ namespace
                 grid.mode[row0 + y][column0 + x] = uint8_t(block.mode);
             }
     }
-
-    // Interpolated colour channel of the four blocks at local position (u, v), in 8 bits.
-    int Interpolate(int p, int q, int r, int s, int u, int v, int blockWidth, bool twoBpp, bool alpha)
-    {
-        const int t1 = p * blockWidth + (u - blockWidth / 2) * (q - p);
-        const int t2 = r * blockWidth + (u - blockWidth / 2) * (s - r);
-        int c = t1 * 4 + (v - 2) * (t2 - t1);
-        if (twoBpp)
-            c = alpha ? c >> 1 : c >> 2;
-        else if (!alpha)
-            c >>= 1;
-        return alpha ? c + (c >> 4) : c + (c >> 5);
-    }
 }
 
 size_t GetPVRTCDataSize(int format, int width, int height)
@@ -156,7 +136,17 @@ bool DecodePVRTC(int format, int width, int height, const uint8_t* data, size_t 
 
     LocalGrid grid;
     std::memset(&grid, 0, sizeof(grid));
-    uint32_t current[4] = {~0u, ~0u, ~0u, ~0u};
+    uint32_t twiddleBits = 0;
+    while ((1u << twiddleBits) < std::min(blocksX, blocksY))
+        ++twiddleBits;
+    const bool xIsLarger = blocksY < blocksX;
+    uint32_t currentX = ~0u, currentY = ~0u;
+    // Per channel the values of P, Q, R and S, and the shift that brings the interpolation to 8 bits:
+    // at 2 bpp colour right by 2 and alpha by 1, at 4 bpp colour by 1.
+    int corner[8][4] = {};
+    int shift[8];
+    for (int k = 0; k < 8; ++k)
+        shift[k] = (k & 3) == 3 ? (twoBpp ? 1 : 0) : (twoBpp ? 2 : 1);
     for (int y = 0; y < height; ++y)
     {
         uint8_t* row = out + size_t(y) * size_t(rowPixels) * 4;
@@ -164,18 +154,24 @@ bool DecodePVRTC(int format, int width, int height, const uint8_t* data, size_t 
         {
             const uint32_t bx = uint32_t(((x - bw / 2) & (width - 1)) / bw);
             const uint32_t by = uint32_t(((y - 2) & (height - 1)) / 4);
-            const uint32_t bx1 = (bx + 1) & (blocksX - 1);
-            const uint32_t by1 = (by + 1) & (blocksY - 1);
-            const uint32_t words[4] = {Twiddle(blocksY, blocksX, by, bx), Twiddle(blocksY, blocksX, by, bx1),
-                Twiddle(blocksY, blocksX, by1, bx), Twiddle(blocksY, blocksX, by1, bx1)};
-            if (!std::equal(words, words + 4, current))
+            // The neighbourhood changes every bw pixels along a row; only then are the words looked up.
+            if (bx != currentX || by != currentY)
             {
+                currentX = bx;
+                currentY = by;
+                const uint32_t bx1 = (bx + 1) & (blocksX - 1);
+                const uint32_t by1 = (by + 1) & (blocksY - 1);
+                const uint32_t words[4] = {Twiddle(twiddleBits, xIsLarger, by, bx), Twiddle(twiddleBits, xIsLarger, by, bx1),
+                    Twiddle(twiddleBits, xIsLarger, by1, bx), Twiddle(twiddleBits, xIsLarger, by1, bx1)};
                 static const int kRow[4] = {0, 0, 4, 4};
                 const int column[4] = {0, bw, 0, bw};
                 for (int i = 0; i < 4; ++i)
                 {
-                    UnpackBlock(data + size_t(words[i]) * 8, twoBpp, bw, kRow[i], column[i], grid, grid.blocks[i]);
-                    current[i] = words[i];
+                    Block& block = grid.blocks[i];
+                    UnpackBlock(data + size_t(words[i]) * 8, twoBpp, bw, kRow[i], column[i], grid, block);
+                    const int values[8] = {block.a.r, block.a.g, block.a.b, block.a.a, block.b.r, block.b.g, block.b.b, block.b.a};
+                    for (int k = 0; k < 8; ++k)
+                        corner[k][i] = values[k];
                 }
             }
             const int v = (y & 3) | ((~y & 2) << 1);
@@ -201,20 +197,21 @@ bool DecodePVRTC(int format, int width, int height, const uint8_t* data, size_t 
                 weight = (kT0[grid.value[v - 1][u]] + kT0[grid.value[v + 1][u]] + kT0[grid.value[v][u - 1]]
                     + kT0[grid.value[v][u + 1]] + 2) / 4;
 
-            const Block* b = grid.blocks;
-            const Colour ca = {Interpolate(b[0].a.r, b[1].a.r, b[2].a.r, b[3].a.r, u, v, bw, twoBpp, false),
-                Interpolate(b[0].a.g, b[1].a.g, b[2].a.g, b[3].a.g, u, v, bw, twoBpp, false),
-                Interpolate(b[0].a.b, b[1].a.b, b[2].a.b, b[3].a.b, u, v, bw, twoBpp, false),
-                Interpolate(b[0].a.a, b[1].a.a, b[2].a.a, b[3].a.a, u, v, bw, twoBpp, true)};
-            const Colour cb = {Interpolate(b[0].b.r, b[1].b.r, b[2].b.r, b[3].b.r, u, v, bw, twoBpp, false),
-                Interpolate(b[0].b.g, b[1].b.g, b[2].b.g, b[3].b.g, u, v, bw, twoBpp, false),
-                Interpolate(b[0].b.b, b[1].b.b, b[2].b.b, b[3].b.b, u, v, bw, twoBpp, false),
-                Interpolate(b[0].b.a, b[1].b.a, b[2].b.a, b[3].b.a, u, v, bw, twoBpp, true)};
+            // Channels 0-3: colour A's R, G, B, A; 4-7: colour B's.
+            const int du = u - bw / 2, dv = v - 2;
+            int colour[8];
+            for (int k = 0; k < 8; ++k)
+            {
+                const int t1 = corner[k][0] * bw + du * (corner[k][1] - corner[k][0]);
+                const int t2 = corner[k][2] * bw + du * (corner[k][3] - corner[k][2]);
+                int c = (t1 * 4 + dv * (t2 - t1)) >> shift[k];
+                colour[k] = (k & 3) == 3 ? c + (c >> 4) : c + (c >> 5);
+            }
             uint8_t* pixel = row + size_t(x) * 4;
-            pixel[0] = uint8_t((ca.r * 8 + weight * (cb.r - ca.r)) >> 3);
-            pixel[1] = uint8_t((ca.g * 8 + weight * (cb.g - ca.g)) >> 3);
-            pixel[2] = uint8_t((ca.b * 8 + weight * (cb.b - ca.b)) >> 3);
-            pixel[3] = punchThrough ? 0 : uint8_t((ca.a * 8 + weight * (cb.a - ca.a)) >> 3);
+            for (int k = 0; k < 4; ++k)
+                pixel[k] = uint8_t((colour[k] * 8 + weight * (colour[k + 4] - colour[k])) >> 3);
+            if (punchThrough)
+                pixel[3] = 0;
         }
     }
     return true;
