@@ -24,6 +24,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/StartupState.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/UnloadScriptRoots.h"
 
@@ -90,6 +91,8 @@ void InitializeMainThread()
     MemoryManager::InitializeMainThread();
     CreateFileSystem();
     SetDirectoryQueries(&kFileSystemDirectoryQueries);
+    // Bitmap blits between formats and with scaling go through the texture module's pixel engine.
+    InstallImageConverter();
     InitCleanupRegistry::RunInitializers();
 }
 

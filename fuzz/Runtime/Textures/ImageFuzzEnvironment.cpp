@@ -1,0 +1,52 @@
+// Core services for the image fuzz targets, and the decode into an exact-size image.
+#include "fuzz/Runtime/Textures/ImageFuzzEnvironment.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "Runtime/Core/Init/InitCleanupRegistry.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Textures/Image/ImageDecoder.h"
+#include "Runtime/Textures/Image/PixelImage.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+
+namespace
+{
+    int SilentConsole(LogType, const char*, va_list)
+    {
+        return 0;
+    }
+}
+
+void InitializeImageFuzzing()
+{
+    CurrentThread::SetMainThread();
+    MemoryManager::InitializeMainThread();
+    InitCleanupRegistry::RunInitializers();
+    InstallImageConverter();
+    SetConsolePrintHook(SilentConsole);
+}
+
+void DecodeFuzzInput(ImageDecoder& decoder, const uint8_t* data, size_t size, int format, bool flip, size_t maxPixels)
+{
+    decoder.SetMemorySource(data, size);
+    if (decoder.HasError())
+    {
+        if (decoder.GetWidth() != 0 || decoder.GetHeight() != 0)
+            abort();
+        return;
+    }
+    const size_t width = size_t(decoder.GetWidth());
+    const size_t height = size_t(decoder.GetHeight());
+    if (width == 0 || height == 0 || width > kMaxDecodedImageSide || height > kMaxDecodedImageSide)
+        abort();
+    if (width * height > maxPixels)
+        return;
+    const size_t rowBytes = width * size_t(GetBytesPerPixel(format));
+    std::vector<uint8_t> pixels(rowBytes * height);
+    decoder.Decode(pixels.data(), int(rowBytes), flip, format);
+    if (decoder.HasError() && (decoder.GetWidth() != 0 || decoder.GetHeight() != 0))
+        abort();
+}
