@@ -47,6 +47,13 @@ void HostApplication::Notify(const char* name)
 
 int HostApplication::Run(HostApplicationDelegate& delegate)
 {
+    Launch(delegate);
+    RunUntilTerminated();
+    return 0;
+}
+
+void HostApplication::Launch(HostApplicationDelegate& delegate)
+{
     s_Shared.store(this);
     m_Delegate = &delegate;
     m_State = kInactive;
@@ -54,13 +61,16 @@ int HostApplication::Run(HostApplicationDelegate& delegate)
     delegate.DidFinishLaunching();
     Notify(kHostApplicationDidFinishLaunchingNotification);
     BecomeActive();
+}
+
+void HostApplication::RunUntilTerminated()
+{
     m_RunLoop.RunUntil([this]() { return m_State == kTerminated || m_TerminateRequested.load(); });
     if (m_State != kTerminated)
         Terminate();
     m_Delegate = nullptr;
     HostApplication* self = this;
     s_Shared.compare_exchange_strong(self, nullptr);
-    return 0;
 }
 
 void HostApplication::BecomeActive()

@@ -55,6 +55,10 @@ public:
     // Launch, the first activation, then turns of the loop until a termination; answers 0. The
     // application is the shared one while it runs.
     int Run(HostApplicationDelegate& delegate);
+    // Run's two halves, for hosts and tests that turn the loop themselves: launch and the first
+    // activation; then turns until a termination, the terminate event, and the shared slot cleared.
+    void Launch(HostApplicationDelegate& delegate);
+    void RunUntilTerminated();
 
     // ---- events of the window system (main thread) ----
     void BecomeActive();

@@ -122,3 +122,22 @@ bool ReadHostSettings(const std::string& path, HostSettings& out, std::string& e
     }
     return ParseHostSettings(text, out, errorText);
 }
+
+namespace
+{
+    HostSettings& CurrentHostSettings()
+    {
+        static HostSettings s_Settings;
+        return s_Settings;
+    }
+}
+
+void SetCurrentHostSettings(const HostSettings& settings)
+{
+    CurrentHostSettings() = settings;
+}
+
+const HostSettings& GetCurrentHostSettings()
+{
+    return CurrentHostSettings();
+}

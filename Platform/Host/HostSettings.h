@@ -27,3 +27,8 @@ bool ParseHostSettings(const std::string& text, HostSettings& out, std::string& 
 int CompareVersions(const std::string& a, const std::string& b);
 // Digits separated by single dots: "9", "9.1", "10.3.4".
 bool IsVersionText(const std::string& text);
+
+// The settings the shell read at launch, for whoever asks later (defaults until it stores some).
+// Main thread.
+void SetCurrentHostSettings(const HostSettings& settings);
+const HostSettings& GetCurrentHostSettings();

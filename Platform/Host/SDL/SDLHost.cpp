@@ -22,6 +22,17 @@ namespace
     }
 }
 
+bool SDLHost::IsDisplayAvailable()
+{
+    for (const char* variable : { "SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY" })
+    {
+        const char* value = SDL_getenv(variable);
+        if (value != nullptr && value[0] != '\0')
+            return true;
+    }
+    return false;
+}
+
 SDLHost::SDLHost()
     : m_Window(nullptr)
     , m_WindowID(0)

@@ -22,6 +22,10 @@ public:
     SDLHost(const SDLHost&) = delete;
     SDLHost& operator=(const SDLHost&) = delete;
 
+    // Whether there is a display to open a window on: SDL_VIDEODRIVER names a driver, or DISPLAY or
+    // WAYLAND_DISPLAY names a display. (SDL itself would fall back to an offscreen driver.)
+    static bool IsDisplayAvailable();
+
     // SDL's video and events (game controllers when they can be had) and one resizable window. False,
     // with SDL's reason, when there is no display to open it on (SDL_VIDEODRIVER picks the driver:
     // "dummy" and "offscreen" work without one).

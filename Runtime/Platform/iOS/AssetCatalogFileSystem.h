@@ -29,7 +29,8 @@ public:
     bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override;
     bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
     bool Close(FileEntry& entry) override;
-    // A position beyond the length fails and changes nothing.
+    // From the start, the position or the end (length + offset); a position outside 0..length or
+    // an unknown origin fails and changes nothing.
     bool Seek(FileEntry& entry, int64_t offset, SeekOrigin origin) override;
     uint64_t GetPosition(const FileEntry& entry) override;
     bool SetLength(FileEntry& entry, uint64_t length) override;
