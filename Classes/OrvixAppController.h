@@ -39,7 +39,7 @@ public:
     // Nothing is owned; all must outlive the controller.
     OrvixAppController(const AppControllerSettings& settings, const EngineEntryPoints& engine, HostApplication& application,
         HeadlessClock& clock, HostWindow& window);
-    ~OrvixAppController();
+    ~OrvixAppController() override;
     OrvixAppController(const OrvixAppController&) = delete;
     OrvixAppController& operator=(const OrvixAppController&) = delete;
 

@@ -24,6 +24,7 @@ extern const char* const kHostApplicationWillChangeStatusBarOrientationNotificat
 class HostApplicationDelegate
 {
 public:
+    virtual ~HostApplicationDelegate() = default;
     virtual bool WillFinishLaunching() { return true; }
     virtual bool DidFinishLaunching() = 0;
     virtual void DidBecomeActive() {}
@@ -32,9 +33,6 @@ public:
     virtual void WillEnterForeground() {}
     virtual void DidReceiveMemoryWarning() {}
     virtual void WillTerminate() {}
-
-protected:
-    ~HostApplicationDelegate() = default;
 };
 
 class HostApplication
