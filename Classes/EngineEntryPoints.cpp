@@ -4,8 +4,11 @@
 
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/Platform/iOS/PlatformEntries.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/Sensors.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
+#include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 
@@ -16,6 +19,12 @@ namespace
         // The manager exists from the first scene on; a quit asked for earlier has nothing to stop.
         if (InputManager* input = GetInputManagerPtr())
             input->SetShouldQuit(true);
+    }
+
+    void ClearStartupFeatureBytes()
+    {
+        *GetGyroscopeFeatureByte() = 0;
+        *GetStylusAnglesFeatureByte() = 0;
     }
 }
 
@@ -29,6 +38,7 @@ EngineEntryPoints GetEngineEntryPoints()
     engine.startRendering = &StartRendering;
     engine.startFirstScene = &StartFirstScene;
     engine.playerLoopOnce = &PlayerLoopOnce;
+    engine.isBatchMode = &IsBatchMode;
     engine.shutdownEngine = &ShutdownEngine;
     engine.requestQuit = &RequestQuit;
     engine.setPlayerFocus = &SetPlayerFocusFromPlatform;
@@ -38,7 +48,12 @@ EngineEntryPoints GetEngineEntryPoints()
     engine.resumeHook = &ResumeHook;
     engine.stopPlatformSession = &StopPlatformSession;
     engine.getAppInBackgroundBehavior = &GetIOSAppInBackgroundBehavior;
+    engine.getTargetFrameRate = &GetTargetFrameRate;
+    engine.setFramerateChangeCallback = &SetFramerateChangeCallback;
+    engine.updateScreenFromSurface = &UpdateScreenFromSurface;
+    engine.processPendingKeyboardShow = &ProcessPendingKeyboardShow;
     engine.resetTouchInput = &ResetTouchPool;
+    engine.clearStartupFeatureBytes = &ClearStartupFeatureBytes;
     engine.updatePlatformInput = &SnapshotTouches;
     engine.stopSensors = &SensorsStop;
     return engine;

@@ -18,6 +18,8 @@ struct EngineEntryPoints
     void (*startRendering)();
     void (*startFirstScene)();
     void (*playerLoopOnce)(bool batchMode);
+    // The engine's -batchmode: the loop then neither renders nor presents.
+    bool (*isBatchMode)();
     void (*shutdownEngine)();
     // Sets the input manager's quit flag: the next pass shuts the engine down and ends the process.
     void (*requestQuit)();
@@ -29,9 +31,18 @@ struct EngineEntryPoints
     void (*resumeHook)();
     void (*stopPlatformSession)();
     int32_t (*getAppInBackgroundBehavior)();
-    // The small platform seams: clear the touch state at process start, take the frame's touch
-    // snapshot, stop the motion sensors at termination.
+    // The target frame rate scripts set (-1: none), and the callback that hears of every change.
+    int32_t (*getTargetFrameRate)();
+    void (*setFramerateChangeCallback)(void (*callback)(int32_t frameRate));
+    // The window's drawable size reaches the screen state; answers the content orientation.
+    int32_t (*updateScreenFromSurface)(int32_t width, int32_t height, int32_t orientation);
+    // A keyboard a script created is shown at the start of the next repaint.
+    void (*processPendingKeyboardShow)();
+    // The small platform seams: clear the touch state and the two start-up feature bytes (gyroscope
+    // updates, stylus angles) at process start, take the frame's touch snapshot, stop the motion
+    // sensors at termination.
     void (*resetTouchInput)();
+    void (*clearStartupFeatureBytes)();
     void (*updatePlatformInput)();
     void (*stopSensors)();
 };

@@ -57,6 +57,7 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
     // "--help" is "-" followed by the key "-help".
     out.showHelp = HasCommandLineArgument("-help") || HasCommandLineArgument("help");
     out.bundlePath = defaultBundlePath;
+    out.headless = HasCommandLineArgument("headless");
 
     std::string value;
     if (ReadOptionValue("bundlePath", value, errorText))
@@ -88,18 +89,21 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
 std::string GetHostUsage(const std::string& defaultBundlePath)
 {
     return Format(
-        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-batchmode] [engine options]\n"
+        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-batchmode] [engine options]\n"
         "\n"
-        "Runs the player without a window: the engine starts on <folder>/Data and runs one frame on\n"
-        "each tick of a %d Hz display link.\n"
+        "Runs the player: the engine starts on <folder>/Data and runs one frame on every second\n"
+        "refresh of a %d Hz display link (30 frames a second; a script's target frame rate changes it).\n"
+        "It opens a window where there is a display (SDL_VIDEODRIVER picks SDL's driver), and runs\n"
+        "without one otherwise.\n"
         "\n"
         "  -bundlePath <folder>   the folder that holds Data/ (default: the program's folder when it\n"
         "                         holds Data/mainData, else the build's default data:\n"
         "                         %s)\n"
         "  -frames <count>        quit after <count> frames: the player sends OnApplicationQuit, shuts\n"
         "                         down and exits with status 0 (default: run until interrupted)\n"
-        "  -batchmode             batch mode, read by the engine: the null graphics device runs. This\n"
-        "                         host has no graphics context, so the engine starts only in batch mode\n"
+        "  -headless              no window, even where a display is there\n"
+        "  -batchmode             batch mode, read by the engine: the null graphics device runs. There\n"
+        "                         is no graphics context yet, so the engine starts only in batch mode\n"
         "  -automated, -runUnitTests, -stackTraceLogType None|ScriptOnly|Full\n"
         "                         read by the engine\n"
         "  --help                 this text\n"

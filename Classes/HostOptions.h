@@ -12,6 +12,8 @@ struct HostOptions
     std::string bundlePath;
     // 0: run until terminated.
     int64_t frameLimit = 0;
+    // No window even where a display is there.
+    bool headless = false;
 };
 
 // The default bundle: the executable's folder when it holds "Data/mainData", else the build's
@@ -20,7 +22,7 @@ std::string ChooseDefaultBundlePath(const std::string& executableFolder, const s
 // The folder of the running executable ("" when it cannot be found).
 std::string GetExecutableFolder();
 
-// Reads "--help", "-bundlePath <folder>" and "-frames <count>" from the command line that
+// Reads "--help", "-bundlePath <folder>", "-frames <count>" and "-headless" from the command line that
 // ParseCommandLine stored. False, with errorText set, for a missing or malformed value.
 bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std::string& errorText);
 

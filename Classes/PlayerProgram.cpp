@@ -1,14 +1,54 @@
-// The player program: host options, signals, then the shell.
+// The player program: host options, the host backend (an SDL window where there is a display,
+// else headless), signals, then the application controller.
 #include "Classes/PlayerProgram.h"
 
 #include <csignal>
 #include <cstdio>
 #include <string>
 
-#include "Classes/HeadlessShell.h"
+#include "Classes/DeviceInformation.h"
 #include "Classes/HostOptions.h"
+#include "Classes/Orvix/PendingOperation.h"
+#include "Classes/OrvixAppController.h"
 #include "Classes/TerminationWatch.h"
+#include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/HostApplication.h"
+#include "Platform/Host/HostAssert.h"
+#include "Platform/Host/HostNotificationCenter.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostURLOpener.h"
+#include "Platform/Host/HostWindow.h"
+#include "Platform/Host/SDL/SDLHost.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Platform/iOS/PlatformEntries.h"
+#include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
+
+namespace
+{
+    const int32_t kWindowWidth = 1024;
+    const int32_t kWindowHeight = 768;
+
+    // The shell's programming errors reach the engine's log like its own assertions.
+    void AssertThroughEngineLog(const char* text, const char*, int)
+    {
+        AssertString(text);
+    }
+
+    void InstallShellFunctions()
+    {
+        SetHostAssertionHandler(&AssertThroughEngineLog);
+        SetCompletePendingOperationHook(&CompletePendingOperationHook);
+        DeviceInformationFunctions device;
+        device.processorCount = &GetProcessorCount;
+        device.deviceModel = &GetDeviceModel;
+        device.systemName = &GetSystemName;
+        device.systemVersion = &GetSystemVersion;
+        device.deviceUniqueIdentifier = &GetDeviceUniqueIdentifier;
+        device.documentsDirectory = &GetDocumentsDirectory;
+        SetDeviceInformationFunctions(device);
+    }
+}
 
 int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, const EngineEntryPoints& engine)
 {
@@ -30,20 +70,46 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         return 0;
     }
 
-    HeadlessShellSettings settings;
+    HostRunLoop& runLoop = GetMainRunLoop();
+    HostApplication application(runLoop, HostNotificationCenter::Default());
+    RealHeadlessClock clock;
+    FixedSizeHostWindow noWindow;
+    SDLHost sdl;
+    HostWindow* window = &noWindow;
+    if (!options.headless)
+    {
+        std::string why = "neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set";
+        if (SDLHost::IsDisplayAvailable() && sdl.Open("Orvix", kWindowWidth, kWindowHeight, why))
+        {
+            window = &sdl;
+            sdl.AttachApplication(&application);
+            runLoop.AddSource(sdl);
+            SetHostURLOpener(&SDLHost::OpenURL);
+        }
+        else
+        {
+            std::printf("No display to open a window on (%s); running headless.\n", why.c_str());
+        }
+    }
+    InstallShellFunctions();
+
+    AppControllerSettings settings;
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
-    HeadlessShell shell(settings, engine);
+    OrvixAppController controller(settings, engine, application, clock, *window);
 
     // A broken pipe must not end the player. An interrupt or a termination request shuts it down
     // like the platform's terminate event when the loop takes it in time, else ends it at once:
     // a load that runs for minutes must not keep a stopped player alive. Started before the
     // engine so that none of its threads takes the signals.
     std::signal(SIGPIPE, SIG_IGN);
-    if (!TerminationWatch::Start(shell))
+    if (!TerminationWatch::Start(controller))
         std::fputs("orvix-player: could not start the termination watch; SIGINT and SIGTERM end the player at once.\n", stderr);
 
-    const int status = shell.Run(argc, arguments);
+    const int status = controller.Run(argc, arguments);
     TerminationWatch::Stop();
+    runLoop.RemoveSource(sdl);
+    SetHostURLOpener(nullptr);
+    sdl.Close();
     return status;
 }

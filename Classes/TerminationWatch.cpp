@@ -10,12 +10,12 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "Classes/HeadlessShell.h"
+#include "Classes/OrvixAppController.h"
 
 namespace
 {
     std::mutex s_ShellLock;
-    HeadlessShell* s_Shell = nullptr;
+    OrvixAppController* s_Shell = nullptr;
     uint32_t s_GraceMilliseconds = TerminationWatch::kDefaultGraceMilliseconds;
 
     void MakeSignalSet(sigset_t& set)
@@ -96,7 +96,7 @@ namespace
     }
 }
 
-bool TerminationWatch::Start(HeadlessShell& shell, uint32_t graceMilliseconds)
+bool TerminationWatch::Start(OrvixAppController& shell, uint32_t graceMilliseconds)
 {
     sigset_t set;
     MakeSignalSet(set);

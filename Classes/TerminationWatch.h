@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class HeadlessShell;
+class OrvixAppController;
 
 namespace TerminationWatch
 {
@@ -15,7 +15,7 @@ namespace TerminationWatch
     // Blocks SIGINT and SIGTERM in the calling thread, and so in every thread started after it, and
     // starts the thread that waits for them. Call before the engine starts a thread. False, with
     // nothing changed, when the thread cannot be started.
-    bool Start(HeadlessShell& shell, uint32_t graceMilliseconds = kDefaultGraceMilliseconds);
+    bool Start(OrvixAppController& shell, uint32_t graceMilliseconds = kDefaultGraceMilliseconds);
     // The shell is about to go away: a signal from now on ends the process at once.
     void Stop();
 }

@@ -209,12 +209,13 @@ bool AssetCatalogFileSystemHandler::Seek(FileEntry& entry, int64_t offset, SeekO
                 return false;
             break;
         case SeekOrigin::End:
-            if (__builtin_sub_overflow(length, offset, &target))
+            // length + offset, as on the local and memory handlers: one call means one thing on
+            // every handler.
+            if (__builtin_add_overflow(length, offset, &target))
                 return false;
             break;
         default:
-            record->position = 0;
-            return true;
+            return false;
     }
     if (target < 0 || target > length)
         return false;

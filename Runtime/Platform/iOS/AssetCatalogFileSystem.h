@@ -27,7 +27,8 @@ public:
     bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Close(FileEntry& entry) override;
-    // A position beyond the length fails and changes nothing.
+    // From the start, the position or the end (length + offset); a position outside 0..length or
+    // an unknown origin fails and changes nothing.
     bool Seek(FileEntry& entry, int64_t offset, SeekOrigin origin) override;
     uint64_t GetPosition(const FileEntry& entry) override;
     // The open record's length, else the named asset's size (0 when missing).

@@ -13,6 +13,8 @@
 
 namespace
 {
+    uint8_t s_StylusAnglesFeature = 0;
+
     typedef std::vector<const TouchView*, LabelAllocator<const TouchView*, kMemInput>> ViewSet;
 
     // Main thread only, no lock: the view's touch handlers and the frame step both run there.
@@ -210,6 +212,11 @@ void UpdateTouches(const PlatformTouch* touches, size_t count, const PlatformTou
         {
             value.force = touch.force;
             value.maximumPossibleForce = touch.maximumPossibleForce;
+        }
+        if (s_StylusAnglesFeature != 0)
+        {
+            value.altitudeAngle = touch.altitudeAngle;
+            value.azimuthAngle = touch.azimuthAngle;
         }
         value.timeDelta = std::max(0.0f, value.timeDelta);
         slot->timestamp = std::max(0.0f, slot->timestamp);
@@ -502,4 +509,9 @@ void SetDeviceOrientationNotificationsActive(bool active)
 bool GetDeviceOrientationNotificationsActive()
 {
     return s_DeviceOrientationNotifications;
+}
+
+uint8_t* GetStylusAnglesFeatureByte()
+{
+    return &s_StylusAnglesFeature;
 }

@@ -71,6 +71,9 @@ struct PlatformTouch
     float maximumPossibleForce;
     float majorRadius;
     float majorRadiusTolerance;
+    // Radians; read only while the stylus-angle feature byte is set.
+    float altitudeAngle;
+    float azimuthAngle;
 };
 
 struct TouchRecord
@@ -106,6 +109,9 @@ void RemoveFromTouchViewLists(const TouchView* view);
 void TouchPointToScreen(float x, float y, const TouchView* view, float out[2]);
 // Whether force values are taken from the touches (the device reports force touch); false by default.
 void SetForceTouchAvailable(bool available);
+// The feature byte that lets the touch update take the stylus's altitude and azimuth angles (0 by
+// default; the entry point clears it again).
+uint8_t* GetStylusAnglesFeatureByte();
 
 // Runs after each snapshot: the touch-to-mouse emulation and the game-controller polling belong
 // there. Empty by default.

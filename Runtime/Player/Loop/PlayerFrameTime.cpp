@@ -11,6 +11,7 @@
 namespace
 {
     int32_t s_TargetFrameRate = -1;
+    FramerateChangeCallback s_FramerateChangeCallback = nullptr;
 
     constexpr float kMaximumFrameRate = 1000.0f;
     constexpr int32_t kDefaultRefreshRate = 60;
@@ -29,6 +30,13 @@ int32_t GetTargetFrameRate()
 void SetTargetFrameRate(int32_t frameRate)
 {
     s_TargetFrameRate = frameRate;
+    if (s_FramerateChangeCallback != nullptr)
+        s_FramerateChangeCallback(frameRate);
+}
+
+void SetFramerateChangeCallback(FramerateChangeCallback callback)
+{
+    s_FramerateChangeCallback = callback;
 }
 
 float ComputeVSyncFrameRate(int32_t vSyncCount)

@@ -116,4 +116,8 @@ void PlayerSleep10ms();
 
 // The application's target frame rate; starts at -1 (no target).
 int32_t GetTargetFrameRate();
+// Stores the rate, then tells the shell (the frame-rate-change callback) so its display link follows.
 void SetTargetFrameRate(int32_t frameRate);
+// The shell's callback for SetTargetFrameRate; null removes it.
+typedef void (*FramerateChangeCallback)(int32_t frameRate);
+void SetFramerateChangeCallback(FramerateChangeCallback callback);

@@ -169,13 +169,17 @@ TEST_F(AssetCatalogTest, SeeksInsideTheAssetSucceedAndOthersChangeNothing)
         { 2, -51, false, 50 },
         { 2, 71, false, 50 },
         { 2, INT64_MAX, false, 50 },
+        // From the end the offset is added, as on the local and memory handlers.
         { 3, 0, true, 120 },
-        { 3, 120, true, 0 },
-        { 3, 121, false, 50 },
-        { 3, -1, false, 50 },
+        { 3, -120, true, 0 },
+        { 3, -20, true, 100 },
+        { 3, -121, false, 50 },
+        { 3, 1, false, 50 },
+        { 3, INT64_MAX, false, 50 },
         { 3, INT64_MIN, false, 50 },
-        { 0, 30, true, 0 },
-        { 9, 30, true, 0 },
+        // An origin the interface does not name is refused.
+        { 0, 30, false, 50 },
+        { 9, 30, false, 50 },
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,482 @@
+// The application controller's lifecycle, its frame driving and the shell's C functions. The order
+// of the engine calls is the launch order of the platform entry points; the console lines are the
+// ones the shell prints for each lifecycle callback.
+#include "Classes/OrvixAppController.h"
+
+#include <cstdio>
+#include <exception>
+#include <execinfo.h>
+#include <mutex>
+#include <typeinfo>
+
+#include "Classes/LifeCycleListener.h"
+#include "Platform/Host/HostAssert.h"
+#include "Platform/Host/HostObject.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostSettings.h"
+#include "Platform/Host/HostWindow.h"
+#include "Runtime/Core/Strings/PathName.h"
+
+namespace
+{
+    OrvixAppController* s_Active = nullptr;
+
+    // Background behaviours 0 and 1 pause the player when it resigns; 2 and above keep it running.
+    const int32_t kLastPausingBackgroundBehavior = 1;
+    const int32_t kDisplayRefreshRate = 60;
+    const int32_t kDefaultFrameRate = 30;
+    // Orientation values: a desktop window is portrait or landscape by its shape.
+    const int32_t kOrientationPortrait = 1;
+    const int32_t kOrientationLandscapeRight = 3;
+
+    bool s_VersionFlags[kSystemVersionFlagCount] = {};
+    std::once_flag s_Trampoline;
+    std::terminate_handler s_PreviousTerminate = nullptr;
+
+    void PrintLifecycle(const char* text)
+    {
+        std::puts(text);
+        std::fflush(stdout);
+    }
+
+    void LogUncaughtException()
+    {
+        std::string name = "unknown";
+        std::string reason;
+        if (std::exception_ptr current = std::current_exception())
+        {
+            try
+            {
+                std::rethrow_exception(current);
+            }
+            catch (const std::exception& e)
+            {
+                name = typeid(e).name();
+                reason = e.what();
+            }
+            catch (...)
+            {
+                name = "non-standard exception";
+            }
+        }
+        void* frames[64];
+        const int count = backtrace(frames, 64);
+        std::string stack;
+        if (char** symbols = backtrace_symbols(frames, count))
+        {
+            for (int i = 0; i < count; ++i)
+                stack += std::string(symbols[i]) + "\n";
+            std::free(symbols);
+        }
+        std::fputs(FormatUncaughtException(name.c_str(), reason.c_str(), stack.c_str()).c_str(), stderr);
+        std::fflush(stderr);
+        if (s_PreviousTerminate != nullptr)
+            s_PreviousTerminate();
+        std::abort();
+    }
+}
+
+std::string FormatUncaughtException(const char* name, const char* reason, const char* callStack)
+{
+    return std::string("Uncaught exception: ") + (name != nullptr ? name : "") + ": " + (reason != nullptr ? reason : "") + "\n" +
+        (callStack != nullptr ? callStack : "");
+}
+
+void ComputeSystemVersionFlags(const std::string& systemVersion)
+{
+    static const char* const kVersions[kSystemVersionFlagCount] = { "7.0", "8.0", "8.1", "8.2", "9.0", "9.1" };
+    for (int i = 0; i < kSystemVersionFlagCount; ++i)
+        s_VersionFlags[i] = IsVersionText(systemVersion) && CompareVersions(systemVersion, kVersions[i]) >= 0;
+}
+
+bool IsSystemVersionAtLeast(SystemVersionFlag flag)
+{
+    return flag >= 0 && flag < kSystemVersionFlagCount && s_VersionFlags[flag];
+}
+
+void OrvixInitTrampoline(const std::string& bundlePath)
+{
+    std::call_once(s_Trampoline, [&bundlePath]() {
+        s_PreviousTerminate = std::set_terminate(&LogUncaughtException);
+        HostSettings settings;
+        std::string errorText;
+        if (!ReadHostSettings(AppendPathName(bundlePath, "HostSettings.txt"), settings, errorText))
+            std::fprintf(stderr, "HostSettings.txt is not used: %s\n", errorText.c_str());
+        SetCurrentHostSettings(settings);
+        ComputeSystemVersionFlags(settings.systemVersion);
+        // Console lines always reach standard output here: there is no system log to forward to.
+    });
+}
+
+int32_t GetDisplayLinkTargetFrameRate(int32_t targetFrameRate)
+{
+    if (targetFrameRate < 1)
+        return kDefaultFrameRate;
+    return targetFrameRate < kDisplayRefreshRate ? targetFrameRate : kDisplayRefreshRate;
+}
+
+int32_t FrameIntervalForRate(int32_t framesPerSecond)
+{
+    return int32_t(double(kDisplayRefreshRate) / double(framesPerSecond));
+}
+
+int32_t FrameIntervalForChange(int32_t framesPerSecond)
+{
+    if (framesPerSecond < 1)
+        return 1;
+    const int32_t interval = int32_t(double(kDisplayRefreshRate) / double(framesPerSecond));
+    return interval < 1 ? 1 : interval;
+}
+
+void OrvixGfxInitedCallback()
+{
+    if (s_Active != nullptr)
+        s_Active->CallbackGfxInited();
+}
+
+void OrvixPresentCallback()
+{
+    if (s_Active != nullptr)
+        s_Active->CallbackPresent();
+}
+
+void OrvixFramerateChangeCallback(int32_t framesPerSecond)
+{
+    if (s_Active != nullptr)
+        s_Active->CallbackFramerateChange(framesPerSecond);
+}
+
+void AppController_SendNotification(const char* name)
+{
+    HostNotificationCenter::Default().Post(name != nullptr ? name : "", s_Active);
+}
+
+void AppController_SendNotificationWithArg(const char* name, const HostDictionary& argument)
+{
+    HostNotificationCenter::Default().Post(name != nullptr ? name : "", s_Active, argument);
+}
+
+OrvixAppController* OrvixAppController::GetActive()
+{
+    return s_Active;
+}
+
+OrvixAppController::OrvixAppController(const AppControllerSettings& settings, const EngineEntryPoints& engine, HostApplication& application,
+    HeadlessClock& clock, HostWindow& window)
+    : m_Settings(settings)
+    , m_Engine(engine)
+    , m_Application(application)
+    , m_Clock(clock)
+    , m_Window(window)
+    , m_DisplayLink()
+    , m_RenderDelegate(nullptr)
+    , m_RenderingAPI(0)
+    , m_APISelected(false)
+    , m_FrameCount(0)
+    , m_PresentCount(0)
+    , m_SurfaceWidth(0)
+    , m_SurfaceHeight(0)
+    , m_BatchMode(false)
+    , m_Started(false)
+    , m_StartScheduled(false)
+    , m_DidResignActive(false)
+    , m_GraphicsInited(false)
+    , m_SkipPresent(false)
+    , m_Terminating(false)
+{
+}
+
+OrvixAppController::~OrvixAppController()
+{
+    if (m_DisplayLink)
+        m_Application.GetRunLoop().SetDisplayLink(nullptr);
+    if (s_Active == this)
+    {
+        m_Engine.setGfxInitedCallback(nullptr);
+        m_Engine.setFramerateChangeCallback(nullptr);
+        s_Active = nullptr;
+    }
+}
+
+int OrvixAppController::Run(int argc, const char* argv[])
+{
+    Main(argc, argv);
+    return m_Application.Run(*this);
+}
+
+void OrvixAppController::Main(int argc, const char* argv[])
+{
+    s_Active = this;
+    OrvixInitTrampoline(m_Settings.bundlePath);
+    m_Engine.setGfxInitedCallback(&OrvixGfxInitedCallback);
+    m_Engine.setFramerateChangeCallback(&OrvixFramerateChangeCallback);
+    m_Engine.enginePreInit(argc, argv);
+    m_BatchMode = m_Engine.isBatchMode();
+    // No script modules are linked statically: the table is empty.
+    static const void* const kRegisteredModules[1] = { nullptr };
+    std::fprintf(stderr, "-> registered tarmic modules %p\n", static_cast<const void*>(kRegisteredModules));
+    m_Engine.clearStartupFeatureBytes();
+    m_Engine.resetTouchInput();
+}
+
+bool OrvixAppController::DidFinishLaunching()
+{
+    PrintLifecycle("-> applicationDidFinishLaunching()");
+    m_Engine.initEngineOnLaunch(m_Settings.bundlePath.c_str());
+    RenderingAPIProbe probe = m_Settings.renderingProbe;
+    probe.systemVersionAtLeast70 = IsSystemVersionAtLeast(kSystemVersion70);
+    probe.systemVersionAtLeast80 = IsSystemVersionAtLeast(kSystemVersion80);
+    m_RenderingAPI = m_Engine.selectRenderingAPI(probe);
+    m_APISelected = true;
+    CreateOrvixView();
+    CreateUI();
+    PreStartOrvix();
+    return true;
+}
+
+void OrvixAppController::DidBecomeActive()
+{
+    PrintLifecycle("-> applicationDidBecomeActive()");
+    if (m_Started)
+    {
+        if (m_Engine.isPlayerPaused())
+        {
+            m_Engine.setPlayerPaused(false);
+            m_Engine.resumeHook();
+        }
+        m_Engine.setPlayerFocus(true);
+    }
+    else if (!m_StartScheduled)
+    {
+        // The start runs on a later turn of the run loop, after this activation has finished.
+        m_StartScheduled = true;
+        m_Application.GetRunLoop().Post([this]() { StartOrvix(); });
+    }
+    m_DidResignActive = false;
+}
+
+void OrvixAppController::WillResignActive()
+{
+    PrintLifecycle("-> applicationWillResignActive()");
+    if (m_Started)
+    {
+        m_Engine.stopPlatformSession();
+        m_Engine.setPlayerFocus(false);
+        const int32_t behavior = m_Engine.getAppInBackgroundBehavior();
+        if (behavior >= 0 && behavior <= kLastPausingBackgroundBehavior)
+        {
+            // One more frame so that scripts see the pause request before the player stops.
+            m_Engine.requestPauseHook();
+            Repaint();
+            m_Engine.setPlayerPaused(true);
+            CreateSnapshotView();
+        }
+    }
+    m_DidResignActive = true;
+}
+
+void OrvixAppController::DidEnterBackground()
+{
+    PrintLifecycle("-> applicationDidEnterBackground()");
+}
+
+void OrvixAppController::WillEnterForeground()
+{
+    PrintLifecycle("-> applicationWillEnterForeground()");
+    if (m_Started)
+        RecreateGLESSurfaceIfNeeded();
+}
+
+void OrvixAppController::DidReceiveMemoryWarning()
+{
+    PrintLifecycle("WARNING -> applicationDidReceiveMemoryWarning()");
+}
+
+void OrvixAppController::WillTerminate()
+{
+    m_Terminating.store(true);
+    PrintLifecycle("-> applicationWillTerminate()");
+    m_Engine.shutdownEngine();
+    m_Engine.stopSensors();
+}
+
+void OrvixAppController::DidReceiveLocalNotification(const HostDictionary& notification)
+{
+    AppController_SendNotificationWithArg(kOrvixDidReceiveLocalNotification, notification);
+}
+
+void OrvixAppController::DidReceiveRemoteNotification(const HostDictionary& userInfo)
+{
+    AppController_SendNotificationWithArg(kOrvixDidReceiveRemoteNotification, userInfo);
+}
+
+void OrvixAppController::DidRegisterForRemoteNotifications(const std::string& deviceToken)
+{
+    AppController_SendNotificationWithArg(kOrvixDidRegisterForRemoteNotificationsWithDeviceToken, HostDictionary{ { "deviceToken", deviceToken } });
+}
+
+void OrvixAppController::DidFailToRegisterForRemoteNotifications(const std::string& error)
+{
+    AppController_SendNotificationWithArg(kOrvixDidFailToRegisterForRemoteNotificationsWithError, HostDictionary{ { "error", error } });
+}
+
+bool OrvixAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    HostDictionary arguments;
+    if (url != nullptr)
+        arguments["url"] = url;
+    if (sourceApplication != nullptr)
+        arguments["sourceApplication"] = sourceApplication;
+    if (annotation != nullptr)
+        arguments["annotation"] = annotation;
+    AppController_SendNotificationWithArg(kOrvixOnOpenURL, arguments);
+    return true;
+}
+
+void OrvixAppController::StartOrvix()
+{
+    if (m_Started)
+    {
+        HOST_ASSERT_FAILED("[OrvixAppController startOrvix:] called after Orvix has been initialized");
+        return;
+    }
+    m_Engine.startRendering();
+    m_Engine.startFirstScene();
+    ShowGameUI();
+    // The first frame was the last one asked for, and its process exit was replaced.
+    if (m_Application.GetState() == HostApplication::kTerminated)
+        return;
+    CreateDisplayLink();
+    m_Engine.setPlayerFocus(true);
+}
+
+void OrvixAppController::CreateDisplayLink()
+{
+    const int32_t interval = FrameIntervalForRate(GetDisplayLinkTargetFrameRate(m_Engine.getTargetFrameRate()));
+    if (interval < 1)
+        HOST_ASSERT_FAILED("animationFrameInterval >= 1");
+    m_DisplayLink = std::make_unique<HostDisplayLink>(m_Clock, [this]() { RepaintDisplayLink(); }, kDisplayRefreshRate);
+    m_DisplayLink->SetFrameInterval(interval);
+    m_Application.GetRunLoop().SetDisplayLink(m_DisplayLink.get());
+}
+
+void OrvixAppController::RepaintDisplayLink()
+{
+    m_DisplayLink->SetPaused(true);
+    m_Application.GetRunLoop().Post([this]() {
+        if (!m_DidResignActive)
+            Repaint();
+        if (m_DisplayLink)
+            m_DisplayLink->SetPaused(false);
+    });
+}
+
+void OrvixAppController::Repaint()
+{
+    CheckOrientationRequest();
+    RecreateGLESSurfaceIfNeeded();
+    m_Engine.processPendingKeyboardShow();
+    if (m_Engine.isPlayerPaused())
+        return;
+    OrvixRepaint();
+}
+
+void OrvixAppController::OrvixRepaint()
+{
+    m_Engine.updatePlatformInput();
+    ++m_FrameCount;
+    const bool lastFrame = m_Settings.frameLimit > 0 && m_FrameCount == m_Settings.frameLimit;
+    if (lastFrame)
+        m_Engine.requestQuit();
+    m_Engine.playerLoopOnce(m_BatchMode);
+    // The quitting pass came back: the engine is shut down and the process exit was replaced
+    // (tests); there is nothing left to run or terminate.
+    if (lastFrame)
+        m_Application.EndWithoutTerminating();
+}
+
+void OrvixAppController::CallbackGfxInited()
+{
+    m_GraphicsInited = true;
+    ShouldAttachRenderDelegate();
+    if (m_RenderDelegate != nullptr)
+        m_RenderDelegate->Perform("mainDisplayInited:", nullptr);
+    RecreateGLESSurfaceIfNeeded();
+}
+
+void OrvixAppController::CallbackPresent()
+{
+    if (m_DidResignActive || m_SkipPresent)
+        return;
+    ++m_PresentCount;
+}
+
+void OrvixAppController::CallbackFramerateChange(int32_t framesPerSecond)
+{
+    if (m_DisplayLink)
+        m_DisplayLink->SetFrameInterval(FrameIntervalForChange(framesPerSecond));
+}
+
+int OrvixAppController::GetRenderingAPI() const
+{
+    // API 0 is a real answer on a host without a context, so the selection itself is tracked.
+    if (!m_APISelected)
+        HOST_ASSERT_FAILED("[OrvixAppController renderingAPI] called before [OrvixAppController selectRenderingApi]");
+    return m_RenderingAPI;
+}
+
+bool OrvixAppController::IsPaused() const
+{
+    return m_Engine.isPlayerPaused();
+}
+
+void OrvixAppController::SetPaused(bool paused)
+{
+    m_Engine.setPlayerPaused(paused);
+}
+
+void OrvixAppController::CreateOrvixView()
+{
+}
+
+void OrvixAppController::CreateUI()
+{
+}
+
+void OrvixAppController::PreStartOrvix()
+{
+}
+
+void OrvixAppController::ShouldAttachRenderDelegate()
+{
+}
+
+bool OrvixAppController::CreateSnapshotView()
+{
+    return false;
+}
+
+void OrvixAppController::CheckOrientationRequest()
+{
+}
+
+void OrvixAppController::RecreateGLESSurfaceIfNeeded()
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    m_Window.GetPixelSize(width, height);
+    // A host without a window has no drawable to report.
+    if (width <= 0 || height <= 0 || (width == m_SurfaceWidth && height == m_SurfaceHeight))
+        return;
+    m_SurfaceWidth = width;
+    m_SurfaceHeight = height;
+    m_Engine.updateScreenFromSurface(width, height, width > height ? kOrientationLandscapeRight : kOrientationPortrait);
+}
+
+void OrvixAppController::ShowGameUI()
+{
+    m_Started = true;
+    m_SkipPresent = true;
+    Repaint();
+    m_SkipPresent = false;
+}

@@ -1,0 +1,186 @@
+// The application controller: the delegate of the host's application. It turns the lifecycle into
+// engine calls (start-up at launch, a once-only start of rendering and the first level at the first
+// activation, pause and focus on resign and activation, shut-down on termination), drives frames
+// from a display link on the main run loop, and re-posts notification and open-URL events for
+// native plug-ins. Every run, windowed or -batchmode, goes through it; the engine does not know
+// which host backend is underneath.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Classes/EngineEntryPoints.h"
+#include "Platform/Host/HostApplication.h"
+#include "Platform/Host/HostDisplayLink.h"
+#include "Platform/Host/HostNotificationCenter.h"
+#include "Runtime/Player/Startup/EngineStartup.h"
+
+class HeadlessClock;
+class HostObject;
+class HostWindow;
+
+struct AppControllerSettings
+{
+    // The folder that holds Data/.
+    std::string bundlePath;
+    // After this many frames the controller sets the quit flag before the frame's pass; 0 runs until
+    // terminated.
+    int64_t frameLimit = 0;
+    // What the rendering-API choice may create; the system-version flags are filled by the
+    // controller. A host without a context to offer leaves the creators null: API 0.
+    RenderingAPIProbe renderingProbe;
+};
+
+class OrvixAppController : public HostApplicationDelegate
+{
+public:
+    // Nothing is owned; all must outlive the controller.
+    OrvixAppController(const AppControllerSettings& settings, const EngineEntryPoints& engine, HostApplication& application,
+        HeadlessClock& clock, HostWindow& window);
+    ~OrvixAppController() override;
+    OrvixAppController(const OrvixAppController&) = delete;
+    OrvixAppController& operator=(const OrvixAppController&) = delete;
+
+    // The entry point's steps, then the application's run with this controller as its delegate;
+    // answers the exit status.
+    int Run(int argc, const char* argv[]);
+    // The entry point before the application runs: the one-time shell initialisation, the engine's
+    // main-thread set-up and command line, the start-up flags and the touch state.
+    void Main(int argc, const char* argv[]);
+
+    // ---- application delegate ----
+    bool DidFinishLaunching() override;
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void DidReceiveMemoryWarning() override;
+    void WillTerminate() override;
+    // Every orientation (30).
+    int32_t SupportedInterfaceOrientations() const { return 30; }
+
+    // Re-posted for plug-ins under the engine's names, the payload as user information.
+    void DidReceiveLocalNotification(const HostDictionary& notification);
+    void DidReceiveRemoteNotification(const HostDictionary& userInfo);
+    void DidRegisterForRemoteNotifications(const std::string& deviceToken);
+    void DidFailToRegisterForRemoteNotifications(const std::string& error);
+    // Posts "kOrvixOnOpenURL" with the arguments that are given (null ones are left out); true.
+    bool OpenURL(const char* url, const char* sourceApplication, const char* annotation);
+
+    // Graphics, first scene, game UI, display link and focus, once; a second call is refused with an
+    // assertion.
+    void StartOrvix();
+
+    // ---- frame driving ----
+    void CreateDisplayLink();
+    // The display link's tick: the link pauses and the frame runs on the next turn of the run loop.
+    void RepaintDisplayLink();
+    // Orientation, surface and keyboard requests, then the engine frame unless the player is paused.
+    void Repaint();
+    void OrvixRepaint();
+    void CallbackGfxInited();
+    // Nothing is presented while resigned or while the first frame is drawn under skip-present.
+    void CallbackPresent();
+    void CallbackFramerateChange(int32_t framesPerSecond);
+    // The selected API; an assertion before the selection.
+    int GetRenderingAPI() const;
+    bool IsPaused() const;
+    void SetPaused(bool paused);
+
+    // ---- views and the game UI (their own calls; the views that fill them come later) ----
+    void CreateOrvixView();
+    void CreateUI();
+    void PreStartOrvix();
+    void ShouldAttachRenderDelegate();
+    // Whether a snapshot laid over the game while inactive was made (none without views).
+    bool CreateSnapshotView();
+    void CheckOrientationRequest();
+    // A changed window size reaches the screen state.
+    void RecreateGLESSurfaceIfNeeded();
+    // Sets the started flag and renders the first frame itself, under skip-present.
+    void ShowGameUI();
+
+    // ---- state ----
+    bool IsStarted() const { return m_Started; }
+    bool IsStartScheduled() const { return m_StartScheduled; }
+    bool DidResignActive() const { return m_DidResignActive; }
+    bool IsGraphicsInited() const { return m_GraphicsInited; }
+    bool IsSkippingPresent() const { return m_SkipPresent; }
+    int64_t GetFrameCount() const { return m_FrameCount; }
+    int64_t GetPresentCount() const { return m_PresentCount; }
+    // Null before the start.
+    const HostDisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
+    HostApplication& GetApplication() { return m_Application; }
+    // Set from the start of WillTerminate on; any thread.
+    bool IsTerminating() const { return m_Terminating.load(); }
+    // Any thread: the application terminates at its next turn.
+    void RequestTerminate() { m_Application.RequestTerminate(); }
+
+    // The render delegate the plug-in side may install (not owned; null for none).
+    void SetRenderDelegate(HostObject* renderDelegate) { m_RenderDelegate = renderDelegate; }
+    HostObject* GetRenderDelegate() const { return m_RenderDelegate; }
+
+    // The controller whose Main ran last (the engine's callbacks are plain functions); null when none.
+    static OrvixAppController* GetActive();
+
+private:
+    AppControllerSettings m_Settings;
+    EngineEntryPoints m_Engine;
+    HostApplication& m_Application;
+    HeadlessClock& m_Clock;
+    HostWindow& m_Window;
+    std::unique_ptr<HostDisplayLink> m_DisplayLink;
+    HostObject* m_RenderDelegate;
+    int m_RenderingAPI;
+    bool m_APISelected;
+    int64_t m_FrameCount;
+    int64_t m_PresentCount;
+    int32_t m_SurfaceWidth;
+    int32_t m_SurfaceHeight;
+    bool m_BatchMode;
+    bool m_Started;
+    bool m_StartScheduled;
+    bool m_DidResignActive;
+    bool m_GraphicsInited;
+    bool m_SkipPresent;
+    std::atomic<bool> m_Terminating;
+};
+
+// ---- the shell's C functions ----
+
+// The engine's graphics-up notice, present and frame-rate change, to the active controller.
+void OrvixGfxInitedCallback();
+void OrvixPresentCallback();
+void OrvixFramerateChangeCallback(int32_t framesPerSecond);
+// 30 when the target frame rate is below 1, else the target capped at 60.
+int32_t GetDisplayLinkTargetFrameRate(int32_t targetFrameRate);
+// The display link's interval for a rate at creation: the whole part of 60 / rate.
+int32_t FrameIntervalForRate(int32_t framesPerSecond);
+// The interval after a change: the whole part of 60 / fps, but 1 when fps or the quotient is below 1.
+int32_t FrameIntervalForChange(int32_t framesPerSecond);
+
+// Posts the name on the default centre; the object is the active controller (with the argument).
+void AppController_SendNotification(const char* name);
+void AppController_SendNotificationWithArg(const char* name, const HostDictionary& argument);
+
+// The shell's one-time initialisation: the terminate handler that logs an uncaught exception, and
+// the system-version flags from the host's settings (read from the bundle). A second call does nothing.
+void OrvixInitTrampoline(const std::string& bundlePath);
+// "7.0", "8.0", "8.1", "8.2", "9.0", "9.1": true when the host's system version is not before it.
+enum SystemVersionFlag
+{
+    kSystemVersion70,
+    kSystemVersion80,
+    kSystemVersion81,
+    kSystemVersion82,
+    kSystemVersion90,
+    kSystemVersion91,
+    kSystemVersionFlagCount,
+};
+bool IsSystemVersionAtLeast(SystemVersionFlag flag);
+// Computes the flags from a version text (the trampoline uses the host settings' system version).
+void ComputeSystemVersionFlags(const std::string& systemVersion);
+// The text the terminate handler prints for an exception: "Uncaught exception: <name>: <reason>\n<stack>".
+std::string FormatUncaughtException(const char* name, const char* reason, const char* callStack);

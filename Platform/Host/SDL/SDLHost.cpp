@@ -1,0 +1,298 @@
+// SDL's window, event queue and URL opener behind the host's interfaces.
+#include "Platform/Host/SDL/SDLHost.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "Platform/Host/HostApplication.h"
+#include "Platform/Host/HostInputHooks.h"
+
+namespace
+{
+    SDL_Window* AsWindow(void* window)
+    {
+        return static_cast<SDL_Window*>(window);
+    }
+
+    float AxisValue(int16_t raw)
+    {
+        const float value = float(raw) / 32767.0f;
+        return value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+    }
+}
+
+bool SDLHost::IsDisplayAvailable()
+{
+    for (const char* variable : { "SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY" })
+    {
+        const char* value = SDL_getenv(variable);
+        if (value != nullptr && value[0] != '\0')
+            return true;
+    }
+    return false;
+}
+
+SDLHost::SDLHost()
+    : m_Window(nullptr)
+    , m_WindowID(0)
+    , m_InitFlags(0)
+    , m_Application(nullptr)
+{
+}
+
+SDLHost::~SDLHost()
+{
+    Close();
+}
+
+bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string& errorText)
+{
+    errorText.clear();
+    if (m_Window != nullptr)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        errorText = SDL_GetError();
+        return false;
+    }
+    m_InitFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    // Controllers are optional: a machine without their device nodes still gets its window.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        m_InitFlags |= SDL_INIT_GAMECONTROLLER;
+    SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        width > 0 ? width : 1, height > 0 ? height : 1, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr)
+    {
+        errorText = SDL_GetError();
+        SDL_QuitSubSystem(m_InitFlags);
+        m_InitFlags = 0;
+        return false;
+    }
+    m_Window = window;
+    m_WindowID = SDL_GetWindowID(window);
+    return true;
+}
+
+void SDLHost::Close()
+{
+    if (m_Window != nullptr)
+    {
+        SDL_DestroyWindow(AsWindow(m_Window));
+        m_Window = nullptr;
+        m_WindowID = 0;
+    }
+    if (m_InitFlags != 0)
+    {
+        SDL_QuitSubSystem(m_InitFlags);
+        m_InitFlags = 0;
+    }
+}
+
+void SDLHost::GetPixelSize(int32_t& outWidth, int32_t& outHeight)
+{
+    outWidth = 0;
+    outHeight = 0;
+    if (m_Window == nullptr)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSizeInPixels(AsWindow(m_Window), &width, &height);
+    outWidth = width;
+    outHeight = height;
+}
+
+void SDLHost::Poll()
+{
+    if (m_Window == nullptr)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        HandleEvent(&event);
+}
+
+void SDLHost::HandleEvent(const void* opaque)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(opaque);
+    const HostInputHooks& hooks = GetHostInputHooks();
+    switch (event.type)
+    {
+        case SDL_QUIT:
+            if (m_Application != nullptr)
+                m_Application->RequestTerminate();
+            break;
+        case SDL_WINDOWEVENT:
+        {
+            if (event.window.windowID != m_WindowID || m_Application == nullptr)
+                break;
+            switch (event.window.event)
+            {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    m_Application->ResignActive();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    m_Application->BecomeActive();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    m_Application->EnterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    m_Application->EnterForeground();
+                    m_Application->BecomeActive();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    m_Application->RequestTerminate();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    if (m_Resize)
+                    {
+                        int32_t width = 0;
+                        int32_t height = 0;
+                        GetPixelSize(width, height);
+                        m_Resize(width, height);
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (hooks.finger != nullptr)
+            {
+                HostFingerEvent finger;
+                finger.phase = event.type == SDL_FINGERDOWN ? HostFingerEvent::kDown
+                    : event.type == SDL_FINGERUP           ? HostFingerEvent::kUp
+                                                           : HostFingerEvent::kMoved;
+                finger.touchID = event.tfinger.touchId;
+                finger.fingerID = event.tfinger.fingerId;
+                finger.x = event.tfinger.x;
+                finger.y = event.tfinger.y;
+                finger.dx = event.tfinger.dx;
+                finger.dy = event.tfinger.dy;
+                finger.pressure = event.tfinger.pressure;
+                finger.timestamp = event.tfinger.timestamp;
+                hooks.finger(finger);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (hooks.text != nullptr)
+            {
+                char text[sizeof(event.text.text) + 1] = {};
+                std::memcpy(text, event.text.text, sizeof(event.text.text));
+                hooks.text(text);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (hooks.controllerAxis != nullptr)
+                hooks.controllerAxis(event.caxis.which, event.caxis.axis, AxisValue(event.caxis.value));
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (hooks.controllerButton != nullptr)
+                hooks.controllerButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            // Events of a controller flow only once it is opened; it stays open for the process.
+            if ((m_InitFlags & SDL_INIT_GAMECONTROLLER) != 0 && SDL_GameControllerOpen(event.cdevice.which) != nullptr && hooks.controllerAdded != nullptr)
+                hooks.controllerAdded(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (hooks.controllerRemoved != nullptr)
+                hooks.controllerRemoved(event.cdevice.which);
+            break;
+        default:
+            break;
+    }
+}
+
+bool SDLHost::PushWindowEvent(WindowEvent kind, int32_t width, int32_t height)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = m_WindowID;
+    event.window.data1 = width;
+    event.window.data2 = height;
+    switch (kind)
+    {
+        case WindowEvent::FocusGained: event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+        case WindowEvent::FocusLost: event.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+        case WindowEvent::Minimized: event.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+        case WindowEvent::Restored: event.window.event = SDL_WINDOWEVENT_RESTORED; break;
+        case WindowEvent::Shown: event.window.event = SDL_WINDOWEVENT_SHOWN; break;
+        case WindowEvent::Hidden: event.window.event = SDL_WINDOWEVENT_HIDDEN; break;
+        case WindowEvent::Close: event.window.event = SDL_WINDOWEVENT_CLOSE; break;
+        case WindowEvent::Resized:
+            event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+            if (m_Window != nullptr && width > 0 && height > 0)
+                SDL_SetWindowSize(AsWindow(m_Window), width, height);
+            break;
+    }
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SDLHost::PushQuit()
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_QUIT;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SDLHost::PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = phase == HostFingerEvent::kDown ? SDL_FINGERDOWN : (phase == HostFingerEvent::kUp ? SDL_FINGERUP : SDL_FINGERMOTION);
+    event.tfinger.touchId = touchID;
+    event.tfinger.fingerId = fingerID;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    event.tfinger.pressure = 1.0f;
+    event.tfinger.windowID = m_WindowID;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SDLHost::PushText(const char* utf8)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = m_WindowID;
+    if (utf8 != nullptr)
+        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SDLHost::PushControllerAxis(int32_t controller, int32_t axis, int16_t value)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.which = controller;
+    event.caxis.axis = uint8_t(axis);
+    event.caxis.value = value;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SDLHost::PushControllerButton(int32_t controller, int32_t button, bool down)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.which = controller;
+    event.cbutton.button = uint8_t(button);
+    event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SDLHost::OpenURL(const char* url)
+{
+    return url != nullptr && SDL_OpenURL(url) == 0;
+}

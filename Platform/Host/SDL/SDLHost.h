@@ -1,0 +1,77 @@
+// The SDL2 backend of the host: one window, its events turned into the application's lifecycle
+// (focus lost: resign active; minimised or hidden: resign, then background; restored or shown:
+// foreground, then active; focus gained: active; close or quit: terminate), the window's size
+// changes, and finger, text and game-controller events into the input hook slots. SDL stays inside
+// this file pair.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostWindow.h"
+
+class HostApplication;
+
+class SDLHost : public HostRunLoopSource, public HostWindow
+{
+public:
+    SDLHost();
+    ~SDLHost() override;
+    SDLHost(const SDLHost&) = delete;
+    SDLHost& operator=(const SDLHost&) = delete;
+
+    // Whether there is a display to open a window on: SDL_VIDEODRIVER names a driver, or DISPLAY or
+    // WAYLAND_DISPLAY names a display. (SDL itself would fall back to an offscreen driver.)
+    static bool IsDisplayAvailable();
+
+    // SDL's video and events (game controllers when they can be had) and one resizable window. False,
+    // with SDL's reason, when there is no display to open it on (SDL_VIDEODRIVER picks the driver:
+    // "dummy" and "offscreen" work without one).
+    bool Open(const char* title, int32_t width, int32_t height, std::string& errorText);
+    void Close();
+    bool IsOpen() const { return m_Window != nullptr; }
+
+    // Where the lifecycle events go; null drops them.
+    void AttachApplication(HostApplication* application) { m_Application = application; }
+    // Called with the new pixel size after the window's size changed.
+    void SetResizeCallback(std::function<void(int32_t, int32_t)> callback) { m_Resize = std::move(callback); }
+
+    // Every event SDL has queued.
+    void Poll() override;
+    void GetPixelSize(int32_t& outWidth, int32_t& outHeight) override;
+
+    // Events as the window system would deliver them, through SDL's own queue (tests; a driver
+    // without a real display sends none by itself).
+    enum class WindowEvent
+    {
+        FocusGained,
+        FocusLost,
+        Minimized,
+        Restored,
+        Shown,
+        Hidden,
+        Close,
+        Resized,
+    };
+    bool PushWindowEvent(WindowEvent event, int32_t width = 0, int32_t height = 0);
+    bool PushQuit();
+    bool PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y);
+    bool PushText(const char* utf8);
+    bool PushControllerAxis(int32_t controller, int32_t axis, int16_t value);
+    bool PushControllerButton(int32_t controller, int32_t button, bool down);
+
+    // The system's URL opener (SDL_OpenURL): the URL is handed over as one argument, never through
+    // a shell. Fit for SetHostURLOpener.
+    static bool OpenURL(const char* url);
+
+private:
+    void HandleEvent(const void* event);
+
+    void* m_Window;
+    uint32_t m_WindowID;
+    uint32_t m_InitFlags;
+    HostApplication* m_Application;
+    std::function<void(int32_t, int32_t)> m_Resize;
+};

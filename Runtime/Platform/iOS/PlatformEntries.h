@@ -1,0 +1,59 @@
+// The engine's plain entries into the platform that the script API and the input code call: opening
+// a URL in the system, the game controllers' axis and key forwards, the on-screen keyboard's
+// deferred show, the device information the shell answers, the string conversions between the two
+// sides, and the launch storyboard's name.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Platform/Host/HostNotificationCenter.h"
+
+// The engine side of "OrvixEngine.Application::OpenURL": the host's opener gets the URL; a URL it
+// does not take is refused with a logged error, and nothing is opened. The result is not reported.
+void OpenURLInSystem(const char* url);
+
+// The input manager's axis [joystick][axis] when both indices are inside its table; else nothing.
+void SetJoystickAxisFromPlatform(int32_t joystick, int32_t axis, float value);
+// InputManager::SetKeyState, for game-controller buttons; nothing before the input manager exists.
+void SetKeyStateFromPlatform(int32_t key, bool pressed);
+
+// A keyboard that a script created is shown at the next repaint: the creation raises the flag,
+// ProcessPendingKeyboardShow shows it (through the keyboard's show function) and clears it.
+typedef void (*OnScreenKeyboardShowFunction)();
+void SetOnScreenKeyboardShowFunction(OnScreenKeyboardShowFunction function);
+void RaisePendingKeyboardShow();
+bool IsKeyboardShowPending();
+void ProcessPendingKeyboardShow();
+
+// What the shell answers about the device (its device-information functions); a null entry, or
+// none installed, answers 0 or "".
+struct DeviceInformationFunctions
+{
+    int32_t (*processorCount)() = nullptr;
+    const char* (*deviceModel)() = nullptr;
+    const char* (*systemName)() = nullptr;
+    const char* (*systemVersion)() = nullptr;
+    const char* (*deviceUniqueIdentifier)() = nullptr;
+    const char* (*documentsDirectory)() = nullptr;
+};
+void SetDeviceInformationFunctions(const DeviceInformationFunctions& functions);
+
+namespace PlatformDevice
+{
+    int32_t GetProcessorCount();
+    std::string GetDeviceModel();
+    std::string GetSystemName();
+    std::string GetSystemVersion();
+    std::string GetDeviceUniqueIdentifier();
+    std::string GetDocumentsDirectory();
+}
+
+// A host text as an engine string (null gives "").
+std::string StringFromPlatform(const char* text);
+// An engine string map as the host's dictionary (web-request headers).
+HostDictionary DictionaryFromStringMap(const std::map<std::string, std::string>& map);
+
+// The launch storyboard the host settings name ("" without one).
+std::string LaunchStoryboardName();

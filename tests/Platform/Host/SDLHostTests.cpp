@@ -1,0 +1,153 @@
+// The SDL2 backend on SDL's dummy video driver: window events pushed through SDL's queue drive the
+// application controller as the platform's lifecycle would, a close ends the run with status 0, and
+// finger, text and controller events reach the input hook slots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Classes/OrvixAppController.h"
+#include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/HostInputHooks.h"
+#include "Platform/Host/HostNotificationCenter.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/SDL/SDLHost.h"
+#include "tests/Classes/FakeEngine.h"
+
+namespace
+{
+    std::vector<std::string> s_Input;
+
+    class SDLHostTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            std::string why;
+            ASSERT_TRUE(m_SDL.Open("test", 320, 200, why)) << why;
+            m_Engine = MakeFakeEngine();
+            Fake().clock = &m_Clock;
+            m_Settings.bundlePath = "/bundle";
+            m_SDL.AttachApplication(&m_Application);
+            m_Loop.AddSource(m_SDL);
+            s_Input.clear();
+        }
+        void TearDown() override
+        {
+            m_Loop.RemoveSource(m_SDL);
+            m_SDL.Close();
+            GetHostInputHooks() = HostInputHooks();
+        }
+
+        // Launch and the start, then a frame, so the controller is running.
+        OrvixAppController& Start()
+        {
+            m_Controller = std::make_unique<OrvixAppController>(m_Settings, m_Engine, m_Application, m_Clock, m_SDL);
+            const char* argv[] = { "orvix-player", "-batchmode" };
+            m_Controller->Main(2, argv);
+            m_Application.Launch(*m_Controller);
+            m_Loop.RunOneTurn();
+            return *m_Controller;
+        }
+
+        VirtualHeadlessClock m_Clock{ 1000 };
+        HostRunLoop m_Loop;
+        HostNotificationCenter m_Center;
+        HostApplication m_Application{ m_Loop, m_Center };
+        SDLHost m_SDL;
+        AppControllerSettings m_Settings;
+        EngineEntryPoints m_Engine;
+        std::unique_ptr<OrvixAppController> m_Controller;
+    };
+
+    TEST_F(SDLHostTest, WindowEventsDriveTheLifecycleAsThePlatformDoes)
+    {
+        OrvixAppController& controller = Start();
+        ASSERT_TRUE(controller.IsStarted());
+        // The dummy window's size reached the screen state when graphics came up.
+        ASSERT_FALSE(Fake().surfaces.empty());
+        EXPECT_EQ(Fake().surfaces[0], "320x200 3");
+
+        struct Step
+        {
+            SDLHost::WindowEvent event;
+            HostApplication::State state;
+            std::vector<std::string> calls;
+        };
+        const Step steps[] = {
+            // Focus lost: resign active, behaviour 0: the extra frame, then the pause.
+            { SDLHost::WindowEvent::FocusLost, HostApplication::kInactive,
+                { "StopPlatformSession", "Focus off", "PauseHook", "UpdatePlatformInput", "PlayerLoopOnce batch", "Pause" } },
+            { SDLHost::WindowEvent::FocusGained, HostApplication::kActive, { "Unpause", "ResumeHook", "Focus on" } },
+            // Minimised: resign, then background.
+            { SDLHost::WindowEvent::Minimized, HostApplication::kBackground,
+                { "StopPlatformSession", "Focus off", "PauseHook", "UpdatePlatformInput", "PlayerLoopOnce batch", "Pause" } },
+            // Restored: foreground, then active.
+            { SDLHost::WindowEvent::Restored, HostApplication::kActive, { "Unpause", "ResumeHook", "Focus on" } },
+        };
+        for (const Step& step : steps)
+        {
+            const size_t before = Fake().calls.size();
+            ASSERT_TRUE(m_SDL.PushWindowEvent(step.event));
+            m_SDL.Poll();
+            EXPECT_EQ(m_Application.GetState(), step.state) << int(step.event);
+            EXPECT_EQ(FakeCallsFrom(before), step.calls) << int(step.event);
+        }
+
+        // Close: the loop ends with the terminate event, and the run answers 0.
+        ASSERT_TRUE(m_SDL.PushWindowEvent(SDLHost::WindowEvent::Close));
+        const size_t before = Fake().calls.size();
+        m_Application.RunUntilTerminated();
+        const std::vector<std::string> calls = FakeCallsFrom(before);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[calls.size() - 2], "ShutdownEngine");
+        EXPECT_EQ(calls.back(), "StopSensors");
+        EXPECT_EQ(m_Application.GetState(), HostApplication::kTerminated);
+    }
+
+    TEST_F(SDLHostTest, AResizedWindowReachesTheScreenStateAtTheNextRepaint)
+    {
+        OrvixAppController& controller = Start();
+        ASSERT_TRUE(m_SDL.PushWindowEvent(SDLHost::WindowEvent::Resized, 640, 960));
+        m_SDL.Poll();
+        controller.Repaint();
+        ASSERT_FALSE(Fake().surfaces.empty());
+        EXPECT_EQ(Fake().surfaces.back(), "640x960 1");
+    }
+
+    TEST_F(SDLHostTest, FingerTextAndControllerEventsReachTheHookSlots)
+    {
+        HostInputHooks& hooks = GetHostInputHooks();
+        hooks.finger = [](const HostFingerEvent& e) {
+            s_Input.push_back("finger " + std::to_string(int(e.phase)) + " " + std::to_string(e.fingerID) + " " + std::to_string(int(e.x * 100)));
+        };
+        hooks.text = [](const char* text) { s_Input.push_back(std::string("text ") + text); };
+        hooks.controllerAxis = [](int32_t c, int32_t axis, float value) {
+            s_Input.push_back("axis " + std::to_string(c) + " " + std::to_string(axis) + " " + std::to_string(int(value * 100)));
+        };
+        hooks.controllerButton = [](int32_t c, int32_t button, bool down) {
+            s_Input.push_back("button " + std::to_string(c) + " " + std::to_string(button) + (down ? " down" : " up"));
+        };
+        ASSERT_TRUE(m_SDL.PushFinger(HostFingerEvent::kDown, 1, 7, 0.25f, 0.5f));
+        ASSERT_TRUE(m_SDL.PushFinger(HostFingerEvent::kMoved, 1, 7, 0.5f, 0.5f));
+        ASSERT_TRUE(m_SDL.PushFinger(HostFingerEvent::kUp, 1, 7, 0.75f, 0.5f));
+        ASSERT_TRUE(m_SDL.PushText("h\xC3\xA9"));
+        ASSERT_TRUE(m_SDL.PushControllerAxis(0, 1, -32768));
+        ASSERT_TRUE(m_SDL.PushControllerButton(0, 3, true));
+        ASSERT_TRUE(m_SDL.PushControllerButton(0, 3, false));
+        m_SDL.Poll();
+        const std::vector<std::string> expected = {
+            "finger 0 7 25", "finger 1 7 50", "finger 2 7 75", "text h\xC3\xA9", "axis 0 1 -100", "button 0 3 down", "button 0 3 up",
+        };
+        EXPECT_EQ(s_Input, expected);
+
+        // Empty slots drop their events.
+        GetHostInputHooks() = HostInputHooks();
+        s_Input.clear();
+        ASSERT_TRUE(m_SDL.PushText("x"));
+        m_SDL.Poll();
+        EXPECT_TRUE(s_Input.empty());
+    }
+}
