@@ -1,0 +1,75 @@
+// One object class's stream under every read the stored form meets, for the fuzz targets that read
+// a class from arbitrary bytes. Input layout: a control byte, then the stream. The control's low six
+// bits pick a block size from 1 to 64 bytes (odd ones included, so values straddle block ends at every
+// offset); bit 0x40 makes the converting read swap bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/ObjectStreams.h"
+
+template<class T>
+class ObjectReadFuzzing
+{
+public:
+    // The class's own type tree, which the converting read compares against.
+    ObjectReadFuzzing()
+    {
+        T object(kMemBaseObject);
+        TypeTreeTransfer transfer(m_Tree, 0, &object, sizeof(object));
+        object.VirtualRedirectTransfer(transfer);
+    }
+
+    // The native, the byte-swapped and the converting read of one input.
+    void Read(const uint8_t* data, size_t size)
+    {
+        if (size < 1)
+            return;
+        const uint8_t control = data[0];
+        FuzzBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
+        ReadStreamed<BinaryReadTransfer>(blocks);
+        ReadStreamed<SwappedBinaryReadTransfer>(blocks);
+
+        T object(kMemBaseObject);
+        ConvertingReadTransfer transfer;
+        const uint32_t options = (control & 0x40) != 0 ? kSwapEndianess : 0u;
+        CachedReader& reader = transfer.SetupRead(m_Tree.Root(), 0, blocks.GetLength(), options, kMemBaseObject);
+        reader.InitRead(blocks.Cacher(), 0, blocks.GetLength());
+        object.VirtualRedirectTransfer(transfer);
+        reader.End();
+    }
+
+    // The object's stream at a few block sizes, in each byte order.
+    static void AddSeeds(FuzzSeedWriter& writer, T& object)
+    {
+        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
+        for (uint8_t control : controls)
+        {
+            std::vector<uint8_t> bytes = { control };
+            const std::vector<uint8_t> stream = WriteObjectStream(object, (control & 0x40) != 0);
+            bytes.insert(bytes.end(), stream.begin(), stream.end());
+            writer.Add("seed-" + std::to_string(control), bytes);
+        }
+    }
+
+private:
+    template<class Kind>
+    static void ReadStreamed(FuzzBlocks& blocks)
+    {
+        T object(kMemBaseObject);
+        Kind transfer;
+        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+        reader.InitRead(blocks.Cacher(), 0, blocks.GetLength());
+        object.VirtualRedirectTransfer(transfer);
+        reader.End();
+    }
+
+    TypeTree m_Tree;
+};
