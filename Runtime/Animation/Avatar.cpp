@@ -101,9 +101,10 @@ void Avatar::CheckConsistency()
     if (humanCount == 0 || m_Avatar->m_HumanSkeletonIndexArray.m_Count == humanCount)
         return;
     void* memory = m_Allocator.Allocate(sizeof(int32_t) * humanCount, alignof(int32_t));
-    if (memory == nullptr || !m_Avatar->m_HumanSkeletonIndexArray.m_Data.Set(static_cast<int32_t*>(memory)))
+    if (memory == nullptr)
         return;
     int32_t* indices = static_cast<int32_t*>(memory);
+    m_Avatar->m_HumanSkeletonIndexArray.m_Data.Set(indices);
     m_Avatar->m_HumanSkeletonIndexArray.m_Count = humanCount;
     const kinetra::Skeleton* avatarSkeleton = m_Avatar->m_AvatarSkeleton.Get();
     if (avatarSkeleton != nullptr)

@@ -14,24 +14,27 @@ namespace kinetra
             if (allocator == nullptr || skeleton == nullptr)
                 return;
             Skeleton* rootSkeleton = CreateSkeleton(skeleton->m_Count, skeleton->m_AxesArray.m_Count, *allocator);
-            if (rootSkeleton == nullptr || !SetBlobPointer(constant.m_RootMotionSkeleton, rootSkeleton))
+            if (rootSkeleton == nullptr)
             {
                 ReportBlobReadFault("The root-motion skeleton of an old avatar could not be allocated");
                 return;
             }
+            constant.m_RootMotionSkeleton.Set(rootSkeleton);
             CopySkeleton(*skeleton, *rootSkeleton);
             SkeletonPose* rootPose = CreateSkeletonPose(*rootSkeleton, *allocator);
-            if (rootPose == nullptr || !SetBlobPointer(constant.m_RootMotionSkeletonPose, rootPose))
+            if (rootPose == nullptr)
             {
                 ReportBlobReadFault("The root-motion pose of an old avatar could not be allocated");
                 return;
             }
+            constant.m_RootMotionSkeletonPose.Set(rootPose);
             if (const SkeletonPose* pose = constant.m_AvatarSkeletonPose.Get())
                 CopySkeletonPose(*pose, *rootPose);
             const uint32_t count = skeleton->m_Count;
             int32_t* indices = AllocateBlobElements<int32_t>(allocator, count);
-            if (count != 0 && (indices == nullptr || !SetBlobPointer(constant.m_RootMotionSkeletonIndexArray.m_Data, indices)))
+            if (count != 0 && indices == nullptr)
                 return;
+            constant.m_RootMotionSkeletonIndexArray.m_Data.Set(indices);
             for (uint32_t i = 0; i < count; ++i)
                 indices[i] = static_cast<int32_t>(i);
             constant.m_RootMotionSkeletonIndexArray.m_Count = count;
@@ -46,10 +49,9 @@ namespace kinetra
                 return;
             const uint32_t avatarCount = GetAvatarNodeCount(constant);
             int32_t* reverse = AllocateBlobElements<int32_t>(allocator, avatarCount);
-            if (avatarCount != 0 && (reverse == nullptr || !SetBlobPointer(constant.m_HumanSkeletonReverseIndexArray.m_Data, reverse)))
+            if (avatarCount != 0 && reverse == nullptr)
                 return;
-            if (avatarCount == 0)
-                constant.m_HumanSkeletonReverseIndexArray.m_Data.Reset();
+            constant.m_HumanSkeletonReverseIndexArray.m_Data.Set(reverse);
             const BlobArray<int32_t>& forward = constant.m_HumanSkeletonIndexArray;
             const uint32_t forwardCount = forward.m_Data.IsNull() ? 0 : (forward.m_Count < humanCount ? forward.m_Count : humanCount);
             InvertIndexMap(reverse, forward.begin(), forwardCount, avatarCount);

@@ -51,8 +51,7 @@ namespace kinetra
                     else
                         upgraded[k] = k < state.m_BlendTreeConstantArray.m_Count ? static_cast<int32_t>(k) : -1;
                 }
-                if (!SetBlobPointer(indices.m_Data, upgraded))
-                    return;
+                indices.m_Data.Set(upgraded);
                 indices.m_Count = motionSets;
             }
             for (OffsetPtr<BlendTreeConstant>& tree : state.m_BlendTreeConstantArray)
@@ -217,8 +216,9 @@ namespace kinetra
                 if (m_Blend1dData.IsNull())
                 {
                     Blend1dDataConstant* data = AllocateBlobRecord<Blend1dDataConstant>(transfer.GetBlobAllocator());
-                    if (data == nullptr || !SetBlobPointer(m_Blend1dData, data))
+                    if (data == nullptr)
                         return;
+                    m_Blend1dData.Set(data);
                 }
                 TransferBlobArray(transfer, m_Blend1dData->m_ChildThresholdArray, "m_ChildThresholdArray");
             }
@@ -529,6 +529,8 @@ namespace kinetra
         ValueArray* defaults = AllocateBlobRecord<ValueArray>(&allocator);
         if (values == nullptr || defaults == nullptr)
             return false;
-        return constant.m_Values.Set(values) && constant.m_DefaultValues.Set(defaults);
+        constant.m_Values.Set(values);
+        constant.m_DefaultValues.Set(defaults);
+        return true;
     }
 }

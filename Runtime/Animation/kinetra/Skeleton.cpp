@@ -93,7 +93,7 @@ namespace kinetra
         uint32_t* ids = AllocateArray<uint32_t>(allocator, nodeCount, alignof(uint32_t));
         Axes* axes = CreateAxesArray(allocator, axesCount, 16);
         const bool allocated = (nodeCount == 0 || (nodes != nullptr && ids != nullptr)) && (axesCount == 0 || axes != nullptr);
-        if (!allocated || !skeleton->m_Node.Set(nodes) || !skeleton->m_ID.Set(ids) || !skeleton->m_AxesArray.m_Data.Set(axes))
+        if (!allocated)
         {
             allocator.Deallocate(axes);
             allocator.Deallocate(ids);
@@ -101,6 +101,9 @@ namespace kinetra
             allocator.Deallocate(skeleton);
             return nullptr;
         }
+        skeleton->m_Node.Set(nodes);
+        skeleton->m_ID.Set(ids);
+        skeleton->m_AxesArray.m_Data.Set(axes);
         // Every byte of a new node is 0xFF, so both of its indices read -1.
         if (nodes != nullptr)
             std::memset(static_cast<void*>(nodes), 0xFF, sizeof(Node) * nodeCount);
@@ -139,12 +142,13 @@ namespace kinetra
             return nullptr;
         SkeletonPose* pose = new (memory) SkeletonPose();
         xform* transforms = AllocateArray<xform>(allocator, skeleton.m_Count, 16);
-        if ((skeleton.m_Count != 0 && transforms == nullptr) || !pose->m_X.m_Data.Set(transforms))
+        if (skeleton.m_Count != 0 && transforms == nullptr)
         {
             allocator.Deallocate(transforms);
             allocator.Deallocate(pose);
             return nullptr;
         }
+        pose->m_X.m_Data.Set(transforms);
         pose->m_X.m_Count = skeleton.m_Count;
         return pose;
     }

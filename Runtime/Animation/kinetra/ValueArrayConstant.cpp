@@ -43,11 +43,7 @@ namespace kinetra
             entries[i].m_Type = type;
             entries[i].m_Index = i;
         }
-        if (!constant.m_ValueArray.m_Data.Set(entries))
-        {
-            allocator.Deallocate(entries);
-            return false;
-        }
+        constant.m_ValueArray.m_Data.Set(entries);
         constant.m_ValueArray.m_Count = count;
         return true;
     }

@@ -65,16 +65,6 @@ namespace kinetra
         return elements;
     }
 
-    // Points the field at the storage; a distance that does not fit is a recorded fault.
-    template<class T>
-    bool SetBlobPointer(OffsetPtr<T>& field, T* target)
-    {
-        if (field.Set(target))
-            return true;
-        ReportBlobReadFault("A blob record lies too far from the pointer that refers to it");
-        return false;
-    }
-
     // A blob array whose count is kept apart from its pointer (the skeleton's shared node count). The
     // meta flags go to the element nodes of the type tree.
     template<class TransferFunction, class T>
@@ -102,9 +92,8 @@ namespace kinetra
             if (found != ConvertingRead::kNeedConversion && transfer.BeginArrayTransfer("Array", "Array", stored) != ConvertingRead::kNotFound)
             {
                 T* elements = AllocateBlobElements<T>(transfer.GetBlobAllocator(), static_cast<uint32_t>(stored));
-                count = elements != nullptr && SetBlobPointer(data, elements) ? static_cast<uint32_t>(stored) : 0;
-                if (count == 0)
-                    data.Reset();
+                data.Set(elements);
+                count = elements != nullptr ? static_cast<uint32_t>(stored) : 0;
                 for (uint32_t i = 0; i < count; ++i)
                     transfer.Transfer(elements[i], "data");
                 transfer.EndArrayTransfer();
@@ -116,12 +105,10 @@ namespace kinetra
             const bool swap = TransferFunction::ConvertEndianess();
             const uint32_t stored = transfer.ReadCount(swap, BlobMinimumStreamSize<T>());
             T* elements = AllocateBlobElements<T>(transfer.GetBlobAllocator(), stored);
-            count = elements != nullptr && SetBlobPointer(data, elements) ? stored : 0;
+            data.Set(elements);
+            count = elements != nullptr ? stored : 0;
             if (count == 0)
-            {
-                data.Reset();
                 return;
-            }
             if constexpr (std::is_same<T, bool>::value)
             {
                 for (uint32_t i = 0; i < count; ++i)
@@ -268,8 +255,9 @@ namespace kinetra
                     }
                 }
                 pointee = AllocateBlobRecord<T>(transfer.GetBlobAllocator());
-                if (pointee == nullptr || !SetBlobPointer(*this, pointee))
+                if (pointee == nullptr)
                     return;
+                Set(pointee);
             }
             transfer.Transfer(*pointee, "data");
         }

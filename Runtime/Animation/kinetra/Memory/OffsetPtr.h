@@ -1,7 +1,8 @@
-// Self-relative references inside kinetra blobs. The 32-bit offset from the pointer's own address is
-// the only truth and is resolved on each access; the pointer-sized word after it keeps the layout of
-// the stored form and holds no address (it stays zero), so a blob copied byte for byte resolves to
-// its own pointees at the new place.
+// Self-relative references inside kinetra blobs. The offset from the pointer's own address is the
+// only truth and is resolved on each access; the pointer-sized word after it keeps the layout of the
+// stored form and holds no address (it stays zero), so a blob copied byte for byte resolves to its
+// own pointees at the new place. The offset is pointer-sized: 32 bits with 32-bit pointers, and on
+// 64-bit machines wide enough for two blocks of one blob that lie more than 2 GB apart.
 #pragma once
 
 #include <cstddef>
@@ -34,26 +35,13 @@ namespace kinetra
         T& operator*() const { return *Get(); }
         T& operator[](size_t index) const { return Get()[index]; }
 
-        // Stores the distance to p, or 0 for null. False (the pointer becomes null) when the distance
-        // does not fit 32 bits, which only two far-apart allocations on a 64-bit machine can give.
-        bool Set(T* p)
+        // Stores the distance to p, or 0 for null (a pointee never starts at the pointer itself).
+        void Set(T* p)
         {
-            if (p == nullptr)
-            {
-                m_Offset = 0;
-                return true;
-            }
-            const intptr_t distance = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(this));
-            if (distance == 0 || distance < INT32_MIN || distance > INT32_MAX)
-            {
-                m_Offset = 0;
-                return false;
-            }
-            m_Offset = static_cast<int32_t>(distance);
-            return true;
+            m_Offset = p == nullptr ? 0 : static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(this));
         }
         void Reset() { m_Offset = 0; }
-        int32_t GetOffset() const { return m_Offset; }
+        intptr_t GetOffset() const { return m_Offset; }
 
         // The pointee as the field "data" in every transfer kind; defined with the blob transfers.
         template<class TransferFunction>
@@ -61,7 +49,7 @@ namespace kinetra
         static const char* GetTypeString() { return "OffsetPtr"; }
 
     private:
-        int32_t m_Offset = 0;
+        intptr_t m_Offset = 0;
         uint8_t m_PointerWord[kPointerWordSize] = {};
     };
 
