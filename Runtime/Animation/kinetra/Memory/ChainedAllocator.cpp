@@ -8,8 +8,7 @@ namespace kinetra
 namespace memory
 {
     ChainedAllocator::ChainedAllocator(size_t blockSize)
-        : m_Reserved(0)
-        , m_Head(nullptr)
+        : m_Head(nullptr)
         , m_Tail(nullptr)
         , m_Current(nullptr)
         , m_BlockSize(blockSize)

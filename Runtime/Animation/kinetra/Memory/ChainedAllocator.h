@@ -46,7 +46,6 @@ namespace memory
         Block* CreateBlock(size_t room);
         void AppendBlock(Block* block);
 
-        uint32_t m_Reserved;
         Block* m_Head;
         Block* m_Tail;
         uint8_t* m_Current;
