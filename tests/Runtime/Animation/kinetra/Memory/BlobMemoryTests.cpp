@@ -12,6 +12,7 @@
 #include "Runtime/Animation/kinetra/Memory/InPlaceAllocator.h"
 #include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
 #include "Runtime/Animation/kinetra/Memory/OffsetPtr.h"
+#include "Runtime/Animation/kinetra/Memory/ResizeOffsetPtrArray.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 
 using namespace kinetra;
@@ -159,4 +160,22 @@ TEST(KinetraAllocator, AllocationsHonourTheirAlignmentAndAreFreedOneByOne)
     allocator.Deallocate(small);
     allocator.Deallocate(wide);
     allocator.Deallocate(nullptr);
+}
+
+TEST(ResizeOffsetPtrArray, GivesZeroedStorageOrAnEmptyArray)
+{
+    memory::ChainedAllocator allocator(256);
+    BlobArray<uint32_t> array;
+    ASSERT_TRUE(ResizeOffsetPtrArray(array, 5, allocator));
+    ASSERT_EQ(array.m_Count, 5u);
+    for (uint32_t value : array)
+        EXPECT_EQ(value, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(array.begin()) % alignof(uint32_t), 0u);
+    ASSERT_TRUE(ResizeOffsetPtrArray(array, 0, allocator));
+    EXPECT_EQ(array.m_Count, 0u);
+    EXPECT_TRUE(array.m_Data.IsNull());
+    BlobArray<float4> wide;
+    ASSERT_TRUE(ResizeOffsetPtrArray(wide, 3, allocator));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(wide.begin()) % 16, 0u);
+    EXPECT_EQ(wide[2], float4());
 }
