@@ -42,6 +42,11 @@ namespace
     }
 }
 
+const uint32_t* InitializeCrc32Table()
+{
+    return kCrc32Tables[0].data();
+}
+
 uint32_t Crc32Update(uint32_t crc, const void* bytes, size_t length)
 {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);

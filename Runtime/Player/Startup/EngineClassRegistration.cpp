@@ -1,6 +1,7 @@
 // The engine's class tables, in registration order.
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
@@ -22,4 +23,5 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterShadersClasses(registry);
     RegisterTextureClass(registry);
     RegisterPreloadDataClass(registry);
+    RegisterAvatarClass(registry);
 }

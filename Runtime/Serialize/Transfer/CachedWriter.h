@@ -33,6 +33,7 @@ public:
         WriteSlow(source, size);
     }
     void WriteByte(uint8_t value) { Write(&value, 1); }
+    void WriteChar(char value) { Write(&value, 1); }
     // A piece of at most one block that reaches the end of the current block.
     void WriteAcrossBlocks(const void* source, size_t size);
     // Zero bytes up to the next multiple of 4.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Serialize/Transfer/BlobAllocatorSlot.h"
 #include "Runtime/Serialize/Transfer/CachedReader.h"
 #include "Runtime/Serialize/Transfer/SwapEndian.h"
 #include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
@@ -16,7 +17,7 @@ class ConvertingRead;
 // Reads the active stored field into a value of the wanted type; false when it could not.
 typedef bool (*ConversionFunction)(void* data, ConvertingRead& transfer);
 
-class ConvertingRead
+class ConvertingRead : public BlobAllocatorSlot
 {
 public:
     // BeginTransfer results.

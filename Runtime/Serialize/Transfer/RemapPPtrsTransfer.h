@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Serialize/Transfer/BlobAllocatorSlot.h"
 #include "Runtime/Serialize/Transfer/GenerateIDFunctor.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/TransferMetaFlags.h"
 
-class RemapPPtrsTransfer final
+class RemapPPtrsTransfer final : public BlobAllocatorSlot
 {
 public:
     static constexpr bool IsReading() { return false; }

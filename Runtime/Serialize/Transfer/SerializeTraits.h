@@ -46,10 +46,14 @@ ORVIX_SERIALIZE_BASIC_TYPE(double, CommonString::kLiteral_double)
 
 #undef ORVIX_SERIALIZE_BASIC_TYPE
 
+class EngineString;
+
 template<class T>
 struct IsSerializeString : std::false_type {};
 template<class Traits, class Alloc>
 struct IsSerializeString<std::basic_string<char, Traits, Alloc>> : std::true_type {};
+template<>
+struct IsSerializeString<EngineString> : std::true_type {};
 
 template<class T>
 struct IsSerializeVector : std::false_type {};

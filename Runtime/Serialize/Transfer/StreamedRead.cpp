@@ -74,3 +74,35 @@ void StreamedRead::TransferPPtrSwapped(int32_t& instanceID)
     SwapEndianBytes(pathID);
     instanceID = (m_Options & kReadWriteFromSerializedFile) != 0 ? PersistentIDToInstanceID(fileID, pathID) : fileID;
 }
+
+uint32_t StreamedRead::TransferUInt32Swapped(uint32_t& data)
+{
+    m_Reader.Read(&data, sizeof(data));
+    SwapEndianBytes(data);
+    return data;
+}
+
+int32_t StreamedRead::TransferInt32Swapped(int32_t& data)
+{
+    m_Reader.Read(&data, sizeof(data));
+    SwapEndianBytes(data);
+    return data;
+}
+
+int64_t StreamedRead::TransferInt64Swapped(int64_t& data)
+{
+    uint32_t halves[2] = { 0, 0 };
+    m_Reader.Read(halves, sizeof(halves));
+    SwapEndianBytes(halves[0]);
+    SwapEndianBytes(halves[1]);
+    const uint32_t exchanged[2] = { halves[1], halves[0] };
+    std::memcpy(&data, exchanged, sizeof(data));
+    return data;
+}
+
+float StreamedRead::TransferFloatSwapped(float& data)
+{
+    m_Reader.Read(&data, sizeof(data));
+    SwapEndianBytes(data);
+    return data;
+}

@@ -9,10 +9,11 @@
 #include <type_traits>
 
 #include "Runtime/Core/Memory/MemLabel.h"
+#include "Runtime/Serialize/Transfer/BlobAllocatorSlot.h"
 #include "Runtime/Serialize/Transfer/CachedReader.h"
 #include "Runtime/Serialize/Transfer/SwapEndian.h"
 
-class StreamedRead
+class StreamedRead : public BlobAllocatorSlot
 {
 public:
     StreamedRead();
@@ -47,6 +48,13 @@ public:
     // An element count; 0 when it is negative or more elements than the stream can still hold at
     // `minimumElementSize` bytes each (the reader then has logged and gone out of bounds).
     uint32_t ReadCount(bool swap, uint64_t minimumElementSize);
+
+    // One value at the cursor, stored byte-swapped; the value is also returned. The 64-bit read swaps
+    // the bytes of each 32-bit half and exchanges the halves, which is the whole value reversed.
+    uint32_t TransferUInt32Swapped(uint32_t& data);
+    int32_t TransferInt32Swapped(int32_t& data);
+    int64_t TransferInt64Swapped(int64_t& data);
+    float TransferFloatSwapped(float& data);
 
     // A 32-bit length and the bytes, no alignment of its own; in resource-image mode (length,
     // offset) with the bytes taken from the image.

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Serialize/Transfer/BlobAllocatorSlot.h"
 #include "Runtime/Serialize/Transfer/CachedWriter.h"
 
-class StreamedWrite
+class StreamedWrite : public BlobAllocatorSlot
 {
 public:
     StreamedWrite();

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Serialize/Transfer/BlobAllocatorSlot.h"
 
 class TypeTree;
 
-class TypeTreeGenerator
+class TypeTreeGenerator : public BlobAllocatorSlot
 {
 public:
     // The native object's address and size let nodes record where their values live.

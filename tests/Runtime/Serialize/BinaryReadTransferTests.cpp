@@ -204,3 +204,25 @@ namespace
         }
     }
 }
+
+TEST(StreamedReadSwapped, ValuesAreReversedAndAlsoReturned)
+{
+    // Big-endian 0x01020304, -2, 0x0102030405060708 and 1.5f, across a block boundary at 3 bytes.
+    const std::vector<uint8_t> bytes = { 1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFE, 1, 2, 3, 4, 5, 6, 7, 8, 0x3F, 0xC0, 0, 0 };
+    ByteBlocks blocks(bytes, 3);
+    SwappedBinaryReadTransfer transfer;
+    CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+    reader.InitRead(blocks.Cacher(), 0, bytes.size());
+    uint32_t u = 0;
+    int32_t i = 0;
+    int64_t wide = 0;
+    float f = 0.0f;
+    EXPECT_EQ(transfer.TransferUInt32Swapped(u), 0x01020304u);
+    EXPECT_EQ(u, 0x01020304u);
+    EXPECT_EQ(transfer.TransferInt32Swapped(i), -2);
+    EXPECT_EQ(transfer.TransferInt64Swapped(wide), 0x0102030405060708);
+    EXPECT_EQ(wide, 0x0102030405060708);
+    EXPECT_EQ(transfer.TransferFloatSwapped(f), 1.5f);
+    EXPECT_FALSE(reader.IsOutOfBounds());
+    EXPECT_EQ(reader.End(), bytes.size());
+}

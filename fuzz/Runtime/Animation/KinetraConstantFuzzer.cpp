@@ -1,0 +1,194 @@
+// Fuzz target: arbitrary bytes read as an Avatar or as a controller constant by the native,
+// byte-swapped and converting reads, then every offset of what was read walked by writing it again.
+// Control byte: bit 7 picks the controller constant, bit 6 the big-endian converting read, the low
+// six bits the block size.
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/kinetra/AvatarConstant.h"
+#include "Runtime/Animation/kinetra/ControllerConstant.h"
+#include "Runtime/Animation/kinetra/KinetraFieldRenames.h"
+#include "Runtime/Animation/kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/TypeTreeByteSwap.h"
+#include "tools/KinetraBuilder/ContentBuilder.h"
+
+namespace
+{
+    TypeTree* s_AvatarTree = nullptr;
+    TypeTree* s_ControllerTree = nullptr;
+
+    // Writing resolves every offset pointer and touches every element the record reaches.
+    template<class T>
+    size_t WalkByWriting(T& record)
+    {
+        BlockMemoryCacheWriter sink(kMemSerialization);
+        BinaryWriteTransfer transfer;
+        CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
+        writer.InitWrite(sink);
+        transfer.TransferRoot(record, T::GetTypeString());
+        writer.CompleteWriting();
+        return static_cast<size_t>(sink.GetLength());
+    }
+
+    void CheckAvatar(Avatar& avatar)
+    {
+        // A load never leaves a constant that fails its check.
+        kinetra::AvatarConstant* constant = avatar.GetAvatarConstant();
+        if (constant == nullptr || kinetra::CheckAvatarConstant(*constant) != nullptr)
+            std::abort();
+        avatar.CheckConsistency();
+        avatar.IsHuman();
+        WalkByWriting(*constant);
+    }
+
+    // What an asset does with its controller constant: read it, then keep it only when it passes.
+    template<class Kind>
+    void ReadController(Kind& transfer)
+    {
+        kinetra::memory::ChainedAllocator allocator(4096);
+        kinetra::ControllerConstant* constant = new (allocator.Allocate(sizeof(kinetra::ControllerConstant), alignof(kinetra::ControllerConstant))) kinetra::ControllerConstant();
+        transfer.SetBlobAllocator(&allocator);
+        bool failed = false;
+        {
+            kinetra::BlobReadScope scope;
+            transfer.TransferRoot(*constant, kinetra::ControllerConstant::GetTypeString());
+            failed = scope.HasFaults();
+        }
+        if (failed || kinetra::CheckControllerConstant(*constant) != nullptr)
+            kinetra::ClearControllerConstant(*constant, allocator);
+        if (kinetra::CheckControllerConstant(*constant) != nullptr)
+            std::abort();
+        WalkByWriting(*constant);
+    }
+
+    template<class Kind>
+    void ReadStreamed(FuzzBlocks& blocks, bool controller)
+    {
+        Kind transfer;
+        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+        reader.InitRead(blocks.Cacher(), 0, blocks.GetLength());
+        if (controller)
+        {
+            ReadController(transfer);
+        }
+        else
+        {
+            Avatar avatar(kMemBaseObject);
+            avatar.VirtualRedirectTransfer(transfer);
+            CheckAvatar(avatar);
+        }
+        reader.End();
+    }
+
+    void ReadConverting(FuzzBlocks& blocks, bool controller, bool swap)
+    {
+        ConvertingReadTransfer transfer;
+        const TypeTree& tree = controller ? *s_ControllerTree : *s_AvatarTree;
+        CachedReader& reader = transfer.SetupRead(tree.Root(), 0, blocks.GetLength(), swap ? kSwapEndianess : 0u, kMemBaseObject);
+        reader.InitRead(blocks.Cacher(), 0, blocks.GetLength());
+        if (controller)
+        {
+            ReadController(transfer);
+        }
+        else
+        {
+            Avatar avatar(kMemBaseObject);
+            avatar.VirtualRedirectTransfer(transfer);
+            CheckAvatar(avatar);
+        }
+        reader.End();
+    }
+
+    std::vector<uint8_t> ControllerStream(kinetra::ControllerConstant& constant, bool swapped)
+    {
+        BlockMemoryCacheWriter sink(kMemSerialization);
+        BinaryWriteTransfer transfer;
+        CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
+        writer.InitWrite(sink);
+        transfer.TransferRoot(constant, kinetra::ControllerConstant::GetTypeString());
+        writer.CompleteWriting();
+        std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
+        for (size_t at = 0; at < bytes.size(); at += BlockMemoryCacheWriter::kBlockSize)
+            std::memcpy(bytes.data() + at, sink.GetBlocks()[at / BlockMemoryCacheWriter::kBlockSize], std::min<size_t>(BlockMemoryCacheWriter::kBlockSize, bytes.size() - at));
+        return swapped ? SwapStreamByTypeTree(*s_ControllerTree, bytes) : bytes;
+    }
+
+    // The builder's humanoid and generic avatars and the player controller, at a few block sizes, in
+    // each byte order.
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        const uint8_t controls[] = { 0, 15, 0x40 | 35 };
+        const std::pair<const char*, kinetra::builder::AvatarDescription> avatars[] = {
+            { "humanoid", kinetra::builder::MakeHumanoidAvatarDescription() },
+            { "generic", kinetra::builder::MakeGenericAvatarDescription(30) },
+        };
+        for (const auto& entry : avatars)
+        {
+            Avatar avatar(kMemBaseObject);
+            uint32_t size = 0;
+            avatar.SetAvatarConstant(kinetra::builder::BuildAvatarConstant(entry.second, avatar.GetBlobAllocator(), &size), size);
+            for (const auto& path : kinetra::builder::BuildPathTable(entry.second))
+                avatar.GetTOS().emplace(path.first, EngineString(path.second.c_str()));
+            for (uint8_t control : controls)
+            {
+                std::vector<uint8_t> bytes = { control };
+                const std::vector<uint8_t> stream = WriteObjectStream(avatar, (control & 0x40) != 0);
+                bytes.insert(bytes.end(), stream.begin(), stream.end());
+                writer.Add(std::string("avatar-") + entry.first + "-" + std::to_string(control), bytes);
+            }
+        }
+        kinetra::memory::ChainedAllocator allocator(4096);
+        kinetra::ControllerConstant* controller = kinetra::builder::BuildControllerConstant(kinetra::builder::MakePlayerControllerDescription(), allocator);
+        for (uint8_t control : controls)
+        {
+            std::vector<uint8_t> bytes = { static_cast<uint8_t>(control | 0x80) };
+            const std::vector<uint8_t> stream = ControllerStream(*controller, (control & 0x40) != 0);
+            bytes.insert(bytes.end(), stream.begin(), stream.end());
+            writer.Add("controller-" + std::to_string(control), bytes);
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    InitializeSerializeFuzzing();
+    kinetra::RegisterConstantFieldRenames();
+    static TypeTree avatarTree;
+    Avatar avatar(kMemBaseObject);
+    TypeTreeTransfer avatarTransfer(avatarTree, 0, &avatar, sizeof(avatar));
+    avatar.VirtualRedirectTransfer(avatarTransfer);
+    s_AvatarTree = &avatarTree;
+    static TypeTree controllerTree;
+    kinetra::ControllerConstant controller;
+    TypeTreeTransfer controllerTransfer(controllerTree, 0, &controller, sizeof(controller));
+    controllerTransfer.TransferRoot(controller, kinetra::ControllerConstant::GetTypeString());
+    s_ControllerTree = &controllerTree;
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t control = data[0];
+    const bool controller = (control & 0x80) != 0;
+    FuzzBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
+    ReadStreamed<BinaryReadTransfer>(blocks, controller);
+    ReadStreamed<SwappedBinaryReadTransfer>(blocks, controller);
+    ReadConverting(blocks, controller, (control & 0x40) != 0);
+    return 0;
+}
