@@ -316,6 +316,15 @@ namespace Tarmic
         constexpr void* DirectOf(R (C::*)(A...) const) { return reinterpret_cast<void*>(&DirectConstMember<Fn, C, R, A...>); }
         template<auto Fn, class R, class... A>
         constexpr void* DirectOf(R (*)(A...)) { return reinterpret_cast<void*>(Fn); }
+        // Typed callers call instance entries as R(void*, A...); a function taking S* first is
+        // reached through this thunk, so no call goes through a pointer of the wrong type.
+        template<auto Fn, class S, class R, class... A>
+        R DirectFreeInstance(void* self, A... args)
+        {
+            return Fn(static_cast<S*>(self), args...);
+        }
+        template<auto Fn, class S, class R, class... A>
+        constexpr void* DirectFreeInstanceOf(R (*)(S*, A...)) { return reinterpret_cast<void*>(&DirectFreeInstance<Fn, S, R, A...>); }
 
         template<class C, class R, class... A>
         inline void AddMemberMethod(ClassBuilder& b, const char* name, uint32_t flags, R (C::*)(A...), TarmicInvoker invoker, void* direct)
@@ -350,7 +359,7 @@ namespace Tarmic
         template<auto Fn>
         inline void AddInstanceFunction(ClassBuilder& b, const char* name, uint32_t flags)
         {
-            AddFreeInstanceMethod(b, name, flags == 0 ? kMethodPublic : flags, Fn, &InvokeFreeInstance<Fn>, reinterpret_cast<void*>(Fn));
+            AddFreeInstanceMethod(b, name, flags == 0 ? kMethodPublic : flags, Fn, &InvokeFreeInstance<Fn>, DirectFreeInstanceOf<Fn>(Fn));
         }
 
         template<class R, class... A>
