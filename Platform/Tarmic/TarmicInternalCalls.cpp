@@ -1,6 +1,7 @@
 // The internal-call table, by exact name.
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -43,11 +44,24 @@ namespace Tarmic
         return found == Table().functions.end() ? nullptr : found->second;
     }
 
-    void* ResolveInternalCall(const char* name)
+    void* LookupInternalCallSignature(const char* signature)
     {
-        void* function = LookupInternalCall(name);
+        if (void* function = LookupInternalCall(signature))
+            return function;
+        if (signature == nullptr)
+            return nullptr;
+        const char* open = std::strchr(signature, '(');
+        if (open == nullptr)
+            return nullptr;
+        const std::string bare(signature, static_cast<size_t>(open - signature));
+        return LookupInternalCall(bare.c_str());
+    }
+
+    void* ResolveInternalCall(const char* signature)
+    {
+        void* function = LookupInternalCallSignature(signature);
         if (function == nullptr)
-            RaiseMissingMethod((std::string("Internal call '") + (name != nullptr ? name : "") + "' is not registered.").c_str());
+            RaiseMissingMethod((std::string("Internal call '") + (signature != nullptr ? signature : "") + "' is not registered.").c_str());
         return function;
     }
 }

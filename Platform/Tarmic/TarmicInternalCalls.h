@@ -8,8 +8,11 @@ namespace Tarmic
     void AddInternalCall(const char* name, void* function);
     // Null when the name is not registered.
     void* LookupInternalCall(const char* name);
-    // For script code: the function, or MissingMethodException naming the call.
-    void* ResolveInternalCall(const char* name);
+    // A signature ("Ns.Type::Name(System.Int32)") as a whole, then the bare name before its "(";
+    // null when neither is registered.
+    void* LookupInternalCallSignature(const char* signature);
+    // For script code: LookupInternalCallSignature, or MissingMethodException naming the call.
+    void* ResolveInternalCall(const char* signature);
 }
 
 // A script-side wrapper resolves its call once: TARMIC_INTERNAL_CALL(fn, int32_t (*)(int32_t), "Ns.Type::Name");

@@ -55,6 +55,9 @@ namespace Tarmic
         const TarmicMethod* target = ResolveVirtual(object->m_Class, method);
         if (target == nullptr)
             RaiseMissingMethod(method->m_Name);
+        // An override on a value type works on the value, which a box keeps right after its header.
+        if (target->m_Class->IsValueType())
+            return CallMethod<R, A...>(target, reinterpret_cast<char*>(object) + kBoxedValueOffset, args...);
         return CallMethod<R, A...>(target, object, args...);
     }
 }

@@ -1,19 +1,46 @@
-// The registration stubs of the script API's internal calls, in name order.
+// The registration stubs of the script API's internal calls, generated from the tables.
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 
+#include "Runtime/ScriptAPI/GizmosBindings.h"
+#include "Runtime/ScriptAPI/InternalCallSupport.h"
+#include "Runtime/ScriptAPI/LayerBindings.h"
+#include "Runtime/ScriptAPI/MathBindings.h"
+#include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
+#include "Runtime/ScriptAPI/RandomBindings.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
+#include "Runtime/ScriptAPI/TimeBindings.h"
+#include "Scripts/Engine/InternalCallTables.h"
 
 namespace
 {
     typedef void (*InternalCallRegistrationStub)();
 
-    const InternalCallRegistrationStub kInternalCallRegistrationStubs[] = {
-        &RegisterInternalCall_Shader_PropertyToID,
+    struct StubRow
+    {
+        const char* name;
+        InternalCallRegistrationStub stub;
     };
+
+#define ORVIX_REGISTRATION_STUB_ROW(Id, Kind, Type, Method, Implementation, ...) \
+    { OrvixEngine::InternalCalls::Id::kName, &RegisterInternalCallStub<OrvixEngine::InternalCalls::Id, &Implementation> },
+
+    const StubRow kStubs[] = { ORVIX_INTERNAL_CALL_TABLES(ORVIX_REGISTRATION_STUB_ROW) };
+
+#undef ORVIX_REGISTRATION_STUB_ROW
 }
 
 void RegisterScriptAPIInternalCalls()
 {
-    for (InternalCallRegistrationStub stub : kInternalCallRegistrationStubs)
-        stub();
+    for (const StubRow& row : kStubs)
+        row.stub();
+}
+
+size_t GetScriptAPIInternalCallCount()
+{
+    return sizeof(kStubs) / sizeof(kStubs[0]);
+}
+
+const char* GetScriptAPIInternalCallName(size_t index)
+{
+    return index < GetScriptAPIInternalCallCount() ? kStubs[index].name : nullptr;
 }

@@ -1,6 +1,12 @@
-// The script API's list of internal-call registration stubs, one per call built so far. Start-up
-// installs it with SetInternalCallRegistration(&RegisterScriptAPIInternalCalls), and the script
+// The script API's registration stubs, one per row of the internal-call tables. Start-up installs
+// the list with SetInternalCallRegistration(&RegisterScriptAPIInternalCalls), and the script
 // manager runs it through RegisterAllInternalCalls before the script runtime starts.
 #pragma once
 
+#include <cstddef>
+
 void RegisterScriptAPIInternalCalls();
+
+// The bare names the list registers, in table order.
+size_t GetScriptAPIInternalCallCount();
+const char* GetScriptAPIInternalCallName(size_t index);

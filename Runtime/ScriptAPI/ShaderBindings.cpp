@@ -6,12 +6,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
-#include "Runtime/Tarmic/ScriptingObjects.h"
-#include "Runtime/Tarmic/ScriptingStrings.h"
+#include "Runtime/ScriptAPI/InternalCallSupport.h"
 
-int32_t ShaderBindings::PropertyToID(ScriptingStringPtr name)
+int32_t ShaderBindings::PropertyToID(TarmicString* name)
 {
-    if (ScriptingStringIsNull(&name))
+    if (name == nullptr)
         return -1;
     // Before the registry starts, Init would keep pointers to this call's temporaries and write
     // through them later; scripts never run that early, so the call only refuses.
@@ -20,14 +19,8 @@ int32_t ShaderBindings::PropertyToID(ScriptingStringPtr name)
         ErrorString("Shader.PropertyToID was called before the shader property names were initialized.");
         return -1;
     }
-    std::string text;
-    ScriptingStringToUTF8Ref(text, &name);
+    const std::string text = ScriptStringArgument(name);
     FastPropertyName property;
     property.Init(text.c_str());
     return property.index;
-}
-
-void RegisterInternalCall_Shader_PropertyToID()
-{
-    RegisterInternalCall("OrvixEngine.Shader::PropertyToID", reinterpret_cast<void*>(&ShaderBindings::PropertyToID));
 }

@@ -3,14 +3,11 @@
 
 #include <cstdint>
 
-#include "Runtime/Tarmic/ScriptingTypes.h"
+struct TarmicString;
 
 namespace ShaderBindings
 {
     // "OrvixEngine.Shader::PropertyToID": the interned property ID of the name's UTF-8 text, the
     // same for the same text for the life of the process; -1 for a null string.
-    int32_t PropertyToID(ScriptingStringPtr name);
+    int32_t PropertyToID(TarmicString* name);
 }
-
-// Hands "OrvixEngine.Shader::PropertyToID" to the script runtime's internal-call table.
-void RegisterInternalCall_Shader_PropertyToID();

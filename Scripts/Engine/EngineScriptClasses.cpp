@@ -1,11 +1,16 @@
 // The classes of the compiled-in "OrvixEngine.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/Engine/Gizmos.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/NativeValueClasses.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/OrvixException.h"
+#include "Scripts/Engine/PlayerPrefs.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SerializationAttributes.h"
 #include "Scripts/Engine/StackTraceUtility.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/ValueTypes.h"
 
@@ -23,9 +28,18 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Rect)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Matrix4x4)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Bounds)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Ray)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Plane)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Color)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Color32)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, LayerMask)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, MathfInternal)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Mathf)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Time)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Random)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, PlayerPrefs)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, PlayerPrefsException)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gizmos)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationCurve)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gradient)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializeField)

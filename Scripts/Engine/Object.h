@@ -14,6 +14,20 @@ namespace OrvixEngine
         TARMIC_CLASS(Object, TarmicObject, "OrvixEngine", "Object")
         TARMIC_FIELD(int32_t, m_InstanceID, Tarmic::kFieldPrivate)
         TARMIC_FIELD(void*, m_CachedPtr, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(CompareBaseObjects)
+        TARMIC_METHOD(IsNativeObjectAlive)
+        TARMIC_METHOD_NAMED("op_Equality", OpEquality)
+        TARMIC_METHOD_NAMED("op_Inequality", OpInequality)
+        TARMIC_METHOD(Equals, Tarmic::kOverride)
+
+        // Identity by instance ID; a destroyed object (cached pointer zero) compares equal to null.
+        static bool CompareBaseObjects(Object* a, Object* b);
+        // Raises NullReferenceException for null.
+        static bool IsNativeObjectAlive(Object* object);
+        static bool OpEquality(Object* a, Object* b) { return CompareBaseObjects(a, b); }
+        static bool OpInequality(Object* a, Object* b) { return !CompareBaseObjects(a, b); }
+        // Anything that is not an engine object counts as null.
+        bool Equals(TarmicObject* other);
     };
 
     static_assert(TARMIC_OFFSETOF(Object, m_InstanceID) == Tarmic::kInstanceIDOffset, "the engine reads the instance ID here");

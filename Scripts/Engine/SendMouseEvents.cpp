@@ -24,17 +24,6 @@ namespace OrvixEngine
             return object != nullptr && object->m_CachedPtr != nullptr;
         }
 
-        bool CompareBaseObjects(const Object* a, const Object* b)
-        {
-            if (a == nullptr && b == nullptr)
-                return true;
-            if (b == nullptr)
-                return !IsAlive(a);
-            if (a == nullptr)
-                return !IsAlive(b);
-            return a->m_InstanceID == b->m_InstanceID;
-        }
-
         // Half-open: a point on the right or top edge is outside.
         bool RectContains(const Rect& rect, const Vector3& point)
         {
@@ -75,7 +64,7 @@ namespace OrvixEngine
 
     bool MouseHit::SameAs(const MouseHit& other) const
     {
-        return CompareBaseObjects(target, other.target) && CompareBaseObjects(camera, other.camera);
+        return Object::CompareBaseObjects(target, other.target) && Object::CompareBaseObjects(camera, other.camera);
     }
 
     void MouseHit::SendMessage(const char* message) const
@@ -153,7 +142,7 @@ namespace OrvixEngine
                 const int32_t events = eventMask != nullptr ? eventMask(camera) : 0;
                 if (events == 0 || screenPointToRay == nullptr)
                     continue;
-                Ray ray = screenPointToRay(camera, &position);
+                MouseEventCalls::Ray ray = screenPointToRay(camera, &position);
                 const float nearPlane = nearClip != nullptr ? nearClip(camera) : 0.0f;
                 const float farPlane = farClip != nullptr ? farClip(camera) : 0.0f;
                 const float distance = ApproximatelyZero(ray.direction.z) ? std::numeric_limits<float>::infinity()

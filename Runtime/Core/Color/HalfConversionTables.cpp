@@ -35,5 +35,12 @@ void HalfConversionTables::Build()
             m_Shift[i] = 13;
         }
     }
-    m_Ready = true;
+    m_Ready.store(true, std::memory_order_release);
+}
+
+HalfConversionTables& GetHalfConversionTables()
+{
+    // Constant-initialised, so a conversion from a static initialiser finds it.
+    static constinit HalfConversionTables s_Tables{};
+    return s_Tables;
 }

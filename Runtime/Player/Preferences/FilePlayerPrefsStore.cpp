@@ -14,8 +14,13 @@ FilePlayerPrefsStore::FilePlayerPrefsStore(std::string path, const PlayerPrefsFi
     , m_Calls(calls != nullptr ? *calls : GetSystemPlayerPrefsFileCalls())
     , m_SavingBlockedReported(false)
     , m_Dirty(false)
+    , m_FileSize(PlayerPrefsFileFixedSize())
 {
     Load();
+    std::vector<PlayerPrefsEntries::EntryRef> entries;
+    m_Entries.GetSorted(entries);
+    for (const PlayerPrefsEntries::EntryRef& entry : entries)
+        m_FileSize += PlayerPrefsEntryFileSize(entry.first->size(), *entry.second);
 }
 
 FilePlayerPrefsStore::~FilePlayerPrefsStore()
@@ -67,20 +72,33 @@ void FilePlayerPrefsStore::Load()
     }
 }
 
+bool FilePlayerPrefsStore::SetLocked(std::string_view key, PlayerPrefsValue value)
+{
+    const PlayerPrefsValue* old = m_Entries.Find(key);
+    const size_t oldSize = old != nullptr ? PlayerPrefsEntryFileSize(key.size(), *old) : 0;
+    const size_t newFileSize = m_FileSize - oldSize + PlayerPrefsEntryFileSize(key.size(), value);
+    if (newFileSize > kMaxPlayerPrefsFileSize)
+    {
+        ErrorString(Format("The player preference '%.64s' was not stored: the preferences file would need %zu bytes, more than the %zu it may hold.",
+            std::string(key).c_str(), newFileSize, kMaxPlayerPrefsFileSize));
+        return false;
+    }
+    m_Entries.Set(key, std::move(value));
+    m_FileSize = newFileSize;
+    m_Dirty = true;
+    return true;
+}
+
 bool FilePlayerPrefsStore::SetInt(std::string_view key, int32_t value)
 {
     Mutex::AutoLock lock(m_Lock);
-    m_Entries.Set(key, PlayerPrefsValue::Integer(value));
-    m_Dirty = true;
-    return true;
+    return SetLocked(key, PlayerPrefsValue::Integer(value));
 }
 
 bool FilePlayerPrefsStore::SetFloat(std::string_view key, float value)
 {
     Mutex::AutoLock lock(m_Lock);
-    m_Entries.Set(key, PlayerPrefsValue::Float(value));
-    m_Dirty = true;
-    return true;
+    return SetLocked(key, PlayerPrefsValue::Float(value));
 }
 
 bool FilePlayerPrefsStore::SetString(std::string_view key, std::string_view value)
@@ -88,9 +106,7 @@ bool FilePlayerPrefsStore::SetString(std::string_view key, std::string_view valu
     // The copy is made before the lock, so other threads wait only for the map update.
     PlayerPrefsValue stored = PlayerPrefsValue::String(std::string(value));
     Mutex::AutoLock lock(m_Lock);
-    m_Entries.Set(key, std::move(stored));
-    m_Dirty = true;
-    return true;
+    return SetLocked(key, std::move(stored));
 }
 
 int32_t FilePlayerPrefsStore::GetInt(std::string_view key, int32_t defaultValue) const
@@ -120,8 +136,13 @@ bool FilePlayerPrefsStore::HasKey(std::string_view key) const
 void FilePlayerPrefsStore::DeleteKey(std::string_view key)
 {
     Mutex::AutoLock lock(m_Lock);
-    if (m_Entries.Remove(key))
-        m_Dirty = true;
+    const PlayerPrefsValue* old = m_Entries.Find(key);
+    if (old == nullptr)
+        return;
+    const size_t oldSize = PlayerPrefsEntryFileSize(key.size(), *old);
+    m_Entries.Remove(key);
+    m_FileSize -= oldSize;
+    m_Dirty = true;
 }
 
 void FilePlayerPrefsStore::DeleteAll()
@@ -130,6 +151,7 @@ void FilePlayerPrefsStore::DeleteAll()
     if (m_Entries.Count() != 0)
         m_Dirty = true;
     m_Entries.Clear();
+    m_FileSize = PlayerPrefsFileFixedSize();
 }
 
 bool FilePlayerPrefsStore::Sync()

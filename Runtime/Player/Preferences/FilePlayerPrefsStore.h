@@ -27,6 +27,8 @@ public:
     // Does not save: saving at quit is the player's Sync, whose failure it can still report.
     ~FilePlayerPrefsStore() override;
 
+    // A set that would make the file larger than it may hold is refused (false, logged) and changes
+    // nothing, so every Sync can still save what the store holds.
     bool SetInt(std::string_view key, int32_t value) override;
     bool SetFloat(std::string_view key, float value) override;
     bool SetString(std::string_view key, std::string_view value) override;
@@ -47,6 +49,8 @@ public:
 
 private:
     void Load();
+    // Stores the value when the file still fits afterwards; the lock is held.
+    bool SetLocked(std::string_view key, PlayerPrefsValue value);
 
     const std::string m_Path;
     const PlayerPrefsFileCalls& m_Calls;
@@ -57,4 +61,6 @@ private:
     std::string m_SavingBlockedReason;
     bool m_SavingBlockedReported;
     bool m_Dirty;
+    // Bytes the file would take with the entries held now.
+    size_t m_FileSize;
 };

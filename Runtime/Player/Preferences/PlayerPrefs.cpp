@@ -11,6 +11,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemPosix.h"
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
 
 namespace
 {
@@ -161,4 +162,11 @@ bool PlayerPrefs::OnPlayerQuit()
         saved = device->Sync() && saved;
     ReleaseDeviceStore();
     return saved;
+}
+
+void InstallPlayerPrefsForScripts()
+{
+    static const PlayerPrefsScriptStore kCalls = { &PlayerPrefs::SetInt, &PlayerPrefs::SetFloat, &PlayerPrefs::SetString,
+        &PlayerPrefs::GetInt, &PlayerPrefs::GetFloat, &PlayerPrefs::GetString, &PlayerPrefs::DeleteAll };
+    SetPlayerPrefsScriptStore(&kCalls);
 }

@@ -36,12 +36,6 @@ namespace
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
 
-    size_t EncodedSize(const std::string& key, const PlayerPrefsValue& value)
-    {
-        const size_t payload = value.kind == PlayerPrefsKind::kString ? 4 + value.text.size() : 4;
-        return 1 + 4 + key.size() + payload;
-    }
-
     // Reads forward over the entry area; every read checks what is left first.
     class Reader
     {
@@ -92,6 +86,17 @@ namespace
     }
 }
 
+size_t PlayerPrefsFileFixedSize()
+{
+    return kHeaderSize + kChecksumSize;
+}
+
+size_t PlayerPrefsEntryFileSize(size_t keySize, const PlayerPrefsValue& value)
+{
+    const size_t payload = value.kind == PlayerPrefsKind::kString ? 4 + value.text.size() : 4;
+    return 1 + 4 + keySize + payload;
+}
+
 uint64_t PlayerPrefsFileChecksum(const uint8_t* data, size_t size)
 {
     return MurmurHash64A(data, size, kChecksumSeedLow, kChecksumSeedHigh);
@@ -107,7 +112,7 @@ bool EncodePlayerPrefsFile(const PlayerPrefsEntries& entries, std::vector<uint8_
     size_t total = kHeaderSize + kChecksumSize;
     for (const PlayerPrefsEntries::EntryRef& entry : sorted)
     {
-        total += EncodedSize(*entry.first, *entry.second);
+        total += PlayerPrefsEntryFileSize(entry.first->size(), *entry.second);
         if (total > kMaxPlayerPrefsFileSize)
         {
             outError = Format("the preferences need more than the %zu bytes a preferences file may hold", kMaxPlayerPrefsFileSize);

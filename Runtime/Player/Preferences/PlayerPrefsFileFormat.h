@@ -14,6 +14,7 @@
 #include <vector>
 
 class PlayerPrefsEntries;
+struct PlayerPrefsValue;
 
 // Larger files are neither written nor read, so a damaged length can never ask for unbounded memory
 // and whatever one run saves, the next run can load.
@@ -26,5 +27,9 @@ bool EncodePlayerPrefsFile(const PlayerPrefsEntries& entries, std::vector<uint8_
 // anything but a complete file of this version: bad magic, another version, a checksum mismatch,
 // truncation, an unknown kind, a key holding '@' or one given twice, bytes after the last entry.
 bool DecodePlayerPrefsFile(const uint8_t* data, size_t size, PlayerPrefsEntries& outEntries, std::string& outError);
+// What the file takes besides its entries (header and checksum), and what one entry adds, so a store
+// can keep the size of its next file without encoding it.
+size_t PlayerPrefsFileFixedSize();
+size_t PlayerPrefsEntryFileSize(size_t keySize, const PlayerPrefsValue& value);
 // The checksum over data, as the trailer holds it.
 uint64_t PlayerPrefsFileChecksum(const uint8_t* data, size_t size);

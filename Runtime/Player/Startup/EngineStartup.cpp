@@ -21,6 +21,7 @@
 #include "Runtime/Platform/iOS/Sensors.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/StartupState.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
@@ -127,8 +128,10 @@ void InitEngineOnLaunch(const char* bundlePath)
     const std::string dataFolder = AppendPathName(bundle, "Data");
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");
 
-    // The script API's internal calls are added to the runtime's table as it starts.
+    // The script API's internal calls are added to the runtime's table as it starts; its preferences
+    // calls reach the player's store.
     SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
+    InstallPlayerPrefsForScripts();
     if (InitializeScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr) == 0)
     {
         FailStartup("TARMIC intialization failed");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
+#include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicInternalCalls.h"
@@ -214,6 +215,33 @@ namespace
         ASSERT_NE(exception, nullptr);
         EXPECT_EQ(exception->m_Class, System::MissingMethodException::Class());
         EXPECT_NE(MessageOf(exception).find("TarmicTests.Table::Absent"), std::string::npos);
+    }
+
+    TEST(TarmicInvoke, InternalCallSignatureThenBareName)
+    {
+        AddInternalCall("TarmicTests.Table::Bare", reinterpret_cast<void*>(&First));
+        AddInternalCall("TarmicTests.Table::Both", reinterpret_cast<void*>(&First));
+        AddInternalCall("TarmicTests.Table::Both(System.Int32)", reinterpret_cast<void*>(&Second));
+        EXPECT_EQ(LookupInternalCallSignature("TarmicTests.Table::Bare(System.Int32)"), reinterpret_cast<void*>(&First));
+        EXPECT_EQ(LookupInternalCallSignature("TarmicTests.Table::Both(System.Int32)"), reinterpret_cast<void*>(&Second)) << "whole signature first";
+        EXPECT_EQ(LookupInternalCallSignature("TarmicTests.Table::Both(System.Single)"), reinterpret_cast<void*>(&First));
+        EXPECT_EQ(LookupInternalCallSignature("TarmicTests.Table::Bare"), reinterpret_cast<void*>(&First));
+        EXPECT_EQ(LookupInternalCallSignature("TarmicTests.Table::Bar(System.Int32)"), nullptr) << "names compare whole";
+        EXPECT_EQ(LookupInternalCallSignature(nullptr), nullptr);
+
+        TarmicObject* exception = CatchAtBoundary([]() { ResolveInternalCall("TarmicTests.Table::Absent(System.Int32)"); });
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::MissingMethodException::Class());
+        EXPECT_NE(MessageOf(exception).find("TarmicTests.Table::Absent(System.Int32)"), std::string::npos);
+    }
+
+    TEST(TarmicInvoke, VirtualCallsOnBoxedValuesSeeTheValue)
+    {
+        const int32_t value = 1234;
+        TarmicObject* boxed = ValueBox(ClassOf<int32_t>(), &value);
+        EXPECT_TRUE(StringEqualsASCII(ObjectCallToString(boxed), "1234"));
+        EXPECT_TRUE(ObjectCallEquals(boxed, ValueBox(ClassOf<int32_t>(), &value)));
+        EXPECT_EQ(ObjectCallGetHashCode(boxed), 1234);
     }
 
     TEST(TarmicInvoke, TypedCallsCheckTheSignature)

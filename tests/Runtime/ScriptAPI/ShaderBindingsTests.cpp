@@ -4,19 +4,19 @@
 #include <cstdint>
 
 #include "Platform/Tarmic/TarmicInternalCalls.h"
+#include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
-#include "Runtime/Tarmic/ScriptingStrings.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
 {
     int32_t IDOf(const char* text)
     {
-        return ShaderBindings::PropertyToID(ScriptingStringNew(text));
+        return ShaderBindings::PropertyToID(Tarmic::StringNewUTF8(text));
     }
 
     int32_t InternedID(const char* text)
@@ -69,9 +69,9 @@ TEST(ShaderBindingsTests, RegisteredUnderItsScriptName)
     void* function = Tarmic::LookupInternalCall("OrvixEngine.Shader::PropertyToID");
     ASSERT_EQ(function, reinterpret_cast<void*>(&ShaderBindings::PropertyToID));
     // Called the way a script wrapper calls it: the string passed directly.
-    typedef int32_t (*PropertyToIDCall)(ScriptingStringPtr);
+    typedef int32_t (*PropertyToIDCall)(TarmicString*);
     PropertyToIDCall call = reinterpret_cast<PropertyToIDCall>(function);
-    EXPECT_EQ(call(ScriptingStringNew("_RinkLines")), IDOf("_RinkLines"));
+    EXPECT_EQ(call(Tarmic::StringNewUTF8("_RinkLines")), IDOf("_RinkLines"));
     EXPECT_EQ(call(nullptr), -1);
 }
 
@@ -79,7 +79,7 @@ TEST(ShaderBindingsTests, RefusedBeforeThePropertyNamesExist)
 {
     // A deferred Init would keep pointers to the call's temporaries, so the call refuses instead.
     CleanupPropertyNames();
-    ScriptingStringPtr name = ScriptingStringNew("_TooEarly");
+    TarmicString* name = Tarmic::StringNewUTF8("_TooEarly");
     const int32_t pendingBefore = GetShaderPropertyNameRegistry().pendingCount;
     LogCapture log;
     const int32_t early = ShaderBindings::PropertyToID(name);

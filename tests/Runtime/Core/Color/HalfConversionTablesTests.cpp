@@ -72,4 +72,36 @@ namespace
         EXPECT_EQ(tables.m_Base[255], 0x7C00);
         EXPECT_EQ(tables.m_Shift[255], 13);
     }
+
+    TEST(HalfConversionTables, FloatToHalfBuildsOnFirstUseAndTruncates)
+    {
+        HalfConversionTables tables;
+        uint16_t half = 0;
+        const float one = 1.0f;
+        FloatToHalf(tables, one, half);
+        EXPECT_TRUE(tables.m_Ready);
+        EXPECT_EQ(half, 0x3C00);
+
+        uint32_t lowNaNBits = 0x7F800001; // a NaN whose only set bit lies below the top ten
+        float lowNaN;
+        std::memcpy(&lowNaN, &lowNaNBits, sizeof lowNaN);
+        const HalfCase cases[] = {
+            {-2.0f, 0xC000},
+            {65504.0f, 0x7BFF},
+            {65520.0f, 0x7BFF},
+            {1e6f, 0x7C00},
+            {std::ldexp(1.0f, -24), 0x0001},
+            {std::ldexp(1.0f, -25), 0x0000},
+            {std::numeric_limits<float>::infinity(), 0x7C00},
+            {lowNaN, 0x7C00},
+            {1.0009765625f, 0x3C01},
+            {1.00146484375f, 0x3C01}, // halfway between halves: truncated down
+        };
+        for (const HalfCase& c : cases)
+        {
+            FloatToHalf(GetHalfConversionTables(), c.value, half);
+            EXPECT_EQ(half, c.expected) << c.value;
+            EXPECT_EQ(ConvertThroughTables(GetHalfConversionTables(), c.value), c.expected) << c.value;
+        }
+    }
 }

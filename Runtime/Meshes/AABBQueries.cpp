@@ -1,0 +1,77 @@
+// Box queries of the script API's Bounds.
+#include "Runtime/Meshes/AABBQueries.h"
+
+#include <limits>
+
+bool AABBContains(const AABB& box, const Vector3f& point)
+{
+    const Vector3f low = box.m_Center - box.m_Extent;
+    const Vector3f high = box.m_Center + box.m_Extent;
+    return low.x <= point.x && point.x <= high.x && low.y <= point.y && point.y <= high.y && low.z <= point.z && point.z <= high.z;
+}
+
+float AABBSqrDistance(const AABB& box, const Vector3f& point)
+{
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float d = point[axis] - box.m_Center[axis];
+        const float e = box.m_Extent[axis];
+        if (d < -e)
+            sum += (d + e) * (d + e);
+        else if (d > e)
+            sum += (d - e) * (d - e);
+    }
+    return sum;
+}
+
+Vector3f AABBClosestPoint(const AABB& box, const Vector3f& point, float* outSqrDistance)
+{
+    Vector3f d = point - box.m_Center;
+    bool clamped = false;
+    float sqrDistance = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float e = box.m_Extent[axis];
+        float value = d[axis];
+        if (value < -e)
+        {
+            sqrDistance += (value + e) * (value + e);
+            value = -e;
+            clamped = true;
+        }
+        else if (value > e)
+        {
+            sqrDistance += (value - e) * (value - e);
+            value = e;
+            clamped = true;
+        }
+        d[axis] = value;
+    }
+    if (outSqrDistance != nullptr)
+        *outSqrDistance = sqrDistance;
+    return clamped ? box.m_Center + d : point;
+}
+
+bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box, float& outDistance)
+{
+    float tmin = -std::numeric_limits<float>::infinity();
+    float tmax = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float o = box.m_Center[axis] - origin[axis];
+        const float inverse = 1.0f / direction[axis];
+        const float t1 = (o - box.m_Extent[axis]) * inverse;
+        const float t2 = (o + box.m_Extent[axis]) * inverse;
+        const float nearer = t1 < t2 ? t1 : t2;
+        const float farther = t1 < t2 ? t2 : t1;
+        if (nearer > tmin)
+            tmin = nearer;
+        if (farther < tmax)
+            tmax = farther;
+        if (tmin > tmax || tmax < 0.0f)
+            return false;
+    }
+    outDistance = tmin;
+    return true;
+}

@@ -1,0 +1,97 @@
+// Every internal call of the script API, one row each (see InternalCallBinding.h):
+//   ROW(Id, Static|Instance, "script type", "method", implementation, result, parameters...)
+// The implementation column names the engine function; only the engine side expands it. Types are
+// written as the script side holds them (script value types, TarmicString*, script classes).
+#pragma once
+
+#include "Scripts/Engine/InternalCallBinding.h"
+#include "Scripts/Engine/ValueTypes.h"
+
+#define ORVIX_SHADER_INTERNAL_CALLS(ROW) \
+    ROW(Shader_PropertyToID, Static, "OrvixEngine.Shader", "PropertyToID", ShaderBindings::PropertyToID, int32_t, TarmicString*)
+
+#define ORVIX_QUATERNION_INTERNAL_CALLS(ROW) \
+    ROW(Quaternion_AngleAxis, Static, "OrvixEngine.Quaternion", "INTERNAL_CALL_AngleAxis", MathBindings::QuaternionAngleAxis, \
+        Quaternion, float, Vector3&) \
+    ROW(Quaternion_Inverse, Static, "OrvixEngine.Quaternion", "INTERNAL_CALL_Inverse", MathBindings::QuaternionInverse, \
+        Quaternion, Quaternion&) \
+    ROW(Quaternion_ToEulerRad, Static, "OrvixEngine.Quaternion", "INTERNAL_CALL_Internal_ToEulerRad", MathBindings::QuaternionToEulerRad, \
+        Vector3, Quaternion&) \
+    ROW(Quaternion_FromEulerRad, Static, "OrvixEngine.Quaternion", "INTERNAL_CALL_Internal_FromEulerRad", \
+        MathBindings::QuaternionFromEulerRad, Quaternion, Vector3&)
+
+#define ORVIX_MATRIX4X4_INTERNAL_CALLS(ROW) \
+    ROW(Matrix4x4_Inverse, Static, "OrvixEngine.Matrix4x4", "INTERNAL_CALL_Inverse", MathBindings::MatrixInverse, Matrix4x4, Matrix4x4&) \
+    ROW(Matrix4x4_Transpose, Static, "OrvixEngine.Matrix4x4", "INTERNAL_CALL_Transpose", MathBindings::MatrixTranspose, Matrix4x4, \
+        Matrix4x4&) \
+    ROW(Matrix4x4_Invert, Static, "OrvixEngine.Matrix4x4", "INTERNAL_CALL_Invert", MathBindings::MatrixInvert, bool, Matrix4x4&, \
+        Matrix4x4&) \
+    ROW(Matrix4x4_get_isIdentity, Instance, "OrvixEngine.Matrix4x4", "get_isIdentity", MathBindings::MatrixIsIdentity, bool, Matrix4x4&) \
+    ROW(Matrix4x4_TRS, Static, "OrvixEngine.Matrix4x4", "INTERNAL_CALL_TRS", MathBindings::MatrixTRS, Matrix4x4, Vector3&, Quaternion&, \
+        Vector3&) \
+    ROW(Matrix4x4_Ortho, Static, "OrvixEngine.Matrix4x4", "Ortho", MathBindings::MatrixOrtho, Matrix4x4, float, float, float, float, float, \
+        float) \
+    ROW(Matrix4x4_Perspective, Static, "OrvixEngine.Matrix4x4", "Perspective", MathBindings::MatrixPerspective, Matrix4x4, float, float, \
+        float, float)
+
+#define ORVIX_BOUNDS_INTERNAL_CALLS(ROW) \
+    ROW(Bounds_Contains, Static, "OrvixEngine.Bounds", "INTERNAL_CALL_Internal_Contains", MathBindings::BoundsContains, bool, Bounds&, \
+        Vector3&) \
+    ROW(Bounds_SqrDistance, Static, "OrvixEngine.Bounds", "INTERNAL_CALL_Internal_SqrDistance", MathBindings::BoundsSqrDistance, float, \
+        Bounds&, Vector3&) \
+    ROW(Bounds_IntersectRay, Static, "OrvixEngine.Bounds", "INTERNAL_CALL_Internal_IntersectRay", MathBindings::BoundsIntersectRay, bool, \
+        Ray&, Bounds&, float&) \
+    ROW(Bounds_GetClosestPoint, Static, "OrvixEngine.Bounds", "INTERNAL_CALL_Internal_GetClosestPoint", MathBindings::BoundsClosestPoint, \
+        Vector3, Bounds&, Vector3&)
+
+#define ORVIX_TIME_INTERNAL_CALLS(ROW) \
+    ROW(Time_get_time, Static, "OrvixEngine.Time", "get_time", TimeBindings::GetTime, float) \
+    ROW(Time_get_deltaTime, Static, "OrvixEngine.Time", "get_deltaTime", TimeBindings::GetDeltaTime, float) \
+    ROW(Time_get_unscaledTime, Static, "OrvixEngine.Time", "get_unscaledTime", TimeBindings::GetUnscaledTime, float) \
+    ROW(Time_get_unscaledDeltaTime, Static, "OrvixEngine.Time", "get_unscaledDeltaTime", TimeBindings::GetUnscaledDeltaTime, float) \
+    ROW(Time_get_timeScale, Static, "OrvixEngine.Time", "get_timeScale", TimeBindings::GetTimeScale, float) \
+    ROW(Time_set_timeScale, Static, "OrvixEngine.Time", "set_timeScale", TimeBindings::SetTimeScale, void, float) \
+    ROW(Time_get_frameCount, Static, "OrvixEngine.Time", "get_frameCount", TimeBindings::GetFrameCount, int32_t) \
+    ROW(Time_get_realtimeSinceStartup, Static, "OrvixEngine.Time", "get_realtimeSinceStartup", TimeBindings::GetRealtimeSinceStartup, float)
+
+#define ORVIX_RANDOM_INTERNAL_CALLS(ROW) \
+    ROW(Random_set_seed, Static, "OrvixEngine.Random", "set_seed", RandomBindings::SetSeed, void, int32_t) \
+    ROW(Random_Range, Static, "OrvixEngine.Random", "Range", RandomBindings::Range, float, float, float) \
+    ROW(Random_RandomRangeInt, Static, "OrvixEngine.Random", "RandomRangeInt", RandomBindings::RandomRangeInt, int32_t, int32_t, int32_t)
+
+#define ORVIX_PLAYERPREFS_INTERNAL_CALLS(ROW) \
+    ROW(PlayerPrefs_TrySetInt, Static, "OrvixEngine.PlayerPrefs", "TrySetInt", PlayerPrefsBindings::TrySetInt, bool, TarmicString*, int32_t) \
+    ROW(PlayerPrefs_TrySetFloat, Static, "OrvixEngine.PlayerPrefs", "TrySetFloat", PlayerPrefsBindings::TrySetFloat, bool, TarmicString*, \
+        float) \
+    ROW(PlayerPrefs_TrySetSetString, Static, "OrvixEngine.PlayerPrefs", "TrySetSetString", PlayerPrefsBindings::TrySetString, bool, \
+        TarmicString*, TarmicString*) \
+    ROW(PlayerPrefs_GetInt, Static, "OrvixEngine.PlayerPrefs", "GetInt", PlayerPrefsBindings::GetInt, int32_t, TarmicString*, int32_t) \
+    ROW(PlayerPrefs_GetFloat, Static, "OrvixEngine.PlayerPrefs", "GetFloat", PlayerPrefsBindings::GetFloat, float, TarmicString*, float) \
+    ROW(PlayerPrefs_GetString, Static, "OrvixEngine.PlayerPrefs", "GetString", PlayerPrefsBindings::GetString, TarmicString*, \
+        TarmicString*, TarmicString*) \
+    ROW(PlayerPrefs_DeleteAll, Static, "OrvixEngine.PlayerPrefs", "DeleteAll", PlayerPrefsBindings::DeleteAll, void)
+
+#define ORVIX_LAYERMASK_INTERNAL_CALLS(ROW) \
+    ROW(LayerMask_LayerToName, Static, "OrvixEngine.LayerMask", "LayerToName", LayerBindings::LayerToName, TarmicString*, int32_t) \
+    ROW(LayerMask_NameToLayer, Static, "OrvixEngine.LayerMask", "NameToLayer", LayerBindings::NameToLayer, int32_t, TarmicString*)
+
+#define ORVIX_GIZMOS_INTERNAL_CALLS(ROW) \
+    ROW(Gizmos_DrawLine, Static, "OrvixEngine.Gizmos", "INTERNAL_CALL_DrawLine", GizmosBindings::DrawLine, void, Vector3&, Vector3&) \
+    ROW(Gizmos_set_color, Static, "OrvixEngine.Gizmos", "INTERNAL_set_color", GizmosBindings::SetColor, void, Color&)
+
+// The whole table; new rows join their type's list (or a new list added here).
+#define ORVIX_INTERNAL_CALL_TABLES(ROW) \
+    ORVIX_SHADER_INTERNAL_CALLS(ROW) \
+    ORVIX_QUATERNION_INTERNAL_CALLS(ROW) \
+    ORVIX_MATRIX4X4_INTERNAL_CALLS(ROW) \
+    ORVIX_BOUNDS_INTERNAL_CALLS(ROW) \
+    ORVIX_TIME_INTERNAL_CALLS(ROW) \
+    ORVIX_RANDOM_INTERNAL_CALLS(ROW) \
+    ORVIX_PLAYERPREFS_INTERNAL_CALLS(ROW) \
+    ORVIX_LAYERMASK_INTERNAL_CALLS(ROW) \
+    ORVIX_GIZMOS_INTERNAL_CALLS(ROW)
+
+namespace OrvixEngine::InternalCalls
+{
+    ORVIX_INTERNAL_CALL_TABLES(ORVIX_INTERNAL_CALL_ROW_TYPE)
+}

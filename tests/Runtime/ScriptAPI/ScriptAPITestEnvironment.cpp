@@ -1,0 +1,31 @@
+// The script runtime started as the player starts it, with the script API's internal calls
+// registered by its first step and the engine's class registrations.
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Tarmic/RegisterTarmicClasses.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+
+namespace
+{
+    class ScriptAPIEnvironment : public testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
+            const char* argv[] = { "" };
+            ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
+            ClassRegistry& registry = ClassRegistry::Get();
+            RegisterAllClasses(registry);
+            RegisterTarmicClasses(registry);
+            registry.BuildClassTables();
+        }
+        void TearDown() override { CleanupScriptRuntime(); }
+    };
+
+    testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptAPIEnvironment());
+}
