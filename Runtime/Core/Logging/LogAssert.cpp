@@ -14,11 +14,13 @@
 
 namespace
 {
-    LogPreprocessHook s_PreprocessHook = nullptr;
-    LogCallback s_LogCallback = nullptr;
+    // Any thread logs, while the main thread may install or remove these at any time (a test's log
+    // capture, a script's log callback), so each is read and written as one atomic word.
+    std::atomic<LogPreprocessHook> s_PreprocessHook{nullptr};
+    std::atomic<LogCallback> s_LogCallback{nullptr};
     std::atomic<LogEntryObserver> s_LogEntryObserver{nullptr};
-    bool s_LogCallbackThreaded = false;
-    ConsolePrintHook s_ConsolePrintHook = nullptr;
+    std::atomic<bool> s_LogCallbackThreaded{false};
+    std::atomic<ConsolePrintHook> s_ConsolePrintHook{nullptr};
     int s_StackTraceLogType = kStackTraceLogScriptOnly;
 
     // A message logged from inside logging on the same thread is dropped instead of recursing.
@@ -72,10 +74,11 @@ void LogMessage(const std::string& message, int errorNumber, const char* file, i
     std::string text1;
     std::string text2;
     std::string fileText = file != nullptr ? file : "";
-    if (s_PreprocessHook != nullptr && s_StackTraceLogType != kStackTraceLogFull)
+    const LogPreprocessHook preprocess = s_PreprocessHook.load(std::memory_order_acquire);
+    if (preprocess != nullptr && s_StackTraceLogType != kStackTraceLogFull)
     {
         std::string messageCopy = message;
-        s_PreprocessHook(messageCopy, text1, text2, errorNumber, fileText, &line, modeFlags, instanceID);
+        preprocess(messageCopy, text1, text2, errorNumber, fileText, &line, modeFlags, instanceID);
     }
     DispatchLogMessage(message, text1, &text2, errorNumber, fileText.c_str(), line, modeFlags, instanceID);
 }
@@ -91,8 +94,9 @@ void DispatchLogMessage(const std::string& message, const std::string& text1, co
     if (LogEntryObserver observer = s_LogEntryObserver.load(std::memory_order_acquire))
         observer(message, modeFlags, instanceID);
 
-    if (s_LogCallback != nullptr && (s_LogCallbackThreaded || CurrentThread::IsMainThread()))
-        s_LogCallback(message, text1, type);
+    const LogCallback callback = s_LogCallback.load(std::memory_order_acquire);
+    if (callback != nullptr && (s_LogCallbackThreaded.load(std::memory_order_relaxed) || CurrentThread::IsMainThread()))
+        callback(message, text1, type);
 
     std::string consoleText = message;
     if (text2 != nullptr)
@@ -154,7 +158,7 @@ void ClearLogMessagesOnce()
 
 void SetLogPreprocessHook(LogPreprocessHook hook)
 {
-    s_PreprocessHook = hook;
+    s_PreprocessHook.store(hook, std::memory_order_release);
 }
 
 void SetLogEntryObserver(LogEntryObserver observer)
@@ -164,13 +168,13 @@ void SetLogEntryObserver(LogEntryObserver observer)
 
 void SetLogCallback(LogCallback callback, bool threaded)
 {
-    s_LogCallback = callback;
-    s_LogCallbackThreaded = callback != nullptr && threaded;
+    s_LogCallbackThreaded.store(callback != nullptr && threaded, std::memory_order_relaxed);
+    s_LogCallback.store(callback, std::memory_order_release);
 }
 
 void SetConsolePrintHook(ConsolePrintHook hook)
 {
-    s_ConsolePrintHook = hook;
+    s_ConsolePrintHook.store(hook, std::memory_order_release);
 }
 
 void SetStackTraceLogType(int value)
@@ -185,11 +189,11 @@ int GetStackTraceLogType()
 
 int PrintConsoleV(LogType type, const char* format, va_list args)
 {
-    if (s_ConsolePrintHook != nullptr)
+    if (const ConsolePrintHook hook = s_ConsolePrintHook.load(std::memory_order_acquire))
     {
         va_list hookArgs;
         va_copy(hookArgs, args);
-        int result = s_ConsolePrintHook(type, format, hookArgs);
+        int result = hook(type, format, hookArgs);
         va_end(hookArgs);
         if (result != 1)
             return result;
