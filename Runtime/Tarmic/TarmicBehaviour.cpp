@@ -73,6 +73,30 @@ void TarmicBehaviour::SetScript(TarmicScript* script)
     ScriptingRunConstructor(instance);
 }
 
+void TarmicBehaviour::SetScriptOnLoad(Object& behaviour, int32_t scriptInstanceID, Object* script)
+{
+    TarmicBehaviour* self = behaviour.GetClassIDVirtual() == kClassID ? dynamic_cast<TarmicBehaviour*>(&behaviour) : nullptr;
+    if (self == nullptr)
+        return;
+    self->SetScript(script != nullptr && script->IsDerivedFromClassID(TarmicScript::kClassID) ? static_cast<TarmicScript*>(script) : nullptr);
+    self->m_Script = PPtr<TarmicScript>(scriptInstanceID);
+    self->m_BoundScriptID = scriptInstanceID;
+}
+
+std::string TarmicBehaviour::DescribeScript(Object& object)
+{
+    TarmicBehaviour* behaviour = object.GetClassIDVirtual() == kClassID ? dynamic_cast<TarmicBehaviour*>(&object) : nullptr;
+    if (behaviour == nullptr)
+        return std::string();
+    ScriptingClassPtr klass = behaviour->GetScriptClass();
+    if (klass == nullptr)
+        return std::string();
+    const char* nameSpace = ScriptingClassGetNamespace(klass);
+    if (nameSpace != nullptr && nameSpace[0] != '\0')
+        return std::string(nameSpace) + "." + ScriptingClassGetName(klass);
+    return ScriptingClassGetName(klass);
+}
+
 template<class TransferFunction>
 void TarmicBehaviour::Transfer(TransferFunction& transfer)
 {
@@ -81,8 +105,12 @@ void TarmicBehaviour::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_EditorName, "m_Name");
     if constexpr (TransferFunction::IsReading())
     {
+        // Objects may not be loaded from inside a read: a script not in memory yet binds nothing.
         if (m_Script.GetInstanceID() != m_BoundScriptID || GetInstance() == nullptr)
-            SetScript(m_Script.Dereference());
+        {
+            Object* script = Object::IDToPointer(m_Script.GetInstanceID());
+            SetScript(script != nullptr && script->IsDerivedFromClassID(TarmicScript::kClassID) ? static_cast<TarmicScript*>(script) : nullptr);
+        }
     }
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || m_ScriptCache == nullptr)

@@ -44,6 +44,12 @@ public:
     ScriptingClassPtr GetScriptClass() const;
     TarmicScriptCache* GetScriptCache() const { return m_ScriptCache; }
 
+    // The persistent manager's step for a behaviour it has just made: the script reference and the
+    // script's class are set before the behaviour's data is read.
+    static void SetScriptOnLoad(Object& behaviour, int32_t scriptInstanceID, Object* script);
+    // "Namespace.Class" of a script behaviour's script; empty for other objects and without one.
+    static std::string DescribeScript(Object& object);
+
     const std::string& GetEditorName() const { return m_EditorName; }
     void SetEditorName(const std::string& name) { m_EditorName = name; }
 
