@@ -1,6 +1,9 @@
 // Bodies and registration of the field serialization test classes.
 #include "tests/Runtime/Tarmic/ScriptFieldTestClasses.h"
 
+#include <memory>
+#include <vector>
+
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/Color/Gradient.h"
@@ -9,30 +12,27 @@
 
 namespace FieldTest
 {
-    void AnimationCurve::Construct() { m_Ptr = new ::AnimationCurve(); }
-    void AnimationCurve::Finalize()
+    namespace
     {
-        delete static_cast<::AnimationCurve*>(m_Ptr);
-        m_Ptr = nullptr;
+        // The natives behind the test value classes live until the process ends: the collector
+        // does not finalize what is still reachable at exit.
+        template<class T>
+        T* OwnedNative()
+        {
+            static std::vector<std::unique_ptr<T>>* s_Owned = new std::vector<std::unique_ptr<T>>();
+            static struct Release
+            {
+                ~Release() { s_Owned->clear(); }
+            } s_Release;
+            s_Owned->emplace_back(new T());
+            return s_Owned->back().get();
+        }
     }
-    void Gradient::Construct() { m_Ptr = new GradientNEW(); }
-    void Gradient::Finalize()
-    {
-        delete static_cast<GradientNEW*>(m_Ptr);
-        m_Ptr = nullptr;
-    }
-    void RectOffset::Construct() { m_Ptr = new ::RectOffset(); }
-    void RectOffset::Finalize()
-    {
-        delete static_cast<::RectOffset*>(m_Ptr);
-        m_Ptr = nullptr;
-    }
-    void GUIStyle::Construct() { m_Ptr = new ::GUIStyle(); }
-    void GUIStyle::Finalize()
-    {
-        delete static_cast<::GUIStyle*>(m_Ptr);
-        m_Ptr = nullptr;
-    }
+
+    void AnimationCurve::Construct() { m_Ptr = OwnedNative<::AnimationCurve>(); }
+    void Gradient::Construct() { m_Ptr = OwnedNative<GradientNEW>(); }
+    void RectOffset::Construct() { m_Ptr = OwnedNative<::RectOffset>(); }
+    void GUIStyle::Construct() { m_Ptr = OwnedNative<::GUIStyle>(); }
 
     void Evolved::OldMovedName(TarmicObject* attribute)
     {

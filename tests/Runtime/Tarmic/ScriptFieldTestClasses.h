@@ -103,27 +103,21 @@ namespace FieldTest
         TARMIC_CLASS(AnimationCurve, TarmicObject, "OrvixEngine", "AnimationCurve", Tarmic::kTypeSealed)
         TARMIC_FIELD(void*, m_Ptr, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
-        TARMIC_FINALIZER(Finalize)
         void Construct();
-        void Finalize();
     };
     struct Gradient : TarmicObject
     {
         TARMIC_CLASS(Gradient, TarmicObject, "OrvixEngine", "Gradient", Tarmic::kTypeSealed)
         TARMIC_FIELD(void*, m_Ptr, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
-        TARMIC_FINALIZER(Finalize)
         void Construct();
-        void Finalize();
     };
     struct RectOffset : TarmicObject
     {
         TARMIC_CLASS(RectOffset, TarmicObject, "OrvixEngine", "RectOffset", Tarmic::kTypeSealed)
         TARMIC_FIELD(void*, m_Ptr, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
-        TARMIC_FINALIZER(Finalize)
         void Construct();
-        void Finalize();
     };
     struct GUIStyle : TarmicObject
     {
@@ -131,10 +125,8 @@ namespace FieldTest
         TARMIC_FIELD(void*, m_Ptr, Tarmic::kFieldPrivate)
         TARMIC_FIELD(int32_t, m_AfterDeserializeCalls, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
-        TARMIC_FINALIZER(Finalize)
         TARMIC_METHOD(InternalOnAfterDeserialize)
         void Construct();
-        void Finalize();
         void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
     };
 
