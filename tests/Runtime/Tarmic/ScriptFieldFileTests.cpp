@@ -178,4 +178,38 @@ namespace
         EXPECT_NE(std::find(lines.begin(), lines.end(), "1 m_Coach Inner"), lines.end());
         file->Release();
     }
+
+    TEST_F(ScriptFieldFileTest, AStoredLayoutThatDoesNotMatchNamesTheBehavioursScript)
+    {
+        const std::string path = m_Folder.Child("mismatch.assets");
+        {
+            // The data holds a double where the script the asset names now has an int, and the file
+            // keeps no type trees to convert by.
+            TarmicScript* script = MakeScript("OneInt");
+            TarmicBehaviour* behaviour = MakeBehaviour(MakeScript("OneDouble"));
+            TarmicScript* written = behaviour->GetScript();
+            SerializedFileWriteSettings settings;
+            settings.typeTrees = false;
+            SerializedFileWriter writer(settings);
+            ASSERT_TRUE(writer.AddObject(script, 1));
+            ASSERT_TRUE(writer.AddObject(behaviour, 2));
+            const PPtr<TarmicScript> stored(script);
+            // The behaviour is written as running OneDouble but refers to the OneInt script.
+            TarmicBehaviour::SetScriptOnLoad(*behaviour, stored.GetInstanceID(), written);
+            ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+            DestroyObjectImmediately(behaviour);
+            DestroyObjectImmediately(written);
+            DestroyObjectImmediately(script);
+        }
+        Object* script = Object::IDToPointerOrLoad(GetPersistentManager().SerializedObjectIdentifierToInstanceID(path.c_str(), 1));
+        ASSERT_NE(script, nullptr);
+        m_Objects.push_back(script);
+        // Game object 12, enabled 1 and padding 3, script 12, name 4: 32 bytes before the field.
+        LogCapture log;
+        Object* loaded = Object::IDToPointerOrLoad(GetPersistentManager().SerializedObjectIdentifierToInstanceID(path.c_str(), 2));
+        if (loaded != nullptr)
+            m_Objects.push_back(loaded);
+        EXPECT_TRUE(log.Contains("A script behaviour (Game.OneInt) has a different serialization layout when loading. (Read 36 bytes but expected 40 bytes)"))
+            << (log.Messages().empty() ? std::string() : log.Messages().front());
+    }
 }

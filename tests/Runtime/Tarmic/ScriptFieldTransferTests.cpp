@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "Runtime/Serialize/Transfer/Converters.h"
 #include "Runtime/Serialize/Transfer/FieldRenames.h"
 #include "Runtime/Serialize/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Serialize/Transfer/IDCollectorFunctor.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Tarmic/ScriptFieldCommands.h"
 #include "Runtime/Tarmic/ScriptingArrays.h"
@@ -573,5 +575,22 @@ namespace
                 EXPECT_EQ(linked->m_Numbers, nullptr) << "a class without references is not visited";
             }
         }
+    }
+
+    // Script fields hold no strong references: the collector walks them and follows none, and the
+    // walk neither fills nor stores anything.
+    TEST_F(ScriptFieldRemapTest, CollectingABehavioursReferencesFollowsNoScriptField)
+    {
+        TarmicBehaviour* target = Behaviour("OneInt");
+        TarmicBehaviour* holder = Behaviour("Linked");
+        Linked* linked = static_cast<Linked*>(static_cast<TarmicObject*>(holder->GetInstance()));
+        linked->m_Targets = BehaviourArray::New(2);
+        (*linked->m_Targets)[1] = static_cast<BindingTest::TarmicBehaviour*>(static_cast<TarmicObject*>(target->GetInstance()));
+        std::set<int32_t> collected;
+        CollectPPtrs(*holder, collected);
+        EXPECT_EQ(collected, (std::set<int32_t>{ holder->GetInstanceID() }));
+        EXPECT_EQ(linked->m_Holder, nullptr) << "an ID walk fills nothing";
+        EXPECT_EQ(linked->m_Style, nullptr);
+        EXPECT_EQ(static_cast<void*>((*linked->m_Targets)[1]), static_cast<void*>(target->GetInstance()));
     }
 }
