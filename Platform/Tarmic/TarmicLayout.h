@@ -29,6 +29,9 @@ namespace Tarmic
         size_t boxedValueOffset;
         // Size of a reference inside an array or a field.
         size_t referenceSize;
+        // A generic list's element count: the 32-bit word right after its backing-array reference,
+        // counted from that reference's offset.
+        size_t listSizeAfterItems;
     };
 
     constexpr Layout LayoutForPointerSize(size_t p)
@@ -45,6 +48,7 @@ namespace Tarmic
             3 * p,
             4 * p,
             2 * p,
+            p,
             p,
         };
     }
@@ -63,4 +67,5 @@ namespace Tarmic
     constexpr size_t kArrayElementsOffset = kLayout.arrayElementsOffset;
     constexpr size_t kBoxedValueOffset = kLayout.boxedValueOffset;
     constexpr size_t kReferenceSize = kLayout.referenceSize;
+    constexpr size_t kListSizeAfterItems = kLayout.listSizeAfterItems;
 }

@@ -131,24 +131,39 @@ namespace Tarmic
         return field != nullptr && HasAttribute(field->m_Attributes, attributeClass);
     }
 
+    namespace
+    {
+        std::vector<TarmicObject*> NewAttributeInstances(const std::vector<TarmicAttribute>& attributes, const TarmicClass* attributeClass)
+        {
+            std::vector<TarmicObject*> result;
+            for (const TarmicAttribute& attribute : attributes)
+            {
+                TarmicClass* type = EnsureClass(attribute.m_Class);
+                if (attributeClass != nullptr && !ClassIsSubclassOf(type, attributeClass))
+                    continue;
+                TarmicObject* instance = ObjectNew(type);
+                if (instance == nullptr)
+                    continue;
+                if (attribute.m_Initialize != nullptr)
+                    attribute.m_Initialize(instance);
+                result.push_back(instance);
+            }
+            return result;
+        }
+    }
+
     std::vector<TarmicObject*> ClassGetAttributes(const TarmicClass* klass, const TarmicClass* attributeClass)
     {
-        std::vector<TarmicObject*> result;
         if (klass == nullptr)
-            return result;
-        for (const TarmicAttribute& attribute : klass->m_Attributes)
-        {
-            TarmicClass* type = EnsureClass(attribute.m_Class);
-            if (attributeClass != nullptr && !ClassIsSubclassOf(type, attributeClass))
-                continue;
-            TarmicObject* instance = ObjectNew(type);
-            if (instance == nullptr)
-                continue;
-            if (attribute.m_Initialize != nullptr)
-                attribute.m_Initialize(instance);
-            result.push_back(instance);
-        }
-        return result;
+            return {};
+        return NewAttributeInstances(klass->m_Attributes, attributeClass);
+    }
+
+    std::vector<TarmicObject*> FieldGetAttributes(const TarmicField* field, const TarmicClass* attributeClass)
+    {
+        if (field == nullptr)
+            return {};
+        return NewAttributeInstances(field->m_Attributes, attributeClass);
     }
 
     int32_t ClassArrayElementSize(const TarmicClass* klass)

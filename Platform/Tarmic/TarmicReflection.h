@@ -31,6 +31,8 @@ namespace Tarmic
     bool FieldHasAttribute(const TarmicField* field, const TarmicClass* attributeClass);
     // New instances of the attributes of the given class (or of all when null) on a class.
     std::vector<TarmicObject*> ClassGetAttributes(const TarmicClass* klass, const TarmicClass* attributeClass);
+    // The same for a field's attributes, in declaration order.
+    std::vector<TarmicObject*> FieldGetAttributes(const TarmicField* field, const TarmicClass* attributeClass);
 
     // Bytes a value of the class takes inside an array or a field: P for references.
     int32_t ClassArrayElementSize(const TarmicClass* klass);

@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -718,14 +719,29 @@ const TypeTree* SerializedFile::GetObjectTypeTree(int64_t pathID) const
     return type != m_Types.end() ? type->second.typeTree : nullptr;
 }
 
-void SerializedFile::ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytesRead) const
+namespace
+{
+    std::atomic<ScriptBehaviourNameFunction> s_ScriptBehaviourName{ nullptr };
+}
+
+void SetSerializedFileScriptBehaviourName(ScriptBehaviourNameFunction function)
+{
+    s_ScriptBehaviourName.store(function, std::memory_order_release);
+}
+
+void SerializedFile::ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytesRead, Object& object) const
 {
     if (entry.classID == kTarmicBehaviourClassID)
     {
         // The behaviour's script class is not known to this layer; the script bridge names it.
+        std::string script;
+        if (ScriptBehaviourNameFunction name = s_ScriptBehaviourName.load(std::memory_order_acquire))
+            script = name(object);
+        if (script.empty())
+            script = "script unknown or not yet loaded";
         ErrorString(Format("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\n"
                            "Did you #ifdef ORVIX_EDITOR a section of your serialized properties in any of your scripts?",
-                           "script unknown or not yet loaded", static_cast<int>(bytesRead), static_cast<int>(entry.byteSize)));
+                           script.c_str(), static_cast<int>(bytesRead), static_cast<int>(entry.byteSize)));
         return;
     }
     const char* className = Object::ClassIDToName(entry.classID);
@@ -749,7 +765,7 @@ bool SerializedFile::ReadStreamedObject(const ObjectEntry& entry, uint64_t posit
     const uint64_t wanted = end > position ? end - position : 0;
     if (outOfBounds || wanted != entry.byteSize)
     {
-        ReportSizeMismatch(entry, wanted);
+        ReportSizeMismatch(entry, wanted, object);
         return false;
     }
     return true;
@@ -803,7 +819,7 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
         if (reader.IsOutOfBounds())
         {
             const uint64_t end = reader.GetFailedReadEnd();
-            ReportSizeMismatch(*entry, end > position ? end - position : 0);
+            ReportSizeMismatch(*entry, end > position ? end - position : 0, object);
             readAsStored = false;
         }
         reader.End();

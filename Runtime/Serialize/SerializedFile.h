@@ -34,6 +34,11 @@ struct ExternalReference
     uint32_t guid[4] = { 0, 0, 0, 0 };
 };
 
+// Names the script of a script behaviour in the message of a size mismatch; installed by the
+// script bridge, which knows behaviours' scripts. Null or an empty answer: the script is unknown.
+typedef std::string (*ScriptBehaviourNameFunction)(Object& behaviour);
+void SetSerializedFileScriptBehaviourName(ScriptBehaviourNameFunction function);
+
 class SerializedFile
 {
 public:
@@ -164,7 +169,7 @@ private:
     bool ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t objectLimit);
     bool ExtractScriptReferences();
     void PatchClassIDs();
-    void ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytesRead) const;
+    void ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytesRead, Object& object) const;
     template<class TransferType>
     bool ReadStreamedObject(const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object);
 

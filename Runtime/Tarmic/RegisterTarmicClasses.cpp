@@ -4,6 +4,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Runtime/Tarmic/TextAsset.h"
@@ -25,6 +26,7 @@ namespace
         { RuntimeInitializeOnLoadManager::kClassID, &RegisterObjectClass<RuntimeInitializeOnLoadManager>, nullptr, nullptr, nullptr },
         { TextAsset::kClassID, &RegisterObjectClass<TextAsset>, nullptr, nullptr, nullptr },
         { TarmicScript::kClassID, &RegisterObjectClass<TarmicScript>, nullptr, nullptr, nullptr },
+        { TarmicBehaviour::kClassID, &RegisterObjectClass<TarmicBehaviour>, nullptr, nullptr, nullptr },
     };
 }
 

@@ -3,9 +3,12 @@
 
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"
 #include "Runtime/Core/Utilities/ScriptThreadAttachment.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingGC.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Runtime/Tarmic/TarmicScriptCache.h"
@@ -125,10 +128,14 @@ void InstallScriptBridgeHooks()
 
     const ScriptThreadHooks threadHooks = { &AttachToRuntime, &DetachFromRuntime };
     SetScriptThreadHooks(&threadHooks);
+    SetSerializedFileScriptBehaviourName(&TarmicBehaviour::DescribeScript);
+    SetPersistentManagerScriptOnLoad(&TarmicBehaviour::SetScriptOnLoad);
 }
 
 void RemoveScriptBridgeHooks()
 {
     SetScriptThreadHooks(nullptr);
     SetScriptComponentHooks(ScriptComponentHooks{});
+    SetSerializedFileScriptBehaviourName(nullptr);
+    SetPersistentManagerScriptOnLoad(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Tarmic/ScriptFieldCommands.h"
 #include "Runtime/Tarmic/ScriptObjectQueries.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingMethods.h"
@@ -203,7 +204,21 @@ TarmicScriptCache::TarmicScriptCache(ScriptingClassPtr klass, uint32_t hash)
     , m_ClassKeyHash(hash)
     , m_IsStateMachineBehaviour(false)
     , m_IsShared(false)
+    , m_FieldCommands(nullptr)
 {
+}
+
+TarmicScriptCache::~TarmicScriptCache()
+{
+    DestroyScriptFieldCommandCache(m_FieldCommands.load(std::memory_order_acquire));
+}
+
+ScriptFieldCommandCache* TarmicScriptCache::InstallFieldCommandCache(ScriptFieldCommandCache* commands)
+{
+    ScriptFieldCommandCache* expected = nullptr;
+    if (m_FieldCommands.compare_exchange_strong(expected, commands, std::memory_order_seq_cst))
+        return commands;
+    return expected;
 }
 
 std::string TarmicScriptCache::ClassKey(ScriptingClassPtr klass)

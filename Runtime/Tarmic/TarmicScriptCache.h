@@ -69,6 +69,8 @@ enum ScriptMessage : int32_t
 typedef void (*RPCRegistrationHook)(const char* methodName);
 void RegisterRPCHook(RPCRegistrationHook hook);
 
+struct ScriptFieldCommandCache;
+
 class TarmicScriptCache
 {
 public:
@@ -101,8 +103,13 @@ public:
     // The text for an invalid script type; empty for valid ones. An empty name shows as "Unknown".
     static std::string ValidationMessage(int32_t scriptType, const char* className);
 
-    // Only Release frees a cache.
-    ~TarmicScriptCache() = default;
+    // The class's script-field command lists; null until the first transfer that needs them.
+    ScriptFieldCommandCache* GetFieldCommandCache() const { return m_FieldCommands.load(std::memory_order_acquire); }
+    // Installs the table unless another thread was first; answers the one that is installed.
+    ScriptFieldCommandCache* InstallFieldCommandCache(ScriptFieldCommandCache* commands);
+
+    // Only Release frees a cache; it takes the command lists with it.
+    ~TarmicScriptCache();
 
 private:
     TarmicScriptCache(ScriptingClassPtr klass, uint32_t hash);
@@ -116,4 +123,5 @@ private:
     uint32_t m_ClassKeyHash;
     bool m_IsStateMachineBehaviour;
     bool m_IsShared;
+    std::atomic<ScriptFieldCommandCache*> m_FieldCommands;
 };

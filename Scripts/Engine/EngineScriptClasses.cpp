@@ -44,6 +44,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gradient)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializeField)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializePrivateVariables)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Serialization::FormerlySerializedAsAttribute)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ISerializationCallbackReceiver)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, OrvixException)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, StackTraceUtility)

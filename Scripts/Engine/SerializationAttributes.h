@@ -18,6 +18,18 @@ namespace OrvixEngine
         TARMIC_CLASS(SerializePrivateVariables, System::Attribute, "OrvixEngine", "SerializePrivateVariables")
     };
 
+    namespace Serialization
+    {
+        // A field's earlier name: data stored under it still reads into the field. One per name.
+        struct FormerlySerializedAsAttribute : System::Attribute
+        {
+            TARMIC_CLASS(FormerlySerializedAsAttribute, System::Attribute, "OrvixEngine.Serialization", "FormerlySerializedAsAttribute")
+            TARMIC_FIELD(TarmicString*, m_oldName, Tarmic::kFieldPrivate)
+            TARMIC_METHOD(get_oldName)
+            TarmicString* get_oldName() { return m_oldName; }
+        };
+    }
+
     struct ISerializationCallbackReceiver : TarmicObject
     {
         TARMIC_INTERFACE(ISerializationCallbackReceiver, "OrvixEngine", "ISerializationCallbackReceiver")

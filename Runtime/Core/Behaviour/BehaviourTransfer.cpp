@@ -12,3 +12,11 @@ void Behaviour::Transfer(TransferFunction& transfer)
 }
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Behaviour)
+
+// Derived behaviours transfer their base fields through these.
+template void Behaviour::Transfer(BinaryWriteTransfer&);
+template void Behaviour::Transfer(BinaryReadTransfer&);
+template void Behaviour::Transfer(SwappedBinaryReadTransfer&);
+template void Behaviour::Transfer(RemapPPtrsTransfer&);
+template void Behaviour::Transfer(TypeTreeTransfer&);
+template void Behaviour::Transfer(ConvertingReadTransfer&);

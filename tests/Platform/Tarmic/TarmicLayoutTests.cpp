@@ -2,6 +2,7 @@
 // against real objects of this build.
 #include <gtest/gtest.h>
 
+#include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicLayout.h"
@@ -38,6 +39,7 @@ namespace
             EXPECT_EQ(layout.arrayElementsOffset, c.arrayElements);
             EXPECT_EQ(layout.boxedValueOffset, c.header);
             EXPECT_EQ(layout.referenceSize, c.pointerSize);
+            EXPECT_EQ(layout.listSizeAfterItems, c.pointerSize);
         }
         EXPECT_EQ(Tarmic::kPointerSize, sizeof(void*));
     }
@@ -70,6 +72,17 @@ namespace
         TarmicObject* boxed = ValueBox(TarmicTest::Vector2::Class(), &value);
         EXPECT_EQ(ObjectUnbox(boxed), reinterpret_cast<char*>(boxed) + kBoxedValueOffset);
         EXPECT_EQ(static_cast<TarmicTest::Vector2*>(ObjectUnbox(boxed))->y, 4.0f);
+
+        // The engine reads a list's count one word after its backing array, wherever the fields sit.
+        typedef System::Collections::Generic::List<int32_t> IntList;
+        IntList* list = IntList::New();
+        list->Add(5);
+        list->Add(6);
+        const TarmicField* items = ClassGetFieldFromName(IntList::Class(), "_items");
+        ASSERT_NE(items, nullptr);
+        char* listBase = reinterpret_cast<char*>(list);
+        EXPECT_EQ(*reinterpret_cast<void**>(listBase + items->m_Offset), list->_items);
+        EXPECT_EQ(*reinterpret_cast<int32_t*>(listBase + items->m_Offset + kListSizeAfterItems), 2);
     }
 
     TEST(TarmicLayout, ArrayElementSizesByClass)

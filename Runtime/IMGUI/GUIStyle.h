@@ -1,0 +1,127 @@
+// The native GUI style as far as script-field serialization needs it: its stored fields, their
+// defaults, and one transfer function that every transfer kind runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Color/ColorRGBAf.h"
+#include "Runtime/Core/Math/Vector2f.h"
+
+// A reference the style keeps by instance ID, stored as "m_FileID" and "m_PathID" under the type
+// name of the class it names.
+template<class Tag>
+struct GUIStyleReference
+{
+    int32_t m_InstanceID = 0;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtr(m_InstanceID);
+    }
+    static const char* GetTypeString() { return Tag::kTypeString; }
+};
+
+struct GUIStyleTextureTag
+{
+    static constexpr const char* kTypeString = "PPtr<Texture2D>";
+};
+struct GUIStyleFontTag
+{
+    static constexpr const char* kTypeString = "PPtr<Font>";
+};
+
+// Left, right, top and bottom, in pixels.
+struct RectOffset
+{
+    int32_t m_Left = 0;
+    int32_t m_Right = 0;
+    int32_t m_Top = 0;
+    int32_t m_Bottom = 0;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Left, "m_Left");
+        transfer.Transfer(m_Right, "m_Right");
+        transfer.Transfer(m_Top, "m_Top");
+        transfer.Transfer(m_Bottom, "m_Bottom");
+    }
+    static const char* GetTypeString() { return "RectOffset"; }
+};
+
+struct GUIStyleState
+{
+    GUIStyleReference<GUIStyleTextureTag> m_Background;
+    ColorRGBAf m_TextColor{ 0.0f, 0.0f, 0.0f, 1.0f };
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Background, "m_Background");
+        transfer.Transfer(m_TextColor, "m_TextColor");
+    }
+    static const char* GetTypeString() { return "GUIStyleState"; }
+};
+
+struct GUIStyle
+{
+    static constexpr int kStateCount = 8;
+
+    // Empty name, black opaque text, no images or font, zero sizes, rich text and stretched width.
+    GUIStyle() = default;
+
+    std::string m_Name;
+    // Normal, hover, active, focused, then the same four for the "on" look.
+    GUIStyleState m_States[kStateCount];
+    RectOffset m_Border;
+    RectOffset m_Margin;
+    RectOffset m_Padding;
+    RectOffset m_Overflow;
+    GUIStyleReference<GUIStyleFontTag> m_Font;
+    int32_t m_FontSize = 0;
+    int32_t m_FontStyle = 0;
+    int32_t m_Alignment = 0;
+    bool m_WordWrap = false;
+    bool m_RichText = true;
+    int32_t m_TextClipping = 0;
+    int32_t m_ImagePosition = 0;
+    Vector2f m_ContentOffset{ 0.0f, 0.0f };
+    float m_FixedWidth = 0.0f;
+    float m_FixedHeight = 0.0f;
+    bool m_StretchWidth = true;
+    bool m_StretchHeight = false;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Align();
+        for (int i = 0; i < kStateCount; ++i)
+            transfer.Transfer(m_States[i], StateName(i));
+        transfer.Transfer(m_Border, "m_Border");
+        transfer.Transfer(m_Margin, "m_Margin");
+        transfer.Transfer(m_Padding, "m_Padding");
+        transfer.Transfer(m_Overflow, "m_Overflow");
+        transfer.Transfer(m_Font, "m_Font");
+        transfer.Transfer(m_FontSize, "m_FontSize");
+        transfer.Transfer(m_FontStyle, "m_FontStyle");
+        transfer.Transfer(m_Alignment, "m_Alignment");
+        transfer.Transfer(m_WordWrap, "m_WordWrap");
+        transfer.Transfer(m_RichText, "m_RichText");
+        transfer.Align();
+        transfer.Transfer(m_TextClipping, "m_TextClipping");
+        transfer.Transfer(m_ImagePosition, "m_ImagePosition");
+        transfer.Transfer(m_ContentOffset, "m_ContentOffset");
+        transfer.Transfer(m_FixedWidth, "m_FixedWidth");
+        transfer.Transfer(m_FixedHeight, "m_FixedHeight");
+        transfer.Transfer(m_StretchWidth, "m_StretchWidth");
+        transfer.Transfer(m_StretchHeight, "m_StretchHeight");
+        transfer.Align();
+    }
+    static const char* GetTypeString() { return "GUIStyle"; }
+    // "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive",
+    // "m_OnFocused"; null past the eighth.
+    static const char* StateName(int index);
+};
