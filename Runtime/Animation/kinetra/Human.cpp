@@ -112,31 +112,14 @@ namespace kinetra
     KINETRA_INSTANTIATE_TRANSFERS(Collider)
     KINETRA_INSTANTIATE_TRANSFERS(Human)
 
-    namespace
-    {
-        template<class T>
-        T* CreateDefaultArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
-        {
-            if (count == 0 || static_cast<uint64_t>(count) > SIZE_MAX / sizeof(T))
-                return nullptr;
-            void* memory = allocator.Allocate(static_cast<size_t>(count) * sizeof(T), alignment < alignof(T) ? alignof(T) : alignment);
-            if (memory == nullptr)
-                return nullptr;
-            T* elements = static_cast<T*>(memory);
-            for (uint32_t i = 0; i < count; ++i)
-                new (elements + i) T();
-            return elements;
-        }
-    }
-
     Handle* CreateHandleArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
     {
-        return CreateDefaultArray<Handle>(allocator, count, alignment);
+        return memory::ConstructArray<Handle>(allocator, count, alignment);
     }
 
     Collider* CreateColliderArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
     {
-        return CreateDefaultArray<Collider>(allocator, count, alignment);
+        return memory::ConstructArray<Collider>(allocator, count, alignment);
     }
 
     uint32_t GetHumanNodeCount(const Human* human)

@@ -61,26 +61,9 @@ namespace kinetra
     KINETRA_INSTANTIATE_TRANSFERS(Skeleton)
     KINETRA_INSTANTIATE_TRANSFERS(SkeletonPose)
 
-    namespace
-    {
-        template<class T>
-        T* AllocateArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
-        {
-            if (count == 0 || static_cast<uint64_t>(count) > SIZE_MAX / sizeof(T))
-                return nullptr;
-            void* memory = allocator.Allocate(static_cast<size_t>(count) * sizeof(T), alignment < alignof(T) ? alignof(T) : alignment);
-            if (memory == nullptr)
-                return nullptr;
-            T* elements = static_cast<T*>(memory);
-            for (uint32_t i = 0; i < count; ++i)
-                new (elements + i) T();
-            return elements;
-        }
-    }
-
     Axes* CreateAxesArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
     {
-        return AllocateArray<Axes>(allocator, count, alignment);
+        return memory::ConstructArray<Axes>(allocator, count, alignment);
     }
 
     Skeleton* CreateSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator)
@@ -89,8 +72,8 @@ namespace kinetra
         if (memory == nullptr)
             return nullptr;
         Skeleton* skeleton = new (memory) Skeleton();
-        Node* nodes = AllocateArray<Node>(allocator, nodeCount, alignof(Node));
-        uint32_t* ids = AllocateArray<uint32_t>(allocator, nodeCount, alignof(uint32_t));
+        Node* nodes = memory::ConstructArray<Node>(allocator, nodeCount, alignof(Node));
+        uint32_t* ids = memory::ConstructArray<uint32_t>(allocator, nodeCount, alignof(uint32_t));
         Axes* axes = CreateAxesArray(allocator, axesCount, 16);
         const bool allocated = (nodeCount == 0 || (nodes != nullptr && ids != nullptr)) && (axesCount == 0 || axes != nullptr);
         if (!allocated)
@@ -141,7 +124,7 @@ namespace kinetra
         if (memory == nullptr)
             return nullptr;
         SkeletonPose* pose = new (memory) SkeletonPose();
-        xform* transforms = AllocateArray<xform>(allocator, skeleton.m_Count, 16);
+        xform* transforms = memory::ConstructArray<xform>(allocator, skeleton.m_Count, 16);
         if (skeleton.m_Count != 0 && transforms == nullptr)
         {
             allocator.Deallocate(transforms);

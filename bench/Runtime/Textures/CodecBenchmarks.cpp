@@ -12,6 +12,7 @@
 
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/Image/PngWriter.h"
+#include "tests/Support/JpegTestFiles.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -71,30 +72,7 @@ namespace
     {
         static const std::vector<uint8_t> s_File = [] {
             const std::vector<uint8_t> pixels = TestPixels(1024, 1024, 3);
-            jpeg_compress_struct info;
-            jpeg_error_mgr error;
-            info.err = jpeg_std_error(&error);
-            jpeg_create_compress(&info);
-            unsigned char* buffer = nullptr;
-            unsigned long size = 0;
-            jpeg_mem_dest(&info, &buffer, &size);
-            info.image_width = 1024;
-            info.image_height = 1024;
-            info.input_components = 3;
-            info.in_color_space = JCS_RGB;
-            jpeg_set_defaults(&info);
-            jpeg_set_quality(&info, 85, TRUE);
-            jpeg_start_compress(&info, TRUE);
-            while (info.next_scanline < info.image_height)
-            {
-                JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(info.next_scanline) * 1024 * 3);
-                jpeg_write_scanlines(&info, &row, 1);
-            }
-            jpeg_finish_compress(&info);
-            std::vector<uint8_t> file(buffer, buffer + size);
-            jpeg_destroy_compress(&info);
-            free(buffer);
-            return file;
+            return WriteTestJpeg(pixels.data(), 1024, 1024, false, false);
         }();
         return s_File;
     }

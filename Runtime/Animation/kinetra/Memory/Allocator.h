@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <new>
 
 namespace kinetra
 {
@@ -18,5 +20,21 @@ namespace memory
         // Owners destroy the concrete allocator directly, never through this interface.
         ~Allocator() = default;
     };
+
+    // count default-constructed elements from the allocator, aligned at least as T needs; null for
+    // a count of 0, one whose size overflows, or a failed allocation.
+    template<class T>
+    T* ConstructArray(Allocator& allocator, uint32_t count, size_t alignment = alignof(T))
+    {
+        if (count == 0 || static_cast<uint64_t>(count) > SIZE_MAX / sizeof(T))
+            return nullptr;
+        void* memory = allocator.Allocate(static_cast<size_t>(count) * sizeof(T), alignment < alignof(T) ? alignof(T) : alignment);
+        if (memory == nullptr)
+            return nullptr;
+        T* elements = static_cast<T*>(memory);
+        for (uint32_t i = 0; i < count; ++i)
+            new (elements + i) T();
+        return elements;
+    }
 }
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Textures/Image/PngWriter.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "tests/Runtime/Textures/Image/ImageTestSupport.h"
+#include "tests/Support/JpegTestFiles.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 
@@ -160,37 +161,13 @@ namespace
 
     std::vector<uint8_t> EncodeJpeg(int width, int height, bool grey, bool progressive, uint32_t seed)
     {
-        jpeg_compress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = JDIMENSION(width);
-        info.image_height = JDIMENSION(height);
-        info.input_components = grey ? 1 : 3;
-        info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 85, TRUE);
-        if (progressive)
-            jpeg_simple_progression(&info);
-        jpeg_start_compress(&info, TRUE);
-        std::vector<uint8_t> row(size_t(width) * size_t(info.input_components));
-        while (info.next_scanline < info.image_height)
-        {
-            const int y = int(info.next_scanline);
+        const int components = grey ? 1 : 3;
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(components));
+        for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                for (int c = 0; c < info.input_components; ++c)
-                    row[size_t(x) * info.input_components + c] = uint8_t((x * 5 + y * 3 + c * 70) + (NextRandom(seed) >> 28));
-            JSAMPROW pointer = row.data();
-            jpeg_write_scanlines(&info, &pointer, 1);
-        }
-        jpeg_finish_compress(&info);
-        std::vector<uint8_t> bytes(buffer, buffer + size);
-        jpeg_destroy_compress(&info);
-        free(buffer);
-        return bytes;
+                for (int c = 0; c < components; ++c)
+                    pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(components) + size_t(c)] = uint8_t((x * 5 + y * 3 + c * 70) + (NextRandom(seed) >> 28));
+        return WriteTestJpeg(pixels.data(), width, height, grey, progressive);
     }
 
     // RGB pixels, file row 0 first, straight through libjpeg with its defaults.
