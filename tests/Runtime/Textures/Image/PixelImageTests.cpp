@@ -123,7 +123,7 @@ namespace
         return false;
     }
 
-    // Separable 8-bit bilinear blend of one channel, with the spec's position rules.
+    // Separable 8-bit bilinear blend of one channel, with the scaler's position rules.
     std::vector<int> ReferenceBilinear8(const std::vector<int>& source, int sw, int sh, int dw, int dh)
     {
         auto steps = [](int s, int d, uint64_t& start, uint64_t& step) {
