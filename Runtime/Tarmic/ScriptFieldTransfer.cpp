@@ -1182,49 +1182,28 @@ namespace
         return s_Table;
     }
 
+    // The command-list kind of each transfer type; only the remap walks references alone.
     template<class K>
-    struct KindKey;
+    constexpr uint8_t kKindCode = 0;
     template<>
-    struct KindKey<BinaryReadTransfer>
-    {
-        static constexpr uint8_t kCode = kScriptKindStreamedRead;
-        static constexpr uint8_t kReferencesOnly = 0;
-    };
+    constexpr uint8_t kKindCode<BinaryReadTransfer> = kScriptKindStreamedRead;
     template<>
-    struct KindKey<SwappedBinaryReadTransfer>
-    {
-        static constexpr uint8_t kCode = kScriptKindSwappedRead;
-        static constexpr uint8_t kReferencesOnly = 0;
-    };
+    constexpr uint8_t kKindCode<SwappedBinaryReadTransfer> = kScriptKindSwappedRead;
     template<>
-    struct KindKey<BinaryWriteTransfer>
-    {
-        static constexpr uint8_t kCode = kScriptKindStreamedWrite;
-        static constexpr uint8_t kReferencesOnly = 0;
-    };
+    constexpr uint8_t kKindCode<BinaryWriteTransfer> = kScriptKindStreamedWrite;
     template<>
-    struct KindKey<ConvertingReadTransfer>
-    {
-        static constexpr uint8_t kCode = kScriptKindConvertingRead;
-        static constexpr uint8_t kReferencesOnly = 0;
-    };
+    constexpr uint8_t kKindCode<ConvertingReadTransfer> = kScriptKindConvertingRead;
     template<>
-    struct KindKey<TypeTreeTransfer>
-    {
-        static constexpr uint8_t kCode = kScriptKindTypeTree;
-        static constexpr uint8_t kReferencesOnly = 0;
-    };
+    constexpr uint8_t kKindCode<TypeTreeTransfer> = kScriptKindTypeTree;
     template<>
-    struct KindKey<RemapPPtrsTransfer>
-    {
-        static constexpr uint8_t kCode = kScriptKindRemap;
-        static constexpr uint8_t kReferencesOnly = 1;
-    };
+    constexpr uint8_t kKindCode<RemapPPtrsTransfer> = kScriptKindRemap;
+    template<class K>
+    constexpr uint8_t kReferencesOnly = std::is_same_v<K, RemapPPtrsTransfer> ? 1 : 0;
 
     template<class K>
     const ScriptFieldKindTable& TableOf()
     {
-        return KindTable<K>(KindKey<K>::kCode, KindKey<K>::kReferencesOnly);
+        return KindTable<K>(kKindCode<K>, kReferencesOnly<K>);
     }
 
     template<class K>
@@ -1234,8 +1213,8 @@ namespace
             return;
         uint8_t depthLimitReported = 0;
         const ScriptFieldCommandList* list = nullptr;
-        if (KindKey<K>::kCode != kScriptKindSwappedRead)
-            list = GetScriptFieldCommands(cache, KindKey<K>::kCode, KindKey<K>::kReferencesOnly, depthLimitReported);
+        if (kKindCode<K> != kScriptKindSwappedRead)
+            list = GetScriptFieldCommands(cache, kKindCode<K>, kReferencesOnly<K>, depthLimitReported);
         ScriptFieldCommandList local;
         if (list == nullptr)
         {
