@@ -416,6 +416,20 @@ namespace
         return true;
     }
 
+    // A stored array through the converting read into values; false when the field is absent or was
+    // not read whole, which leaves the field as it was.
+    template<class T, class V>
+    bool ReadConvertedVector(T& transfer, const ScriptFieldCommand& command, V& values)
+    {
+        bool converted = false;
+        if (!BeginConverted(transfer, StoredFieldName(transfer, command), "vector", true, values, converted))
+            return false;
+        if (!converted)
+            transfer.TransferSTLStyleArray(values);
+        transfer.EndTransfer();
+        return transfer.DidReadLastField();
+    }
+
     // ---- plain fields ----------------------------------------------------------------------------
 
     template<class K, ScriptFieldKind F>
@@ -696,13 +710,7 @@ namespace
         else if constexpr (kIsConvert<K>)
         {
             TempVector<S> values;
-            bool converted = false;
-            if (!BeginConverted(transfer, StoredFieldName(transfer, command), "vector", true, values, converted))
-                return;
-            if (!converted)
-                transfer.TransferSTLStyleArray(values);
-            transfer.EndTransfer();
-            if (!transfer.DidReadLastField() || !sameLayout)
+            if (!ReadConvertedVector(transfer, command, values) || !sameLayout)
                 return;
             ResizeSlot(slot, command.klass, command.elementSize, static_cast<int32_t>(values.size()));
             if (slot.array != nullptr && !values.empty())
@@ -748,13 +756,7 @@ namespace
             }
             else
             {
-                bool converted = false;
-                if (!BeginConverted(transfer, StoredFieldName(transfer, command), "vector", true, texts, converted))
-                    return;
-                if (!converted)
-                    transfer.TransferSTLStyleArray(texts);
-                transfer.EndTransfer();
-                if (!transfer.DidReadLastField())
+                if (!ReadConvertedVector(transfer, command, texts))
                     return;
             }
             ResizeSlot(slot, command.klass, command.elementSize, static_cast<int32_t>(texts.size()));
@@ -891,13 +893,7 @@ namespace
             }
             else
             {
-                bool converted = false;
-                if (!BeginConverted(transfer, StoredFieldName(transfer, command), "vector", true, values, converted))
-                    return;
-                if (!converted)
-                    transfer.TransferSTLStyleArray(values);
-                transfer.EndTransfer();
-                if (!transfer.DidReadLastField())
+                if (!ReadConvertedVector(transfer, command, values))
                     return;
             }
             ResizeSlot(slot, command.klass, command.elementSize, static_cast<int32_t>(values.size()));
