@@ -14,9 +14,14 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicLayout.h"
+#include "Runtime/Core/Color/ColorRGBAf.h"
 #include "Runtime/Core/Color/Gradient.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
@@ -31,31 +36,11 @@
 namespace
 {
     // ---- native values laid out as the script value types they stand for --------------------
-
-    struct ScriptVector2
-    {
-        float x, y;
-        template<class T>
-        void Transfer(T& t)
-        {
-            t.Transfer(x, "x");
-            t.Transfer(y, "y");
-        }
-        static const char* GetTypeString() { return "Vector2f"; }
-    };
-
-    struct ScriptVector3
-    {
-        float x, y, z;
-        template<class T>
-        void Transfer(T& t)
-        {
-            t.Transfer(x, "x");
-            t.Transfer(y, "y");
-            t.Transfer(z, "z");
-        }
-        static const char* GetTypeString() { return "Vector3f"; }
-    };
+    // The vectors, matrix, bounds and float colour are the engine's own math types, which store
+    // themselves as the script fields do.
+    static_assert(sizeof(Vector2f) == 8 && sizeof(Vector3f) == 12 && sizeof(Matrix4x4f) == 64 && sizeof(AABB) == 24
+            && sizeof(ColorRGBAf) == 16,
+        "the engine's math types must be laid out as the script value types");
 
     template<const char* (*Name)()>
     struct ScriptFourFloats
@@ -89,48 +74,6 @@ namespace
             t.Transfer(height, "height");
         }
         static const char* GetTypeString() { return "Rectf"; }
-    };
-
-    // Column-major in memory; stored row after row as "e00", "e01" ... "e33".
-    struct ScriptMatrix4x4
-    {
-        float m[16];
-        template<class T>
-        void Transfer(T& t)
-        {
-            static const char* const kNames[16] = { "e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13", "e20", "e21", "e22", "e23", "e30", "e31", "e32",
-                "e33" };
-            for (int row = 0; row < 4; ++row)
-                for (int column = 0; column < 4; ++column)
-                    t.Transfer(m[row + 4 * column], kNames[row * 4 + column]);
-        }
-        static const char* GetTypeString() { return "Matrix4x4f"; }
-    };
-
-    struct ScriptBounds
-    {
-        ScriptVector3 center, extent;
-        template<class T>
-        void Transfer(T& t)
-        {
-            t.Transfer(center, "m_Center");
-            t.Transfer(extent, "m_Extent");
-        }
-        static const char* GetTypeString() { return "AABB"; }
-    };
-
-    struct ScriptColor
-    {
-        float r, g, b, a;
-        template<class T>
-        void Transfer(T& t)
-        {
-            t.Transfer(r, "r");
-            t.Transfer(g, "g");
-            t.Transfer(b, "b");
-            t.Transfer(a, "a");
-        }
-        static const char* GetTypeString() { return "ColorRGBA"; }
     };
 
     // The bytes r, g, b, a as one "rgba" word, swapped like any word in a file of the other byte
@@ -198,14 +141,14 @@ namespace
     POD_FIELD(kScriptFieldUInt64, uint64_t, false, 0, true)
     POD_FIELD(kScriptFieldFloat, float, false, 0, true)
     POD_FIELD(kScriptFieldDouble, double, false, 0, true)
-    POD_FIELD(kScriptFieldVector3, ScriptVector3, false, kScriptVectorMetaFlag, true)
-    POD_FIELD(kScriptFieldVector2, ScriptVector2, false, kScriptVectorMetaFlag, true)
+    POD_FIELD(kScriptFieldVector3, Vector3f, false, kScriptVectorMetaFlag, true)
+    POD_FIELD(kScriptFieldVector2, Vector2f, false, kScriptVectorMetaFlag, true)
     POD_FIELD(kScriptFieldVector4, ScriptVector4, false, kScriptVectorMetaFlag, true)
     POD_FIELD(kScriptFieldRect, ScriptRect, false, 0, true)
     POD_FIELD(kScriptFieldQuaternion, ScriptQuaternion, false, kScriptVectorMetaFlag, true)
-    POD_FIELD(kScriptFieldMatrix4x4, ScriptMatrix4x4, false, 0, false)
-    POD_FIELD(kScriptFieldBounds, ScriptBounds, false, 0, true)
-    POD_FIELD(kScriptFieldColor, ScriptColor, false, 0, true)
+    POD_FIELD(kScriptFieldMatrix4x4, Matrix4x4f, false, 0, false)
+    POD_FIELD(kScriptFieldBounds, AABB, false, 0, true)
+    POD_FIELD(kScriptFieldColor, ColorRGBAf, false, 0, true)
     POD_FIELD(kScriptFieldColor32, ScriptColor32, false, 0, true)
     POD_FIELD(kScriptFieldLayerMask, ScriptLayerMask, false, 0, true)
 #undef POD_FIELD
