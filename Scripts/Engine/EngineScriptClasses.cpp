@@ -1,5 +1,7 @@
 // The classes of the compiled-in "OrvixEngine.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/Engine/Director/FrameData.h"
+#include "Scripts/Engine/Director/Playable.h"
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/NativeValueClasses.h"
@@ -51,4 +53,6 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UnhandledExceptionHandler)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, MouseHit)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SendMouseEvents)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Experimental::Director::Playable)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Experimental::Director::FrameData)
 }

@@ -40,7 +40,6 @@ using PlayerLoopSupport::ReportMissing;
 
 namespace
 {
-    PlayerLoopCallbacks s_Callbacks;
     FrameTimingStats s_FrameTimingStats;
     bool s_InsidePlayerLoop = false;
     PlayerExitFunction s_ExitFunction = nullptr;
@@ -91,7 +90,7 @@ namespace
 
     void RunFixedSteps(TimeManager* timeManager, DelayedCallManager* calls)
     {
-        const PlayerLoopCallbacks& callbacks = s_Callbacks;
+        const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
         uint32_t steps = 0;
         if (timeManager == nullptr)
             ReportMissing("time manager");
@@ -118,11 +117,6 @@ namespace
         }
         s_FrameTimingStats.fixedStepCount = steps;
     }
-}
-
-PlayerLoopCallbacks& GetPlayerLoopCallbacks()
-{
-    return s_Callbacks;
 }
 
 FrameTimingStats& GetFrameTimingStats()
@@ -164,7 +158,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         return;
     }
 
-    const PlayerLoopCallbacks& callbacks = s_Callbacks;
+    const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr)
         ReportMissing("input manager");

@@ -4,44 +4,8 @@
 
 #include <cstdint>
 
-// One global table of plain function pointers that optional modules fill at their start-up; the
-// loop calls a slot only when it is not null. The order of the slots is fixed.
-struct PlayerLoopCallbacks
-{
-    typedef void (*Hook)();
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 
-    Hook PhysicsFixedUpdate = nullptr;
-    Hook PhysicsInterpolation = nullptr;
-    Hook PhysicsPaused = nullptr;
-    Hook PhysicsDeformableMeshUpdate = nullptr;
-    Hook PhysicsResetInterpolation = nullptr;
-    Hook Physics2DUpdate = nullptr;
-    Hook Physics2DFixedUpdate = nullptr;
-    Hook UIBeforeJobsComplete = nullptr;
-    Hook UIAfterJobsComplete = nullptr;
-    Hook UIAfterCameras = nullptr;
-    Hook UICanvasUpdate = nullptr;
-    Hook UICanvasLateUpdate = nullptr;
-    Hook UIWillRenderCanvases = nullptr;
-    Hook TextUpdate = nullptr;
-    Hook ParticlesUpdate = nullptr;
-    Hook ParticlesLateUpdate = nullptr;
-    Hook DirectorPhase2 = nullptr;
-    Hook DirectorPhase5 = nullptr;
-    Hook DirectorPhase0 = nullptr;
-    Hook DirectorPhase3 = nullptr;
-    Hook DirectorPhase4 = nullptr;
-    Hook DirectorPhase1 = nullptr;
-    Hook DirectorPhase6 = nullptr;
-    Hook DirectorBeginFrame = nullptr;
-    Hook DirectorBeginFixedStep = nullptr;
-    Hook VegetationWindUpdate = nullptr;
-    Hook GIUpdate = nullptr;
-    Hook IMGUIRepaint = nullptr;
-    Hook IMGUIUpdate = nullptr;
-};
-
-PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 
 // Per-frame section times in ticks of the monotonic clock (nanoseconds, see GetPlayerLoopTicks).
 // Each section adds (end - start); PresentFrame zeroes the record right after the device has

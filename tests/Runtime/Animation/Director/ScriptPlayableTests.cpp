@@ -1,0 +1,108 @@
+// Script playables: callbacks found once per class by name, called with the frame data through the
+// player loop's director slots, and destroyed through the manager's queues.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Tarmic/ScriptingRuntime.h"
+#include "Scripts/Engine/Director/FrameData.h"
+#include "Scripts/Engine/Director/Playable.h"
+#include "tests/Runtime/Animation/Director/DirectorTestSupport.h"
+
+namespace DirectorScriptTest
+{
+    using OrvixEngine::Experimental::Director::FrameData;
+
+    std::vector<std::string>& Calls()
+    {
+        static std::vector<std::string> s_Calls;
+        return s_Calls;
+    }
+
+    struct Mixer : OrvixEngine::Experimental::Director::Playable
+    {
+        TARMIC_CLASS(Mixer, OrvixEngine::Experimental::Director::Playable, "DirectorTests", "Mixer")
+        TARMIC_METHOD(PrepareFrame)
+        TARMIC_METHOD(ProcessFrame)
+
+        void PrepareFrame(FrameData data) { Calls().push_back("Prepare " + std::to_string(data.get_updateId())); }
+        void ProcessFrame(FrameData data, TarmicObject*) { Calls().push_back("Process " + std::to_string(data.get_updateId())); }
+    };
+
+    struct Silent : OrvixEngine::Experimental::Director::Playable
+    {
+        TARMIC_CLASS(Silent, OrvixEngine::Experimental::Director::Playable, "DirectorTests", "Silent")
+    };
+
+    class ScriptEnvironment : public testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            ASSERT_TRUE(ScriptingRuntimeStart("Data/Managed"));
+            CreateJobScheduler(0);
+        }
+        void TearDown() override
+        {
+            DestroyJobScheduler();
+            ScriptingRuntimeShutdown();
+        }
+    };
+    testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptEnvironment());
+
+    TARMIC_REGISTER_CLASS("DirectorTests.dll", Mixer)
+    TARMIC_REGISTER_CLASS("DirectorTests.dll", Silent)
+
+    TEST(ScriptPlayable, ABoundScriptPlayableIsPreparedAndProcessedInPhaseTwoEachFrame)
+    {
+        DirectorManager& manager = GetDirectorManager();
+        DirectorManager::InstallPlayerLoopHooks();
+        const PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+        Calls().clear();
+
+        Playable* first = ORVIX_NEW(Playable, kMemDirector)(Mixer::Class());
+        Playable* second = ORVIX_NEW(Playable, kMemDirector)(Mixer::Class());
+        Playable* silent = ORVIX_NEW(Playable, kMemDirector)(Silent::Class());
+        EXPECT_GE(first->GetCallbackIndex(), 1);
+        EXPECT_EQ(first->GetCallbackIndex(), second->GetCallbackIndex());
+        EXPECT_EQ(silent->GetCallbackIndex(), -1);
+        EXPECT_EQ(manager.GetCallbackCacheSize(), 1u);
+        EXPECT_FALSE(first->CanPrepareOnWorkerThread());
+        auto* script = reinterpret_cast<Mixer*>(first->GetScriptObject());
+        EXPECT_EQ(script->m_Ptr, first);
+
+        TestDirectorPlayer player;
+        player.Play(first, nullptr);
+        EXPECT_EQ(Calls(), std::vector<std::string>{ "Prepare 0" });
+        EXPECT_EQ(manager.GetSerialList(2).size(), 1u);
+        Calls().clear();
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            loop.DirectorBeginFrame();
+            loop.DirectorPhase0();
+            loop.DirectorPhase1();
+            loop.DirectorPhase2();
+            loop.DirectorPhase3();
+        }
+        EXPECT_EQ(Calls(), (std::vector<std::string>{ "Prepare 1", "Process 1", "Prepare 2", "Process 2" }));
+        EXPECT_EQ(manager.GetScriptPlayables().size(), 3u);
+
+        // Destruction: the script side sees it at once, the native playable goes at the next run.
+        player.Stop();
+        manager.QueuePlayableDestroy(second);
+        EXPECT_EQ(reinterpret_cast<Mixer*>(second->GetScriptObject())->m_Ptr, nullptr);
+        loop.DirectorPhase2();
+        EXPECT_EQ(manager.GetScriptPlayables().size(), 2u);
+        manager.ResetScriptPlayables();
+        EXPECT_TRUE(manager.GetScriptPlayables().empty());
+        EXPECT_EQ(manager.GetCallbackCacheSize(), 0u);
+        EXPECT_FALSE(script->IsValid());
+    }
+}
