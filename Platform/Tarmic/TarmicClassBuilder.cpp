@@ -209,7 +209,8 @@ namespace Tarmic
         {
             const TarmicField& field = klass->m_Fields[index];
             const PendingField& shape = m_FieldSizes[index];
-            if (field.m_Offset != AlignUp(end, shape.alignment))
+            // A packed struct aligns its members to no more than its own alignment.
+            if (field.m_Offset != AlignUp(end, std::min<uint32_t>(shape.alignment, m_StructAlignment)))
                 ok = false;
             end = field.m_Offset + shape.size;
         }

@@ -204,6 +204,8 @@ namespace
         EXPECT_EQ(Player::Class()->m_Kind & kClassLayoutError, 0u);
         EXPECT_EQ(TarmicTest::Boss::Class()->m_Kind & kClassLayoutError, 0u);
         EXPECT_EQ(System::Collections::Generic::List<int32_t>::Class()->m_Kind & kClassLayoutError, 0u);
+        static_assert(offsetof(TarmicTest::PackedTimes, m_Time) == 4);
+        EXPECT_EQ(TarmicTest::PackedTimes::Class()->m_Kind & kClassLayoutError, 0u) << "a packed struct tiles its table";
     }
 
     TEST(TarmicClasses, GenericInstancesCompiledAndClosedAtRunTime)

@@ -149,6 +149,16 @@ namespace TarmicTest
         int32_t m_Hidden;
     };
 
+    // Packed to 4 bytes: the double sits at offset 4, below its natural alignment.
+#pragma pack(push, 4)
+    struct PackedTimes
+    {
+        TARMIC_STRUCT(PackedTimes, "TarmicTests", "PackedTimes")
+        TARMIC_FIELD(int32_t, m_Id)
+        TARMIC_FIELD(double, m_Time)
+    };
+#pragma pack(pop)
+
     struct Counter : TarmicObject
     {
         TARMIC_CLASS(Counter, TarmicObject, "TarmicTests", "Counter")
