@@ -1,12 +1,16 @@
 // The local disk handler over POSIX streams and calls.
 #include "Runtime/Files/LocalFileSystemPosix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio_ext.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -111,12 +115,45 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t offset, uint64_t si
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return false;
-    if (offset > uint64_t(INT64_MAX) || ::fseeko(stream, off_t(offset), SEEK_SET) != 0)
+    if (offset > uint64_t(INT64_MAX))
     {
-        entry.lastError = FileErrorFromErrno(offset > uint64_t(INT64_MAX) ? EINVAL : errno);
+        entry.lastError = FileErrorFromErrno(EINVAL);
         return false;
     }
-    return Read(entry, size, buffer, bytesRead) || !std::ferror(stream);
+    // One pread instead of a seek that drops the stream's buffer and a buffered read that fills it
+    // again. Written bytes still in the buffer go out first so that the read sees them, and the
+    // stream is left where a seek and read would have left it, for the sequential calls after.
+    if (__fpending(stream) != 0 && std::fflush(stream) != 0)
+    {
+        entry.lastError = FileErrorFromErrno(errno);
+        return false;
+    }
+    const int descriptor = ::fileno(stream);
+    uint64_t count = 0;
+    while (count < size)
+    {
+        const size_t piece = size_t(std::min<uint64_t>(size - count, uint64_t(SSIZE_MAX)));
+        const ssize_t got = ::pread(descriptor, static_cast<uint8_t*>(buffer) + count, piece, off_t(offset + count));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            entry.lastError = FileErrorFromErrno(errno);
+            SetOutCount(bytesRead, count);
+            return false;
+        }
+        if (got == 0)
+            break;
+        count += uint64_t(got);
+    }
+    SetOutCount(bytesRead, count);
+    entry.lastError = FileError::None;
+    if (::fseeko(stream, off_t(offset + count), SEEK_SET) != 0)
+    {
+        entry.lastError = FileErrorFromErrno(errno);
+        return false;
+    }
+    return true;
 }
 
 bool LocalFileSystemPosix::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)

@@ -331,7 +331,11 @@ int SerializedFile::ReadHeader()
     m_SwapEndian = endianness != 0;
 
     std::vector<uint8_t, LabelAllocator<uint8_t, kMemSerialization>> metadata(static_cast<size_t>(metadataSize));
-    if (metadataSize != 0 && !ReadThroughBlocks(*m_Cacher, metadata.data(), m_ReadOffset + metadataStart, metadataSize))
+    // Metadata of more than a couple of blocks (large object tables) is one request for all its
+    // bytes, not one round trip per block; the range was checked against the file above.
+    const bool readDirectly = metadataSize > 2 * static_cast<uint64_t>(m_Cacher->GetBlockSize());
+    if (metadataSize != 0 && !(readDirectly ? m_Cacher->DirectRead(metadata.data(), m_ReadOffset + metadataStart, metadataSize)
+                                            : ReadThroughBlocks(*m_Cacher, metadata.data(), m_ReadOffset + metadataStart, metadataSize)))
     {
         ReportDamage(Format("its %llu bytes of metadata at offset %llu could not be read.", static_cast<unsigned long long>(metadataSize),
                             static_cast<unsigned long long>(metadataStart)));
@@ -659,10 +663,21 @@ void SerializedFile::PatchClassIDs()
 
 const SerializedFile::ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
 {
+    const size_t count = m_Objects.size();
+    const size_t last = m_LastFound.load(std::memory_order_relaxed);
+    for (size_t index = last; index < count && index <= last + 1; ++index)
+    {
+        if (m_Objects[index].pathID == pathID)
+        {
+            m_LastFound.store(index, std::memory_order_relaxed);
+            return &m_Objects[index];
+        }
+    }
     ObjectArray::const_iterator at = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                                                       [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
     if (at == m_Objects.end() || at->pathID != pathID)
         return nullptr;
+    m_LastFound.store(static_cast<size_t>(at - m_Objects.begin()), std::memory_order_relaxed);
     return &*at;
 }
 

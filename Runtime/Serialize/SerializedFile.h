@@ -2,6 +2,7 @@
 // references) read and checked once, then single objects read on request into given objects.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -177,6 +178,9 @@ private:
     uint64_t m_ReadOffset;
     uint64_t m_ReadEnd;
     ObjectArray m_Objects;
+    // Where FindObject last found an entry: loaders ask in table order, so the next question is
+    // most often about that entry or the one after it. Only a hint, so relaxed order suffices.
+    mutable std::atomic<size_t> m_LastFound{ 0 };
     bool m_SwapEndian;
     bool m_LoadedFromExternalStream;
     uint32_t m_Options;

@@ -1,8 +1,10 @@
 // Loading a serialized file of 50,000 small objects through SerializedFile (open, metadata, one
-// ReadObject per object through the file cacher), beside pread of the same file plus a memcpy of
-// each object's bytes, in one run: objects per second and bytes per second of both.
+// ReadObject per object through the file cacher), beside pread, and fread, of the same file plus a
+// memcpy of each object's bytes, in one run: objects per second and bytes per second of each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -135,9 +137,15 @@ namespace
         state.SetBytesProcessed(bytes);
     }
 
-    // The floor: the file's bytes read with pread in the cacher's block size, and each object's
-    // bytes copied out of them, with no parsing or transfer.
-    void BM_LoadSmallObjects_PreadMemcpy(benchmark::State& state)
+    enum FloorRead
+    {
+        kWithPread,
+        kWithFread,
+    };
+
+    // The floor: the file's bytes read in the cacher's block size, with pread or through a stdio
+    // stream, and each object's bytes copied out of them, with no parsing or transfer.
+    void BM_LoadSmallObjects_Floor(benchmark::State& state, FloorRead how)
     {
         const std::string& path = DataPath();
         if (path.empty())
@@ -158,21 +166,45 @@ namespace
         uint8_t destination[256];
         for (auto _ : state)
         {
-            const int descriptor = ::open(path.c_str(), O_RDONLY);
-            if (descriptor < 0)
+            size_t size = 0;
+            if (how == kWithPread)
             {
-                state.SkipWithError("open failed");
-                break;
+                const int descriptor = ::open(path.c_str(), O_RDONLY);
+                if (descriptor < 0)
+                {
+                    state.SkipWithError("open failed");
+                    break;
+                }
+                size = static_cast<size_t>(::lseek(descriptor, 0, SEEK_END));
+                buffer.resize(size);
+                for (size_t at = 0; at < size; at += kCacheSize)
+                {
+                    const size_t chunk = std::min(kCacheSize, size - at);
+                    if (::pread(descriptor, buffer.data() + at, chunk, static_cast<off_t>(at)) != static_cast<ssize_t>(chunk))
+                        state.SkipWithError("pread failed");
+                }
+                ::close(descriptor);
             }
-            const off_t size = ::lseek(descriptor, 0, SEEK_END);
-            buffer.resize(static_cast<size_t>(size));
-            for (off_t at = 0; at < size; at += static_cast<off_t>(kCacheSize))
+            else
             {
-                const size_t chunk = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kCacheSize), size - at));
-                if (::pread(descriptor, buffer.data() + at, chunk, at) != static_cast<ssize_t>(chunk))
-                    state.SkipWithError("pread failed");
+                FILE* stream = std::fopen(path.c_str(), "rb");
+                if (stream == nullptr)
+                {
+                    state.SkipWithError("fopen failed");
+                    break;
+                }
+                std::fseek(stream, 0, SEEK_END);
+                size = static_cast<size_t>(std::ftell(stream));
+                std::fseek(stream, 0, SEEK_SET);
+                buffer.resize(size);
+                for (size_t at = 0; at < size; at += kCacheSize)
+                {
+                    const size_t chunk = std::min(kCacheSize, size - at);
+                    if (std::fread(buffer.data() + at, 1, chunk, stream) != chunk)
+                        state.SkipWithError("fread failed");
+                }
+                std::fclose(stream);
             }
-            ::close(descriptor);
             for (const SerializedFile::ObjectEntry& entry : entries)
             {
                 std::memcpy(destination, buffer.data() + entry.byteStart, std::min<size_t>(entry.byteSize, sizeof(destination)));
@@ -184,8 +216,12 @@ namespace
         state.SetItemsProcessed(objects);
         state.SetBytesProcessed(bytes);
     }
+
+    void BM_LoadSmallObjects_PreadMemcpy(benchmark::State& state) { BM_LoadSmallObjects_Floor(state, kWithPread); }
+    void BM_LoadSmallObjects_FreadMemcpy(benchmark::State& state) { BM_LoadSmallObjects_Floor(state, kWithFread); }
 }
 
 // Wall time: the cacher's block reads run on the read manager's thread.
 BENCHMARK(BM_LoadSmallObjects_SerializedFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSmallObjects_PreadMemcpy)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmallObjects_FreadMemcpy)->UseRealTime()->Unit(benchmark::kMillisecond);

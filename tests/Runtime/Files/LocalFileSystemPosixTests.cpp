@@ -96,6 +96,30 @@ TEST_F(LocalFileSystemPosixTests, ReadAtTheEndFailsButReadAtBeyondItDoesNot)
     EXPECT_EQ(count, 2u);
 }
 
+// A positioned read sees bytes still buffered from a write, and the sequential calls after it go
+// on from where it ended.
+TEST_F(LocalFileSystemPosixTests, ReadAtSeesBufferedWritesAndMovesThePosition)
+{
+    const std::string path = m_Temp.Child("mixed");
+    WriteBytes(path, "0123456789");
+    FileAccessor accessor;
+    ASSERT_TRUE(accessor.Open(path.c_str(), FileOpenMode::ReadWrite, 0));
+    uint64_t count = 0;
+    ASSERT_TRUE(accessor.WriteAt(2, 3, "abc", &count));
+    char buffer[8] = {};
+    ASSERT_TRUE(accessor.ReadAt(1, 5, buffer, &count));
+    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(std::string(buffer, 5), "1abc5");
+    EXPECT_EQ(accessor.GetPosition(), 6u);
+    ASSERT_TRUE(accessor.Read(2, buffer, &count));
+    EXPECT_EQ(std::string(buffer, 2), "67");
+    ASSERT_TRUE(accessor.Write(1, "X", &count));
+    ASSERT_TRUE(accessor.ReadAt(0, 8, buffer, &count));
+    accessor.Close();
+    EXPECT_EQ(std::string(buffer, 8), "01abc567");
+    EXPECT_EQ(ReadBytes(path), "01abc567X9");
+}
+
 TEST_F(LocalFileSystemPosixTests, SeekOriginsMoveThePosition)
 {
     const std::string path = m_Temp.Child("seek");

@@ -398,6 +398,55 @@ namespace
         DestroyFileSystem();
     }
 
+    // An object table many cache blocks long comes in through the file cacher whole, and lookups in
+    // any order (the next entry, the same again, backwards, gaps, IDs that are not there) find the
+    // entry of their path ID.
+    TEST(SerializedFile, LargeObjectTableOpensAndAnswersLookupsInAnyOrder)
+    {
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        GetFileSystem()->MountMemoryFileSystem();
+        {
+            const int kCount = 64;
+            std::vector<Unregistered<TransferFixture>> objects(kCount);
+            SerializedFileWriter writer(Settings(15, false, true));
+            for (int i = 0; i < kCount; ++i)
+            {
+                objects[static_cast<size_t>(i)].object.m_Int = i;
+                writer.AddObject(&objects[static_cast<size_t>(i)].object, 10 + 2 * i);
+            }
+            ASSERT_TRUE(writer.WriteToFile("mem:/table.assets"));
+
+            const size_t kBlockSize = 128;
+            SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
+            ASSERT_EQ(file->Open("mem:/table.assets", ResourceImageGroup(), kBlockSize, 0), SerializedFile::kOpenSucceeded);
+            ASSERT_EQ(file->GetObjects().size(), static_cast<size_t>(kCount));
+            ASSERT_GT(file->GetObjects().front().byteStart, 3 * kBlockSize) << "the table must span several blocks";
+
+            const int64_t lookups[] = { 10, 12, 12, 14, 10, 136, 134, 11, 16, 9, 137, 200, 18, 80, 20, 20, 22 };
+            for (int64_t pathID : lookups)
+            {
+                const SerializedFile::ObjectEntry* entry = file->FindObject(pathID);
+                const bool present = pathID >= 10 && pathID < 10 + 2 * kCount && pathID % 2 == 0;
+                ASSERT_EQ(entry != nullptr, present) << "path ID " << pathID;
+                if (entry != nullptr)
+                {
+                    EXPECT_EQ(entry->pathID, pathID);
+                }
+            }
+            for (int i = kCount - 1; i >= 0; i -= 7)
+            {
+                Unregistered<TransferFixture> read;
+                ASSERT_TRUE(file->ReadObject(10 + 2 * i, 1, true, nullptr, nullptr, read.object));
+                EXPECT_EQ(read.object.m_Int, i);
+            }
+            file->Release();
+            GetFileSystem()->Delete("mem:/table.assets");
+        }
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
+
     // ---------------------------------------------------------------------------------------------
     // Versions and damaged files.
 
