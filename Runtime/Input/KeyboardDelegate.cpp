@@ -436,10 +436,10 @@ void KeyboardEditKey(int32_t key)
     KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
     if (keyboard == nullptr || !keyboard->IsInputFirstResponder())
         return;
-    if (key == 0)
+    if (key == kReturnKey)
         keyboard->TextFieldShouldReturn();
-    else if (key == 1)
+    else if (key == kEscapeKey)
         keyboard->TextInputCancel();
-    else if (key == 2)
+    else if (key == kBackspaceKey)
         keyboard->DeleteBackward();
 }

@@ -148,5 +148,12 @@ bool KeyboardWasCanceled();
 void KeyboardSetInputHidden(bool hidden);
 // The host's text and editing keys, for the shell's input hooks.
 void KeyboardInsertText(const char* utf8);
-// 0 Return (Done), 1 Escape (Cancel), 2 Backspace.
+enum KeyboardEditKeyCode : int32_t
+{
+    // Done.
+    kReturnKey = 0,
+    // Cancel.
+    kEscapeKey = 1,
+    kBackspaceKey = 2,
+};
 void KeyboardEditKey(int32_t key);

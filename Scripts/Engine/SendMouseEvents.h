@@ -26,8 +26,8 @@ namespace OrvixEngine
     };
 
     // The engine's side is reached through these internal calls, each looked up by name on every
-    // pass. One that is not registered (the input, camera and game-object script API arrive in
-    // later work) reads as: pointer at the origin, button up, no cameras, no hit, no message.
+    // pass. One that is not registered reads as: pointer at the origin, button up, no cameras, no
+    // hit, no message.
     namespace MouseEventCalls
     {
         // A world ray as the camera call returns it.
