@@ -105,8 +105,9 @@ void HandleHostFinger(const HostFingerEvent& event)
     // A second down of a finger that is already down moves it.
     const int32_t phase = event.phase == HostFingerEvent::kUp ? kTouchEnded : (known ? kTouchMoved : kTouchBegan);
     const PlatformTouch changed = MakeTouch(finger, phase, previousX, previousY);
-    std::vector<PlatformTouch> all;
-    all.reserve(s_Live.size());
+    // Kept between events: a held finger's moves do not allocate.
+    static std::vector<PlatformTouch> all;
+    all.clear();
     for (const LiveFinger& live : s_Live)
         all.push_back(live.identity == finger.identity ? changed : MakeTouch(live, kTouchStationary, live.x, live.y));
 
