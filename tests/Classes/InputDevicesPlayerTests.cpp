@@ -20,6 +20,7 @@
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyboardDelegate.h"
@@ -245,6 +246,15 @@ namespace
         EXPECT_FALSE(IsHostTextInputActive());
         keyboard->Destroy();
         EXPECT_EQ(Tarmic::StringToUTF8(keyboard->get_text()), "");
+
+        // A level that finishes loading hides an open keyboard (scene loading raises the
+        // level-loaded callbacks).
+        KeyboardSetParams(0, true, false, false, false, "", "");
+        KeyboardShow();
+        ASSERT_TRUE(IsHostTextInputActive());
+        EngineCallbacks::Get().levelWasLoaded.Invoke();
+        EXPECT_FALSE(IsHostTextInputActive());
+        EXPECT_TRUE(KeyboardIsDone());
     }
 
     TEST_F(InputDevicesPlayerTest, SDLEventsOnTheDummyDriverTakeTheSameRoad)
