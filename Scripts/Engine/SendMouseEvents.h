@@ -54,7 +54,7 @@ namespace OrvixEngine
         constexpr const char* kRaycastTry2D = "OrvixEngine.Camera::INTERNAL_CALL_RaycastTry2D";
         constexpr const char* kSendMessage = "OrvixEngine.GameObject::SendMessage";
 
-        typedef void (*MousePositionFunction)(Vector3* outPosition);
+        typedef void (*MousePositionFunction)(Vector3& outPosition);
         typedef bool (*MouseButtonFunction)(int32_t button);
         typedef int32_t (*AllCamerasCountFunction)();
         typedef int32_t (*GetAllCamerasFunction)(Tarmic::Array<Object*>* cameras);
