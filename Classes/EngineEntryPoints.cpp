@@ -2,7 +2,10 @@
 // input seams.
 #include "Classes/EngineEntryPoints.h"
 
+#include "Classes/OrvixViewInput.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/MotionSensors.h"
+#include "Runtime/Input/PlatformInput.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
 #include "Runtime/Platform/iOS/PlatformEntries.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -25,6 +28,11 @@ namespace
     {
         *GetGyroscopeFeatureByte() = 0;
         *GetStylusAnglesFeatureByte() = 0;
+    }
+
+    void StartMotionUpdatesAtSettingsFrequency()
+    {
+        StartMotionUpdates(GetAccelerometerFrequency());
     }
 }
 
@@ -52,9 +60,12 @@ EngineEntryPoints GetEngineEntryPoints()
     engine.setFramerateChangeCallback = &SetFramerateChangeCallback;
     engine.updateScreenFromSurface = &UpdateScreenFromSurface;
     engine.processPendingKeyboardShow = &ProcessPendingKeyboardShow;
-    engine.resetTouchInput = &ResetTouchPool;
+    engine.resetTouchInput = &InitPlatformInput;
     engine.clearStartupFeatureBytes = &ClearStartupFeatureBytes;
-    engine.updatePlatformInput = &SnapshotTouches;
-    engine.stopSensors = &SensorsStop;
+    engine.updatePlatformInput = &UpdatePlatformInput;
+    engine.stopSensors = &StopMotionUpdates;
+    engine.connectHostInput = &ConnectHostInput;
+    engine.disconnectHostInput = &DisconnectHostInput;
+    engine.startMotionUpdates = &StartMotionUpdatesAtSettingsFrequency;
     return engine;
 }

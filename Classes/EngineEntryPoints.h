@@ -39,12 +39,17 @@ struct EngineEntryPoints
     // A keyboard a script created is shown at the start of the next repaint.
     void (*processPendingKeyboardShow)();
     // The small platform seams: clear the touch state and the two start-up feature bytes (gyroscope
-    // updates, stylus angles) at process start, take the frame's touch snapshot, stop the motion
-    // sensors at termination.
+    // updates, stylus angles) at process start, take the frame's platform input (motion, touch
+    // snapshot, mouse emulation, controllers), stop the motion sensors at termination.
     void (*resetTouchInput)();
     void (*clearStartupFeatureBytes)();
     void (*updatePlatformInput)();
     void (*stopSensors)();
+    // The host's input hooks to the engine's input devices, at launch; and back at termination.
+    void (*connectHostInput)();
+    void (*disconnectHostInput)();
+    // Once when graphics start: the accelerometer at the player settings' frequency.
+    void (*startMotionUpdates)();
 };
 
 EngineEntryPoints GetEngineEntryPoints();

@@ -10,6 +10,8 @@
 #include <typeinfo>
 
 #include "Classes/LifeCycleListener.h"
+#include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/Headless/HostEventFeed.h"
 #include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostObject.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -223,6 +225,7 @@ bool OrvixAppController::DidFinishLaunching()
 {
     PrintLifecycle("-> applicationDidFinishLaunching()");
     m_Engine.initEngineOnLaunch(m_Settings.bundlePath.c_str());
+    m_Engine.connectHostInput();
     RenderingAPIProbe probe = m_Settings.renderingProbe;
     probe.systemVersionAtLeast70 = IsSystemVersionAtLeast(kSystemVersion70);
     probe.systemVersionAtLeast80 = IsSystemVersionAtLeast(kSystemVersion80);
@@ -298,6 +301,7 @@ void OrvixAppController::WillTerminate()
     PrintLifecycle("-> applicationWillTerminate()");
     m_Engine.shutdownEngine();
     m_Engine.stopSensors();
+    m_Engine.disconnectHostInput();
 }
 
 void OrvixAppController::DidReceiveLocalNotification(const HostDictionary& notification)
@@ -341,6 +345,7 @@ void OrvixAppController::StartOrvix()
         return;
     }
     m_Engine.startRendering();
+    m_Engine.startMotionUpdates();
     m_Engine.startFirstScene();
     ShowGameUI();
     // The first frame was the last one asked for, and its process exit was replaced.
@@ -383,6 +388,8 @@ void OrvixAppController::Repaint()
 
 void OrvixAppController::OrvixRepaint()
 {
+    if (m_Settings.eventFeed != nullptr)
+        m_Settings.eventFeed->PlayFrame(m_FrameCount + 1, uint32_t(m_Clock.Now() / 1000000u), &m_Application);
     m_Engine.updatePlatformInput();
     ++m_FrameCount;
     const bool lastFrame = m_Settings.frameLimit > 0 && m_FrameCount == m_Settings.frameLimit;

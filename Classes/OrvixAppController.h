@@ -18,6 +18,7 @@
 #include "Runtime/Player/Startup/EngineStartup.h"
 
 class HeadlessClock;
+class HostEventFeedPlayer;
 class HostObject;
 class HostWindow;
 
@@ -31,6 +32,9 @@ struct AppControllerSettings
     // What the rendering-API choice may create; the system-version flags are filled by the
     // controller. A host without a context to offer leaves the creators null: API 0.
     RenderingAPIProbe renderingProbe;
+    // A recorded-event feed the host plays before each repaint's input step (frame N before the Nth
+    // repaint), in place of a window system's events; not owned. Null: none.
+    HostEventFeedPlayer* eventFeed = nullptr;
 };
 
 class OrvixAppController : public HostApplicationDelegate

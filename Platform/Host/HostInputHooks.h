@@ -1,5 +1,6 @@
-// The slots through which a window system's input reaches the shell's input code: fingers, text and
-// game controllers. A slot that is null drops its events.
+// The slots through which a window system's input reaches the shell's input code: fingers (and the
+// left mouse button as one more finger), text, the editing keys and game controllers. A slot that
+// is null drops its events.
 #pragma once
 
 #include <cstdint>
@@ -27,15 +28,28 @@ struct HostFingerEvent
     uint32_t timestamp;
 };
 
+// The touch ID the left mouse button's finger carries (no touch device has it).
+constexpr int64_t kHostMouseTouchID = -1;
+
+// The keys that edit text rather than type it.
+enum HostEditKey : int32_t
+{
+    kHostKeyReturn = 0,
+    kHostKeyEscape = 1,
+    kHostKeyBackspace = 2,
+};
+
 struct HostInputHooks
 {
     void (*finger)(const HostFingerEvent& event) = nullptr;
     // UTF-8 text the user typed.
     void (*text)(const char* utf8) = nullptr;
+    void (*editKey)(HostEditKey key) = nullptr;
     // Axis value in -1..1.
     void (*controllerAxis)(int32_t controller, int32_t axis, float value) = nullptr;
     void (*controllerButton)(int32_t controller, int32_t button, bool down) = nullptr;
-    void (*controllerAdded)(int32_t controller) = nullptr;
+    // extended: the profile with thumbsticks and triggers (every window-system controller has it).
+    void (*controllerAdded)(int32_t controller, bool extended) = nullptr;
     void (*controllerRemoved)(int32_t controller) = nullptr;
 };
 

@@ -1,7 +1,10 @@
 // The immediate-mode GUI's event queue.
 #include "Runtime/Input/GUIEventManager.h"
 
+#include <string>
+
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
 namespace
@@ -44,11 +47,22 @@ int32_t GUIEventManager::GetEventCount() const
 
 const InputEvent& GUIEventManager::GetEvent(int32_t index) const
 {
+    if (index < 0 || index >= GetEventCount())
+    {
+        ErrorString("GUIEventManager::GetEvent: index " + std::to_string(index) + " is not below the event count " + std::to_string(GetEventCount()));
+        static const InputEvent s_NoEvent;
+        return s_NoEvent;
+    }
     return m_Events[static_cast<size_t>(index)];
 }
 
 void GUIEventManager::RemoveEvent(int32_t index)
 {
+    if (index < 0 || index >= GetEventCount())
+    {
+        ErrorString("GUIEventManager::RemoveEvent: index " + std::to_string(index) + " is not below the event count " + std::to_string(GetEventCount()));
+        return;
+    }
     m_Events.erase(m_Events.begin() + index);
 }
 

@@ -16,7 +16,8 @@ public:
     // False (out untouched) when empty; else moves the oldest event into out.
     bool GetNextEvent(InputEvent& out);
     int32_t GetEventCount() const;
-    // index below GetEventCount; 0 is the oldest.
+    // 0 is the oldest. An index not below GetEventCount (or negative) is refused with a logged
+    // error: the getter answers an ignored event (type 11), the removal removes nothing.
     const InputEvent& GetEvent(int32_t index) const;
     void RemoveEvent(int32_t index);
     void Clear();

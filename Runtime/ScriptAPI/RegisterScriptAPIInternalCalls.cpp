@@ -1,8 +1,11 @@
 // The registration stubs of the script API's internal calls, generated from the tables.
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 
+#include "Runtime/ScriptAPI/ApplicationBindings.h"
 #include "Runtime/ScriptAPI/GizmosBindings.h"
+#include "Runtime/ScriptAPI/InputBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
+#include "Runtime/ScriptAPI/KeyboardBindings.h"
 #include "Runtime/ScriptAPI/LayerBindings.h"
 #include "Runtime/ScriptAPI/MathBindings.h"
 #include "Runtime/ScriptAPI/PlayerPrefsBindings.h"

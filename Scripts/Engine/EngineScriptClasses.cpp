@@ -1,8 +1,10 @@
 // The classes of the compiled-in "OrvixEngine.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Director/FrameData.h"
 #include "Scripts/Engine/Director/Playable.h"
 #include "Scripts/Engine/Gizmos.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/NativeValueClasses.h"
 #include "Scripts/Engine/Object.h"
@@ -13,6 +15,7 @@
 #include "Scripts/Engine/SerializationAttributes.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/ValueTypes.h"
 
@@ -55,4 +58,9 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SendMouseEvents)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Experimental::Director::Playable)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Experimental::Director::FrameData)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Touch)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Input)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TouchScreenKeyboard_InternalConstructorHelperArguments)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TouchScreenKeyboard)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Application)
 }

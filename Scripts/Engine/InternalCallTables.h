@@ -4,7 +4,9 @@
 // written as the script side holds them (script value types, TarmicString*, script classes).
 #pragma once
 
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/InternalCallBinding.h"
+#include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 #define ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -79,6 +81,53 @@
     ROW(Gizmos_DrawLine, Static, "OrvixEngine.Gizmos", "INTERNAL_CALL_DrawLine", GizmosBindings::DrawLine, void, Vector3&, Vector3&) \
     ROW(Gizmos_set_color, Static, "OrvixEngine.Gizmos", "INTERNAL_set_color", GizmosBindings::SetColor, void, Color&)
 
+#define ORVIX_INPUT_INTERNAL_CALLS(ROW) \
+    ROW(Input_GetKeyDownInt, Static, "OrvixEngine.Input", "GetKeyDownInt", InputBindings::GetKeyDownInt, bool, int32_t) \
+    ROW(Input_GetKeyDownString, Static, "OrvixEngine.Input", "GetKeyDownString", InputBindings::GetKeyDownString, bool, TarmicString*) \
+    ROW(Input_GetAxis, Static, "OrvixEngine.Input", "GetAxis", InputBindings::GetAxis, float, TarmicString*) \
+    ROW(Input_GetAxisRaw, Static, "OrvixEngine.Input", "GetAxisRaw", InputBindings::GetAxisRaw, float, TarmicString*) \
+    ROW(Input_GetButtonDown, Static, "OrvixEngine.Input", "GetButtonDown", InputBindings::GetButtonDown, bool, TarmicString*) \
+    ROW(Input_GetMouseButton, Static, "OrvixEngine.Input", "GetMouseButton", InputBindings::GetMouseButton, bool, int32_t) \
+    ROW(Input_GetMouseButtonDown, Static, "OrvixEngine.Input", "GetMouseButtonDown", InputBindings::GetMouseButtonDown, bool, int32_t) \
+    ROW(Input_GetMouseButtonUp, Static, "OrvixEngine.Input", "GetMouseButtonUp", InputBindings::GetMouseButtonUp, bool, int32_t) \
+    ROW(Input_get_mousePosition, Static, "OrvixEngine.Input", "INTERNAL_get_mousePosition", InputBindings::GetMousePosition, void, \
+        Vector3&) \
+    ROW(Input_get_mouseScrollDelta, Static, "OrvixEngine.Input", "INTERNAL_get_mouseScrollDelta", InputBindings::GetMouseScrollDelta, \
+        void, Vector2&) \
+    ROW(Input_get_mousePresent, Static, "OrvixEngine.Input", "get_mousePresent", InputBindings::GetMousePresent, bool) \
+    ROW(Input_GetTouch, Static, "OrvixEngine.Input", "GetTouch", InputBindings::GetTouch, Touch, int32_t) \
+    ROW(Input_get_touchCount, Static, "OrvixEngine.Input", "get_touchCount", InputBindings::GetTouchCount, int32_t) \
+    ROW(Input_set_imeCompositionMode, Static, "OrvixEngine.Input", "set_imeCompositionMode", InputBindings::SetIMECompositionMode, void, \
+        IMECompositionMode) \
+    ROW(Input_get_compositionString, Static, "OrvixEngine.Input", "get_compositionString", InputBindings::GetCompositionString, \
+        TarmicString*) \
+    ROW(Input_set_compositionCursorPos, Static, "OrvixEngine.Input", "INTERNAL_set_compositionCursorPos", \
+        InputBindings::SetCompositionCursorPos, void, Vector2&)
+
+#define ORVIX_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(ROW) \
+    ROW(TouchScreenKeyboard_InternalConstructorHelper, Instance, "OrvixEngine.TouchScreenKeyboard", \
+        "TouchScreenKeyboard_InternalConstructorHelper", KeyboardBindings::InternalConstructorHelper, void, TouchScreenKeyboard*, \
+        TouchScreenKeyboard_InternalConstructorHelperArguments&, TarmicString*, TarmicString*) \
+    ROW(TouchScreenKeyboard_Destroy, Instance, "OrvixEngine.TouchScreenKeyboard", "Destroy", KeyboardBindings::Destroy, void, \
+        TouchScreenKeyboard*) \
+    ROW(TouchScreenKeyboard_get_text, Instance, "OrvixEngine.TouchScreenKeyboard", "get_text", KeyboardBindings::GetText, TarmicString*, \
+        TouchScreenKeyboard*) \
+    ROW(TouchScreenKeyboard_set_text, Instance, "OrvixEngine.TouchScreenKeyboard", "set_text", KeyboardBindings::SetText, void, \
+        TouchScreenKeyboard*, TarmicString*) \
+    ROW(TouchScreenKeyboard_set_hideInput, Static, "OrvixEngine.TouchScreenKeyboard", "set_hideInput", KeyboardBindings::SetHideInput, \
+        void, bool) \
+    ROW(TouchScreenKeyboard_get_active, Instance, "OrvixEngine.TouchScreenKeyboard", "get_active", KeyboardBindings::GetActive, bool, \
+        TouchScreenKeyboard*) \
+    ROW(TouchScreenKeyboard_set_active, Instance, "OrvixEngine.TouchScreenKeyboard", "set_active", KeyboardBindings::SetActive, void, \
+        TouchScreenKeyboard*, bool) \
+    ROW(TouchScreenKeyboard_get_done, Instance, "OrvixEngine.TouchScreenKeyboard", "get_done", KeyboardBindings::GetDone, bool, \
+        TouchScreenKeyboard*) \
+    ROW(TouchScreenKeyboard_get_wasCanceled, Instance, "OrvixEngine.TouchScreenKeyboard", "get_wasCanceled", \
+        KeyboardBindings::GetWasCanceled, bool, TouchScreenKeyboard*)
+
+#define ORVIX_APPLICATION_INTERNAL_CALLS(ROW) \
+    ROW(Application_get_platform, Static, "OrvixEngine.Application", "get_platform", ApplicationBindings::GetPlatform, int32_t)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -89,7 +138,10 @@
     ORVIX_RANDOM_INTERNAL_CALLS(ROW) \
     ORVIX_PLAYERPREFS_INTERNAL_CALLS(ROW) \
     ORVIX_LAYERMASK_INTERNAL_CALLS(ROW) \
-    ORVIX_GIZMOS_INTERNAL_CALLS(ROW)
+    ORVIX_GIZMOS_INTERNAL_CALLS(ROW) \
+    ORVIX_INPUT_INTERNAL_CALLS(ROW) \
+    ORVIX_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(ROW) \
+    ORVIX_APPLICATION_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

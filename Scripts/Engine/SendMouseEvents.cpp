@@ -95,7 +95,7 @@ namespace OrvixEngine
 
         Vector3 position = {};
         if (MousePositionFunction mousePosition = Lookup<MousePositionFunction>(kMousePosition))
-            mousePosition(&position);
+            mousePosition(position);
 
         AllCamerasCountFunction countCameras = Lookup<AllCamerasCountFunction>(kAllCamerasCount);
         const int32_t cameraCount = countCameras != nullptr ? countCameras() : 0;

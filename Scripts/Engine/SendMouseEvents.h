@@ -26,8 +26,8 @@ namespace OrvixEngine
     };
 
     // The engine's side is reached through these internal calls, each looked up by name on every
-    // pass. One that is not registered (the input, camera and game-object script API arrive in
-    // later work) reads as: pointer at the origin, button up, no cameras, no hit, no message.
+    // pass. One that is not registered reads as: pointer at the origin, button up, no cameras, no
+    // hit, no message.
     namespace MouseEventCalls
     {
         // A world ray as the camera call returns it.
@@ -54,7 +54,7 @@ namespace OrvixEngine
         constexpr const char* kRaycastTry2D = "OrvixEngine.Camera::INTERNAL_CALL_RaycastTry2D";
         constexpr const char* kSendMessage = "OrvixEngine.GameObject::SendMessage";
 
-        typedef void (*MousePositionFunction)(Vector3* outPosition);
+        typedef void (*MousePositionFunction)(Vector3& outPosition);
         typedef bool (*MouseButtonFunction)(int32_t button);
         typedef int32_t (*AllCamerasCountFunction)();
         typedef int32_t (*GetAllCamerasFunction)(Tarmic::Array<Object*>* cameras);

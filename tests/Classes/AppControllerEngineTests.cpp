@@ -1,6 +1,7 @@
 // The real engine on the default data through the application controller: two activations start it
 // once, level 0 is activated at start-up, a single-mode load of level 1 by name completes in the
-// next frame, and the lifecycle's pause and focus reach the level's components.
+// next frame, and the lifecycle's pause and focus reach the level's components. The engine is the
+// process's shared session (EngineSession.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/SceneManager.h"
+#include "tests/Classes/EngineSession.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -80,24 +82,16 @@ namespace
     TEST(AppControllerEngine, LevelsLoadAndTheLifecycleReachesTheComponents)
     {
         LogCapture log;
-        VirtualHeadlessClock clock(1000);
-        HostRunLoop loop;
-        HostNotificationCenter center;
-        HostApplication application(loop, center);
-        FixedSizeHostWindow window;
-        AppControllerSettings settings;
-        settings.bundlePath = ORVIX_DEFAULT_BUNDLE_PATH;
-        OrvixAppController controller(settings, GetEngineEntryPoints(), application, clock, window);
-        const char* argv[] = { "orvix-player", "-batchmode" };
-        controller.Main(2, argv);
-        // Two activations before the scheduled start has run: it runs once.
-        application.Launch(controller);
-        application.ResignActive();
-        application.BecomeActive();
-        ASSERT_EQ(loop.GetPendingCount(), 1u);
-        loop.RunOneTurn();
+        // The process's one engine; its start ran the launch: two activations before the scheduled
+        // start has run, and it ran once.
+        EngineSession& session = GetEngineSession();
+        OrvixAppController& controller = *session.controller;
+        HostApplication& application = session.application;
+        HostRunLoop& loop = session.loop;
+        EXPECT_EQ(session.pendingAfterActivations, 1u);
         ASSERT_TRUE(controller.IsStarted());
-        EXPECT_EQ(loop.GetPendingCount(), 0u);
+        EXPECT_EQ(session.pendingAfterStart, 0u);
+        EXPECT_TRUE(session.startErrors.empty()) << session.startErrors.front();
 
         // Level 0 was activated in first-level mode, after the global managers of "mainData".
         const int32_t level0 = IDOfPath("/Level0");
@@ -223,10 +217,7 @@ namespace
         GetPlayerSettingsPtr()->iosAppInBackgroundBehavior = 0;
         PlayerPrefs::SetStore(previousStore);
 
-        testing::internal::CaptureStdout();
-        application.Terminate();
-        const std::string terminated = testing::internal::GetCapturedStdout();
-        EXPECT_NE(terminated.find("-> applicationWillTerminate()"), std::string::npos);
+        // The termination is the session's, at the process's end.
         const std::vector<LogType> types = log.Types();
         EXPECT_EQ(std::count(types.begin(), types.end(), kLogTypeError), 0);
         for (size_t i = 0; i < types.size(); ++i)

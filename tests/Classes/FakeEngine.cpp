@@ -85,5 +85,8 @@ EngineEntryPoints MakeFakeEngine()
     engine.clearStartupFeatureBytes = []() { Record("ClearStartupFeatureBytes"); };
     engine.updatePlatformInput = []() { Record("UpdatePlatformInput"); };
     engine.stopSensors = []() { Record("StopSensors"); };
+    engine.connectHostInput = []() {};
+    engine.disconnectHostInput = []() {};
+    engine.startMotionUpdates = []() {};
     return engine;
 }

@@ -7,6 +7,8 @@
 
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostInputHooks.h"
+#include "Platform/Host/HostMotionManager.h"
+#include "Platform/Host/HostTextInput.h"
 
 namespace
 {
@@ -19,6 +21,34 @@ namespace
     {
         const float value = float(raw) / 32767.0f;
         return value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+    }
+
+    void StartTextInput()
+    {
+        SDL_StartTextInput();
+    }
+
+    void StopTextInput()
+    {
+        SDL_StopTextInput();
+    }
+
+    void SendFinger(const HostInputHooks& hooks, HostFingerEvent::Phase phase, int64_t touchID, int64_t fingerID, float x, float y,
+        float dx, float dy, uint32_t timestamp)
+    {
+        if (hooks.finger == nullptr)
+            return;
+        HostFingerEvent finger;
+        finger.phase = phase;
+        finger.touchID = touchID;
+        finger.fingerID = fingerID;
+        finger.x = x;
+        finger.y = y;
+        finger.dx = dx;
+        finger.dy = dy;
+        finger.pressure = 1.0f;
+        finger.timestamp = timestamp;
+        hooks.finger(finger);
     }
 }
 
@@ -60,6 +90,14 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
     // Controllers are optional: a machine without their device nodes still gets its window.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         m_InitFlags |= SDL_INIT_GAMECONTROLLER;
+    // So are sensors; every accelerometer SDL finds reports into the host's reading.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
+    {
+        m_InitFlags |= SDL_INIT_SENSOR;
+        for (int i = 0; i < SDL_NumSensors(); ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
+                SDL_SensorOpen(i);
+    }
     SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
         width > 0 ? width : 1, height > 0 ? height : 1, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr)
@@ -71,6 +109,12 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
     }
     m_Window = window;
     m_WindowID = SDL_GetWindowID(window);
+    // Text arrives only while an editor has the keyboard.
+    SDL_StopTextInput();
+    HostTextInputFunctions textInput;
+    textInput.start = &StartTextInput;
+    textInput.stop = &StopTextInput;
+    SetHostTextInputFunctions(textInput);
     return true;
 }
 
@@ -78,6 +122,7 @@ void SDLHost::Close()
 {
     if (m_Window != nullptr)
     {
+        SetHostTextInputFunctions(HostTextInputFunctions());
         SDL_DestroyWindow(AsWindow(m_Window));
         m_Window = nullptr;
         m_WindowID = 0;
@@ -163,23 +208,59 @@ void SDLHost::HandleEvent(const void* opaque)
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            if (hooks.finger != nullptr)
+            SendFinger(hooks,
+                event.type == SDL_FINGERDOWN ? HostFingerEvent::kDown : (event.type == SDL_FINGERUP ? HostFingerEvent::kUp : HostFingerEvent::kMoved),
+                event.tfinger.touchId, event.tfinger.fingerId, event.tfinger.x, event.tfinger.y, event.tfinger.dx, event.tfinger.dy,
+                event.tfinger.timestamp);
+            break;
+        // The left mouse button is one more finger; mouse events SDL made from touches are the
+        // touches themselves.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        {
+            const bool isMotion = event.type == SDL_MOUSEMOTION;
+            if ((isMotion ? event.motion.which : event.button.which) == SDL_TOUCH_MOUSEID)
+                break;
+            if (isMotion ? (event.motion.state & SDL_BUTTON_LMASK) == 0 : event.button.button != SDL_BUTTON_LEFT)
+                break;
+            int width = 0;
+            int height = 0;
+            if (m_Window != nullptr)
+                SDL_GetWindowSize(AsWindow(m_Window), &width, &height);
+            const float w = width > 0 ? float(width) : 1.0f;
+            const float h = height > 0 ? float(height) : 1.0f;
+            const float x = float(isMotion ? event.motion.x : event.button.x) / w;
+            const float y = float(isMotion ? event.motion.y : event.button.y) / h;
+            const HostFingerEvent::Phase phase =
+                isMotion ? HostFingerEvent::kMoved : (event.type == SDL_MOUSEBUTTONDOWN ? HostFingerEvent::kDown : HostFingerEvent::kUp);
+            SendFinger(hooks, phase, kHostMouseTouchID, 0, x, y, isMotion ? float(event.motion.xrel) / w : 0.0f,
+                isMotion ? float(event.motion.yrel) / h : 0.0f, isMotion ? event.motion.timestamp : event.button.timestamp);
+            break;
+        }
+        case SDL_KEYDOWN:
+            // Other keys reach the engine only as the text they type.
+            if (hooks.editKey != nullptr)
             {
-                HostFingerEvent finger;
-                finger.phase = event.type == SDL_FINGERDOWN ? HostFingerEvent::kDown
-                    : event.type == SDL_FINGERUP           ? HostFingerEvent::kUp
-                                                           : HostFingerEvent::kMoved;
-                finger.touchID = event.tfinger.touchId;
-                finger.fingerID = event.tfinger.fingerId;
-                finger.x = event.tfinger.x;
-                finger.y = event.tfinger.y;
-                finger.dx = event.tfinger.dx;
-                finger.dy = event.tfinger.dy;
-                finger.pressure = event.tfinger.pressure;
-                finger.timestamp = event.tfinger.timestamp;
-                hooks.finger(finger);
+                const SDL_Keycode key = event.key.keysym.sym;
+                if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+                    hooks.editKey(kHostKeyReturn);
+                else if (key == SDLK_ESCAPE)
+                    hooks.editKey(kHostKeyEscape);
+                else if (key == SDLK_BACKSPACE)
+                    hooks.editKey(kHostKeyBackspace);
             }
             break;
+        case SDL_SENSORUPDATE:
+        {
+            SDL_Sensor* sensor = SDL_SensorFromInstanceID(event.sensor.which);
+            if (sensor != nullptr && SDL_SensorGetType(sensor) == SDL_SENSOR_ACCEL)
+            {
+                const float g = SDL_STANDARD_GRAVITY;
+                SetHostAccelerometerReading(event.sensor.data[0] / g, event.sensor.data[1] / g, event.sensor.data[2] / g);
+            }
+            break;
+        }
         case SDL_TEXTINPUT:
             if (hooks.text != nullptr)
             {
@@ -199,8 +280,12 @@ void SDLHost::HandleEvent(const void* opaque)
             break;
         case SDL_CONTROLLERDEVICEADDED:
             // Events of a controller flow only once it is opened; it stays open for the process.
-            if ((m_InitFlags & SDL_INIT_GAMECONTROLLER) != 0 && SDL_GameControllerOpen(event.cdevice.which) != nullptr && hooks.controllerAdded != nullptr)
-                hooks.controllerAdded(event.cdevice.which);
+            // The added event names a device index; every later event the controller's instance.
+            if ((m_InitFlags & SDL_INIT_GAMECONTROLLER) != 0 && hooks.controllerAdded != nullptr)
+            {
+                if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
+                    hooks.controllerAdded(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)), true);
+            }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (hooks.controllerRemoved != nullptr)
@@ -256,6 +341,30 @@ bool SDLHost::PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float
     event.tfinger.y = y;
     event.tfinger.pressure = 1.0f;
     event.tfinger.windowID = m_WindowID;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SDLHost::PushMouseButton(bool down, int32_t x, int32_t y)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = m_WindowID;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    return SDL_PushEvent(&event) == 1;
+}
+
+bool SDLHost::PushEditKey(int32_t key)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = m_WindowID;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key == kHostKeyReturn ? SDLK_RETURN : (key == kHostKeyEscape ? SDLK_ESCAPE : SDLK_BACKSPACE);
     return SDL_PushEvent(&event) == 1;
 }
 

@@ -1,8 +1,9 @@
 // The SDL2 backend of the host: one window, its events turned into the application's lifecycle
 // (focus lost: resign active; minimised or hidden: resign, then background; restored or shown:
 // foreground, then active; focus gained: active; close or quit: terminate), the window's size
-// changes, and finger, text and game-controller events into the input hook slots. SDL stays inside
-// this file pair.
+// changes, and finger (the left mouse button as one more), text, editing-key and game-controller
+// events into the input hook slots; accelerometer events into the host's reading, and the host's
+// text input switch. SDL stays inside this file pair.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,10 @@ public:
     bool PushQuit();
     bool PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y);
     bool PushText(const char* utf8);
+    // The left button at window coordinates.
+    bool PushMouseButton(bool down, int32_t x, int32_t y);
+    // A HostEditKey as the key that makes it.
+    bool PushEditKey(int32_t key);
     bool PushControllerAxis(int32_t controller, int32_t axis, int16_t value);
     bool PushControllerButton(int32_t controller, int32_t button, bool down);
 

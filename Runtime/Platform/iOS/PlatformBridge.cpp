@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
+#include "Runtime/Platform/iOS/RuntimePlatform.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
@@ -33,7 +34,6 @@ namespace
     RenderSurfaceBase* s_FrameColor = nullptr;
     RenderSurfaceBase* s_FrameDepth = nullptr;
 
-    const int32_t kRuntimePlatformIPhone = 8;
     const int32_t kMaxAntiAliasing = 4;
 
     void FillPlaceholder(RenderSurfaceBase& surface, bool isColor, const SurfaceDesc& desc)

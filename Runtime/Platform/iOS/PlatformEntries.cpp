@@ -8,8 +8,6 @@
 
 namespace
 {
-    OnScreenKeyboardShowFunction s_ShowKeyboard = nullptr;
-    bool s_KeyboardShowPending = false;
     DeviceInformationFunctions s_DeviceInformation;
 
     std::string TextOf(const char* (*function)())
@@ -41,30 +39,6 @@ void SetKeyStateFromPlatform(int32_t key, bool pressed)
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetKeyState(key, pressed);
-}
-
-void SetOnScreenKeyboardShowFunction(OnScreenKeyboardShowFunction function)
-{
-    s_ShowKeyboard = function;
-}
-
-void RaisePendingKeyboardShow()
-{
-    s_KeyboardShowPending = true;
-}
-
-bool IsKeyboardShowPending()
-{
-    return s_KeyboardShowPending;
-}
-
-void ProcessPendingKeyboardShow()
-{
-    if (!s_KeyboardShowPending)
-        return;
-    s_KeyboardShowPending = false;
-    if (s_ShowKeyboard != nullptr)
-        s_ShowKeyboard();
 }
 
 void SetDeviceInformationFunctions(const DeviceInformationFunctions& functions)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Platform/Host/HostNotificationCenter.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 
 // The engine side of "OrvixEngine.Application::OpenURL": the host's opener gets the URL; a URL it
 // does not take is refused with a logged error, and nothing is opened. The result is not reported.
@@ -19,13 +20,8 @@ void SetJoystickAxisFromPlatform(int32_t joystick, int32_t axis, float value);
 // InputManager::SetKeyState, for game-controller buttons; nothing before the input manager exists.
 void SetKeyStateFromPlatform(int32_t key, bool pressed);
 
-// A keyboard that a script created is shown at the next repaint: the creation raises the flag,
-// ProcessPendingKeyboardShow shows it (through the keyboard's show function) and clears it.
-typedef void (*OnScreenKeyboardShowFunction)();
-void SetOnScreenKeyboardShowFunction(OnScreenKeyboardShowFunction function);
-void RaisePendingKeyboardShow();
-bool IsKeyboardShowPending();
-void ProcessPendingKeyboardShow();
+// The on-screen keyboard's deferred show (ProcessPendingKeyboardShow) lives with the keyboard
+// record in OnScreenKeyboard.h.
 
 // What the shell answers about the device (its device-information functions); a null entry, or
 // none installed, answers 0 or "".

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Input/GUIEventManager.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -60,6 +61,21 @@ namespace
         ASSERT_EQ(m_Queue.GetEventCount(), 2);
         EXPECT_EQ(m_Queue.GetEvent(0).button, 0);
         EXPECT_EQ(m_Queue.GetEvent(1).button, 2);
+    }
+
+    TEST_F(GUIEventManagerTest, AnIndexNotBelowTheCountIsRefusedAndLogged)
+    {
+        m_Queue.QueueEvent(MakeEvent(0, 7));
+        LogCapture log;
+        for (int32_t index : { 1, -1, 5 })
+        {
+            EXPECT_EQ(m_Queue.GetEvent(index).type, InputEvent::kTypeIgnore) << index;
+            m_Queue.RemoveEvent(index);
+        }
+        EXPECT_EQ(log.Messages().size(), 6u);
+        EXPECT_TRUE(log.Contains("index 1 is not below the event count 1"));
+        ASSERT_EQ(m_Queue.GetEventCount(), 1);
+        EXPECT_EQ(m_Queue.GetEvent(0).button, 7);
     }
 
     TEST_F(GUIEventManagerTest, TheEndOfFrameEmptiesTheQueueAndQueuedCopiesOwnTheirCommandName)

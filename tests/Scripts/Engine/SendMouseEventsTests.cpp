@@ -61,7 +61,7 @@ namespace
         return s_Scene->cameraData[camera->m_InstanceID];
     }
 
-    void FakeMousePosition(Vector3* out) { *out = s_Scene->mouse; }
+    void FakeMousePosition(Vector3& out) { out = s_Scene->mouse; }
     bool FakeMouseButton(int32_t button) { return button == 0 && (s_Scene->buttonHeld || s_Scene->buttonDown); }
     bool FakeMouseButtonDown(int32_t button) { return button == 0 && s_Scene->buttonDown; }
     int32_t FakeAllCamerasCount() { return static_cast<int32_t>(s_Scene->cameras.size()); }

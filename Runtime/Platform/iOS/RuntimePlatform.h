@@ -1,0 +1,6 @@
+// The runtime platform's number, which scripts read as Application.platform.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kRuntimePlatformIPhone = 8;

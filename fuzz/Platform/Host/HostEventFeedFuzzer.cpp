@@ -1,0 +1,57 @@
+// Fuzz target: arbitrary bytes as a recorded-event feed. A refused feed names a line and leaves no
+// events; an accepted one has frames from 1 that never go back, and plays to the end without hooks.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Host/Headless/HostEventFeed.h"
+#include "fuzz/Support/FuzzSeeds.h"
+
+namespace
+{
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        writer.Add("fingers", "# a tap and a drag\n1 finger down 0 0.5 0.5\n1 finger up 0 0.5 0.5\n2 finger down 1 0.1 0.2\n3 finger move 1 0.3 0.2\n"
+                              "4 finger up 1 0.3 0.2\n5 mouse down 0.5 0.5\n6 mouse up 0.5 0.5\n");
+        writer.Add("controllers", "1 controller add 0 basic\n1 controller add 1 extended\n2 button 0 up down\n2 axis 1 leftx 0.595\n"
+                                  "3 button 1 start down\n4 button 1 start up\n5 controller remove 0\n");
+        writer.Add("keyboard", "1 text hello w\xC3\xB6rld\n2 key backspace\n3 key return\n4 key escape\n");
+        writer.Add("lifecycle", "1 accel 0 -1 0\r\n2 resign\r\n3 activate\r\n4 terminate\r\n");
+        writer.Add("backwards", "5 resign\n4 activate\n");
+        writer.Add("bad-axis", "1 axis 0 leftx 2\n");
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<HostFeedEvent> events;
+    std::string error;
+    const bool read = ReadHostEventFeed(text, events, error);
+    if (!read && (events.size() != 0 || error.rfind("line ", 0) != 0))
+        std::abort();
+    if (read && !error.empty())
+        std::abort();
+    int64_t last = 1;
+    for (const HostFeedEvent& event : events)
+    {
+        if (event.frame < last)
+            std::abort();
+        last = event.frame;
+    }
+    // No hooks and no application: playing only walks the events.
+    HostEventFeedPlayer player(std::move(events));
+    player.PlayFrame(last, 0, nullptr);
+    if (!player.IsFinished())
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,58 @@
+// The shared engine session and its end at the process's end.
+#include "tests/Classes/EngineSession.h"
+
+#include <gtest/gtest.h>
+
+#include "Classes/EngineEntryPoints.h"
+#include "tests/Support/LogCapture.h"
+
+namespace
+{
+    EngineSession* s_Session = nullptr;
+
+    class EngineSessionEnd : public testing::Environment
+    {
+    public:
+        void TearDown() override
+        {
+            if (s_Session == nullptr)
+                return;
+            testing::internal::CaptureStdout();
+            s_Session->application.Terminate();
+            const std::string terminated = testing::internal::GetCapturedStdout();
+            EXPECT_NE(terminated.find("-> applicationWillTerminate()"), std::string::npos);
+            s_Session->controller.reset();
+            delete s_Session;
+            s_Session = nullptr;
+        }
+    };
+
+    testing::Environment* const s_End = testing::AddGlobalTestEnvironment(new EngineSessionEnd());
+}
+
+EngineSession& GetEngineSession()
+{
+    if (s_Session != nullptr)
+        return *s_Session;
+    s_Session = new EngineSession();
+    EngineSession& session = *s_Session;
+    LogCapture log;
+    session.settings.bundlePath = ORVIX_DEFAULT_BUNDLE_PATH;
+    session.settings.eventFeed = &session.feed;
+    session.controller = std::make_unique<OrvixAppController>(session.settings, GetEngineEntryPoints(), session.application, session.clock,
+        session.window);
+    const char* argv[] = { "orvix-player", "-batchmode" };
+    session.controller->Main(2, argv);
+    session.application.Launch(*session.controller);
+    session.application.ResignActive();
+    session.application.BecomeActive();
+    session.pendingAfterActivations = session.loop.GetPendingCount();
+    session.loop.RunOneTurn();
+    session.pendingAfterStart = session.loop.GetPendingCount();
+    const std::vector<LogType> types = log.Types();
+    const std::vector<std::string> messages = log.Messages();
+    for (size_t i = 0; i < types.size(); ++i)
+        if (types[i] == kLogTypeError)
+            session.startErrors.push_back(messages[i]);
+    return session;
+}
