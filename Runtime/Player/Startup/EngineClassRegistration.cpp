@@ -2,6 +2,7 @@
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
@@ -24,4 +25,5 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterTextureClass(registry);
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
+    RegisterAudioClasses(registry);
 }
