@@ -198,9 +198,6 @@ namespace AudioKit
             KitDelete(created);
             return ERR_FORMAT;
         }
-        // Lengths libsndfile cannot know up front are found by reading later; seeking still works.
-        if (sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE) < 0)
-            sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
         *decoder = created;
         return OK;
     }

@@ -54,9 +54,10 @@ namespace AudioKit
 
     RESULT System::init(int maxchannels, uint32_t flags, void* extradriverdata)
     {
+        // Recorded before the entry check, so an armed failure still shows what was asked.
+        Testing::RecordInitCall(Testing::InitCall{ maxchannels, flags, extradriverdata, m_OutputType });
         AUDIOKIT_ENTER("System::init");
         std::unique_lock<std::recursive_mutex> lock(m_Lock);
-        Testing::RecordInitCall(Testing::InitCall{ maxchannels, flags, extradriverdata, m_OutputType });
         if (m_Initialized)
             return ERR_ALREADY_INITIALIZED;
         if (maxchannels < 1)
