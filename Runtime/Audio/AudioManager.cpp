@@ -314,8 +314,7 @@ AudioManager& GetAudioManager()
 
 AudioManager* GetAudioManagerPtr()
 {
-    Object* manager = GetManagerPtrFromContext(kAudioManagerSlot);
-    return manager != nullptr && manager->IsDerivedFromClassID(AudioManager::kClassID) ? static_cast<AudioManager*>(manager) : nullptr;
+    return static_cast<AudioManager*>(GetManagerPtrFromContext(kAudioManagerSlot));
 }
 
 void RegisterAudioClasses(ClassRegistry& registry)
