@@ -965,6 +965,52 @@ namespace AudioKit
             }
             const double step = static_cast<double>(voice->frequency) * static_cast<double>(group->EffectivePitch()) * static_cast<double>(doppler) / static_cast<double>(outRate);
             const int usedChannels = std::min(sourceChannels, kMaxMixChannels);
+            if (voice->decoder == nullptr && channels == 2 && sourceChannels <= 2)
+            {
+                // The common case, decoded mono or stereo into stereo, reads the samples in place.
+                const float* data = sound.m_Samples;
+                const uint64_t frameCount = sound.m_Frames;
+                const bool loops = voice->Loops();
+                const float g00 = gains[0][0], g01 = gains[0][1], g11 = gains[1][1];
+                for (unsigned int i = begin; i < end; ++i)
+                {
+                    const uint64_t index = static_cast<uint64_t>(voice->position);
+                    const float frac = static_cast<float>(voice->position - static_cast<double>(index));
+                    uint64_t next = index + 1;
+                    if (next >= frameCount)
+                        next = loops ? 0 : index;
+                    float* out = buffer + static_cast<size_t>(i) * 2;
+                    if (sourceChannels == 1)
+                    {
+                        const float a = data[index];
+                        const float s = a + (data[next] - a) * frac;
+                        out[0] += s * g00;
+                        out[1] += s * g01;
+                    }
+                    else
+                    {
+                        const float l = data[2 * index];
+                        const float r = data[2 * index + 1];
+                        out[0] += (l + (data[2 * next] - l) * frac) * g00;
+                        out[1] += (r + (data[2 * next + 1] - r) * frac) * g11;
+                    }
+                    voice->position += step;
+                    if (voice->position >= length || voice->position < 0.0)
+                    {
+                        if (!loops)
+                        {
+                            ended = true;
+                            break;
+                        }
+                        voice->position = std::fmod(voice->position, length);
+                        if (voice->position < 0.0)
+                            voice->position += length;
+                        if (voice->loopCount > 0)
+                            --voice->loopCount;
+                    }
+                }
+                begin = end;
+            }
             for (unsigned int i = begin; i < end; ++i)
             {
                 const double whole = std::floor(voice->position);

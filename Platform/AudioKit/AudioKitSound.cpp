@@ -158,7 +158,7 @@ namespace AudioKit
         }
     }
 
-    // ---- decoders ----------------------------------------------------------------------------
+    // ---- decoders (an opened decoder owns its source's file; a failed open leaves it to the caller) ----------------------------------------------------------------------------
 
     RESULT Decoder::Open(const ByteSource& source, const CREATESOUNDEXINFO* exinfo, bool raw, Decoder** decoder)
     {
@@ -174,6 +174,7 @@ namespace AudioKit
             const int subtype = exinfo != nullptr ? RawSubtype(exinfo->format) : 0;
             if (subtype == 0 || exinfo->numchannels < 1 || exinfo->numchannels > 8 || exinfo->defaultfrequency < 1 || exinfo->defaultfrequency > 768000)
             {
+                created->source.file = nullptr;
                 KitDelete(created);
                 return ERR_INVALID_PARAM;
             }
@@ -184,6 +185,8 @@ namespace AudioKit
         SNDFILE* file = sf_open_virtual(&kVirtualIO, SFM_READ, &info, &created->source);
         if (file == nullptr)
         {
+            // A decoder that failed to open leaves the file to the caller.
+            created->source.file = nullptr;
             KitDelete(created);
             return ERR_FORMAT;
         }
@@ -195,6 +198,8 @@ namespace AudioKit
         created->frames = info.frames > 0 ? static_cast<uint64_t>(info.frames) : 0;
         if (created->type == SOUND_TYPE_UNKNOWN || info.channels < 1 || info.channels > 8 || info.samplerate < 1 || info.samplerate > 768000)
         {
+            // A decoder that failed to open leaves the file to the caller.
+            created->source.file = nullptr;
             KitDelete(created);
             return ERR_FORMAT;
         }
@@ -378,6 +383,16 @@ namespace AudioKit
             KitDelete(decoder);
             if (!whole)
                 result = m_Coded == nullptr ? ERR_MEMORY : ERR_FILE_BAD;
+        }
+        else if (decoder->frames > 0 && decoder->frames * static_cast<uint64_t>(m_Channels) <= kMaxSampleFloats)
+        {
+            // The length is known: one read straight into the sample memory.
+            m_Samples = KitAllocateFloats(static_cast<size_t>(decoder->frames * static_cast<uint64_t>(m_Channels)), MEMORY_SAMPLEDATA);
+            if (m_Samples == nullptr)
+                result = ERR_MEMORY;
+            else
+                m_Frames = decoder->Read(m_Samples, decoder->frames);
+            KitDelete(decoder);
         }
         else
         {
