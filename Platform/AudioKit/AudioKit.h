@@ -253,9 +253,10 @@ namespace AudioKit
     RESULT System_Create(System** system);
     RESULT Debug_SetLevel(uint32_t level);
     uint32_t Debug_GetLevel();
-    // A function the mixer thread runs once, before its first block (attach it to runtimes that
-    // must know the thread); null for none.
-    void SetMixerThreadAttachHook(void (*hook)());
+    // Functions every mixer thread runs once before its first block and once as it ends: they
+    // register the thread with runtimes whose code the mixer calls (a collector, a script runtime).
+    // Set before the system starts; null for none.
+    void SetMixerThreadHooks(void (*attach)(), void (*detach)());
 
     class DSPConnection
     {

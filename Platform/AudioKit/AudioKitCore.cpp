@@ -39,6 +39,7 @@ namespace AudioKit
     }
 
     void (*g_MixerThreadAttachHook)() = nullptr;
+    void (*g_MixerThreadDetachHook)() = nullptr;
 
     const char* DescribeResult(int32_t result)
     {
@@ -74,9 +75,10 @@ namespace AudioKit
         return s_DebugLevel.load();
     }
 
-    void SetMixerThreadAttachHook(void (*hook)())
+    void SetMixerThreadHooks(void (*attach)(), void (*detach)())
     {
-        g_MixerThreadAttachHook = hook;
+        g_MixerThreadAttachHook = attach;
+        g_MixerThreadDetachHook = detach;
     }
 
     void* KitAllocate(size_t size, uint32_t type)

@@ -9,6 +9,7 @@
 namespace AudioKit
 {
     extern void (*g_MixerThreadAttachHook)();
+    extern void (*g_MixerThreadDetachHook)();
 
     namespace
     {
@@ -1051,10 +1052,20 @@ namespace AudioKit
     {
         if (g_MixerThreadAttachHook != nullptr)
         {
-            static thread_local bool attached = false;
-            if (!attached)
+            // The detach runs from the thread's own exit, whoever made the thread (SDL or the kit).
+            struct Attachment
             {
-                attached = true;
+                bool attached = false;
+                ~Attachment()
+                {
+                    if (attached && g_MixerThreadDetachHook != nullptr)
+                        g_MixerThreadDetachHook();
+                }
+            };
+            static thread_local Attachment attachment;
+            if (!attachment.attached)
+            {
+                attachment.attached = true;
                 g_MixerThreadAttachHook();
             }
         }

@@ -16,12 +16,15 @@ using namespace AudioKit;
 namespace
 {
     std::atomic<int> s_DeviceListChanges{ 0 };
+    std::atomic<int> s_Attached{ 0 };
+    std::atomic<int> s_Detached{ 0 };
 }
 
 TEST(AudioKitSDLOutput, TheDevicePullsBlocksAndDeviceEventsReachTheCallback)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SetMixerThreadHooks([]() { ++s_Attached; }, []() { ++s_Detached; });
     System* system = nullptr;
     ASSERT_EQ(System_Create(&system), OK);
     ASSERT_EQ(system->setOutput(OUTPUTTYPE_SDL), OK);
@@ -46,6 +49,10 @@ TEST(AudioKitSDLOutput, TheDevicePullsBlocksAndDeviceEventsReachTheCallback)
     SDL_PushEvent(&event);
     EXPECT_EQ(s_DeviceListChanges.load(), 1) << "capture devices are not outputs";
     EXPECT_EQ(system->release(), OK);
+    // SDL's mixing thread registered once and unregistered as it ended with the device.
+    EXPECT_EQ(s_Attached.load(), 1);
+    EXPECT_EQ(s_Detached.load(), 1);
+    SetMixerThreadHooks(nullptr, nullptr);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
