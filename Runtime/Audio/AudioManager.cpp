@@ -8,6 +8,8 @@
 #include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/PlayerPause.h"
 
@@ -224,6 +226,22 @@ uint64_t ScheduledStartClock(double startValue, int32_t sampleRate, uint64_t pau
     if (startValue < 0.0)
         return static_cast<uint64_t>(-startValue * sampleRate) + currentClock;
     return currentClock;
+}
+
+int32_t AudioManager::GetVelocityUpdateMode(const GameObject& gameObject)
+{
+    constexpr int32_t kRigidbodyClassID = 54;
+    const GameObject* current = &gameObject;
+    while (current != nullptr)
+    {
+        for (size_t i = 0; i < current->GetComponentCount(); ++i)
+            if (current->GetComponentClassIDAtIndex(i) == kRigidbodyClassID)
+                return 1;
+        const Transform* transform = static_cast<const Transform*>(current->GetTransformPtr());
+        const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        current = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+    return 2;
 }
 
 void AudioManager::SetListener3DAttributes(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity, const AudioKit::VECTOR& forward, const AudioKit::VECTOR& up)

@@ -111,6 +111,9 @@ public:
     uint64_t GetDSPClock() const;
     uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
 
+    // 1 when the game object or an ancestor has a rigidbody (class 54, exactly): its components
+    // place their sound in the fixed step; else 2, in the frame update.
+    static int32_t GetVelocityUpdateMode(const class GameObject& gameObject);
     void SetListener3DAttributes(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity, const AudioKit::VECTOR& forward, const AudioKit::VECTOR& up);
     float CalculateRolloff(const AudioRolloffSettings& source, float distance) const;
     AudioEffectHandle* FindSpatializerDefinition();
