@@ -72,7 +72,7 @@ namespace AudioKit
         SOUND_TYPE_UNKNOWN = 0,
         SOUND_TYPE_AIFF = 1,
         SOUND_TYPE_FLAC = 2,
-        SOUND_TYPE_FSB = 3,
+        SOUND_TYPE_SOUNDBANK = 3,
         SOUND_TYPE_IT = 4,
         SOUND_TYPE_MOD = 5,
         SOUND_TYPE_MPEG = 6,

@@ -243,8 +243,8 @@ namespace AudioKit
             return ERR_UNSUPPORTED;
         if ((mode & MODE_OPENMEMORY) != 0 && (exinfo == nullptr || exinfo->length == 0))
             return ERR_INVALID_PARAM;
-        // Bank files of the other kit are not read, and tracker modules are not played.
-        if (exinfo != nullptr && (exinfo->suggestedsoundtype == SOUND_TYPE_FSB || IsTrackerType(exinfo->suggestedsoundtype)))
+        // Sound banks are not read, and tracker modules are not played.
+        if (exinfo != nullptr && (exinfo->suggestedsoundtype == SOUND_TYPE_SOUNDBANK || IsTrackerType(exinfo->suggestedsoundtype)))
             return ERR_FORMAT;
         std::unique_lock<std::recursive_mutex> lock(m_Lock);
         if (!m_Initialized)

@@ -153,7 +153,7 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // The mixer, listener and source walks come with their classes; the scheduled list is theirs too.
+    // The manager keeps no mixer, listener, source or scheduled-source lists, so the frame starts here.
     int rate = 0;
     AUDIO_CALL(kModule, m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
     AudioDSPGlobalState& state = GetAudioDSPGlobalState();
@@ -173,7 +173,7 @@ void AudioManager::FixedUpdate()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Listeners and playing sources take their fixed-step update here once they exist.
+    // Only listeners and playing sources have a fixed-step update, and the manager keeps neither.
 }
 
 void AudioManager::SetListenerPause(bool pause)

@@ -84,7 +84,7 @@ bool AudioManager::InitFMOD()
     bool ok = SetupFMODSystem();
     ok = ok && CheckFMODInitStep(m_FMODSystem->setStreamBufferSize(64000, AudioKit::TIMEUNIT_RAWBYTES), "FMOD failed to initialize ... ");
     ok = ok && CheckFMODInitStep(m_FMODSystem->setCallback(&AudioManager::HandleDeviceChange), "FMOD failed to setup system callbacks ... ");
-    // The sources' rolloff callback is installed with the sources; the kit's own rolloff serves until then.
+    // No engine rolloff function is given, so every 3D voice takes the kit's own inverse rolloff.
     ok = ok && CheckFMODInitStep(m_FMODSystem->set3DRolloffCallback(nullptr), "FMOD failed to setup channel callbacks ... ");
     ok = ok && CheckFMODInitStep(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup channel groups ... ");
     if (!ok)

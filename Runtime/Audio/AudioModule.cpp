@@ -44,7 +44,7 @@ void AudioModule::ListedObjectsCallB() {}
 
 AudioClip* AudioModule::CreateAudioClipFromStream(WWW*, bool, bool, int32_t)
 {
-    // Clips are made by the clip class, which answers here once it is registered.
+    // No audio clip class is registered, so no clip can be made.
     return nullptr;
 }
 

@@ -322,7 +322,7 @@ TEST_F(KitFixture, BadSoundsAreRefusedWithTheirCodes)
         RESULT expected;
     };
     const Case cases[] = {
-        { "bank hint", MODE_OPENMEMORY, SOUND_TYPE_FSB, 512, 0, ERR_FORMAT },
+        { "bank hint", MODE_OPENMEMORY, SOUND_TYPE_SOUNDBANK, 512, 0, ERR_FORMAT },
         { "tracker module", MODE_OPENMEMORY, SOUND_TYPE_XM, 512, 0, ERR_FORMAT },
         { "not audio", MODE_OPENMEMORY, SOUND_TYPE_UNKNOWN, 512, 0, ERR_FORMAT },
         { "memory without length", MODE_OPENMEMORY, SOUND_TYPE_UNKNOWN, 0, 0, ERR_INVALID_PARAM },
