@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -92,6 +93,15 @@ namespace
         EXPECT_LT(launched, active) << Describe(result);
         EXPECT_LT(active, graphics) << Describe(result);
         EXPECT_EQ(result.out.find("-> applicationWillTerminate()"), std::string::npos) << Describe(result);
+    }
+
+    // The batch-mode run above starts the audio kit from this manager on the null output; its
+    // start-up and mixing are checked in-process by the audio tests.
+    TEST(PlayerProgramTest, TheDefaultDataCarriesAnAudioManager)
+    {
+        RegisterEngineClassesForTools();
+        const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
+        EXPECT_NE(std::find(classIDs.begin(), classIDs.end(), AudioManager::kClassID), classIDs.end());
     }
 
     TEST(PlayerProgramTest, ATerminationSignalShutsThePlayerDownWithTheTerminateEvent)

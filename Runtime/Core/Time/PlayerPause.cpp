@@ -2,6 +2,7 @@
 #include "Runtime/Core/Time/PlayerPause.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/IAudio.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -63,7 +64,11 @@ int32_t GetPlayerPauseState()
 void SetAudioPaused(bool paused)
 {
     IAudio* audio = GetIAudio();
-    if (audio == nullptr || s_PauseHooks.pauseAudio == nullptr)
+    if (audio == nullptr)
         return;
-    s_PauseHooks.pauseAudio(audio, paused);
+    // A hook replaces the module's own pause (tests watch the calls through it).
+    if (s_PauseHooks.pauseAudio != nullptr)
+        s_PauseHooks.pauseAudio(audio, paused);
+    else
+        audio->SetPlayerPause(paused);
 }

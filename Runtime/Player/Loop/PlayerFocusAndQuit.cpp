@@ -4,7 +4,9 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Managers/IAudio.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Strings/VersionString.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -91,7 +93,8 @@ bool PlayerQuit(bool force)
     if (!force && input != nullptr && !input->GetShouldQuit())
         return false;
 
-    // The audio module's quit step belongs here; this build registers no audio module.
+    if (IAudio* audio = GetIAudio())
+        audio->QuitListedObjects();
     ShutdownOptionalGameManager(kNetworkManagerSlot);
     ShutdownOptionalGameManager(kMasterServerInterfaceSlot);
     if (ScreenManager* screen = GetScreenManagerPtr())

@@ -12,7 +12,9 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Jobs/MainThreadJobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/IAudio.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Files/WWW.h"
@@ -99,8 +101,8 @@ namespace
             CallHook(callbacks.DirectorBeginFixedStep);
             if (steps == 0)
                 CallHook(callbacks.PhysicsResetInterpolation);
-            // The audio module's fixed update belongs here; this build registers no audio module
-            // (GetIAudio stays null), so there is nothing to call.
+            if (IAudio* audio = GetIAudio())
+                audio->FixedUpdate();
             {
                 TimedSection timed(s_FrameTimingStats.fixedBehaviourTicks);
                 GetFixedBehaviourManager().Update();
@@ -223,7 +225,8 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         CallHook(callbacks.DirectorPhase5);
     }
     UpdateDelayedCalls(calls, kDelayedCallFrame);
-    // The audio module's per-frame update belongs here (none is registered in this build).
+    if (IAudio* audio = GetIAudio())
+        audio->Update();
     if (performRendering && IsDeviceUsable())
         CallHook(callbacks.PhysicsDeformableMeshUpdate);
     CallHook(callbacks.ParticlesLateUpdate);
@@ -246,9 +249,10 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
     GetUpdateManager().Update();
     if (extraUpdater != nullptr)
         extraUpdater->Update();
+    if (IAudio* audio = GetIAudio())
+        audio->UpdateListedObjects();
     if (performRendering && IsDeviceUsable())
     {
-        // The audio module's late step would run first (none is registered in this build).
         CallHook(callbacks.DirectorPhase6);
     }
     CallHook(callbacks.UIBeforeJobsComplete);

@@ -3,6 +3,7 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
@@ -26,4 +27,5 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
     RegisterDirectorPlayerClass(registry);
+    RegisterAudioClasses(registry);
 }

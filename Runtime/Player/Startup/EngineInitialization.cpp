@@ -3,6 +3,8 @@
 // global managers), and the first scene.
 #include <set>
 
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -14,6 +16,8 @@
 #include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/IAudio.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -26,6 +30,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
@@ -117,6 +122,37 @@ namespace
         if (RendererScene* scene = GetRendererScenePtr())
             scene->ClearIntermediateRenderers();
     }
+
+    void AudioLevelChange()
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->LevelLoadListedObjects();
+    }
+
+    int32_t AudioSessionCategory()
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetAudioStartupCategory() : 1;
+    }
+
+    bool AudioAllowsOtherAudio()
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetAudioStartupAllowsOtherAudio() : true;
+    }
+
+    // The audio manager's view of the player: command line, the audio start-up settings, and in
+    // batch mode the null output stepped once per frame of the shell's 30 a second.
+    void InstallAudioHostHooks()
+    {
+        AudioHostHooks hooks;
+        hooks.getCommandLineValue = &GetFirstCommandLineValue;
+        hooks.hasCommandLineArgument = &HasCommandLineArgument;
+        hooks.getAudioSessionCategory = &AudioSessionCategory;
+        hooks.getAllowOtherAudio = &AudioAllowsOtherAudio;
+        hooks.steppedOutputRate = IsBatchMode() ? 30 : 0;
+        SetAudioHostHooks(hooks);
+    }
 }
 
 void InstallStartupHooks()
@@ -135,6 +171,7 @@ void InstallStartupHooks()
     sceneHooks.afterLevelLoaded = &PostLevelLoadCleanup;
     sceneHooks.applyQualitySettings = &ApplyQualitySettingsAfterFirstLevel;
     sceneHooks.updateAllRenderers = &UpdateAllRenderersAfterFirstLevel;
+    sceneHooks.audioLevelChange = &AudioLevelChange;
     SetSceneLoadingHooks(sceneHooks);
 }
 
@@ -143,6 +180,7 @@ void RemoveStartupHooks()
     SetPlayerSettingsHooks(PlayerSettingsHooks());
     SetActiveColorSpaceQuery(nullptr);
     SetSceneLoadingHooks(SceneLoadingHooks());
+    SetAudioHostHooks(AudioHostHooks());
     FileSystem::ResetCurrentDirectory();
     SetBuiltinShaderLookup(nullptr);
     RemoveGlobalManagerFileHooks();
@@ -203,6 +241,8 @@ bool InitializeEngineNoGraphics()
     InitializeMessageHandlers();
     GetManagerContext().Initialize();
     CreateRenderBufferManager();
+    InstallAudioHostHooks();
+    InstallAudioModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
     GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);
     CreateScreenManager();

@@ -1,0 +1,353 @@
+// Start-up, set-up, reverb rerouting, device changes, reset, configuration notices and shut-down
+// of the audio kit's system.
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Audio/AudioCallbacks.h"
+#include "Runtime/Audio/AudioEffect.h"
+#include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Tarmic/ScriptingInvocation.h"
+
+namespace
+{
+    const char* const kModule = "Runtime/Audio/AudioManager";
+    // The manager the kit's device callback reaches; published by the constructor's counterpart
+    // here, at start-up, and cleared at destruction.
+    AudioManager* s_PublishedManager = nullptr;
+
+    void NotifyScriptsOfConfigurationChange(bool deviceWasChanged)
+    {
+        const AudioHostHooks& hooks = GetAudioHostHooks();
+        if (hooks.notifyConfigurationChanged != nullptr)
+        {
+            hooks.notifyConfigurationChanged(deviceWasChanged);
+            return;
+        }
+        ScriptingInvocation invocation("OrvixEngine.dll", "OrvixEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+        invocation.m_Arguments.AddBoolean(deviceWasChanged);
+        invocation.InvokeIfValid();
+    }
+
+    std::string CommandLineValue(const char* name)
+    {
+        const AudioHostHooks& hooks = GetAudioHostHooks();
+        return hooks.getCommandLineValue != nullptr ? hooks.getCommandLineValue(name) : std::string();
+    }
+}
+
+int32_t AudioManager::MasterDSPProcess(AudioEffectState* state, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
+{
+    AudioDSPGlobalState* global = static_cast<AudioDSPGlobalState*>(state->visible.fields.effectData);
+    global->dspClock.fetch_add(length, std::memory_order_acq_rel);
+    std::memcpy(out, in, sizeof(float) * length * static_cast<size_t>(inChannels));
+    return 0;
+}
+
+bool AudioManager::CheckFMODInitStep(AudioKit::RESULT result, const char* message)
+{
+    if (result == AudioKit::OK)
+        return true;
+    m_LastErrorString = AudioKit::DescribeResult(result);
+    m_LastFMODErrorResult = result;
+    ErrorString(std::string(message) + m_LastErrorString);
+    return false;
+}
+
+bool AudioManager::InitFMOD()
+{
+    if (m_DisableAudio)
+        return false;
+    s_PublishedManager = this;
+    const std::string debugLevel = CommandLineValue("fmoddebuglevel");
+    AudioKit::Debug_SetLevel(static_cast<uint32_t>(std::atoi(debugLevel.c_str())));
+
+    if (m_FMODSystem == nullptr)
+    {
+        AudioKit::Memory_Initialize(nullptr, 0, &AudioKitAllocate, &AudioKitReallocate, &AudioKitFree, 0xFFFFFFFFu);
+        if (!CheckFMODInitStep(AudioKit::System_Create(&m_FMODSystem), "FMOD failed to initialize ... "))
+        {
+            m_FMODSystem = nullptr;
+            return false;
+        }
+        m_FMODSystem->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek, nullptr, nullptr, -1);
+        const int32_t stepRate = GetAudioHostHooks().steppedOutputRate;
+        if (stepRate > 0)
+        {
+            // Stepped by the player's frames: the null output, mixed in whole ticks.
+            AUDIO_CALL(kModule, m_FMODSystem->setOutput(AudioKit::OUTPUTTYPE_NOSOUND));
+            AUDIO_CALL(kModule, m_FMODSystem->setOutputStepRate(stepRate));
+        }
+    }
+
+    bool ok = SetupFMODSystem();
+    ok = ok && CheckFMODInitStep(m_FMODSystem->setStreamBufferSize(64000, AudioKit::TIMEUNIT_RAWBYTES), "FMOD failed to initialize ... ");
+    ok = ok && CheckFMODInitStep(m_FMODSystem->setCallback(&AudioManager::HandleDeviceChange), "FMOD failed to setup system callbacks ... ");
+    // No engine rolloff function is given, so every 3D voice takes the kit's own inverse rolloff.
+    ok = ok && CheckFMODInitStep(m_FMODSystem->set3DRolloffCallback(nullptr), "FMOD failed to setup channel callbacks ... ");
+    ok = ok && CheckFMODInitStep(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup channel groups ... ");
+    if (!ok)
+    {
+        ReleaseHalfBuiltSystem();
+        return false;
+    }
+
+    int rate = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    AudioDSPGlobalState& global = GetAudioDSPGlobalState();
+    global.sampleRate.store(rate);
+    global.dspBufferSize.store(m_DSPBufferSize);
+    unsigned int high = 0;
+    unsigned int low = 0;
+    m_FMODSystem->getDSPClock(&high, &low);
+    global.dspClock.store((static_cast<uint64_t>(high) << 32) | low);
+
+    AudioEffectDefinition definition;
+    std::memset(&definition, 0, sizeof(definition));
+    definition.structSize = kAudioEffectDefinitionSize;
+    definition.paramStructSize = kAudioEffectParameterDefinitionSize;
+    std::strcpy(definition.name, "MasterDSP");
+    definition.process = &AudioManager::MasterDSPProcess;
+    AudioEffectHandle* handle = AudioEffectHandle::Create(definition, false);
+    m_MasterDSP = handle->CreateInstance(m_FMODSystem, &global, nullptr, nullptr);
+    handle->Release();
+    DestroyAudioEffectHandle(handle);
+    AUDIO_CALL(kModule, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
+
+    ok = CheckFMODInitStep(m_FMODSystem->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume), "FMOD failed to setup channel groups ... ");
+    ok = ok && CheckFMODInitStep(m_FMODSystem->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVolume), "FMOD failed to setup channel groups ... ");
+    ok = ok && CheckFMODInitStep(m_FMODSystem->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume), "FMOD failed to setup channel groups ... ");
+    ok = ok && CheckFMODInitStep(m_FMODSystem->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume), "FMOD failed to setup channel groups ... ");
+    ok = ok && CheckFMODInitStep(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume), "FMOD failed to setup channel groups ... ");
+    ok = ok && CheckFMODInitStep(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume), "FMOD failed to setup channel groups ... ");
+    ok = ok && CheckFMODInitStep(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), "FMOD failed to setup channel groups ... ");
+    ok = ok && CheckFMODInitStep(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), "FMOD failed to setup channel groups ... ");
+    if (!ok)
+    {
+        ReleaseHalfBuiltSystem();
+        return false;
+    }
+
+    RerouteReverbDSPs();
+    m_ActiveConfig.speakerMode = m_DefaultSpeakerMode;
+    m_ActiveConfig.sampleRate = m_SampleRate;
+    m_ActiveConfig.dspBufferSize = m_DSPBufferSize;
+    m_ActiveConfig.virtualVoiceCount = m_VirtualVoiceCount;
+    m_ActiveConfig.realVoiceCount = m_RealVoiceCount;
+    return true;
+}
+
+void AudioManager::ReleaseHalfBuiltSystem()
+{
+    // Later code treats a system as running; a start-up that stopped half-way must not leave one.
+    for (AudioKit::ChannelGroup** group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume })
+    {
+        if (*group != nullptr)
+            (*group)->release();
+        *group = nullptr;
+    }
+    if (m_MasterDSP != nullptr)
+        m_MasterDSP->release();
+    m_MasterDSP = nullptr;
+    m_ChannelGroup_FMODMaster = nullptr;
+    if (m_FMODSystem != nullptr)
+        m_FMODSystem->release();
+    m_FMODSystem = nullptr;
+}
+
+bool AudioManager::SetupFMODSystem()
+{
+    int drivers = 0;
+    if (!CheckFMODInitStep(m_FMODSystem->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
+        return false;
+    if (drivers == 0 || m_DisableAudio)
+    {
+        if (!CheckFMODInitStep(m_FMODSystem->setOutput(AudioKit::OUTPUTTYPE_NOSOUND), "FMOD failed to initialize nosound device ... "))
+            return false;
+    }
+    CommandLineValue("fmodprofiler");
+
+    int driver = 0;
+    m_FMODSystem->getDriver(&driver);
+    AudioKit::SPEAKERMODE driverSpeakerMode = AudioKit::SPEAKERMODE_STEREO;
+    if (!CheckFMODInitStep(m_FMODSystem->getDriverCaps(driver, &m_DriverCaps, nullptr, &driverSpeakerMode), "FMOD failed to get driver capabilities ... "))
+        return false;
+    m_DriverSpeakerMode = driverSpeakerMode;
+
+    m_ActiveConfig.speakerMode = m_DefaultSpeakerMode;
+    m_ActiveConfig.sampleRate = m_SampleRate;
+    m_ActiveConfig.dspBufferSize = m_DSPBufferSize;
+    m_ActiveConfig.virtualVoiceCount = m_VirtualVoiceCount;
+    m_ActiveConfig.realVoiceCount = m_RealVoiceCount;
+    if (m_DriverSpeakerMode < m_ActiveConfig.speakerMode && m_ActiveConfig.speakerMode != AudioKit::SPEAKERMODE_SRS5_1_MATRIX)
+        m_ActiveConfig.speakerMode = m_DriverSpeakerMode;
+
+    // Neither output reads this; it is filled for an output that keeps a platform audio session.
+    const AudioHostHooks& hooks = GetAudioHostHooks();
+    m_ExtraDriverData.sessionCategory = hooks.getAudioSessionCategory != nullptr ? hooks.getAudioSessionCategory() : 1;
+    m_ExtraDriverData.forceSpeakerOutput = false;
+    m_ExtraDriverData.forceMixWithOthers = hooks.getAllowOtherAudio != nullptr ? hooks.getAllowOtherAudio() : true;
+
+    AudioKit::RESULT result = m_FMODSystem->setSpeakerMode(static_cast<AudioKit::SPEAKERMODE>(m_ActiveConfig.speakerMode));
+    if (result != AudioKit::OK)
+    {
+        WarningString("FMOD could not set speaker mode to the one in the audio settings. Falling back to stereo.");
+        result = m_FMODSystem->setSpeakerMode(AudioKit::SPEAKERMODE_STEREO);
+    }
+    if (!CheckFMODInitStep(result, "FMOD failed to set speaker mode ... "))
+        return false;
+
+    if (m_DSPBufferSize != 0)
+    {
+        int buffers = 0;
+        if (!CheckFMODInitStep(m_FMODSystem->getDSPBufferSize(nullptr, &buffers), "FMOD failed to get DSP Buffer size ... "))
+            return false;
+        if (!CheckFMODInitStep(m_FMODSystem->setDSPBufferSize(static_cast<unsigned int>(m_DSPBufferSize), buffers), "FMOD failed to set DSP Buffer size ... "))
+            return false;
+    }
+
+    int rate = 0;
+    AudioKit::SOUND_FORMAT format = AudioKit::SOUND_FORMAT_PCMFLOAT;
+    AudioKit::DSP_RESAMPLER resampler = AudioKit::DSP_RESAMPLER_LINEAR;
+    if (!CheckFMODInitStep(m_FMODSystem->getSoftwareFormat(&rate, &format, nullptr, nullptr, &resampler, nullptr), "FMOD failed to get driver capabilities ... "))
+        return false;
+    result = m_FMODSystem->setSoftwareFormat(m_ActiveConfig.sampleRate != 0 ? m_ActiveConfig.sampleRate : rate, format, 0, 8, resampler);
+    if (result == AudioKit::ERR_INVALID_PARAM)
+        result = m_FMODSystem->setSoftwareFormat(rate, format, 0, 8, resampler);
+    if (!CheckFMODInitStep(result, "FMOD failed to get driver capabilities ... "))
+        return false;
+    if (!CheckFMODInitStep(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
+        return false;
+
+    result = m_FMODSystem->init(m_VirtualVoiceCount, 0, &m_ExtraDriverData);
+    if (result != AudioKit::OK)
+    {
+        ErrorString("FMOD failed to initialize the output device, attempting to initialize the null output.");
+        m_FMODSystem->setOutput(AudioKit::OUTPUTTYPE_NOSOUND);
+        result = m_FMODSystem->init(m_VirtualVoiceCount, 0, &m_ExtraDriverData);
+    }
+    return CheckFMODInitStep(result, "FMOD failed to initialize ... ");
+}
+
+void AudioManager::RerouteReverbDSPs()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    AUDIO_CALL(kModule, m_FMODSystem->update());
+    AudioKit::DSP* dspMaster = nullptr;
+    AudioKit::DSP* dspMasterParent = nullptr;
+    AudioKit::DSP* dspTarget = nullptr;
+    AUDIO_CALL(kModule, m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster));
+    if (dspMaster == nullptr)
+        return;
+    AUDIO_CALL(kModule, dspMaster->getOutput(0, &dspMasterParent, NULL));
+    AUDIO_CALL(kModule, dspMaster->getInput(0, &dspTarget, NULL));
+    if (dspMasterParent == nullptr || dspTarget == nullptr)
+        return;
+    AUDIO_CALL(kModule, dspTarget->getInput(0, &dspTarget, NULL));
+    if (dspTarget == nullptr)
+        return;
+    int inputs = 0;
+    AUDIO_CALL(kModule, dspMasterParent->getNumInputs(&inputs));
+    for (int n = 0; n < inputs; ++n)
+    {
+        AudioKit::DSP* dspToBeRerouted = nullptr;
+        AUDIO_CALL(kModule, dspMasterParent->getInput(n, &dspToBeRerouted, NULL));
+        if (dspToBeRerouted == nullptr)
+            continue;
+        char name[32] = {};
+        AUDIO_CALL(kModule, dspToBeRerouted->getInfo(name, NULL, NULL, NULL, NULL));
+        if (std::strcmp(name, "SFX Reverb") != 0)
+            continue;
+        AUDIO_CALL(kModule, dspToBeRerouted->disconnectAll(false, true));
+        AUDIO_CALL(kModule, dspTarget->addInput(dspToBeRerouted, NULL));
+    }
+}
+
+AudioKit::RESULT AudioManager::HandleDeviceChange(AudioKit::System* system, AudioKit::SYSTEM_CALLBACKTYPE type, void*, void*)
+{
+    if (type != AudioKit::SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
+        return AudioKit::OK;
+    int drivers = 0;
+    const AudioKit::RESULT counted = system->getNumDrivers(&drivers);
+    if (counted != AudioKit::OK)
+        return counted;
+    if (drivers == 0)
+        return AudioKit::OK;
+    const AudioKit::RESULT result = system->setDriver(0);
+    AudioManager* manager = s_PublishedManager;
+    if (manager != nullptr)
+    {
+        manager->m_ConfigurationChanged.store(true);
+        manager->m_DeviceWasChanged.store(true);
+    }
+    if (result != AudioKit::OK)
+    {
+        WarningString(Format("Default audio device was changed, but the audio system failed to initialize it (%s). Attempting to reset sound system.", AudioKit::DescribeResult(result)));
+        if (manager != nullptr)
+            manager->m_ResetRequested.store(true);
+    }
+    return result;
+}
+
+void AudioManager::ResetSoundSystem()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    CloseFMOD();
+    if (!InitFMOD())
+        return;
+    ApplySettingsToSystem();
+    m_ConfigurationChanged.store(true);
+    DispatchConfigurationChanged();
+}
+
+void AudioManager::DispatchConfigurationChanged()
+{
+    if (!m_ConfigurationChanged.exchange(false))
+        return;
+    const bool deviceWasChanged = m_DeviceWasChanged.exchange(false);
+    const int32_t depth = m_ConfigChangeDepth++;
+    if (depth < 2)
+        NotifyScriptsOfConfigurationChange(deviceWasChanged);
+    else
+        ErrorString("OnAudioConfigurationChanged kept calling itself, so the calls stopped after two levels of recursion. Check deviceWasChanged and call AudioSettings.SetConfiguration only when the device changed.");
+    --m_ConfigChangeDepth;
+}
+
+void AudioManager::CloseFMOD()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    for (AudioKit::ChannelGroup** group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume })
+    {
+        if (*group != nullptr)
+            AUDIO_CALL(kModule, (*group)->release());
+        *group = nullptr;
+    }
+    if (m_MasterDSP != nullptr)
+        AUDIO_CALL(kModule, m_MasterDSP->release());
+    m_MasterDSP = nullptr;
+    m_ChannelGroup_FMODMaster = nullptr;
+    AUDIO_CALL(kModule, m_FMODSystem->close());
+}
+
+void AudioManager::CleanupBeforeDestroy()
+{
+    if (m_FMODSystem != nullptr)
+    {
+        CloseFMOD();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+    }
+    for (AudioEffectHandle* handle : m_EffectDefinitions)
+    {
+        handle->Release();
+        DestroyAudioEffectHandle(handle);
+    }
+    std::vector<AudioEffectHandle*>().swap(m_EffectDefinitions);
+    if (s_PublishedManager == this)
+        s_PublishedManager = nullptr;
+    Super::CleanupBeforeDestroy();
+}

@@ -1,0 +1,37 @@
+// The audio module: the IAudio implementation the module slot holds, and its installation into
+// the engine's module callbacks.
+#pragma once
+
+#include "Runtime/Core/Managers/IAudio.h"
+
+class AudioModule final : public IAudio
+{
+public:
+    void SetListenerPause(bool pause) override;
+    void SetPlayerPause(bool pause) override;
+    void FixedUpdate() override;
+    void Update() override;
+    void QuitListedObjects() override;
+    void UpdateListedObjects() override;
+    void LevelLoadListedObjects() override;
+    void ListedObjectsCallA() override;
+    void ListedObjectsCallB() override;
+    AudioClip* CreateAudioClipFromStream(WWW* stream, bool threeD, bool streamed, int32_t audioType) override;
+    bool IsFormatSupported(const char* fileName) override;
+    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override;
+    AudioCustomFilter* CreateCustomFilter(TarmicBehaviour* behaviour) override;
+    void DestroyCustomFilter(AudioCustomFilter* filter) override;
+    AudioKit::DSP* GetCustomFilterDSPIfCreated(AudioCustomFilter* filter) override;
+    int32_t SetDSPBypass(AudioKit::DSP* dsp, bool bypass) override;
+    void AwakeAudioManager(AwakeFromLoadMode mode) override;
+};
+
+// The module's initialise and clean-up callbacks: allocate the module under "Audio" and fill the
+// slot, free it and empty the slot.
+void CreateAudioModule();
+void DestroyAudioModule();
+// Installs those two as the audio module's hooks; RegisterAudioModule then registers them.
+void InstallAudioModuleHooks();
+
+// Whether the kit decodes files of this name's kind (by extension, ASCII case ignored).
+bool IsAudioFileFormatSupported(const char* fileName);
