@@ -38,8 +38,10 @@ bool GLESBlitter::Prepare(GLESEntryPoints& api, int mode)
 
     int32_t vs = int32_t(api.CreateShader(kGLESShaderVertex, kVertexShader));
     int32_t fs = int32_t(api.CreateShader(kGLESShaderFragment, fragment));
-    const bool compiled = api.CheckShader(vs) & api.CheckShader(fs);
-    if (!compiled)
+    // Both are checked, so each failure is reported.
+    const bool vertexCompiled = api.CheckShader(vs);
+    const bool fragmentCompiled = api.CheckShader(fs);
+    if (!vertexCompiled || !fragmentCompiled)
     {
         api.DeleteShader(vs);
         api.DeleteShader(fs);

@@ -1,6 +1,6 @@
-// Every slot of the GL function table, as X-macro lists in lookup order. GLES_PRIMARY_NAMES and GLES_LATE_PRIMARY_NAMES are
-// looked up as they stand at every level (the first and third groups); GLES_EXTRA_SLOTS have
-// no primary name and are filled only from the suffixed fallbacks.
+// Every slot of the GL function table, as X-macro lists in lookup order. GLES_PRIMARY_NAMES and
+// GLES_LATE_PRIMARY_NAMES are looked up as they stand at every level (the first and third groups);
+// GLES_EXTRA_SLOTS have no primary name and are filled only from the suffixed fallbacks.
 #pragma once
 
 #define GLES_PRIMARY_NAMES(X) \

@@ -61,7 +61,7 @@ namespace
         {
             ConsoleCapture console;
             if (!InitTestGLES(api, caps, 2))
-                GTEST_SKIP() << "no EGL display";
+                FAIL() << "no OpenGL ES context on the EGL surfaceless display";
         }
 
         uint32_t MakeTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
@@ -158,7 +158,7 @@ TEST(GLESBlitter, PrepareAnswersFalseWhenTheProgramDoesNotCompile)
     {
         ConsoleCapture console;
         if (!InitTestGLES(api, caps, 2, options))
-            GTEST_SKIP() << "no EGL display";
+            FAIL() << "no OpenGL ES context on the EGL surfaceless display";
     }
     LogCapture log;
     GLESBlitter blitter;

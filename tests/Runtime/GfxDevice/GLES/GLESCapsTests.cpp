@@ -17,7 +17,7 @@ TEST(GLESCaps, ReportsTheContextAtEachLevel)
         GraphicsCaps caps;
         ConsoleCapture console;
         if (!InitTestGLES(api, caps, level))
-            GTEST_SKIP() << "no EGL display";
+            FAIL() << "no OpenGL ES context on the EGL surfaceless display";
         const std::string& text = console.Text();
         EXPECT_NE(text.find("Renderer: llvmpipe"), std::string::npos) << text;
         EXPECT_NE(text.find("Vendor:   "), std::string::npos);
@@ -61,7 +61,7 @@ TEST(GLESCaps, NoExtensionsAndForceClampedTurnExtensionCapsOff)
     {
         ConsoleCapture console;
         if (!InitTestGLES(plainApi, plain, 1))
-            GTEST_SKIP() << "no EGL display";
+            FAIL() << "no OpenGL ES context on the EGL surfaceless display";
     }
     // Mesa lists these on its ES 3.2 context, so the level-1 context has them from extensions.
     ASSERT_TRUE(plain.gles.hasRGTexture);
@@ -111,7 +111,7 @@ TEST(GLESCaps, VendorFlagsFollowTheRendererString)
         options.rendererOverride = c.renderer;
         ConsoleCapture console;
         if (!InitTestGLES(api, caps, 2, options))
-            GTEST_SKIP() << "no EGL display";
+            FAIL() << "no OpenGL ES context on the EGL surfaceless display";
         EXPECT_EQ(caps.gles.isPowerVR, c.powerVR) << c.renderer;
         EXPECT_EQ(caps.gles.isMali, c.mali) << c.renderer;
         EXPECT_EQ(caps.gles.isAdreno, c.adreno) << c.renderer;
@@ -136,7 +136,7 @@ TEST(GLESCaps, RenderTextureProbeFollowsFramebufferCompleteness)
     };
     ConsoleCapture console;
     if (!InitTestGLES(api, caps, 2, options))
-        GTEST_SKIP() << "no EGL display";
+        FAIL() << "no OpenGL ES context on the EGL surfaceless display";
     EXPECT_EQ(readyCalls, 1);
 
     // The answer a direct attempt gives, format by format.

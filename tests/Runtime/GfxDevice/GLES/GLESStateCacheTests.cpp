@@ -22,7 +22,7 @@ namespace
             options.lookup = CountingLookup;
             ConsoleCapture console;
             if (!InitTestGLES(api, caps, 2, options))
-                GTEST_SKIP() << "no EGL display";
+                FAIL() << "no OpenGL ES context on the EGL surfaceless display";
             GetGLCallCounts() = GLCallCounts();
         }
 

@@ -13,7 +13,7 @@
 bool AcquireTestGLContext();
 
 // Loads and initialises api at the level on the shared context with the options, then turns GL error
-// reports into test failures. Skips the calling test (GTEST_SKIP in the caller) when it answers false.
+// reports into test failures. False when no context could be made (the caller fails the test).
 bool InitTestGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level, GLESStartOptions options = GLESStartOptions());
 
 // Calls the counting lookup forwards to the real functions.

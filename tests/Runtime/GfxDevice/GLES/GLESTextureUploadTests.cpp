@@ -21,7 +21,7 @@ namespace
         {
             ConsoleCapture console;
             if (!InitTestGLES(api, caps, 2))
-                GTEST_SKIP() << "no EGL display";
+                FAIL() << "no OpenGL ES context on the EGL surfaceless display";
         }
 
         // Reads level 0 of a 2D texture back through a framebuffer.
