@@ -201,3 +201,55 @@ TEST_F(GLESStateCacheTest, IncompleteFramebufferAnswersFalseAndKeepsTheBinding)
     int32_t name = int32_t(framebuffer);
     api.DeleteFramebuffer(name);
 }
+
+TEST_F(GLESStateCacheTest, ScaledBlitFromAMultisampledSourceResolvesFirstWithoutTheScaledExtension)
+{
+    auto gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(api.GetFunction(kGLES_glGenFramebuffers));
+    auto attach = reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(api.GetFunction(kGLES_glFramebufferRenderbuffer));
+    auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(api.GetFunction(kGLES_glReadPixels));
+    struct Target
+    {
+        GLuint framebuffer = 0;
+        int32_t renderbuffer = 0;
+    };
+    auto make = [&](int samples, int side) {
+        Target t;
+        gen(1, &t.framebuffer);
+        t.renderbuffer = int32_t(api.CreateRenderbuffer(samples, GL_RGBA8, side, side));
+        api.BindFramebuffer(kGLESFramebufferDraw, t.framebuffer);
+        attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(t.renderbuffer));
+        EXPECT_TRUE(api.CheckFramebufferStatus(t.framebuffer));
+        return t;
+    };
+    Target source = make(4, 16), temporary = make(1, 16), destination = make(1, 32);
+    api.BindFramebuffer(kGLESFramebufferDraw, source.framebuffer);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    api.ClearBuffers(GL_COLOR_BUFFER_BIT, red, 1.0f, 0);
+    api.BindFramebuffer(kGLESFramebufferDraw, 0);
+
+    // A one-step scaled blit from a multisampled source is a GL error, which the error callback
+    // would turn into a failure.
+    caps.gles.hasScaledMultisampleBlit = false;
+    GLESRect from, to;
+    from.width = from.height = 16;
+    to.width = to.height = 32;
+    api.BlitFramebuffer(source.framebuffer, 3, destination.framebuffer, temporary.framebuffer, from, to, 0);
+    EXPECT_EQ(api.GetFramebufferBinding(kGLESFramebufferDraw), 0u);
+    EXPECT_EQ(api.GetFramebufferBinding(kGLESFramebufferRead), 0u);
+
+    for (GLuint framebuffer : {temporary.framebuffer, destination.framebuffer})
+    {
+        api.BindFramebuffer(kGLESFramebufferRead, framebuffer);
+        uint8_t pixel[4] = {0, 0, 0, 0};
+        readPixels(7, 7, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255) << framebuffer;
+        EXPECT_EQ(pixel[1], 0) << framebuffer;
+    }
+    api.BindFramebuffer(kGLESFramebufferRead, 0);
+    for (Target* t : {&source, &temporary, &destination})
+    {
+        int32_t name = int32_t(t->framebuffer);
+        api.DeleteFramebuffer(name);
+        api.DeleteRenderbuffer(t->renderbuffer);
+    }
+}
