@@ -253,3 +253,92 @@ TEST_F(GLESStateCacheTest, ScaledBlitFromAMultisampledSourceResolvesFirstWithout
         api.DeleteRenderbuffer(t->renderbuffer);
     }
 }
+
+TEST(GLESStateCache, DrawsPickTheirFunctionByBaseVertexInstancesAndTessellation)
+{
+    GLESEntryPoints api;
+    GraphicsCaps caps;
+    GLESStartOptions options;
+    options.lookup = DrawRecordingLookup;
+    {
+        ConsoleCapture console;
+        if (!InitTestGLES(api, caps, 2, options))
+            FAIL() << "no OpenGL ES context on the EGL surfaceless display";
+    }
+    // Mesa's ES 3.2 context draws with a base vertex.
+    caps.gles.hasBaseVertex = true;
+    struct Case
+    {
+        bool elements;
+        int topology, baseVertex, instances;
+        bool tessellation;
+        const char* function;
+        unsigned mode;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 1, false, "glDrawElements", GL_TRIANGLES},
+        {true, 3, 0, 2, false, "glDrawElementsInstanced", GL_LINES},
+        {true, 0, 5, 1, false, "glDrawElementsBaseVertex", GL_TRIANGLES},
+        {true, 1, 5, 3, false, "glDrawElementsInstancedBaseVertex", GL_TRIANGLE_STRIP},
+        {false, 5, 0, 1, false, "glDrawArrays", GL_POINTS},
+        {false, 4, 0, 4, false, "glDrawArraysInstanced", GL_LINE_STRIP},
+        {false, 3, 0, 1, true, "glDrawArrays", GL_PATCHES},
+        {true, 0, 0, 1, true, "glDrawElements", GL_PATCHES},
+    };
+    for (const Case& c : cases)
+    {
+        GetGLCallCounts().draws.clear();
+        api.UseProgram(0, c.tessellation);
+        if (c.elements)
+            api.DrawElements(c.topology, 0, 3, c.baseVertex, c.instances);
+        else
+            api.DrawArrays(c.topology, 0, 3, c.instances);
+        ASSERT_EQ(GetGLCallCounts().draws.size(), 1u) << c.function;
+        EXPECT_EQ(GetGLCallCounts().draws[0].first, c.function);
+        EXPECT_EQ(GetGLCallCounts().draws[0].second, c.mode) << c.function;
+    }
+    // Without the base-vertex capability the base vertex is not passed on.
+    caps.gles.hasBaseVertex = false;
+    GetGLCallCounts().draws.clear();
+    api.UseProgram(0, false);
+    api.DrawElements(0, 0, 3, 5, 1);
+    ASSERT_EQ(GetGLCallCounts().draws.size(), 1u);
+    EXPECT_EQ(GetGLCallCounts().draws[0].first, "glDrawElements");
+}
+
+TEST_F(GLESStateCacheTest, StencilStateIsAppliedOnceForTheSameObjectAndReference)
+{
+    auto getIntegerv = reinterpret_cast<PFNGLGETINTEGERVPROC>(api.GetFunction(kGLES_glGetIntegerv));
+    GLESStencilState state;
+    state.enabled = true;
+    state.twoSided = true;
+    state.func[0] = 3;  // equal
+    state.func[1] = 7;  // greater-equal
+    state.passOp[1] = 2; // replace
+    state.writeMask = 0x0F;
+    api.ApplyStencilState(&state, 5);
+    GLint front = 0, back = 0, ref = 0, backPass = 0, mask = 0;
+    getIntegerv(GL_STENCIL_FUNC, &front);
+    getIntegerv(GL_STENCIL_BACK_FUNC, &back);
+    getIntegerv(GL_STENCIL_REF, &ref);
+    getIntegerv(GL_STENCIL_BACK_PASS_DEPTH_PASS, &backPass);
+    getIntegerv(GL_STENCIL_WRITEMASK, &mask);
+    EXPECT_EQ(front, GL_EQUAL);
+    EXPECT_EQ(back, GL_GEQUAL);
+    EXPECT_EQ(ref, 5);
+    EXPECT_EQ(backPass, GL_REPLACE);
+    EXPECT_EQ(mask, 0x0F);
+    EXPECT_TRUE(api.IsEnabled(kGLESCapStencilTest));
+
+    // The same object and reference change nothing, even when GL was changed behind the cache.
+    reinterpret_cast<PFNGLSTENCILFUNCPROC>(api.GetFunction(kGLES_glStencilFunc))(GL_NEVER, 1, 0xFF);
+    api.ApplyStencilState(&state, 5);
+    getIntegerv(GL_STENCIL_FUNC, &front);
+    EXPECT_EQ(front, GL_NEVER);
+    api.ApplyStencilState(&state, 6);
+    getIntegerv(GL_STENCIL_FUNC, &front);
+    getIntegerv(GL_STENCIL_REF, &ref);
+    EXPECT_EQ(front, GL_EQUAL);
+    EXPECT_EQ(ref, 6);
+    api.ResetState();
+}

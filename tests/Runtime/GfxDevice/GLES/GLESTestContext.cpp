@@ -51,6 +51,22 @@ namespace
     {
     }
 
+    void GL_APIENTRY RecordDrawArrays(GLenum mode, GLint, GLsizei) { s_Counts.draws.emplace_back("glDrawArrays", mode); }
+    void GL_APIENTRY RecordDrawArraysInstanced(GLenum mode, GLint, GLsizei, GLsizei) { s_Counts.draws.emplace_back("glDrawArraysInstanced", mode); }
+    void GL_APIENTRY RecordDrawElements(GLenum mode, GLsizei, GLenum, const void*) { s_Counts.draws.emplace_back("glDrawElements", mode); }
+    void GL_APIENTRY RecordDrawElementsInstanced(GLenum mode, GLsizei, GLenum, const void*, GLsizei)
+    {
+        s_Counts.draws.emplace_back("glDrawElementsInstanced", mode);
+    }
+    void GL_APIENTRY RecordDrawElementsBaseVertex(GLenum mode, GLsizei, GLenum, const void*, GLint)
+    {
+        s_Counts.draws.emplace_back("glDrawElementsBaseVertex", mode);
+    }
+    void GL_APIENTRY RecordDrawElementsInstancedBaseVertex(GLenum mode, GLsizei, GLenum, const void*, GLsizei, GLint)
+    {
+        s_Counts.draws.emplace_back("glDrawElementsInstancedBaseVertex", mode);
+    }
+
     // Errors of API calls only: a shader that does not compile is reported by the compiler source,
     // and the checks under test provoke those on purpose.
     void GL_APIENTRY FailOnGLError(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*)
@@ -142,6 +158,24 @@ GLESProc CountingLookup(const char* name)
         return reinterpret_cast<GLESProc>(&CountDeleteBuffers);
     }
     return real;
+}
+
+GLESProc DrawRecordingLookup(const char* name)
+{
+    const std::string n = name;
+    if (n == "glDrawArrays")
+        return reinterpret_cast<GLESProc>(&RecordDrawArrays);
+    if (n == "glDrawArraysInstanced")
+        return reinterpret_cast<GLESProc>(&RecordDrawArraysInstanced);
+    if (n == "glDrawElements")
+        return reinterpret_cast<GLESProc>(&RecordDrawElements);
+    if (n == "glDrawElementsInstanced")
+        return reinterpret_cast<GLESProc>(&RecordDrawElementsInstanced);
+    if (n == "glDrawElementsBaseVertex")
+        return reinterpret_cast<GLESProc>(&RecordDrawElementsBaseVertex);
+    if (n == "glDrawElementsInstancedBaseVertex")
+        return reinterpret_cast<GLESProc>(&RecordDrawElementsInstancedBaseVertex);
+    return CountingLookup(name);
 }
 
 GLESProc NoCompileLookup(const char* name)

@@ -26,9 +26,13 @@ struct GLCallCounts
     // glBindBufferBase calls that unbound (buffer 0), by target and index, in call order.
     std::vector<std::pair<unsigned, unsigned>> unboundBases;
     std::vector<unsigned> unboundTargets;
+    // Draws seen by DrawRecordingLookup: the function's name and the mode, in call order.
+    std::vector<std::pair<std::string, unsigned>> draws;
 };
 GLCallCounts& GetGLCallCounts();
 GLESProc CountingLookup(const char* name);
+// Like CountingLookup, but draw calls are recorded and not carried out.
+GLESProc DrawRecordingLookup(const char* name);
 // Like CountingLookup, but shader compilation does nothing (every compile fails without a log).
 GLESProc NoCompileLookup(const char* name);
 
