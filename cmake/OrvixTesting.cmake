@@ -25,6 +25,16 @@ function(orvix_add_test_binary name)
   endforeach()
 endfunction()
 
+# Test files that run threads without naming them in their text (code under test that starts its own
+# threads, such as a software rasteriser): the ThreadSanitizer tree builds them like the test files
+# that do name threads.
+function(orvix_threaded_test_sources)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_property(GLOBAL APPEND PROPERTY ORVIX_THREADED_TEST_SOURCES "${path}")
+  endforeach()
+endfunction()
+
 function(orvix_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
