@@ -566,6 +566,11 @@ namespace
     // without leaving the bytes.
     TEST(SerializedFile, EveryTruncationAndMetadataByteFlipIsSafe)
     {
+#if defined(ORVIX_TSAN)
+        // Thousands of opens on one thread: the other configurations run it in a fraction of the
+        // time, and the reads' thread hand-offs have tests of their own here.
+        GTEST_SKIP() << "exhaustive single-threaded check, left to the other configurations";
+#endif
         FixtureSet set;
         for (uint32_t version : { 8u, 11u, 15u })
         {
