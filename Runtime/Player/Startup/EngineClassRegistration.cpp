@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
@@ -24,4 +25,5 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterTextureClass(registry);
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
+    RegisterPhysicsClasses(registry);
 }
