@@ -1,5 +1,5 @@
-// The physics manager: defaults, the layer matrix, ignored pairs, the default material and the
-// scene's filter shader.
+// The physics manager: defaults, the layer matrix, the depth lists, the default material, the
+// scene's filter shader and the registration of the physics classes.
 #include "Runtime/Physics/PhysicsManager.h"
 
 #include <algorithm>
@@ -7,8 +7,10 @@
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManagerTransfer.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 namespace
@@ -16,10 +18,6 @@ namespace
     constexpr int32_t kColliderClassID = 56;
     constexpr int32_t kRigidbodyClassID = 54;
 
-    uint64_t PairKey(uint32_t a, uint32_t b)
-    {
-        return (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
-    }
 }
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(PhysicsManager)
@@ -146,29 +144,12 @@ void PhysicsManager::SetIgnoreLayerCollision(int32_t a, int32_t b, bool ignore)
     }
 }
 
-void PhysicsManager::IgnoreCollision(uint32_t a, uint32_t b, bool ignore)
+void PhysicsManager::AddRigidbodyToDepthList(int32_t depth, ListNode<Rigidbody>& node)
 {
-    if (a == 0 || b == 0)
-        return;
-    const uint64_t key = PairKey(a, b);
-    auto at = std::lower_bound(m_IgnoredPairs.begin(), m_IgnoredPairs.end(), key);
-    const bool present = at != m_IgnoredPairs.end() && *at == key;
-    if (ignore && !present)
-        m_IgnoredPairs.insert(at, key);
-    else if (!ignore && present)
-        m_IgnoredPairs.erase(at);
-}
-
-bool PhysicsManager::IsIgnoring(uint32_t a, uint32_t b) const
-{
-    return std::binary_search(m_IgnoredPairs.begin(), m_IgnoredPairs.end(), PairKey(a, b));
-}
-
-void PhysicsManager::ForgetIgnoredPairsOf(uint32_t handle)
-{
-    m_IgnoredPairs.erase(std::remove_if(m_IgnoredPairs.begin(), m_IgnoredPairs.end(),
-                             [handle](uint64_t key) { return static_cast<uint32_t>(key) == handle || static_cast<uint32_t>(key >> 32) == handle; }),
-        m_IgnoredPairs.end());
+    node.RemoveFromList();
+    if (depth > 62)
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+    m_DepthLists[std::clamp(depth, 0, kDepthListCount - 1)].PushBack(node);
 }
 
 PhysicsManager* GetPhysicsManagerPtr()
@@ -179,10 +160,9 @@ PhysicsManager* GetPhysicsManagerPtr()
 
 bool IsCollisionPairIgnored(const PhysicsKit::FilterData& a, const PhysicsKit::FilterData& b)
 {
-    const PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager == nullptr || a.word1 == 0 || b.word1 == 0)
-        return false;
-    return manager->IsIgnoring(a.word1, b.word1);
+    const Collider* first = Collider::FromFilterHandle(a.word1);
+    const Collider* second = Collider::FromFilterHandle(b.word1);
+    return first != nullptr && second != nullptr && first->IsIgnoring(*second);
 }
 
 uint16_t SimulationFilterShader(uint32_t attributes0, PhysicsKit::FilterData data0, uint32_t attributes1, PhysicsKit::FilterData data1, uint16_t& pairFlags)
@@ -204,13 +184,17 @@ uint16_t SimulationFilterShader(uint32_t attributes0, PhysicsKit::FilterData dat
 
 namespace
 {
-    void RegisterPhysicsManager(ClassRegistry& registry)
+    template<class T>
+    void RegisterClassOf(ClassRegistry& registry)
     {
-        RegisterObjectClass<PhysicsManager>(registry);
+        RegisterObjectClass<T>(registry);
     }
 }
 
 void RegisterPhysicsClasses(ClassRegistry& registry)
 {
-    registry.RegisterClassCallback(PhysicsManager::kClassID, &RegisterPhysicsManager, &InitializePhysics, nullptr, &CleanupPhysics);
+    registry.RegisterClassCallback(Rigidbody::kClassID, &RegisterClassOf<Rigidbody>, &Rigidbody::InitializeClass, nullptr, nullptr);
+    registry.RegisterClassCallback(PhysicsManager::kClassID, &RegisterClassOf<PhysicsManager>, &InitializePhysics, nullptr, &CleanupPhysics);
+    registry.RegisterClassCallback(Collider::kClassID, &RegisterClassOf<Collider>, &Collider::InitializeClass, nullptr, nullptr);
+    registry.RegisterClassCallback(BoxCollider::kClassID, &RegisterClassOf<BoxCollider>, nullptr, nullptr, nullptr);
 }

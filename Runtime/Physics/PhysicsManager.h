@@ -1,5 +1,5 @@
 // The global manager of 3D physics: the settings stored in "mainData", the layer collision
-// matrix, ignored collider pairs, and the scene's filter shader.
+// matrix, the rigidbodies' depth and interpolation lists, and the scene's filter shader.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
+#include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
 // A stored reference to a physics material, kept by instance ID.
@@ -22,6 +23,9 @@ struct PhysicMaterialReference
     static const char* GetTypeString() { return "PPtr<PhysicMaterial>"; }
 };
 
+class Rigidbody;
+struct RigidbodyInterpolationInfo;
+
 class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEventCallback
 {
 public:
@@ -30,6 +34,7 @@ public:
     static constexpr const char* kClassName = "PhysicsManager";
     static constexpr bool kIsAbstract = false;
     static constexpr int32_t kLayerCount = 32;
+    static constexpr int32_t kDepthListCount = 64;
 
     explicit PhysicsManager(MemLabelId label);
     ~PhysicsManager() override;
@@ -67,10 +72,11 @@ public:
     bool GetIgnoreLayerCollision(int32_t a, int32_t b) const;
     void SetIgnoreLayerCollision(int32_t a, int32_t b, bool ignore);
 
-    // Ignored collider pairs by filter handle (word 1); mutual and kept sorted.
-    void IgnoreCollision(uint32_t a, uint32_t b, bool ignore);
-    bool IsIgnoring(uint32_t a, uint32_t b) const;
-    void ForgetIgnoredPairsOf(uint32_t handle);
+    // Rigidbodies by hierarchy depth, so poses are written back parents first; a depth above 62
+    // is logged and shares list 63.
+    void AddRigidbodyToDepthList(int32_t depth, ListNode<Rigidbody>& node);
+    List<Rigidbody>& GetDepthList(int32_t depth) { return m_DepthLists[depth]; }
+    List<RigidbodyInterpolationInfo>& GetInterpolationList() { return m_InterpolationList; }
 
 private:
     void ApplyKitMaterialValues(float dynamicFriction, float staticFriction, float restitution);
@@ -88,7 +94,8 @@ private:
     std::vector<int32_t> m_ColliderClasses;
     bool m_RigidbodyClassPresent;
     std::vector<uint32_t> m_LayerCollisionMatrix;
-    std::vector<uint64_t> m_IgnoredPairs;
+    List<Rigidbody> m_DepthLists[kDepthListCount];
+    List<RigidbodyInterpolationInfo> m_InterpolationList;
 };
 
 // The manager in context slot 9, or null.
@@ -97,6 +104,7 @@ PhysicsManager* GetPhysicsManagerPtr();
 // Report flags of both shapes, suppression of disabled, layer-ignored and pair-ignored
 // collisions, touch reports only for triggers, continuous detection by the word-2 bits.
 uint16_t SimulationFilterShader(uint32_t attributes0, PhysicsKit::FilterData data0, uint32_t attributes1, PhysicsKit::FilterData data1, uint16_t& pairFlags);
+// True when the colliders the filter handles (word 1) name ignore each other.
 bool IsCollisionPairIgnored(const PhysicsKit::FilterData& a, const PhysicsKit::FilterData& b);
 
 void RegisterPhysicsClasses(class ClassRegistry& registry);

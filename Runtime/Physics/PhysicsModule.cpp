@@ -160,6 +160,11 @@ PhysicsKit::Physics* GetPhysicsKit()
     return s_Physics;
 }
 
+PhysicsKit::Foundation* GetPhysicsFoundation()
+{
+    return s_Physics != nullptr ? s_Foundation : nullptr;
+}
+
 PhysicsKit::Scene* GetPhysicsScene()
 {
     return s_Scene;

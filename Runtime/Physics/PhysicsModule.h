@@ -36,6 +36,7 @@ struct PhysicsCookingParams
 
 bool IsPhysicsKitUp();
 PhysicsKit::Physics* GetPhysicsKit();
+PhysicsKit::Foundation* GetPhysicsFoundation();
 PhysicsKit::Scene* GetPhysicsScene();
 const PhysicsCookingParams* GetPhysicsCookingParams();
 // Kit material 0 (the default) or 1 (frictionless, full bounce); null while the kit is down.

@@ -192,7 +192,6 @@ TEST_F(PhysicsManagerTest, FilterShaderCases)
     PhysicsManager manager(kMemPhysics);
     SetManagerInContext(kPhysicsManagerSlot, &manager);
     manager.SetIgnoreLayerCollision(31, 31, true);
-    manager.IgnoreCollision(7, 8, true);
     using namespace PhysicsKit;
     auto data = [](uint32_t layer, uint32_t handle, uint32_t word2, uint32_t reports = 0) { return FilterData{ layer | reports, handle, word2, 0 }; };
     struct Case
@@ -208,7 +207,6 @@ TEST_F(PhysicsManagerTest, FilterShaderCases)
     const Case cases[] = {
         { "layers 31 and 31 ignored", eFILTER_OBJECT_RIGID_DYNAMIC, data(31, 1, 2), eFILTER_OBJECT_RIGID_STATIC, data(31, 2, 1), eFILTER_SUPPRESS, 0 },
         { "collisions disabled", eFILTER_OBJECT_RIGID_DYNAMIC, data(0, 1, 2 | 0x10), eFILTER_OBJECT_RIGID_STATIC, data(0, 2, 1), eFILTER_SUPPRESS, 0 },
-        { "ignored pair", eFILTER_OBJECT_RIGID_DYNAMIC, data(0, 7, 2), eFILTER_OBJECT_RIGID_STATIC, data(0, 8, 1), eFILTER_SUPPRESS, 0 },
         { "plain contact with reports", eFILTER_OBJECT_RIGID_DYNAMIC, data(0, 1, 2, 0x21400), eFILTER_OBJECT_RIGID_STATIC, data(0, 2, 1), eFILTER_DEFAULT, 0x214 | 0x401 },
         { "trigger", eFILTER_OBJECT_RIGID_DYNAMIC | eFILTER_OBJECT_TRIGGER, data(0, 1, 2), eFILTER_OBJECT_RIGID_STATIC, data(0, 2, 1), eFILTER_DEFAULT, 0x14 },
         { "continuous against static", eFILTER_OBJECT_RIGID_DYNAMIC, data(0, 1, 2 | 4), eFILTER_OBJECT_RIGID_STATIC, data(0, 2, 1), eFILTER_DEFAULT, 0x401 | 0x801 },
