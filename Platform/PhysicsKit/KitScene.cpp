@@ -191,11 +191,12 @@ namespace PhysicsKit
 
         void ForgetPairsOf(SceneImpl& scene, const ShapeImpl& shape)
         {
-            if (scene.pairFlags.empty())
-                return;
-            for (RigidActorImpl* actor : scene.actors)
-                for (ShapeImpl* other : actor->shapes)
-                    scene.pairFlags.erase(PairKey(shape, *other));
+            // Only pairs that were filtered are kept, far fewer than the scene's shape pairs.
+            for (auto it = scene.pairFlags.begin(); it != scene.pairFlags.end();)
+            {
+                const uint32_t low = static_cast<uint32_t>(it->first), high = static_cast<uint32_t>(it->first >> 32);
+                it = low == shape.id || high == shape.id ? scene.pairFlags.erase(it) : std::next(it);
+            }
         }
     }
 

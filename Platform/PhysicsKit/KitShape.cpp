@@ -81,14 +81,6 @@ namespace PhysicsKit
 
         namespace
         {
-            int ChildIndex(const btCompoundShape& compound, const btCollisionShape* child)
-            {
-                for (int i = 0; i < compound.getNumChildShapes(); ++i)
-                    if (compound.getChildShape(i) == child)
-                        return i;
-                return -1;
-            }
-
             btTransform ChildTransform(const ShapeImpl& shape)
             {
                 btTransform local = ToBt(shape.localPose);
@@ -110,13 +102,20 @@ namespace PhysicsKit
 
         void UpdateChildTransforms(RigidActorImpl& actor)
         {
-            for (ShapeImpl* shape : actor.shapes)
+            // By child index: the compound reorders its children on removal, and a search per
+            // shape would make a centre-of-mass change quadratic in the shape count. Children that
+            // stay put keep their place in the compound's box tree, whose update is not free.
+            btCompoundShape& compound = *actor.compound;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
             {
-                const int index = ChildIndex(*actor.compound, shape->collisionShape);
-                if (index >= 0)
-                    actor.compound->updateChildTransform(index, ChildTransform(*shape), false);
+                const ShapeImpl* shape = static_cast<const ShapeImpl*>(compound.getChildShape(i)->getUserPointer());
+                if (shape == nullptr)
+                    continue;
+                const btTransform frame = ChildTransform(*shape);
+                if (!(frame == compound.getChildTransform(i)))
+                    compound.updateChildTransform(i, frame, false);
             }
-            actor.compound->recalculateLocalAabb();
+            compound.recalculateLocalAabb();
         }
     }
 
