@@ -91,6 +91,7 @@ namespace PhysicsKit
             UpdateChildTransforms(*this);
             if (scene != nullptr && scene->world != nullptr)
                 scene->world->updateSingleAabb(body);
+            PlaceTriggerObjects(*this);
         }
 
         void RigidDynamicImpl::ApplyMassProperties()
@@ -176,7 +177,7 @@ namespace PhysicsKit
             self->scene->removeActor(*this, false);
         for (ShapeImpl* shape : self->shapes)
         {
-            self->compound->removeChildShape(shape->collisionShape);
+            DetachFromActor(*shape);
             ReleaseShape(shape);
         }
         self->shapes.clear();
@@ -211,6 +212,7 @@ namespace PhysicsKit
             self->object->setWorldTransform(ToBt(pose));
             if (self->scene != nullptr)
                 self->scene->world->updateSingleAabb(self->object);
+            PlaceTriggerObjects(*self);
         }
     }
 

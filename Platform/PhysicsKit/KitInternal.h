@@ -98,8 +98,12 @@ namespace PhysicsKit
             // Names the shape in the scene's pair table.
             uint32_t id = 0;
             Geometry geometry;
-            // The solver's shape: a child of the actor's compound.
+            // The solver's shape: a child of the actor's compound, or for a trigger the shape of
+            // its own object.
             btCollisionShape* collisionShape = nullptr;
+            // A trigger is an object without contact response that follows the actor, so its
+            // touches are found but never solved; null for the compound's children.
+            btCollisionObject* triggerObject = nullptr;
             // Convex and triangle meshes keep the solver's view of the mesh data beside it.
             btTriangleIndexVertexArray* meshInterface = nullptr;
             Transform localPose;
@@ -192,6 +196,14 @@ namespace PhysicsKit
         void ReleaseShape(ShapeImpl* shape);
         // Child frames after a local pose or centre-of-mass change.
         void UpdateChildTransforms(RigidActorImpl& actor);
+        // Puts the shape in the actor's compound, or a trigger into its own object (in the world
+        // when the actor is); false without memory for the object.
+        bool AttachToActor(ShapeImpl& shape);
+        // Takes the shape out of the compound or drops its trigger object.
+        void DetachFromActor(ShapeImpl& shape);
+        // Trigger objects at actor pose * local pose.
+        void PlaceTriggerObjects(RigidActorImpl& actor);
+        void PlaceTriggerObject(ShapeImpl& shape);
         // The solver shape for a geometry (null for an invalid one), with its mesh interface.
         btCollisionShape* CreateCollisionShape(const Geometry& geometry, btTriangleIndexVertexArray*& meshInterface);
         void DestroyCollisionShape(btCollisionShape* shape, btTriangleIndexVertexArray* meshInterface);

@@ -34,9 +34,16 @@ namespace PhysicsKit
                 const btCollisionObject* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
                 const RigidActorImpl* actorA = a != nullptr ? static_cast<const RigidActorImpl*>(a->getUserPointer()) : nullptr;
                 const RigidActorImpl* actorB = b != nullptr ? static_cast<const RigidActorImpl*>(b->getUserPointer()) : nullptr;
-                if (actorA == nullptr || actorB == nullptr)
+                if (actorA == nullptr || actorB == nullptr || actorA == actorB)
                     return false;
-                return actorA->type == ActorType::eRIGID_DYNAMIC || actorB->type == ActorType::eRIGID_DYNAMIC;
+                if (actorA->type != ActorType::eRIGID_DYNAMIC && actorB->type != ActorType::eRIGID_DYNAMIC)
+                    return false;
+                // Two trigger objects have no compound to filter their shapes: filter them here.
+                const ShapeImpl* shapeA = a != actorA->object ? ShapeOf(a->getCollisionShape()) : nullptr;
+                const ShapeImpl* shapeB = b != actorB->object ? ShapeOf(b->getCollisionShape()) : nullptr;
+                if (shapeA != nullptr && shapeB != nullptr && actorA->scene != nullptr)
+                    return actorA->scene->FilterPair(*shapeA, *shapeB);
+                return true;
             }
         };
 
@@ -116,8 +123,9 @@ namespace PhysicsKit
                 return false;
             }
             pairFlags[key] = flags;
-            // Trigger pairs are detected for the reports but never solved.
-            return (flags & eSOLVE_CONTACT) != 0 && ((a.flags | b.flags) & eTRIGGER_SHAPE) == 0;
+            // A trigger's object has no contact response: its touches are found for the reports
+            // but never solved.
+            return (flags & eSOLVE_CONTACT) != 0 || ((a.flags | b.flags) & eTRIGGER_SHAPE) != 0;
         }
 
         void SceneImpl::RunStep()
@@ -158,6 +166,7 @@ namespace PhysicsKit
                 else if ((dynamic.rigidBodyFlags & eKINEMATIC) == 0 && dynamic.Body()->isActive())
                 {
                     dynamic.pose = FromBt(dynamic.Body()->getWorldTransform() * ToBt(dynamic.centreOfMass).inverse());
+                    PlaceTriggerObjects(dynamic);
                 }
             }
             stepDone.store(true, std::memory_order_release);
@@ -176,12 +185,22 @@ namespace PhysicsKit
             {
                 scene.world->addCollisionObject(actor.object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
             }
+            for (ShapeImpl* shape : actor.shapes)
+                if (shape->triggerObject != nullptr)
+                {
+                    PlaceTriggerObject(*shape);
+                    scene.world->addCollisionObject(shape->triggerObject, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+                }
         }
 
         void RemoveActorObject(SceneImpl& scene, RigidActorImpl& actor)
         {
             for (ShapeImpl* shape : actor.shapes)
+            {
                 ForgetPairsOf(scene, *shape);
+                if (shape->triggerObject != nullptr && shape->triggerObject->getBroadphaseHandle() != nullptr)
+                    scene.world->removeCollisionObject(shape->triggerObject);
+            }
             if (actor.type == ActorType::eRIGID_DYNAMIC)
                 scene.world->removeRigidBody(static_cast<RigidDynamicImpl&>(actor).Body());
             else
@@ -347,5 +366,45 @@ namespace PhysicsKit
         const SceneImpl* self = static_cast<const SceneImpl*>(this);
         auto found = self->pairFlags.find(PairKey(static_cast<const ShapeImpl&>(a), static_cast<const ShapeImpl&>(b)));
         return found != self->pairFlags.end() ? found->second : 0;
+    }
+
+    bool Scene::isTouching(const Shape& a, const Shape& b) const
+    {
+        const SceneImpl* self = static_cast<const SceneImpl*>(this);
+        const ShapeImpl& shapeA = static_cast<const ShapeImpl&>(a);
+        const ShapeImpl& shapeB = static_cast<const ShapeImpl&>(b);
+        if (shapeA.actor->scene != self || shapeB.actor->scene != self)
+            return false;
+        // A compound's points name the child they came from; a trigger's object is one shape.
+        auto objectOf = [](const ShapeImpl& shape) { return shape.triggerObject != nullptr ? shape.triggerObject : shape.actor->object; };
+        auto childIndex = [](const ShapeImpl& shape) {
+            if (shape.triggerObject != nullptr)
+                return -1;
+            const btCompoundShape& compound = *shape.actor->compound;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+                if (compound.getChildShape(i) == shape.collisionShape)
+                    return i;
+            return -2;
+        };
+        const btCollisionObject* objectA = objectOf(shapeA);
+        const btCollisionObject* objectB = objectOf(shapeB);
+        const int childA = childIndex(shapeA), childB = childIndex(shapeB);
+        btDispatcher& dispatcher = *self->dispatcher;
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+        {
+            const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+            const bool forward = manifold.getBody0() == objectA && manifold.getBody1() == objectB;
+            const bool backward = manifold.getBody0() == objectB && manifold.getBody1() == objectA;
+            if (!forward && !backward)
+                continue;
+            const int want0 = forward ? childA : childB, want1 = forward ? childB : childA;
+            for (int i = 0; i < manifold.getNumContacts(); ++i)
+            {
+                const btManifoldPoint& point = manifold.getContactPoint(i);
+                if ((want0 < 0 || point.m_index0 == want0) && (want1 < 0 || point.m_index1 == want1) && point.getDistance() <= 0.0f)
+                    return true;
+            }
+        }
+        return false;
     }
 }

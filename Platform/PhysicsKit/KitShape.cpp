@@ -117,6 +117,73 @@ namespace PhysicsKit
             }
             compound.recalculateLocalAabb();
         }
+
+        void PlaceTriggerObject(ShapeImpl& shape)
+        {
+            if (shape.triggerObject == nullptr)
+                return;
+            const btTransform frame = ToBt(shape.actor->pose) * ToBt(shape.localPose);
+            shape.triggerObject->setWorldTransform(frame);
+            shape.triggerObject->setInterpolationWorldTransform(frame);
+            if (shape.actor->scene != nullptr && shape.triggerObject->getBroadphaseHandle() != nullptr)
+                shape.actor->scene->world->updateSingleAabb(shape.triggerObject);
+        }
+
+        void PlaceTriggerObjects(RigidActorImpl& actor)
+        {
+            for (ShapeImpl* shape : actor.shapes)
+                PlaceTriggerObject(*shape);
+        }
+
+        bool AttachToActor(ShapeImpl& shape)
+        {
+            RigidActorImpl& actor = *shape.actor;
+            if ((shape.flags & eTRIGGER_SHAPE) == 0)
+            {
+                actor.compound->addChildShape(ChildTransform(shape), shape.collisionShape);
+                return true;
+            }
+            btCollisionObject* object = New<btCollisionObject>();
+            if (object == nullptr)
+                return false;
+            object->setCollisionShape(shape.collisionShape);
+            object->setUserPointer(&actor);
+            if (actor.type == ActorType::eRIGID_DYNAMIC)
+            {
+                // Moved by the kit, never by the solver, and never asleep: a resting body still
+                // notices what enters its trigger.
+                object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+                object->setActivationState(DISABLE_DEACTIVATION);
+            }
+            else
+            {
+                object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+            }
+            shape.triggerObject = object;
+            PlaceTriggerObject(shape);
+            if (actor.scene != nullptr)
+                actor.scene->world->addCollisionObject(object, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+            return true;
+        }
+
+        void DetachFromActor(ShapeImpl& shape)
+        {
+            RigidActorImpl& actor = *shape.actor;
+            SceneImpl* scene = actor.scene;
+            if (shape.triggerObject != nullptr)
+            {
+                if (scene != nullptr && shape.triggerObject->getBroadphaseHandle() != nullptr)
+                    scene->world->removeCollisionObject(shape.triggerObject);
+                Delete(shape.triggerObject);
+                shape.triggerObject = nullptr;
+                return;
+            }
+            actor.compound->removeChildShape(shape.collisionShape);
+            // Cached contacts may point at the child; the pair is rebuilt at the next step.
+            if (scene != nullptr && scene->world != nullptr)
+                if (btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle())
+                    scene->world->getPairCache()->cleanProxyFromPairs(proxy, scene->dispatcher);
+        }
     }
 
     using namespace Internal;
@@ -146,8 +213,13 @@ namespace PhysicsKit
         shape->flags = flags;
         shape->material = static_cast<MaterialImpl*>(&material);
         collisionShape->setUserPointer(shape);
+        if (!AttachToActor(*shape))
+        {
+            DestroyCollisionShape(collisionShape, meshInterface);
+            Delete(shape);
+            return nullptr;
+        }
         self->shapes.push_back(shape);
-        self->compound->addChildShape(ChildTransform(*shape), collisionShape);
         return shape;
     }
 
@@ -162,15 +234,9 @@ namespace PhysicsKit
             return;
         }
         self->shapes.erase(found);
-        self->compound->removeChildShape(impl->collisionShape);
-        if (self->scene != nullptr && self->scene->world != nullptr)
-        {
-            // Cached contacts may point at the child; the pair is rebuilt at the next step.
-            if (btBroadphaseProxy* proxy = self->object->getBroadphaseHandle())
-                self->scene->world->getPairCache()->cleanProxyFromPairs(proxy, self->scene->dispatcher);
-            if (wakeOnLostTouch)
-                self->object->activate(true);
-        }
+        DetachFromActor(*impl);
+        if (wakeOnLostTouch && self->scene != nullptr)
+            self->object->activate(true);
         ReleaseShape(impl);
     }
 
@@ -204,7 +270,24 @@ namespace PhysicsKit
     void Shape::setFlags(uint32_t flags)
     {
         ShapeImpl* self = static_cast<ShapeImpl*>(this);
-        self->flags = flags;
+        const bool wasTrigger = self->triggerObject != nullptr;
+        const bool trigger = (flags & eTRIGGER_SHAPE) != 0;
+        if (wasTrigger != trigger)
+        {
+            // The shape moves between the compound and an object of its own.
+            DetachFromActor(*self);
+            self->flags = flags;
+            if (!AttachToActor(*self))
+            {
+                Report(eOUT_OF_MEMORY, "setFlags: no memory for the trigger; the shape stays a plain shape", __FILE__, __LINE__);
+                self->flags = flags & ~static_cast<uint32_t>(eTRIGGER_SHAPE);
+                AttachToActor(*self);
+            }
+        }
+        else
+        {
+            self->flags = flags;
+        }
         if (self->actor->scene != nullptr)
             ForgetPairsOf(*self->actor->scene, *self);
     }
@@ -249,7 +332,10 @@ namespace PhysicsKit
     {
         ShapeImpl* self = static_cast<ShapeImpl*>(this);
         self->localPose = pose;
-        UpdateChildTransforms(*self->actor);
+        if (self->triggerObject != nullptr)
+            PlaceTriggerObject(*self);
+        else
+            UpdateChildTransforms(*self->actor);
     }
 
     bool Shape::setGeometry(const Geometry& geometry)
@@ -267,18 +353,27 @@ namespace PhysicsKit
             Report(eINVALID_PARAMETER, "setGeometry: the geometry is not valid", __FILE__, __LINE__);
             return false;
         }
-        RigidActorImpl& actor = *self->actor;
-        actor.compound->removeChildShape(self->collisionShape);
-        if (actor.scene != nullptr)
-            if (btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle())
-                actor.scene->world->getPairCache()->cleanProxyFromPairs(proxy, actor.scene->dispatcher);
+        if (self->triggerObject != nullptr)
+        {
+            // The trigger's object keeps its place; only its shape changes.
+            if (SceneImpl* scene = self->actor->scene)
+                if (btBroadphaseProxy* proxy = self->triggerObject->getBroadphaseHandle())
+                    scene->world->getPairCache()->cleanProxyFromPairs(proxy, scene->dispatcher);
+            self->triggerObject->setCollisionShape(replacement);
+        }
+        else
+        {
+            DetachFromActor(*self);
+        }
         DestroyCollisionShape(self->collisionShape, self->meshInterface);
         self->geometry = geometry;
         self->collisionShape = replacement;
         self->meshInterface = meshInterface;
         replacement->setUserPointer(self);
-        actor.compound->addChildShape(btTransform::getIdentity(), replacement);
-        UpdateChildTransforms(actor);
+        if (self->triggerObject != nullptr)
+            PlaceTriggerObject(*self);
+        else
+            AttachToActor(*self);
         return true;
     }
 

@@ -482,6 +482,8 @@ namespace PhysicsKit
         // The pair flags the filter shader gave the shapes of two actors at their last test; 0
         // when the pair was suppressed or never tested.
         uint16_t getPairFlags(const Shape& a, const Shape& b) const;
+        // True when the last step found contact points between the two shapes, solved or not.
+        bool isTouching(const Shape& a, const Shape& b) const;
         void release();
 
     protected:

@@ -398,7 +398,6 @@ void Collider::CreateWithGeometry(const PhysicsKit::Geometry& geometry, Rigidbod
             m_Shape->setLocalPose(KitPose(relative.GetPosition(), Matrix4x4ToQuaternion(relative)));
         if (body->GetImplicitMassDistribution() && (m_Shape->getFlags() & PhysicsKit::eSIMULATION_SHAPE) != 0 && !IsKinematicActor(*actor))
             PhysicsKit::SetMassAndUpdateInertia(*actor, actor->getMass(), nullptr, false);
-        body->NotifyVehicleShapesChanged();
         return;
     }
     PhysicsKit::RigidStatic* actor = physics->createRigidStatic(PhysicsKit::Transform());

@@ -98,7 +98,6 @@ Rigidbody::Rigidbody(MemLabelId label)
     : Component(label)
     , m_DepthNode(this)
     , m_Actor(nullptr)
-    , m_VehicleIndex(-1)
     , m_Mass(1.0f)
     , m_Drag(0.0f)
     , m_AngularDrag(0.05f)
@@ -539,11 +538,6 @@ void Rigidbody::SetInterpolation(uint8_t interpolation)
 {
     m_Interpolate = interpolation;
     UpdateInterpolationRecord();
-}
-
-void Rigidbody::NotifyVehicleShapesChanged()
-{
-    // No component of this engine joins a body to a vehicle, so the index stays -1.
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3f& position)

@@ -128,7 +128,6 @@ public:
 
     void UpdateMassDistribution();
     void ApplyConstraints();
-    void NotifyVehicleShapesChanged();
     void TransformChanged(int32_t mask);
     void ApplyRootMotion(RootMotionData& motion);
 
@@ -149,7 +148,6 @@ private:
 
     ListNode<Rigidbody> m_DepthNode;
     PhysicsKit::RigidDynamic* m_Actor;
-    int32_t m_VehicleIndex;
     float m_Mass;
     float m_Drag;
     float m_AngularDrag;

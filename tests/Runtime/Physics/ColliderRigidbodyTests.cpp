@@ -465,3 +465,41 @@ TEST_F(PhysicsWorldTest, WithTheKitDownBodiesAndCollidersStayWithoutActorsAndQui
     EXPECT_EQ(body.GetMass(), 5.0f);
     EXPECT_TRUE(log.Messages().empty());
 }
+
+TEST_F(PhysicsWorldTest, TriggerOnABodyFindsItsTouchesAndIsNeverPushed)
+{
+    GameObject& floorObject = Make("floor");
+    BoxCollider& floor = AddBox(floorObject);
+    floor.SetSize(Vector3f(10.0f, 1.0f, 10.0f));
+    GameObject& bodyObject = Make("body", nullptr, Vector3f(0.0f, 0.6f, 0.0f));
+    Rigidbody& body = AddBody(bodyObject);
+    body.SetUseGravity(false);
+    BoxCollider& sensor = AddBox(bodyObject);
+    sensor.SetIsTrigger(true);
+    PhysicsKit::Scene& scene = *GetPhysicsScene();
+    auto step = [&scene] {
+        for (int i = 0; i < 5; ++i)
+        {
+            scene.simulate(0.02f);
+            scene.fetchResults(true);
+        }
+    };
+    step();
+    ExpectNear(body.GetPosition(), Vector3f(0.0f, 0.6f, 0.0f));
+    ExpectNear(body.GetVelocity(), Vector3f(0.0f, 0.0f, 0.0f));
+    const uint16_t flags = scene.getPairFlags(*sensor.GetShape(), *floor.GetShape());
+    EXPECT_NE(flags & PhysicsKit::eNOTIFY_TOUCH_FOUND, 0);
+    EXPECT_EQ(flags & PhysicsKit::eSOLVE_CONTACT, 0);
+    EXPECT_TRUE(scene.isTouching(*sensor.GetShape(), *floor.GetShape()));
+
+    // The trigger follows its body: moved clear of the floor it touches nothing.
+    body.SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
+    step();
+    EXPECT_FALSE(scene.isTouching(*sensor.GetShape(), *floor.GetShape()));
+    body.SetPosition(Vector3f(0.0f, 0.6f, 0.0f));
+
+    // The same box as a solid shape is pushed out of the floor.
+    sensor.SetIsTrigger(false);
+    step();
+    EXPECT_GT(body.GetPosition().y, 0.6f);
+}
