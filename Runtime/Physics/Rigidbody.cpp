@@ -267,6 +267,9 @@ void Rigidbody::Create(bool addToScene)
 {
     if (m_Actor != nullptr && m_InScene == addToScene)
         return;
+    // A body moves a transform; a component loaded without its game object has none to move.
+    if (GetGameObjectPtr() == nullptr || GetGameObject().GetTransformPtr() == nullptr)
+        return;
     PhysicsKit::Physics* physics = GetPhysicsKit();
     PhysicsKit::Scene* scene = GetPhysicsScene();
     if (physics == nullptr || scene == nullptr)
