@@ -503,3 +503,55 @@ TEST_F(PhysicsWorldTest, TriggerOnABodyFindsItsTouchesAndIsNeverPushed)
     step();
     EXPECT_GT(body.GetPosition().y, 0.6f);
 }
+
+TEST_F(PhysicsWorldTest, NonFiniteRelativePoseIsLoggedWithThePathAndKeepsTheShapePose)
+{
+    GameObject& parent = Make("body");
+    AddBody(parent);
+    GameObject& child = Make("box", &parent, Vector3f(0.0f, 1.0f, 0.0f));
+    BoxCollider& box = AddBox(child);
+    LogCapture log;
+    TransformOfObject(child).SetLocalPosition(Vector3f(kNaN, 1.0f, 0.0f));
+    EXPECT_TRUE(log.Contains("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. Scene hierarchy path \"body/box\""));
+    ExpectNear(FromKit(box.GetShape()->getLocalPose().p), Vector3f(0.0f, 1.0f, 0.0f));
+}
+
+TEST_F(PhysicsWorldTest, CollisionSettingsRebuildTheShapesAndForceModesScaleByMass)
+{
+    GameObject& gameObject = Make("body");
+    Rigidbody& body = AddBody(gameObject);
+    BoxCollider& box = AddBox(gameObject);
+    body.SetCollisionDetectionMode(2);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2, uint32_t(kFilterDynamicActor | kFilterContinuousStatic | kFilterContinuousDynamic));
+    EXPECT_NE(body.GetActor()->getRigidBodyFlags() & PhysicsKit::eENABLE_CCD, 0u);
+    body.SetDetectCollisions(false);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2 & kFilterCollisionsDisabled, uint32_t(kFilterCollisionsDisabled));
+    body.SetCollisionDetectionMode(0);
+    body.SetDetectCollisions(true);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2, uint32_t(kFilterDynamicActor));
+    EXPECT_EQ(body.GetActor()->getRigidBodyFlags() & PhysicsKit::eENABLE_CCD, 0u);
+
+    // Mass 2, no gravity, one step of 0.5 s for the continuous modes.
+    body.SetUseGravity(false);
+    body.SetMass(2.0f);
+    struct Case
+    {
+        int32_t mode;
+        bool stepped;
+        float velocity;
+    };
+    const Case cases[] = { { 0, true, 0.25f }, { 1, false, 0.5f }, { 2, false, 1.0f }, { 5, true, 0.5f } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        body.SetVelocity(Vector3f(0.0f, 0.0f, 0.0f));
+        body.AddForce(Vector3f(1.0f, 0.0f, 0.0f), c.mode);
+        if (c.stepped)
+        {
+            GetPhysicsScene()->simulate(0.5f);
+            GetPhysicsScene()->fetchResults(true);
+        }
+        EXPECT_NEAR(body.GetVelocity().x, c.velocity, 1e-4f);
+    }
+}
