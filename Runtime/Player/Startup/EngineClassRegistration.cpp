@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
@@ -28,4 +29,5 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterAvatarClass(registry);
     RegisterDirectorPlayerClass(registry);
     RegisterAudioClasses(registry);
+    RegisterPhysicsClasses(registry);
 }

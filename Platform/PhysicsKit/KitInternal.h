@@ -1,0 +1,212 @@
+// The kit's own records over the solver library; included only by the kit's sources.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+namespace PhysicsKit
+{
+    namespace Internal
+    {
+        // Every kit record and every solver allocation goes through the allocator the foundation
+        // was made with.
+        void* Allocate(size_t size);
+        void Free(void* ptr);
+        // Reports through the foundation's error callback when its level lets the code through.
+        void Report(ErrorCode code, const char* message, const char* file, int line);
+
+        template<class T, class... Args>
+        T* New(Args&&... args)
+        {
+            void* memory = Allocate(sizeof(T));
+            return memory != nullptr ? new (memory) T(static_cast<Args&&>(args)...) : nullptr;
+        }
+
+        template<class T>
+        void Delete(T* object)
+        {
+            if (object == nullptr)
+                return;
+            object->~T();
+            Free(object);
+        }
+
+        // Standard containers inside the kit allocate through the kit too.
+        template<class T>
+        struct KitAllocator
+        {
+            typedef T value_type;
+            KitAllocator() = default;
+            template<class U>
+            KitAllocator(const KitAllocator<U>&) {}
+            T* allocate(size_t n)
+            {
+                void* memory = Allocate(n * sizeof(T));
+                if (memory == nullptr)
+                    std::abort();
+                return static_cast<T*>(memory);
+            }
+            void deallocate(T* ptr, size_t) { Free(ptr); }
+            template<class U>
+            bool operator==(const KitAllocator<U>&) const { return true; }
+            template<class U>
+            bool operator!=(const KitAllocator<U>&) const { return false; }
+        };
+
+        template<class T>
+        using KitVector = std::vector<T, KitAllocator<T>>;
+
+        inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+        inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+        inline btTransform ToBt(const Transform& t) { return btTransform(ToBt(t.q), ToBt(t.p)); }
+        inline Vec3 FromBt(const btVector3& v) { return Vec3{ float(v.x()), float(v.y()), float(v.z()) }; }
+        inline Quat FromBt(const btQuaternion& q) { return Quat{ float(q.x()), float(q.y()), float(q.z()), float(q.w()) }; }
+        inline Transform FromBt(const btTransform& t) { return Transform{ FromBt(t.getRotation()), FromBt(t.getOrigin()) }; }
+
+        struct SceneImpl;
+        struct RigidActorImpl;
+
+        struct MaterialImpl : Material
+        {
+            float staticFriction = 0.0f;
+            float dynamicFriction = 0.0f;
+            float restitution = 0.0f;
+            uint32_t flags = 0;
+            CombineMode frictionCombine = CombineMode::eAVERAGE;
+            CombineMode restitutionCombine = CombineMode::eAVERAGE;
+        };
+
+        struct ConvexMeshImpl : ConvexMesh
+        {
+            KitVector<btVector3> points;
+        };
+
+        struct TriangleMeshImpl : TriangleMesh
+        {
+            KitVector<btVector3> vertices;
+            KitVector<int> indices;
+        };
+
+        struct ShapeImpl : Shape
+        {
+            RigidActorImpl* actor = nullptr;
+            // Names the shape in the scene's pair table.
+            uint32_t id = 0;
+            Geometry geometry;
+            // The solver's shape: a child of the actor's compound, or for a trigger the shape of
+            // its own object.
+            btCollisionShape* collisionShape = nullptr;
+            // A trigger is an object without contact response that follows the actor, so its
+            // touches are found but never solved; null for the compound's children.
+            btCollisionObject* triggerObject = nullptr;
+            // Convex and triangle meshes keep the solver's view of the mesh data beside it.
+            btTriangleIndexVertexArray* meshInterface = nullptr;
+            Transform localPose;
+            uint32_t flags = 0;
+            FilterData simulationFilter;
+            FilterData queryFilter;
+            MaterialImpl* material = nullptr;
+            float contactOffset = 0.02f;
+            float restOffset = 0.0f;
+        };
+
+        // What statics and dynamics share; the public actor is the other base of each.
+        struct RigidActorImpl
+        {
+            RigidActorImpl(ActorType actorType, RigidActor* self) : type(actorType), publicActor(self) {}
+            ActorType type;
+            RigidActor* publicActor;
+            SceneImpl* scene = nullptr;
+            // Statics hold a plain collision object, dynamics a rigid body; both over the compound.
+            btCollisionObject* object = nullptr;
+            btCompoundShape* compound = nullptr;
+            KitVector<ShapeImpl*> shapes;
+            // The pose the engine sees; a body's solver frame is pose * centre of mass.
+            Transform pose;
+        };
+
+        struct RigidStaticImpl : RigidStatic, RigidActorImpl
+        {
+            RigidStaticImpl() : RigidActorImpl(ActorType::eRIGID_STATIC, this) {}
+        };
+
+        struct RigidDynamicImpl : RigidDynamic, RigidActorImpl
+        {
+            RigidDynamicImpl() : RigidActorImpl(ActorType::eRIGID_DYNAMIC, this) {}
+            btRigidBody* Body() const { return static_cast<btRigidBody*>(object); }
+            float mass = 1.0f;
+            Vec3 inertia{ 1.0f, 1.0f, 1.0f };
+            Transform centreOfMass;
+            uint32_t actorFlags = 0;
+            uint32_t rigidBodyFlags = 0;
+            uint32_t positionIterations = 4;
+            uint32_t velocityIterations = 1;
+            float sleepThreshold = 0.005f;
+            bool hasKinematicTarget = false;
+            Transform kinematicTarget;
+            // Writes mass, inertia and the kinematic state into the body.
+            void ApplyMassProperties();
+            // Moves the solver frame to pose * centre and the compound's children to centre^-1 * local.
+            void PlaceBodyAndChildren();
+        };
+
+        struct SceneImpl : Scene
+        {
+            SceneDesc desc;
+            btDefaultCollisionConfiguration* configuration = nullptr;
+            btCollisionDispatcher* dispatcher = nullptr;
+            btDbvtBroadphase* broadphase = nullptr;
+            btSequentialImpulseConstraintSolver* solver = nullptr;
+            btDiscreteDynamicsWorld* world = nullptr;
+            btOverlapFilterCallback* overlapFilter = nullptr;
+            SimulationEventCallback* eventCallback = nullptr;
+            KitVector<RigidActorImpl*> actors;
+            std::unordered_map<uint64_t, uint16_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint16_t>>> pairFlags;
+            LightCpuTask* pendingCompletion = nullptr;
+            float pendingStep = 0.0f;
+            std::atomic<bool> stepRunning{ false };
+            std::atomic<bool> stepDone{ false };
+            void RunStep();
+            // Filters one shape pair and remembers the pair flags.
+            bool FilterPair(const ShapeImpl& a, const ShapeImpl& b);
+        };
+
+        inline RigidActorImpl* ImplOf(Actor* actor)
+        {
+            if (actor->getConcreteType() == ActorType::eRIGID_DYNAMIC)
+                return static_cast<RigidDynamicImpl*>(static_cast<RigidDynamic*>(actor));
+            return static_cast<RigidStaticImpl*>(static_cast<RigidStatic*>(actor));
+        }
+
+        inline const RigidActorImpl* ImplOf(const Actor* actor)
+        {
+            return ImplOf(const_cast<Actor*>(actor));
+        }
+
+        // Object attributes of a shape as the filter shader sees them.
+        uint32_t FilterAttributes(const ShapeImpl& shape);
+        void AddActorObject(SceneImpl& scene, RigidActorImpl& actor);
+        void RemoveActorObject(SceneImpl& scene, RigidActorImpl& actor);
+        void ForgetPairsOf(SceneImpl& scene, const ShapeImpl& shape);
+        void ReleaseShape(ShapeImpl* shape);
+        // Child frames after a local pose or centre-of-mass change.
+        void UpdateChildTransforms(RigidActorImpl& actor);
+        // Puts the shape in the actor's compound, or a trigger into its own object (in the world
+        // when the actor is); false without memory for the object.
+        bool AttachToActor(ShapeImpl& shape);
+        // Takes the shape out of the compound or drops its trigger object.
+        void DetachFromActor(ShapeImpl& shape);
+        // Trigger objects at actor pose * local pose.
+        void PlaceTriggerObjects(RigidActorImpl& actor);
+        void PlaceTriggerObject(ShapeImpl& shape);
+        // The solver shape for a geometry (null for an invalid one), with its mesh interface.
+        btCollisionShape* CreateCollisionShape(const Geometry& geometry, btTriangleIndexVertexArray*& meshInterface);
+        void DestroyCollisionShape(btCollisionShape* shape, btTriangleIndexVertexArray* meshInterface);
+        bool IsValidGeometry(const Geometry& geometry);
+    }
+}

@@ -1,0 +1,410 @@
+// Scenes: the solver world, actors added and removed, the filter shader run per shape pair, the
+// materials combined per contact, and the step run as a kit task.
+#include <algorithm>
+#include <thread>
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include "Platform/PhysicsKit/KitInternal.h"
+
+namespace PhysicsKit
+{
+    using namespace Internal;
+
+    namespace
+    {
+        const ShapeImpl* ShapeOf(const btCollisionShape* shape)
+        {
+            return shape != nullptr ? static_cast<const ShapeImpl*>(shape->getUserPointer()) : nullptr;
+        }
+
+        uint64_t PairKey(const ShapeImpl& a, const ShapeImpl& b)
+        {
+            const uint64_t low = std::min(a.id, b.id), high = std::max(a.id, b.id);
+            return (high << 32) | low;
+        }
+
+        // Actor level: only two statics never meet; everything else goes down to the shape pairs.
+        struct ActorOverlapFilter : btOverlapFilterCallback
+        {
+            bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
+            {
+                const btCollisionObject* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+                const btCollisionObject* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+                const RigidActorImpl* actorA = a != nullptr ? static_cast<const RigidActorImpl*>(a->getUserPointer()) : nullptr;
+                const RigidActorImpl* actorB = b != nullptr ? static_cast<const RigidActorImpl*>(b->getUserPointer()) : nullptr;
+                if (actorA == nullptr || actorB == nullptr || actorA == actorB)
+                    return false;
+                if (actorA->type != ActorType::eRIGID_DYNAMIC && actorB->type != ActorType::eRIGID_DYNAMIC)
+                    return false;
+                // Two trigger objects have no compound to filter their shapes: filter them here.
+                const ShapeImpl* shapeA = a != actorA->object ? ShapeOf(a->getCollisionShape()) : nullptr;
+                const ShapeImpl* shapeB = b != actorB->object ? ShapeOf(b->getCollisionShape()) : nullptr;
+                if (shapeA != nullptr && shapeB != nullptr && actorA->scene != nullptr)
+                    return actorA->scene->FilterPair(*shapeA, *shapeB);
+                return true;
+            }
+        };
+
+        bool ChildPairCallback(const btCollisionShape* shape0, const btCollisionShape* shape1)
+        {
+            const ShapeImpl* a = ShapeOf(shape0);
+            const ShapeImpl* b = ShapeOf(shape1);
+            if (a == nullptr || b == nullptr || a->actor == nullptr || b->actor == nullptr || a->actor->scene == nullptr)
+                return false;
+            return a->actor->scene->FilterPair(*a, *b);
+        }
+
+        float Combine(CombineMode mode, float a, float b)
+        {
+            switch (mode)
+            {
+                case CombineMode::eMIN: return std::min(a, b);
+                case CombineMode::eMULTIPLY: return a * b;
+                case CombineMode::eMAX: return std::max(a, b);
+                default: return 0.5f * (a + b);
+            }
+        }
+
+        // The higher of two combine modes wins, so "max" on either side gives max.
+        CombineMode Stronger(CombineMode a, CombineMode b)
+        {
+            return static_cast<int32_t>(a) > static_cast<int32_t>(b) ? a : b;
+        }
+
+        bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1, int, int)
+        {
+            const ShapeImpl* a = ShapeOf(wrap0->getCollisionShape());
+            const ShapeImpl* b = ShapeOf(wrap1->getCollisionShape());
+            if (a == nullptr || b == nullptr || a->material == nullptr || b->material == nullptr)
+                return false;
+            const MaterialImpl& ma = *a->material;
+            const MaterialImpl& mb = *b->material;
+            if (((ma.flags | mb.flags) & eDISABLE_FRICTION) != 0)
+                point.m_combinedFriction = 0.0f;
+            else
+                point.m_combinedFriction = Combine(Stronger(ma.frictionCombine, mb.frictionCombine), ma.dynamicFriction, mb.dynamicFriction);
+            point.m_combinedRestitution = Combine(Stronger(ma.restitutionCombine, mb.restitutionCombine), ma.restitution, mb.restitution);
+            return true;
+        }
+
+        struct StepTask : LightCpuTask
+        {
+            SceneImpl* scene = nullptr;
+            void run() override { scene->RunStep(); }
+            const char* getName() const override { return "Kit Step Task"; }
+        };
+
+        // One step at a time per scene; scenes keep their task beside them.
+        struct SceneWithTask : SceneImpl
+        {
+            StepTask step;
+        };
+    }
+
+    namespace Internal
+    {
+        bool SceneImpl::FilterPair(const ShapeImpl& a, const ShapeImpl& b)
+        {
+            const uint32_t mask = eSIMULATION_SHAPE | eTRIGGER_SHAPE;
+            if ((a.flags & mask) == 0 || (b.flags & mask) == 0 || &a == &b || a.actor == b.actor)
+                return false;
+            uint16_t flags = 0;
+            const uint16_t result = desc.filterShader != nullptr
+                ? desc.filterShader(FilterAttributes(a), a.simulationFilter, FilterAttributes(b), b.simulationFilter, flags)
+                : static_cast<uint16_t>(eFILTER_DEFAULT);
+            if (desc.filterShader == nullptr)
+                flags = eSOLVE_CONTACT | eDETECT_DISCRETE_CONTACT;
+            const uint64_t key = PairKey(a, b);
+            if ((result & (eFILTER_KILL | eFILTER_SUPPRESS)) != 0)
+            {
+                pairFlags.erase(key);
+                return false;
+            }
+            pairFlags[key] = flags;
+            // A trigger's object has no contact response: its touches are found for the reports
+            // but never solved.
+            return (flags & eSOLVE_CONTACT) != 0 || ((a.flags | b.flags) & eTRIGGER_SHAPE) != 0;
+        }
+
+        void SceneImpl::RunStep()
+        {
+            const float dt = pendingStep;
+            btContactSolverInfo& info = world->getSolverInfo();
+            info.m_numIterations = std::max(1, desc.solverIterations);
+            info.m_restitutionVelocityThreshold = desc.bounceThresholdVelocity;
+            for (RigidActorImpl* actor : actors)
+            {
+                if (actor->type != ActorType::eRIGID_DYNAMIC)
+                    continue;
+                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actor);
+                if (!dynamic.hasKinematicTarget || dt <= 0.0f)
+                    continue;
+                btVector3 linear, angular;
+                const btTransform from = dynamic.Body()->getWorldTransform();
+                const btTransform to = ToBt(dynamic.kinematicTarget) * ToBt(dynamic.centreOfMass);
+                btTransformUtil::calculateVelocity(from, to, dt, linear, angular);
+                dynamic.Body()->setLinearVelocity(linear);
+                dynamic.Body()->setAngularVelocity(angular);
+            }
+            if (dt > 0.0f)
+                world->stepSimulation(dt, 0, dt);
+            for (RigidActorImpl* actor : actors)
+            {
+                if (actor->type != ActorType::eRIGID_DYNAMIC)
+                    continue;
+                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actor);
+                if (dynamic.hasKinematicTarget)
+                {
+                    dynamic.pose = dynamic.kinematicTarget;
+                    dynamic.hasKinematicTarget = false;
+                    dynamic.PlaceBodyAndChildren();
+                    dynamic.Body()->setLinearVelocity(btVector3(0, 0, 0));
+                    dynamic.Body()->setAngularVelocity(btVector3(0, 0, 0));
+                }
+                else if ((dynamic.rigidBodyFlags & eKINEMATIC) == 0 && dynamic.Body()->isActive())
+                {
+                    dynamic.pose = FromBt(dynamic.Body()->getWorldTransform() * ToBt(dynamic.centreOfMass).inverse());
+                    PlaceTriggerObjects(dynamic);
+                }
+            }
+            stepDone.store(true, std::memory_order_release);
+        }
+
+        void AddActorObject(SceneImpl& scene, RigidActorImpl& actor)
+        {
+            actor.scene = &scene;
+            if (actor.type == ActorType::eRIGID_DYNAMIC)
+            {
+                RigidDynamicImpl& dynamic = static_cast<RigidDynamicImpl&>(actor);
+                scene.world->addRigidBody(dynamic.Body());
+                dynamic.ApplyMassProperties();
+            }
+            else
+            {
+                scene.world->addCollisionObject(actor.object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+            }
+            for (ShapeImpl* shape : actor.shapes)
+                if (shape->triggerObject != nullptr)
+                {
+                    PlaceTriggerObject(*shape);
+                    scene.world->addCollisionObject(shape->triggerObject, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+                }
+        }
+
+        void RemoveActorObject(SceneImpl& scene, RigidActorImpl& actor)
+        {
+            for (ShapeImpl* shape : actor.shapes)
+            {
+                ForgetPairsOf(scene, *shape);
+                if (shape->triggerObject != nullptr && shape->triggerObject->getBroadphaseHandle() != nullptr)
+                    scene.world->removeCollisionObject(shape->triggerObject);
+            }
+            if (actor.type == ActorType::eRIGID_DYNAMIC)
+                scene.world->removeRigidBody(static_cast<RigidDynamicImpl&>(actor).Body());
+            else
+                scene.world->removeCollisionObject(actor.object);
+            actor.scene = nullptr;
+        }
+
+        void ForgetPairsOf(SceneImpl& scene, const ShapeImpl& shape)
+        {
+            // Only pairs that were filtered are kept, far fewer than the scene's shape pairs.
+            for (auto it = scene.pairFlags.begin(); it != scene.pairFlags.end();)
+            {
+                const uint32_t low = static_cast<uint32_t>(it->first), high = static_cast<uint32_t>(it->first >> 32);
+                it = low == shape.id || high == shape.id ? scene.pairFlags.erase(it) : std::next(it);
+            }
+        }
+    }
+
+    Scene* Physics::createScene(const SceneDesc& desc)
+    {
+        SceneWithTask* scene = New<SceneWithTask>();
+        if (scene == nullptr)
+            return nullptr;
+        scene->desc = desc;
+        scene->step.scene = scene;
+        scene->configuration = New<btDefaultCollisionConfiguration>();
+        scene->dispatcher = scene->configuration != nullptr ? New<btCollisionDispatcher>(scene->configuration) : nullptr;
+        scene->broadphase = New<btDbvtBroadphase>();
+        scene->solver = New<btSequentialImpulseConstraintSolver>();
+        if (scene->dispatcher != nullptr && scene->broadphase != nullptr && scene->solver != nullptr)
+            scene->world = New<btDiscreteDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
+        scene->overlapFilter = New<ActorOverlapFilter>();
+        if (scene->world == nullptr || scene->overlapFilter == nullptr)
+        {
+            Report(eOUT_OF_MEMORY, "createScene: no memory for the scene", __FILE__, __LINE__);
+            scene->release();
+            return nullptr;
+        }
+        scene->world->getPairCache()->setOverlapFilterCallback(scene->overlapFilter);
+        scene->world->setGravity(ToBt(desc.gravity));
+        scene->world->getDispatchInfo().m_useContinuous = desc.enableCCD;
+        gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
+        gCompoundChildShapePairCallback = &ChildPairCallback;
+        gContactAddedCallback = &ContactAdded;
+        return scene;
+    }
+
+    void Scene::release()
+    {
+        SceneWithTask* self = static_cast<SceneWithTask*>(this);
+        if (self->stepRunning.load(std::memory_order_acquire))
+            fetchResults(true);
+        while (!self->actors.empty())
+            removeActor(*self->actors.back()->publicActor, false);
+        Delete(self->world);
+        Delete(self->overlapFilter);
+        Delete(self->solver);
+        Delete(self->broadphase);
+        Delete(self->dispatcher);
+        Delete(self->configuration);
+        Delete(self);
+    }
+
+    void Scene::setGravity(const Vec3& gravity)
+    {
+        SceneImpl* self = static_cast<SceneImpl*>(this);
+        self->desc.gravity = gravity;
+        self->world->setGravity(ToBt(gravity));
+    }
+
+    Vec3 Scene::getGravity() const { return static_cast<const SceneImpl*>(this)->desc.gravity; }
+    void Scene::setBounceThresholdVelocity(float velocity) { static_cast<SceneImpl*>(this)->desc.bounceThresholdVelocity = velocity; }
+    float Scene::getBounceThresholdVelocity() const { return static_cast<const SceneImpl*>(this)->desc.bounceThresholdVelocity; }
+    void Scene::setSimulationEventCallback(SimulationEventCallback* callback) { static_cast<SceneImpl*>(this)->eventCallback = callback; }
+    SimulationEventCallback* Scene::getSimulationEventCallback() const { return static_cast<const SceneImpl*>(this)->eventCallback; }
+    bool Scene::isAdaptiveForce() const { return static_cast<const SceneImpl*>(this)->desc.adaptiveForce; }
+
+    void Scene::addActor(Actor& actor)
+    {
+        SceneImpl* self = static_cast<SceneImpl*>(this);
+        RigidActorImpl& impl = *ImplOf(&actor);
+        if (impl.scene != nullptr)
+        {
+            Report(eINVALID_OPERATION, "addActor: the actor is already in a scene", __FILE__, __LINE__);
+            return;
+        }
+        self->actors.push_back(&impl);
+        AddActorObject(*self, impl);
+    }
+
+    void Scene::removeActor(Actor& actor, bool wakeOnLostTouch)
+    {
+        SceneImpl* self = static_cast<SceneImpl*>(this);
+        RigidActorImpl& impl = *ImplOf(&actor);
+        auto found = std::find(self->actors.begin(), self->actors.end(), &impl);
+        if (found == self->actors.end())
+        {
+            Report(eINVALID_OPERATION, "removeActor: the actor is not in this scene", __FILE__, __LINE__);
+            return;
+        }
+        if (wakeOnLostTouch && impl.object->getBroadphaseHandle() != nullptr)
+        {
+            // Bodies resting on the removed actor must not sleep in the air.
+            btBroadphasePairArray& pairs = self->world->getPairCache()->getOverlappingPairArray();
+            for (int i = 0; i < pairs.size(); ++i)
+            {
+                btCollisionObject* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+                btCollisionObject* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+                if (a == impl.object)
+                    b->activate(true);
+                else if (b == impl.object)
+                    a->activate(true);
+            }
+        }
+        self->actors.erase(found);
+        RemoveActorObject(*self, impl);
+    }
+
+    uint32_t Scene::getNbActors(uint32_t typeFlags) const
+    {
+        uint32_t count = 0;
+        for (const RigidActorImpl* actor : static_cast<const SceneImpl*>(this)->actors)
+        {
+            const uint32_t flag = actor->type == ActorType::eRIGID_DYNAMIC ? eACTOR_RIGID_DYNAMIC : eACTOR_RIGID_STATIC;
+            if ((typeFlags & flag) != 0)
+                ++count;
+        }
+        return count;
+    }
+
+    void Scene::simulate(float elapsedTime, LightCpuTask* completion)
+    {
+        SceneWithTask* self = static_cast<SceneWithTask*>(this);
+        if (self->stepRunning.load(std::memory_order_acquire))
+        {
+            Report(eINVALID_OPERATION, "simulate: the previous step's results were not fetched", __FILE__, __LINE__);
+            return;
+        }
+        self->pendingStep = elapsedTime;
+        self->stepDone.store(false, std::memory_order_release);
+        self->stepRunning.store(true, std::memory_order_release);
+        self->step.setContinuation(self->desc.cpuDispatcher, completion);
+        self->step.removeReference();
+    }
+
+    bool Scene::fetchResults(bool block)
+    {
+        SceneImpl* self = static_cast<SceneImpl*>(this);
+        if (!self->stepRunning.load(std::memory_order_acquire))
+            return true;
+        while (!self->stepDone.load(std::memory_order_acquire))
+        {
+            if (!block)
+                return false;
+            std::this_thread::yield();
+        }
+        self->stepRunning.store(false, std::memory_order_release);
+        return true;
+    }
+
+    uint16_t Scene::getPairFlags(const Shape& a, const Shape& b) const
+    {
+        const SceneImpl* self = static_cast<const SceneImpl*>(this);
+        auto found = self->pairFlags.find(PairKey(static_cast<const ShapeImpl&>(a), static_cast<const ShapeImpl&>(b)));
+        return found != self->pairFlags.end() ? found->second : 0;
+    }
+
+    bool Scene::isTouching(const Shape& a, const Shape& b) const
+    {
+        const SceneImpl* self = static_cast<const SceneImpl*>(this);
+        const ShapeImpl& shapeA = static_cast<const ShapeImpl&>(a);
+        const ShapeImpl& shapeB = static_cast<const ShapeImpl&>(b);
+        if (shapeA.actor->scene != self || shapeB.actor->scene != self)
+            return false;
+        // A compound's points name the child they came from; a trigger's object is one shape.
+        auto objectOf = [](const ShapeImpl& shape) { return shape.triggerObject != nullptr ? shape.triggerObject : shape.actor->object; };
+        auto childIndex = [](const ShapeImpl& shape) {
+            if (shape.triggerObject != nullptr)
+                return -1;
+            const btCompoundShape& compound = *shape.actor->compound;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+                if (compound.getChildShape(i) == shape.collisionShape)
+                    return i;
+            return -2;
+        };
+        const btCollisionObject* objectA = objectOf(shapeA);
+        const btCollisionObject* objectB = objectOf(shapeB);
+        const int childA = childIndex(shapeA), childB = childIndex(shapeB);
+        btDispatcher& dispatcher = *self->dispatcher;
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+        {
+            const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(m);
+            const bool forward = manifold.getBody0() == objectA && manifold.getBody1() == objectB;
+            const bool backward = manifold.getBody0() == objectB && manifold.getBody1() == objectA;
+            if (!forward && !backward)
+                continue;
+            const int want0 = forward ? childA : childB, want1 = forward ? childB : childA;
+            for (int i = 0; i < manifold.getNumContacts(); ++i)
+            {
+                const btManifoldPoint& point = manifold.getContactPoint(i);
+                if ((want0 < 0 || point.m_index0 == want0) && (want1 < 0 || point.m_index1 == want1) && point.getDistance() <= 0.0f)
+                    return true;
+            }
+        }
+        return false;
+    }
+}

@@ -1,0 +1,493 @@
+// The physics kit: foundation, physics object, scenes, rigid actors, shapes and materials, shaped
+// by what the engine's physics calls. The backend (a rigid-body solver library) stays behind this
+// header; engine code sees only these types.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace PhysicsKit
+{
+    // The version word the engine asks for; any other is refused.
+    constexpr uint32_t kVersion = 0x03030100;
+
+    struct Vec3
+    {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+    };
+
+    struct Quat
+    {
+        float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+    };
+
+    // Rotation then translation: a point maps to q * point + p.
+    struct Transform
+    {
+        Quat q;
+        Vec3 p;
+    };
+
+    // Four words the filter shader, the queries and the engine's reports read.
+    struct FilterData
+    {
+        uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+    };
+
+    struct TolerancesScale
+    {
+        float length = 1.0f;
+        float mass = 1000.0f;
+        float speed = 10.0f;
+    };
+
+    // ---- Services the engine hands the kit
+
+    class AllocatorCallback
+    {
+    public:
+        virtual ~AllocatorCallback() = default;
+        // 16-byte aligned memory, or null when there is none.
+        virtual void* allocate(size_t size, const char* typeName, const char* file, int line) = 0;
+        virtual void deallocate(void* ptr) = 0;
+    };
+
+    enum ErrorCode : int32_t
+    {
+        eNO_ERROR = 0,
+        eDEBUG_INFO = 1,
+        eDEBUG_WARNING = 2,
+        eINVALID_PARAMETER = 4,
+        eINVALID_OPERATION = 8,
+        eOUT_OF_MEMORY = 16,
+        eINTERNAL_ERROR = 32,
+        eABORT = 64,
+        ePERF_WARNING = 128,
+        eMASK_ALL = -1,
+    };
+
+    class ErrorCallback
+    {
+    public:
+        virtual ~ErrorCallback() = default;
+        virtual void reportError(ErrorCode code, const char* message, const char* file, int line) = 0;
+    };
+
+    class CpuDispatcher;
+
+    // A unit of kit work with a reference count; at zero it is submitted to its dispatcher. Its
+    // release hands the continuation on.
+    class LightCpuTask
+    {
+    public:
+        LightCpuTask() = default;
+        virtual ~LightCpuTask() = default;
+        LightCpuTask(const LightCpuTask&) = delete;
+        LightCpuTask& operator=(const LightCpuTask&) = delete;
+
+        virtual void run() = 0;
+        virtual const char* getName() const = 0;
+        // Drops the continuation's reference.
+        virtual void release();
+
+        // Count 1, the continuation (may be null) and the dispatcher that runs the task at 0.
+        void setContinuation(CpuDispatcher* dispatcher, LightCpuTask* continuation);
+        void addReference();
+        void removeReference();
+        int32_t getReference() const { return m_RefCount.load(std::memory_order_acquire); }
+        CpuDispatcher* getTaskManager() const { return m_Dispatcher; }
+
+    protected:
+        CpuDispatcher* m_Dispatcher = nullptr;
+        LightCpuTask* m_Continuation = nullptr;
+        std::atomic<int32_t> m_RefCount{ 0 };
+    };
+
+    class CpuDispatcher
+    {
+    public:
+        virtual ~CpuDispatcher() = default;
+        virtual void submitTask(LightCpuTask& task) = 0;
+        virtual uint32_t getWorkerCount() const = 0;
+    };
+
+    // ---- Filtering
+
+    enum FilterObjectFlag : uint32_t
+    {
+        eFILTER_OBJECT_RIGID_STATIC = 0,
+        eFILTER_OBJECT_RIGID_DYNAMIC = 1,
+        eFILTER_OBJECT_KINEMATIC = 1u << 4,
+        eFILTER_OBJECT_TRIGGER = 1u << 5,
+    };
+
+    enum FilterFlag : uint16_t
+    {
+        eFILTER_DEFAULT = 0,
+        eFILTER_KILL = 1,
+        eFILTER_SUPPRESS = 2,
+    };
+
+    enum PairFlag : uint16_t
+    {
+        eSOLVE_CONTACT = 0x1,
+        eMODIFY_CONTACTS = 0x2,
+        eNOTIFY_TOUCH_FOUND = 0x4,
+        eNOTIFY_TOUCH_PERSISTS = 0x8,
+        eNOTIFY_TOUCH_LOST = 0x10,
+        eNOTIFY_CONTACT_POINTS = 0x200,
+        eDETECT_DISCRETE_CONTACT = 0x400,
+        eDETECT_CCD_CONTACT = 0x800,
+    };
+
+    // Called for every shape pair that may touch; returns filter flags and fills the pair flags.
+    typedef uint16_t (*SimulationFilterShader)(uint32_t attributes0, FilterData data0, uint32_t attributes1, FilterData data1, uint16_t& pairFlags);
+
+    // ---- Objects
+
+    class Actor;
+    class RigidActor;
+    class RigidStatic;
+    class RigidDynamic;
+    class Scene;
+    class Shape;
+    class Material;
+    class ConvexMesh;
+    class TriangleMesh;
+
+    enum class ActorType : int32_t
+    {
+        eRIGID_STATIC = 0,
+        eRIGID_DYNAMIC = 1,
+    };
+
+    enum ActorTypeFlag : uint32_t
+    {
+        eACTOR_RIGID_STATIC = 1,
+        eACTOR_RIGID_DYNAMIC = 2,
+    };
+
+    enum ActorFlag : uint32_t
+    {
+        eDISABLE_GRAVITY = 2,
+    };
+
+    enum RigidBodyFlag : uint32_t
+    {
+        eKINEMATIC = 1,
+        eENABLE_CCD = 4,
+    };
+
+    enum ShapeFlag : uint32_t
+    {
+        eSIMULATION_SHAPE = 1,
+        eSCENE_QUERY_SHAPE = 2,
+        eTRIGGER_SHAPE = 4,
+        eVISUALIZATION = 8,
+    };
+
+    enum class ForceMode : int32_t
+    {
+        eFORCE = 0,
+        eIMPULSE = 1,
+        eVELOCITY_CHANGE = 2,
+        eACCELERATION = 3,
+    };
+
+    enum class CombineMode : int32_t
+    {
+        eAVERAGE = 0,
+        eMIN = 1,
+        eMULTIPLY = 2,
+        eMAX = 3,
+    };
+
+    enum MaterialFlag : uint32_t
+    {
+        eDISABLE_FRICTION = 2,
+    };
+
+    enum class GeometryType : int32_t
+    {
+        eSPHERE = 0,
+        ePLANE = 1,
+        eCAPSULE = 2,
+        eBOX = 3,
+        eCONVEXMESH = 4,
+        eTRIANGLEMESH = 5,
+        eHEIGHTFIELD = 6,
+        eINVALID = -1,
+    };
+
+    // One shape's geometry; the fields its type does not use stay 0. Capsules lie along X.
+    struct Geometry
+    {
+        GeometryType type = GeometryType::eINVALID;
+        Vec3 halfExtents;
+        float radius = 0.0f;
+        float halfHeight = 0.0f;
+        ConvexMesh* convexMesh = nullptr;
+        TriangleMesh* triangleMesh = nullptr;
+
+        static Geometry Box(const Vec3& halfExtents);
+        static Geometry Sphere(float radius);
+        static Geometry Capsule(float radius, float halfHeight);
+        static Geometry Convex(ConvexMesh& mesh);
+        static Geometry Triangles(TriangleMesh& mesh);
+    };
+
+    class Foundation
+    {
+    public:
+        // Which error codes reach the error callback.
+        void setErrorLevel(uint32_t mask);
+        uint32_t getErrorLevel() const;
+        void release();
+
+    protected:
+        Foundation() = default;
+        ~Foundation() = default;
+    };
+
+    // Null when the version differs, a foundation already exists or the allocator gives nothing.
+    Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, ErrorCallback& errors);
+
+    struct SceneDesc
+    {
+        Vec3 gravity{ 0.0f, -9.81f, 0.0f };
+        SimulationFilterShader filterShader = nullptr;
+        CpuDispatcher* cpuDispatcher = nullptr;
+        float bounceThresholdVelocity = 2.0f;
+        float contactOffsetFallback = 0.01f;
+        bool enableCCD = true;
+        bool adaptiveForce = false;
+        int32_t solverIterations = 6;
+    };
+
+    class SimulationEventCallback
+    {
+    public:
+        virtual ~SimulationEventCallback() = default;
+        virtual void onWake(Actor** actors, uint32_t count) = 0;
+        virtual void onSleep(Actor** actors, uint32_t count) = 0;
+    };
+
+    class Physics
+    {
+    public:
+        const TolerancesScale& getTolerancesScale() const;
+        Scene* createScene(const SceneDesc& desc);
+        Material* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+        uint32_t getNbMaterials() const;
+        // Copies up to size materials from index start on; returns how many.
+        uint32_t getMaterials(Material** out, uint32_t size, uint32_t start = 0) const;
+        RigidStatic* createRigidStatic(const Transform& pose);
+        RigidDynamic* createRigidDynamic(const Transform& pose);
+        // The points are copied; null for fewer than 4 or non-finite points.
+        ConvexMesh* createConvexMesh(const Vec3* points, uint32_t count);
+        // The vertices and triangles (three indices each) are copied; null for bad indices.
+        TriangleMesh* createTriangleMesh(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t triangleCount);
+        void release();
+
+    protected:
+        Physics() = default;
+        ~Physics() = default;
+    };
+
+    // Null without a foundation or for another version.
+    Physics* CreatePhysics(uint32_t version, Foundation& foundation, const TolerancesScale& scale);
+    // What the engine calls after the physics object: false when it has none.
+    bool InitExtensions(Physics* physics);
+    void CloseExtensions();
+
+    class ConvexMesh
+    {
+    public:
+        void release();
+
+    protected:
+        ConvexMesh() = default;
+        ~ConvexMesh() = default;
+    };
+
+    class TriangleMesh
+    {
+    public:
+        void release();
+
+    protected:
+        TriangleMesh() = default;
+        ~TriangleMesh() = default;
+    };
+
+    class Material
+    {
+    public:
+        void setStaticFriction(float value);
+        void setDynamicFriction(float value);
+        void setRestitution(float value);
+        float getStaticFriction() const;
+        float getDynamicFriction() const;
+        float getRestitution() const;
+        void setFlag(MaterialFlag flag, bool value);
+        uint32_t getFlags() const;
+        void setFrictionCombineMode(CombineMode mode);
+        void setRestitutionCombineMode(CombineMode mode);
+        CombineMode getFrictionCombineMode() const;
+        CombineMode getRestitutionCombineMode() const;
+        void release();
+
+        void* userData = nullptr;
+
+    protected:
+        Material() = default;
+        ~Material() = default;
+    };
+
+    class Shape
+    {
+    public:
+        RigidActor* getActor() const;
+        GeometryType getGeometryType() const;
+        const Geometry& getGeometry() const;
+        // Same type only: a box stays a box. False, reported, for another type.
+        bool setGeometry(const Geometry& geometry);
+        Transform getLocalPose() const;
+        void setLocalPose(const Transform& pose);
+        uint32_t getFlags() const;
+        void setFlags(uint32_t flags);
+        FilterData getSimulationFilterData() const;
+        void setSimulationFilterData(const FilterData& data);
+        FilterData getQueryFilterData() const;
+        void setQueryFilterData(const FilterData& data);
+        void setMaterials(Material* const* materials, uint32_t count);
+        Material* getMaterial() const;
+        void setContactOffset(float offset);
+        float getContactOffset() const;
+        void setRestOffset(float offset);
+        float getRestOffset() const;
+
+        void* userData = nullptr;
+
+    protected:
+        Shape() = default;
+        ~Shape() = default;
+    };
+
+    class Actor
+    {
+    public:
+        ActorType getConcreteType() const { return m_ConcreteType; }
+        Scene* getScene() const;
+        // Takes the actor out of its scene first and releases its shapes.
+        void release();
+
+        void* userData = nullptr;
+
+    protected:
+        explicit Actor(ActorType type) : m_ConcreteType(type) {}
+        ~Actor() = default;
+
+    private:
+        ActorType m_ConcreteType;
+    };
+
+    class RigidActor : public Actor
+    {
+    public:
+        // The shape is exclusive to this actor; null for an invalid geometry.
+        Shape* createShape(const Geometry& geometry, Material& material, uint32_t flags);
+        // Releases the shape.
+        void detachShape(Shape& shape, bool wakeOnLostTouch = true);
+        uint32_t getNbShapes() const;
+        uint32_t getShapes(Shape** out, uint32_t size, uint32_t start = 0) const;
+        Transform getGlobalPose() const;
+        void setGlobalPose(const Transform& pose, bool autowake = true);
+
+    protected:
+        explicit RigidActor(ActorType type) : Actor(type) {}
+        ~RigidActor() = default;
+    };
+
+    class RigidStatic : public RigidActor
+    {
+    protected:
+        RigidStatic() : RigidActor(ActorType::eRIGID_STATIC) {}
+        ~RigidStatic() = default;
+    };
+
+    class RigidDynamic : public RigidActor
+    {
+    public:
+        void setMass(float mass);
+        float getMass() const;
+        void setMassSpaceInertiaTensor(const Vec3& tensor);
+        Vec3 getMassSpaceInertiaTensor() const;
+        // The centre of mass and the inertia frame in the actor frame; the actor pose is kept.
+        void setCMassLocalPose(const Transform& pose);
+        Transform getCMassLocalPose() const;
+        void setLinearVelocity(const Vec3& velocity, bool autowake = true);
+        Vec3 getLinearVelocity() const;
+        void setAngularVelocity(const Vec3& velocity, bool autowake = true);
+        Vec3 getAngularVelocity() const;
+        void setLinearDamping(float damping);
+        float getLinearDamping() const;
+        void setAngularDamping(float damping);
+        float getAngularDamping() const;
+        void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
+        void getSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const;
+        void setSleepThreshold(float threshold);
+        float getSleepThreshold() const;
+        void setActorFlag(ActorFlag flag, bool value);
+        uint32_t getActorFlags() const;
+        void setRigidBodyFlag(RigidBodyFlag flag, bool value);
+        uint32_t getRigidBodyFlags() const;
+        void setKinematicTarget(const Transform& target);
+        bool getKinematicTarget(Transform& target) const;
+        void addForce(const Vec3& force, ForceMode mode = ForceMode::eFORCE, bool autowake = true);
+        void wakeUp();
+        bool isSleeping() const;
+
+    protected:
+        RigidDynamic() : RigidActor(ActorType::eRIGID_DYNAMIC) {}
+        ~RigidDynamic() = default;
+    };
+
+    // Centre of mass and inertia from the shapes at uniform density, scaled to the mass; without a
+    // shape that counts, the mass alone with inertia (1, 1, 1) at the origin.
+    void SetMassAndUpdateInertia(RigidDynamic& actor, float mass, const Vec3* massLocalPose, bool includeNonSimulationShapes);
+
+    // Axis-aligned world box of a geometry at a pose, grown by the inflation factor.
+    void GetWorldBounds(const Geometry& geometry, const Transform& pose, float inflation, Vec3& outMin, Vec3& outMax);
+
+    class Scene
+    {
+    public:
+        void setGravity(const Vec3& gravity);
+        Vec3 getGravity() const;
+        void setBounceThresholdVelocity(float velocity);
+        float getBounceThresholdVelocity() const;
+        void setSimulationEventCallback(SimulationEventCallback* callback);
+        SimulationEventCallback* getSimulationEventCallback() const;
+        void addActor(Actor& actor);
+        void removeActor(Actor& actor, bool wakeOnLostTouch = true);
+        uint32_t getNbActors(uint32_t typeFlags) const;
+        bool isAdaptiveForce() const;
+        // Starts one step on the dispatcher; the completion task's reference is dropped when the
+        // step has run. Without a dispatcher the step runs at once.
+        void simulate(float elapsedTime, LightCpuTask* completion = nullptr);
+        // True when a started step has finished and its results are in (at once with block).
+        bool fetchResults(bool block);
+        // The pair flags the filter shader gave the shapes of two actors at their last test; 0
+        // when the pair was suppressed or never tested.
+        uint16_t getPairFlags(const Shape& a, const Shape& b) const;
+        // True when the last step found contact points between the two shapes, solved or not.
+        bool isTouching(const Shape& a, const Shape& b) const;
+        void release();
+
+    protected:
+        Scene() = default;
+        ~Scene() = default;
+    };
+}

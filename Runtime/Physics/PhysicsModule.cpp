@@ -1,0 +1,184 @@
+// The physics kit's life: start-up, the scene, re-creation after unloads and shut-down.
+#include "Runtime/Physics/PhysicsModule.h"
+
+#include "Runtime/Core/Callbacks/EngineCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Physics/PhysicsKitAdapters.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Serialize/Transfer/FieldRenames.h"
+
+namespace
+{
+    PhysicsKit::Foundation* s_Foundation = nullptr;
+    PhysicsKit::Physics* s_Physics = nullptr;
+    PhysicsKit::Scene* s_Scene = nullptr;
+    PhysicsCookingParams s_CookingParams;
+    const PhysicsCookingParams* s_Cooking = nullptr;
+    bool s_VehicleSupport = false;
+    bool s_UnloadHookRegistered = false;
+
+    void RecreateAfterUnload()
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            RecreatePhysicsSceneIfEmpty(*manager);
+    }
+
+    void ApplyKitMaterialDefaults(PhysicsKit::Material& material, int index)
+    {
+        if (index == 0)
+        {
+            material.setStaticFriction(1.0f);
+            material.setDynamicFriction(1.0f);
+            material.setRestitution(0.01f);
+            return;
+        }
+        material.setStaticFriction(0.0f);
+        material.setDynamicFriction(0.0f);
+        material.setRestitution(1.0f);
+        material.setFlag(PhysicsKit::eDISABLE_FRICTION, true);
+    }
+}
+
+void InitializePhysics()
+{
+    InitializePhysicsWithAllocator(GetPhysicsKitAllocator());
+}
+
+void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator)
+{
+    RegisterFieldRename(PhysicsManager::kClassName, "m_BounceTreshold", "m_BounceThreshold");
+    if (s_Physics != nullptr)
+        return;
+
+    s_Foundation = PhysicsKit::CreateFoundation(PhysicsKit::kVersion, allocator, GetPhysicsErrorStream());
+    const PhysicsKit::TolerancesScale scale;
+    if (s_Foundation != nullptr)
+        s_Physics = PhysicsKit::CreatePhysics(PhysicsKit::kVersion, *s_Foundation, scale);
+    if (s_Physics == nullptr)
+    {
+        // Everything after this step needs the physics object: the kit stays down.
+        LogMessage("Couldn't load physics", 0, "", 0, 0x8011, 0);
+        if (s_Foundation != nullptr)
+            s_Foundation->release();
+        s_Foundation = nullptr;
+        return;
+    }
+    if (!PhysicsKit::InitExtensions(s_Physics))
+        LogMessage("InitExtensions failed!", 0, "", 0, kError, 0);
+
+    s_CookingParams = PhysicsCookingParams();
+    s_CookingParams.skinWidth = 0.025f * scale.length;
+    s_CookingParams.areaTestEpsilon = 0.06f * scale.length * scale.length;
+    s_CookingParams.scale = scale;
+    s_Cooking = &s_CookingParams;
+    s_VehicleSupport = true;
+
+    CreatePhysicsScene(false);
+    if (!s_UnloadHookRegistered)
+        s_UnloadHookRegistered = EngineCallbacks::Get().unloadPreviousLevel.Register(&RecreateAfterUnload);
+}
+
+void CreatePhysicsScene(bool adaptiveForce)
+{
+    if (s_Physics == nullptr)
+        return;
+    const PhysicsKit::TolerancesScale& scale = s_Physics->getTolerancesScale();
+    PhysicsKit::SceneDesc desc;
+    desc.gravity = PhysicsKit::Vec3{ 0.0f, -9.81f, 0.0f };
+    desc.filterShader = &SimulationFilterShader;
+    desc.cpuDispatcher = &GetPhysicsJobDispatcher();
+    desc.bounceThresholdVelocity = 0.2f * scale.speed;
+    desc.contactOffsetFallback = 0.01f * scale.length;
+    desc.enableCCD = true;
+    desc.adaptiveForce = adaptiveForce;
+    s_Scene = s_Physics->createScene(desc);
+    if (s_Scene == nullptr)
+        return;
+    s_Scene->setGravity(PhysicsKit::Vec3{ 0.0f, -9.81f, 0.0f });
+
+    for (int index = 0; index < 2; ++index)
+    {
+        PhysicsKit::Material* material = GetKitMaterial(index);
+        if (material == nullptr)
+            material = s_Physics->createMaterial(0.0f, 0.0f, 0.0f);
+        if (material != nullptr)
+            ApplyKitMaterialDefaults(*material, index);
+    }
+}
+
+void DestroyPhysicsScene()
+{
+    if (s_Scene == nullptr)
+        return;
+    s_Scene->fetchResults(true);
+    s_Scene->release();
+    s_Scene = nullptr;
+}
+
+void RecreatePhysicsSceneIfEmpty(PhysicsManager& manager)
+{
+    if (s_Scene == nullptr)
+        return;
+    s_Scene->fetchResults(true);
+    if (s_Scene->getNbActors(PhysicsKit::eACTOR_RIGID_DYNAMIC) != 0 || s_Scene->getNbActors(PhysicsKit::eACTOR_RIGID_STATIC) != 0)
+        return;
+    s_Scene->setSimulationEventCallback(nullptr);
+    DestroyPhysicsScene();
+    CreatePhysicsScene(manager.GetEnableAdaptiveForce());
+    if (s_Scene != nullptr)
+        s_Scene->setSimulationEventCallback(&manager);
+    manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
+void CleanupPhysics()
+{
+    if (s_Physics == nullptr)
+        return;
+    if (s_Scene != nullptr)
+        s_Scene->setSimulationEventCallback(nullptr);
+    DestroyPhysicsScene();
+    s_Cooking = nullptr;
+    if (s_UnloadHookRegistered)
+        EngineCallbacks::Get().unloadPreviousLevel.Unregister(&RecreateAfterUnload);
+    s_UnloadHookRegistered = false;
+    PhysicsKit::CloseExtensions();
+    s_VehicleSupport = false;
+    s_Physics->release();
+    s_Physics = nullptr;
+    s_Foundation->release();
+    s_Foundation = nullptr;
+}
+
+bool IsPhysicsKitUp()
+{
+    return s_Physics != nullptr;
+}
+
+PhysicsKit::Physics* GetPhysicsKit()
+{
+    return s_Physics;
+}
+
+PhysicsKit::Foundation* GetPhysicsFoundation()
+{
+    return s_Physics != nullptr ? s_Foundation : nullptr;
+}
+
+PhysicsKit::Scene* GetPhysicsScene()
+{
+    return s_Scene;
+}
+
+const PhysicsCookingParams* GetPhysicsCookingParams()
+{
+    return s_Cooking;
+}
+
+PhysicsKit::Material* GetKitMaterial(int index)
+{
+    if (s_Physics == nullptr || index < 0 || index > 1)
+        return nullptr;
+    PhysicsKit::Material* material = nullptr;
+    return s_Physics->getMaterials(&material, 1, static_cast<uint32_t>(index)) == 1 ? material : nullptr;
+}

@@ -1,0 +1,43 @@
+// Start-up and shut-down of the physics kit, the one simulation scene and its two kit materials.
+// While the kit is down (start-up failed or has not run) every getter answers null.
+#pragma once
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+class PhysicsManager;
+
+// Start-up: the field rename, the foundation, the physics object, the extensions, the cooking
+// parameters, vehicle support, the scene and the clean-up hook after unloads. A kit that cannot be
+// made logs "Couldn't load physics" once and leaves the kit down.
+void InitializePhysics();
+// As above with the allocator the kit is given (the module's own one by default).
+void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator);
+void CleanupPhysics();
+
+void CreatePhysicsScene(bool adaptiveForce);
+void DestroyPhysicsScene();
+// After an unload that left the scene without actors: a fresh scene, materials re-applied.
+void RecreatePhysicsSceneIfEmpty(PhysicsManager& manager);
+
+// The cooking parameters kept for collision-mesh cooking.
+struct PhysicsCookingParams
+{
+    int32_t targetPlatform = 3;
+    float skinWidth = 0.025f;
+    float areaTestEpsilon = 0.06f;
+    bool suppressTriangleMeshRemapTable = false;
+    bool buildTriangleAdjacencies = false;
+    PhysicsKit::TolerancesScale scale;
+    uint32_t meshPreprocessFlags = 0;
+    int32_t meshCookingHint = 0;
+    float meshWeldTolerance = 0.0f;
+    float meshSizePerformanceTradeOff = 0.55f;
+};
+
+bool IsPhysicsKitUp();
+PhysicsKit::Physics* GetPhysicsKit();
+PhysicsKit::Foundation* GetPhysicsFoundation();
+PhysicsKit::Scene* GetPhysicsScene();
+const PhysicsCookingParams* GetPhysicsCookingParams();
+// Kit material 0 (the default) or 1 (frictionless, full bounce); null while the kit is down.
+PhysicsKit::Material* GetKitMaterial(int index);
