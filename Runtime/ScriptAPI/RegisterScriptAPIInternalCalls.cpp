@@ -1,6 +1,7 @@
 // The registration stubs of the script API's internal calls, generated from the tables.
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 
+#include "Runtime/ScriptAPI/CoroutineBindings.h"
 #include "Runtime/ScriptAPI/GizmosBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/LayerBindings.h"

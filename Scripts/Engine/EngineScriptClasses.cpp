@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Engine/YieldInstructions.h"
 
 namespace OrvixEngine
 {
@@ -51,4 +52,10 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UnhandledExceptionHandler)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, MouseHit)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SendMouseEvents)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, YieldInstruction)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForSeconds)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForFixedUpdate)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForEndOfFrame)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Coroutine)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AsyncOperation)
 }

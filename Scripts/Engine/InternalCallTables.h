@@ -6,6 +6,7 @@
 
 #include "Scripts/Engine/InternalCallBinding.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Engine/YieldInstructions.h"
 
 #define ORVIX_SHADER_INTERNAL_CALLS(ROW) \
     ROW(Shader_PropertyToID, Static, "OrvixEngine.Shader", "PropertyToID", ShaderBindings::PropertyToID, int32_t, TarmicString*)
@@ -79,6 +80,10 @@
     ROW(Gizmos_DrawLine, Static, "OrvixEngine.Gizmos", "INTERNAL_CALL_DrawLine", GizmosBindings::DrawLine, void, Vector3&, Vector3&) \
     ROW(Gizmos_set_color, Static, "OrvixEngine.Gizmos", "INTERNAL_set_color", GizmosBindings::SetColor, void, Color&)
 
+#define ORVIX_COROUTINE_INTERNAL_CALLS(ROW) \
+    ROW(Coroutine_ReleaseCoroutine, Instance, "OrvixEngine.Coroutine", "ReleaseCoroutine", CoroutineBindings::ReleaseCoroutine, void, \
+        Coroutine*)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -89,7 +94,8 @@
     ORVIX_RANDOM_INTERNAL_CALLS(ROW) \
     ORVIX_PLAYERPREFS_INTERNAL_CALLS(ROW) \
     ORVIX_LAYERMASK_INTERNAL_CALLS(ROW) \
-    ORVIX_GIZMOS_INTERNAL_CALLS(ROW)
+    ORVIX_GIZMOS_INTERNAL_CALLS(ROW) \
+    ORVIX_COROUTINE_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {
