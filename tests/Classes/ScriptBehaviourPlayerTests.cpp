@@ -35,6 +35,7 @@
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/SceneManager.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/Coroutine.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
@@ -47,6 +48,7 @@
 #include "Runtime/Tarmic/TextAsset.h"
 #include "Scripts/Engine/YieldInstructions.h"
 #include "tests/Runtime/Tarmic/Fixtures/BehaviourFixtures.h"
+#include "tests/Support/LogCapture.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -398,5 +400,260 @@ namespace
     TEST_F(ScriptBehaviourPlayer, LifecycleMessagesFollowTheExecutionOrder)
     {
         EXPECT_EXIT(LifecycleScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- coroutines ----
+
+    LoadSceneOperation* s_Load = nullptr;
+    int32_t s_HeldAssetID = 0;
+    int32_t s_LooseAssetID = 0;
+
+    TarmicObject* NewAsset(int32_t& outID)
+    {
+        Object* asset = Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateNormal);
+        asset->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        outID = asset->GetInstanceID();
+        return GetOrCreateScriptingObject(asset);
+    }
+
+    // The Waiter's Start asks for it: one asset its coroutine holds, one nothing holds.
+    TarmicObject* HeldAsset()
+    {
+        NewAsset(s_LooseAssetID);
+        return NewAsset(s_HeldAssetID);
+    }
+
+    // A single-mode load of the second level, which unloads unused assets when it completes.
+    TarmicObject* StartSceneLoad()
+    {
+        std::string path;
+        std::string assetPath;
+        int32_t buildIndex = -1;
+        if (!ResolveLevelPath("Level1", -1, path, assetPath, buildIndex))
+            return nullptr;
+        s_Load = GetSceneManager().LoadSceneAsync(path, assetPath, buildIndex, kSceneLoadSingle, true);
+        ScriptingObjectPtr operation = ScriptingObjectNew(GetScriptingManager().GetCommonClasses().asyncOperation);
+        static_cast<OrvixEngine::AsyncOperation*>(static_cast<TarmicObject*>(operation))->m_Ptr = s_Load;
+        return operation;
+    }
+
+    ScriptingObjectPtr BoxInt(int32_t value)
+    {
+        return ScriptingValueBox(GetScriptingManager().GetCommonClasses().int32, &value);
+    }
+
+    // The index of the first frame marker after which the line appears; -1 when it never does.
+    int FrameOf(const std::vector<std::string>& timeline, const std::string& line)
+    {
+        int frame = 0;
+        for (const std::string& entry : timeline)
+        {
+            if (entry.rfind("frame ", 0) == 0)
+                frame = std::atoi(entry.c_str() + 6);
+            else if (entry == line)
+                return frame;
+        }
+        return -1;
+    }
+
+    // What the frame (by marker) saw, markers left out.
+    std::vector<std::string> FrameLines(const std::vector<std::string>& timeline, int frame)
+    {
+        std::vector<std::string> lines;
+        int current = 0;
+        for (const std::string& entry : timeline)
+        {
+            if (entry.rfind("frame ", 0) == 0)
+                current = std::atoi(entry.c_str() + 6);
+            else if (current == frame)
+                lines.push_back(entry);
+        }
+        return lines;
+    }
+
+    void CoroutineScenario()
+    {
+        StartChild();
+        Fixtures::GetHooks().asset = &HeldAsset;
+        Fixtures::GetHooks().operation = &StartSceneLoad;
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        GameObject* waiterObject = Find("/Waiter");
+        TarmicBehaviour* waiter = BehaviourOf(waiterObject);
+        if (waiter == nullptr)
+        {
+            Check(false, "the waiter loaded");
+            EndChild();
+        }
+        DontDestroyOnLoad(waiterObject);
+
+        // Batch-mode frames until the coroutine waits for the end of a frame; game time moves
+        // 0.1 s a frame. Frame 0 is the launch's.
+        std::vector<double> times = { GetTimeManager().GetCurTime() };
+        for (int frame = 1; frame <= 12; ++frame)
+        {
+            Fixtures::Trace().push_back("frame " + std::to_string(frame));
+            player.Frame();
+            times.push_back(GetTimeManager().GetCurTime());
+        }
+        // A pass that renders: the only kind with an end-of-frame pass.
+        Fixtures::Trace().push_back("frame 13");
+        PlayerLoop(true, true, nullptr);
+        times.push_back(GetTimeManager().GetCurTime());
+        for (int frame = 14; frame <= 22 && (s_Load == nullptr || !s_Load->IsDone() || frame < 16); ++frame)
+        {
+            Fixtures::Trace().push_back("frame " + std::to_string(frame));
+            player.Frame();
+            times.push_back(GetTimeManager().GetCurTime());
+        }
+        const std::vector<std::string> timeline = Filtered(TakeTrace(), { "frame", "Waiter" });
+
+        // yield null: the next frame, after the Update behaviours.
+        Check(FrameOf(timeline, "Waiter Start") == 0, "Start ran in the first frame:\n" + Joined(timeline));
+        const int afterNull = FrameOf(timeline, "Waiter after null");
+        Check(afterNull == 1 && FrameLines(timeline, 1) == std::vector<std::string>{ "Waiter Update", "Waiter after null" }, "yield null:\n" + Joined(timeline));
+        // WaitForSeconds(0.5): the first frame at which 0.5 s of game time have passed.
+        const int afterSeconds = FrameOf(timeline, "Waiter after seconds");
+        Check(afterSeconds > afterNull && times[afterSeconds] - times[afterNull] >= 0.5 && times[afterSeconds - 1] - times[afterNull] < 0.5,
+            "WaitForSeconds(0.5) resumed in frame " + std::to_string(afterSeconds) + ":\n" + Joined(timeline));
+        // WaitForFixedUpdate: the next frame's fixed step, before its Update.
+        Check(afterSeconds > 0 && FrameLines(timeline, afterSeconds + 1) == std::vector<std::string>{ "Waiter after fixed update", "Waiter Update" },
+            "WaitForFixedUpdate:\n" + Joined(timeline));
+        // WaitForEndOfFrame: batch-mode frames have no end-of-frame pass; the rendering pass has.
+        Check(FrameOf(timeline, "Waiter after end of frame") == 13 && FrameLines(timeline, 13).back() == "Waiter after end of frame",
+            "WaitForEndOfFrame:\n" + Joined(timeline));
+        // A yielded scene load resumes the frame it completes; the load's unused-asset unload keeps
+        // what the suspended coroutine references and takes what nothing references.
+        const int afterOperation = FrameOf(timeline, "Waiter after operation");
+        Check(s_Load != nullptr && s_Load->IsDone() && afterOperation > 13, "the scene load resumed the coroutine:\n" + Joined(timeline));
+        Check(afterOperation < 0 || FrameOf(timeline, "Waiter still holds the asset") == afterOperation + 1, "the coroutine went on:\n" + Joined(timeline));
+        Check(Object::IDToPointer(s_HeldAssetID) != nullptr, "the asset the coroutine holds survived the unload");
+        Check(s_LooseAssetID != 0 && Object::IDToPointer(s_LooseAssetID) == nullptr, "the asset nothing holds was unloaded");
+        if (s_Load != nullptr)
+            s_Load->Release();
+
+        // A stop by name cancels every continuation of that name.
+        StartCoroutineByName(*waiter, "Loop", BoxInt(1));
+        StartCoroutineByName(*waiter, "Loop", BoxInt(2));
+        player.Frame();
+        Check(Filtered(TakeTrace(), { "Loop" }) == std::vector<std::string>{ "Loop 1", "Loop 2", "Loop 1", "Loop 2" }, "both loops ran");
+        StopCoroutineByName(*waiter, "Loop");
+        player.Frame();
+        player.Frame();
+        Check(Filtered(TakeTrace(), { "Loop" }).empty(), "no loop runs after the stop by name");
+
+        // One coroutine may wait for another; a second waiter is refused with the message.
+        {
+            LogCapture log;
+            Coroutine* target = StartCoroutineByName(*waiter, "Target", nullptr);
+            ScriptingObjectPtr targetObject = WrapCoroutine(target);
+            Check(target != nullptr && targetObject != nullptr, "the target started");
+            StartCoroutineByName(*waiter, "WaitOn", targetObject);
+            StartCoroutineByName(*waiter, "WaitOn", targetObject);
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(),
+                      "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for another coroutine!") == 1,
+                "the second waiter's message");
+            player.Frame();
+            Check(Filtered(TakeTrace(), { "Target", "WaitOn" }) == std::vector<std::string>{ "Target ends", "WaitOn resumed" }, "the waiter resumed once");
+        }
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, CoroutinesResumeAtTheirWaits)
+    {
+        EXPECT_EXIT(CoroutineScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- calls by name ----
+
+    GameObject* FindAnyGameObject(const char* name)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(GameObject::kClassID, objects, false);
+        for (Object* object : objects)
+            if (std::string(object->GetName()) == name)
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+
+    void MessageScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        GameObject* receiver = Find("/Receiver");
+        if (receiver == nullptr)
+        {
+            Check(false, "the receiver loaded");
+            EndChild();
+        }
+        TakeTrace();
+        const CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
+        auto boxFloat = [&](float value) { return ScriptingValueBox(common.single, &value); };
+        auto boxDouble = [&](double value) { return ScriptingValueBox(common.systemDouble, &value); };
+
+        // Floats reach an int parameter truncated toward zero; NaN and out-of-range values saturate.
+        const struct
+        {
+            ScriptingObjectPtr argument;
+            const char* expected;
+        } conversions[] = {
+            { boxFloat(2.9f), "Receiver TakeInt 2" },
+            { boxDouble(-2.9), "Receiver TakeInt -2" },
+            { boxFloat(std::nanf("")), "Receiver TakeInt 0" },
+            { boxFloat(3.0e9f), "Receiver TakeInt 2147483647" },
+            { boxDouble(-1.0e300), "Receiver TakeInt -2147483648" },
+            { BoxInt(5), "Receiver TakeInt 5" },
+        };
+        for (const auto& c : conversions)
+        {
+            Check(SendMessageToScripts(*receiver, "TakeInt", c.argument), std::string("a receiver for ") + c.expected);
+            const std::vector<std::string> trace = TakeTrace();
+            Check(trace == std::vector<std::string>{ c.expected }, std::string("expected ") + c.expected + ":\n" + Joined(trace));
+        }
+        // No native conversion from an int to a string: the script-side InvokeMember makes the call.
+        SendMessageToScripts(*receiver, "TakeText", BoxInt(5));
+        Check(TakeTrace() == std::vector<std::string>{ "InvokeMember Receiver TakeText Int32" }, "the InvokeMember path");
+        {
+            LogCapture log;
+            Check(SendMessageToScripts(*receiver, "TakeInt", nullptr), "TakeInt is there");
+            Check(SendMessageToScripts(*receiver, "TakeTwo", BoxInt(1)), "TakeTwo is there");
+            Check(TakeTrace().empty(), "argument counts that do not fit make no call");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(),
+                      "Failed to call function TakeInt of class Fixtures.Receiver\nCalling function TakeInt with no parameters but the function requires 1.") == 1,
+                "the no-parameters error");
+            Check(std::count(messages.begin(), messages.end(),
+                      "Failed to call function TakeTwo of class Fixtures.Receiver\nCalling function TakeTwo with 1 parameter but the function requires 2.") == 1,
+                "the one-parameter error");
+        }
+        // An inactive target has no receiver.
+        GameObject* hidden = FindAnyGameObject("HiddenReceiver");
+        Check(hidden != nullptr && !SendMessageToScripts(*hidden, "TakeInt", BoxInt(1)) && TakeTrace().empty(), "the inactive receiver");
+        // A message method that returns an enumerator runs as a coroutine.
+        GameObject* waiter = Find("/Waiter");
+        Check(waiter != nullptr && SendMessageToScripts(*waiter, "Target", nullptr), "Target is there");
+        // A plug-in's message arrives in the next frame.
+        OrvixSendMessage("Receiver", "TakeText", "puck");
+        player.Frame();
+        const std::vector<std::string> frame = Filtered(TakeTrace(), { "Receiver", "Target" });
+        Check(frame == std::vector<std::string>{ "Target ends", "Receiver TakeText puck" }, "the next frame:\n" + Joined(frame));
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, CallsByNameConvertTheirArgument)
+    {
+        EXPECT_EXIT(MessageScenario(), testing::ExitedWithCode(0), "");
     }
 }
