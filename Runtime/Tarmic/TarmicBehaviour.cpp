@@ -9,6 +9,7 @@
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/TarmicBehaviourMessages.h"
+#include "Runtime/Serialize/Transfer/FieldRenames.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
@@ -403,6 +404,12 @@ ScriptingClassPtr TarmicBehaviour::GetScriptClass() const
     return m_ScriptCache != nullptr && GetInstance() != nullptr ? m_ScriptCache->GetClass() : nullptr;
 }
 
+void TarmicBehaviour::RegisterFieldRenames()
+{
+    RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterFieldRename("TarmicBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+}
+
 void TarmicBehaviour::SetScript(TarmicScript* script)
 {
     // Rebinding takes the behaviour out of its managers and puts it back.
@@ -422,11 +429,16 @@ void TarmicBehaviour::BindScript(TarmicScript* script)
         m_ScriptCache->Release();
     m_ScriptCache = nullptr;
     SetCachedScriptingObject(nullptr);
-    if (script == nullptr || !IsValidScriptType(script->GetScriptType()) || script->GetScriptCache() == nullptr)
+    if (script == nullptr || script->GetScriptCache() == nullptr)
         return;
     ScriptingClassPtr klass = script->GetScriptClass();
     if (klass == nullptr)
         return;
+    if (!IsValidScriptType(script->GetScriptType()))
+    {
+        WarningStringObject(TarmicScriptCache::ValidationMessage(script->GetScriptType(), script->GetFullName().c_str()), GetInstanceID());
+        return;
+    }
     if (ScriptingClassInstanceSize(klass) < static_cast<int32_t>(Tarmic::kBoundObjectSize))
     {
         ErrorStringObject(Format("The script class %s cannot stand for a script behaviour.", ScriptingClassGetName(klass)), GetInstanceID());
@@ -434,7 +446,10 @@ void TarmicBehaviour::BindScript(TarmicScript* script)
     }
     ScriptingObjectPtr instance = ScriptingObjectNew(klass);
     if (instance == nullptr)
+    {
+        WarningStringObject(Format("The script behaviour '%s' could not be instantiated!", script->GetFullName().c_str()), GetInstanceID());
         return;
+    }
     m_ScriptCache = script->GetScriptCache();
     m_ScriptCache->AddRef();
     BindScriptingObject(instance, this);
@@ -449,6 +464,8 @@ void TarmicBehaviour::SetScriptOnLoad(Object& behaviour, int32_t scriptInstanceI
     self->SetScript(script != nullptr && script->IsDerivedFromClassID(TarmicScript::kClassID) ? static_cast<TarmicScript*>(script) : nullptr);
     self->m_Script = PPtr<TarmicScript>(scriptInstanceID);
     self->m_BoundScriptID = scriptInstanceID;
+    if (self->GetScriptClass() == nullptr)
+        WarningStringObject("The referenced script on this Behaviour is missing!", self->GetInstanceID());
 }
 
 std::string TarmicBehaviour::DescribeScript(Object& object)

@@ -108,6 +108,8 @@ public:
     // TarmicBehaviourMessages.cpp).
     static void InitializeClass();
     static void CleanupClass();
+    // The stored field names that older data uses for the script behaviour and the GUI skin.
+    static void RegisterFieldRenames();
 
 private:
     void BindScript(TarmicScript* script);

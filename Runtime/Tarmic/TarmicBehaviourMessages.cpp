@@ -426,6 +426,7 @@ namespace
 
 void TarmicBehaviour::InitializeClass()
 {
+    RegisterFieldRenames();
     GameObject::RegisterAllMessagesHandler(kClassID, &HandleScriptBehaviourMessage, &CanScriptBehaviourHandleMessage);
     if (GetScriptBehaviourModules().registerPropertyBinding != nullptr)
         GetScriptBehaviourModules().registerPropertyBinding(kClassID, kEnabledPropertyBindingType, &kEnabledBinding);
