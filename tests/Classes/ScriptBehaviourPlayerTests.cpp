@@ -24,6 +24,8 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -37,6 +39,7 @@
 #include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/Coroutine.h"
+#include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
@@ -546,6 +549,13 @@ namespace
         player.Frame();
         Check(Filtered(TakeTrace(), { "Loop" }).empty(), "no loop runs after the stop by name");
 
+        // Deactivating the game object stops its coroutines; activating it again does not restart them.
+        StartCoroutineByName(*waiter, "Loop", BoxInt(3));
+        waiterObject->SetActive(false);
+        waiterObject->SetActive(true);
+        player.Frame();
+        Check(Filtered(TakeTrace(), { "Loop" }) == std::vector<std::string>{ "Loop 3" }, "deactivation stopped the loop");
+
         // One coroutine may wait for another; a second waiter is refused with the message.
         {
             LogCapture log;
@@ -582,9 +592,21 @@ namespace
         return nullptr;
     }
 
+    const ScriptPropertyBinding* s_RegisteredBinding = nullptr;
+    int32_t s_RegisteredBindingClass = 0;
+    int32_t s_RegisteredBindingType = 0;
+
+    void RecordBinding(int32_t classID, int32_t bindingType, const ScriptPropertyBinding* binding)
+    {
+        s_RegisteredBindingClass = classID;
+        s_RegisteredBindingType = bindingType;
+        s_RegisteredBinding = binding;
+    }
+
     void MessageScenario()
     {
         StartChild();
+        GetScriptBehaviourModules().registerPropertyBinding = &RecordBinding;
         Player player;
         if (!player.Start())
         {
@@ -637,6 +659,39 @@ namespace
                       "Failed to call function TakeTwo of class Fixtures.Receiver\nCalling function TakeTwo with 1 parameter but the function requires 2.") == 1,
                 "the one-parameter error");
         }
+        // Engine messages reach the script by their parameter kind.
+        MessageData paused;
+        paused.SetData<int32_t>(1, kMessageParameterBool);
+        receiver->SendMessageAny(kApplicationPause, paused);
+        MessageData level;
+        level.SetData<int32_t>(4, kMessageParameterInt);
+        receiver->SendMessageAny(kLevelWasLoaded, level);
+        Check(TakeTrace() == std::vector<std::string>{ "Receiver OnApplicationPause true", "Receiver OnLevelWasLoaded 4" }, "the engine messages");
+
+        // The animation module's m_Enabled binding, registered at start-up through its slot.
+        Check(s_RegisteredBinding != nullptr && s_RegisteredBindingClass == TarmicBehaviour::kClassID && s_RegisteredBindingType == 24 &&
+                s_RegisteredBinding->valueTypeCode == kMessageParameterBool,
+            "the enabled binding was registered for class 114 under type 24");
+        if (s_RegisteredBinding != nullptr)
+        {
+            TarmicBehaviour& behaviour = *BehaviourOf(receiver);
+            const struct
+            {
+                float value;
+                bool enabled;
+            } writes[] = { { 0.0f, false }, { 0.002f, true }, { 0.0005f, false }, { -0.002f, true }, { -0.001f, false }, { 1.0f, true } };
+            for (const auto& w : writes)
+            {
+                s_RegisteredBinding->setValue(behaviour, w.value);
+                Check(behaviour.GetEnabled() == w.enabled && s_RegisteredBinding->getValue(behaviour) == (w.enabled ? 1.0f : 0.0f),
+                    "writing " + std::to_string(w.value) + " to m_Enabled");
+            }
+            Check(s_RegisteredBinding->accepts("m_Enabled", false) && !s_RegisteredBinding->accepts("m_Enabled", true) &&
+                    !s_RegisteredBinding->accepts("m_Speed", false),
+                "the binding takes m_Enabled alone");
+            TakeTrace();
+        }
+
         // An inactive target has no receiver.
         GameObject* hidden = FindAnyGameObject("HiddenReceiver");
         Check(hidden != nullptr && !SendMessageToScripts(*hidden, "TakeInt", BoxInt(1)) && TakeTrace().empty(), "the inactive receiver");

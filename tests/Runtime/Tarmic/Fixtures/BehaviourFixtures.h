@@ -126,8 +126,12 @@ namespace Fixtures
         TARMIC_METHOD(TakeInt)
         TARMIC_METHOD(TakeText)
         TARMIC_METHOD(TakeTwo)
+        TARMIC_METHOD(OnApplicationPause)
+        TARMIC_METHOD(OnLevelWasLoaded)
 
         void TakeInt(int32_t value) { Trace().push_back("Receiver TakeInt " + std::to_string(value)); }
+        void OnApplicationPause(bool paused) { Trace().push_back(std::string("Receiver OnApplicationPause ") + (paused ? "true" : "false")); }
+        void OnLevelWasLoaded(int32_t level) { Trace().push_back("Receiver OnLevelWasLoaded " + std::to_string(level)); }
         void TakeText(TarmicString* text);
         void TakeTwo(int32_t, int32_t) { Trace().push_back("Receiver TakeTwo"); }
     };
