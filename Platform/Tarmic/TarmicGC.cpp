@@ -294,6 +294,11 @@ namespace Tarmic
         return GC_get_heap_size();
     }
 
+    size_t TotalAllocatedBytes()
+    {
+        return GC_get_total_bytes();
+    }
+
     uint32_t GCHandleNew(TarmicObject* object, GCHandleType type)
     {
         HandleTable& table = Handles();

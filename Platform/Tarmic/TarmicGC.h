@@ -26,6 +26,8 @@ namespace Tarmic
 
     void Collect();
     size_t HeapSize();
+    // Bytes allocated on the collector's heap since the runtime started (never goes down).
+    size_t TotalAllocatedBytes();
 
     enum GCHandleType : uint32_t
     {

@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <gc/gc.h>
+
 #include "Platform/Tarmic/TarmicInternal.h"
 #include "Platform/Tarmic/TarmicMetadata.h"
 #include "Platform/Tarmic/TarmicObject.h"
@@ -21,6 +23,9 @@ namespace Tarmic
         std::unordered_set<const TarmicObject*> visited;
         std::vector<TarmicObject*> pending;
         std::vector<TarmicObject*> batch;
+        // Filled on the first heap block: what a word must point at to be a script object.
+        std::unordered_set<const TarmicClass*> classes;
+        std::unordered_set<const void*> visitedBlocks;
     };
 
     namespace
@@ -43,6 +48,31 @@ namespace Tarmic
         {
             for (uint32_t offset : klass->m_ReferenceOffsets)
                 Visit(state, *reinterpret_cast<TarmicObject* const*>(base + offset - kObjectHeaderSize));
+        }
+
+        // A heap block that is no script object (a suspended coroutine's frame, a closure's
+        // storage) holds its references among other words: every word that is the start of a
+        // collector block whose first word is a class record is taken for an object, as the
+        // collector's own conservative scan would keep it.
+        void VisitHeapBlock(LivenessState* state, const void* pointer)
+        {
+            void* base = pointer != nullptr ? GC_base(const_cast<void*>(pointer)) : nullptr;
+            if (base == nullptr || !state->visitedBlocks.insert(base).second)
+                return;
+            if (state->classes.empty())
+                for (TarmicClass* klass : AllClasses())
+                    state->classes.insert(klass);
+            const size_t words = GC_size(base) / sizeof(void*);
+            void* const* slots = static_cast<void* const*>(base);
+            for (size_t i = 0; i < words; ++i)
+            {
+                void* word = slots[i];
+                if (word == nullptr || GC_base(word) != word)
+                    continue;
+                const TarmicClass* klass = static_cast<const TarmicObject*>(word)->m_Class;
+                if (state->classes.count(klass) != 0)
+                    Visit(state, static_cast<TarmicObject*>(word));
+            }
         }
 
         void Drain(LivenessState* state)
@@ -83,6 +113,8 @@ namespace Tarmic
                     TarmicObject* target = *reinterpret_cast<TarmicObject* const*>(reinterpret_cast<const char*>(object) + offset);
                     Visit(state, target);
                 }
+                for (uint32_t offset : klass->m_HeapPointerOffsets)
+                    VisitHeapBlock(state, *reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(object) + offset));
             }
         }
     }

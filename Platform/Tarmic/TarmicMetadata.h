@@ -124,7 +124,8 @@ struct TarmicClass
     // the liveness walk's edges.
     std::vector<uint32_t> m_ReferenceOffsets;
     // Words that point into the collector's heap at memory that is not a script object (coroutine
-    // frames, closure storage): scanned by the collector, not followed by the liveness walk.
+    // frames, closure storage): scanned by the collector; the liveness walk scans their blocks
+    // conservatively for script objects.
     std::vector<uint32_t> m_HeapPointerOffsets;
     std::atomic<bool> m_DescriptorReady;
     uintptr_t m_GCDescriptor;

@@ -2,6 +2,7 @@
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 
 #include "Runtime/ScriptAPI/ApplicationBindings.h"
+#include "Runtime/ScriptAPI/CoroutineBindings.h"
 #include "Runtime/ScriptAPI/GizmosBindings.h"
 #include "Runtime/ScriptAPI/InputBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"

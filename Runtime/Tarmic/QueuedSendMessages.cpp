@@ -3,18 +3,14 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/GameObject.h"
-#include "Runtime/Core/GameObject/ScriptComponentBridge.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Tarmic/ScriptingArguments.h"
 #include "Runtime/Tarmic/ScriptingArrays.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
-#include "Runtime/Tarmic/ScriptingExceptions.h"
-#include "Runtime/Tarmic/ScriptingInvoke.h"
-#include "Runtime/Tarmic/ScriptingMethods.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/ScriptingStrings.h"
+#include "Runtime/Tarmic/TarmicBehaviourMessages.h"
 
 namespace
 {
@@ -61,47 +57,17 @@ namespace
         }
     }
 
-    // Calls the instance method of that name on every script behaviour of the game object, in
-    // component order. True when some behaviour had the method.
-    bool SendToScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+    void DeliverCall(const QueuedCall& call, void*)
     {
-        if (!gameObject.IsActiveInHierarchy())
-            return false;
-        const int32_t gameObjectID = gameObject.GetInstanceID();
-        bool received = false;
-        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        Transform* transform = Transform::FindByPath(call.objectPath.c_str());
+        if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
         {
-            Component& component = gameObject.GetComponentAtIndex(i);
-            ScriptingClassPtr klass = GetComponentScriptClass(component);
-            ScriptingObjectPtr target = component.GetCachedScriptingObject();
-            if (klass == nullptr || target == nullptr)
-                continue;
-            ScriptingMethodRef method;
-            if (!ScriptingFindMethod(method, klass, methodName, -1, kScriptingMethodInstanceOnly))
-                continue;
-            const int32_t parameterCount = ScriptingMethodGetParamCount(method.method);
-            if (parameterCount <= 1)
-            {
-                ScriptingArguments arguments;
-                if (parameterCount == 1)
-                    arguments.AddObject(argument);
-                ScriptingObjectPtr exception = nullptr;
-                // The runtime converts the boxed value to the parameter's type.
-                ScriptingRuntimeInvoke(method.method, target, arguments, &exception, true);
-                if (exception != nullptr)
-                    LogScriptException(exception, GetScriptingInstanceID(target), "");
-            }
-            else
-            {
-                ErrorString(Format("Failed to call function %s of class %s\nCalling function %s with 1 parameter but the function requires %d.",
-                    methodName, ScriptingClassGetName(klass), methodName, parameterCount));
-            }
-            received = true;
-            // The script may have destroyed its own game object.
-            if (Object::IDToPointer(gameObjectID) == nullptr)
-                return true;
+            PrintConsole("SendMessage: object %s not found!\n", call.objectPath.c_str());
+            return;
         }
-        return received;
+        ScriptingObjectPtr argument = ConvertValue(call.value, 0);
+        if (!SendMessageToScripts(*transform->GetGameObjectPtr(), call.methodName.c_str(), argument))
+            PrintConsole("SendMessage: object %s does not have receiver for function %s!\n", call.objectPath.c_str(), call.methodName.c_str());
     }
 }
 
@@ -174,24 +140,25 @@ void OrvixSendMessage(const char* objectPath, const char* methodName, const char
 
 void DeliverQueuedSendMessages(QueuedSendMessages& queue)
 {
-    Mutex::AutoLock lock(queue.m_Mutex);
-    if (queue.m_Calls.empty())
-        return;
-    // The size is read again after each call: a script that makes a plug-in post on this thread
-    // re-enters the (recursive) lock, and its call is delivered in this pass.
-    for (size_t i = 0; i < queue.m_Calls.size(); ++i)
+    DeliverQueuedSendMessages(queue, &DeliverCall, nullptr);
+}
+
+void DeliverQueuedSendMessages(QueuedSendMessages& queue, void (*deliver)(const QueuedCall& call, void* userData), void* userData)
+{
+    // The calls are taken out under the lock and delivered without it, so a plug-in thread that
+    // posts never waits on script code (nor deadlocks when it waits on the main thread meanwhile).
+    // Calls queued during delivery, from any thread, are taken in the next round of this pass.
+    QueuedSendMessages::Calls calls;
+    for (;;)
     {
-        // Copied: a call queued meanwhile may move the array.
-        const QueuedCall call = queue.m_Calls[i];
-        Transform* transform = Transform::FindByPath(call.objectPath.c_str());
-        if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
         {
-            PrintConsole("SendMessage: object %s not found!\n", call.objectPath.c_str());
-            continue;
+            Mutex::AutoLock lock(queue.m_Mutex);
+            if (queue.m_Calls.empty())
+                return;
+            calls.swap(queue.m_Calls);
         }
-        ScriptingObjectPtr argument = ConvertValue(call.value, 0);
-        if (!SendToScripts(*transform->GetGameObjectPtr(), call.methodName.c_str(), argument))
-            PrintConsole("SendMessage: object %s does not have receiver for function %s!\n", call.objectPath.c_str(), call.methodName.c_str());
+        for (const QueuedCall& call : calls)
+            deliver(call, userData);
+        calls.clear();
     }
-    queue.m_Calls.clear();
 }

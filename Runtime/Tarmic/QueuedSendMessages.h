@@ -51,9 +51,8 @@ public:
     size_t GetCount();
 
 private:
-    friend void DeliverQueuedSendMessages(QueuedSendMessages& queue);
-    // Recursive: a script that makes a plug-in post during delivery re-enters on the main thread
-    // and its call is delivered in the same pass.
+    friend void DeliverQueuedSendMessages(QueuedSendMessages& queue, void (*deliver)(const QueuedCall& call, void* userData), void* userData);
+    // Held only to append and to take the calls out, never while scripts run.
     Mutex m_Mutex;
     Calls m_Calls;
 };
@@ -62,5 +61,8 @@ private:
 QueuedSendMessages& GetQueuedSendMessages();
 // The plug-in entry: posts message as a string argument. Null texts are refused with an error.
 void OrvixSendMessage(const char* objectPath, const char* methodName, const char* message);
-// Main thread, once per loop pass: delivers every queued call in order, then empties the queue.
+// Main thread, once per loop pass: delivers every queued call in order, including those queued
+// while the pass runs, and leaves the queue empty.
 void DeliverQueuedSendMessages(QueuedSendMessages& queue);
+// The same pass with another delivery of each call (tests and benchmarks of the queue itself).
+void DeliverQueuedSendMessages(QueuedSendMessages& queue, void (*deliver)(const QueuedCall& call, void* userData), void* userData);

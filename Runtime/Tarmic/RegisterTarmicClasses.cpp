@@ -26,7 +26,7 @@ namespace
         { RuntimeInitializeOnLoadManager::kClassID, &RegisterObjectClass<RuntimeInitializeOnLoadManager>, nullptr, nullptr, nullptr },
         { TextAsset::kClassID, &RegisterObjectClass<TextAsset>, nullptr, nullptr, nullptr },
         { TarmicScript::kClassID, &RegisterObjectClass<TarmicScript>, nullptr, nullptr, nullptr },
-        { TarmicBehaviour::kClassID, &RegisterObjectClass<TarmicBehaviour>, nullptr, nullptr, nullptr },
+        { TarmicBehaviour::kClassID, &RegisterObjectClass<TarmicBehaviour>, &TarmicBehaviour::InitializeClass, nullptr, &TarmicBehaviour::CleanupClass },
     };
 }
 

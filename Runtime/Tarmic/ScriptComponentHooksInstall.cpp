@@ -2,10 +2,12 @@
 #include "Runtime/Tarmic/ScriptComponentHooksInstall.h"
 
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"
+#include "Runtime/Core/Unload/UnloadScriptingHooks.h"
 #include "Runtime/Core/Utilities/ScriptThreadAttachment.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/Coroutine.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingGC.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
@@ -103,13 +105,64 @@ namespace
     {
         ScriptingThreadDetach(static_cast<ScriptingThreadPtr>(attachment));
     }
+
+    TarmicBehaviour* AsBehaviour(Object& object)
+    {
+        return object.GetClassIDVirtual() == TarmicBehaviour::kClassID ? dynamic_cast<TarmicBehaviour*>(&object) : nullptr;
+    }
+
+    // A running coroutine's enumerator holds what its suspended frame references.
+    void TraceCoroutines(Object& object, void* state)
+    {
+        const UnloadScriptingHooks& unload = GetUnloadScriptingHooks();
+        TarmicBehaviour* behaviour = AsBehaviour(object);
+        if (behaviour == nullptr || unload.livenessFromObject == nullptr)
+            return;
+        CoroutineList& list = behaviour->GetCoroutines();
+        for (ListNode<Coroutine>* node = list.First(); node != list.End(); node = node->GetNext())
+            unload.livenessFromObject(state, node->GetData()->m_Enumerator);
+    }
+
+    bool CallBeforeDeletion(Object& object)
+    {
+        TarmicBehaviour* behaviour = AsBehaviour(object);
+        return behaviour == nullptr || behaviour->WillUnloadScriptAsset();
+    }
+
+    ScriptingClassPtr BehaviourScriptClass(Component& component)
+    {
+        TarmicBehaviour* behaviour = AsBehaviour(component);
+        return behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
+    }
+
+    void SetBehaviourScript(Component& component, Object* script, ScriptingClassPtr klass)
+    {
+        TarmicBehaviour* behaviour = AsBehaviour(component);
+        if (behaviour == nullptr)
+            return;
+        TarmicScript* asset = script != nullptr ? AsScript(*script) : nullptr;
+        if (asset == nullptr && klass != nullptr)
+        {
+            Object* found = FindScriptForClass(klass);
+            asset = found != nullptr ? AsScript(*found) : CreateTarmicScriptForClass(klass);
+        }
+        behaviour->SetScript(asset);
+    }
+
+    Object* BehaviourScript(Component& component)
+    {
+        TarmicBehaviour* behaviour = AsBehaviour(component);
+        return behaviour != nullptr ? static_cast<Object*>(behaviour->GetScript()) : nullptr;
+    }
 }
 
 void InstallScriptBridgeHooks()
 {
-    // Behaviour-side entries (a behaviour's class and script, the class attributes) belong to the
-    // script behaviour class and stay empty here.
+    // The class attributes (disallow-multiple, required types) are the script API's and stay empty.
     ScriptComponentHooks hooks = GetScriptComponentHooks();
+    hooks.getComponentScriptClass = &BehaviourScriptClass;
+    hooks.setBehaviourScript = &SetBehaviourScript;
+    hooks.getBehaviourScript = &BehaviourScript;
     hooks.getScriptClassForNativeClass = &ScriptClassForNativeClass;
     hooks.isSubclassOf = &ScriptingClassIsSubclassOf;
     hooks.getClassName = &ScriptingClassGetName;
@@ -130,6 +183,12 @@ void InstallScriptBridgeHooks()
     SetScriptThreadHooks(&threadHooks);
     SetSerializedFileScriptBehaviourName(&TarmicBehaviour::DescribeScript);
     SetPersistentManagerScriptOnLoad(&TarmicBehaviour::SetScriptOnLoad);
+
+    InstallCoroutineHooks();
+    UnloadScriptingHooks unload = GetUnloadScriptingHooks();
+    unload.traceCoroutines = &TraceCoroutines;
+    unload.callBeforeDeletion = &CallBeforeDeletion;
+    SetUnloadScriptingHooks(unload);
 }
 
 void RemoveScriptBridgeHooks()
@@ -138,4 +197,9 @@ void RemoveScriptBridgeHooks()
     SetScriptComponentHooks(ScriptComponentHooks{});
     SetSerializedFileScriptBehaviourName(nullptr);
     SetPersistentManagerScriptOnLoad(nullptr);
+    RemoveCoroutineHooks();
+    UnloadScriptingHooks unload = GetUnloadScriptingHooks();
+    unload.traceCoroutines = nullptr;
+    unload.callBeforeDeletion = nullptr;
+    SetUnloadScriptingHooks(unload);
 }

@@ -18,6 +18,7 @@
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Engine/YieldInstructions.h"
 
 namespace OrvixEngine
 {
@@ -63,4 +64,10 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TouchScreenKeyboard_InternalConstructorHelperArguments)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TouchScreenKeyboard)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Application)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, YieldInstruction)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForSeconds)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForFixedUpdate)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForEndOfFrame)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Coroutine)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AsyncOperation)
 }

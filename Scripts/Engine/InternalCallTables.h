@@ -8,6 +8,7 @@
 #include "Scripts/Engine/InternalCallBinding.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Engine/YieldInstructions.h"
 
 #define ORVIX_SHADER_INTERNAL_CALLS(ROW) \
     ROW(Shader_PropertyToID, Static, "OrvixEngine.Shader", "PropertyToID", ShaderBindings::PropertyToID, int32_t, TarmicString*)
@@ -128,6 +129,10 @@
 #define ORVIX_APPLICATION_INTERNAL_CALLS(ROW) \
     ROW(Application_get_platform, Static, "OrvixEngine.Application", "get_platform", ApplicationBindings::GetPlatform, int32_t)
 
+#define ORVIX_COROUTINE_INTERNAL_CALLS(ROW) \
+    ROW(Coroutine_ReleaseCoroutine, Instance, "OrvixEngine.Coroutine", "ReleaseCoroutine", CoroutineBindings::ReleaseCoroutine, void, \
+        Coroutine*)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -141,7 +146,8 @@
     ORVIX_GIZMOS_INTERNAL_CALLS(ROW) \
     ORVIX_INPUT_INTERNAL_CALLS(ROW) \
     ORVIX_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(ROW) \
-    ORVIX_APPLICATION_INTERNAL_CALLS(ROW)
+    ORVIX_APPLICATION_INTERNAL_CALLS(ROW) \
+    ORVIX_COROUTINE_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

@@ -47,14 +47,18 @@ namespace
     }
 
     // A default manager as a new project has it.
-    Object* ProduceDefaultManager(int32_t classID)
+    Object* ProduceDefaultManager(int32_t classID, const std::vector<std::string>& extraAssemblies)
     {
         Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal);
         if (manager == nullptr)
             return nullptr;
         manager->Reset();
         if (classID == TarmicManager::kClassID)
-            static_cast<TarmicManager*>(manager)->GetAssemblyNames().assign(1, kEngineAssemblyName);
+        {
+            TarmicManager::AssemblyNames& names = static_cast<TarmicManager*>(manager)->GetAssemblyNames();
+            names.assign(1, kEngineAssemblyName);
+            names.insert(names.end(), extraAssemblies.begin(), extraAssemblies.end());
+        }
         if (classID == BuildSettings::kClassID)
         {
             BuildSettings& buildSettings = *static_cast<BuildSettings*>(manager);
@@ -169,12 +173,17 @@ std::vector<int32_t> GetStoredGlobalManagerClasses()
 
 bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs)
 {
+    return WriteMainData(dataFolder, classIDs, MainDataContent());
+}
+
+bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs, const MainDataContent& content)
+{
     SerializedFileWriter writer;
     std::vector<Object*> managers;
     bool ok = true;
     for (int32_t classID : classIDs)
     {
-        Object* manager = ProduceDefaultManager(classID);
+        Object* manager = ProduceDefaultManager(classID, content.extraAssemblies);
         if (manager == nullptr)
         {
             ErrorString(Format("The default data has no manager of class %d: the class cannot be produced", classID));
@@ -189,9 +198,11 @@ bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32
         }
     }
     // Level 0 shares "mainData" with the managers and follows them.
-    LevelObjects level = MakeLevel(0);
+    LevelObjects level;
+    if (!content.addLevel)
+        level = MakeLevel(0);
     if (ok)
-        ok = AddLevel(writer, level);
+        ok = content.addLevel ? content.addLevel(writer) : AddLevel(writer, level);
     if (ok)
     {
         const std::string path = AppendPathName(dataFolder, "mainData");

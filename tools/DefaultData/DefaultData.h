@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class SerializedFileWriter;
 
 // Class IDs of the registered global manager slots, in slot order, whose class has a stored form
 // (the delayed-call manager has none: start-up makes it from code).
@@ -22,6 +25,16 @@ const std::vector<std::string>& GetDefaultSceneNames();
 // list the default scenes. False, logged, when a class cannot be produced or the file cannot be
 // written.
 bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs);
+// What a test's "mainData" holds beyond the defaults: script assemblies the script manager names
+// after the engine's, and, when addLevel is set, the objects it adds as level 0 in place of the
+// default ones.
+struct MainDataContent
+{
+    std::vector<std::string> extraAssemblies;
+    std::function<bool(SerializedFileWriter& writer)> addLevel;
+};
+bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs, const MainDataContent& content);
+
 // Writes level 1 ("level0") and the shared-assets file of every default scene, each with a
 // PreloadData at path ID 1.
 bool WriteDefaultLevels(const std::string& dataFolder);

@@ -75,3 +75,9 @@ void CancelCoroutineResumptions(DelayedCallManager& manager, int32_t behaviourIn
     else
         manager.CancelCallDelayed(behaviourInstanceID, &ResumeCoroutineCall, &IsSameCoroutine, coroutine);
 }
+
+void CancelCoroutineResumptionsMatching(DelayedCallManager& manager, int32_t behaviourInstanceID, bool (*match)(void* coroutine, void* matchData),
+    void* matchData)
+{
+    manager.CancelCallDelayed(behaviourInstanceID, &ResumeCoroutineCall, match, matchData);
+}

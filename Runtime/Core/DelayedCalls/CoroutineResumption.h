@@ -37,3 +37,6 @@ void GetCoroutineWaitCall(CoroutineWait wait, float seconds, int32_t& outMode, f
 void QueueCoroutineResumption(DelayedCallManager& manager, int32_t behaviourInstanceID, void* coroutine, CoroutineWait wait, float seconds);
 // Removes the behaviour's queued resumptions; with a coroutine, only that coroutine's.
 void CancelCoroutineResumptions(DelayedCallManager& manager, int32_t behaviourInstanceID, void* coroutine);
+// Removes the behaviour's queued resumptions whose coroutine match answers true for.
+void CancelCoroutineResumptionsMatching(DelayedCallManager& manager, int32_t behaviourInstanceID, bool (*match)(void* coroutine, void* matchData),
+    void* matchData);

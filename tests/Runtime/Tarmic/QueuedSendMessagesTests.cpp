@@ -15,13 +15,14 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
-#include "Runtime/Core/GameObject/ScriptComponentBridge.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
-#include "tests/Runtime/Tarmic/BridgeTestClasses.h"
+#include "tests/Runtime/Tarmic/BindingTestClasses.h"
+#include "tests/Runtime/Tarmic/ScriptFieldTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace QueueTest
@@ -33,9 +34,9 @@ namespace QueueTest
         return s_Log;
     }
 
-    struct Receiver : BridgeTest::Object
+    struct Receiver : BindingTest::TarmicBehaviour
     {
-        TARMIC_CLASS(Receiver, BridgeTest::Object, "QueueTest", "Receiver")
+        TARMIC_CLASS(Receiver, BindingTest::TarmicBehaviour, "Game", "QueueReceiver")
         TARMIC_FIELD(int32_t, m_Tag, Tarmic::kFieldPublic)
         TARMIC_METHOD(OnText)
         TARMIC_METHOD(OnNumber)
@@ -56,8 +57,11 @@ namespace QueueTest
             snprintf(text, sizeof(text), "%g", static_cast<double>(value));
             Record("OnReal", text);
         }
-        void OnList(Tarmic::Array<TarmicObject*>* list)
+        // Declared as System.Object: an array parameter takes no argument natively (the script-side
+        // InvokeMember would make that call).
+        void OnList(TarmicObject* value)
         {
+            Tarmic::Array<TarmicObject*>* list = static_cast<Tarmic::Array<TarmicObject*>*>(value);
             std::string text;
             for (uint32_t i = 0; list != nullptr && i < list->Length(); ++i)
             {
@@ -72,7 +76,7 @@ namespace QueueTest
         void Repost(TarmicString* path) { OrvixSendMessage(Tarmic::StringToUTF8(path).c_str(), "OnText", "reposted"); }
     };
 
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Receiver)
+    TARMIC_REGISTER_CLASS("Game.dll", Receiver)
 }
 
 namespace
@@ -87,21 +91,15 @@ namespace
         return 0;
     }
 
-    ScriptingClassPtr ReceiverClassOf(Component& component)
-    {
-        return component.GetClassID() == ScriptBehaviourStandIn::kClassID && component.GetCachedScriptingObject() != nullptr ? QueueTest::Receiver::Class()
-                                                                                                                         : nullptr;
-    }
-
-    class QueuedSendMessagesTest : public testing::Test
+    // Real script behaviours whose script class is the receiver.
+    class QueuedSendMessagesTest : public ScriptBindingTest
     {
     protected:
         void SetUp() override
         {
+            ScriptBindingTest::SetUp();
             EnsureGameObjectTestEnvironment();
-            ScriptComponentHooks hooks{};
-            hooks.getComponentScriptClass = &ReceiverClassOf;
-            SetScriptComponentHooks(hooks);
+            m_Script = MakeScript("QueueReceiver");
             SetConsolePrintHook(&CaptureConsole);
             s_Console.clear();
             QueueTest::ReceivedLog().clear();
@@ -112,20 +110,21 @@ namespace
         {
             DeliverQueuedSendMessages(m_Queue);
             DestroyGameObjectForTests(m_Rink);
+            DestroyObjectImmediately(m_Script);
             SetConsolePrintHook(nullptr);
-            SetScriptComponentHooks(ScriptComponentHooks{});
+            ScriptBindingTest::TearDown();
         }
 
         // A script behaviour whose script object is a receiver with the tag.
         void AddReceiver(GameObject& gameObject, int32_t tag)
         {
-            Component* behaviour = AddComponentUnchecked(gameObject, ScriptBehaviourStandIn::kClassID, nullptr, nullptr, nullptr);
-            ASSERT_NE(behaviour, nullptr);
-            QueueTest::Receiver* receiver = static_cast<QueueTest::Receiver*>(static_cast<TarmicObject*>(ScriptingObjectNew(QueueTest::Receiver::Class())));
-            ASSERT_NE(receiver, nullptr);
-            receiver->m_Tag = tag;
-            behaviour->SetCachedScriptingObject(ToScriptingObject(receiver));
+            TarmicBehaviour* behaviour = MakeBehaviour(m_Script);
+            ASSERT_NE(behaviour->GetInstance(), nullptr);
+            static_cast<QueueTest::Receiver*>(static_cast<TarmicObject*>(behaviour->GetInstance()))->m_Tag = tag;
+            gameObject.AddComponentRaw(behaviour);
         }
+
+        TarmicScript* m_Script = nullptr;
 
         QueuedSendMessages m_Queue;
         GameObject* m_Rink = nullptr;

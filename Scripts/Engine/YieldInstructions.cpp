@@ -1,0 +1,13 @@
+// The coroutine object's finalizer.
+#include "Scripts/Engine/YieldInstructions.h"
+
+#include "Scripts/Engine/InternalCallTables.h"
+
+namespace OrvixEngine
+{
+    // Runs on the main thread, where the engine's coroutine records live.
+    void Coroutine::Finalize()
+    {
+        CallInternal<InternalCalls::Coroutine_ReleaseCoroutine>(this);
+    }
+}

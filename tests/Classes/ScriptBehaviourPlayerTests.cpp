@@ -1,0 +1,714 @@
+// Script behaviours in the headless player: the real start-up loads a level the data writer made
+// with behaviours of the fixture assembly, and the loop runs them. Each scenario starts the engine
+// once, so it runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <string>
+#include <vector>
+
+#include "Classes/EngineEntryPoints.h"
+#include "Classes/OrvixAppController.h"
+#include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostWindow.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Unload/UnloadUnusedAssets.h"
+#include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Serialize/LoadSceneOperation.h"
+#include "Runtime/Serialize/SceneManager.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/Coroutine.h"
+#include "Runtime/Tarmic/ScriptBehaviourModules.h"
+#include "Runtime/Tarmic/QueuedSendMessages.h"
+#include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Tarmic/ScriptingStrings.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicBehaviourMessages.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Tarmic/TextAsset.h"
+#include "Scripts/Engine/YieldInstructions.h"
+#include "tests/Runtime/Tarmic/Fixtures/BehaviourFixtures.h"
+#include "tests/Support/LogCapture.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+#include "tools/DefaultData/DefaultData.h"
+
+namespace
+{
+    // ---- the level, written in a forked writer so this process's class registry stays clean ----
+
+    struct Placed
+    {
+        const char* object;
+        ScriptingClassPtr (*klass)();
+        int32_t executionOrder;
+        bool enabled;
+        bool active;
+    };
+
+    template<class T>
+    ScriptingClassPtr ClassOf()
+    {
+        return T::Class();
+    }
+
+    const Placed kLevel[] = {
+        { "Late", &ClassOf<Fixtures::Late>, 5, true, true },
+        { "Middle", &ClassOf<Fixtures::Middle>, 0, true, true },
+        { "Early", &ClassOf<Fixtures::Early>, -10, true, true },
+        { "Sleeper", &ClassOf<Fixtures::Sleeper>, 0, false, true },
+        { "Hidden", &ClassOf<Fixtures::Hidden>, 0, true, false },
+        { "Thrower", &ClassOf<Fixtures::Thrower>, 0, true, true },
+        { "SelfDestroyer", &ClassOf<Fixtures::SelfDestroyer>, 0, true, true },
+        { "Waiter", &ClassOf<Fixtures::Waiter>, 0, true, true },
+        { "Receiver", &ClassOf<Fixtures::Receiver>, 0, true, true },
+        { "HiddenReceiver", &ClassOf<Fixtures::Receiver>, 0, true, false },
+    };
+
+    bool Step(bool ok, const char* what)
+    {
+        if (!ok)
+            fprintf(stderr, "writing the bundle failed at: %s\n", what);
+        return ok;
+    }
+
+    // Made before "mainData" is written: the writer's default managers take the context's slots.
+    std::vector<Object*> s_LevelObjects;
+
+    bool MakeLevel()
+    {
+        for (const Placed& placed : kLevel)
+        {
+            TarmicScript* script = CreateTarmicScriptForClass(placed.klass());
+            if (!Step(script != nullptr, placed.object))
+                return false;
+            script->SetExecutionOrder(placed.executionOrder);
+            GameObject* gameObject = CreateGameObject(placed.object, "Transform", nullptr);
+            if (!placed.active)
+                gameObject->SetActive(false);
+            // Made apart and attached raw: nothing runs a script call while the level is written.
+            TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+            behaviour->SetScript(script);
+            if (!Step(behaviour->GetInstance() != nullptr, placed.object))
+                return false;
+            if (placed.klass() == Fixtures::Middle::Class())
+                static_cast<Fixtures::Middle*>(static_cast<TarmicObject*>(behaviour->GetInstance()))->m_Speed = 7;
+            behaviour->SetEnabled(placed.enabled);
+            gameObject->AddComponentRaw(behaviour);
+            s_LevelObjects.insert(s_LevelObjects.end(), { script, gameObject, gameObject->GetComponentPtrAtIndex(0), behaviour });
+        }
+        return true;
+    }
+
+    bool AddLevel(SerializedFileWriter& writer)
+    {
+        for (Object* object : s_LevelObjects)
+            if (!Step(writer.AddObject(object), object->GetName()))
+                return false;
+        return true;
+    }
+
+    bool WriteData(const std::string& dataFolder)
+    {
+        if (!Step(InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) != 0, "the script runtime"))
+            return false;
+        TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+        manager->GetAssemblyNames() = { "OrvixEngine.dll", Fixtures::kImageName };
+        SetManagerInContext(kTarmicManagerSlot, manager);
+        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders") || !MakeLevel())
+            return false;
+        MainDataContent content;
+        content.extraAssemblies = { Fixtures::kImageName };
+        content.addLevel = &AddLevel;
+        return Step(WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content), "mainData") &&
+            Step(WriteDefaultLevels(dataFolder), "the levels") && Step(WriteBuiltinResourcesFile(dataFolder), "the built-in resources");
+    }
+
+    bool WriteBundle(const std::string& bundle)
+    {
+        fflush(stdout);
+        fflush(stderr);
+        const pid_t child = fork();
+        if (child < 0)
+            return false;
+        if (child == 0)
+        {
+            CreateFileSystem();
+            RegisterEngineClassesForTools();
+            const bool written = WriteData(AppendPathName(bundle, "Data"));
+            fflush(stderr);
+            _exit(written ? 0 : 1);
+        }
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // ---- the child's checks ----
+
+    std::string s_Bundle;
+    std::string s_Failures;
+
+    void Check(bool condition, const std::string& text)
+    {
+        if (!condition)
+            s_Failures += "  " + text + "\n";
+    }
+
+    int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+    {
+        return remove(path);
+    }
+
+    [[noreturn]] void EndChild()
+    {
+        if (!s_Bundle.empty())
+            nftw(s_Bundle.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        if (!s_Failures.empty())
+            fprintf(stderr, "Failed checks:\n%s", s_Failures.c_str());
+        fflush(stderr);
+        fflush(stdout);
+        _exit(s_Failures.empty() ? 0 : 3);
+    }
+
+    std::string Joined(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += "    " + line + "\n";
+        return text;
+    }
+
+    // Entries of the trace that start with one of the prefixes.
+    std::vector<std::string> Filtered(const std::vector<std::string>& trace, std::initializer_list<const char*> prefixes)
+    {
+        std::vector<std::string> kept;
+        for (const std::string& line : trace)
+            for (const char* prefix : prefixes)
+                if (line.rfind(prefix, 0) == 0)
+                {
+                    kept.push_back(line);
+                    break;
+                }
+        return kept;
+    }
+
+    std::vector<std::string> TakeTrace()
+    {
+        std::vector<std::string> trace;
+        trace.swap(Fixtures::Trace());
+        return trace;
+    }
+
+    bool Contains(const std::vector<std::string>& trace, const std::string& line)
+    {
+        return std::find(trace.begin(), trace.end(), line) != trace.end();
+    }
+
+    GameObject* Find(const char* path)
+    {
+        Transform* transform = Transform::FindByPath(path);
+        return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    }
+
+    TarmicBehaviour* BehaviourOf(GameObject* gameObject)
+    {
+        if (gameObject == nullptr)
+            return nullptr;
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(gameObject->GetComponentPtrAtIndex(i)))
+                return behaviour;
+        return nullptr;
+    }
+
+    // The script API's calls the fixtures make, done natively.
+    void DestroyGameObjectOf(TarmicObject* scriptObject)
+    {
+        Object* native = static_cast<Object*>(GetCachedNativePtr(ToScriptingObject(scriptObject)));
+        if (Component* component = dynamic_cast<Component*>(native))
+            DestroyObjectImmediately(component->GetGameObjectPtr());
+    }
+
+    TarmicObject* StartCoroutineOn(TarmicObject* scriptObject, TarmicObject* enumerator)
+    {
+        TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(static_cast<Object*>(GetCachedNativePtr(ToScriptingObject(scriptObject))));
+        return behaviour != nullptr ? WrapCoroutine(StartCoroutineFromEnumerator(*behaviour, ToScriptingObject(enumerator))) : nullptr;
+    }
+
+    // The headless shell on the written bundle, in batch mode, on a virtual display clock; game
+    // time follows a clock the test moves.
+    struct Player
+    {
+        VirtualHeadlessClock displayClock{ 1000 };
+        HostRunLoop loop;
+        HostNotificationCenter center;
+        HostApplication application{ loop, center };
+        FixedSizeHostWindow window;
+        OrvixAppController* controller = nullptr;
+        double gameSeconds = 0.0;
+
+        static double GameClock(void* userData) { return static_cast<Player*>(userData)->gameSeconds; }
+
+        bool Start()
+        {
+            AppControllerSettings settings;
+            settings.bundlePath = s_Bundle;
+            controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
+            static const char* argv[] = { "orvix-player", "-batchmode" };
+            controller->Main(2, argv);
+            application.Launch(*controller);
+            loop.RunOneTurn();
+            if (!controller->IsStarted())
+                return false;
+            GetTimeManager().SetRealClock(&GameClock, this);
+            return true;
+        }
+
+        // One loop pass after the game clock moved on.
+        void Frame(double seconds = 0.1)
+        {
+            gameSeconds += seconds;
+            controller->Repaint();
+        }
+
+        void Quit()
+        {
+            fflush(stdout);
+            application.Terminate();
+        }
+    };
+
+    void StartChild()
+    {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-behaviours-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+        {
+            Check(false, "mkdtemp");
+            EndChild();
+        }
+        s_Bundle = pattern;
+        if (!WriteBundle(s_Bundle))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        Fixtures::GetHooks().destroyGameObject = &DestroyGameObjectOf;
+        Fixtures::GetHooks().startCoroutine = &StartCoroutineOn;
+    }
+
+    class ScriptBehaviourPlayer : public testing::Test
+    {
+    protected:
+        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    };
+
+    void LifecycleScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        auto lifecycleOnly = [](const std::vector<std::string>& trace) {
+            return Filtered(trace, { "Early", "Middle", "Late", "Sleeper", "Hidden", "Thrower", "SelfDestroyer" });
+        };
+        // The launch loads the level and runs the first frame.
+        const std::vector<std::string> launch = lifecycleOnly(TakeTrace());
+        const auto firstStart = std::find_if(launch.begin(), launch.end(), [](const std::string& line) { return line.find(" Start") != std::string::npos; });
+        std::vector<std::string> load(launch.begin(), firstStart);
+        // Awake then OnEnable for each enabled behaviour, the stored field read before Awake; the
+        // disabled one gets Awake only, the one on an inactive object nothing. A throwing Awake
+        // disables its behaviour (which, being awake, hears OnDisable); an Awake that destroys its
+        // object gets no OnEnable, only the destruction's OnDisable and OnDestroy.
+        std::vector<std::string> expectedLoad = { "Early Awake", "Early OnEnable", "Middle Awake speed 7", "Middle OnEnable", "Late Awake", "Late OnEnable",
+            "Sleeper Awake", "Thrower Awake", "Thrower OnDisable", "SelfDestroyer Awake", "SelfDestroyer OnDisable", "SelfDestroyer OnDestroy" };
+        std::vector<std::string> sortedLoad = load;
+        std::sort(sortedLoad.begin(), sortedLoad.end());
+        std::sort(expectedLoad.begin(), expectedLoad.end());
+        Check(sortedLoad == expectedLoad, "the load's calls:\n" + Joined(load));
+        for (const char* name : { "Early", "Middle", "Late", "Thrower", "SelfDestroyer" })
+        {
+            const auto awake = std::find_if(load.begin(), load.end(), [&](const std::string& line) { return line.rfind(std::string(name) + " Awake", 0) == 0; });
+            for (const char* next : { " OnEnable", " OnDisable" })
+            {
+                const auto later = std::find(load.begin(), load.end(), std::string(name) + next);
+                Check(later == load.end() || awake < later, std::string(name) + ": Awake before" + next);
+            }
+        }
+        TarmicBehaviour* thrower = BehaviourOf(Find("/Thrower"));
+        Check(thrower != nullptr && !thrower->GetEnabled(), "the throwing Awake disabled its behaviour");
+        Check(Find("/SelfDestroyer") == nullptr, "the self-destroying Awake took its object");
+
+        // The first frame: the three starts (Start comes from the first delayed-call pass), then
+        // Update in ascending execution order; the disabled and the unwoken behaviours get neither.
+        const std::vector<std::string> firstFrame(firstStart, launch.end());
+        std::vector<std::string> starts = Filtered(firstFrame, { "Early Start", "Middle Start", "Late Start" });
+        std::sort(starts.begin(), starts.end());
+        Check(starts == std::vector<std::string>{ "Early Start", "Late Start", "Middle Start" } && firstFrame.size() == 6, "the first frame:\n" + Joined(firstFrame));
+        Check(Filtered(firstFrame, { "Early Update", "Middle Update", "Late Update" }) == std::vector<std::string>{ "Early Update", "Middle Update", "Late Update" },
+            "the first frame's updates:\n" + Joined(firstFrame));
+        for (const char* name : { "Early", "Middle", "Late" })
+            Check(std::find(firstFrame.begin(), firstFrame.end(), std::string(name) + " Start") <
+                    std::find(firstFrame.begin(), firstFrame.end(), std::string(name) + " Update"),
+                std::string(name) + ": Start before the first Update");
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            player.Frame();
+            const std::vector<std::string> trace = lifecycleOnly(TakeTrace());
+            Check(trace == std::vector<std::string>{ "Early Update", "Middle Update", "Late Update" }, "frame " + std::to_string(frame) + ":\n" + Joined(trace));
+        }
+
+        // Quitting takes every scene object: OnDisable then OnDestroy for the enabled ones,
+        // OnDestroy alone for the disabled one (it was never added).
+        player.Quit();
+        const std::vector<std::string> quit = lifecycleOnly(TakeTrace());
+        for (const char* name : { "Early", "Middle", "Late" })
+        {
+            const auto disable = std::find(quit.begin(), quit.end(), std::string(name) + " OnDisable");
+            const auto destroy = std::find(quit.begin(), quit.end(), std::string(name) + " OnDestroy");
+            Check(disable != quit.end() && destroy != quit.end() && disable < destroy, std::string(name) + ": OnDisable then OnDestroy at quit:\n" + Joined(quit));
+        }
+        Check(!Contains(quit, "Sleeper OnDisable") && Contains(quit, "Sleeper OnDestroy"), "the disabled behaviour at quit:\n" + Joined(quit));
+        Check(Filtered(quit, { "Hidden" }).empty(), "the behaviour that never woke hears nothing at quit");
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, LifecycleMessagesFollowTheExecutionOrder)
+    {
+        EXPECT_EXIT(LifecycleScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- coroutines ----
+
+    LoadSceneOperation* s_Load = nullptr;
+    int32_t s_HeldAssetID = 0;
+    int32_t s_LooseAssetID = 0;
+
+    TarmicObject* NewAsset(int32_t& outID)
+    {
+        Object* asset = Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateNormal);
+        asset->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        outID = asset->GetInstanceID();
+        return GetOrCreateScriptingObject(asset);
+    }
+
+    // The Waiter's Start asks for it: one asset its coroutine holds, one nothing holds.
+    TarmicObject* HeldAsset()
+    {
+        NewAsset(s_LooseAssetID);
+        return NewAsset(s_HeldAssetID);
+    }
+
+    // A single-mode load of the second level, which unloads unused assets when it completes.
+    TarmicObject* StartSceneLoad()
+    {
+        std::string path;
+        std::string assetPath;
+        int32_t buildIndex = -1;
+        if (!ResolveLevelPath("Level1", -1, path, assetPath, buildIndex))
+            return nullptr;
+        s_Load = GetSceneManager().LoadSceneAsync(path, assetPath, buildIndex, kSceneLoadSingle, true);
+        ScriptingObjectPtr operation = ScriptingObjectNew(GetScriptingManager().GetCommonClasses().asyncOperation);
+        static_cast<OrvixEngine::AsyncOperation*>(static_cast<TarmicObject*>(operation))->m_Ptr = s_Load;
+        return operation;
+    }
+
+    ScriptingObjectPtr BoxInt(int32_t value)
+    {
+        return ScriptingValueBox(GetScriptingManager().GetCommonClasses().int32, &value);
+    }
+
+    // The index of the first frame marker after which the line appears; -1 when it never does.
+    int FrameOf(const std::vector<std::string>& timeline, const std::string& line)
+    {
+        int frame = 0;
+        for (const std::string& entry : timeline)
+        {
+            if (entry.rfind("frame ", 0) == 0)
+                frame = std::atoi(entry.c_str() + 6);
+            else if (entry == line)
+                return frame;
+        }
+        return -1;
+    }
+
+    // What the frame (by marker) saw, markers left out.
+    std::vector<std::string> FrameLines(const std::vector<std::string>& timeline, int frame)
+    {
+        std::vector<std::string> lines;
+        int current = 0;
+        for (const std::string& entry : timeline)
+        {
+            if (entry.rfind("frame ", 0) == 0)
+                current = std::atoi(entry.c_str() + 6);
+            else if (current == frame)
+                lines.push_back(entry);
+        }
+        return lines;
+    }
+
+    void CoroutineScenario()
+    {
+        StartChild();
+        Fixtures::GetHooks().asset = &HeldAsset;
+        Fixtures::GetHooks().operation = &StartSceneLoad;
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        GameObject* waiterObject = Find("/Waiter");
+        TarmicBehaviour* waiter = BehaviourOf(waiterObject);
+        if (waiter == nullptr)
+        {
+            Check(false, "the waiter loaded");
+            EndChild();
+        }
+        DontDestroyOnLoad(waiterObject);
+
+        // Batch-mode frames until the coroutine waits for the end of a frame; game time moves
+        // 0.1 s a frame. Frame 0 is the launch's.
+        std::vector<double> times = { GetTimeManager().GetCurTime() };
+        for (int frame = 1; frame <= 12; ++frame)
+        {
+            Fixtures::Trace().push_back("frame " + std::to_string(frame));
+            player.Frame();
+            times.push_back(GetTimeManager().GetCurTime());
+        }
+        // A pass that renders: the only kind with an end-of-frame pass.
+        Fixtures::Trace().push_back("frame 13");
+        PlayerLoop(true, true, nullptr);
+        times.push_back(GetTimeManager().GetCurTime());
+        for (int frame = 14; frame <= 22 && (s_Load == nullptr || !s_Load->IsDone() || frame < 16); ++frame)
+        {
+            Fixtures::Trace().push_back("frame " + std::to_string(frame));
+            player.Frame();
+            times.push_back(GetTimeManager().GetCurTime());
+        }
+        const std::vector<std::string> timeline = Filtered(TakeTrace(), { "frame", "Waiter" });
+
+        // yield null: the next frame, after the Update behaviours.
+        Check(FrameOf(timeline, "Waiter Start") == 0, "Start ran in the first frame:\n" + Joined(timeline));
+        const int afterNull = FrameOf(timeline, "Waiter after null");
+        Check(afterNull == 1 && FrameLines(timeline, 1) == std::vector<std::string>{ "Waiter Update", "Waiter after null" }, "yield null:\n" + Joined(timeline));
+        // WaitForSeconds(0.5): the first frame at which 0.5 s of game time have passed.
+        const int afterSeconds = FrameOf(timeline, "Waiter after seconds");
+        Check(afterSeconds > afterNull && times[afterSeconds] - times[afterNull] >= 0.5 && times[afterSeconds - 1] - times[afterNull] < 0.5,
+            "WaitForSeconds(0.5) resumed in frame " + std::to_string(afterSeconds) + ":\n" + Joined(timeline));
+        // WaitForFixedUpdate: the next frame's fixed step, before its Update.
+        Check(afterSeconds > 0 && FrameLines(timeline, afterSeconds + 1) == std::vector<std::string>{ "Waiter after fixed update", "Waiter Update" },
+            "WaitForFixedUpdate:\n" + Joined(timeline));
+        // WaitForEndOfFrame: batch-mode frames have no end-of-frame pass; the rendering pass has.
+        Check(FrameOf(timeline, "Waiter after end of frame") == 13 && FrameLines(timeline, 13).back() == "Waiter after end of frame",
+            "WaitForEndOfFrame:\n" + Joined(timeline));
+        // A yielded scene load resumes the frame it completes; the load's unused-asset unload keeps
+        // what the suspended coroutine references and takes what nothing references.
+        const int afterOperation = FrameOf(timeline, "Waiter after operation");
+        Check(s_Load != nullptr && s_Load->IsDone() && afterOperation > 13, "the scene load resumed the coroutine:\n" + Joined(timeline));
+        Check(afterOperation < 0 || FrameOf(timeline, "Waiter still holds the asset") == afterOperation + 1, "the coroutine went on:\n" + Joined(timeline));
+        Check(Object::IDToPointer(s_HeldAssetID) != nullptr, "the asset the coroutine holds survived the unload");
+        Check(s_LooseAssetID != 0 && Object::IDToPointer(s_LooseAssetID) == nullptr, "the asset nothing holds was unloaded");
+        if (s_Load != nullptr)
+            s_Load->Release();
+
+        // A stop by name cancels every continuation of that name.
+        StartCoroutineByName(*waiter, "Loop", BoxInt(1));
+        StartCoroutineByName(*waiter, "Loop", BoxInt(2));
+        player.Frame();
+        Check(Filtered(TakeTrace(), { "Loop" }) == std::vector<std::string>{ "Loop 1", "Loop 2", "Loop 1", "Loop 2" }, "both loops ran");
+        StopCoroutineByName(*waiter, "Loop");
+        player.Frame();
+        player.Frame();
+        Check(Filtered(TakeTrace(), { "Loop" }).empty(), "no loop runs after the stop by name");
+
+        // Deactivating the game object stops its coroutines; activating it again does not restart them.
+        StartCoroutineByName(*waiter, "Loop", BoxInt(3));
+        waiterObject->SetActive(false);
+        waiterObject->SetActive(true);
+        player.Frame();
+        Check(Filtered(TakeTrace(), { "Loop" }) == std::vector<std::string>{ "Loop 3" }, "deactivation stopped the loop");
+
+        // One coroutine may wait for another; a second waiter is refused with the message.
+        {
+            LogCapture log;
+            Coroutine* target = StartCoroutineByName(*waiter, "Target", nullptr);
+            ScriptingObjectPtr targetObject = WrapCoroutine(target);
+            Check(target != nullptr && targetObject != nullptr, "the target started");
+            StartCoroutineByName(*waiter, "WaitOn", targetObject);
+            StartCoroutineByName(*waiter, "WaitOn", targetObject);
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(),
+                      "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for another coroutine!") == 1,
+                "the second waiter's message");
+            player.Frame();
+            Check(Filtered(TakeTrace(), { "Target", "WaitOn" }) == std::vector<std::string>{ "Target ends", "WaitOn resumed" }, "the waiter resumed once");
+        }
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, CoroutinesResumeAtTheirWaits)
+    {
+        EXPECT_EXIT(CoroutineScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- calls by name ----
+
+    GameObject* FindAnyGameObject(const char* name)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(GameObject::kClassID, objects, false);
+        for (Object* object : objects)
+            if (std::string(object->GetName()) == name)
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+
+    const ScriptPropertyBinding* s_RegisteredBinding = nullptr;
+    int32_t s_RegisteredBindingClass = 0;
+    int32_t s_RegisteredBindingType = 0;
+
+    void RecordBinding(int32_t classID, int32_t bindingType, const ScriptPropertyBinding* binding)
+    {
+        s_RegisteredBindingClass = classID;
+        s_RegisteredBindingType = bindingType;
+        s_RegisteredBinding = binding;
+    }
+
+    void MessageScenario()
+    {
+        StartChild();
+        GetScriptBehaviourModules().registerPropertyBinding = &RecordBinding;
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        GameObject* receiver = Find("/Receiver");
+        if (receiver == nullptr)
+        {
+            Check(false, "the receiver loaded");
+            EndChild();
+        }
+        TakeTrace();
+        const CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
+        auto boxFloat = [&](float value) { return ScriptingValueBox(common.single, &value); };
+        auto boxDouble = [&](double value) { return ScriptingValueBox(common.systemDouble, &value); };
+
+        // Floats reach an int parameter truncated toward zero; NaN and out-of-range values saturate.
+        const struct
+        {
+            ScriptingObjectPtr argument;
+            const char* expected;
+        } conversions[] = {
+            { boxFloat(2.9f), "Receiver TakeInt 2" },
+            { boxDouble(-2.9), "Receiver TakeInt -2" },
+            { boxFloat(std::nanf("")), "Receiver TakeInt 0" },
+            { boxFloat(3.0e9f), "Receiver TakeInt 2147483647" },
+            { boxDouble(-1.0e300), "Receiver TakeInt -2147483648" },
+            { BoxInt(5), "Receiver TakeInt 5" },
+        };
+        for (const auto& c : conversions)
+        {
+            Check(SendMessageToScripts(*receiver, "TakeInt", c.argument), std::string("a receiver for ") + c.expected);
+            const std::vector<std::string> trace = TakeTrace();
+            Check(trace == std::vector<std::string>{ c.expected }, std::string("expected ") + c.expected + ":\n" + Joined(trace));
+        }
+        // No native conversion from an int to a string: the script-side InvokeMember makes the call.
+        SendMessageToScripts(*receiver, "TakeText", BoxInt(5));
+        Check(TakeTrace() == std::vector<std::string>{ "InvokeMember Receiver TakeText Int32" }, "the InvokeMember path");
+        {
+            LogCapture log;
+            Check(SendMessageToScripts(*receiver, "TakeInt", nullptr), "TakeInt is there");
+            Check(SendMessageToScripts(*receiver, "TakeTwo", BoxInt(1)), "TakeTwo is there");
+            Check(TakeTrace().empty(), "argument counts that do not fit make no call");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(),
+                      "Failed to call function TakeInt of class Fixtures.Receiver\nCalling function TakeInt with no parameters but the function requires 1.") == 1,
+                "the no-parameters error");
+            Check(std::count(messages.begin(), messages.end(),
+                      "Failed to call function TakeTwo of class Fixtures.Receiver\nCalling function TakeTwo with 1 parameter but the function requires 2.") == 1,
+                "the one-parameter error");
+        }
+        // Engine messages reach the script by their parameter kind.
+        MessageData paused;
+        paused.SetData<int32_t>(1, kMessageParameterBool);
+        receiver->SendMessageAny(kApplicationPause, paused);
+        MessageData level;
+        level.SetData<int32_t>(4, kMessageParameterInt);
+        receiver->SendMessageAny(kLevelWasLoaded, level);
+        Check(TakeTrace() == std::vector<std::string>{ "Receiver OnApplicationPause true", "Receiver OnLevelWasLoaded 4" }, "the engine messages");
+
+        // The animation module's m_Enabled binding, registered at start-up through its slot.
+        Check(s_RegisteredBinding != nullptr && s_RegisteredBindingClass == TarmicBehaviour::kClassID && s_RegisteredBindingType == 24 &&
+                s_RegisteredBinding->valueTypeCode == kMessageParameterBool,
+            "the enabled binding was registered for class 114 under type 24");
+        if (s_RegisteredBinding != nullptr)
+        {
+            TarmicBehaviour& behaviour = *BehaviourOf(receiver);
+            const struct
+            {
+                float value;
+                bool enabled;
+            } writes[] = { { 0.0f, false }, { 0.002f, true }, { 0.0005f, false }, { -0.002f, true }, { -0.001f, false }, { 1.0f, true } };
+            for (const auto& w : writes)
+            {
+                s_RegisteredBinding->setValue(behaviour, w.value);
+                Check(behaviour.GetEnabled() == w.enabled && s_RegisteredBinding->getValue(behaviour) == (w.enabled ? 1.0f : 0.0f),
+                    "writing " + std::to_string(w.value) + " to m_Enabled");
+            }
+            Check(s_RegisteredBinding->accepts("m_Enabled", false) && !s_RegisteredBinding->accepts("m_Enabled", true) &&
+                    !s_RegisteredBinding->accepts("m_Speed", false),
+                "the binding takes m_Enabled alone");
+            TakeTrace();
+        }
+
+        // An inactive target has no receiver.
+        GameObject* hidden = FindAnyGameObject("HiddenReceiver");
+        Check(hidden != nullptr && !SendMessageToScripts(*hidden, "TakeInt", BoxInt(1)) && TakeTrace().empty(), "the inactive receiver");
+        // A message method that returns an enumerator runs as a coroutine.
+        GameObject* waiter = Find("/Waiter");
+        Check(waiter != nullptr && SendMessageToScripts(*waiter, "Target", nullptr), "Target is there");
+        // A plug-in's message arrives in the next frame.
+        OrvixSendMessage("Receiver", "TakeText", "puck");
+        player.Frame();
+        const std::vector<std::string> frame = Filtered(TakeTrace(), { "Receiver", "Target" });
+        Check(frame == std::vector<std::string>{ "Target ends", "Receiver TakeText puck" }, "the next frame:\n" + Joined(frame));
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, CallsByNameConvertTheirArgument)
+    {
+        EXPECT_EXIT(MessageScenario(), testing::ExitedWithCode(0), "");
+    }
+}
