@@ -8,6 +8,16 @@ namespace
     GraphicsCaps s_GraphicsCaps;
 }
 
+GraphicsCaps::GraphicsCaps()
+{
+    // Engine texture formats up to 21 and the two default render-texture formats count as
+    // supported until a device says otherwise.
+    for (int format = 0; format <= 21; ++format)
+        supportsTextureFormat[format] = true;
+    supportsRenderTextureFormat[7] = true;
+    supportsRenderTextureFormat[9] = true;
+}
+
 GraphicsCaps& GetGraphicsCaps()
 {
     return s_GraphicsCaps;

@@ -1,4 +1,5 @@
-// The process-wide record of what the graphics device can do, filled when the device is created.
+// The process-wide record of what the graphics device can do, filled when the device is created
+// over the construction defaults below; API devices leave the fields they do not know as they are.
 #pragma once
 
 #include <string>
@@ -7,7 +8,7 @@
 
 typedef std::basic_string<char, std::char_traits<char>, LabelAllocator<char, kMemGfxDevice>> GraphicsCapsString;
 
-// OpenGL ES levels of the capabilities record.
+// OpenGL ES levels of the capabilities record; the GL API levels 1 to 4 of the GLES device.
 enum GraphicsCapsGLESLevel
 {
     kGLESLevelNone = 0,
@@ -17,11 +18,111 @@ enum GraphicsCapsGLESLevel
     kGLESLevel31AEP = 4,
 };
 
+enum
+{
+    // Engine texture formats 0 .. 59 and render-texture formats 0 .. 19.
+    kCapsTextureFormatCount = 60,
+    kCapsRenderTextureFormatCount = 20,
+    kCapsMaxShaderTargets = 10,
+};
+
+// What only the OpenGL ES device fills and reads.
+struct GraphicsCapsGLES
+{
+    int level = 0;
+    bool forceClamped = false;
+    int maxVertexAttribs = 0;
+    int maxSamples = 1;
+    bool vertexTextures = false;
+    int maxUniformBufferBindings = 0;
+    int maxTransformFeedbackBuffers = 0;
+    int maxShaderStorageBindings = 0;
+    int maxAtomicCounterBindings = 0;
+    int maxUniformBlockSize = 0;
+    int maxVertexUniformComponents = 0;
+    int glesMajorVersion = 0;
+    // 0 none, 1 the EXT form, 2 the ARB or core form.
+    int directStateAccess = 0;
+    GraphicsCapsString shaderTargets[kCapsMaxShaderTargets];
+    int shaderTargetCount = 0;
+    int backBufferFormat = 0;
+    unsigned maxSamplesQuery = 0;
+    unsigned halfFloatType = 0;
+    unsigned sRGBFormat = 0;
+    int copyTargetIndex = 0;
+    bool isPowerVR = false;
+    bool isMali = false;
+    bool isAdreno = false;
+    bool isTegra = false;
+    bool isIntel = false;
+    bool isAMD = false;
+    bool isVivante = false;
+    bool invalidateDontCare = false;
+    bool clearDontCare = false;
+    bool bufferTargetsByKind = false;
+    bool highpInFragment = false;
+    bool uniformBufferSkinning = false;
+    bool hasSRGB = false;
+    bool hasSRGBDecode = false;
+    bool hasSRGBFormats = false;
+    bool hasPVRTCSRGB = false;
+    bool hasES20Compatibility = false;
+    bool hasES30Compatibility = false;
+    bool hasES31Compatibility = false;
+    bool hasGeometryShaders = false;
+    bool hasTessellation = false;
+    bool hasUniformBuffers = false;
+    bool hasDebugLabels = false;
+    bool hasFramebufferBlit = false;
+    bool hasMultisampleFramebuffer = false;
+    bool hasSRGBWriteControl = false;
+    bool hasScaledMultisampleBlit = false;
+    bool hasInvalidateFramebuffer = false;
+    bool hasDrawBuffers = false;
+    bool explicitDrawBufferForEmpty = false;
+    bool hasDepth24 = false;
+    // 0 none, 1 BGRA only, 2 full.
+    int textureSwizzle = 0;
+    bool hasTextureStorage = false;
+    bool isNotDesktop = false;
+    bool hasHalfFloatLinear = false;
+    bool hasFloatLinear = false;
+    bool hasMultisampledTextures = false;
+    bool isDesktopContext = false;
+    bool hasES2TextureStorage = false;
+    bool hasSamplerObjects = false;
+    bool hasMapBuffer = false;
+    bool hasMapBufferRange = false;
+    bool hasBufferCopy = false;
+    bool hasIndirectParameters = false;
+    bool hasQueryBufferObjects = false;
+    bool isComputeLevelES = false;
+    bool hasDrawIndirect = false;
+    bool hasMultiDrawIndirect = false;
+    bool hasBaseVertexDraws = false;
+    bool hasStencilTexturing = false;
+    bool hasInternalFormatQuery = false;
+    bool hasNVDepthNonLinear = false;
+    bool hasNVCoverageSample = false;
+    bool hasImplementationReadFormat = false;
+    int glMajorVersion = 0;
+    int glMinorVersion = 0;
+    bool hasRenderToMipLevels = false;
+    bool hasRGTextures = false;
+    bool hasHalfFloatTextures = false;
+    bool hasFloatTextures = false;
+    bool hasFloatColorBuffers = false;
+    bool hasHalfFloatColorBuffers = false;
+};
+
 struct GraphicsCaps
 {
+    GraphicsCaps();
+
     GraphicsCapsString rendererString;
     GraphicsCapsString vendorString;
     GraphicsCapsString versionString;
+    GraphicsCapsString fixedVersionString;
     GraphicsCapsString driverVersionString;
     // As reported by the driver; CheckGPUSupport compares major * 10 + minor.
     int driverMajorVersion = 0;
@@ -31,11 +132,82 @@ struct GraphicsCaps
     int shaderLevel = 0;
     float videoMemoryMB = 0.0f;
 
+    // Limits: small until a device reports its own.
+    int maxAnisoLevel = 1;
+    bool hasAnisoFilter = false;
+    int maxTexUnits = 1;
+    int maxTexImageUnits = 1;
+    int maxTexCoords = 1;
+    int maxTextureSize = 256;
+    int maxCubeMapSize = 64;
+    int maxRenderTextureSize = 128;
+    int maxRenderTargets = 1;
+    // 0 none, 1 restricted, 2 full; the second copy is what render textures read.
+    int npot = 0;
+    int npotRenderTextures = 0;
+
+    bool hasStereo = false;
+    bool hasMSAARenderTargets = false;
+    bool hasImplicitMSAAResolve = false;
+    bool hasBlendMinMax = false;
+    bool hasAdvancedBlend = false;
+    bool hasAdvancedBlendCoherent = false;
+    bool hasBlendLogicOps = false;
+    bool hasBlendSrcDstColor = false;
+    bool hasSeparateAlphaBlend = false;
+    bool hasBlendSubtract = false;
+    bool hasS3TC = false;
+    bool hasTimerQuery = false;
+    bool has3DTextures = false;
+    bool hasComputeShaders = false;
+    bool hasInstancing = false;
+    bool has3DRenderTextures = false;
+    bool hasPackedDepthStencil = false;
+    bool hasPackedDepthStencil2 = false;
+    bool hasDepthStencilTextures = false;
+    bool hasDepthTextures = false;
+    bool hasDepthRenderTextures = false;
+    // Native shadow-map comparison, and the second copy that is on by default.
+    bool hasShadowMaps = false;
+    bool hasShadowSamplers2 = true;
+    bool hasHalfFloatVertexData = false;
+    bool hasStreamOutput = false;
+    bool isES20Level = false;
+    // Desktop OpenGL: the general flag and the two fields that are on by default.
+    bool isDesktopGL = false;
+    bool isDesktopGL2 = true;
+    bool isDesktopGL3 = true;
+    bool hasTextureMaxLevel = false;
+    bool isNotES20 = false;
+    bool hasDontCareLoads = false;
+    // Shader channels every vertex-format lookup lets through.
+    unsigned alwaysAcceptedChannelMask = 0;
+    // When set, projections keep the GL clip conventions and vertical UV scales are not flipped.
+    bool usesOpenGLConventions = false;
+    bool hasRenderToTexture = false;
+    bool hasMipmappedRenderTextures = false;
+    bool hasCubeRenderTextures = false;
+    bool hasPartialViewportClear = false;
     // sRGB reads and writes; the player settings' linear colour space needs it.
     bool hasSRGBReadWrite = false;
-    // The two capability bytes the hardware statistics report encodes.
-    bool hasRenderToTexture = false;
-    bool hasShadowMaps = false;
+    bool hasSRGBWriteFlag2 = false;
+    bool hasSRGBWriteFlag3 = false;
+    bool hasDeferredRenderLoops = false;
+    bool hasDeferredShading = false;
+    bool hasDeferredPassesInRuntimeShaders = false;
+    bool hasDebugOutput = false;
+    bool hasDebugOutput2 = false;
+    bool hasDebugOutput3 = false;
+    bool hasNativeQuads = false;
+    bool useDynamicVBOForImmediate = false;
+    bool immediateOnGenericAttributes = false;
+    bool hasMultipleRenderTargets = false;
+
+    bool supportsTextureFormat[kCapsTextureFormatCount] = {};
+    bool supportsRenderTextureFormat[kCapsRenderTextureFormatCount] = {};
+    bool supportsRandomWriteFormat[kCapsRenderTextureFormatCount] = {};
+
+    GraphicsCapsGLES gles;
 };
 
 // The one record, with its defaults until a device fills it.
