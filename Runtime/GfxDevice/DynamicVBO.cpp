@@ -200,6 +200,9 @@ bool DynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxInd
     chunk.hasIndices = maxIndices != 0;
     chunk.vertexCount = int32_t(maxVertices);
     chunk.indexCount = int32_t(maxIndices);
+    // A handle used again must not end the writes of buffers its last chunk mapped.
+    chunk.vertexBuffer = nullptr;
+    chunk.indexBuffer = nullptr;
     uint32_t indexBytes = maxIndices * 2;
 
     bool ok = true;

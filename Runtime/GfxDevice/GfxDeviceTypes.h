@@ -74,14 +74,19 @@ struct GfxBlendState
     uint8_t blendOp = 0;
     uint8_t blendOpAlpha = 0;
     uint8_t alphaToMask = 0;
+
+    // Field by field: the padding byte holds nothing.
+    bool operator==(const GfxBlendState&) const = default;
 };
-static_assert(sizeof(GfxBlendState) == 12, "blend descriptions are compared and copied as bytes");
+static_assert(sizeof(GfxBlendState) == 12, "blend descriptions are copied byte for byte");
 
 struct GfxDepthState
 {
     uint8_t depthWrite = 1;
     // Compare function 0 to 8; 0 disables the depth test.
     uint8_t depthFunc = 4;
+
+    bool operator==(const GfxDepthState&) const = default;
 };
 
 struct GfxStencilState
@@ -97,8 +102,10 @@ struct GfxStencilState
     uint8_t stencilPassOpBack = 0;
     uint8_t stencilFailOpBack = 0;
     uint8_t stencilZFailOpBack = 0;
+
+    bool operator==(const GfxStencilState&) const = default;
 };
-static_assert(sizeof(GfxStencilState) == 11, "stencil descriptions are compared and copied as bytes");
+static_assert(sizeof(GfxStencilState) == 11, "stencil descriptions are copied byte for byte");
 
 struct GfxRasterState
 {
@@ -106,6 +113,8 @@ struct GfxRasterState
     int32_t cullMode = 2;
     int32_t depthBias = 0;
     float slopeDepthBias = 0.0f;
+
+    bool operator==(const GfxRasterState&) const = default;
 };
 
 // Device state objects, one per distinct description, owned by the device that made them; each
@@ -158,6 +167,8 @@ struct RenderTargetSetup
     uint8_t colorStoreAction[kMaxSupportedRenderTargets];
     uint8_t depthLoadAction;
     uint8_t depthStoreAction;
+
+    bool operator==(const RenderTargetSetup&) const = default;
 };
 
 // One bound texture of SetTextures.

@@ -108,7 +108,7 @@ const Object* NullGfxDevice::FindOrCreateState(std::vector<Object*, LabelAllocat
 {
     for (Object* state : states)
     {
-        if (std::memcmp(&state->sourceState, &description, sizeof(Description)) == 0)
+        if (state->sourceState == description)
             return state;
     }
     Object* created = ORVIX_NEW(Object, kMemGfxDevice)();
@@ -408,7 +408,7 @@ void NullGfxDevice::SkinOnGPU(const VertexStreamSource&, const VertexChannelsLay
 
 void NullGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
 {
-    if (std::memcmp(&setup, &m_ActiveTargets, sizeof(setup)) == 0)
+    if (setup == m_ActiveTargets)
         return;
     m_ActiveTargets = setup;
     m_Stats.AddRenderTargetSwitch();

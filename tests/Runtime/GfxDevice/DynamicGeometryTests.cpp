@@ -60,6 +60,13 @@ namespace
         ASSERT_EQ(1u, device.draws.size());
         EXPECT_EQ(kPrimitiveTriangles, device.draws[0].range.topology);
         EXPECT_EQ(12, device.draws[0].range.indexCount);
+
+        // The same handle again, without indices: only its vertex write is ended.
+        device.ClearRecords();
+        ASSERT_TRUE(vbo.GetChunk(12, 4, 0, kPrimitiveTriangles, quads));
+        vbo.ReleaseChunk(quads, 4, 0);
+        EXPECT_EQ(1u, device.CountCalls("EndVertexBufferWrite"));
+        EXPECT_EQ(0u, device.CountCalls("EndIndexBufferWrite"));
         device.RecycleDynamicVBO();
     }
 
