@@ -1,6 +1,9 @@
 // Creation, lookup and destruction of the process's graphics device.
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
+#include <pthread.h>
+
+#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/TextureSettings.h"
@@ -8,16 +11,25 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/GfxDevice/PluginInterfaceRegistry.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 
 namespace
 {
-    // Created and destroyed on the main thread; other threads only read it while it lives.
+    // Created and destroyed on the main thread; other threads only read them while they live.
     GfxDevice* s_GfxDevice = nullptr;
+    GfxDevice* s_RealGfxDevice = nullptr;
+    pthread_t s_DeviceThread;
+    bool s_HasDeviceThread = false;
+    int32_t s_ThreadingMode = 0;
+    GfxDeviceFactory s_GLESFactory = nullptr;
+    GfxDeviceFactory s_MetalFactory = nullptr;
+    constinit GfxDeviceCallbacks s_Callbacks;
 
     void ForwardTextureParams(GfxDevice& device, uint32_t textureID, int32_t dimension, int32_t filterMode,
-        int32_t wrapMode, int32_t anisoLevel, float mipBias, bool flag1, bool flag2)
+        int32_t wrapMode, int32_t anisoLevel, float mipBias, bool hasMipMaps, bool linear)
     {
-        device.SetTextureParams(textureID, dimension, filterMode, wrapMode, anisoLevel, mipBias, flag1, flag2);
+        device.SetTextureParams(TextureID(textureID), dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps, linear ? 1 : 0);
     }
 
     GfxDevice* CreateNullGfxDevice()
@@ -35,6 +47,7 @@ GfxDevice* InitializeGfxDevice(int api, bool batchMode)
         ErrorString("InitializeGfxDevice called while a graphics device exists");
         return s_GfxDevice;
     }
+    EngineCallbacks::Get().gfxDeviceStartup.Invoke();
 
     GfxDevice* device = nullptr;
     if (api == kRenderingAPINone)
@@ -46,16 +59,53 @@ GfxDevice* InitializeGfxDevice(int api, bool batchMode)
     }
     else
     {
-        const int renderer = GfxRendererFromRenderingAPI(api);
-        if (renderer < 0)
-            ErrorString(Format("Unknown rendering API %d", api));
-        else
-            ErrorString(Format("The graphics device for renderer %d is not part of this build", renderer));
+        const int mapped = GfxRendererFromRenderingAPI(api);
+        const int32_t renderer = mapped < 0 ? kGfxRendererNull : mapped;
+        // The direct bit: on this platform the engine always holds the API device itself.
+        device = CreateGfxDevice(renderer, kGfxCreateDirect);
+        if (device == nullptr)
+        {
+            if (mapped < 0)
+                ErrorString(Format("Unknown rendering API %d", api));
+            else
+                ErrorString(Format("The graphics device for renderer %d could not be created", renderer));
+        }
     }
 
-    if (device != nullptr)
-        SetGfxDevice(device);
+    if (device == nullptr)
+        return nullptr;
+    SetGfxDevice(device);
+    TextureIdMap::Create();
     return device;
+}
+
+GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags)
+{
+    if ((flags & kGfxCreateDirect) != 0)
+        return CreateRealGfxDevice(renderer, (flags & kGfxCreateFactoryFlag) != 0);
+    ErrorString("A threaded graphics client was requested, but this build only creates API devices directly");
+    s_ThreadingMode = 0;
+    return nullptr;
+}
+
+GfxDevice* CreateRealGfxDevice(int32_t renderer, bool factoryFlag)
+{
+    GfxDeviceFactory factory = nullptr;
+    if (IsGLESRenderer(renderer))
+        factory = s_GLESFactory;
+    else if (renderer == kGfxRendererMetal)
+        factory = s_MetalFactory;
+    return factory != nullptr ? factory(renderer, factoryFlag) : nullptr;
+}
+
+void SetGLESDeviceFactory(GfxDeviceFactory factory)
+{
+    s_GLESFactory = factory;
+}
+
+void SetMetalDeviceFactory(GfxDeviceFactory factory)
+{
+    s_MetalFactory = factory;
 }
 
 void SetGfxDevice(GfxDevice* device)
@@ -73,12 +123,15 @@ void SetGfxDevice(GfxDevice* device)
     {
         SetTextureParameterHooks(nullptr);
     }
+    // Plugins see the renderer of the device that runs, and "no device" only while none does.
+    SetPluginGraphicsRenderer(device != nullptr ? device->GetRenderer() : kGfxRendererNull);
     ORVIX_DELETE(previous, kMemGfxDevice);
 }
 
 void DestroyGfxDevice()
 {
     SetGfxDevice(nullptr);
+    TextureIdMap::Destroy();
     ResetGraphicsCaps();
 }
 
@@ -99,5 +152,52 @@ GfxDevice* GetGfxDevicePtr()
 
 GfxDevice& GetRealGfxDevice()
 {
-    return *s_GfxDevice;
+    return s_RealGfxDevice != nullptr ? *s_RealGfxDevice : *s_GfxDevice;
+}
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    s_RealGfxDevice = device;
+    SetRealGfxDeviceThreadOwnership();
+}
+
+void SetRealGfxDeviceThreadOwnership()
+{
+    s_DeviceThread = pthread_self();
+    s_HasDeviceThread = true;
+}
+
+bool IsRealGfxDeviceThread()
+{
+    return s_HasDeviceThread && pthread_equal(s_DeviceThread, pthread_self()) != 0;
+}
+
+void DestroyRealGfxDevice()
+{
+    if (s_RealGfxDevice == nullptr)
+        return;
+    ORVIX_DELETE(s_RealGfxDevice, kMemGfxDevice);
+    s_RealGfxDevice = nullptr;
+}
+
+void SetGfxThreadingMode(int32_t mode)
+{
+    s_ThreadingMode = mode;
+}
+
+int32_t GetGfxThreadingMode()
+{
+    return s_ThreadingMode;
+}
+
+GfxDeviceCallbacks& GetGfxDeviceCallbacks()
+{
+    return s_Callbacks;
+}
+
+void InvokeGfxDeviceCallbacks()
+{
+    s_Callbacks.fontObjects.Invoke();
+    s_Callbacks.fontCaches.Invoke();
+    s_Callbacks.uiRebuild.Invoke();
 }

@@ -1,19 +1,49 @@
-// Creation, lookup and destruction of the process's graphics device.
+// Creation, lookup and destruction of the process's graphics device, the API device factories the
+// device libraries register, and the device callback lists.
 #pragma once
+
+#include <cstdint>
+
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 
 class GfxDevice;
 
 // Creates the device for the selected rendering API (RenderingAPI) and installs it. API 0 gives the
 // null device when batchMode is set (no window output); outside batch mode it means no API could be
-// created, which fails. APIs 2, 3 and 4 map to renderers 8, 11 and 16. Rendering is never threaded:
-// no threaded client exists, so GetGfxDevice and GetRealGfxDevice answer the same device. Null, after
-// a logged error, when nothing was created; a device already installed stays and is returned.
+// created, which fails. APIs 2, 3 and 4 map to renderers 8, 11 and 16 and reach the factories the
+// GLES and Metal libraries registered; any other number maps to renderer 4, for which no API device
+// exists, so creation fails. Runs the engine's graphics-device start-up callbacks first and creates
+// the texture-ID map. Null, after a logged error, when nothing was created; a device already
+// installed stays and is returned.
 GfxDevice* InitializeGfxDevice(int api, bool batchMode);
 
+// Creation flags of CreateGfxDevice.
+enum GfxDeviceCreationFlags : uint32_t
+{
+    kGfxCreateThreaded = 1,
+    kGfxCreateFactoryFlag = 2,
+    kGfxCreateDirect = 4,
+    kGfxCreateNoRealDevice = 8,
+};
+
+// With kGfxCreateDirect the real device itself; a threaded client is not part of this build, so
+// any other request fails (logged) and the threading mode becomes 0.
+GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags);
+// Renderers 8, 11 and 17 reach the GLES factory, 16 the Metal factory; null for every other
+// renderer and for a renderer whose factory is not registered.
+GfxDevice* CreateRealGfxDevice(int32_t renderer, bool factoryFlag);
+
+// A factory creates its device under kMemGfxDevice and fills the capability record; null when the
+// API device cannot start.
+typedef GfxDevice* (*GfxDeviceFactory)(int32_t renderer, bool factoryFlag);
+void SetGLESDeviceFactory(GfxDeviceFactory factory);
+void SetMetalDeviceFactory(GfxDeviceFactory factory);
+
 // Installs a device created under kMemGfxDevice and takes ownership; the one installed before is
-// destroyed. Null leaves no device. Installing also routes texture sampler settings to the device.
+// destroyed. Null leaves no device. Installing also routes texture sampler settings to the device
+// and tells plugins the renderer in use.
 void SetGfxDevice(GfxDevice* device);
-// Destroys the installed device, if any, and resets the capabilities record.
+// Destroys the installed device, if any, the texture-ID map, and resets the capabilities record.
 void DestroyGfxDevice();
 
 bool IsGfxDeviceCreated();
@@ -21,5 +51,22 @@ bool IsGfxDeviceCreated();
 GfxDevice& GetGfxDevice();
 // Null when there is none.
 GfxDevice* GetGfxDevicePtr();
-// The device that carries out the work (a worker-side device when rendering is threaded).
+// The registered real device, else the global one.
 GfxDevice& GetRealGfxDevice();
+// Registers the real device a render thread owns and records the calling thread as its owner.
+void SetRealGfxDevice(GfxDevice* device);
+void SetRealGfxDeviceThreadOwnership();
+bool IsRealGfxDeviceThread();
+void DestroyRealGfxDevice();
+void SetGfxThreadingMode(int32_t mode);
+int32_t GetGfxThreadingMode();
+
+// Lists the text and UI modules fill; fired after the device reloaded its resources.
+struct GfxDeviceCallbacks
+{
+    CallbackArray fontObjects;
+    CallbackArray fontCaches;
+    CallbackArray uiRebuild;
+};
+GfxDeviceCallbacks& GetGfxDeviceCallbacks();
+void InvokeGfxDeviceCallbacks();

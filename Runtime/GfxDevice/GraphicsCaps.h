@@ -1,4 +1,5 @@
-// The process-wide record of what the graphics device can do, filled when the device is created.
+// The process-wide record of what the graphics device can do, filled when the device is created
+// over the construction defaults below; API devices leave the fields they do not know as they are.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 typedef std::basic_string<char, std::char_traits<char>, LabelAllocator<char, kMemGfxDevice>> GraphicsCapsString;
 
-// OpenGL ES levels of the capabilities record.
+// OpenGL ES levels of the capabilities record; the GL API levels 1 to 4 of the GLES device.
 enum GraphicsCapsGLESLevel
 {
     kGLESLevelNone = 0,
@@ -18,11 +19,21 @@ enum GraphicsCapsGLESLevel
     kGLESLevel31AEP = 4,
 };
 
+enum
+{
+    // Engine texture formats 0 .. 61 and render-texture formats 0 .. 19.
+    kCapsTextureFormatCount = 62,
+    kCapsRenderTextureFormatCount = 20,
+};
+
 struct GraphicsCaps
 {
+    GraphicsCaps();
+
     GraphicsCapsString rendererString;
     GraphicsCapsString vendorString;
     GraphicsCapsString versionString;
+    GraphicsCapsString fixedVersionString;
     GraphicsCapsString driverVersionString;
     // As reported by the driver; CheckGPUSupport compares major * 10 + minor.
     int driverMajorVersion = 0;
@@ -32,71 +43,83 @@ struct GraphicsCaps
     int shaderLevel = 0;
     float videoMemoryMB = 0.0f;
 
-    // sRGB reads and writes; the player settings' linear colour space needs it.
-    bool hasSRGBReadWrite = false;
-    // The two capability bytes the hardware statistics report encodes.
-    bool hasRenderToTexture = false;
-    bool hasShadowMaps = false;
-
-    // ---- limits and feature flags an API device fills (defaults: the least any device offers) ----
-    GraphicsCapsString fixedVersionString;
-    int maxTextureUnits = 8;
-    int maxTextureImageUnits = 8;
-    int maxTextureCoords = 8;
-    int maxTextureSize = 256;
-    int maxCubeMapSize = 256;
-    int maxRenderTextureSize = 128;
-    int maxMRTs = 1;
+    // Limits: small until a device reports its own.
     int maxAnisoLevel = 1;
     bool hasAnisoFilter = false;
-    // 0 none, 1 restricted (no mip maps, clamp only), 2 full.
+    int maxTexUnits = 1;
+    int maxTexImageUnits = 1;
+    int maxTexCoords = 1;
+    int maxTextureSize = 256;
+    int maxCubeMapSize = 64;
+    int maxRenderTextureSize = 128;
+    int maxRenderTargets = 1;
+    // 0 none, 1 restricted, 2 full; the second copy is what render textures read.
     int npot = 0;
-    int npotRT = 0;
+    int npotRenderTextures = 0;
+
     bool hasStereo = false;
-    bool hasRenderTargetMSAA = false;
+    bool hasMSAARenderTargets = false;
+    bool hasImplicitMSAAResolve = false;
     bool hasBlendMinMax = false;
-    bool hasBlendAdvanced = false;
-    bool hasBlendAdvancedCoherent = false;
+    bool hasAdvancedBlend = false;
+    bool hasAdvancedBlendCoherent = false;
+    bool hasBlendLogicOps = false;
     bool hasBlendSrcDstColor = false;
     bool hasSeparateAlphaBlend = false;
-    bool hasBlendSub = false;
-    bool hasBlendLogicOps = false;
-    bool hasS3TCCompression = false;
+    bool hasBlendSubtract = false;
+    bool hasS3TC = false;
     bool hasTimerQuery = false;
-    bool has3DTexture = false;
+    bool has3DTextures = false;
     bool hasComputeShaders = false;
     bool hasInstancing = false;
-    bool hasRenderTo3DTexture = false;
+    bool has3DRenderTextures = false;
     bool hasPackedDepthStencil = false;
-    bool hasStencilInDepthTexture = false;
-    bool hasNativeDepthTexture = false;
-    bool hasRenderToDepthTexture = false;
-    bool hasNativeShadowMap = false;
-    bool hasShadowSamplers = true;
-    bool hasHalfVertexData = false;
-    bool hasStreamOut = false;
-    bool isGLES20 = false;
+    bool hasPackedDepthStencil2 = false;
+    bool hasDepthStencilTextures = false;
+    bool hasDepthTextures = false;
+    bool hasDepthRenderTextures = false;
+    // Native shadow-map comparison, and the second copy that is on by default.
+    bool hasShadowMaps = false;
+    bool hasShadowSamplers2 = true;
+    bool hasHalfFloatVertexData = false;
+    bool hasStreamOutput = false;
+    bool isES20Level = false;
+    // Desktop OpenGL: the general flag and the two fields that are on by default.
     bool isDesktopGL = false;
+    bool isDesktopGL2 = true;
+    bool isDesktopGL3 = true;
     bool hasTextureMaxLevel = false;
-    bool isNotGLES20 = false;
+    bool isNotES20 = false;
     bool hasDontCareLoads = false;
-    uint32_t alwaysAcceptedChannelMask = 0;
-    bool usesOpenGLTextureCoords = false;
-    bool hasRenderToCubemap = false;
-    bool hasMipmappedRenderTexture = false;
-    bool hasClearOfPartialViewport = true;
-    bool hasSRGBWrites = false;
+    // Shader channels every vertex-format lookup lets through.
+    unsigned alwaysAcceptedChannelMask = 0;
+    // When set, projections keep the GL clip conventions and vertical UV scales are not flipped.
+    bool usesOpenGLConventions = false;
+    bool hasRenderToTexture = false;
+    bool hasMipmappedRenderTextures = false;
+    bool hasCubeRenderTextures = false;
+    bool hasPartialViewportClear = false;
+    // sRGB reads and writes; the player settings' linear colour space needs it.
+    bool hasSRGBReadWrite = false;
+    bool hasSRGBWriteFlag2 = false;
+    bool hasSRGBWriteFlag3 = false;
     bool hasDeferredRenderLoops = false;
+    bool hasDeferredShading = false;
+    bool hasDeferredPassesInRuntimeShaders = false;
     bool hasDebugOutput = false;
+    bool hasDebugOutput2 = false;
+    bool hasDebugOutput3 = false;
+    bool hasNativeQuads = false;
+    bool useDynamicVBOForImmediate = false;
+    bool immediateOnGenericAttributes = false;
+    bool hasMultipleRenderTargets = false;
     bool hasRenderToMipLevels = false;
-    // Per engine texture format (0..61) and render-texture format (0..19).
-    bool supportsTextureFormat[62] = {};
-    bool supportsRenderTextureFormat[20] = {};
-    bool supportsRandomWriteFormat[20] = {};
+
+    bool supportsTextureFormat[kCapsTextureFormatCount] = {};
+    bool supportsRenderTextureFormat[kCapsRenderTextureFormatCount] = {};
+    bool supportsRandomWriteFormat[kCapsRenderTextureFormatCount] = {};
 
     GraphicsCapsGLES gles;
-
-    GraphicsCaps();
 };
 
 // The one record, with its defaults until a device fills it.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 
 namespace
@@ -39,13 +41,21 @@ BuiltinShaderValues::BuiltinShaderValues()
 
 const Vector4f& BuiltinShaderValues::GetVector(int32_t slot) const
 {
-    return InRange(slot) ? m_Vectors[slot] : kZeroVector;
+    if (!InRange(slot))
+        return kZeroVector;
+    // The device's block is what programs read; without a device the own copy stands in.
+    if (GfxDevice* device = GetGfxDevicePtr())
+        return device->GetBuiltinParamValues().vectors[slot];
+    return m_Vectors[slot];
 }
 
 void BuiltinShaderValues::SetVector(int32_t slot, const Vector4f& value)
 {
-    if (InRange(slot))
-        m_Vectors[slot] = value;
+    if (!InRange(slot))
+        return;
+    m_Vectors[slot] = value;
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->GetBuiltinParamValues().vectors[slot] = value;
 }
 
 void BuiltinShaderValues::Reset()

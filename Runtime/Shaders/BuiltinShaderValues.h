@@ -1,10 +1,13 @@
-// The built-in parameter block: the vector values the engine itself writes for every shader
-// (time, colour-space constants, lights ...), one slot per built-in vector parameter.
+// The writer of the device's built-in parameter block: the vector values the engine itself writes
+// for every shader (time, colour-space constants, lights ...), one slot per built-in vector
+// parameter. Writes reach the installed device's block and an own copy that stands in while no
+// device exists.
 #pragma once
 
 #include <cstdint>
 
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 
 enum BuiltinShaderVectorSlot : int32_t
 {
@@ -18,7 +21,7 @@ enum BuiltinShaderVectorSlot : int32_t
     kShaderVecColorSpaceLuminance = 86,
     kShaderVecLightGammaCorrectionConsts = 87,
     kShaderVecColorSpaceDielectricSpec = 98,
-    kBuiltinShaderVectorSlotCount = 116,
+    kBuiltinShaderVectorSlotCount = kBuiltinVectorCount,
 };
 
 class BuiltinShaderValues

@@ -74,3 +74,14 @@ public:
 template<class T, MemLabelId Label = kMemSTL>
 using IntHashMap = google::dense_hash_map<int32_t, T, IntHashFunction, std::equal_to<int32_t>,
     IntHashMapAllocator<std::pair<const int32_t, T>, Label>>;
+
+// Rebuilds the table in place: same hash settings and empty and deleted keys, every live entry
+// moved into fresh buckets, no deleted slots left. A table without buckets is left alone.
+template<class T, MemLabelId Label>
+void RehashIntHashMap(IntHashMap<T, Label>& map)
+{
+    if (map.bucket_count() == 0)
+        return;
+    IntHashMap<T, Label> fresh(map);
+    map.swap(fresh);
+}

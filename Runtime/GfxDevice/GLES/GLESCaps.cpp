@@ -144,69 +144,69 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     caps.hasAnisoFilter = caps.maxAnisoLevel > 1;
 
     const int units = std::min(c.Get(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
-    caps.maxTextureUnits = caps.maxTextureImageUnits = caps.maxTextureCoords = units;
+    caps.maxTexUnits = caps.maxTexImageUnits = caps.maxTexCoords = units;
     caps.maxTextureSize = c.Get(GL_MAX_TEXTURE_SIZE);
     caps.maxCubeMapSize = c.Get(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     caps.maxRenderTextureSize = c.Get(GL_MAX_RENDERBUFFER_SIZE);
 
     g.hasDrawBuffers = (level >= 2 && level != 5) || c.Ext("WEBGL_draw_buffers")
         || (c.Ext("GL_NV_draw_buffers") && c.Ext("GL_NV_fbo_color_attachments"));
-    caps.maxMRTs = g.hasDrawBuffers ? std::clamp(c.Get(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
+    caps.maxRenderTargets = g.hasDrawBuffers ? std::clamp(c.Get(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
 
     if (desktop || es3)
         caps.npot = 2;
     else
         caps.npot = (c.ExtNC("GL_OES_texture_npot") || c.ExtNC("GL_ARB_texture_non_power_of_two")) ? 2 : 1;
-    caps.npotRT = caps.npot;
+    caps.npotRenderTextures = caps.npot;
     caps.hasStereo = desktop && c.Get(GL_STEREO) == 1;
 
     g.hasMultisampleRenderToTexture = c.ExtNC("GL_EXT_multisampled_render_to_texture")
         || c.ExtNC("GL_IMG_multisampled_render_to_texture");
-    caps.hasRenderTargetMSAA = (level >= 2 && level <= 4) || desktop || g.hasMultisampleRenderToTexture
+    caps.hasMSAARenderTargets = (level >= 2 && level <= 4) || desktop || g.hasMultisampleRenderToTexture
         || c.ExtNC("GL_ARB_framebuffer_object") || c.ExtNC("GL_APPLE_framebuffer_multisample")
         || (c.ExtNC("GL_NV_framebuffer_multisample") && c.ExtNC("GL_NV_framebuffer_blit"));
     caps.hasBlendMinMax = !(es2 && !c.Ext("GL_EXT_blend_minmax"));
     const bool advancedAllowed = level == 4 || !c.clamped;
-    caps.hasBlendAdvanced = advancedAllowed && (c.Ext("GL_KHR_blend_equation_advanced") || c.Ext("GL_NV_blend_equation_advanced"));
-    caps.hasBlendAdvancedCoherent = c.ExtNC("GL_KHR_blend_equation_advanced_coherent") || c.ExtNC("GL_NV_blend_equation_advanced_coherent");
-    caps.hasS3TCCompression = c.ExtNC("GL_EXT_texture_compression_s3tc") || c.ExtNC("WEBGL_compressed_texture_s3tc")
+    caps.hasAdvancedBlend = advancedAllowed && (c.Ext("GL_KHR_blend_equation_advanced") || c.Ext("GL_NV_blend_equation_advanced"));
+    caps.hasAdvancedBlendCoherent = c.ExtNC("GL_KHR_blend_equation_advanced_coherent") || c.ExtNC("GL_NV_blend_equation_advanced_coherent");
+    caps.hasS3TC = c.ExtNC("GL_EXT_texture_compression_s3tc") || c.ExtNC("WEBGL_compressed_texture_s3tc")
         || c.ExtNC("WEBKIT_WEBGL_compressed_texture_s3tc");
     caps.hasTimerQuery = (level >= 7 && level <= 13) || c.ExtNC("GL_ARB_timer_query") || c.ExtNC("GL_NV_timer_query")
         || c.ExtNC("GL_EXT_disjoint_timer_query") || c.ExtNC("GL_INTEL_timer_query");
-    caps.has3DTexture = es2 ? c.Ext("GL_OES_texture_3D") : true;
+    caps.has3DTextures = es2 ? c.Ext("GL_OES_texture_3D") : true;
     caps.hasComputeShaders = level == 3 || level == 4 || (level >= 11 && level <= 13)
         || (c.ExtNC("GL_ARB_compute_shader") && c.ExtNC("GL_ARB_shader_image_load_store") && c.ExtNC("GL_ARB_shader_storage_buffer_object"));
     caps.hasInstancing = desktop || es3 || c.ExtNC("GL_NV_draw_instanced") || c.ExtNC("GL_EXT_draw_instanced")
         || c.ExtNC("GL_ARB_draw_instanced");
-    caps.hasRenderTo3DTexture = caps.has3DTexture && caps.hasComputeShaders;
+    caps.has3DRenderTextures = caps.has3DTextures && caps.hasComputeShaders;
     caps.hasPackedDepthStencil = es2 ? (c.Ext("GL_OES_packed_depth_stencil") || c.Ext("GL_EXT_packed_depth_stencil")) : true;
     g.hasPackedDepthStencil = caps.hasPackedDepthStencil;
     if (level >= 2 && level <= 13 && level != 5)
-        caps.hasStencilInDepthTexture = true;
+        caps.hasDepthStencilTextures = true;
     else if (es2)
-        caps.hasStencilInDepthTexture = caps.hasPackedDepthStencil && (g.isAdreno ? c.Ext("GL_OES_depth_texture_cube_map") : true);
-    caps.hasNativeDepthTexture = es2
+        caps.hasDepthStencilTextures = caps.hasPackedDepthStencil && (g.isAdreno ? c.Ext("GL_OES_depth_texture_cube_map") : true);
+    caps.hasDepthTextures = es2
         ? (c.Ext("GL_OES_depth_texture") || c.Ext("GL_GOOGLE_depth_texture") || c.Ext("WEBGL_depth_texture")
               || c.Ext("GL_WEBGL_depth_texture") || c.Ext("GL_ARB_depth_texture"))
         : true;
-    caps.hasRenderToDepthTexture = caps.hasNativeDepthTexture && caps.hasStencilInDepthTexture;
-    caps.hasNativeShadowMap = es2 ? c.Ext("GL_EXT_shadow_samplers") : true;
-    caps.hasShadowSamplers = caps.hasNativeShadowMap;
-    caps.hasHalfVertexData = desktop || es3 || c.ExtNC("GL_OES_vertex_half_float");
-    caps.isGLES20 = es2;
+    caps.hasDepthRenderTextures = caps.hasDepthTextures && caps.hasDepthStencilTextures;
+    caps.hasShadowMaps = es2 ? c.Ext("GL_EXT_shadow_samplers") : true;
+    caps.hasShadowSamplers2 = caps.hasShadowMaps;
+    caps.hasHalfFloatVertexData = desktop || es3 || c.ExtNC("GL_OES_vertex_half_float");
+    caps.isES20Level = es2;
     caps.isDesktopGL = desktop;
     g.hasTextureMaxLevel = es2 ? c.Ext("GL_APPLE_texture_max_level") : true;
     caps.hasTextureMaxLevel = g.hasTextureMaxLevel;
-    caps.isNotGLES20 = !es2;
+    caps.isNotES20 = !es2;
     caps.hasDontCareLoads = true;
     caps.alwaysAcceptedChannelMask = 4;
-    caps.usesOpenGLTextureCoords = true;
+    caps.usesOpenGLConventions = true;
     caps.hasRenderToTexture = true;
-    caps.hasMipmappedRenderTexture = true;
-    caps.hasRenderToCubemap = true;
-    caps.hasClearOfPartialViewport = false;
-    caps.hasSRGBWrites = false;
-    caps.hasBlendSrcDstColor = caps.hasSeparateAlphaBlend = caps.hasBlendSub = true;
+    caps.hasMipmappedRenderTextures = true;
+    caps.hasCubeRenderTextures = true;
+    caps.hasPartialViewportClear = false;
+    caps.hasSRGBWriteFlag2 = false;
+    caps.hasBlendSrcDstColor = caps.hasSeparateAlphaBlend = caps.hasBlendSubtract = true;
     caps.hasBlendLogicOps = false;
     caps.hasDeferredRenderLoops = true;
     caps.hasDebugOutput = false;
@@ -224,7 +224,7 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
         g.maxTransformFeedbackBuffers = std::min(c.Get(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4);
     else
         g.maxTransformFeedbackBuffers = (desktop || es3) ? 1 : 0;
-    caps.hasStreamOut = g.maxTransformFeedbackBuffers > 0;
+    caps.hasStreamOutput = g.maxTransformFeedbackBuffers > 0;
     if (caps.hasComputeShaders)
     {
         g.maxShaderStorageBindings = std::min(c.Get(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
@@ -256,7 +256,7 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
         g.shaderTargets[g.shaderTargetCount++] = "gles3 ";
 
     g.maxSamplesQuery = c.Ext("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES;
-    if (caps.hasRenderTargetMSAA || g.hasMultisampleRenderToTexture)
+    if (caps.hasMSAARenderTargets || g.hasMultisampleRenderToTexture)
         g.maxSamples = std::max(c.Get(g.maxSamplesQuery), 1);
     g.halfFloatType = es2 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT;
     g.sRGBFormat = es2 ? GL_SRGB_ALPHA_EXT : GL_SRGB8_ALPHA8;
@@ -264,7 +264,7 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     g.hasSRGB = desktop || es3 || c.ExtNC("GL_EXT_sRGB") || c.ExtNC("GL_EXT_texture_sRGB");
     caps.hasSRGBReadWrite = g.hasSRGB;
     g.hasSRGBDecode = c.ExtNC("GL_EXT_texture_sRGB_decode");
-    g.hasSRGBFormats = desktop ? caps.hasS3TCCompression : c.Ext("GL_NV_sRGB_formats");
+    g.hasSRGBFormats = desktop ? caps.hasS3TC : c.Ext("GL_NV_sRGB_formats");
     g.hasSRGBDXT = g.hasSRGBFormats;
     g.hasPVRTCSRGB = level >= 1 && level <= 4 && c.Ext("GL_EXT_pvrtc_sRGB");
     g.hasGeometryShader = desktop || ((level == 4 || !c.clamped)
@@ -350,7 +350,7 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     caps.supportsTextureFormat[kTexFormatARGBFloat] = false;
     caps.supportsTextureFormat[kTexFormatBGR24] = desktop;
     caps.supportsTextureFormat[kTexFormatR16] = (level > 4 || c.Ext("GL_EXT_texture_norm16")) && g.textureSwizzle == 2;
-    const bool dxt = caps.hasS3TCCompression;
+    const bool dxt = caps.hasS3TC;
     caps.supportsTextureFormat[kTexFormatDXT1] = dxt || c.ExtNC("GL_EXT_texture_compression_dxt1") || c.ExtNC("GL_ANGLE_texture_compression_dxt1");
     caps.supportsTextureFormat[kTexFormatDXT3] = dxt || c.ExtNC("GL_CHROMIUM_texture_compression_dxt3") || c.ExtNC("GL_ANGLE_texture_compression_dxt3");
     caps.supportsTextureFormat[kTexFormatDXT5] = dxt || c.ExtNC("GL_CHROMIUM_texture_compression_dxt5") || c.ExtNC("GL_ANGLE_texture_compression_dxt5");
@@ -452,9 +452,9 @@ void InitRenderTextureFormatsGLES(GLESEntryPoints& api, GraphicsCaps& caps)
     bool* rt = caps.supportsRenderTextureFormat;
     auto probe = [&](int format) { return ProbeRenderTexture(api, caps, format); };
     rt[0] = true;
-    rt[1] = caps.hasNativeDepthTexture;
+    rt[1] = caps.hasDepthTextures;
     rt[2] = g.hasHalfFloatColorBuffer && probe(2);
-    rt[3] = caps.hasNativeShadowMap;
+    rt[3] = caps.hasShadowMaps;
     rt[4] = probe(4);
     rt[5] = probe(5);
     rt[6] = probe(6);

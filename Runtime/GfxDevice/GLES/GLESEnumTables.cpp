@@ -187,7 +187,7 @@ void BuildGLESEnumTables(const GraphicsCaps& caps, GLESEnumTables& t)
     t.textureTargets[0] = kGLESUnsupported;
     t.textureTargets[1] = kGLESUnsupported;
     t.textureTargets[2] = GL_TEXTURE_2D;
-    t.textureTargets[3] = caps.has3DTexture ? GL_TEXTURE_3D : kGLESUnsupported;
+    t.textureTargets[3] = caps.has3DTextures ? GL_TEXTURE_3D : kGLESUnsupported;
     t.textureTargets[4] = GL_TEXTURE_CUBE_MAP;
     GetGLESTextureFormatTable(GetGLESFormatConditions(caps), t.formats);
 

@@ -77,7 +77,7 @@ void GLESEntryPoints::ResetState(const GLESContextRecord* context)
     if (g.hasSRGBWriteControl)
         Disable(kGLESCapFramebufferSRGB);
     Enable(kGLESCapDither);
-    if (desktop && caps.hasRenderTargetMSAA)
+    if (desktop && caps.hasMSAARenderTargets)
         Enable(kGLESCapMultisample);
     if (g.hasSeamlessCubemap)
         Enable(kGLESCapTextureCubeMapSeamless);
@@ -102,7 +102,7 @@ void GLESEntryPoints::ResetState(const GLESContextRecord* context)
     if (g.hasPolygonMode)
         SetPolygonMode(false);
 
-    const int units = std::min(caps.maxTextureUnits, int(kMaxTextureUnits));
+    const int units = std::min(caps.maxTexUnits, int(kMaxTextureUnits));
     for (int unit = 0; unit < kMaxTextureUnits; ++unit)
         m_TextureUnits[unit] = TextureUnit();
     if (g.hasSamplerObjects)
@@ -140,7 +140,7 @@ void GLESEntryPoints::ResetState(const GLESContextRecord* context)
         for (int i = 0; i < std::min(g.maxUniformBufferBindings, int(kMaxUniformBufferBindings)); ++i)
             GL_FN(glBindBufferBase)(GL_UNIFORM_BUFFER, GLuint(i), 0);
     }
-    if (caps.hasStreamOut)
+    if (caps.hasStreamOutput)
     {
         for (int i = 0; i < std::min(g.maxTransformFeedbackBuffers, int(kMaxTransformFeedbackBindings)); ++i)
             GL_FN(glBindBufferBase)(GL_TRANSFORM_FEEDBACK_BUFFER, GLuint(i), 0);
@@ -325,7 +325,7 @@ void GLESEntryPoints::SetDrawBuffers(int count, const uint32_t* buffers)
 uint32_t GLESEntryPoints::CreateRenderbuffer(int samples, uint32_t internalFormat, int width, int height)
 {
     const GraphicsCapsGLES& g = m_Caps->gles;
-    const bool multisample = samples > 1 && m_Caps->hasRenderTargetMSAA;
+    const bool multisample = samples > 1 && m_Caps->hasMSAARenderTargets;
     GLuint name = 0;
     if (g.directStateAccess == 2)
     {
@@ -374,7 +374,7 @@ void GLESEntryPoints::QueryFramebufferBits(GLESFramebufferBits& out)
     get(GL_DEPTH_BITS, &out.depth);
     if (m_Caps->hasPackedDepthStencil)
         get(GL_STENCIL_BITS, &out.stencil);
-    if (m_Caps->hasRenderTargetMSAA)
+    if (m_Caps->hasMSAARenderTargets)
     {
         get(GL_SAMPLES, &out.samples);
         get(GL_SAMPLE_BUFFERS, &out.sampleBuffers);
@@ -554,7 +554,7 @@ void GLESEntryPoints::AllocateTextureStorage(uint32_t name, int dimension, int l
         parameter(name, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         parameter(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         parameter(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (m_Caps->has3DTexture)
+        if (m_Caps->has3DTextures)
             parameter(name, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
         if (generateMips)
             Fn<GLESGenerateTextureMipmapProc>(kGLES_glGenerateTextureMipmap)(name);
@@ -618,7 +618,7 @@ void GLESEntryPoints::TexSubImage(uint32_t name, int dimension, int level, int f
     }
     else if (Translate(row.format, "texture format", format, externalFormat))
     {
-        if (dimension == 3 && m_Caps->has3DTexture)
+        if (dimension == 3 && m_Caps->has3DTextures)
             GL_FN(glTexSubImage3D)(target, level, x, y, z, width, height, depth, externalFormat, row.type, data);
         else
             GL_FN(glTexSubImage2D)(target, level, x, y, width, height, externalFormat, row.type, data);
@@ -652,7 +652,7 @@ void GLESEntryPoints::TexSubImage(uint32_t target, int dimension, int level, int
         GL_FN(glCompressedTexImage2D)(target, level, internalFormat, width, height, 0, size, data);
     else if (dimension == 3)
     {
-        if (m_Caps->has3DTexture)
+        if (m_Caps->has3DTextures)
             GL_FN(glTexImage3D)(target, level, GLint(internalFormat), width, height, depth, 0, row.format, row.type, data);
     }
     else
@@ -674,7 +674,7 @@ void GLESEntryPoints::SetTextureSamplerParams(uint32_t name, int dimension, int 
     auto parameteri = GL_FN(glTexParameteri);
     parameteri(target, GL_TEXTURE_WRAP_S, GLint(kGLESWrapModes[wrap]));
     parameteri(target, GL_TEXTURE_WRAP_T, GLint(kGLESWrapModes[wrap]));
-    if (m_Caps->has3DTexture)
+    if (m_Caps->has3DTextures)
         parameteri(target, GL_TEXTURE_WRAP_R, GLint(kGLESWrapModes[wrap]));
     parameteri(target, GL_TEXTURE_MAG_FILTER, GLint(kGLESMagFilters[filter]));
     parameteri(target, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
@@ -717,7 +717,7 @@ void GLESEntryPoints::DeleteGLTexture(int32_t& name)
     if (name == 0 || name == -1)
         return;
     const int activeUnit = m_ActiveUnit;
-    const int units = std::min(m_Caps->maxTextureUnits, int(kMaxTextureUnits));
+    const int units = std::min(m_Caps->maxTexUnits, int(kMaxTextureUnits));
     for (int unit = 0; unit < units; ++unit)
     {
         if (m_TextureUnits[unit].valid && m_TextureUnits[unit].name == uint32_t(name))
@@ -741,7 +741,7 @@ uint32_t GLESEntryPoints::CreateSampler(int filter, int wrap, int aniso)
     auto parameteri = GL_FN(glSamplerParameteri);
     parameteri(sampler, GL_TEXTURE_WRAP_S, GLint(kGLESWrapModes[wrap]));
     parameteri(sampler, GL_TEXTURE_WRAP_T, GLint(kGLESWrapModes[wrap]));
-    if (m_Caps->has3DTexture)
+    if (m_Caps->has3DTextures)
         parameteri(sampler, GL_TEXTURE_WRAP_R, GLint(kGLESWrapModes[wrap]));
     parameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(kGLESMagFilters[filter]));
     uint32_t minFilter = 0;

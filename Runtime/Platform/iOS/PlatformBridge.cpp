@@ -26,17 +26,17 @@ namespace
     StopFullScreenMovieFunction s_StopFullScreenMovie = nullptr;
 
     // Without a device the bridge itself is the keeper of the targets the shell sets.
-    RenderSurfaceBase* s_ActiveColor = nullptr;
-    RenderSurfaceBase* s_ActiveDepth = nullptr;
+    PlatformSurface* s_ActiveColor = nullptr;
+    PlatformSurface* s_ActiveDepth = nullptr;
     int32_t s_ActiveColorCount = 0;
-    RenderSurfaceBase* s_BackBufferColor = nullptr;
-    RenderSurfaceBase* s_BackBufferDepth = nullptr;
-    RenderSurfaceBase* s_FrameColor = nullptr;
-    RenderSurfaceBase* s_FrameDepth = nullptr;
+    PlatformSurface* s_BackBufferColor = nullptr;
+    PlatformSurface* s_BackBufferDepth = nullptr;
+    PlatformSurface* s_FrameColor = nullptr;
+    PlatformSurface* s_FrameDepth = nullptr;
 
     const int32_t kMaxAntiAliasing = 4;
 
-    void FillPlaceholder(RenderSurfaceBase& surface, bool isColor, const SurfaceDesc& desc)
+    void FillPlaceholder(PlatformSurface& surface, bool isColor, const SurfaceDesc& desc)
     {
         std::memset(&surface, 0, sizeof(surface));
         surface.width = desc.width;
@@ -47,9 +47,9 @@ namespace
     }
 
     // A surface that goes away must not stay recorded as a target.
-    void ForgetSurface(RenderSurfaceBase* surface)
+    void ForgetSurface(PlatformSurface* surface)
     {
-        for (RenderSurfaceBase** slot : { &s_ActiveColor, &s_ActiveDepth, &s_BackBufferColor, &s_BackBufferDepth, &s_FrameColor, &s_FrameDepth })
+        for (PlatformSurface** slot : { &s_ActiveColor, &s_ActiveDepth, &s_BackBufferColor, &s_BackBufferDepth, &s_FrameColor, &s_FrameDepth })
         {
             if (*slot == surface)
                 *slot = nullptr;
@@ -106,11 +106,11 @@ int GetRenderingAPI()
     return OrvixSelectedRenderingAPI();
 }
 
-RenderSurfaceBase* CreatePlaceholderSurface(RenderSurfaceBase* surface, bool isColor, const SurfaceDesc& desc)
+PlatformSurface* CreatePlaceholderSurface(PlatformSurface* surface, bool isColor, const SurfaceDesc& desc)
 {
     if (surface == nullptr)
     {
-        surface = ORVIX_NEW(RenderSurfaceBase, kMemGfxDevice)();
+        surface = ORVIX_NEW(PlatformSurface, kMemGfxDevice)();
     }
     else if (surface->textureID != 0)
     {
@@ -121,7 +121,7 @@ RenderSurfaceBase* CreatePlaceholderSurface(RenderSurfaceBase* surface, bool isC
     return surface;
 }
 
-void DestroySurface(RenderSurfaceBase* surface)
+void DestroySurface(PlatformSurface* surface)
 {
     if (surface == nullptr)
         return;
@@ -129,20 +129,20 @@ void DestroySurface(RenderSurfaceBase* surface)
     ORVIX_DELETE(surface, kMemGfxDevice);
 }
 
-void SetActiveSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void SetActiveSurface(PlatformSurface* color, PlatformSurface* depth)
 {
     s_ActiveColor = color;
     s_ActiveDepth = depth;
     s_ActiveColorCount = color != nullptr ? 1 : 0;
 }
 
-void SetRenderSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void SetRenderSurface(PlatformSurface* color, PlatformSurface* depth)
 {
     s_FrameColor = color;
     s_FrameDepth = depth;
 }
 
-void InstallBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void InstallBackBuffer(PlatformSurface* color, PlatformSurface* depth)
 {
     s_BackBufferColor = color;
     s_BackBufferDepth = depth;
@@ -151,19 +151,19 @@ void InstallBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     SetActiveSurface(color, depth);
 }
 
-void BlitSurface(RenderSurfaceBase*, RenderSurfaceBase* destinationColor, RenderSurfaceBase* destinationDepth)
+void BlitSurface(PlatformSurface*, PlatformSurface* destinationColor, PlatformSurface* destinationDepth)
 {
     // The draw itself belongs to an API device; the target change is the part every API shares.
     SetActiveSurface(destinationColor, destinationDepth);
 }
 
-RenderSurfaceBase* GetActiveColorSurface() { return s_ActiveColor; }
-RenderSurfaceBase* GetActiveDepthSurface() { return s_ActiveDepth; }
+PlatformSurface* GetActiveColorSurface() { return s_ActiveColor; }
+PlatformSurface* GetActiveDepthSurface() { return s_ActiveDepth; }
 int32_t GetActiveColorSurfaceCount() { return s_ActiveColorCount; }
-RenderSurfaceBase* GetBackBufferColorSurface() { return s_BackBufferColor; }
-RenderSurfaceBase* GetBackBufferDepthSurface() { return s_BackBufferDepth; }
-RenderSurfaceBase* GetFrameRenderColorSurface() { return s_FrameColor; }
-RenderSurfaceBase* GetFrameRenderDepthSurface() { return s_FrameDepth; }
+PlatformSurface* GetBackBufferColorSurface() { return s_BackBufferColor; }
+PlatformSurface* GetBackBufferDepthSurface() { return s_BackBufferDepth; }
+PlatformSurface* GetFrameRenderColorSurface() { return s_FrameColor; }
+PlatformSurface* GetFrameRenderDepthSurface() { return s_FrameDepth; }
 
 void ResetBridgeSurfaces()
 {

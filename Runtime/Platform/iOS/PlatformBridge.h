@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 // ---- player state ----
 
@@ -29,19 +30,9 @@ void StopPlatformSession();
 int OrvixSelectedRenderingAPI();
 int GetRenderingAPI();
 
-// The common description every graphics device's surface record begins with.
-struct RenderSurfaceBase
+// The shell's surface record: the device's common surface description and whether storage exists.
+struct PlatformSurface : RenderSurfaceBase
 {
-    uint32_t textureID;
-    int32_t width;
-    int32_t height;
-    int32_t depth;
-    int32_t samples;
-    uint32_t createFlags;
-    uint8_t loadState;
-    uint8_t discardPending;
-    bool isColor;
-    bool isBackBuffer;
     // 0 for a placeholder: a surface without storage.
     bool hasStorage;
 };
@@ -63,27 +54,27 @@ enum : uint32_t
 
 // With null: a new placeholder surface of desc's size. With an existing surface: its texture (if any)
 // is released, then the record is cleared and re-filled as a placeholder. Answers the surface.
-RenderSurfaceBase* CreatePlaceholderSurface(RenderSurfaceBase* surface, bool isColor, const SurfaceDesc& desc);
+PlatformSurface* CreatePlaceholderSurface(PlatformSurface* surface, bool isColor, const SurfaceDesc& desc);
 // Destroys a surface made by this bridge; null is ignored. Without a device there is no device-side
 // work, only the record is freed.
-void DestroySurface(RenderSurfaceBase* surface);
+void DestroySurface(PlatformSurface* surface);
 // The device's current render target (colour count 1 with a colour surface, else 0).
-void SetActiveSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void SetActiveSurface(PlatformSurface* color, PlatformSurface* depth);
 // The engine's back buffer for the frame.
-void SetRenderSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void SetRenderSurface(PlatformSurface* color, PlatformSurface* depth);
 // After a surface is (re)created: the pair becomes the back buffer, the screen manager gets the colour
 // surface's size, and the pair becomes the current render target.
-void InstallBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void InstallBackBuffer(PlatformSurface* color, PlatformSurface* depth);
 // Draws the source's texture over the destination pair; the destination becomes the render target.
-void BlitSurface(RenderSurfaceBase* source, RenderSurfaceBase* destinationColor, RenderSurfaceBase* destinationDepth);
+void BlitSurface(PlatformSurface* source, PlatformSurface* destinationColor, PlatformSurface* destinationDepth);
 // What the entries above last set (for the device and tests).
-RenderSurfaceBase* GetActiveColorSurface();
-RenderSurfaceBase* GetActiveDepthSurface();
+PlatformSurface* GetActiveColorSurface();
+PlatformSurface* GetActiveDepthSurface();
 int32_t GetActiveColorSurfaceCount();
-RenderSurfaceBase* GetBackBufferColorSurface();
-RenderSurfaceBase* GetBackBufferDepthSurface();
-RenderSurfaceBase* GetFrameRenderColorSurface();
-RenderSurfaceBase* GetFrameRenderDepthSurface();
+PlatformSurface* GetBackBufferColorSurface();
+PlatformSurface* GetBackBufferDepthSurface();
+PlatformSurface* GetFrameRenderColorSurface();
+PlatformSurface* GetFrameRenderDepthSurface();
 // Forgets every surface the entries above recorded (for shut-down and tests).
 void ResetBridgeSurfaces();
 

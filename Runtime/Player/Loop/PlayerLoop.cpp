@@ -297,7 +297,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
     DeliverGameCenterCallback();
     if (GfxDevice* current = GetGfxDevicePtr())
     {
-        current->GetDynamicVBO().EndFrame();
+        current->RecycleDynamicVBO();
         current->ResetFrameStats();
     }
 }

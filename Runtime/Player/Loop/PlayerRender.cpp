@@ -54,7 +54,7 @@ void PlayerRender()
     {
         RenderIMGUI();
     }
-    device->AfterRenderFrame();
+    device->EndGeometryJobFrame();
 }
 
 void RenderIMGUI()
@@ -89,7 +89,7 @@ void PresentFrame()
         return;
     }
     device->SetInvertProjectionMatrix(false);
-    device->PresentFrame();
+    device->Present(nullptr);
     // Code that reads the record during the present has seen this frame's sums.
     GetFrameTimingStats() = FrameTimingStats();
 }

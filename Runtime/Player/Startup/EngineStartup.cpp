@@ -177,7 +177,7 @@ void StartFirstScene()
 {
     PlayerStartFirstScene();
     if (IsGfxDeviceCreated())
-        GetGfxDevice().StopTimer();
+        GetGfxDevice().BeginFrameStats();
 }
 
 void ShutdownEngine()

@@ -6,6 +6,8 @@
 
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
@@ -197,5 +199,18 @@ TEST(ShaderRuntimeTest, TablesAreMadeOnceAndTheCleanUpsForgetThem)
     EXPECT_FALSE(AreBuiltinShaderTablesCreated());
     CreateBuiltinShaderTables();
     EXPECT_EQ(GetShaderKeywordCount(), kBuiltinShaderKeywordCount);
+    CleanupShaderRuntime();
+}
+
+// With a device installed the values land in the device's block, which programs read.
+TEST(ShaderRuntimeTest, ValuesAreWrittenIntoTheDeviceBlock)
+{
+    CreateBuiltinShaderTables();
+    ASSERT_NE(InitializeGfxDevice(kRenderingAPINone, true), nullptr);
+    SetTimeShaderProperties(2.0f);
+    const Vector4f& deviceTime = GetGfxDevice().GetBuiltinParamValues().vectors[kShaderVecTime];
+    ExpectVector(deviceTime, Vector4f(0.1f, 2.0f, 4.0f, 6.0f), "device _Time");
+    ExpectVector(GetBuiltinShaderValues().GetVector(kShaderVecTime), Vector4f(0.1f, 2.0f, 4.0f, 6.0f), "read back");
+    DestroyGfxDevice();
     CleanupShaderRuntime();
 }

@@ -27,13 +27,13 @@ TEST(GLESCaps, ReportsTheContextAtEachLevel)
         EXPECT_EQ(caps.gles.level, level);
         EXPECT_EQ(caps.gles.glesMajorVersion, 3);
         EXPECT_EQ(caps.shaderLevel, level == 1 ? 30 : 40);
-        EXPECT_EQ(caps.isGLES20, level == 1);
+        EXPECT_EQ(caps.isES20Level, level == 1);
         EXPECT_EQ(caps.gles.halfFloatType, level == 1 ? 0x8D61u : 0x140Bu);
         EXPECT_EQ(caps.gles.maxTransformFeedbackBuffers, level == 1 ? 0 : 1);
         EXPECT_EQ(caps.gles.copyTargetIndex, level == 1 ? 1 : 2);
         EXPECT_GE(caps.maxTextureSize, 2048);
-        EXPECT_GT(caps.maxTextureUnits, 0);
-        EXPECT_LE(caps.maxTextureUnits, 32);
+        EXPECT_GT(caps.maxTexUnits, 0);
+        EXPECT_LE(caps.maxTexUnits, 32);
         EXPECT_LE(caps.gles.maxVertexAttribs, 11);
         // llvmpipe names no GPU vendor: no vendor path is taken.
         EXPECT_FALSE(caps.gles.isPowerVR || caps.gles.isMali || caps.gles.isAdreno || caps.gles.isTegra);
@@ -66,7 +66,7 @@ TEST(GLESCaps, NoExtensionsAndForceClampedTurnExtensionCapsOff)
     // Mesa lists these on its ES 3.2 context, so the level-1 context has them from extensions.
     ASSERT_TRUE(plain.gles.hasRGTexture);
     ASSERT_TRUE(plain.gles.hasVertexArrayObject);
-    ASSERT_TRUE(plain.has3DTexture);
+    ASSERT_TRUE(plain.has3DTextures);
     ASSERT_TRUE(plain.gles.hasFloatTexture);
     ASSERT_TRUE(plain.gles.hasMapBufferRange);
 
@@ -82,14 +82,14 @@ TEST(GLESCaps, NoExtensionsAndForceClampedTurnExtensionCapsOff)
         EXPECT_FALSE(caps.gles.hasRGTexture) << key;
         EXPECT_FALSE(caps.gles.hasFloatTexture) << key;
         EXPECT_FALSE(caps.gles.hasMapBufferRange) << key;
-        EXPECT_FALSE(caps.hasS3TCCompression) << key;
-        EXPECT_FALSE(caps.hasBlendAdvanced) << key;
+        EXPECT_FALSE(caps.hasS3TC) << key;
+        EXPECT_FALSE(caps.hasAdvancedBlend) << key;
         EXPECT_FALSE(caps.gles.hasTextureStorage) << key;
         EXPECT_FALSE(caps.supportsRenderTextureFormat[11]) << key;
         EXPECT_TRUE(caps.supportsRenderTextureFormat[0]) << key;
         EXPECT_EQ(caps.gles.forceClamped, key == 1);
         // Tests that the clamped mode does not skip still see the extension list.
-        EXPECT_EQ(caps.has3DTexture, key == 1) << key;
+        EXPECT_EQ(caps.has3DTextures, key == 1) << key;
         EXPECT_EQ(caps.gles.hasVertexArrayObject, key == 1) << key;
     }
 }

@@ -129,7 +129,7 @@ TEST_F(PlatformBridgeTest, PlaceholderSurfacesHaveNoStorageAndTheFlags64)
     };
     for (const Case c : { Case{ true }, Case{ false } })
     {
-        RenderSurfaceBase* surface = CreatePlaceholderSurface(nullptr, c.isColor, desc);
+        PlatformSurface* surface = CreatePlaceholderSurface(nullptr, c.isColor, desc);
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->width, 640);
         EXPECT_EQ(surface->height, 1136);
@@ -143,7 +143,7 @@ TEST_F(PlatformBridgeTest, PlaceholderSurfacesHaveNoStorageAndTheFlags64)
     }
 
     // Re-filling an existing surface drops its texture and every earlier field.
-    RenderSurfaceBase* surface = CreatePlaceholderSurface(nullptr, true, desc);
+    PlatformSurface* surface = CreatePlaceholderSurface(nullptr, true, desc);
     surface->textureID = 42;
     surface->samples = 4;
     surface->isBackBuffer = true;
@@ -164,9 +164,9 @@ TEST_F(PlatformBridgeTest, PlaceholderSurfacesHaveNoStorageAndTheFlags64)
 TEST_F(PlatformBridgeTest, BackBufferTargetsAndBlitsWithoutADevice)
 {
     const SurfaceDesc desc = { 750, 1334, 1, 0 };
-    RenderSurfaceBase* color = CreatePlaceholderSurface(nullptr, true, desc);
-    RenderSurfaceBase* depth = CreatePlaceholderSurface(nullptr, false, desc);
-    RenderSurfaceBase* source = CreatePlaceholderSurface(nullptr, true, desc);
+    PlatformSurface* color = CreatePlaceholderSurface(nullptr, true, desc);
+    PlatformSurface* depth = CreatePlaceholderSurface(nullptr, false, desc);
+    PlatformSurface* source = CreatePlaceholderSurface(nullptr, true, desc);
 
     InstallBackBuffer(color, depth);
     EXPECT_EQ(GetBackBufferColorSurface(), color);

@@ -113,11 +113,7 @@ void InstallHookRecorders()
     InstallRecorders(std::make_index_sequence<sizeof(kHookSlots) / sizeof(kHookSlots[0])>());
 }
 
-TraceGfxDevice::TraceGfxDevice()
-    : m_TraceStats()
-    , m_TraceVBO(m_TraceStats)
-{
-}
+TraceGfxDevice::TraceGfxDevice() = default;
 
 bool TraceGfxDevice::HandleInvalidState()
 {
@@ -139,11 +135,11 @@ void TraceGfxDevice::EndFrame()
     NullGfxDevice::EndFrame();
 }
 
-void TraceGfxDevice::PresentFrame()
+void TraceGfxDevice::Present(const void* param)
 {
-    s_Trace.push_back("Gfx.PresentFrame");
+    s_Trace.push_back("Gfx.Present");
     stepsSeenAtPresent = GetFrameTimingStats().fixedStepCount;
-    NullGfxDevice::PresentFrame();
+    NullGfxDevice::Present(param);
 }
 
 void TraceGfxDevice::ResetFrameStats()
@@ -164,22 +160,22 @@ void TraceGfxDevice::SetSRGBWrite(bool enable)
     NullGfxDevice::SetSRGBWrite(enable);
 }
 
-void TraceGfxDevice::SetStereoTarget(int eye)
+void TraceGfxDevice::SetStereoTarget(int32_t eye)
 {
     s_Trace.push_back("Gfx.SetStereoTarget " + std::to_string(eye));
     NullGfxDevice::SetStereoTarget(eye);
 }
 
-void TraceGfxDevice::AfterRenderFrame()
+void TraceGfxDevice::EndGeometryJobFrame()
 {
-    s_Trace.push_back("Gfx.AfterRenderFrame");
-    NullGfxDevice::AfterRenderFrame();
+    s_Trace.push_back("Gfx.EndGeometryJobFrame");
+    NullGfxDevice::EndGeometryJobFrame();
 }
 
-void TraceGfxDevice::TraceVBO::EndFrame()
+void TraceGfxDevice::RecycleDynamicVBO()
 {
-    s_Trace.push_back("VBO.EndFrame");
-    NullDynamicVBO::EndFrame();
+    s_Trace.push_back("Gfx.RecycleDynamicVBO");
+    NullGfxDevice::RecycleDynamicVBO();
 }
 
 TraceBehaviour::TraceBehaviour(MemLabelId label)

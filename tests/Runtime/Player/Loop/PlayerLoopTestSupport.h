@@ -19,7 +19,6 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/Null/NullDynamicVBO.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
@@ -56,13 +55,13 @@ public:
     bool HandleInvalidState() override;
     void BeginFrame() override;
     void EndFrame() override;
-    void PresentFrame() override;
+    void Present(const void* param) override;
     void ResetFrameStats() override;
     void SetInvertProjectionMatrix(bool enable) override;
     void SetSRGBWrite(bool enable) override;
-    void SetStereoTarget(int eye) override;
-    void AfterRenderFrame() override;
-    DynamicVBO& GetDynamicVBO() override { return m_TraceVBO; }
+    void SetStereoTarget(int32_t eye) override;
+    void EndGeometryJobFrame() override;
+    void RecycleDynamicVBO() override;
 
     bool lost = false;
     // What HandleInvalidState achieves: true brings the device back.
@@ -70,15 +69,6 @@ public:
     // The step count the timing record held while the frame was presented.
     uint32_t stepsSeenAtPresent = 0xFFFFFFFFu;
 
-private:
-    class TraceVBO : public NullDynamicVBO
-    {
-    public:
-        explicit TraceVBO(GfxDeviceStats& stats) : NullDynamicVBO(stats) {}
-        void EndFrame() override;
-    };
-    GfxDeviceStats m_TraceStats;
-    TraceVBO m_TraceVBO;
 };
 
 // A screen of a set size and refresh rate.

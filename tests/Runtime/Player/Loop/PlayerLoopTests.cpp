@@ -136,12 +136,12 @@ namespace
         { kWindowRendering, "Gfx.SetSRGBWrite 0" },
         { kWindowRendering, "IMGUIRepaint" },
         { kWindowRendering, "Gfx.SetSRGBWrite 1" },
-        { kWindowRendering, "Gfx.AfterRenderFrame" },
+        { kWindowRendering, "Gfx.EndGeometryJobFrame" },
         { kRendering, "delayed end of frame" },
         { kWindowRendering, "Gfx.EndFrame" },
         { kWindowRendering, "Gfx.SetInvertProjectionMatrix 0" },
-        { kWindowRendering, "Gfx.PresentFrame" },
-        { kAlways, "VBO.EndFrame" },
+        { kWindowRendering, "Gfx.Present" },
+        { kAlways, "Gfx.RecycleDynamicVBO" },
         { kAlways, "Gfx.ResetFrameStats" },
     };
 
@@ -363,7 +363,7 @@ TEST_F(PlayerLoopTest, NestedPassIsRefusedWhileTheOuterFrameContinues)
     EXPECT_EQ(framesBefore + 2, timeManager.GetFrameCount());
     const Trace& trace = LoopTrace();
     EXPECT_EQ(1u, CountOf(trace, "TextUpdate"));
-    EXPECT_EQ(1u, CountOf(trace, "Gfx.PresentFrame"));
+    EXPECT_EQ(1u, CountOf(trace, "Gfx.Present"));
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ("Gfx.ResetFrameStats", trace.back());
 
@@ -431,7 +431,7 @@ TEST_F(PlayerLoopTest, DeviceLostDuringTheFrameSkipsItsDeviceWorkAndRendering)
     Frame(0.02, false, true);
 
     const Trace& trace = LoopTrace();
-    for (const char* skipped : { "PhysicsDeformableMeshUpdate", "DirectorPhase6", "UIAfterCameras", "IMGUIRepaint", "Gfx.AfterRenderFrame" })
+    for (const char* skipped : { "PhysicsDeformableMeshUpdate", "DirectorPhase6", "UIAfterCameras", "IMGUIRepaint", "Gfx.EndGeometryJobFrame" })
         EXPECT_EQ(0u, CountOf(trace, skipped)) << skipped;
     ASSERT_EQ(1u, log.Messages().size());
     EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)", log.Messages()[0]);
@@ -441,7 +441,7 @@ TEST_F(PlayerLoopTest, DeviceLostDuringTheFrameSkipsItsDeviceWorkAndRendering)
     ASSERT_LT(afterJobs, trace.size());
     const Trace tail(trace.begin() + std::ptrdiff_t(afterJobs) + 1, trace.end());
     EXPECT_EQ((Trace{ "Gfx.HandleInvalidState", "delayed end of frame", "Gfx.EndFrame", "Gfx.SetInvertProjectionMatrix 0",
-                  "Gfx.PresentFrame", "VBO.EndFrame", "Gfx.ResetFrameStats" }),
+                  "Gfx.Present", "Gfx.RecycleDynamicVBO", "Gfx.ResetFrameStats" }),
         tail);
 }
 
