@@ -52,16 +52,14 @@ namespace AudioKit
     RESULT DSPConnection::setMix(float volume)
     {
         AUDIOKIT_ENTER("DSPConnection::setMix");
-        if (!Finite(volume))
-            return ERR_NOT_FINITE;
-        m_Mix = volume;
-        return OK;
+        // The mixer reads the mix for every block, under the lock of the units' system.
+        return StoreFinite(m_Input->m_System.m_Lock, m_Mix, volume);
     }
 
     RESULT DSPConnection::getMix(float* volume)
     {
         AUDIOKIT_ENTER("DSPConnection::getMix");
-        return WriteOut(volume, m_Mix);
+        return WriteOutLocked(m_Input->m_System.m_Lock, volume, m_Mix);
     }
 
     RESULT DSPConnection::getInput(DSP** input)
@@ -73,7 +71,7 @@ namespace AudioKit
     RESULT DSPConnection::getOutput(DSP** output)
     {
         AUDIOKIT_ENTER("DSPConnection::getOutput");
-        return WriteOut(output, m_Output);
+        return WriteOutLocked(m_Input->m_System.m_Lock, output, m_Output);
     }
 
     // ---- units -------------------------------------------------------------------------------
@@ -205,7 +203,7 @@ namespace AudioKit
     RESULT DSP::getActive(bool* active)
     {
         AUDIOKIT_ENTER("DSP::getActive");
-        return WriteOut(active, m_Active);
+        return WriteOutLocked(m_System.m_Lock, active, m_Active);
     }
 
     RESULT DSP::setBypass(bool bypass)
@@ -217,7 +215,7 @@ namespace AudioKit
     RESULT DSP::getBypass(bool* bypass)
     {
         AUDIOKIT_ENTER("DSP::getBypass");
-        return WriteOut(bypass, m_Bypass);
+        return WriteOutLocked(m_System.m_Lock, bypass, m_Bypass);
     }
 
     RESULT DSP::setParameter(int index, float value)
@@ -533,7 +531,7 @@ namespace AudioKit
     RESULT ChannelGroup::getVolume(float* volume)
     {
         AUDIOKIT_ENTER("ChannelGroup::getVolume");
-        return WriteOut(volume, m_Volume);
+        return WriteOutLocked(m_System.m_Lock, volume, m_Volume);
     }
 
     RESULT ChannelGroup::setPitch(float pitch)
@@ -545,7 +543,7 @@ namespace AudioKit
     RESULT ChannelGroup::getPitch(float* pitch)
     {
         AUDIOKIT_ENTER("ChannelGroup::getPitch");
-        return WriteOut(pitch, m_Pitch);
+        return WriteOutLocked(m_System.m_Lock, pitch, m_Pitch);
     }
 
     RESULT ChannelGroup::setMute(bool mute)
@@ -557,7 +555,7 @@ namespace AudioKit
     RESULT ChannelGroup::getMute(bool* mute)
     {
         AUDIOKIT_ENTER("ChannelGroup::getMute");
-        return WriteOut(mute, m_Mute);
+        return WriteOutLocked(m_System.m_Lock, mute, m_Mute);
     }
 
     RESULT ChannelGroup::setPaused(bool paused)
@@ -569,7 +567,7 @@ namespace AudioKit
     RESULT ChannelGroup::getPaused(bool* paused)
     {
         AUDIOKIT_ENTER("ChannelGroup::getPaused");
-        return WriteOut(paused, m_Paused);
+        return WriteOutLocked(m_System.m_Lock, paused, m_Paused);
     }
 
     RESULT ChannelGroup::stop()
@@ -617,7 +615,7 @@ namespace AudioKit
     RESULT ChannelGroup::getParentGroup(ChannelGroup** group)
     {
         AUDIOKIT_ENTER("ChannelGroup::getParentGroup");
-        return WriteOut(group, m_Parent);
+        return WriteOutLocked(m_System.m_Lock, group, m_Parent);
     }
 
     RESULT ChannelGroup::getNumChannels(int* count)
