@@ -8,7 +8,37 @@ namespace AudioKit
 {
     namespace
     {
-        bool Finite(float value) { return std::isfinite(value); }
+        // A voice field through an out-pointer: a null pointer is refused before the handle is.
+        template<class T, class F>
+        RESULT ReadVoice(Channel& channel, T* out, F Voice::*field)
+        {
+            if (out == nullptr)
+                return ERR_INVALID_PARAM;
+            std::lock_guard<std::recursive_mutex> lock(channel.m_System.m_Lock);
+            if (channel.m_Voice == nullptr)
+                return ERR_INVALID_HANDLE;
+            *out = channel.m_Voice->*field;
+            return OK;
+        }
+
+        template<class F>
+        RESULT StoreVoice(Channel& channel, F Voice::*field, const F& value)
+        {
+            std::lock_guard<std::recursive_mutex> lock(channel.m_System.m_Lock);
+            if (channel.m_Voice == nullptr)
+                return ERR_INVALID_HANDLE;
+            channel.m_Voice->*field = value;
+            return OK;
+        }
+
+        // A float voice field: NaN and infinities are refused before the handle, the value is kept
+        // to [low, high] as StoreFinite keeps it.
+        RESULT StoreVoiceFinite(Channel& channel, float Voice::*field, float value, float low = std::numeric_limits<float>::lowest(), float high = std::numeric_limits<float>::max())
+        {
+            if (!std::isfinite(value))
+                return ERR_NOT_FINITE;
+            return StoreVoice(channel, field, std::min(std::max(low, value), high));
+        }
     }
 
 #define AUDIOKIT_VOICE()                                       \
@@ -20,97 +50,61 @@ namespace AudioKit
     RESULT Channel::setPaused(bool paused)
     {
         AUDIOKIT_ENTER("Channel::setPaused");
-        AUDIOKIT_VOICE();
-        v.paused = paused;
-        return OK;
+        return StoreVoice(*this, &Voice::paused, paused);
     }
 
     RESULT Channel::getPaused(bool* paused)
     {
         AUDIOKIT_ENTER("Channel::getPaused");
-        if (paused == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *paused = v.paused;
-        return OK;
+        return ReadVoice(*this, paused, &Voice::paused);
     }
 
     RESULT Channel::setVolume(float volume)
     {
         AUDIOKIT_ENTER("Channel::setVolume");
-        if (!Finite(volume))
-            return ERR_NOT_FINITE;
-        AUDIOKIT_VOICE();
-        v.volume = std::max(0.0f, volume);
-        return OK;
+        return StoreVoiceFinite(*this, &Voice::volume, volume, 0.0f);
     }
 
     RESULT Channel::getVolume(float* volume)
     {
         AUDIOKIT_ENTER("Channel::getVolume");
-        if (volume == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *volume = v.volume;
-        return OK;
+        return ReadVoice(*this, volume, &Voice::volume);
     }
 
     RESULT Channel::setFrequency(float frequency)
     {
         AUDIOKIT_ENTER("Channel::setFrequency");
-        if (!Finite(frequency))
-            return ERR_NOT_FINITE;
-        AUDIOKIT_VOICE();
-        v.frequency = frequency;
-        return OK;
+        return StoreVoiceFinite(*this, &Voice::frequency, frequency);
     }
 
     RESULT Channel::getFrequency(float* frequency)
     {
         AUDIOKIT_ENTER("Channel::getFrequency");
-        if (frequency == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *frequency = v.frequency;
-        return OK;
+        return ReadVoice(*this, frequency, &Voice::frequency);
     }
 
     RESULT Channel::setPan(float pan)
     {
         AUDIOKIT_ENTER("Channel::setPan");
-        if (!Finite(pan))
-            return ERR_NOT_FINITE;
-        AUDIOKIT_VOICE();
-        v.pan = std::clamp(pan, -1.0f, 1.0f);
-        return OK;
+        return StoreVoiceFinite(*this, &Voice::pan, pan, -1.0f, 1.0f);
     }
 
     RESULT Channel::getPan(float* pan)
     {
         AUDIOKIT_ENTER("Channel::getPan");
-        if (pan == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *pan = v.pan;
-        return OK;
+        return ReadVoice(*this, pan, &Voice::pan);
     }
 
     RESULT Channel::setMute(bool mute)
     {
         AUDIOKIT_ENTER("Channel::setMute");
-        AUDIOKIT_VOICE();
-        v.mute = mute;
-        return OK;
+        return StoreVoice(*this, &Voice::mute, mute);
     }
 
     RESULT Channel::getMute(bool* mute)
     {
         AUDIOKIT_ENTER("Channel::getMute");
-        if (mute == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *mute = v.mute;
-        return OK;
+        return ReadVoice(*this, mute, &Voice::mute);
     }
 
     RESULT Channel::setPriority(int priority)
@@ -126,29 +120,19 @@ namespace AudioKit
     RESULT Channel::getPriority(int* priority)
     {
         AUDIOKIT_ENTER("Channel::getPriority");
-        if (priority == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *priority = v.priority;
-        return OK;
+        return ReadVoice(*this, priority, &Voice::priority);
     }
 
     RESULT Channel::setMode(uint32_t mode)
     {
         AUDIOKIT_ENTER("Channel::setMode");
-        AUDIOKIT_VOICE();
-        v.mode = mode;
-        return OK;
+        return StoreVoice(*this, &Voice::mode, mode);
     }
 
     RESULT Channel::getMode(uint32_t* mode)
     {
         AUDIOKIT_ENTER("Channel::getMode");
-        if (mode == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *mode = v.mode;
-        return OK;
+        return ReadVoice(*this, mode, &Voice::mode);
     }
 
     RESULT Channel::setLoopCount(int loopcount)
@@ -164,38 +148,26 @@ namespace AudioKit
     RESULT Channel::getLoopCount(int* loopcount)
     {
         AUDIOKIT_ENTER("Channel::getLoopCount");
-        if (loopcount == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *loopcount = v.loopCount;
-        return OK;
+        return ReadVoice(*this, loopcount, &Voice::loopCount);
     }
 
     RESULT Channel::isVirtual(bool* isvirtual)
     {
         AUDIOKIT_ENTER("Channel::isVirtual");
-        if (isvirtual == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *isvirtual = v.isVirtual;
-        return OK;
+        return ReadVoice(*this, isvirtual, &Voice::isVirtual);
     }
 
     RESULT Channel::getCurrentSound(Sound** sound)
     {
         AUDIOKIT_ENTER("Channel::getCurrentSound");
-        if (sound == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *sound = v.sound;
-        return OK;
+        return ReadVoice(*this, sound, &Voice::sound);
     }
 
     RESULT Channel::set3DMinMaxDistance(float mindistance, float maxdistance)
     {
         AUDIOKIT_ENTER("Channel::set3DMinMaxDistance");
         AUDIOKIT_VOICE();
-        if (!Finite(mindistance) || !Finite(maxdistance))
+        if (!std::isfinite(mindistance) || !std::isfinite(maxdistance))
             return ERR_NOT_FINITE;
         if (mindistance <= 0.0f || maxdistance < mindistance)
             return ERR_INVALID_PARAM;
@@ -218,31 +190,19 @@ namespace AudioKit
     RESULT Channel::set3DPanLevel(float level)
     {
         AUDIOKIT_ENTER("Channel::set3DPanLevel");
-        if (!Finite(level))
-            return ERR_NOT_FINITE;
-        AUDIOKIT_VOICE();
-        v.panLevel = std::clamp(level, 0.0f, 1.0f);
-        return OK;
+        return StoreVoiceFinite(*this, &Voice::panLevel, level, 0.0f, 1.0f);
     }
 
     RESULT Channel::set3DSpread(float angle)
     {
         AUDIOKIT_ENTER("Channel::set3DSpread");
-        if (!Finite(angle))
-            return ERR_NOT_FINITE;
-        AUDIOKIT_VOICE();
-        v.spread = std::clamp(angle, 0.0f, 360.0f);
-        return OK;
+        return StoreVoiceFinite(*this, &Voice::spread, angle, 0.0f, 360.0f);
     }
 
     RESULT Channel::set3DDopplerLevel(float level)
     {
         AUDIOKIT_ENTER("Channel::set3DDopplerLevel");
-        if (!Finite(level))
-            return ERR_NOT_FINITE;
-        AUDIOKIT_VOICE();
-        v.dopplerLevel = std::clamp(level, 0.0f, 5.0f);
-        return OK;
+        return StoreVoiceFinite(*this, &Voice::dopplerLevel, level, 0.0f, 5.0f);
     }
 
     RESULT Channel::setReverbProperties(const REVERB_CHANNELPROPERTIES* properties)
@@ -258,37 +218,25 @@ namespace AudioKit
     RESULT Channel::getReverbProperties(REVERB_CHANNELPROPERTIES* properties)
     {
         AUDIOKIT_ENTER("Channel::getReverbProperties");
-        if (properties == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *properties = v.reverb;
-        return OK;
+        return ReadVoice(*this, properties, &Voice::reverb);
     }
 
     RESULT Channel::setCallback(CHANNEL_CALLBACK callback)
     {
         AUDIOKIT_ENTER("Channel::setCallback");
-        AUDIOKIT_VOICE();
-        v.callback = callback;
-        return OK;
+        return StoreVoice(*this, &Voice::callback, callback);
     }
 
     RESULT Channel::setUserData(void* userdata)
     {
         AUDIOKIT_ENTER("Channel::setUserData");
-        AUDIOKIT_VOICE();
-        v.userData = userdata;
-        return OK;
+        return StoreVoice(*this, &Voice::userData, userdata);
     }
 
     RESULT Channel::getUserData(void** userdata)
     {
         AUDIOKIT_ENTER("Channel::getUserData");
-        if (userdata == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *userdata = v.userData;
-        return OK;
+        return ReadVoice(*this, userdata, &Voice::userData);
     }
 
     RESULT Channel::stop()
@@ -387,11 +335,7 @@ namespace AudioKit
     RESULT Channel::getChannelGroup(ChannelGroup** group)
     {
         AUDIOKIT_ENTER("Channel::getChannelGroup");
-        if (group == nullptr)
-            return ERR_INVALID_PARAM;
-        AUDIOKIT_VOICE();
-        *group = v.group;
-        return OK;
+        return ReadVoice(*this, group, &Voice::group);
     }
 
     RESULT Channel::set3DAttributes(const VECTOR* position, const VECTOR* velocity)
@@ -421,18 +365,12 @@ namespace AudioKit
     RESULT Channel::getSystemObject(System** system)
     {
         AUDIOKIT_ENTER("Channel::getSystemObject");
-        if (system == nullptr)
-            return ERR_INVALID_PARAM;
-        *system = &m_System;
-        return OK;
+        return WriteOut(system, &m_System);
     }
 
     RESULT Channel::getIndex(int* index)
     {
         AUDIOKIT_ENTER("Channel::getIndex");
-        if (index == nullptr)
-            return ERR_INVALID_PARAM;
-        *index = m_Index;
-        return OK;
+        return WriteOut(index, m_Index);
     }
 }

@@ -1,9 +1,14 @@
 // What the kit's sources share: its memory, the call entry check, voices, decoders and outputs.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
 
@@ -38,6 +43,59 @@ namespace AudioKit
         if (const RESULT entered = EnterCall(name); entered != OK) \
             return entered;                                       \
     } while (0)
+
+    // The tail of a getter: a null out-pointer is refused, else the value is written. The value is
+    // taken by reference, so a field is read only once the pointer has passed.
+    template<class T, class V>
+    RESULT WriteOut(T* out, const V& value)
+    {
+        if (out == nullptr)
+            return ERR_INVALID_PARAM;
+        *out = value;
+        return OK;
+    }
+
+    // The same for a field a setter or the mixer writes under the system's lock: read under it.
+    template<class T, class V>
+    RESULT WriteOutLocked(std::recursive_mutex& mutex, T* out, const V& value)
+    {
+        if (out == nullptr)
+            return ERR_INVALID_PARAM;
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        *out = value;
+        return OK;
+    }
+
+    // The size of a list the kit changes under the system's lock, as a count.
+    template<class T>
+    RESULT WriteCountLocked(std::recursive_mutex& mutex, int* count, const std::vector<T>& list)
+    {
+        if (count == nullptr)
+            return ERR_INVALID_PARAM;
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        *count = static_cast<int>(list.size());
+        return OK;
+    }
+
+    // The tail of a setter whose field the mixer or a getter reads under the system's lock.
+    template<class V>
+    RESULT StoreLocked(std::recursive_mutex& mutex, V& field, const V& value)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        field = value;
+        return OK;
+    }
+
+    // The tail of a float setter: NaN and infinities are refused before the lock, the value is
+    // kept to [low, high] and stored under it. max before min, so -0 is stored as 0 at a bound of 0.
+    inline RESULT StoreFinite(std::recursive_mutex& mutex, float& field, float value, float low = std::numeric_limits<float>::lowest(), float high = std::numeric_limits<float>::max())
+    {
+        if (!std::isfinite(value))
+            return ERR_NOT_FINITE;
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        field = std::min(std::max(low, value), high);
+        return OK;
+    }
 
     // Where a sound's bytes come from: a memory block, or the system's file callbacks; both seen
     // from an offset, with a length.

@@ -22,6 +22,24 @@ namespace AudioKit
 
         bool Finite(float value) { return std::isfinite(value); }
 
+        // The connection at an index of a unit's inputs or outputs, and the unit at its far end.
+        RESULT ConnectionAt(std::recursive_mutex& mutex, const std::vector<DSPConnection*>& list, int index, DSP* DSPConnection::*end, DSP** unit, DSPConnection** connection)
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex);
+            if (index < 0 || static_cast<size_t>(index) >= list.size())
+            {
+                if (unit != nullptr)
+                    *unit = nullptr;
+                return ERR_INVALID_PARAM;
+            }
+            DSPConnection* found = list[static_cast<size_t>(index)];
+            if (unit != nullptr)
+                *unit = found->*end;
+            if (connection != nullptr)
+                *connection = found;
+            return OK;
+        }
+
         template<class T>
         void EraseValue(std::vector<T>& list, T value)
         {
@@ -34,37 +52,26 @@ namespace AudioKit
     RESULT DSPConnection::setMix(float volume)
     {
         AUDIOKIT_ENTER("DSPConnection::setMix");
-        if (!Finite(volume))
-            return ERR_NOT_FINITE;
-        m_Mix = volume;
-        return OK;
+        // The mixer reads the mix for every block, under the lock of the units' system.
+        return StoreFinite(m_Input->m_System.m_Lock, m_Mix, volume);
     }
 
     RESULT DSPConnection::getMix(float* volume)
     {
         AUDIOKIT_ENTER("DSPConnection::getMix");
-        if (volume == nullptr)
-            return ERR_INVALID_PARAM;
-        *volume = m_Mix;
-        return OK;
+        return WriteOutLocked(m_Input->m_System.m_Lock, volume, m_Mix);
     }
 
     RESULT DSPConnection::getInput(DSP** input)
     {
         AUDIOKIT_ENTER("DSPConnection::getInput");
-        if (input == nullptr)
-            return ERR_INVALID_PARAM;
-        *input = m_Input;
-        return OK;
+        return WriteOut(input, m_Input);
     }
 
     RESULT DSPConnection::getOutput(DSP** output)
     {
         AUDIOKIT_ENTER("DSPConnection::getOutput");
-        if (output == nullptr)
-            return ERR_INVALID_PARAM;
-        *output = m_Output;
-        return OK;
+        return WriteOutLocked(m_Input->m_System.m_Lock, output, m_Output);
     }
 
     // ---- units -------------------------------------------------------------------------------
@@ -166,89 +173,49 @@ namespace AudioKit
     RESULT DSP::getNumInputs(int* count)
     {
         AUDIOKIT_ENTER("DSP::getNumInputs");
-        if (count == nullptr)
-            return ERR_INVALID_PARAM;
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        *count = static_cast<int>(m_Inputs.size());
-        return OK;
+        return WriteCountLocked(m_System.m_Lock, count, m_Inputs);
     }
 
     RESULT DSP::getNumOutputs(int* count)
     {
         AUDIOKIT_ENTER("DSP::getNumOutputs");
-        if (count == nullptr)
-            return ERR_INVALID_PARAM;
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        *count = static_cast<int>(m_Outputs.size());
-        return OK;
+        return WriteCountLocked(m_System.m_Lock, count, m_Outputs);
     }
 
     RESULT DSP::getInput(int index, DSP** input, DSPConnection** connection)
     {
         AUDIOKIT_ENTER("DSP::getInput");
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        if (index < 0 || static_cast<size_t>(index) >= m_Inputs.size())
-        {
-            if (input != nullptr)
-                *input = nullptr;
-            return ERR_INVALID_PARAM;
-        }
-        if (input != nullptr)
-            *input = m_Inputs[static_cast<size_t>(index)]->m_Input;
-        if (connection != nullptr)
-            *connection = m_Inputs[static_cast<size_t>(index)];
-        return OK;
+        return ConnectionAt(m_System.m_Lock, m_Inputs, index, &DSPConnection::m_Input, input, connection);
     }
 
     RESULT DSP::getOutput(int index, DSP** output, DSPConnection** connection)
     {
         AUDIOKIT_ENTER("DSP::getOutput");
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        if (index < 0 || static_cast<size_t>(index) >= m_Outputs.size())
-        {
-            if (output != nullptr)
-                *output = nullptr;
-            return ERR_INVALID_PARAM;
-        }
-        if (output != nullptr)
-            *output = m_Outputs[static_cast<size_t>(index)]->m_Output;
-        if (connection != nullptr)
-            *connection = m_Outputs[static_cast<size_t>(index)];
-        return OK;
+        return ConnectionAt(m_System.m_Lock, m_Outputs, index, &DSPConnection::m_Output, output, connection);
     }
 
     RESULT DSP::setActive(bool active)
     {
         AUDIOKIT_ENTER("DSP::setActive");
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        m_Active = active;
-        return OK;
+        return StoreLocked(m_System.m_Lock, m_Active, active);
     }
 
     RESULT DSP::getActive(bool* active)
     {
         AUDIOKIT_ENTER("DSP::getActive");
-        if (active == nullptr)
-            return ERR_INVALID_PARAM;
-        *active = m_Active;
-        return OK;
+        return WriteOutLocked(m_System.m_Lock, active, m_Active);
     }
 
     RESULT DSP::setBypass(bool bypass)
     {
         AUDIOKIT_ENTER("DSP::setBypass");
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        m_Bypass = bypass;
-        return OK;
+        return StoreLocked(m_System.m_Lock, m_Bypass, bypass);
     }
 
     RESULT DSP::getBypass(bool* bypass)
     {
         AUDIOKIT_ENTER("DSP::getBypass");
-        if (bypass == nullptr)
-            return ERR_INVALID_PARAM;
-        *bypass = m_Bypass;
-        return OK;
+        return WriteOutLocked(m_System.m_Lock, bypass, m_Bypass);
     }
 
     RESULT DSP::setParameter(int index, float value)
@@ -306,10 +273,7 @@ namespace AudioKit
     RESULT DSP::getNumParameters(int* count)
     {
         AUDIOKIT_ENTER("DSP::getNumParameters");
-        if (count == nullptr)
-            return ERR_INVALID_PARAM;
-        *count = m_Description.numparameters;
-        return OK;
+        return WriteOut(count, m_Description.numparameters);
     }
 
     RESULT DSP::getInfo(char* name, unsigned int* version, int* channels, int* configwidth, int* configheight)
@@ -350,19 +314,13 @@ namespace AudioKit
     RESULT DSP::getUserData(void** userdata)
     {
         AUDIOKIT_ENTER("DSP::getUserData");
-        if (userdata == nullptr)
-            return ERR_INVALID_PARAM;
-        *userdata = m_UserData;
-        return OK;
+        return WriteOut(userdata, m_UserData);
     }
 
     RESULT DSP::getSystemObject(System** system)
     {
         AUDIOKIT_ENTER("DSP::getSystemObject");
-        if (system == nullptr)
-            return ERR_INVALID_PARAM;
-        *system = &m_System;
-        return OK;
+        return WriteOut(system, &m_System);
     }
 
     void DSP::ProcessLowPass(const float* in, float* out, unsigned int frames, int channels)
@@ -561,82 +519,55 @@ namespace AudioKit
     RESULT ChannelGroup::getDSPHead(DSP** dsp)
     {
         AUDIOKIT_ENTER("ChannelGroup::getDSPHead");
-        if (dsp == nullptr)
-            return ERR_INVALID_PARAM;
-        *dsp = m_Head;
-        return OK;
+        return WriteOut(dsp, m_Head);
     }
 
     RESULT ChannelGroup::setVolume(float volume)
     {
         AUDIOKIT_ENTER("ChannelGroup::setVolume");
-        if (!Finite(volume))
-            return ERR_NOT_FINITE;
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        m_Volume = std::max(0.0f, volume);
-        return OK;
+        return StoreFinite(m_System.m_Lock, m_Volume, volume, 0.0f);
     }
 
     RESULT ChannelGroup::getVolume(float* volume)
     {
         AUDIOKIT_ENTER("ChannelGroup::getVolume");
-        if (volume == nullptr)
-            return ERR_INVALID_PARAM;
-        *volume = m_Volume;
-        return OK;
+        return WriteOutLocked(m_System.m_Lock, volume, m_Volume);
     }
 
     RESULT ChannelGroup::setPitch(float pitch)
     {
         AUDIOKIT_ENTER("ChannelGroup::setPitch");
-        if (!Finite(pitch))
-            return ERR_NOT_FINITE;
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        m_Pitch = std::max(0.0f, pitch);
-        return OK;
+        return StoreFinite(m_System.m_Lock, m_Pitch, pitch, 0.0f);
     }
 
     RESULT ChannelGroup::getPitch(float* pitch)
     {
         AUDIOKIT_ENTER("ChannelGroup::getPitch");
-        if (pitch == nullptr)
-            return ERR_INVALID_PARAM;
-        *pitch = m_Pitch;
-        return OK;
+        return WriteOutLocked(m_System.m_Lock, pitch, m_Pitch);
     }
 
     RESULT ChannelGroup::setMute(bool mute)
     {
         AUDIOKIT_ENTER("ChannelGroup::setMute");
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        m_Mute = mute;
-        return OK;
+        return StoreLocked(m_System.m_Lock, m_Mute, mute);
     }
 
     RESULT ChannelGroup::getMute(bool* mute)
     {
         AUDIOKIT_ENTER("ChannelGroup::getMute");
-        if (mute == nullptr)
-            return ERR_INVALID_PARAM;
-        *mute = m_Mute;
-        return OK;
+        return WriteOutLocked(m_System.m_Lock, mute, m_Mute);
     }
 
     RESULT ChannelGroup::setPaused(bool paused)
     {
         AUDIOKIT_ENTER("ChannelGroup::setPaused");
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        m_Paused = paused;
-        return OK;
+        return StoreLocked(m_System.m_Lock, m_Paused, paused);
     }
 
     RESULT ChannelGroup::getPaused(bool* paused)
     {
         AUDIOKIT_ENTER("ChannelGroup::getPaused");
-        if (paused == nullptr)
-            return ERR_INVALID_PARAM;
-        *paused = m_Paused;
-        return OK;
+        return WriteOutLocked(m_System.m_Lock, paused, m_Paused);
     }
 
     RESULT ChannelGroup::stop()
@@ -666,11 +597,7 @@ namespace AudioKit
     RESULT ChannelGroup::getNumGroups(int* count)
     {
         AUDIOKIT_ENTER("ChannelGroup::getNumGroups");
-        if (count == nullptr)
-            return ERR_INVALID_PARAM;
-        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
-        *count = static_cast<int>(m_Children.size());
-        return OK;
+        return WriteCountLocked(m_System.m_Lock, count, m_Children);
     }
 
     RESULT ChannelGroup::getGroup(int index, ChannelGroup** group)
@@ -688,10 +615,7 @@ namespace AudioKit
     RESULT ChannelGroup::getParentGroup(ChannelGroup** group)
     {
         AUDIOKIT_ENTER("ChannelGroup::getParentGroup");
-        if (group == nullptr)
-            return ERR_INVALID_PARAM;
-        *group = m_Parent;
-        return OK;
+        return WriteOutLocked(m_System.m_Lock, group, m_Parent);
     }
 
     RESULT ChannelGroup::getNumChannels(int* count)
@@ -714,10 +638,7 @@ namespace AudioKit
     RESULT ChannelGroup::getUserData(void** userdata)
     {
         AUDIOKIT_ENTER("ChannelGroup::getUserData");
-        if (userdata == nullptr)
-            return ERR_INVALID_PARAM;
-        *userdata = m_UserData;
-        return OK;
+        return WriteOut(userdata, m_UserData);
     }
 
     // ---- voices ------------------------------------------------------------------------------

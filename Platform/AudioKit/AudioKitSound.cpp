@@ -519,10 +519,7 @@ namespace AudioKit
     RESULT Sound::getMode(uint32_t* mode)
     {
         AUDIOKIT_ENTER("Sound::getMode");
-        if (mode == nullptr)
-            return ERR_INVALID_PARAM;
-        *mode = m_Mode;
-        return OK;
+        return WriteOut(mode, m_Mode);
     }
 
     RESULT Sound::getOpenState(OPENSTATE* state, unsigned int* percentbuffered, bool* starving)
@@ -565,18 +562,12 @@ namespace AudioKit
     RESULT Sound::getUserData(void** userdata)
     {
         AUDIOKIT_ENTER("Sound::getUserData");
-        if (userdata == nullptr)
-            return ERR_INVALID_PARAM;
-        *userdata = m_UserData;
-        return OK;
+        return WriteOut(userdata, m_UserData);
     }
 
     RESULT Sound::getSystemObject(System** system)
     {
         AUDIOKIT_ENTER("Sound::getSystemObject");
-        if (system == nullptr)
-            return ERR_INVALID_PARAM;
-        *system = &m_System;
-        return OK;
+        return WriteOut(system, &m_System);
     }
 }

@@ -257,11 +257,7 @@ namespace AudioKit
     RESULT System::getOutput(OUTPUTTYPE* output)
     {
         AUDIOKIT_ENTER("System::getOutput");
-        if (output == nullptr)
-            return ERR_INVALID_PARAM;
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        *output = m_OutputType;
-        return OK;
+        return WriteOutLocked(m_Lock, output, m_OutputType);
     }
 
     RESULT System::getNumDrivers(int* count)
@@ -277,11 +273,7 @@ namespace AudioKit
     RESULT System::getDriver(int* driver)
     {
         AUDIOKIT_ENTER("System::getDriver");
-        if (driver == nullptr)
-            return ERR_INVALID_PARAM;
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        *driver = m_Driver;
-        return OK;
+        return WriteOutLocked(m_Lock, driver, m_Driver);
     }
 
     RESULT System::setDriver(int driver)
@@ -335,11 +327,7 @@ namespace AudioKit
     RESULT System::getSpeakerMode(SPEAKERMODE* mode)
     {
         AUDIOKIT_ENTER("System::getSpeakerMode");
-        if (mode == nullptr)
-            return ERR_INVALID_PARAM;
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        *mode = m_SpeakerMode;
-        return OK;
+        return WriteOutLocked(m_Lock, mode, m_SpeakerMode);
     }
 
     RESULT System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
@@ -417,11 +405,7 @@ namespace AudioKit
     RESULT System::getSoftwareChannels(int* numsoftwarechannels)
     {
         AUDIOKIT_ENTER("System::getSoftwareChannels");
-        if (numsoftwarechannels == nullptr)
-            return ERR_INVALID_PARAM;
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        *numsoftwarechannels = m_SoftwareChannels;
-        return OK;
+        return WriteOutLocked(m_Lock, numsoftwarechannels, m_SoftwareChannels);
     }
 
     RESULT System::setStreamBufferSize(unsigned int filebuffersize, TIMEUNIT unit)
@@ -625,11 +609,7 @@ namespace AudioKit
     RESULT System::getChannelsPlaying(int* channels)
     {
         AUDIOKIT_ENTER("System::getChannelsPlaying");
-        if (channels == nullptr)
-            return ERR_INVALID_PARAM;
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        *channels = static_cast<int>(m_Voices.size());
-        return OK;
+        return WriteCountLocked(m_Lock, channels, m_Voices);
     }
 
     RESULT System::getDSPClock(unsigned int* hi, unsigned int* lo)
@@ -653,9 +633,6 @@ namespace AudioKit
     RESULT System::getUserData(void** userdata)
     {
         AUDIOKIT_ENTER("System::getUserData");
-        if (userdata == nullptr)
-            return ERR_INVALID_PARAM;
-        *userdata = m_UserData;
-        return OK;
+        return WriteOut(userdata, m_UserData);
     }
 }

@@ -360,3 +360,61 @@ TEST(AudioKitSetUp, VoiceCountsAndFormatsAreCheckedAndArmedFailuresAnswerInstead
     EXPECT_EQ(system->setSpeakerMode(SPEAKERMODE_QUAD), ERR_ALREADY_INITIALIZED);
     system->release();
 }
+
+// The null output's own mixer thread reads gains, mixes and switches for every block while one
+// caller sets them and another reads them back: run under ThreadSanitizer, any unlocked side shows.
+TEST(AudioKitThreads, SettingsWrittenOnOneThreadReadBackOnAnotherWhileTheMixerRuns)
+{
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), OK);
+    ASSERT_EQ(system->setOutput(OUTPUTTYPE_NOSOUND), OK);
+    ASSERT_EQ(system->setDSPBufferSize(kBlock, 2), OK);
+    ASSERT_EQ(system->init(8, 0, nullptr), OK);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("threads", &group), OK);
+    DSP* lowPass = nullptr;
+    ASSERT_EQ(system->createDSPByType(DSP_TYPE_LOWPASS, &lowPass), OK);
+    DSPConnection* connection = nullptr;
+    ASSERT_EQ(group->addDSP(lowPass, &connection), OK);
+    ASSERT_NE(connection, nullptr);
+
+    constexpr int kRounds = 2000;
+    std::thread writer([&] {
+        for (int i = 0; i < kRounds; ++i)
+        {
+            const bool odd = (i & 1) != 0;
+            group->setVolume(odd ? 0.25f : 0.75f);
+            group->setPitch(odd ? 0.5f : 2.0f);
+            group->setMute(odd);
+            group->setPaused(odd);
+            lowPass->setBypass(odd);
+            lowPass->setActive(!odd);
+            connection->setMix(odd ? 0.5f : 1.0f);
+        }
+    });
+    for (int i = 0; i < kRounds; ++i)
+    {
+        float volume = 0.0f, pitch = 0.0f, mix = 0.0f;
+        bool mute = false, paused = false, bypass = false, active = false;
+        ASSERT_EQ(group->getVolume(&volume), OK);
+        ASSERT_EQ(group->getPitch(&pitch), OK);
+        ASSERT_EQ(group->getMute(&mute), OK);
+        ASSERT_EQ(group->getPaused(&paused), OK);
+        ASSERT_EQ(lowPass->getBypass(&bypass), OK);
+        ASSERT_EQ(lowPass->getActive(&active), OK);
+        ASSERT_EQ(connection->getMix(&mix), OK);
+        ASSERT_TRUE(volume == 1.0f || volume == 0.25f || volume == 0.75f) << volume;
+        ASSERT_TRUE(pitch == 1.0f || pitch == 0.5f || pitch == 2.0f) << pitch;
+        ASSERT_TRUE(mix == 0.5f || mix == 1.0f) << mix;
+    }
+    writer.join();
+    float volume = 0.0f, mix = 0.0f;
+    bool bypass = false;
+    EXPECT_EQ(group->getVolume(&volume), OK);
+    EXPECT_EQ(connection->getMix(&mix), OK);
+    EXPECT_EQ(lowPass->getBypass(&bypass), OK);
+    EXPECT_EQ(volume, 0.25f);
+    EXPECT_EQ(mix, 0.5f);
+    EXPECT_TRUE(bypass);
+    system->release();
+}
