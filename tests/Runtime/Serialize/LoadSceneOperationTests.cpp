@@ -327,10 +327,11 @@ namespace
         WriteLevelA();
         WriteLevelB();
         LoadFirstLevel();
-        LoadSceneOperation* operation = LoadAsync(1, kSceneLoadAdditive, false);
-        // The first frame starts the thread, which cannot get far while this thread holds the
-        // activation lock; the load is then left to finish on its own.
+        // The load cannot get far while this thread holds the activation lock, taken before it is
+        // queued so that a preload thread already running cannot finish it first; the first frame
+        // starts it, and it is then left to finish on its own.
         Manager().LockActivation();
+        LoadSceneOperation* operation = LoadAsync(1, kSceneLoadAdditive, false);
         GetPreloadManager().UpdatePreloading();
         EXPECT_NE(operation->GetStatus(), PreloadManagerOperation::kStatusPerformed);
         Manager().UnlockActivation();
