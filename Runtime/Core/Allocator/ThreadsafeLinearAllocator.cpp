@@ -29,7 +29,7 @@ namespace
     std::atomic<uint64_t> s_NextSerial{ 1 };
 }
 
-struct alignas(64) ThreadsafeLinearAllocator::Piece
+struct ThreadsafeLinearAllocator::Piece
 {
     // A piece claim: kOwnedBias - frees by other threads while owned, live allocations afterwards.
     // A large allocation's claim starts at 1.
@@ -39,6 +39,8 @@ struct alignas(64) ThreadsafeLinearAllocator::Piece
     std::atomic<uint32_t> allocations;
     std::atomic<uint32_t> ownerFrees;
     std::atomic<uint32_t> used;
+    // Keeps one thread's piece record 64 bytes from the next.
+    char padding[48];
 };
 
 // The calling thread's piece (one allocator at a time); plain thread-local data, so reaching it
@@ -104,9 +106,9 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxBl
         return;
     }
     for (int32_t i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) Block{ { 0 } };
+        new (&m_Blocks[i]) Block{ { 0 }, {} };
     for (size_t i = 0; i < m_PiecesPerBlock * size_t(m_MaxBlocks); ++i)
-        new (&m_Pieces[i]) Piece{ { 0 }, { 0 }, { 0 }, { 0 } };
+        new (&m_Pieces[i]) Piece{ { 0 }, { 0 }, { 0 }, { 0 }, {} };
 
     m_BlockMemory[0] = static_cast<char*>(LowLevelAllocator::Malloc(m_BlockSize));
     if (m_BlockMemory[0] != nullptr)

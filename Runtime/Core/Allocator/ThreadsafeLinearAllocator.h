@@ -57,10 +57,12 @@ private:
     // adds itself afterwards is given a slice of the reset block.
     // Block claims are either one large allocation or one thread's piece, which carries its own
     // count of live allocations; a claim is released when its last allocation is freed. Each state
-    // word has a cache line of its own, away from the block addresses every free reads.
-    struct alignas(64) Block
+    // word is 64 bytes from the next, away from the block addresses every free reads (padded,
+    // not over-aligned: the records come from the plain low-level heap).
+    struct Block
     {
         std::atomic<uint64_t> state;
+        char padding[56];
     };
     static constexpr uint64_t kLiveOne = uint64_t(1) << 32;
     static uint32_t Live(uint64_t state) { return uint32_t(state >> 32); }
