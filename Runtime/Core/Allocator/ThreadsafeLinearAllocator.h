@@ -1,6 +1,7 @@
 // Temporary memory handed between job threads (label "TempJobAlloc"): lock-free bump allocation in
 // a ring of fixed-size blocks; a block is recycled once its live count returns to 0. Requests that
-// do not fit a block go to label "TempOverflow".
+// do not fit a block go to label "TempOverflow". Small requests come from a piece of a block that
+// the calling thread claimed for itself, so they touch no word another thread allocates from.
 #pragma once
 
 #include <atomic>
@@ -32,6 +33,7 @@ public:
     void* Allocate(size_t size, size_t align) override;
     void* Reallocate(void* ptr, size_t size, size_t align) override;
     void Deallocate(void* ptr) override;
+    bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) const override;
     size_t GetPtrSize(const void* ptr) const override;
 
@@ -45,21 +47,45 @@ public:
     size_t GetBlockSize() const { return m_BlockSize; }
 
 private:
+    struct Piece;
+    struct ThreadPiece;
+    friend struct ThreadPieceReleaser;
+
     // Used bytes (low 32 bits) and live allocations (high 32 bits) of a block share one atomic
     // word, so a reset can require "no live allocation" and clear the used bytes in one
     // compare-and-swap: an allocation that already added itself makes the reset fail, and one that
     // adds itself afterwards is given a slice of the reset block.
+    // Block claims are either one large allocation or one thread's piece, which carries its own
+    // count of live allocations; a claim is released when its last allocation is freed. Each state
+    // word is 64 bytes from the next, away from the block addresses every free reads (padded,
+    // not over-aligned: the records come from the plain low-level heap).
     struct Block
     {
-        char* memory;
         std::atomic<uint64_t> state;
+        char padding[56];
     };
     static constexpr uint64_t kLiveOne = uint64_t(1) << 32;
     static uint32_t Live(uint64_t state) { return uint32_t(state >> 32); }
     static uint32_t Used(uint64_t state) { return uint32_t(state); }
     static Header* HeaderOf(const void* ptr);
 
+    static char* WriteHeader(char* slice, size_t size, size_t align, uintptr_t tag);
+    // Reserves `claim` bytes of the current block, switching blocks as they run full; null when
+    // every block is live.
+    char* ClaimBlockSpace(size_t claim, int32_t& index);
+    void ReleaseClaim(int32_t index);
+    Piece& PieceAt(int32_t index, const char* slice) const;
+    void* AllocateSlow(size_t size, size_t align, size_t total);
+    void* AllocateFromNewPiece(ThreadPiece& thread, size_t size, size_t align, size_t total);
+    void* AllocateDirect(size_t size, size_t align, size_t total);
+    // Gives up the calling thread's piece; its claim goes once its allocations are freed.
+    void ReleasePiece(ThreadPiece& thread);
+    static void ReleaseThreadPiece(ThreadPiece& thread);
+    // Live allocations of a piece and the bytes handed out from it.
+    static uint32_t PieceLive(const Piece& piece);
     void* AllocateOverflow(size_t size, size_t align, size_t total);
+    bool TryDeallocateOwned(void* ptr);
+    void DeallocateShared(void* ptr);
     // Called by whoever took a block's live count to 0.
     void OnBlockIdle(int32_t index);
     // Makes another block current after `index` ran full.
@@ -71,8 +97,19 @@ private:
     std::atomic<int32_t> m_OverflowCount;
     size_t m_BlockSize;
     int32_t m_MaxBlocks;
+    // Pieces are a power of two in size; requests up to a quarter of one are served from pieces.
+    uint32_t m_PieceShift;
+    uint32_t m_PiecesPerBlock;
+    size_t m_PieceLimit;
+    // Tells this allocator from an earlier one at the same address in a thread's cached piece.
+    uint64_t m_Serial;
+    // The other live allocators, so a thread that ends or moves on can release its piece.
+    ThreadsafeLinearAllocator* m_NextLive;
     mutable Mutex m_Mutex;
     Block* m_Blocks;
+    char** m_BlockMemory;
+    Piece* m_Pieces;
+    static thread_local ThreadPiece s_ThreadPiece;
     // Live overflow user pointers (guarded by m_Mutex), so Contains can answer exactly.
     PointerBitmap m_OverflowPointers;
 };

@@ -153,6 +153,7 @@ MemoryManager::MemoryManager()
     , m_AllocatorsCreated(false)
     , m_Ready(false)
     , m_ThreadTempAllocator(nullptr)
+    , m_JobTempAllocator(nullptr)
     , m_InitialAllocator(nullptr)
     , m_LiveTempAllocationsBeforeReady(0)
     , m_FirstFreeCustomAllocator(0)
@@ -184,7 +185,8 @@ void MemoryManager::InitializeAllocators()
     m_ThreadTempAllocator = NewInArena<ThreadTempAllocator>("ALLOC_TEMP_THREAD");
     m_Labels[kMemTempAlloc] = LabelEntry{ m_ThreadTempAllocator, kTempLabelFlag };
 
-    BaseAllocator* jobAllocator = NewInArena<ThreadsafeLinearAllocator>(kJobTempBlockSize, kJobTempBlockCount, "ALLOC_TEMP_JOB");
+    ThreadsafeLinearAllocator* jobAllocator = NewInArena<ThreadsafeLinearAllocator>(kJobTempBlockSize, kJobTempBlockCount, "ALLOC_TEMP_JOB");
+    m_JobTempAllocator = jobAllocator;
     RegisterAllocator(jobAllocator);
     m_Labels[kMemTempJobAlloc] = LabelEntry{ jobAllocator, kTempLabelFlag };
     m_Labels[kMemTempOverflow].flags = kTempLabelFlag;
@@ -597,6 +599,24 @@ namespace
         StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
         return stack != nullptr && manager.IsReady() && stack->DeallocateInBlock(ptr);
     }
+
+    // Label "TempJobAlloc" straight to its allocator (a direct call, no label table); null or
+    // false sends the request the full way, which also reports running out of memory.
+    inline void* AllocateJobTemp(const MemoryManager& manager, size_t size, size_t align)
+    {
+        if (ORVIX_MEMORY_PASSTHROUGH || size == 0 || align > kMinimumAlignment || !manager.IsReady())
+            return nullptr;
+        ThreadsafeLinearAllocator* allocator = manager.GetJobTempAllocator();
+        return allocator != nullptr ? allocator->ThreadsafeLinearAllocator::Allocate(size, kMinimumAlignment) : nullptr;
+    }
+
+    inline bool DeallocateJobTemp(const MemoryManager& manager, void* ptr)
+    {
+        if (ORVIX_MEMORY_PASSTHROUGH || !manager.IsReady())
+            return false;
+        ThreadsafeLinearAllocator* allocator = manager.GetJobTempAllocator();
+        return allocator != nullptr && allocator->ThreadsafeLinearAllocator::TryDeallocate(ptr);
+    }
 }
 
 void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -605,6 +625,11 @@ void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, 
     if (label == kMemTempAlloc)
     {
         if (void* ptr = AllocateTempInBlock(manager, size, align))
+            return ptr;
+    }
+    else if (label == kMemTempJobAlloc)
+    {
+        if (void* ptr = AllocateJobTemp(manager, size, align))
             return ptr;
     }
     return manager.Allocate(size, align, label, options, file, line);
@@ -619,6 +644,8 @@ void FreeLabeled(void* ptr, MemLabelId label)
 {
     MemoryManager& manager = GetMemoryManager();
     if (label == kMemTempAlloc && DeallocateTempInBlock(manager, ptr))
+        return;
+    if (label == kMemTempJobAlloc && DeallocateJobTemp(manager, ptr))
         return;
     manager.Deallocate(ptr, label);
 }

@@ -13,6 +13,7 @@
 
 class BaseAllocator;
 class StackAllocator;
+class ThreadsafeLinearAllocator;
 struct LowLevelAllocator;
 template<class T> class TLSAllocator;
 template<class LLAlloc> class DynamicHeapAllocator;
@@ -67,6 +68,8 @@ public:
     BaseAllocator* GetRegisteredAllocator(int index) const;
     BaseAllocator* GetInitialAllocator() const;
     BaseAllocator* GetThreadTempAllocator() const;
+    // The allocator of label "TempJobAlloc", null until the allocators are created.
+    ThreadsafeLinearAllocator* GetJobTempAllocator() const { return m_JobTempAllocator; }
     bool IsTempLabel(MemLabelId label) const;
     // Live temporary-label blocks served before the allocators existed.
     int32_t GetLiveTempAllocationsBeforeReady() const { return m_LiveTempAllocationsBeforeReady.load(); }
@@ -87,6 +90,7 @@ private:
     bool m_AllocatorsCreated;
     std::atomic<bool> m_Ready;
     TLSAllocator<StackAllocator>* m_ThreadTempAllocator;
+    ThreadsafeLinearAllocator* m_JobTempAllocator;
     DynamicHeapAllocator<LowLevelAllocator>* m_InitialAllocator;
     std::atomic<int32_t> m_LiveTempAllocationsBeforeReady;
     mutable Mutex m_CustomAllocatorMutex;

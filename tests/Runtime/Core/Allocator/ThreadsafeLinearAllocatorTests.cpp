@@ -1,5 +1,5 @@
-// Tests of the job temporary allocator: headers, block recycling, overflow, and a multi-thread
-// stress that catches two live allocations sharing bytes (and races, under ThreadSanitizer).
+// Tests of the job temporary allocator: headers, block recycling, thread pieces, overflow, and a
+// multi-thread stress that catches two live allocations sharing bytes (and races, under ThreadSanitizer).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -118,6 +118,83 @@ TEST(ThreadsafeLinearAllocator, ReallocateKeepsFittingBlocksAndMovesGrowingOnes)
 
 namespace
 {
+    bool IsOverflow(const void* ptr) { return (HeaderOf(ptr).position & 1) != 0; }
+}
+
+// Small requests come from a piece of a block that the calling thread claims for itself; the
+// block resets only once every piece and large claim in it has been freed, whichever thread frees.
+TEST(ThreadsafeLinearAllocator, ThreadPiecesKeepTheirBlockUntilTheLastFree)
+{
+    // One block of eight 8 KB pieces; requests up to 2 KB are served from pieces.
+    ThreadsafeLinearAllocator allocator(64 * kKB, 1, "TEST");
+    char* mine = static_cast<char*>(allocator.Allocate(100, 16));
+    char* theirs = nullptr;
+    std::thread([&] { theirs = static_cast<char*>(allocator.Allocate(100, 16)); }).join();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_GE(theirs - mine, ptrdiff_t(8 * kKB)) << "each thread has a piece of its own";
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 2u);
+    EXPECT_GT(allocator.GetAllocatedMemorySize(), 0u);
+
+    // Large requests fill the other six pieces; the next one finds every block live.
+    std::vector<void*> large;
+    for (int i = 0; i < 6; ++i)
+    {
+        large.push_back(allocator.Allocate(3 * kKB, 16));
+        ASSERT_FALSE(IsOverflow(large.back())) << i;
+    }
+    void* spill = allocator.Allocate(3 * kKB, 16);
+    EXPECT_TRUE(IsOverflow(spill));
+    EXPECT_EQ(allocator.GetCurrentBlockIndex(), -1);
+
+    for (void* ptr : large)
+        allocator.Deallocate(ptr);
+    allocator.Deallocate(theirs);
+    EXPECT_EQ(allocator.GetCurrentBlockIndex(), -1) << "this thread's piece still holds an allocation";
+    std::thread([&] { allocator.Deallocate(mine); }).join();
+    EXPECT_EQ(allocator.GetCurrentBlockIndex(), -1) << "the empty piece is still claimed";
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1u);
+
+    // The next request finds its piece empty in a block that is no longer current: the piece
+    // goes, the block resets and serves from its start again.
+    void* again = allocator.Allocate(100, 16);
+    EXPECT_EQ(allocator.GetCurrentBlockIndex(), 0);
+    EXPECT_EQ(again, mine);
+    allocator.Deallocate(again);
+    allocator.Deallocate(spill);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, AThreadMovingToAnotherAllocatorLetsItsPieceGo)
+{
+    ThreadsafeLinearAllocator first(64 * kKB, 1, "FIRST");
+    ThreadsafeLinearAllocator second(64 * kKB, 1, "SECOND");
+    void* a = first.Allocate(100, 16);
+    void* b = second.Allocate(100, 16);
+    EXPECT_FALSE(IsOverflow(a));
+    EXPECT_FALSE(IsOverflow(b));
+    first.Deallocate(a);
+    EXPECT_EQ(first.GetNumberOfAllocations(), 0u);
+
+    // With the piece released, large claims can take the whole block and, once freed, reset it.
+    std::vector<void*> large;
+    for (int i = 0; i < 7; ++i)
+        large.push_back(first.Allocate(3 * kKB, 16));
+    for (void* ptr : large)
+        EXPECT_FALSE(IsOverflow(ptr));
+    void* spill = first.Allocate(3 * kKB, 16);
+    EXPECT_TRUE(IsOverflow(spill));
+    for (void* ptr : large)
+        first.Deallocate(ptr);
+    EXPECT_EQ(first.GetCurrentBlockIndex(), 0);
+    first.Deallocate(spill);
+    second.Deallocate(b);
+    EXPECT_EQ(second.GetNumberOfAllocations(), 0u);
+}
+
+namespace
+{
     // Eight threads allocate, fill, check and free job memory, handing a share of their blocks
     // to other threads to free. With two tiny blocks, blocks switch and reset all the time, so a
     // reset that raced with an allocation would hand out bytes that are still live: the fill
@@ -217,6 +294,8 @@ TEST(ThreadsafeLinearAllocator, ConcurrentUseNeverHandsOutLiveBytes)
 {
     const struct { size_t blockSize; int blockCount; size_t maxRequest; } rounds[] = {
         { 2 * kKB, 2, 316 }, { 1 * kKB, 2, 216 }, { 2 * kKB, 2, 316 }, { 4 * kKB, 4, 716 },
+        // Every request from thread pieces, freed by their own and by other threads.
+        { 64 * kKB, 2, 400 },
     };
     for (const auto& round : rounds)
         EXPECT_EQ(RunJobMemoryStress(round.blockSize, round.blockCount, round.maxRequest), 0) << round.blockSize << " x " << round.blockCount;
