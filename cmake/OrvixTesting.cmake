@@ -2,6 +2,15 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+# Code that only tests run is never fuzzed, so the fuzzer's coverage hooks would only cost time;
+# clang 14 also fails to assemble them around some coroutines ("Cannot represent a difference
+# across sections").
+function(orvix_test_only_code target)
+  if(ORVIX_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # One GoogleTest binary per subsystem. Folders below add their sources with target_sources().
 # LABELS marks what the sanitizer configurations run ("tsan": safe and useful under ThreadSanitizer;
 # "gc": uses the script runtime's collector).
@@ -10,11 +19,7 @@ function(orvix_add_test_binary name)
   add_executable(${name})
   orvix_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvix_test_main GTest::gtest GTest::gmock)
-  if(ORVIX_BUILD_FUZZ)
-    # Test sources are never fuzzed, so the coverage hooks would only cost time; clang 14 also
-    # fails to assemble them around some coroutines ("Cannot represent a difference across sections").
-    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
-  endif()
+  orvix_test_only_code(${name})
   # Each test carries its binary's name as its label; the configurations pick binaries by label
   # (a list-valued property would not survive the discovery script).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
