@@ -575,6 +575,10 @@ namespace AudioKit
 
         // Held by every call and by the mixer for each block; callbacks from the mixer may call in.
         std::recursive_mutex m_Lock;
+        // Held, before m_Lock, while an output is made, started, stopped or deleted: those steps
+        // run partly without m_Lock (an output's thread takes it for each block), and must not
+        // interleave. No output thread takes it.
+        std::mutex m_OutputLifecycle;
         bool m_Initialized = false;
         OUTPUTTYPE m_OutputType = OUTPUTTYPE_AUTODETECT;
         int m_Driver = 0;

@@ -182,6 +182,9 @@ namespace AudioKit
     public:
         virtual ~Output() = default;
         virtual RESULT Start() = 0;
+        // Lets a started device pull blocks. Called without the kit's lock: a device thread that
+        // holds a lock of its own while it takes the kit's would otherwise deadlock against it.
+        virtual void Resume() {}
         virtual void Stop() = 0;
         // Stepped outputs mix only when asked (update, mixFrames) and keep what they mixed.
         virtual bool Stepped() const = 0;

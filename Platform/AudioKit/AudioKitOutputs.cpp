@@ -89,8 +89,14 @@ namespace AudioKit
                 m_Used = m_Block.size();
                 SDL_AddEventWatch(&SDLOutput::Watch, this);
                 m_Watching = true;
-                SDL_PauseAudioDevice(m_Device, 0);
                 return OK;
+            }
+
+            void Resume() override
+            {
+                // SDL holds its device lock around each callback, and the callback takes the kit's.
+                if (m_Device != 0)
+                    SDL_PauseAudioDevice(m_Device, 0);
             }
 
             void Stop() override

@@ -57,6 +57,7 @@ namespace AudioKit
         // Recorded before the entry check, so an armed failure still shows what was asked.
         Testing::RecordInitCall(Testing::InitCall{ maxchannels, flags, extradriverdata, m_OutputType });
         AUDIOKIT_ENTER("System::init");
+        std::lock_guard<std::mutex> lifecycle(m_OutputLifecycle);
         std::unique_lock<std::recursive_mutex> lock(m_Lock);
         if (m_Initialized)
             return ERR_ALREADY_INITIALIZED;
@@ -100,8 +101,12 @@ namespace AudioKit
             delete output;
             lock.lock();
             ReleaseObjectsLocked();
+            return started;
         }
-        return started;
+        Output* output = m_Output;
+        lock.unlock();
+        output->Resume();
+        return OK;
     }
 
     RESULT System::StartOutputLocked()
@@ -155,6 +160,7 @@ namespace AudioKit
     RESULT System::close()
     {
         AUDIOKIT_ENTER("System::close");
+        std::lock_guard<std::mutex> lifecycle(m_OutputLifecycle);
         std::unique_lock<std::recursive_mutex> lock(m_Lock);
         if (!m_Initialized)
             return OK;
@@ -281,6 +287,7 @@ namespace AudioKit
         AUDIOKIT_ENTER("System::setDriver");
         int count = 0;
         getNumDrivers(&count);
+        std::lock_guard<std::mutex> lifecycle(m_OutputLifecycle);
         std::unique_lock<std::recursive_mutex> lock(m_Lock);
         if (driver < 0 || driver >= std::max(count, 1))
             return ERR_INVALID_PARAM;
@@ -295,7 +302,15 @@ namespace AudioKit
         delete output;
         lock.lock();
         m_Output = CreateSDLOutput(*this);
-        return m_Output != nullptr ? m_Output->Start() : ERR_MEMORY;
+        if (m_Output == nullptr)
+            return ERR_MEMORY;
+        const RESULT started = m_Output->Start();
+        if (started != OK)
+            return started;
+        output = m_Output;
+        lock.unlock();
+        output->Resume();
+        return OK;
     }
 
     RESULT System::getDriverCaps(int id, uint32_t* caps, int* controlpaneloutputrate, SPEAKERMODE* controlpanelspeakermode)
