@@ -579,6 +579,8 @@ namespace AudioKit
         // run partly without m_Lock (an output's thread takes it for each block), and must not
         // interleave. No output thread takes it.
         std::mutex m_OutputLifecycle;
+        // Set by the output when its device list changed; update() calls the system callback.
+        std::atomic<bool> m_DeviceListChanged{ false };
         bool m_Initialized = false;
         OUTPUTTYPE m_OutputType = OUTPUTTYPE_AUTODETECT;
         int m_Driver = 0;

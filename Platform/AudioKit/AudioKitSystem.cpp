@@ -204,6 +204,8 @@ namespace AudioKit
             if (callback != nullptr)
                 callback(channel, CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
         }
+        if (m_DeviceListChanged.exchange(false) && m_Callback != nullptr)
+            m_Callback(this, SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
         return OK;
     }
 
@@ -443,13 +445,9 @@ namespace AudioKit
 
     void System::RaiseDeviceListChanged()
     {
-        SYSTEM_CALLBACK callback;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_Lock);
-            callback = m_Callback;
-        }
-        if (callback != nullptr)
-            callback(this, SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
+        // Raised from inside SDL's event watch, which holds SDL's lock: taking the kit's lock here
+        // would order the two locks against every kit call that reaches SDL. update() delivers it.
+        m_DeviceListChanged.store(true);
     }
 
     RESULT System::set3DRolloffCallback(CB_3D_ROLLOFFCALLBACK callback)

@@ -47,6 +47,8 @@ TEST(AudioKitSDLOutput, TheDevicePullsBlocksAndDeviceEventsReachTheCallback)
     ASSERT_EQ(SDL_PushEvent(&event), 1);
     event.adevice.iscapture = 1;
     SDL_PushEvent(&event);
+    EXPECT_EQ(s_DeviceListChanges.load(), 0) << "the notice waits for update, on the caller's thread";
+    EXPECT_EQ(system->update(), OK);
     EXPECT_EQ(s_DeviceListChanges.load(), 1) << "capture devices are not outputs";
     EXPECT_EQ(system->release(), OK);
     // SDL's mixing thread registered once and unregistered as it ended with the device.
