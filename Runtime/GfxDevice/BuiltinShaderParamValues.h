@@ -7,12 +7,16 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 
-class PropertySheetOwner;
+class Texture;
+struct GfxTextureParam;
 
 namespace PassForge
 {
+    class PropertySheet;
+
     // A texture binding of a shader property: what is bound, how it is scaled and offset, and the
-    // derived _ST vector's place. The shader values code gives it its behaviour.
+    // derived _ST vector's place. The operations past Init are defined by the shaders library,
+    // which resolves default texture names through property sheets and the built-in block.
     struct TexEnv
     {
         int32_t dimension;
@@ -20,7 +24,8 @@ namespace PassForge
         int32_t declaredDimension;
         int32_t textureID;
         int32_t effectiveTextureID;
-        PropertySheetOwner* owner;
+        // The sheet whose _ST vector this environment keeps current; null for none.
+        PropertySheet* owner;
         int32_t stOffset;
         float uvScale[2];
         float scale[2];
@@ -29,6 +34,18 @@ namespace PassForge
 
         // The initial binding: nothing bound, any dimension, unit scales, no default texture.
         void Init();
+
+        // Draws one texture by ID (no owner, no _ST vector).
+        void Init(int32_t texture, float u, float v);
+        // Binds a texture (0: none, then the default texture name decides what is used); logs a
+        // dimension mismatch against the declared dimension and keeps the binding.
+        void SetTexture(int32_t texture, int32_t textureDimension, const Texture* object, int32_t stOffsetBytes);
+        // Values within 1e-6 of (1, 1) or (0, 0) are stored as exactly those.
+        void SetScale(float x, float y);
+        void SetOffset(float x, float y);
+        void SetUVScale(float u, float v);
+        // Falls back to the default texture of the declared dimension when nothing is in use.
+        int32_t GetTextureBinding(int32_t textureUnit, int32_t samplerIndex, GfxTextureParam& out);
     };
 }
 

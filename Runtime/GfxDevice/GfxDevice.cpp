@@ -166,6 +166,22 @@ GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProg
     return CreateGpuProgramFromText(source, output, GetRenderer(), GetApiLevel(), GetGraphicsCaps());
 }
 
+namespace
+{
+    SubProgramDeleter s_SubProgramDeleter = nullptr;
+}
+
+void SetSubProgramDeleter(SubProgramDeleter deleter)
+{
+    s_SubProgramDeleter = deleter;
+}
+
+void DeleteSubProgram(PassForge::SubProgram* subProgram)
+{
+    if (s_SubProgramDeleter != nullptr && subProgram != nullptr)
+        s_SubProgramDeleter(subProgram);
+}
+
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
     // Programs are made with plain new by their creators.

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 
 class DynamicVBO;
 class GpuProgram;
@@ -27,14 +28,11 @@ struct ImmediateModeState;
 struct VertexChannelsLayout;
 namespace PassForge { class SubProgram; }
 
-// The built-in matrices a bound program reads per draw: {location, array size, row count, column count}.
-struct BuiltinMatrixBinding
-{
-    int32_t location = -1;
-    int32_t arraySize = 0;
-    int32_t rowCount = 0;
-    int32_t columnCount = 0;
-};
+// How a device frees a shader's program variant once it is done with it; the shaders library,
+// which owns variants, installs it. Without one a variant is left alone.
+typedef void (*SubProgramDeleter)(PassForge::SubProgram* subProgram);
+void SetSubProgramDeleter(SubProgramDeleter deleter);
+void DeleteSubProgram(PassForge::SubProgram* subProgram);
 
 enum
 {

@@ -3,13 +3,15 @@
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 GpuProgram::GpuProgram() = default;
 
 GpuProgram::~GpuProgram() = default;
 
 CreateGpuProgramOutput::CreateGpuProgramOutput()
-    : channelBindings(nullptr)
+    : parameters(nullptr)
+    , channelBindings(nullptr)
     , flags(0)
 {
 }
@@ -17,6 +19,21 @@ CreateGpuProgramOutput::CreateGpuProgramOutput()
 CreateGpuProgramOutput::~CreateGpuProgramOutput()
 {
     ORVIX_DELETE(channelBindings, kMemGfxDevice);
+    ORVIX_DELETE(parameters, kMemGfxDevice);
+}
+
+GpuProgramParameters& CreateGpuProgramOutput::CreateParameters()
+{
+    ORVIX_DELETE(parameters, kMemGfxDevice);
+    parameters = ORVIX_NEW(GpuProgramParameters, kMemGfxDevice)();
+    return *parameters;
+}
+
+GpuProgramParameters* CreateGpuProgramOutput::TakeParameters()
+{
+    GpuProgramParameters* result = parameters;
+    parameters = nullptr;
+    return result;
 }
 
 VertexChannelBindings& CreateGpuProgramOutput::CreateChannelBindings()

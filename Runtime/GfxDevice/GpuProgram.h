@@ -4,7 +4,18 @@
 #include <cstdint>
 #include <string>
 
+class GpuProgramParameters;
 struct VertexChannelBindings;
+
+// Where a program reads one per-instance built-in matrix: location -1 when it does not; the
+// containing constant buffer as its name | size << 16, or 0.
+struct BuiltinMatrixBinding
+{
+    int32_t location = -1;
+    int16_t rowCount = 0;
+    int16_t columnCount = 0;
+    int32_t constantBuffer = 0;
+};
 
 // Program kinds: the kind field of every program.
 enum GpuProgramKind : int32_t
@@ -46,7 +57,11 @@ struct CreateGpuProgramOutput
     VertexChannelBindings& CreateChannelBindings();
     // The caller owns the record afterwards; null when none was created.
     VertexChannelBindings* TakeChannelBindings();
+    // An empty parameter record, kept like the bindings.
+    GpuProgramParameters& CreateParameters();
+    GpuProgramParameters* TakeParameters();
 
+    GpuProgramParameters* parameters;
     VertexChannelBindings* channelBindings;
     // The shader's name, used in messages.
     std::string shaderName;

@@ -46,22 +46,35 @@ const Vector4f& BuiltinShaderValues::GetVector(int32_t slot) const
     // The device's block is what programs read; without a device the own copy stands in.
     if (GfxDevice* device = GetGfxDevicePtr())
         return device->GetBuiltinParamValues().vectors[slot];
-    return m_Vectors[slot];
+    return m_Block.vectors[slot];
 }
 
 void BuiltinShaderValues::SetVector(int32_t slot, const Vector4f& value)
 {
     if (!InRange(slot))
         return;
-    m_Vectors[slot] = value;
+    m_Block.vectors[slot] = value;
     if (GfxDevice* device = GetGfxDevicePtr())
         device->GetBuiltinParamValues().vectors[slot] = value;
 }
 
 void BuiltinShaderValues::Reset()
 {
-    for (Vector4f& vector : m_Vectors)
+    InitBuiltinShaderParamValues(m_Block);
+    for (Vector4f& vector : m_Block.vectors)
         vector = kZeroVector;
+}
+
+BuiltinShaderParamValues& BuiltinShaderValues::GetBlock()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        return device->GetBuiltinParamValues();
+    return m_Block;
+}
+
+BuiltinShaderParamValues& GetActiveBuiltinParamValues()
+{
+    return GetBuiltinShaderValues().GetBlock();
 }
 
 BuiltinShaderValues* GetBuiltinShaderValuesPtr()

@@ -34,9 +34,15 @@ public:
     void SetVector(int32_t slot, const Vector4f& value);
     void Reset();
 
+    // The whole block programs read: the installed device's, else the own one.
+    BuiltinShaderParamValues& GetBlock();
+
 private:
-    Vector4f m_Vectors[kBuiltinShaderVectorSlotCount];
+    BuiltinShaderParamValues m_Block;
 };
+
+// The block of the installed device, or the stand-in block while there is none.
+BuiltinShaderParamValues& GetActiveBuiltinParamValues();
 
 // Null before CreateBuiltinShaderTables (or the first SetTimeShaderProperties) and after clean-up.
 BuiltinShaderValues* GetBuiltinShaderValuesPtr();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 
@@ -101,4 +102,25 @@ const char* FastPropertyName::GetName() const
         }
     }
     return name != nullptr ? name : kNotInitializedName;
+}
+
+uint32_t FastPropertyName::ComputeNameHash(const char* name)
+{
+    if (name == nullptr)
+        return Crc32(nullptr, 0) & 0x0FFFFFFFu;
+    return Crc32(name, std::strlen(name)) & 0x0FFFFFFFu;
+}
+
+int32_t FastPropertyName::FindByHash(uint32_t hash)
+{
+    const PropertyNameMap* map = GetShaderPropertyNameRegistry().nameMap;
+    if (map == nullptr)
+        return -1;
+    int32_t result = -1;
+    for (const auto& entry : *map)
+    {
+        if (ComputeNameHash(entry.first) == hash)
+            result = entry.second;
+    }
+    return result;
 }

@@ -20,4 +20,22 @@ struct FastPropertyName
     void Init(const char* name);
     // Never null: "<noninit>" for -1 and for indices nothing was interned under.
     const char* GetName() const;
+
+    bool operator==(const FastPropertyName& other) const { return index == other.index; }
+    bool operator!=(const FastPropertyName& other) const { return index != other.index; }
+    bool operator<(const FastPropertyName& other) const { return index < other.index; }
+    bool IsBuiltin() const { return index > static_cast<int32_t>(kIndexMask); }
+
+    // The 28-bit name hash material animation stores names as: the low 28 bits of the text's CRC-32.
+    static uint32_t ComputeNameHash(const char* name);
+    // The index of the interned name with that hash (the last one in the map's text order when
+    // several share it); -1 when none has it. Built-in names count only once interned.
+    static int32_t FindByHash(uint32_t hash);
 };
+
+inline FastPropertyName MakePropertyName(const char* name)
+{
+    FastPropertyName result;
+    result.Init(name);
+    return result;
+}

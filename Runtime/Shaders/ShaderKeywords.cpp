@@ -1,6 +1,8 @@
 // The keyword registry: names to dense indices in registration order, the built-in keywords first.
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <string>
@@ -81,7 +83,6 @@ int32_t GetShaderKeywordIndex(const char* name)
     if (s_Keywords->size() < kMaxShaderKeywords)
         return Register(name);
 
-    // Every name past the limit shares the highest bit with the last registered one.
     std::string message = Format("Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\nYou will have to delete some shaders or make them use less keywords.\nKeywords used in project now:", static_cast<int>(kMaxShaderKeywords), name);
     for (const auto& entry : *s_Keywords)
     {
@@ -89,7 +90,7 @@ int32_t GetShaderKeywordIndex(const char* name)
         message += entry.first;
     }
     LogMessageOnce(message, kError, 0);
-    return kMaxShaderKeywords - 1;
+    return -1;
 }
 
 const char* GetShaderKeywordName(int32_t index)
@@ -106,4 +107,63 @@ const char* GetShaderKeywordName(int32_t index)
 int32_t GetShaderKeywordCount()
 {
     return s_Keywords != nullptr ? static_cast<int32_t>(s_Keywords->size()) : 0;
+}
+
+void ParseShaderKeywords(const char* text, ShaderKeywordSet& out)
+{
+    out = ShaderKeywordSet();
+    if (text == nullptr)
+        return;
+    std::string piece;
+    for (const char* cursor = text;; ++cursor)
+    {
+        if (*cursor == ' ' || *cursor == '\0')
+        {
+            if (!piece.empty())
+                out.Enable(GetShaderKeywordIndex(piece.c_str()));
+            piece.clear();
+            if (*cursor == '\0')
+                return;
+        }
+        else
+        {
+            piece += *cursor;
+        }
+    }
+}
+
+void GetShaderKeywordNames(const ShaderKeywordSet& set, std::vector<std::string>& out)
+{
+    out.clear();
+    for (int32_t i = 0; i < kMaxShaderKeywords; ++i)
+    {
+        if (set.IsEnabled(i))
+            out.push_back(GetShaderKeywordName(i));
+    }
+    std::sort(out.begin(), out.end());
+}
+
+void ShaderKeywordsToString(const ShaderKeywordSet& set, std::string& out)
+{
+    std::vector<std::string> names;
+    GetShaderKeywordNames(set, names);
+    size_t length = 0;
+    for (const std::string& name : names)
+        length += name.size() + 1;
+    out.clear();
+    out.reserve(length);
+    for (const std::string& name : names)
+    {
+        if (!out.empty())
+            out += ' ';
+        out += name;
+    }
+}
+
+int32_t CountShaderKeywords(const ShaderKeywordSet& set)
+{
+    int32_t count = 0;
+    for (uint32_t word : set.bits)
+        count += std::popcount(word);
+    return count;
 }

@@ -12,7 +12,6 @@
 namespace
 {
     BuiltinShaderLookup s_BuiltinShaderLookup = nullptr;
-    ActiveColorSpaceQuery s_ColorSpaceQuery = nullptr;
     bool s_TablesCreated = false;
 
     // The delta-time parameters stay inside [0.005, 0.2] so that 1 / dt is always finite.
@@ -61,16 +60,6 @@ BuiltinShaderLookup GetBuiltinShaderLookup()
     return s_BuiltinShaderLookup;
 }
 
-void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query)
-{
-    s_ColorSpaceQuery = query;
-}
-
-int32_t GetActiveShaderColorSpace()
-{
-    return s_ColorSpaceQuery != nullptr ? s_ColorSpaceQuery() : -1;
-}
-
 void CreateBuiltinShaderTables()
 {
     if (s_TablesCreated)
@@ -103,7 +92,7 @@ void SetTimeShaderProperties(float time)
     const float sdt = ClampShaderDeltaTime(timeManager != nullptr ? timeManager->GetSmoothDeltaTime() : 0.0f);
     values.SetVector(kShaderVecDeltaTime, Vector4f(dt, 1.0f / dt, sdt, 1.0f / sdt));
 
-    SetColorSpaceConstants(values, GetActiveShaderColorSpace());
+    SetColorSpaceConstants(values, GetActiveColorSpace());
 }
 
 void CleanupShaderRuntime()

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Color/ActiveColorSpace.h"
+
 class Object;
 
 // How the error shader and the other built-in shaders are found: start-up installs a lookup over
@@ -14,11 +16,6 @@ typedef Object* (*BuiltinShaderLookup)(int32_t classID, const char* name);
 void SetBuiltinShaderLookup(BuiltinShaderLookup lookup);
 BuiltinShaderLookup GetBuiltinShaderLookup();
 
-// The active colour space (1 linear, 0 gamma, -1 no player settings); start-up installs a query
-// over the player settings. Without one the answer is -1.
-typedef int32_t (*ActiveColorSpaceQuery)();
-void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);
-int32_t GetActiveShaderColorSpace();
 
 // Graphics start-up: the built-in keyword registry and the built-in parameter block, once; later
 // calls change nothing until CleanupShaderRuntime.

@@ -299,8 +299,9 @@ bool NullGfxDevice::IsShaderStageActive(int32_t) const
     return false;
 }
 
-void NullGfxDevice::DestroySubProgram(PassForge::SubProgram*)
+void NullGfxDevice::DestroySubProgram(PassForge::SubProgram* subProgram)
 {
+    DeleteSubProgram(subProgram);
 }
 
 IndexBuffer* NullGfxDevice::CreateIndexBuffer()

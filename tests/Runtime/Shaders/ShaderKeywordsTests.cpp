@@ -52,15 +52,20 @@ TEST_F(ShaderKeywordsTest, BuiltinKeywordsHaveFixedIndicesAndNewNamesFollow)
     EXPECT_EQ(GetShaderKeywordCount(), 33);
 }
 
-TEST_F(ShaderKeywordsTest, NamesPastTheLimitShareTheLastIndexAndAreReportedOnce)
+TEST_F(ShaderKeywordsTest, The129thKeywordIsRefusedWithTheMessageAndJoinsNoSet)
 {
     for (int i = kBuiltinShaderKeywordCount; i < kMaxShaderKeywords; ++i)
         ASSERT_EQ(GetShaderKeywordIndex(("K" + std::to_string(i)).c_str()), i);
     EXPECT_EQ(GetShaderKeywordCount(), kMaxShaderKeywords);
 
     LogCapture log;
-    EXPECT_EQ(GetShaderKeywordIndex("ONE_TOO_MANY"), kMaxShaderKeywords - 1);
-    EXPECT_EQ(GetShaderKeywordIndex("ONE_TOO_MANY"), kMaxShaderKeywords - 1);
+    EXPECT_EQ(GetShaderKeywordIndex("ONE_TOO_MANY"), -1);
+    EXPECT_EQ(GetShaderKeywordIndex("ONE_TOO_MANY"), -1);
+    // The refused keyword must not switch on the 128th keyword's bit.
+    ShaderKeywordSet parsed;
+    ParseShaderKeywords("ONE_TOO_MANY SPOT", parsed);
+    EXPECT_FALSE(parsed.IsEnabled(kMaxShaderKeywords - 1));
+    EXPECT_EQ(CountShaderKeywords(parsed), 1);
     EXPECT_EQ(GetShaderKeywordCount(), kMaxShaderKeywords);
     const std::vector<std::string> messages = log.Messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -97,4 +102,37 @@ TEST(ShaderKeywordsLifetimeTest, LookupsNeedTheRegistryAndNameQueriesCreateIt)
     CleanupShaderKeywords();
     EXPECT_FALSE(AreShaderKeywordsInitialized());
     EXPECT_EQ(GetShaderKeywordCount(), 0);
+}
+
+TEST_F(ShaderKeywordsTest, TextsParseAtSpacesOnlyAndFormatSorted)
+{
+    const struct
+    {
+        const char* text;
+        const char* formatted;
+        int32_t count;
+    } cases[] = {
+        { "", "", 0 },
+        { "FOG_LINEAR  SHADOWS_DEPTH", "FOG_LINEAR SHADOWS_DEPTH", 2 },
+        { " SHADOWS_DEPTH FOG_LINEAR ", "FOG_LINEAR SHADOWS_DEPTH", 2 },
+        { "SPOT\tPOINT", "SPOT\tPOINT", 1 },
+        { "_B _A _B", "_A _B", 2 },
+    };
+    for (const auto& c : cases)
+    {
+        ShaderKeywordSet set;
+        set.Enable(100);
+        ParseShaderKeywords(c.text, set);
+        EXPECT_EQ(CountShaderKeywords(set), c.count) << c.text;
+        std::string text = "stale";
+        ShaderKeywordsToString(set, text);
+        EXPECT_EQ(text, c.formatted) << c.text;
+    }
+    ShaderKeywordSet set;
+    set.Enable(20);
+    set.Enable(6);
+    std::vector<std::string> names = { "stale" };
+    GetShaderKeywordNames(set, names);
+    EXPECT_EQ(names, (std::vector<std::string>{ "FOG_LINEAR", "SHADOWS_DEPTH" }));
+    EXPECT_EQ(set.bits[0], (1u << 20) | (1u << 6));
 }

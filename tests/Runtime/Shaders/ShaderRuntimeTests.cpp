@@ -154,7 +154,7 @@ TEST_F(ShaderTimeTest, ColorSpaceConstantsFollowTheActiveColorSpace)
     {
         s_ColorSpace = c.colorSpace;
         SetActiveColorSpaceQuery(c.installQuery ? &ColorSpaceForTest : nullptr);
-        EXPECT_EQ(GetActiveShaderColorSpace(), c.colorSpace);
+        EXPECT_EQ(GetActiveColorSpace(), c.colorSpace);
         SetTimeShaderProperties(0.0f);
         ExpectVector(Read("orvix_ColorSpaceGrey"), c.grey, "grey");
         ExpectVector(Read("orvix_ColorSpaceDielectricSpec"), c.dielectric, "dielectric");
