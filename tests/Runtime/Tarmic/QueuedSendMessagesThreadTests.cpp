@@ -56,6 +56,9 @@ namespace
             std::this_thread::yield();
         DeliverQueuedSendMessages(queue, &Record, &delivery);
         worker.join();
+        // A post that checked the stop flag just before it was set can land after the pass found
+        // the queue empty: it is the next pass's.
+        DeliverQueuedSendMessages(queue, &Record, &delivery);
 
         EXPECT_TRUE(delivery.sawLatePostDuringDelivery);
         // Every call of the first batch in order, then the ones posted while the pass ran: the pass
