@@ -1,14 +1,16 @@
 // The shaders folder's registration stubs: the shader, whose clean-up hook forgets the error
-// shader and the fallback queue.
+// shader and the fallback queue, and the shader-name map.
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
 {
     const ClassRegistrationStub kShadersClassRegistrationStubs[] = {
         { Shader::kClassID, &RegisterObjectClass<Shader>, nullptr, nullptr, &Shader::CleanupShaderClass },
+        { ScriptMapper::kClassID, &RegisterObjectClass<ScriptMapper>, nullptr, nullptr, nullptr },
     };
 }
 

@@ -171,3 +171,28 @@ TEST_F(PropertyNameRegistryTest, MoreThanFiveHundredPendingNamesAllGetTheirIndic
     EXPECT_EQ(indices.size(), 700u);
     EXPECT_EQ(names[699].index, names[0].index + 699);
 }
+
+TEST_F(PropertyNameRegistryTest, AFreshRegistryGivesTheFirstPlainNameIndexZero)
+{
+    // Other tests of the process have used indices: the test runs the registry as a process start
+    // finds it (nothing handed out, nothing pending), then puts the process's state back.
+    ShaderPropertyNameRegistry& registry = GetShaderPropertyNameRegistry();
+    CleanupPropertyNames();
+    const int32_t savedNext = registry.nextFreeIndex;
+    const int32_t savedPending = registry.pendingCount;
+    registry.nextFreeIndex = 0;
+    registry.pendingCount = 0;
+    InitializePropertyNames();
+    // Built-in names have tagged indices of their own and take no plain index.
+    const int32_t white = MakePropertyName("white").index;
+    const int32_t first = MakePropertyName("_FreshRegistryFirst").index;
+    const int32_t second = MakePropertyName("_FreshRegistrySecond").index;
+    CleanupPropertyNames();
+    registry.nextFreeIndex = savedNext > 2 ? savedNext : 2;
+    registry.pendingCount = savedPending;
+    InitializePropertyNames();
+
+    EXPECT_EQ(static_cast<uint32_t>(white), 0xC0000000u);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}

@@ -5,45 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 
 namespace
 {
-    void EnsureShaderClassRegistered()
-    {
-        EnsureEngineClassesRegistered();
-        static bool s_Registered = false;
-        if (s_Registered)
-            return;
-        s_Registered = true;
-        ClassRegistry& registry = ClassRegistry::Get();
-        RegisterShadersClasses(registry);
-        registry.BuildClassTables();
-    }
-
-    Shader* MakeShader()
-    {
-        EnsureShaderClassRegistered();
-        return static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
-    }
-
-    void DestroyLoadedShaders()
-    {
-        std::vector<Object*> loaded;
-        Object::FindObjectsOfType(Shader::kClassID, loaded, false);
-        for (Object* object : loaded)
-            DestroySingleObject(object);
-    }
-
     // The lookup start-up installs, over a manager the test owns.
     BuiltinResourceManager* s_LookupManager = nullptr;
     Object* LookUpInManager(int32_t classID, const char* name)
