@@ -2,6 +2,7 @@
 #include "Runtime/Meshes/Vertex/VertexData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -141,11 +142,10 @@ uint8_t FloatToColorByte(float value)
 
 int8_t FloatToSignedByte(float value)
 {
+    // Round to nearest with halves up. Adding just under -1 before truncating, as a single-precision
+    // shortcut for floor, rounds to the next integer near -64 and gives -64 for -0.5.
     const float v = std::max(-1.0f, value);
-    float t = v > 1.0f ? 127.5f : v * 127.0f + 0.5f;
-    // Truncation toward zero after this step is floor for the negative half.
-    if (t < 0.0f)
-        t += -0.99999994f;
+    const float t = v > 1.0f ? 127.0f : std::floor(v * 127.0f + 0.5f);
     return static_cast<int8_t>(static_cast<int32_t>(t));
 }
 
