@@ -100,7 +100,7 @@ uint32_t BuildMergedChannelLayout(uint32_t maskA, const ChannelFormatDimension* 
     return stride;
 }
 
-float HalfToFloat(uint16_t half)
+float VertexHalfToFloat(uint16_t half)
 {
     const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
     const uint32_t exponent = (half >> 10) & 0x1Fu;
@@ -196,7 +196,7 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const VertexChanne
                 [](const uint8_t* s, uint8_t* d) {
                     uint16_t h;
                     std::memcpy(&h, s, 2);
-                    const float f = HalfToFloat(h);
+                    const float f = VertexHalfToFloat(h);
                     std::memcpy(d, &f, 4);
                 });
         }

@@ -63,8 +63,8 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const VertexChanne
     const VertexStreamInfo* sourceStreams, const uint8_t* sourceData, const VertexChannelsLayout& destinationChannels,
     const VertexStreamInfo* destinationStreams, uint8_t* destinationData);
 
-// IEEE half to single, exactly.
-float HalfToFloat(uint16_t half);
+// IEEE half to single, exactly (the vertex library sits below the image library that has its own).
+float VertexHalfToFloat(uint16_t half);
 // The two byte conversions of CopyChannels: Float to Color rounds to nearest, Float to Byte is
 // floor(v * 127 + 0.5) after clamping to -1 .. 1.
 uint8_t FloatToColorByte(float value);

@@ -58,7 +58,7 @@ namespace
                 {
                     uint16_t h;
                     std::memcpy(&h, &source[i * 2], 2);
-                    const float f = HalfToFloat(h);
+                    const float f = VertexHalfToFloat(h);
                     std::memcpy(&destination[i * 4], &f, 4);
                 }
                 else

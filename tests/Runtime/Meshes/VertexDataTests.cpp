@@ -103,11 +103,11 @@ namespace
         const struct { float in; int8_t out; } bytes[] = { { -1, -127 }, { -3, -127 }, { -0.5f, -63 }, { 0.5f, 64 }, { 2, 127 }, { 0, 0 } };
         for (const auto& c : bytes)
             EXPECT_EQ(FloatToSignedByte(c.in), c.out) << c.in;
-        EXPECT_EQ(HalfToFloat(0x3C00), 1.0f);
-        EXPECT_EQ(HalfToFloat(0x7C00), std::numeric_limits<float>::infinity());
-        EXPECT_EQ(HalfToFloat(0x0001), std::ldexp(1.0f, -24));
-        EXPECT_TRUE(std::signbit(HalfToFloat(0x8000)));
-        EXPECT_TRUE(std::isnan(HalfToFloat(0x7E00)));
+        EXPECT_EQ(VertexHalfToFloat(0x3C00), 1.0f);
+        EXPECT_EQ(VertexHalfToFloat(0x7C00), std::numeric_limits<float>::infinity());
+        EXPECT_EQ(VertexHalfToFloat(0x0001), std::ldexp(1.0f, -24));
+        EXPECT_TRUE(std::signbit(VertexHalfToFloat(0x8000)));
+        EXPECT_TRUE(std::isnan(VertexHalfToFloat(0x7E00)));
     }
 
     TEST(VertexData, CopyChannelsConvertsPadsAndRefusesUnknownPairs)
