@@ -1,7 +1,9 @@
 // orvix-write-data: writes a serialized file holding a sample game object with its transform, or
-// with --builtin-resources the built-in resource file into a folder, in the format version and byte
-// order asked for. Usage:
-//   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] <output path>
+// with --builtin-resources the built-in resource file into a folder, or with --mesh one Mesh (a cube or
+// a quad: positions, normals, uvs, 16-bit indices) at a compression level or in the stored version-5
+// layout, in the format version and byte order asked for. Usage:
+//   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources]
+//                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] <output path>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshSamples.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -23,7 +27,8 @@ namespace
 {
     int Usage()
     {
-        std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] <output path>\n");
+        std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] "
+            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] <output path>\n");
         return 2;
     }
 
@@ -45,13 +50,74 @@ namespace
     }
 }
 
+struct MeshOptions
+{
+    const char* shape = nullptr;
+    int compression = 0;
+    bool version5 = false;
+};
+
+namespace
+{
+    int WriteMesh(const SerializedFileWriteSettings& settings, const MeshOptions& options, const char* output)
+    {
+        Object* object = Object::Produce(Mesh::kClassID, 0, kMemDefault, kCreateNormal);
+        if (object == nullptr)
+        {
+            std::fprintf(stderr, "orvix-write-data: the mesh could not be made\n");
+            return 1;
+        }
+        Mesh& mesh = static_cast<Mesh&>(*object);
+        const bool cube = std::strcmp(options.shape, "cube") == 0;
+        mesh.SetName(cube ? "Cube" : "Quad");
+        BuildSampleMesh(mesh, cube ? kMeshSampleCube : kMeshSampleQuad);
+        mesh.SetMeshCompression(static_cast<uint8_t>(options.compression));
+        mesh.SetWritesVersion5Layout(options.version5);
+        // The raw index and vertex bytes are stored as the other machine holds them; the writer's
+        // layout swap turns every typed field. The compressed form has no raw geometry bytes, and the
+        // version-5 layout only its index bytes.
+        const bool swapIndices = settings.bigEndian && (options.version5 || options.compression == 0);
+        const bool swapVertices = settings.bigEndian && !options.version5 && options.compression == 0;
+        if (swapVertices)
+            mesh.SwapGeometryByteOrder();
+        else if (swapIndices)
+            mesh.SwapIndexBufferBytes();
+        SerializedFileWriter writer(settings);
+        writer.AddObject(&mesh);
+        const bool written = writer.WriteToFile(output);
+        DestroySingleObject(&mesh);
+        return written ? 0 : 1;
+    }
+}
+
 int main(int argc, char** argv)
 {
     SerializedFileWriteSettings settings;
     const char* output = nullptr;
     bool builtinResources = false;
+    MeshOptions mesh;
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--mesh") == 0 && i + 1 < argc)
+        {
+            mesh.shape = argv[++i];
+            if (std::strcmp(mesh.shape, "cube") != 0 && std::strcmp(mesh.shape, "quad") != 0)
+                return Usage();
+            continue;
+        }
+        if (std::strcmp(argv[i], "--mesh-compression") == 0 && i + 1 < argc)
+        {
+            const char* level = argv[++i];
+            if (level[0] < '0' || level[0] > '3' || level[1] != 0)
+                return Usage();
+            mesh.compression = level[0] - '0';
+            continue;
+        }
+        if (std::strcmp(argv[i], "--mesh-version5") == 0)
+        {
+            mesh.version5 = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
             settings.version = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (std::strcmp(argv[i], "--big-endian") == 0)
@@ -76,7 +142,13 @@ int main(int argc, char** argv)
 
     // The built-in rows are the player's own table, so this file matches the one orvix-build-data
     // writes when the settings are the defaults.
-    const int result = builtinResources ? (WriteBuiltinResourcesFile(output, settings) ? 0 : 1) : WriteSample(settings, output);
+    int result = 0;
+    if (builtinResources)
+        result = WriteBuiltinResourcesFile(output, settings) ? 0 : 1;
+    else if (mesh.shape != nullptr)
+        result = WriteMesh(settings, mesh, output);
+    else
+        result = WriteSample(settings, output);
 
     DestroyFileSystem();
     CleanupClassRegistrations();

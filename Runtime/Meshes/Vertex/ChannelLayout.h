@@ -35,6 +35,17 @@ struct ChannelInfo
     uint8_t dimension;
 
     bool IsValid() const { return dimension != 0; }
+
+    // Four single bytes, so a byte-swapping read leaves them as they are.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(stream, "stream");
+        transfer.Transfer(offset, "offset");
+        transfer.Transfer(format, "format");
+        transfer.Transfer(dimension, "dimension");
+    }
+    static const char* GetTypeString() { return "ChannelInfo"; }
 };
 
 // Eight channels of 4 bytes: the 32-byte key vertex formats and declarations are cached under.

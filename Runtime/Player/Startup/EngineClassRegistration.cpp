@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
@@ -30,4 +31,5 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterDirectorPlayerClass(registry);
     RegisterAudioClasses(registry);
     RegisterPhysicsClasses(registry);
+    RegisterMeshClasses(registry);
 }
