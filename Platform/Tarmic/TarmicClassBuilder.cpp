@@ -315,6 +315,12 @@ namespace Tarmic
 
         for (TarmicMethod* method : klass->m_Methods)
         {
+            if (method->m_Invoker == nullptr)
+                method->m_InvokeForm = kInvokeChecked;
+            else if (method->IsStatic())
+                method->m_InvokeForm = kInvokeStatic;
+            else
+                method->m_InvokeForm = klass->IsValueType() ? kInvokeValueInstance : kInvokeInstance;
             if (std::strcmp(method->m_Name, ".cctor") == 0 && method->IsStatic())
                 klass->m_StaticConstructor = method;
             // System.Object's own Finalize does nothing, so only overrides mark a class.

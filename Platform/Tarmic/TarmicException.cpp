@@ -3,7 +3,6 @@
 
 #include <exception>
 #include <new>
-#include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicGC.h"
@@ -16,7 +15,6 @@ namespace Tarmic
 {
     namespace
     {
-        thread_local std::vector<const TarmicMethod*> t_Frames;
         std::atomic<UnhandledExceptionHook> s_UnhandledHook{nullptr};
 
         TarmicObject* NewCoreException(const char* nameSpace, const char* name, const char* message)
@@ -61,27 +59,20 @@ namespace Tarmic
         return m_Root != nullptr ? *m_Root : nullptr;
     }
 
-    StackFrameScope::StackFrameScope(const TarmicMethod* method)
-    {
-        t_Frames.push_back(method);
-    }
-
-    StackFrameScope::~StackFrameScope()
-    {
-        t_Frames.pop_back();
-    }
+    [[gnu::tls_model("initial-exec")]] constinit thread_local const StackFrameScope* StackFrameScope::s_Innermost = nullptr;
 
     std::string CaptureStackTrace(size_t skipFrames)
     {
+        const StackFrameScope* frame = StackFrameScope::s_Innermost;
+        for (; frame != nullptr && skipFrames > 0; --skipFrames)
+            frame = frame->m_Caller;
         std::string trace;
-        const size_t count = skipFrames < t_Frames.size() ? t_Frames.size() - skipFrames : 0;
-        for (size_t i = count; i-- > 0;)
+        for (; frame != nullptr; frame = frame->m_Caller)
         {
-            const TarmicMethod* method = t_Frames[i];
             trace += "  at ";
-            trace += ClassGetFullName(method->m_Class);
+            trace += ClassGetFullName(frame->m_Method->m_Class);
             trace += ".";
-            trace += method->m_Name;
+            trace += frame->m_Method->m_Name;
             trace += " ()\n";
         }
         return trace;

@@ -88,17 +88,35 @@ namespace Tarmic
     void SetUnhandledExceptionHook(UnhandledExceptionHook hook);
     void ReportUnhandledException(TarmicObject* exception);
 
-    // Per-thread record of the script methods entered through invokes and dispatches, snapshotted
-    // into an exception's stack trace when it is raised.
-    class StackFrameScope
-    {
-    public:
-        explicit StackFrameScope(const TarmicMethod* method);
-        ~StackFrameScope();
-        StackFrameScope(const StackFrameScope&) = delete;
-        StackFrameScope& operator=(const StackFrameScope&) = delete;
-    };
     // Innermost frame first; skipFrames drops that many innermost frames (a helper that reports
     // the trace of its caller skips its own).
     std::string CaptureStackTrace(size_t skipFrames = 0);
+
+    // Per-thread record of the script methods entered through invokes and dispatches, snapshotted
+    // into an exception's stack trace when it is raised. Each scope is a link in a list threaded
+    // through the callers' own stack frames, so entering a method costs two thread-local stores and
+    // no allocation. Scopes nest strictly (they are only ever locals), which keeps the list intact
+    // while an exception unwinds through them.
+    class StackFrameScope
+    {
+    public:
+        explicit StackFrameScope(const TarmicMethod* method) noexcept
+            : m_Method(method), m_Caller(s_Innermost)
+        {
+            s_Innermost = this;
+        }
+        ~StackFrameScope() { s_Innermost = m_Caller; }
+        StackFrameScope(const StackFrameScope&) = delete;
+        StackFrameScope& operator=(const StackFrameScope&) = delete;
+
+    private:
+        friend std::string CaptureStackTrace(size_t skipFrames);
+
+        const TarmicMethod* m_Method;
+        const StackFrameScope* m_Caller;
+        // Constant-initialised, so reaching it needs no per-access initialisation check; initial-exec,
+        // so position-independent code reads it straight off the thread pointer instead of asking
+        // the dynamic loader (the runtime is linked into executables, never loaded later).
+        [[gnu::tls_model("initial-exec")]] static constinit thread_local const StackFrameScope* s_Innermost;
+    };
 }

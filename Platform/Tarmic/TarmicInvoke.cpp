@@ -8,6 +8,7 @@
 
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicInternal.h"
+#include "Platform/Tarmic/TarmicLayout.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 
@@ -30,10 +31,9 @@ namespace Tarmic
             }
         }
 
-        void InvokeCore(const TarmicMethod* method, void* target, void** args, void* result)
+        // Every check in full: methods whose invoke form is not settled (abstract ones among them).
+        void InvokeChecked(const TarmicMethod* method, void* target, void** args, void* result)
         {
-            if (method == nullptr)
-                RaiseArgumentNull("method");
             if (method->m_Invoker == nullptr)
                 RaiseMissingMethod((std::string("Cannot invoke abstract method '") + ClassGetFullName(method->m_Class) + "." +
                     method->m_Name + "'.").c_str());
@@ -48,6 +48,48 @@ namespace Tarmic
                     RaiseNullReference();
                 self = method->m_Class->IsValueType() ? ObjectUnbox(static_cast<TarmicObject*>(target)) : target;
             }
+            StackFrameScope frame(method);
+            method->m_Invoker(method, self, args, result);
+        }
+
+        // Any invoke, with the checks its settled form still needs.
+        [[gnu::noinline]] void InvokeCore(const TarmicMethod* method, void* target, void** args, void* result)
+        {
+            if (method == nullptr)
+                RaiseArgumentNull("method");
+            void* self = target;
+            switch (method->m_InvokeForm)
+            {
+                case kInvokeStatic:
+                    self = nullptr;
+                    Internal::EnsureStaticConstructor(method->m_Class);
+                    break;
+                case kInvokeInstance:
+                    if (target == nullptr)
+                        RaiseNullReference();
+                    break;
+                case kInvokeValueInstance:
+                    if (target == nullptr)
+                        RaiseNullReference();
+                    self = static_cast<char*>(target) + kBoxedValueOffset;
+                    break;
+                default:
+                    InvokeChecked(method, target, args, result);
+                    return;
+            }
+            StackFrameScope frame(method);
+            method->m_Invoker(method, self, args, result);
+        }
+
+        // The common invoke: an instance method with a target, where nothing is left to check.
+        inline bool IsPlainInstanceInvoke(const TarmicMethod* method, const void* target)
+        {
+            return method != nullptr && target != nullptr && (method->m_InvokeForm & kInvokeInstance) != 0;
+        }
+
+        inline void InvokePlainInstance(const TarmicMethod* method, void* target, void** args, void* result)
+        {
+            void* self = method->m_InvokeForm == kInvokeValueInstance ? static_cast<char*>(target) + kBoxedValueOffset : target;
             StackFrameScope frame(method);
             method->m_Invoker(method, self, args, result);
         }
@@ -99,17 +141,42 @@ namespace Tarmic
             else
                 ReportUnhandledException(exception);
         }
+
+        // The caught exception handed to the caller's out slot (or the unhandled hook): false.
+        [[gnu::noinline, gnu::cold]] bool DeliverCurrentException(TarmicObject** outException)
+        {
+            DeliverException(CurrentExceptionAsObject(), outException);
+            return false;
+        }
+
+        [[gnu::noinline]] bool InvokeRawChecked(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException)
+        {
+            if (outException != nullptr)
+                *outException = nullptr;
+            TarmicObject* exception = CatchAtBoundary([&]() { InvokeCore(method, target, args, result); });
+            if (exception == nullptr)
+                return true;
+            DeliverException(exception, outException);
+            return false;
+        }
     }
 
     bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException)
     {
+        if (!IsPlainInstanceInvoke(method, target)) [[unlikely]]
+            return InvokeRawChecked(method, target, args, result, outException);
         if (outException != nullptr)
             *outException = nullptr;
-        TarmicObject* exception = CatchAtBoundary([&]() { InvokeCore(method, target, args, result); });
-        if (exception == nullptr)
-            return true;
-        DeliverException(exception, outException);
-        return false;
+        // Written out rather than through CatchAtBoundary: the arguments then stay in registers.
+        try
+        {
+            InvokePlainInstance(method, target, args, result);
+        }
+        catch (...)
+        {
+            return DeliverCurrentException(outException);
+        }
+        return true;
     }
 
     TarmicObject* RuntimeInvoke(const TarmicMethod* method, void* target, void** args, TarmicObject** outException)

@@ -73,6 +73,9 @@ struct TarmicMethod
     // Virtual slot, or -1.
     int32_t m_Slot;
     std::vector<TarmicAttribute> m_Attributes;
+    // How an invoke reaches the body (a Tarmic::MethodInvokeForm), settled once when the class is
+    // finished so invokes do not repeat checks whose answer never changes.
+    uint8_t m_InvokeForm;
 
     bool IsStatic() const { return (m_Flags & Tarmic::kMethodStatic) != 0; }
     bool IsVirtual() const { return (m_Flags & Tarmic::kMethodVirtual) != 0; }

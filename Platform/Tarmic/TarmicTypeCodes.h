@@ -105,4 +105,17 @@ namespace Tarmic
         kMethodIsGenericDefinition = 1 << 0,
         kMethodIsInflated = 1 << 1,
     };
+
+    // The shape of an invoke, known from the method and its class alone.
+    enum MethodInvokeForm : uint8_t
+    {
+        // Not settled yet, or abstract: every check is made on each call.
+        kInvokeChecked = 0,
+        // A static method: the class's static constructor runs first.
+        kInvokeStatic = 1,
+        // An instance method of a reference type: the target is the object itself.
+        kInvokeInstance = 2,
+        // An instance method of a value type: the target is a box, the body gets its value.
+        kInvokeValueInstance = 3,
+    };
 }

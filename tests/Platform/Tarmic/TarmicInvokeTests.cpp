@@ -244,6 +244,63 @@ namespace
         EXPECT_EQ(ObjectCallGetHashCode(boxed), 1234);
     }
 
+    TEST(TarmicInvoke, RawInvokesCheckTheirTargetsAndRunValueBodiesOnTheBox)
+    {
+        const int32_t value = 1234;
+        TarmicObject* boxed = ValueBox(ClassOf<int32_t>(), &value);
+        const TarmicMethod* toString = ResolveVirtual(ClassOf<int32_t>(), ClassGetMethodFromName(ClassOf<TarmicObject>(), "ToString", 0));
+        ASSERT_NE(toString, nullptr);
+        ASSERT_TRUE(toString->m_Class->IsValueType());
+        TarmicString* text = nullptr;
+        TarmicObject* exception = nullptr;
+        EXPECT_TRUE(RuntimeInvokeRaw(toString, boxed, nullptr, &text, &exception));
+        EXPECT_TRUE(StringEqualsASCII(text, "1234"));
+
+        struct Case
+        {
+            const TarmicMethod* method;
+            TarmicObject* target;
+            TarmicClass* raised;
+        };
+        const Case cases[] = {
+            {toString, nullptr, System::NullReferenceException::Class()},
+            {nullptr, boxed, System::ArgumentNullException::Class()},
+            {ClassGetMethodFromName(Player::Class(), "Greet", 1), nullptr, System::NullReferenceException::Class()},
+            {ClassGetMethodFromName(System::IDisposable::Class(), "Dispose", 0), boxed, System::MissingMethodException::Class()},
+        };
+        for (const Case& c : cases)
+        {
+            text = nullptr;
+            EXPECT_FALSE(RuntimeInvokeRaw(c.method, c.target, nullptr, &text, &exception));
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(exception->m_Class, c.raised) << ClassGetFullName(exception->m_Class);
+            EXPECT_EQ(text, nullptr);
+        }
+    }
+
+    TEST(TarmicInvoke, FrameScopesNestAndSurviveARaiseUnwindingBelowThem)
+    {
+        Player* player = NewPlayer(u"Ana");
+        const std::string before = CaptureStackTrace();
+        {
+            StackFrameScope outer(ClassGetMethodFromName(Player::Class(), "Update", 0));
+            StackFrameScope inner(ClassGetMethodFromName(Player::Class(), "Describe", 0));
+            const std::string both = "  at TarmicTests.Player.Describe ()\n  at TarmicTests.Player.Update ()\n" + before;
+            EXPECT_EQ(CaptureStackTrace(), both);
+            EXPECT_EQ(CaptureStackTrace(1), "  at TarmicTests.Player.Update ()\n" + before) << "the innermost frame is skipped";
+            EXPECT_EQ(CaptureStackTrace(1000), "");
+
+            void* failArgs[] = {StringNew(u"deep")};
+            TarmicObject* exception = nullptr;
+            RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Fail", 1), player, failArgs, &exception);
+            ASSERT_NE(exception, nullptr);
+            const std::string trace = StringToUTF8(ExceptionGetStackTrace(exception));
+            EXPECT_EQ(trace, "  at TarmicTests.Player.Fail ()\n" + both) << "the raise saw every frame, innermost first";
+            EXPECT_EQ(CaptureStackTrace(), both) << "unwinding popped only the invoke's own frame";
+        }
+        EXPECT_EQ(CaptureStackTrace(), before);
+    }
+
     TEST(TarmicInvoke, TypedCallsCheckTheSignature)
     {
         Player* player = NewPlayer(u"Cy");
