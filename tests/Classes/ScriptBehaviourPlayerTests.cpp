@@ -643,9 +643,17 @@ namespace
             const std::vector<std::string> trace = TakeTrace();
             Check(trace == std::vector<std::string>{ c.expected }, std::string("expected ") + c.expected + ":\n" + Joined(trace));
         }
-        // No native conversion from an int to a string: the script-side InvokeMember makes the call.
-        SendMessageToScripts(*receiver, "TakeText", BoxInt(5));
-        Check(TakeTrace() == std::vector<std::string>{ "InvokeMember Receiver TakeText Int32" }, "the InvokeMember path");
+        // No native conversion from an int to a string: the script-side InvokeMember tries the call
+        // by reflection, whose refusal is logged.
+        {
+            LogCapture log;
+            SendMessageToScripts(*receiver, "TakeText", BoxInt(5));
+            Check(TakeTrace().empty(), "the refused conversion made no call");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::any_of(messages.begin(), messages.end(),
+                      [](const std::string& m) { return m.find("Object of type 'System.Int32' cannot be converted to type 'System.String'.") != std::string::npos; }),
+                "InvokeMember's refusal was logged");
+        }
         {
             LogCapture log;
             Check(SendMessageToScripts(*receiver, "TakeInt", nullptr), "TakeInt is there");
