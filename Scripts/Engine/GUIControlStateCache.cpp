@@ -13,6 +13,9 @@ namespace OrvixEngine
         TarmicClass* klass = type != nullptr ? Tarmic::ClassFromSystemType(type) : nullptr;
         if (klass == nullptr)
             Tarmic::RaiseArgumentNull("t");
+        // A compiled script's direct call does not pass the runtime's static-constructor check.
+        if (s_StateCache == nullptr)
+            StaticConstruct();
         TarmicObject* kept = nullptr;
         if (s_StateCache->TryGetValue(controlID, kept) && kept != nullptr && kept->GetClass() == klass)
             return kept;
