@@ -52,26 +52,42 @@ namespace
         return Matcher{ kMatchScriptClass, -1, klass };
     }
 
-    // Collects into found; with single, stops at the first. True when it stopped.
-    bool CollectOwn(GameObject& gameObject, const Matcher& matcher, bool includeInactive, bool single, std::vector<Component*>& found)
+    // Where the matches go: the first only (no allocation), or every one in walk order.
+    struct Found
+    {
+        bool single = false;
+        Component* first = nullptr;
+        std::vector<Component*> all;
+
+        // True when the walk can stop.
+        bool Add(Component& component)
+        {
+            if (single)
+            {
+                first = &component;
+                return true;
+            }
+            all.push_back(&component);
+            return false;
+        }
+    };
+
+    bool CollectOwn(GameObject& gameObject, const Matcher& matcher, bool includeInactive, Found& found)
     {
         if (!includeInactive && !gameObject.IsActiveInHierarchy())
             return false;
         for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
         {
             Component& component = gameObject.GetComponentAtIndex(i);
-            if (!matcher.Matches(gameObject.GetComponentClassIDAtIndex(i), component))
-                continue;
-            found.push_back(&component);
-            if (single)
+            if (matcher.Matches(gameObject.GetComponentClassIDAtIndex(i), component) && found.Add(component))
                 return true;
         }
         return false;
     }
 
-    bool CollectDown(GameObject& gameObject, const Matcher& matcher, bool includeInactive, bool single, std::vector<Component*>& found)
+    bool CollectDown(GameObject& gameObject, const Matcher& matcher, bool includeInactive, Found& found)
     {
-        if (CollectOwn(gameObject, matcher, includeInactive, single, found))
+        if (CollectOwn(gameObject, matcher, includeInactive, found))
             return true;
         Transform* transform = static_cast<Transform*>(gameObject.GetTransformPtr());
         if (transform == nullptr)
@@ -79,17 +95,17 @@ namespace
         for (int32_t i = 0; i < transform->GetChildrenCount(); ++i)
         {
             GameObject* child = transform->GetChild(i).GetGameObjectPtr();
-            if (child != nullptr && CollectDown(*child, matcher, includeInactive, single, found))
+            if (child != nullptr && CollectDown(*child, matcher, includeInactive, found))
                 return true;
         }
         return false;
     }
 
-    void CollectUp(GameObject& gameObject, const Matcher& matcher, bool includeInactive, bool single, std::vector<Component*>& found)
+    void CollectUp(GameObject& gameObject, const Matcher& matcher, bool includeInactive, Found& found)
     {
         for (GameObject* current = &gameObject; current != nullptr;)
         {
-            if (CollectOwn(*current, matcher, includeInactive, single, found))
+            if (CollectOwn(*current, matcher, includeInactive, found))
                 return;
             Transform* transform = static_cast<Transform*>(current->GetTransformPtr());
             Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
@@ -114,23 +130,24 @@ ScriptingObjectPtr FindComponents(const ComponentSearchRequest& request)
     if (klass == nullptr || request.gameObject == nullptr)
         RaiseArgumentException("Type cannot be null.");
     const Matcher matcher = MatcherFor(klass);
-    std::vector<Component*> found;
+    Found found;
+    found.single = request.single;
     GameObject& start = *request.gameObject;
     if (!request.recursive)
-        CollectOwn(start, matcher, request.includeInactive, request.single, found);
+        CollectOwn(start, matcher, request.includeInactive, found);
     else if (request.upward == 1)
-        CollectUp(start, matcher, request.includeInactive, request.single, found);
+        CollectUp(start, matcher, request.includeInactive, found);
     else
-        CollectDown(start, matcher, request.includeInactive, request.single, found);
+        CollectDown(start, matcher, request.includeInactive, found);
 
     if (request.single)
-        return found.empty() ? nullptr : GetOrCreateScriptingObject(found.front());
+        return found.first != nullptr ? GetOrCreateScriptingObject(found.first) : nullptr;
 
     // The native components hold their script objects through strong handles, so the list of
     // them may live in native memory while the arrays are made.
     std::vector<ScriptingObjectPtr> objects;
-    objects.reserve(found.size());
-    for (Component* component : found)
+    objects.reserve(found.all.size());
+    for (Component* component : found.all)
         objects.push_back(GetOrCreateScriptingObject(component));
     const CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
     ScriptingClassPtr elementClass = request.typeAsElementClass ? klass : common.component;
