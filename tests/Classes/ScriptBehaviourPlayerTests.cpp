@@ -836,7 +836,8 @@ namespace
         const std::vector<std::string> queries = ApiTrace();
         Check(queries ==
                 std::vector<std::string>{ "Api getcomponent 100 hits 0 bytes",
-                    "Api list 2 same storage true version +1 tail cleared true first Box (OrvixEngine.Transform)", "Api array 2 OrvixEngine.Component[]" },
+                    "Api list 2 same storage true version +1 tail cleared true first Box (OrvixEngine.Transform)", "Api array 2 OrvixEngine.Component[]",
+                    "Api in children active 1 all 3 from inactive true in parent Top (Needed)", "Api by base class Bottom (DeepNeeder)" },
             "queries:\n" + Joined(queries));
 
         // The required component comes first; the script asset of the added class is made now.
@@ -855,12 +856,20 @@ namespace
         ApiStep(*user, "AfterDestroying");
         Check(ApiTrace() == std::vector<std::string>{ "Api gone null true text null" }, "after destroying");
 
-        ApiStep(*user, "Transforms");
+        std::vector<std::string> transformLog;
+        {
+            LogCapture log;
+            ApiStep(*user, "Transforms");
+            transformLog = log.Messages();
+        }
+        Check(std::count(transformLog.begin(), transformLog.end(), "A game object can only be in one layer. The layer needs to be in the range [0...31]") == 1,
+            "the layer range error");
         const std::vector<std::string> transforms = ApiTrace();
         Check(transforms ==
                 std::vector<std::string>{ "Api translate self 0.00 0.00 -1.00", "Api translate world 1.00 0.00 0.00", "Api look up 0.00 1.00 0.00",
                     "Api child out of range OrvixEngine.OrvixException: Transform child out of bounds | OrvixEngine.OrvixException: Transform child out of bounds",
-                    "Api siblings BCA", "Api changed by same false by new true", "Api dead parent makes a root true" },
+                    "Api siblings BCA", "Api changed by same false by new true", "Api dead parent makes a root true",
+                    "Api child of null System.NullReferenceException:  | of self true", "Api rotate around 2.00 at 1.00 0.00 -2.00", "Api layer 0" },
             "transforms:\n" + Joined(transforms));
 
         ApiStep(*user, "RectTransforms");

@@ -142,6 +142,23 @@ namespace Fixtures
             " first " + Text(items->Data()[0]->ToString()));
         Tarmic::Array<Component*>* all = gameObject()->GetComponents<Component>();
         Record("array " + std::to_string(all->Length()) + " " + Tarmic::ClassGetFullName(all->GetClass()));
+
+        // An inactive child contributes nothing, nor do its children, unless inactive ones are asked for.
+        GameObject* top = NewGameObject("Top");
+        GameObject* middle = NewGameObject("Middle");
+        GameObject* bottom = NewGameObject("Bottom");
+        middle->GetTransform()->SetParent(top->GetTransform());
+        bottom->GetTransform()->SetParent(middle->GetTransform());
+        for (GameObject* each : { top, middle, bottom })
+            each->AddComponent<Needed>();
+        middle->SetActive(false);
+        Record("in children active " + std::to_string(top->GetComponentsInChildren<Needed>(false)->Length()) + " all " +
+            std::to_string(top->GetComponentsInChildren<Needed>(true)->Length()) + " from inactive " +
+            Flag(middle->GetComponentInChildren<Needed>() == nullptr) + " in parent " + Text(bottom->GetComponentInParent<Needed>()->ToString()));
+        // A base script class finds its subclasses' behaviours.
+        bottom->AddComponent<DeepNeeder>();
+        Record("by base class " + Text(bottom->GetComponent<Between>()->ToString()));
+        Object::Destroy(top);
     }
 
     void ApiUser::Adding()
@@ -213,6 +230,14 @@ namespace Fixtures
         Object::DestroyImmediate(gone);
         children[2]->SetParentProperty(goneTransform);
         Record("dead parent makes a root " + std::string(Flag(children[2]->GetParent() == nullptr)));
+        Record("child of null " + Raised([&] { a->IsChildOf(nullptr); }) + " | of self " + Flag(a->IsChildOf(a)));
+
+        mover->SetPosition(Vector3::Make(3.0f, 0.0f, 0.0f));
+        mover->RotateAround(Vector3::Make(1.0f, 0.0f, 0.0f), Vector3::get_up(), 90.0f);
+        Record("rotate around " + Number(Vector3::Distance(mover->GetPosition(), Vector3::Make(1.0f, 0.0f, 0.0f))) + " at " + Text(mover->GetPosition()));
+
+        mover->gameObject()->SetLayer(32);
+        Record("layer " + std::to_string(mover->gameObject()->GetLayer()));
     }
 
     void ApiUser::RectTransforms()
