@@ -842,9 +842,16 @@ namespace
 
         // The required component comes first; the script asset of the added class is made now.
         Check(GetScriptingManager().FindScriptByClass(Fixtures::Needer::Class()) == nullptr, "no script asset of Needer before");
-        ApiStep(*user, "Adding");
+        {
+            LogCapture log;
+            ApiStep(*user, "Adding");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(), "Can't add 'Solo' to Added because a 'Solo' is already added to the game object!") == 1,
+                "the single-instance refusal was logged");
+        }
         const std::vector<std::string> adding = ApiTrace();
-        Check(adding == std::vector<std::string>{ "Api added Added (OrvixEngine.Transform), Added (Needed), Added (Needer)" }, "adding:\n" + Joined(adding));
+        Check(adding == std::vector<std::string>{ "Api added Added (OrvixEngine.Transform), Added (Needed), Added (Needer)", "Api second solo refused true" },
+            "adding:\n" + Joined(adding));
         Check(GetScriptingManager().FindScriptByClass(Fixtures::Needer::Class()) != nullptr, "a script asset of Needer after");
 
         // Destroy disables the behaviours at once; the object goes at the next delayed-call pass.

@@ -170,6 +170,8 @@ namespace Fixtures
         for (uint32_t i = 0; i < all->Length(); ++i)
             names += (i > 0 ? ", " : "") + Text((*all)[i]->ToString());
         Record("added " + names);
+        Solo* first = added->AddComponent<Solo>();
+        Record("second solo refused " + std::string(Flag(first != nullptr && added->AddComponent<Solo>() == nullptr)));
         s_Doomed = added;
         s_DoomedBehaviour = needer;
     }
@@ -314,6 +316,7 @@ namespace Fixtures
     TARMIC_REGISTER_CLASS(kImageName, Needer)
     TARMIC_REGISTER_CLASS(kImageName, Between)
     TARMIC_REGISTER_CLASS(kImageName, DeepNeeder)
+    TARMIC_REGISTER_CLASS(kImageName, Solo)
     TARMIC_REGISTER_CLASS(kImageName, Clickable)
     TARMIC_REGISTER_CLASS(kImageName, ApiUser)
 }

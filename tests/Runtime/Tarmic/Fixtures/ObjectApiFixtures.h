@@ -35,6 +35,13 @@ namespace Fixtures
         TARMIC_ATTRIBUTE_INIT(OrvixEngine::RequiredComponentAttribute, &OrvixEngine::RequiredComponentAttribute::Of<Needed>)
     };
 
+    // One per game object.
+    struct Solo : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(Solo, OrvixEngine::TarmicBehaviour, "Fixtures", "Solo")
+        TARMIC_ATTRIBUTE(OrvixEngine::SingleInstanceAttribute)
+    };
+
     // The mouse events' target.
     struct Clickable : OrvixEngine::TarmicBehaviour
     {
