@@ -57,7 +57,7 @@ namespace OrvixEngine
     Object* Object::Instantiate(Object* original)
     {
         if (original == nullptr)
-            Tarmic::RaiseArgument("The Object you want to instantiate is null.");
+            Tarmic::RaiseArgument("Instantiate needs an object to copy, not null.");
         return CallInternal<InternalCalls::Object_Internal_CloneSingle>(original);
     }
 

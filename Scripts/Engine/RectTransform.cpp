@@ -60,7 +60,7 @@ namespace OrvixEngine
     {
         if (corners == nullptr || corners->Length() < 4)
         {
-            Debug::LogError(Tarmic::StringNewUTF8("Calling GetLocalCorners with an array that is null or has less than 4 elements."), nullptr);
+            Debug::LogError(Tarmic::StringNewUTF8("GetLocalCorners needs an array of at least four elements."), nullptr);
             return;
         }
         const Rect r = GetRect();
@@ -78,7 +78,7 @@ namespace OrvixEngine
     {
         if (corners == nullptr || corners->Length() < 4)
         {
-            Debug::LogError(Tarmic::StringNewUTF8("Calling GetWorldCorners with an array that is null or has less than 4 elements."), nullptr);
+            Debug::LogError(Tarmic::StringNewUTF8("GetWorldCorners needs an array of at least four elements."), nullptr);
             return;
         }
         GetLocalCorners(corners);

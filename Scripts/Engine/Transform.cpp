@@ -119,9 +119,8 @@ namespace OrvixEngine
     void Transform::SetParentProperty(Transform* parent)
     {
         if (GetClass() == Tarmic::ClassOf<RectTransform>())
-            Debug::LogWarning(Tarmic::StringNewUTF8("Parent of RectTransform is being set with parent property. Consider using the SetParent method instead, with the "
-                               "worldPositionStays argument set to false. This will retain local orientation and scale rather than world "
-                               "orientation and scale, which can prevent common UI scaling issues."),
+            Debug::LogWarning(Tarmic::StringNewUTF8("A rect transform's parent was set through the parent property, which keeps its world pose; "
+                                                  "SetParent(parent, false) keeps its local layout instead."),
                 this);
         CallInternal<InternalCalls::Transform_set_parentInternal>(this, parent);
     }

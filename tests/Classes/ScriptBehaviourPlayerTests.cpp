@@ -829,7 +829,7 @@ namespace
         ApiStep(*user, "Cloning");
         Check(ApiTrace() ==
                 std::vector<std::string>{ "Api clones Box(Clone) | Box(Clone)(Clone)", "Api names Box (OrvixEngine.Transform) | Box (ApiUser)",
-                    "Api instantiate null System.ArgumentException: The Object you want to instantiate is null." },
+                    "Api instantiate null System.ArgumentException: Instantiate needs an object to copy, not null." },
             "cloning");
 
         ApiStep(*user, "Queries");
@@ -879,11 +879,17 @@ namespace
                     "Api child of null System.NullReferenceException:  | of self true", "Api rotate around 2.00 at 1.00 0.00 -2.00", "Api layer 0" },
             "transforms:\n" + Joined(transforms));
 
-        ApiStep(*user, "RectTransforms");
+        {
+            LogCapture log;
+            ApiStep(*user, "RectTransforms");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(), "GetLocalCorners needs an array of at least four elements.") == 1, "the short corner array was logged");
+        }
         const std::vector<std::string> rects = ApiTrace();
-        Check(rects.size() == 5 && rects[0] == "Api offsetMin size 40.00 15.00 position 30.00 17.50 offsetMin 10.00 10.00 rect -20.00 -7.50 40.00 15.00" &&
-                rects[1].rfind("Api foreign handler System.InvalidCastException: ", 0) == 0 &&
-                std::vector<std::string>(rects.begin() + 2, rects.end()) == std::vector<std::string>{ "Api resize", "Api reapply Panel", "Api resize after removal" },
+        Check(rects.size() == 6 && rects[0] == "Api offsetMin size 40.00 15.00 position 30.00 17.50 offsetMin 10.00 10.00 rect -20.00 -7.50 40.00 15.00" &&
+                rects[1] == "Api corners -20.00 -7.50 | -20.00 7.50 | 20.00 7.50 | 20.00 -7.50 short array kept true" &&
+                rects[2].rfind("Api foreign handler System.InvalidCastException: ", 0) == 0 &&
+                std::vector<std::string>(rects.begin() + 3, rects.end()) == std::vector<std::string>{ "Api resize", "Api reapply Panel", "Api resize after removal" },
             "rect transforms:\n" + Joined(rects));
 
         {

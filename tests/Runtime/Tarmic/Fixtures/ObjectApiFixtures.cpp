@@ -255,6 +255,16 @@ namespace Fixtures
         Record("offsetMin size " + Text(rect->GetSizeDelta()) + " position " + Text(rect->GetAnchoredPosition()) + " offsetMin " +
             Text(rect->GetOffsetMin()) + " rect " + Text(Vector2::Make(r.get_x(), r.get_y())) + " " + Text(Vector2::Make(r.get_width(), r.get_height())));
 
+        Tarmic::Array<Vector3>* corners = Tarmic::Array<Vector3>::New(4);
+        rect->GetLocalCorners(corners);
+        std::string cornerText;
+        for (uint32_t i = 0; i < 4; ++i)
+            cornerText += (i > 0 ? " | " : "") + Text(Vector2::Make((*corners)[i].x, (*corners)[i].y));
+        Tarmic::Array<Vector3>* shortArray = Tarmic::Array<Vector3>::New(3);
+        (*shortArray)[0] = Vector3::get_one();
+        rect->GetLocalCorners(shortArray);
+        Record("corners " + cornerText + " short array kept " + Flag((*shortArray)[0] == Vector3::get_one() && (*shortArray)[1] == Vector3::get_zero()));
+
         Record("foreign handler " + Raised([] {
             RectTransform::AddReapplyDrivenProperties(reinterpret_cast<ReapplyDrivenProperties*>(System::Action::FromLambda([] {})));
         }));
