@@ -6,6 +6,7 @@
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace OrvixEngine
 {
