@@ -2,17 +2,21 @@
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 
 #include "Runtime/ScriptAPI/ApplicationBindings.h"
+#include "Runtime/ScriptAPI/BehaviourBindings.h"
 #include "Runtime/ScriptAPI/CoroutineBindings.h"
+#include "Runtime/ScriptAPI/DebugBindings.h"
 #include "Runtime/ScriptAPI/GizmosBindings.h"
 #include "Runtime/ScriptAPI/InputBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/KeyboardBindings.h"
 #include "Runtime/ScriptAPI/LayerBindings.h"
 #include "Runtime/ScriptAPI/MathBindings.h"
+#include "Runtime/ScriptAPI/ObjectBindings.h"
 #include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
 #include "Runtime/ScriptAPI/RandomBindings.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
 #include "Runtime/ScriptAPI/TimeBindings.h"
+#include "Runtime/ScriptAPI/TransformBindings.h"
 #include "Scripts/Engine/InternalCallTables.h"
 
 namespace
@@ -37,6 +41,7 @@ void RegisterScriptAPIInternalCalls()
 {
     for (const StubRow& row : kStubs)
         row.stub();
+    TransformBindings::InstallReapplyDrivenPropertiesHook();
 }
 
 size_t GetScriptAPIInternalCallCount()

@@ -7,9 +7,12 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/ComponentQueries.h"
 #include "Runtime/Tarmic/Coroutine.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingArrays.h"
 #include "Runtime/Tarmic/ScriptingGC.h"
+#include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
@@ -149,6 +152,31 @@ namespace
         behaviour->SetScript(asset);
     }
 
+    // The class attributes are read on the script side, by the engine's helper class.
+    void RequiredTypes(ScriptingClassPtr klass, std::vector<ScriptingClassPtr>& out)
+    {
+        ScriptingArrayPtr types = GetRequiredComponents(klass);
+        const uint32_t count = types != nullptr ? ScriptingArrayLength(types) : 0;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ScriptingObjectPtr type = *static_cast<ScriptingObjectPtr*>(ScriptingArrayElementAddress(types, static_cast<int32_t>(i), sizeof(void*)));
+            if (ScriptingClassPtr required = type != nullptr ? ScriptingClassFromSystemType(type) : nullptr)
+                out.push_back(required);
+        }
+    }
+
+    ScriptingClassPtr DisallowMultipleBase(ScriptingClassPtr klass)
+    {
+        const TarmicManager* manager = GetScriptingManagerPtr();
+        ScriptingMethodPtr method = manager != nullptr ? manager->GetCommonClasses().getParentTypeDisallowingMultipleInclusion : nullptr;
+        if (method == nullptr || klass == nullptr)
+            return nullptr;
+        ScriptingInvocation invocation(method);
+        invocation.m_Arguments.AddObject(ScriptingClassGetSystemType(klass));
+        ScriptingObjectPtr type = invocation.Invoke();
+        return type != nullptr ? ScriptingClassFromSystemType(type) : nullptr;
+    }
+
     Object* BehaviourScript(Component& component)
     {
         TarmicBehaviour* behaviour = AsBehaviour(component);
@@ -158,7 +186,6 @@ namespace
 
 void InstallScriptBridgeHooks()
 {
-    // The class attributes (disallow-multiple, required types) are the script API's and stay empty.
     ScriptComponentHooks hooks = GetScriptComponentHooks();
     hooks.getComponentScriptClass = &BehaviourScriptClass;
     hooks.setBehaviourScript = &SetBehaviourScript;
@@ -177,6 +204,8 @@ void InstallScriptBridgeHooks()
     hooks.getBehaviourBaseClass = &BehaviourBaseClass;
     hooks.createRuntimeScript = &CreateRuntimeScript;
     hooks.getOrCreateScriptingObject = &ScriptObjectOf;
+    hooks.getRequiredTypes = &RequiredTypes;
+    hooks.getDisallowMultipleBase = &DisallowMultipleBase;
     SetScriptComponentHooks(hooks);
 
     const ScriptThreadHooks threadHooks = { &AttachToRuntime, &DetachFromRuntime };

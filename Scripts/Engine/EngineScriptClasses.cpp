@@ -1,8 +1,12 @@
 // The classes of the compiled-in "OrvixEngine.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AttributeHelperEngine.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Director/FrameData.h"
 #include "Scripts/Engine/Director/Playable.h"
+#include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"
@@ -11,11 +15,15 @@
 #include "Scripts/Engine/OrvixException.h"
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Resolution.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SerializationAttributes.h"
+#include "Scripts/Engine/SetupCoroutine.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Engine/YieldInstructions.h"
@@ -70,4 +78,20 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForEndOfFrame)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Coroutine)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AsyncOperation)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Debug)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GameObject)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Transform)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TransformEnumerator)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectTransform)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ReapplyDrivenProperties)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, DrivenPropertyTracker)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RequiredComponentAttribute)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SingleInstanceAttribute)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, EditModeAttribute)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AttributeHelperEngine)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SetupCoroutine)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Resolution)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyle)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)
 }

@@ -4,8 +4,11 @@
 // written as the script side holds them (script value types, TarmicString*, script classes).
 #pragma once
 
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/InternalCallBinding.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Engine/YieldInstructions.h"
@@ -133,6 +136,154 @@
     ROW(Coroutine_ReleaseCoroutine, Instance, "OrvixEngine.Coroutine", "ReleaseCoroutine", CoroutineBindings::ReleaseCoroutine, void, \
         Coroutine*)
 
+#define ORVIX_DEBUG_INTERNAL_CALLS(ROW) \
+    ROW(Debug_Internal_Log, Static, "OrvixEngine.Debug", "Internal_Log", DebugBindings::InternalLog, void, int32_t, TarmicString*, Object*)
+
+#define ORVIX_OBJECT_INTERNAL_CALLS(ROW) \
+    ROW(Object_Internal_CloneSingle, Static, "OrvixEngine.Object", "Internal_CloneSingle", ObjectBindings::CloneSingle, Object*, Object*) \
+    ROW(Object_Destroy, Static, "OrvixEngine.Object", "Destroy", ObjectBindings::Destroy, void, Object*, float) \
+    ROW(Object_DestroyObject, Static, "OrvixEngine.Object", "DestroyObject", ObjectBindings::Destroy, void, Object*, float) \
+    ROW(Object_DestroyImmediate, Static, "OrvixEngine.Object", "DestroyImmediate", ObjectBindings::DestroyImmediate, void, Object*, bool) \
+    ROW(Object_FindObjectsOfType, Static, "OrvixEngine.Object", "FindObjectsOfType", ObjectBindings::FindObjectsOfType, \
+        Tarmic::Array<Object*>*, System::Type*) \
+    ROW(Object_get_name, Instance, "OrvixEngine.Object", "get_name", ObjectBindings::GetName, TarmicString*, Object*) \
+    ROW(Object_set_name, Instance, "OrvixEngine.Object", "set_name", ObjectBindings::SetName, void, Object*, TarmicString*) \
+    ROW(Object_DontDestroyOnLoad, Static, "OrvixEngine.Object", "DontDestroyOnLoad", ObjectBindings::DontDestroyOnLoad, void, Object*) \
+    ROW(Object_set_hideFlags, Instance, "OrvixEngine.Object", "set_hideFlags", ObjectBindings::SetHideFlags, void, Object*, int32_t) \
+    ROW(Object_ToString, Instance, "OrvixEngine.Object", "ToString", ObjectBindings::ToString, TarmicString*, Object*)
+
+#define ORVIX_COMPONENT_INTERNAL_CALLS(ROW) \
+    ROW(Component_get_transform, Instance, "OrvixEngine.Component", "get_transform", ObjectBindings::ComponentGetTransform, Transform*, \
+        Component*) \
+    ROW(Component_get_gameObject, Instance, "OrvixEngine.Component", "get_gameObject", ObjectBindings::ComponentGetGameObject, GameObject*, \
+        Component*) \
+    ROW(Component_GetComponentFastPath, Instance, "OrvixEngine.Component", "GetComponentFastPath", \
+        ObjectBindings::ComponentGetComponentFastPath, void, Component*, System::Type*, void*) \
+    ROW(Component_GetComponentsForListInternal, Instance, "OrvixEngine.Component", "GetComponentsForListInternal", \
+        ObjectBindings::ComponentGetComponentsForList, void, Component*, System::Type*, TarmicObject*)
+
+#define ORVIX_GAMEOBJECT_INTERNAL_CALLS(ROW) \
+    ROW(GameObject_Internal_CreateGameObject, Static, "OrvixEngine.GameObject", "Internal_CreateGameObject", \
+        ObjectBindings::CreateGameObject, void, GameObject*, TarmicString*) \
+    ROW(GameObject_GetComponent, Instance, "OrvixEngine.GameObject", "GetComponent", ObjectBindings::GameObjectGetComponent, Component*, \
+        GameObject*, System::Type*) \
+    ROW(GameObject_GetComponentFastPath, Instance, "OrvixEngine.GameObject", "GetComponentFastPath", \
+        ObjectBindings::GameObjectGetComponentFastPath, void, GameObject*, System::Type*, void*) \
+    ROW(GameObject_GetComponentsInternal, Instance, "OrvixEngine.GameObject", "GetComponentsInternal", \
+        ObjectBindings::GameObjectGetComponentsInternal, TarmicObject*, GameObject*, System::Type*, bool, bool, bool, bool, TarmicObject*) \
+    ROW(GameObject_get_transform, Instance, "OrvixEngine.GameObject", "get_transform", ObjectBindings::GameObjectGetTransform, Transform*, \
+        GameObject*) \
+    ROW(GameObject_get_layer, Instance, "OrvixEngine.GameObject", "get_layer", ObjectBindings::GetLayer, int32_t, GameObject*) \
+    ROW(GameObject_set_layer, Instance, "OrvixEngine.GameObject", "set_layer", ObjectBindings::SetLayer, void, GameObject*, int32_t) \
+    ROW(GameObject_SetActive, Instance, "OrvixEngine.GameObject", "SetActive", ObjectBindings::SetActive, void, GameObject*, bool) \
+    ROW(GameObject_get_activeSelf, Instance, "OrvixEngine.GameObject", "get_activeSelf", ObjectBindings::GetActiveSelf, bool, GameObject*) \
+    ROW(GameObject_get_activeInHierarchy, Instance, "OrvixEngine.GameObject", "get_activeInHierarchy", \
+        ObjectBindings::GetActiveInHierarchy, bool, GameObject*) \
+    ROW(GameObject_SendMessage, Instance, "OrvixEngine.GameObject", "SendMessage", ObjectBindings::SendMessage, void, GameObject*, \
+        TarmicString*, TarmicObject*, SendMessageOptions) \
+    ROW(GameObject_Internal_AddComponentWithType, Instance, "OrvixEngine.GameObject", "Internal_AddComponentWithType", \
+        ObjectBindings::AddComponentWithType, Component*, GameObject*, System::Type*) \
+    ROW(GameObject_Find, Static, "OrvixEngine.GameObject", "Find", ObjectBindings::Find, GameObject*, TarmicString*)
+
+#define ORVIX_TRANSFORM_INTERNAL_CALLS(ROW) \
+    ROW(Transform_get_position, Instance, "OrvixEngine.Transform", "INTERNAL_get_position", TransformBindings::GetPosition, void, \
+        Transform*, Vector3&) \
+    ROW(Transform_set_position, Instance, "OrvixEngine.Transform", "INTERNAL_set_position", TransformBindings::SetPosition, void, \
+        Transform*, Vector3&) \
+    ROW(Transform_get_localPosition, Instance, "OrvixEngine.Transform", "INTERNAL_get_localPosition", TransformBindings::GetLocalPosition, \
+        void, Transform*, Vector3&) \
+    ROW(Transform_set_localPosition, Instance, "OrvixEngine.Transform", "INTERNAL_set_localPosition", TransformBindings::SetLocalPosition, \
+        void, Transform*, Vector3&) \
+    ROW(Transform_get_localEulerAngles, Instance, "OrvixEngine.Transform", "INTERNAL_get_localEulerAngles", \
+        TransformBindings::GetLocalEulerAngles, void, Transform*, Vector3&) \
+    ROW(Transform_set_localEulerAngles, Instance, "OrvixEngine.Transform", "INTERNAL_set_localEulerAngles", \
+        TransformBindings::SetLocalEulerAngles, void, Transform*, Vector3&) \
+    ROW(Transform_get_rotation, Instance, "OrvixEngine.Transform", "INTERNAL_get_rotation", TransformBindings::GetRotation, void, \
+        Transform*, Quaternion&) \
+    ROW(Transform_set_rotation, Instance, "OrvixEngine.Transform", "INTERNAL_set_rotation", TransformBindings::SetRotation, void, \
+        Transform*, Quaternion&) \
+    ROW(Transform_get_localRotation, Instance, "OrvixEngine.Transform", "INTERNAL_get_localRotation", TransformBindings::GetLocalRotation, \
+        void, Transform*, Quaternion&) \
+    ROW(Transform_set_localRotation, Instance, "OrvixEngine.Transform", "INTERNAL_set_localRotation", TransformBindings::SetLocalRotation, \
+        void, Transform*, Quaternion&) \
+    ROW(Transform_get_localScale, Instance, "OrvixEngine.Transform", "INTERNAL_get_localScale", TransformBindings::GetLocalScale, void, \
+        Transform*, Vector3&) \
+    ROW(Transform_set_localScale, Instance, "OrvixEngine.Transform", "INTERNAL_set_localScale", TransformBindings::SetLocalScale, void, \
+        Transform*, Vector3&) \
+    ROW(Transform_get_parentInternal, Instance, "OrvixEngine.Transform", "get_parentInternal", TransformBindings::GetParent, Transform*, \
+        Transform*) \
+    ROW(Transform_set_parentInternal, Instance, "OrvixEngine.Transform", "set_parentInternal", TransformBindings::SetParentInternal, void, \
+        Transform*, Transform*) \
+    ROW(Transform_SetParent, Instance, "OrvixEngine.Transform", "SetParent", TransformBindings::SetParent, void, Transform*, Transform*, \
+        bool) \
+    ROW(Transform_get_worldToLocalMatrix, Instance, "OrvixEngine.Transform", "INTERNAL_get_worldToLocalMatrix", \
+        TransformBindings::GetWorldToLocalMatrix, void, Transform*, Matrix4x4&) \
+    ROW(Transform_RotateAroundInternal, Static, "OrvixEngine.Transform", "INTERNAL_CALL_RotateAroundInternal", \
+        TransformBindings::RotateAroundInternal, void, Transform*, Vector3&, float) \
+    ROW(Transform_LookAt, Static, "OrvixEngine.Transform", "INTERNAL_CALL_LookAt", TransformBindings::LookAt, void, Transform*, Vector3&, \
+        Vector3&) \
+    ROW(Transform_TransformDirection, Static, "OrvixEngine.Transform", "INTERNAL_CALL_TransformDirection", \
+        TransformBindings::TransformDirection, Vector3, Transform*, Vector3&) \
+    ROW(Transform_TransformPoint, Static, "OrvixEngine.Transform", "INTERNAL_CALL_TransformPoint", TransformBindings::TransformPoint, \
+        Vector3, Transform*, Vector3&) \
+    ROW(Transform_InverseTransformPoint, Static, "OrvixEngine.Transform", "INTERNAL_CALL_InverseTransformPoint", \
+        TransformBindings::InverseTransformPoint, Vector3, Transform*, Vector3&) \
+    ROW(Transform_get_childCount, Instance, "OrvixEngine.Transform", "get_childCount", TransformBindings::GetChildCount, int32_t, \
+        Transform*) \
+    ROW(Transform_GetChild, Instance, "OrvixEngine.Transform", "GetChild", TransformBindings::GetChild, Transform*, Transform*, int32_t) \
+    ROW(Transform_SetAsFirstSibling, Instance, "OrvixEngine.Transform", "SetAsFirstSibling", TransformBindings::SetAsFirstSibling, void, \
+        Transform*) \
+    ROW(Transform_SetSiblingIndex, Instance, "OrvixEngine.Transform", "SetSiblingIndex", TransformBindings::SetSiblingIndex, void, \
+        Transform*, int32_t) \
+    ROW(Transform_IsChildOf, Instance, "OrvixEngine.Transform", "IsChildOf", TransformBindings::IsChildOf, bool, Transform*, Transform*) \
+    ROW(Transform_get_hasChanged, Instance, "OrvixEngine.Transform", "get_hasChanged", TransformBindings::GetHasChanged, bool, Transform*) \
+    ROW(Transform_set_hasChanged, Instance, "OrvixEngine.Transform", "set_hasChanged", TransformBindings::SetHasChanged, void, Transform*, \
+        bool)
+
+#define ORVIX_RECTTRANSFORM_INTERNAL_CALLS(ROW) \
+    ROW(RectTransform_get_rect, Instance, "OrvixEngine.RectTransform", "INTERNAL_get_rect", TransformBindings::GetRect, void, \
+        RectTransform*, Rect&) \
+    ROW(RectTransform_get_anchorMin, Instance, "OrvixEngine.RectTransform", "INTERNAL_get_anchorMin", TransformBindings::GetAnchorMin, \
+        void, RectTransform*, Vector2&) \
+    ROW(RectTransform_set_anchorMin, Instance, "OrvixEngine.RectTransform", "INTERNAL_set_anchorMin", TransformBindings::SetAnchorMin, \
+        void, RectTransform*, Vector2&) \
+    ROW(RectTransform_get_anchorMax, Instance, "OrvixEngine.RectTransform", "INTERNAL_get_anchorMax", TransformBindings::GetAnchorMax, \
+        void, RectTransform*, Vector2&) \
+    ROW(RectTransform_set_anchorMax, Instance, "OrvixEngine.RectTransform", "INTERNAL_set_anchorMax", TransformBindings::SetAnchorMax, \
+        void, RectTransform*, Vector2&) \
+    ROW(RectTransform_get_anchoredPosition, Instance, "OrvixEngine.RectTransform", "INTERNAL_get_anchoredPosition", \
+        TransformBindings::GetAnchoredPosition, void, RectTransform*, Vector2&) \
+    ROW(RectTransform_set_anchoredPosition, Instance, "OrvixEngine.RectTransform", "INTERNAL_set_anchoredPosition", \
+        TransformBindings::SetAnchoredPosition, void, RectTransform*, Vector2&) \
+    ROW(RectTransform_get_sizeDelta, Instance, "OrvixEngine.RectTransform", "INTERNAL_get_sizeDelta", TransformBindings::GetSizeDelta, \
+        void, RectTransform*, Vector2&) \
+    ROW(RectTransform_set_sizeDelta, Instance, "OrvixEngine.RectTransform", "INTERNAL_set_sizeDelta", TransformBindings::SetSizeDelta, \
+        void, RectTransform*, Vector2&) \
+    ROW(RectTransform_get_pivot, Instance, "OrvixEngine.RectTransform", "INTERNAL_get_pivot", TransformBindings::GetPivot, void, \
+        RectTransform*, Vector2&) \
+    ROW(RectTransform_set_pivot, Instance, "OrvixEngine.RectTransform", "INTERNAL_set_pivot", TransformBindings::SetPivot, void, \
+        RectTransform*, Vector2&)
+
+#define ORVIX_BEHAVIOUR_INTERNAL_CALLS(ROW) \
+    ROW(Behaviour_get_enabled, Instance, "OrvixEngine.Behaviour", "get_enabled", BehaviourBindings::GetEnabled, bool, Behaviour*) \
+    ROW(Behaviour_set_enabled, Instance, "OrvixEngine.Behaviour", "set_enabled", BehaviourBindings::SetEnabled, void, Behaviour*, bool) \
+    ROW(Behaviour_get_isActiveAndEnabled, Instance, "OrvixEngine.Behaviour", "get_isActiveAndEnabled", \
+        BehaviourBindings::GetIsActiveAndEnabled, bool, Behaviour*)
+
+#define ORVIX_TARMICBEHAVIOUR_INTERNAL_CALLS(ROW) \
+    ROW(TarmicBehaviour_StartCoroutine_Auto, Instance, "OrvixEngine.TarmicBehaviour", "StartCoroutine_Auto", \
+        BehaviourBindings::StartCoroutineAuto, Coroutine*, TarmicBehaviour*, System::Collections::IEnumerator*) \
+    ROW(TarmicBehaviour_StartCoroutine, Instance, "OrvixEngine.TarmicBehaviour", "StartCoroutine", BehaviourBindings::StartCoroutine, \
+        Coroutine*, TarmicBehaviour*, TarmicString*, TarmicObject*) \
+    ROW(TarmicBehaviour_StopCoroutine, Instance, "OrvixEngine.TarmicBehaviour", "StopCoroutine", BehaviourBindings::StopCoroutine, void, \
+        TarmicBehaviour*, TarmicString*) \
+    ROW(TarmicBehaviour_StopCoroutineViaEnumerator_Auto, Instance, "OrvixEngine.TarmicBehaviour", "StopCoroutineViaEnumerator_Auto", \
+        BehaviourBindings::StopCoroutineViaEnumerator, void, TarmicBehaviour*, System::Collections::IEnumerator*) \
+    ROW(TarmicBehaviour_StopCoroutine_Auto, Instance, "OrvixEngine.TarmicBehaviour", "StopCoroutine_Auto", \
+        BehaviourBindings::StopCoroutineAuto, void, TarmicBehaviour*, Coroutine*) \
+    ROW(TarmicBehaviour_StopAllCoroutines, Instance, "OrvixEngine.TarmicBehaviour", "StopAllCoroutines", \
+        BehaviourBindings::StopAllCoroutines, void, TarmicBehaviour*)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -147,7 +298,15 @@
     ORVIX_INPUT_INTERNAL_CALLS(ROW) \
     ORVIX_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(ROW) \
     ORVIX_APPLICATION_INTERNAL_CALLS(ROW) \
-    ORVIX_COROUTINE_INTERNAL_CALLS(ROW)
+    ORVIX_COROUTINE_INTERNAL_CALLS(ROW) \
+    ORVIX_DEBUG_INTERNAL_CALLS(ROW) \
+    ORVIX_OBJECT_INTERNAL_CALLS(ROW) \
+    ORVIX_COMPONENT_INTERNAL_CALLS(ROW) \
+    ORVIX_GAMEOBJECT_INTERNAL_CALLS(ROW) \
+    ORVIX_TRANSFORM_INTERNAL_CALLS(ROW) \
+    ORVIX_RECTTRANSFORM_INTERNAL_CALLS(ROW) \
+    ORVIX_BEHAVIOUR_INTERNAL_CALLS(ROW) \
+    ORVIX_TARMICBEHAVIOUR_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

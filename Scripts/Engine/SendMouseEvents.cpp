@@ -7,9 +7,13 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/InternalCallTables.h"
 
 namespace OrvixEngine
 {
+    static_assert(std::is_same_v<MouseEventCalls::SendMessageFunction, InternalCalls::GameObject_SendMessage::Function>,
+        "the message is sent through the registered row");
+
     namespace
     {
         template<class Function>
@@ -54,7 +58,6 @@ namespace OrvixEngine
         const int32_t kClearSkybox = 1;
         const int32_t kClearSolidColor = 2;
         // Send option: no receiver required.
-        const int32_t kDontRequireReceiver = 1;
     }
 
     bool MouseHit::IsValid() const
@@ -73,7 +76,7 @@ namespace OrvixEngine
             Tarmic::RaiseNullReference();
         MouseEventCalls::SendMessageFunction send = Lookup<MouseEventCalls::SendMessageFunction>(MouseEventCalls::kSendMessage);
         if (send != nullptr)
-            send(target, Tarmic::StringNewUTF8(message), nullptr, kDontRequireReceiver);
+            send(static_cast<GameObject*>(target), Tarmic::StringNewUTF8(message), nullptr, SendMessageOptions::DontRequireReceiver);
     }
 
     void SendMouseEvents::StaticConstruct()

@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicObject.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
 
@@ -65,7 +66,8 @@ namespace OrvixEngine
         typedef Ray (*ScreenPointToRayFunction)(Object* camera, Vector3* position);
         typedef Object* (*RaycastTryFunction)(Object* camera, Ray* ray, float distance, int32_t layerMask, int32_t queryTriggers);
         typedef Object* (*RaycastTry2DFunction)(Object* camera, Ray* ray, float distance, int32_t layerMask);
-        typedef void (*SendMessageFunction)(Object* gameObject, TarmicString* methodName, TarmicObject* value, int32_t options);
+        // The type of the GameObject.SendMessage row.
+        typedef void (*SendMessageFunction)(GameObject* gameObject, TarmicString* methodName, TarmicObject* value, SendMessageOptions options);
     }
 
     struct SendMouseEvents : TarmicObject

@@ -37,7 +37,10 @@
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/SceneManager.h"
+#include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/ScriptingInvocation.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Runtime/Tarmic/Coroutine.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
@@ -51,6 +54,7 @@
 #include "Runtime/Tarmic/TextAsset.h"
 #include "Scripts/Engine/YieldInstructions.h"
 #include "tests/Runtime/Tarmic/Fixtures/BehaviourFixtures.h"
+#include "tests/Runtime/Tarmic/Fixtures/ObjectApiFixtures.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
@@ -87,6 +91,10 @@ namespace
         { "Waiter", &ClassOf<Fixtures::Waiter>, 0, true, true },
         { "Receiver", &ClassOf<Fixtures::Receiver>, 0, true, true },
         { "HiddenReceiver", &ClassOf<Fixtures::Receiver>, 0, true, false },
+        { "Box", &ClassOf<Fixtures::ApiUser>, 0, true, true },
+        { "Clicked", &ClassOf<Fixtures::Clickable>, 0, true, true },
+        // Gives Needed its script asset, as a build has one for every script a component requires.
+        { "Spare", &ClassOf<Fixtures::Needed>, 0, true, true },
     };
 
     bool Step(bool ok, const char* what)
@@ -126,9 +134,17 @@ namespace
 
     bool AddLevel(SerializedFileWriter& writer)
     {
+        // The stored scripting manager lists every script of the build, as a game's data does.
+        std::vector<Object*> managers;
+        Object::FindObjectsOfType(TarmicManager::kClassID, managers, false);
         for (Object* object : s_LevelObjects)
+        {
             if (!Step(writer.AddObject(object), object->GetName()))
                 return false;
+            if (object->IsDerivedFromClassID(TarmicScript::kClassID))
+                for (Object* manager : managers)
+                    static_cast<TarmicManager*>(manager)->RegisterScript(*static_cast<TarmicScript*>(object));
+        }
         return true;
     }
 
@@ -643,9 +659,17 @@ namespace
             const std::vector<std::string> trace = TakeTrace();
             Check(trace == std::vector<std::string>{ c.expected }, std::string("expected ") + c.expected + ":\n" + Joined(trace));
         }
-        // No native conversion from an int to a string: the script-side InvokeMember makes the call.
-        SendMessageToScripts(*receiver, "TakeText", BoxInt(5));
-        Check(TakeTrace() == std::vector<std::string>{ "InvokeMember Receiver TakeText Int32" }, "the InvokeMember path");
+        // No native conversion from an int to a string: the script-side InvokeMember tries the call
+        // by reflection, whose refusal is logged.
+        {
+            LogCapture log;
+            SendMessageToScripts(*receiver, "TakeText", BoxInt(5));
+            Check(TakeTrace().empty(), "the refused conversion made no call");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::any_of(messages.begin(), messages.end(),
+                      [](const std::string& m) { return m.find("Object of type 'System.Int32' cannot be converted to type 'System.String'.") != std::string::npos; }),
+                "InvokeMember's refusal was logged");
+        }
         {
             LogCapture log;
             Check(SendMessageToScripts(*receiver, "TakeInt", nullptr), "TakeInt is there");
@@ -710,5 +734,202 @@ namespace
     TEST_F(ScriptBehaviourPlayer, CallsByNameConvertTheirArgument)
     {
         EXPECT_EXIT(MessageScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- the object API ----
+
+    // Runs one step of the Box's script; a raise is a failed check.
+    void ApiStep(TarmicBehaviour& user, const char* method)
+    {
+        ScriptingInvocation invocation(ScriptingObjectGetClass(user.GetInstance()), method);
+        invocation.m_Object = user.GetInstance();
+        ScriptingObjectPtr exception = nullptr;
+        invocation.Invoke(&exception);
+        Check(exception == nullptr, std::string(method) + " raised nothing");
+    }
+
+    std::vector<std::string> ApiTrace()
+    {
+        return Filtered(TakeTrace(), { "Api", "Clickable" });
+    }
+
+    // A camera and a pointer for the mouse events: one camera over (0, 0)-(100, 100) whose ray
+    // always hits the target, the button going down.
+    OrvixEngine::Object* s_MouseTarget = nullptr;
+    OrvixEngine::Object* s_MouseCamera = nullptr;
+
+    namespace MouseStandIns
+    {
+        using OrvixEngine::MouseEventCalls::Ray;
+        using OrvixEngine::Rect;
+        using OrvixEngine::Vector3;
+        typedef OrvixEngine::Object ScriptObject;
+        void MousePosition(Vector3& out) { out = Vector3::Make(10.0f, 10.0f, 0.0f); }
+        bool ButtonDown(int32_t button) { return button == 0; }
+        int32_t CameraCount() { return 1; }
+        int32_t AllCameras(Tarmic::Array<ScriptObject*>* cameras)
+        {
+            (*cameras)[0] = s_MouseCamera;
+            return 1;
+        }
+        ScriptObject* NoTexture(ScriptObject*) { return nullptr; }
+        void PixelRect(ScriptObject*, Rect* out) { *out = Rect{ 0.0f, 0.0f, 100.0f, 100.0f }; }
+        int32_t AllLayers(ScriptObject*) { return -1; }
+        int32_t SolidColour(ScriptObject*) { return 2; }
+        float Near(ScriptObject*) { return 0.3f; }
+        float Far(ScriptObject*) { return 100.0f; }
+        Ray Forward(ScriptObject*, Vector3*) { return Ray{ Vector3::get_zero(), Vector3::get_forward() }; }
+        ScriptObject* HitTarget(ScriptObject*, Ray*, float, int32_t, int32_t) { return s_MouseTarget; }
+
+        void Register()
+        {
+            const struct
+            {
+                const char* name;
+                void* function;
+            } calls[] = {
+                { OrvixEngine::MouseEventCalls::kMousePosition, reinterpret_cast<void*>(&MousePosition) },
+                { OrvixEngine::MouseEventCalls::kGetMouseButtonDown, reinterpret_cast<void*>(&ButtonDown) },
+                { OrvixEngine::MouseEventCalls::kAllCamerasCount, reinterpret_cast<void*>(&CameraCount) },
+                { OrvixEngine::MouseEventCalls::kGetAllCameras, reinterpret_cast<void*>(&AllCameras) },
+                { OrvixEngine::MouseEventCalls::kTargetTexture, reinterpret_cast<void*>(&NoTexture) },
+                { OrvixEngine::MouseEventCalls::kPixelRect, reinterpret_cast<void*>(&PixelRect) },
+                { OrvixEngine::MouseEventCalls::kEventMask, reinterpret_cast<void*>(&AllLayers) },
+                { OrvixEngine::MouseEventCalls::kCullingMask, reinterpret_cast<void*>(&AllLayers) },
+                { OrvixEngine::MouseEventCalls::kClearFlags, reinterpret_cast<void*>(&SolidColour) },
+                { OrvixEngine::MouseEventCalls::kNearClipPlane, reinterpret_cast<void*>(&Near) },
+                { OrvixEngine::MouseEventCalls::kFarClipPlane, reinterpret_cast<void*>(&Far) },
+                { OrvixEngine::MouseEventCalls::kScreenPointToRay, reinterpret_cast<void*>(&Forward) },
+                { OrvixEngine::MouseEventCalls::kRaycastTry, reinterpret_cast<void*>(&HitTarget) },
+            };
+            for (const auto& call : calls)
+                Tarmic::AddInternalCall(call.name, call.function);
+        }
+    }
+
+    void ObjectApiScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        TarmicBehaviour* user = BehaviourOf(Find("/Box"));
+        if (user == nullptr)
+        {
+            Check(false, "the box loaded");
+            EndChild();
+        }
+        GameObject* panel = CreateGameObject("Panel", "RectTransform", nullptr);
+        Check(panel != nullptr && panel->GetTransformPtr() != nullptr && panel->GetTransformPtr()->GetClassIDVirtual() == 224, "the panel has a rect transform");
+        TakeTrace();
+
+        ApiStep(*user, "Cloning");
+        Check(ApiTrace() ==
+                std::vector<std::string>{ "Api clones Box(Clone) | Box(Clone)(Clone)", "Api names Box (OrvixEngine.Transform) | Box (ApiUser)",
+                    "Api instantiate null System.ArgumentException: Instantiate needs an object to copy, not null." },
+            "cloning");
+
+        ApiStep(*user, "Queries");
+        const std::vector<std::string> queries = ApiTrace();
+        Check(queries ==
+                std::vector<std::string>{ "Api getcomponent 100 hits 0 bytes",
+                    "Api list 2 same storage true version +1 tail cleared true first Box (OrvixEngine.Transform)", "Api array 2 OrvixEngine.Component[]",
+                    "Api in children active 1 all 3 from inactive true in parent Top (Needed)", "Api by base class Bottom (DeepNeeder)" },
+            "queries:\n" + Joined(queries));
+
+        // The required component comes first; the script asset of the added class is made now.
+        Check(GetScriptingManager().FindScriptByClass(Fixtures::Needer::Class()) == nullptr, "no script asset of Needer before");
+        {
+            LogCapture log;
+            ApiStep(*user, "Adding");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(), "Can't add 'Solo' to Added because a 'Solo' is already added to the game object!") == 1,
+                "the single-instance refusal was logged");
+        }
+        const std::vector<std::string> adding = ApiTrace();
+        Check(adding == std::vector<std::string>{ "Api added Added (OrvixEngine.Transform), Added (Needed), Added (Needer)", "Api second solo refused true" },
+            "adding:\n" + Joined(adding));
+        Check(GetScriptingManager().FindScriptByClass(Fixtures::Needer::Class()) != nullptr, "a script asset of Needer after");
+
+        // Destroy disables the behaviours at once; the object goes at the next delayed-call pass.
+        ApiStep(*user, "Destroying");
+        Check(ApiTrace() == std::vector<std::string>{ "Api destroyed enabled false null false" }, "destroying");
+        Check(FindAnyGameObject("Added") != nullptr, "the destroyed object lives on this frame");
+        player.Frame();
+        Check(FindAnyGameObject("Added") == nullptr, "the destroyed object is gone the next frame");
+        ApiStep(*user, "AfterDestroying");
+        Check(ApiTrace() == std::vector<std::string>{ "Api gone null true text null" }, "after destroying");
+
+        std::vector<std::string> transformLog;
+        {
+            LogCapture log;
+            ApiStep(*user, "Transforms");
+            transformLog = log.Messages();
+        }
+        Check(std::count(transformLog.begin(), transformLog.end(), "A game object can only be in one layer. The layer needs to be in the range [0...31]") == 1,
+            "the layer range error");
+        const std::vector<std::string> transforms = ApiTrace();
+        Check(transforms ==
+                std::vector<std::string>{ "Api translate self 0.00 0.00 -1.00", "Api translate world 1.00 0.00 0.00", "Api look up 0.00 1.00 0.00",
+                    "Api child out of range OrvixEngine.OrvixException: Transform child out of bounds | OrvixEngine.OrvixException: Transform child out of bounds",
+                    "Api siblings BCA", "Api changed by same false by new true", "Api dead parent makes a root true",
+                    "Api child of null System.NullReferenceException:  | of self true", "Api rotate around 2.00 at 1.00 0.00 -2.00", "Api layer 0" },
+            "transforms:\n" + Joined(transforms));
+
+        {
+            LogCapture log;
+            ApiStep(*user, "RectTransforms");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(), "GetLocalCorners needs an array of at least four elements.") == 1, "the short corner array was logged");
+        }
+        const std::vector<std::string> rects = ApiTrace();
+        Check(rects.size() == 6 && rects[0] == "Api offsetMin size 40.00 15.00 position 30.00 17.50 offsetMin 10.00 10.00 rect -20.00 -7.50 40.00 15.00" &&
+                rects[1] == "Api corners -20.00 -7.50 | -20.00 7.50 | 20.00 7.50 | 20.00 -7.50 short array kept true" &&
+                rects[2].rfind("Api foreign handler System.InvalidCastException: ", 0) == 0 &&
+                std::vector<std::string>(rects.begin() + 3, rects.end()) == std::vector<std::string>{ "Api resize", "Api reapply Panel", "Api resize after removal" },
+            "rect transforms:\n" + Joined(rects));
+
+        {
+            LogCapture log;
+            ApiStep(*user, "Coroutines");
+            const std::vector<std::string> messages = log.Messages();
+            Check(std::count(messages.begin(), messages.end(), "Coroutine 'Ping' couldn't be started because the the game object 'Sleepy' is inactive!") == 1,
+                "the inactive object's start was logged");
+        }
+        Check(ApiTrace() ==
+                std::vector<std::string>{ "Api inactive start null true", "Api start null System.NullReferenceException: (null)", "Api tick 1", "Api tick 2",
+                    "Api started true" },
+            "coroutines");
+        ApiStep(*user, "StopFirst");
+        player.Frame();
+        Check(ApiTrace() == std::vector<std::string>{ "Api tick 2" }, "the stop by its object ended only the first");
+        StopAllCoroutines(*user);
+
+        ApiStep(*user, "Services");
+        const std::vector<std::string> services = ApiTrace();
+        Check(services ==
+                std::vector<std::string>{ "Api required 3 true 1 true", "Api ping",
+                    "Api invoke missing System.MissingMethodException: Method 'Fixtures.ApiUser.Nowhere' not found.", "Api resolution 640 x 480 @ 60Hz",
+                    "Api state kept true replaced true" },
+            "services:\n" + Joined(services));
+
+        // The mouse events reach the target through GameObject.SendMessage.
+        s_MouseTarget = static_cast<OrvixEngine::Object*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(Find("/Clicked"))));
+        s_MouseCamera = static_cast<OrvixEngine::Object*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(Find("/Box"))));
+        MouseStandIns::Register();
+        ScriptingInvocation mouse(GetScriptingManager().GetCommonClasses().doSendMouseEvents);
+        mouse.m_Arguments.AddInt(0);
+        mouse.Invoke();
+        Check(ApiTrace() == std::vector<std::string>{ "Clickable OnMouseDown" }, "the press reached the target");
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, ScriptsUseTheObjectAPI)
+    {
+        EXPECT_EXIT(ObjectApiScenario(), testing::ExitedWithCode(0), "");
     }
 }

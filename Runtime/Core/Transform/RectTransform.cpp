@@ -164,12 +164,24 @@ uint32_t RectTransform::UpdateRectAndPosition()
     return result;
 }
 
+namespace
+{
+    RectTransform::UpdatedHook s_UpdatedHook = nullptr;
+}
+
+void RectTransform::SetUpdatedHook(UpdatedHook hook)
+{
+    s_UpdatedHook = hook;
+}
+
 void RectTransform::UpdateIfDirty()
 {
     if ((UpdateRectAndPosition() & kRectUpdated) == 0)
         return;
     UpdateChildren();
     SendDimensionsChange(*this);
+    if (s_UpdatedHook != nullptr)
+        s_UpdatedHook(*this);
 }
 
 void RectTransform::UpdateChildren()

@@ -60,6 +60,11 @@ public:
     void UpdateIfDirty();
     void UpdateChildren();
 
+    // Runs after an update brought this rect transform's rectangle up to date, so layout scripts
+    // can re-apply the values they drive. The script layer installs it; null removes it.
+    typedef void (*UpdatedHook)(RectTransform& rectTransform);
+    static void SetUpdatedHook(UpdatedHook hook);
+
     // Reparenting keeps the rectangle's size and the world position.
     void RecordReparentState(Vector3f& worldPosition, Rectf& savedRect);
     void ReapplyReparentState(const Vector3f& worldPosition, const Rectf& savedRect);

@@ -12,6 +12,7 @@
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
@@ -79,9 +80,9 @@ namespace
         const Case cases[] = {
             { Behaviour::kClassID, OrvixEngine::Behaviour::Class() },
             { Component::kClassID, OrvixEngine::Component::Class() },
+            { Transform::kClassID, OrvixEngine::Transform::Class() },
+            { GameObject::kClassID, OrvixEngine::GameObject::Class() },
             // No script classes of these names: the nearest base's.
-            { Transform::kClassID, OrvixEngine::Component::Class() },
-            { GameObject::kClassID, OrvixEngine::Object::Class() },
             { TimeManager::kClassID, OrvixEngine::Object::Class() },
             { TarmicManager::kClassID, OrvixEngine::Object::Class() },
         };
@@ -92,6 +93,6 @@ namespace
 
         ScriptingObjectPtr object = FindScriptingClassForClassID(Transform::kClassID);
         ASSERT_NE(object, nullptr);
-        EXPECT_EQ(ScriptingObjectGetClass(object), OrvixEngine::Component::Class());
+        EXPECT_EQ(ScriptingObjectGetClass(object), OrvixEngine::Transform::Class());
     }
 }

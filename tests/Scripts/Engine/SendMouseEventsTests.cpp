@@ -89,10 +89,10 @@ namespace
         return DataOf(camera).hit3D;
     }
     ScriptObject* FakeRaycast2D(ScriptObject* camera, Ray*, float, int32_t) { return DataOf(camera).hit2D; }
-    void FakeSendMessage(ScriptObject* target, TarmicString* name, TarmicObject* value, int32_t options)
+    void FakeSendMessage(OrvixEngine::GameObject* target, TarmicString* name, TarmicObject* value, OrvixEngine::SendMessageOptions options)
     {
         std::string entry = std::to_string(target->m_InstanceID) + " " + Tarmic::StringToUTF8(name);
-        if (value != nullptr || options != 1)
+        if (value != nullptr || options != OrvixEngine::SendMessageOptions::DontRequireReceiver)
             entry += " (unexpected value or options)";
         s_Scene->sent.push_back(entry);
     }

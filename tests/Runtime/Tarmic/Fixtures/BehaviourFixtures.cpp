@@ -131,13 +131,6 @@ namespace Fixtures
         Trace().push_back("Receiver TakeText " + (text != nullptr ? Tarmic::StringToUTF8(text) : std::string("null")));
     }
 
-    TarmicObject* SetupCoroutine::InvokeMember(TarmicObject* target, TarmicString* name, TarmicObject* argument)
-    {
-        Trace().push_back(std::string("InvokeMember ") + (target != nullptr ? target->GetClass()->m_Name : "null") + " " + Tarmic::StringToUTF8(name) +
-            " " + (argument != nullptr ? argument->GetClass()->m_Name : "null"));
-        return nullptr;
-    }
-
     TARMIC_REGISTER_CLASS(kImageName, Tracer)
     TARMIC_REGISTER_CLASS(kImageName, Early)
     TARMIC_REGISTER_CLASS(kImageName, Middle)
@@ -148,6 +141,4 @@ namespace Fixtures
     TARMIC_REGISTER_CLASS(kImageName, SelfDestroyer)
     TARMIC_REGISTER_CLASS(kImageName, Waiter)
     TARMIC_REGISTER_CLASS(kImageName, Receiver)
-    // The script API's class stands in the engine image, where the engine looks for it.
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SetupCoroutine)
 }

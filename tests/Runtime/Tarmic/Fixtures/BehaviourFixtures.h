@@ -135,13 +135,4 @@ namespace Fixtures
         void TakeText(TarmicString* text);
         void TakeTwo(int32_t, int32_t) { Trace().push_back("Receiver TakeTwo"); }
     };
-
-    // The stand-in of the script API's SetupCoroutine: InvokeMember records its call.
-    struct SetupCoroutine : TarmicObject
-    {
-        TARMIC_CLASS(SetupCoroutine, TarmicObject, "OrvixEngine", "SetupCoroutine")
-        TARMIC_METHOD(InvokeMember)
-
-        static TarmicObject* InvokeMember(TarmicObject* target, TarmicString* name, TarmicObject* argument);
-    };
 }

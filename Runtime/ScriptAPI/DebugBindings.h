@@ -1,0 +1,13 @@
+// The engine side of OrvixEngine.Debug.
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/Object.h"
+
+namespace DebugBindings
+{
+    // Level 0 log, 1 warning, 2 error, anything else an assert; the context's instance ID (0 for
+    // null) goes with the message.
+    void InternalLog(int32_t level, TarmicString* message, OrvixEngine::Object* context);
+}
