@@ -17,10 +17,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/ObjectStreams.h"
 
@@ -38,22 +38,6 @@ namespace
     {
         return 0;
     }
-
-    // Blocks allocated at exactly their valid length, so a read past the data is reported.
-    struct Blocks
-    {
-        Blocks(const uint8_t* data, size_t size, size_t blockSize)
-        {
-            for (size_t at = 0; at < size; at += blockSize)
-                storage.emplace_back(data + at, data + (at + blockSize < size ? at + blockSize : size));
-            for (const std::vector<uint8_t>& block : storage)
-                pointers.push_back(block.data());
-            length = size;
-        }
-        std::vector<std::vector<uint8_t>> storage;
-        std::vector<const uint8_t*> pointers;
-        uint64_t length = 0;
-    };
 
     GameObject* NewGameObject()
     {
@@ -88,16 +72,6 @@ namespace
         }
     }
 
-    template<class Kind>
-    void ReadStreamed(Blocks& blocks, Object& object)
-    {
-        MemoryCacherReadBlocks cacher(blocks.pointers.data(), blocks.length, blocks.storage.empty() ? 1 : blocks.storage[0].size());
-        Kind transfer;
-        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-        reader.InitRead(cacher, 0, blocks.length);
-        object.VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -134,31 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t control = data[0];
-    Blocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
+    FuzzBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
 
     GameObject* gameObject = NewGameObject();
-    if ((control & 0x80) != 0)
-        ReadStreamed<SwappedBinaryReadTransfer>(blocks, *gameObject);
-    else
-        ReadStreamed<BinaryReadTransfer>(blocks, *gameObject);
+    ReadObjectFromBlocks(*gameObject, blocks, (control & 0x80) != 0 ? kFuzzReadSwapped : kFuzzReadNative, nullptr);
     Repair(*gameObject);
     Destroy(gameObject);
 
     gameObject = NewGameObject();
-    {
-        MemoryCacherReadBlocks cacher(blocks.pointers.data(), blocks.length, blocks.storage.empty() ? 1 : blocks.storage[0].size());
-        ConvertingReadTransfer transfer;
-        const uint32_t options = (control & 0x40) != 0 ? kSwapEndianess : 0u;
-        CachedReader& reader = transfer.SetupRead(s_GameObjectTree->Root(), 0, blocks.length, options, kMemBaseObject);
-        reader.InitRead(cacher, 0, blocks.length);
-        gameObject->VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
+    ReadObjectFromBlocks(*gameObject, blocks, (control & 0x40) != 0 ? kFuzzReadConvertingSwapped : kFuzzReadConverting, s_GameObjectTree);
     Repair(*gameObject);
     Destroy(gameObject);
 
     Object* component = Object::Produce(Component::kClassID, 0, kMemBaseObject, kCreateNormal);
-    ReadStreamed<BinaryReadTransfer>(blocks, *component);
+    ReadObjectFromBlocks(*component, blocks, kFuzzReadNative, nullptr);
     component->CheckConsistency();
     DestroySingleObject(component);
     if (InstanceIDMap::Get().Size() != s_ObjectsBefore)

@@ -27,7 +27,6 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/Transfer/Converters.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
@@ -35,6 +34,7 @@
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/ObjectStreams.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -81,22 +81,6 @@ namespace
     {
         return 0;
     }
-
-    // Blocks allocated at exactly their valid length, so a read past the data is reported.
-    struct Blocks
-    {
-        Blocks(const uint8_t* data, size_t size, size_t blockSize)
-        {
-            for (size_t at = 0; at < size; at += blockSize)
-                storage.emplace_back(data + at, data + (at + blockSize < size ? at + blockSize : size));
-            for (const std::vector<uint8_t>& block : storage)
-                pointers.push_back(block.data());
-            length = size;
-        }
-        std::vector<std::vector<uint8_t>> storage;
-        std::vector<const uint8_t*> pointers;
-        uint64_t length = 0;
-    };
 
     Object* ProduceDefault(int32_t classID)
     {
@@ -155,34 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AwakeFromLoadMode mode = (data[0] & 0x10) != 0 ? static_cast<AwakeFromLoadMode>(1) : kDefaultAwakeFromLoad;
     const size_t blockSize = 1 + (data[1] & 0x3F);
     const int kind = data[1] >> 6;
-    Blocks blocks(data + 2, size - 2, blockSize);
-    MemoryCacherReadBlocks cacher(blocks.pointers.data(), blocks.length, blockSize);
-
+    FuzzBlocks blocks(data + 2, size - 2, blockSize);
     Object* object = Object::Produce(kClasses[index], 0, kMemBaseObject, kCreateNormal);
-    if (kind == 0)
-    {
-        BinaryReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-        reader.InitRead(cacher, 0, blocks.length);
-        object->VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-    else if (kind == 1)
-    {
-        SwappedBinaryReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-        reader.InitRead(cacher, 0, blocks.length);
-        object->VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-    else
-    {
-        ConvertingReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(s_Trees[index].Root(), 0, blocks.length, kind == 3 ? kSwapEndianess : 0u, kMemBaseObject);
-        reader.InitRead(cacher, 0, blocks.length);
-        object->VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
+    ReadObjectFromBlocks(*object, blocks, static_cast<FuzzTransferKind>(kind), &s_Trees[index]);
     object->CheckConsistency();
     object->AwakeFromLoad(mode);
     DestroySingleObject(object);
