@@ -160,6 +160,8 @@ namespace PhysicsKit
         struct JointImpl : Joint
         {
             btTypedConstraint* constraint = nullptr;
+            // The fixed side of a joint to the world.
+            btRigidBody* world = nullptr;
             btJointFeedback feedback;
             SceneImpl* scene = nullptr;
             RigidActorImpl* actor0 = nullptr;

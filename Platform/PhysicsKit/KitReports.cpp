@@ -313,10 +313,16 @@ namespace PhysicsKit
         }
         else
         {
-            joint->constraint = New<btFixedConstraint>(*body0.Body(), btTypedConstraint::getFixedBody(), local0, ToBt(second));
+            // A fixed body of the joint's own: the solver library's shared one would keep
+            // memory of this kit past its foundation.
+            btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, nullptr);
+            joint->world = New<btRigidBody>(info);
+            if (joint->world != nullptr)
+                joint->constraint = New<btFixedConstraint>(*body0.Body(), *joint->world, local0, ToBt(second));
         }
         if (joint->constraint == nullptr)
         {
+            Delete(joint->world);
             Delete(joint);
             return nullptr;
         }
@@ -338,7 +344,8 @@ namespace PhysicsKit
         self->joints.push_back(&impl);
         if (!impl.broken)
         {
-            self->world->addConstraint(impl.constraint, true);
+            // Linked bodies do not collide with each other; the world side has no collisions.
+            self->world->addConstraint(impl.constraint, impl.actor1 != nullptr);
             impl.inWorld = true;
         }
     }
@@ -374,6 +381,7 @@ namespace PhysicsKit
             scene->brokenJoints.erase(std::remove_if(scene->brokenJoints.begin(), scene->brokenJoints.end(), [self](const ConstraintInfo& info) { return info.joint == self; }), scene->brokenJoints.end());
         }
         Delete(self->constraint);
+        Delete(self->world);
         Delete(self);
     }
 }
