@@ -90,6 +90,8 @@ namespace PhysicsKit
         {
             KitVector<btVector3> vertices;
             KitVector<int> indices;
+            // The stored index of each kept triangle; empty when every triangle was kept in order.
+            KitVector<uint32_t> remap;
         };
 
         struct ShapeImpl : Shape
@@ -155,6 +157,33 @@ namespace PhysicsKit
             void PlaceBodyAndChildren();
         };
 
+        struct JointImpl : Joint
+        {
+            btTypedConstraint* constraint = nullptr;
+            // The fixed side of a joint to the world.
+            btRigidBody* world = nullptr;
+            btJointFeedback feedback;
+            SceneImpl* scene = nullptr;
+            RigidActorImpl* actor0 = nullptr;
+            RigidActorImpl* actor1 = nullptr;
+            bool inWorld = false;
+            bool broken = false;
+            float breakForce = 3.4028235e38f;
+            float breakTorque = 3.4028235e38f;
+            Vec3 lastForce;
+            Vec3 lastTorque;
+        };
+
+        // One shape pair that touched at the last step; a is the side of the manifold's body 0.
+        struct TouchEntry
+        {
+            uint64_t key = 0;
+            ShapeImpl* a = nullptr;
+            ShapeImpl* b = nullptr;
+            uint16_t pairFlags = 0;
+            bool trigger = false;
+        };
+
         struct SceneImpl : Scene
         {
             SceneDesc desc;
@@ -171,7 +200,23 @@ namespace PhysicsKit
             float pendingStep = 0.0f;
             std::atomic<bool> stepRunning{ false };
             std::atomic<bool> stepDone{ false };
+            KitVector<JointImpl*> joints;
+            // Sorted by key.
+            KitVector<TouchEntry> touches;
+            std::unordered_map<uint64_t, uint32_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint32_t>>> currentIndex;
+            // The reports of the last step, and trigger pairs of shapes removed since.
+            KitVector<ContactPair> contactPairs;
+            KitVector<ContactPairHeader> contactHeaders;
+            KitVector<uint32_t> contactFirstPoint;
+            KitVector<ContactPairPoint> contactPoints;
+            KitVector<TriggerPair> triggerPairs;
+            KitVector<TriggerPair> removedTriggerPairs;
+            KitVector<ConstraintInfo> brokenJoints;
             void RunStep();
+            // After the solver: the touch diff and the broken joints, into the report buffers.
+            void BuildReports();
+            // On the thread that fetches: the buffers to the event callback, then emptied.
+            void DeliverReports();
             // Filters one shape pair and remembers the pair flags.
             bool FilterPair(const ShapeImpl& a, const ShapeImpl& b);
         };
@@ -193,6 +238,14 @@ namespace PhysicsKit
         void AddActorObject(SceneImpl& scene, RigidActorImpl& actor);
         void RemoveActorObject(SceneImpl& scene, RigidActorImpl& actor);
         void ForgetPairsOf(SceneImpl& scene, const ShapeImpl& shape);
+        // A shape leaves the scene: its touches go, its trigger pairs are reported as removed.
+        void DropTouchesOf(SceneImpl& scene, const ShapeImpl& shape);
+        // Joints of an actor leaving the scene leave the solver too.
+        void DetachJointsOf(SceneImpl& scene, const RigidActorImpl& actor);
+        // Break thresholds for a step of dt.
+        void PrepareJoints(SceneImpl& scene, float dt);
+        uint64_t PairKey(const ShapeImpl& a, const ShapeImpl& b);
+        const ShapeImpl* ShapeOf(const btCollisionShape* shape);
         void ReleaseShape(ShapeImpl* shape);
         // Child frames after a local pose or centre-of-mass change.
         void UpdateChildTransforms(RigidActorImpl& actor);

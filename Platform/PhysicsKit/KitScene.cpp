@@ -12,7 +12,7 @@ namespace PhysicsKit
 {
     using namespace Internal;
 
-    namespace
+    namespace Internal
     {
         const ShapeImpl* ShapeOf(const btCollisionShape* shape)
         {
@@ -24,6 +24,10 @@ namespace PhysicsKit
             const uint64_t low = std::min(a.id, b.id), high = std::max(a.id, b.id);
             return (high << 32) | low;
         }
+    }
+
+    namespace
+    {
 
         // Actor level: only two statics never meet; everything else goes down to the shape pairs.
         struct ActorOverlapFilter : btOverlapFilterCallback
@@ -148,6 +152,7 @@ namespace PhysicsKit
                 dynamic.Body()->setLinearVelocity(linear);
                 dynamic.Body()->setAngularVelocity(angular);
             }
+            PrepareJoints(*this, dt);
             if (dt > 0.0f)
                 world->stepSimulation(dt, 0, dt);
             for (RigidActorImpl* actor : actors)
@@ -169,6 +174,7 @@ namespace PhysicsKit
                     PlaceTriggerObjects(dynamic);
                 }
             }
+            BuildReports();
             stepDone.store(true, std::memory_order_release);
         }
 
@@ -195,8 +201,10 @@ namespace PhysicsKit
 
         void RemoveActorObject(SceneImpl& scene, RigidActorImpl& actor)
         {
+            DetachJointsOf(scene, actor);
             for (ShapeImpl* shape : actor.shapes)
             {
+                DropTouchesOf(scene, *shape);
                 ForgetPairsOf(scene, *shape);
                 if (shape->triggerObject != nullptr && shape->triggerObject->getBroadphaseHandle() != nullptr)
                     scene.world->removeCollisionObject(shape->triggerObject);
@@ -253,6 +261,8 @@ namespace PhysicsKit
         SceneWithTask* self = static_cast<SceneWithTask*>(this);
         if (self->stepRunning.load(std::memory_order_acquire))
             fetchResults(true);
+        while (!self->joints.empty())
+            self->joints.back()->release();
         while (!self->actors.empty())
             removeActor(*self->actors.back()->publicActor, false);
         Delete(self->world);
@@ -358,6 +368,7 @@ namespace PhysicsKit
             std::this_thread::yield();
         }
         self->stepRunning.store(false, std::memory_order_release);
+        self->DeliverReports();
         return true;
     }
 

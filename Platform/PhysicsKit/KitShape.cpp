@@ -170,6 +170,8 @@ namespace PhysicsKit
         {
             RigidActorImpl& actor = *shape.actor;
             SceneImpl* scene = actor.scene;
+            if (scene != nullptr)
+                DropTouchesOf(*scene, shape);
             if (shape.triggerObject != nullptr)
             {
                 if (scene != nullptr && shape.triggerObject->getBroadphaseHandle() != nullptr)

@@ -265,12 +265,145 @@ namespace PhysicsKit
         int32_t solverIterations = 6;
     };
 
+    // ---- Reports of a step, delivered by fetchResults on the thread that calls it
+
+    // ContactPair::flags and TriggerPair::flags: a side whose shape was removed; such a pointer
+    // names a shape that no longer exists and may only be compared.
+    enum PairReportFlag : uint16_t
+    {
+        eREMOVED_SHAPE_0 = 1,
+        eREMOVED_SHAPE_1 = 2,
+        // The points carry the impulses the solver applied.
+        eHAS_IMPULSES = 0x20,
+    };
+
+    // ContactPairHeader::flags.
+    enum PairHeaderFlag : uint16_t
+    {
+        eREMOVED_ACTOR_0 = 1,
+        eREMOVED_ACTOR_1 = 2,
+    };
+
+    struct ContactPairPoint
+    {
+        Vec3 position;
+        float separation = 0.0f;
+        // Points from shape 1 towards shape 0.
+        Vec3 normal;
+        Vec3 impulse;
+    };
+
+    struct ContactPair
+    {
+        Shape* shapes[2] = { nullptr, nullptr };
+        uint16_t flags = 0;
+        // eNOTIFY_TOUCH_FOUND, eNOTIFY_TOUCH_PERSISTS or eNOTIFY_TOUCH_LOST.
+        uint16_t events = 0;
+        uint32_t contactCount = 0;
+        const ContactPairPoint* contacts = nullptr;
+        // Copies up to capacity points; returns how many.
+        uint32_t extractContacts(ContactPairPoint* out, uint32_t capacity) const;
+    };
+
+    struct ContactPairHeader
+    {
+        RigidActor* actors[2] = { nullptr, nullptr };
+        uint16_t flags = 0;
+    };
+
+    struct TriggerPair
+    {
+        Shape* triggerShape = nullptr;
+        Shape* otherShape = nullptr;
+        // eNOTIFY_TOUCH_FOUND or eNOTIFY_TOUCH_LOST.
+        uint32_t status = 0;
+        // eREMOVED_SHAPE_0 for the trigger shape, eREMOVED_SHAPE_1 for the other.
+        uint16_t flags = 0;
+    };
+
+    class Joint;
+
+    struct ConstraintInfo
+    {
+        Joint* joint = nullptr;
+        // The joint's user data.
+        void* externalReference = nullptr;
+    };
+
     class SimulationEventCallback
     {
     public:
         virtual ~SimulationEventCallback() = default;
         virtual void onWake(Actor** actors, uint32_t count) = 0;
         virtual void onSleep(Actor** actors, uint32_t count) = 0;
+        // Pairs whose pair flags ask for touch reports; one header per actor pair.
+        virtual void onContact(const ContactPairHeader&, const ContactPair*, uint32_t) {}
+        // Trigger pairs found and lost, and pairs of removed trigger or other shapes.
+        virtual void onTrigger(TriggerPair*, uint32_t) {}
+        // Joints whose break force was exceeded; they stay broken and leave the step.
+        virtual void onConstraintBreak(ConstraintInfo*, uint32_t) {}
+    };
+
+    // ---- Scene queries
+
+    enum QueryFlag : uint32_t
+    {
+        eQUERY_STATIC = 1,
+        eQUERY_DYNAMIC = 2,
+        eQUERY_PREFILTER = 4,
+        eQUERY_POSTFILTER = 8,
+    };
+
+    enum class QueryHitType : uint32_t
+    {
+        eNONE = 0,
+        eTOUCH = 1,
+        eBLOCK = 2,
+    };
+
+    struct QueryHit
+    {
+        Shape* shape = nullptr;
+        RigidActor* actor = nullptr;
+        Vec3 position;
+        Vec3 normal;
+        float distance = 0.0f;
+        // The triangle's index in the mesh's stored order for triangle meshes, else 0xFFFFFFFF.
+        uint32_t faceIndex = 0xFFFFFFFFu;
+        // Barycentric coordinates of the hit in its triangle; 0 off triangle meshes.
+        float u = 0.0f, v = 0.0f;
+    };
+
+    class QueryFilterCallback
+    {
+    public:
+        virtual ~QueryFilterCallback() = default;
+        virtual QueryHitType preFilter(const FilterData& filterData, const Shape& shape, const RigidActor& actor) = 0;
+        virtual QueryHitType postFilter(const FilterData& filterData, const QueryHit& hit) = 0;
+    };
+
+    // Touches are handed over whenever the buffer fills and at the end; the closest block is kept.
+    class HitCallback
+    {
+    public:
+        HitCallback(QueryHit* touchBuffer, uint32_t touchCapacity) : touches(touchBuffer), maxNbTouches(touchCapacity) {}
+        virtual ~HitCallback() = default;
+        // False stops the query.
+        virtual bool processTouches(const QueryHit* hits, uint32_t count) = 0;
+
+        QueryHit block;
+        bool hasBlock = false;
+        QueryHit* touches;
+        uint32_t maxNbTouches;
+        uint32_t nbTouches = 0;
+    };
+
+    // A holder of one blocking hit.
+    class SingleHitCallback : public HitCallback
+    {
+    public:
+        SingleHitCallback() : HitCallback(nullptr, 0) {}
+        bool processTouches(const QueryHit*, uint32_t) override { return true; }
     };
 
     class Physics
@@ -288,6 +421,8 @@ namespace PhysicsKit
         ConvexMesh* createConvexMesh(const Vec3* points, uint32_t count);
         // The vertices and triangles (three indices each) are copied; null for bad indices.
         TriangleMesh* createTriangleMesh(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t triangleCount);
+        // Fixed joint; both actors must be dynamic or null and, when given, not the same actor.
+        Joint* createFixedJoint(RigidActor* actor0, const Transform& frame0, RigidActor* actor1, const Transform& frame1);
         void release();
 
     protected:
@@ -461,6 +596,30 @@ namespace PhysicsKit
     // Axis-aligned world box of a geometry at a pose, grown by the inflation factor.
     void GetWorldBounds(const Geometry& geometry, const Transform& pose, float inflation, Vec3& outMin, Vec3& outMax);
 
+    // A ray against one shape placed at a pose (its actor's pose is not read); no filtering.
+    // Returns 1 with the hit, 0 without.
+    uint32_t RaycastShape(const Vec3& origin, const Vec3& unitDir, const Shape& shape, const Transform& pose, float maxDistance, QueryHit& hit);
+
+    // Holds two actors (actor 0 may be null: the world) at their frames. A joint breaks when the
+    // force it takes exceeds its break force; it then leaves the step and is reported once.
+    class Joint
+    {
+    public:
+        void setBreakForce(float force, float torque);
+        // The force and torque the joint applied to actor 0 in the last step (at its break, the
+        // break step's).
+        void getForce(Vec3& linear, Vec3& angular) const;
+        bool isBroken() const;
+        // Takes the joint out of its scene.
+        void release();
+
+        void* userData = nullptr;
+
+    protected:
+        Joint() = default;
+        ~Joint() = default;
+    };
+
     class Scene
     {
     public:
@@ -484,6 +643,13 @@ namespace PhysicsKit
         uint16_t getPairFlags(const Shape& a, const Shape& b) const;
         // True when the last step found contact points between the two shapes, solved or not.
         bool isTouching(const Shape& a, const Shape& b) const;
+        // Shapes along a unit direction up to distance, each shape tested alone (a compound's
+        // children one by one); a ray starting inside a convex shape hits it at distance 0. True
+        // when a block or a touch was found.
+        bool raycast(const Vec3& origin, const Vec3& unitDir, float distance, HitCallback& hits, uint32_t queryFlags, const FilterData& filterData, QueryFilterCallback* filter) const;
+        // Shapes overlapping a sphere or box at a pose, as touches (no post-filter, no distance).
+        bool overlap(const Geometry& geometry, const Transform& pose, HitCallback& hits, uint32_t queryFlags, const FilterData& filterData, QueryFilterCallback* filter) const;
+        void addJoint(Joint& joint);
         void release();
 
     protected:

@@ -77,6 +77,10 @@ namespace
 
     void HandleTransformChanged(Component* receiver, int32_t, MessageData& data)
     {
+        // Off while the step writes simulated poses: those must not be pushed back into the kit.
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager != nullptr && !manager->GetColliderNotifications())
+            return;
         static_cast<Collider*>(receiver)->TransformChanged(data.GetData<int32_t>());
     }
 }
@@ -116,6 +120,8 @@ int32_t Collider::GetClassIDVirtual() const
 
 void Collider::CleanupBeforeDestroy()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetTriggerPairsOfCollider(*this);
     DestroyShape();
     ForgetIgnoredColliders();
     Super::CleanupBeforeDestroy();
@@ -170,6 +176,9 @@ void Collider::AwakeFromLoad(AwakeFromLoadMode mode)
 void Collider::SupportedMessagesDidChange(uint32_t mask)
 {
     Super::SupportedMessagesDidChange(mask);
+    if ((mask & 0x200u) != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->StartTriggerStayForCollider(*this);
     // A rigidbody rewrites the report flags of every shape it carries.
     if (m_Shape == nullptr || RigidbodyOfActor(*m_Shape->getActor()) != nullptr)
         return;
@@ -181,6 +190,8 @@ void Collider::SupportedMessagesDidChange(uint32_t mask)
 void Collider::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetTriggerPairsOfCollider(*this);
     DestroyShape();
     ForgetIgnoredColliders();
 }

@@ -81,6 +81,8 @@ public:
     uint32_t GetFilterHandle() const { return m_Handle; }
     Rigidbody* GetRigidbody() const;
     AABB GetBounds() const;
+    // A unit-direction ray against this collider's shape alone, unfiltered.
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, struct RaycastHit& hit, float maxDistance) const;
 
     // Life of the shape.
     void DestroyShape();

@@ -35,7 +35,13 @@ PhysicsManager::PhysicsManager(MemLabelId label)
     , m_SolverIterationCount(6)
     , m_RigidbodyClassPresent(false)
     , m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu)
+    , m_RigidbodyNotifications(true)
+    , m_SimulatedTime(0.0)
 {
+    m_RaycastTouches.resize(128);
+    m_OverlapTouches.resize(128);
+    m_RaycastHits.reserve(128);
+    m_OverlapColliders.reserve(128);
     if (!IsPhysicsKitUp())
         return;
     ApplyDefaultMaterial();

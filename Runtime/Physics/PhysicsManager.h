@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Tarmic/ScriptCollision.h"
 
 // A stored reference to a physics material, kept by instance ID.
 struct PhysicMaterialReference
@@ -23,8 +26,53 @@ struct PhysicMaterialReference
     static const char* GetTypeString() { return "PPtr<PhysicMaterial>"; }
 };
 
+class Collider;
 class Rigidbody;
 struct RigidbodyInterpolationInfo;
+
+// One hit of a scene query, laid out like the script value type: 44 bytes where pointers are 32
+// bits; the collider word is pointer-sized, so the record is 48 bytes on 64-bit builds.
+struct RaycastHit
+{
+    Vector3f point;
+    Vector3f normal;
+    uint32_t faceID;
+    float distance;
+    float u, v;
+    Collider* collider;
+};
+static_assert(sizeof(RaycastHit) == 40 + sizeof(void*), "RaycastHit keeps the script layout");
+
+// 0 the manager's m_QueriesHitTriggers, 1 ignore triggers, 2 hit them.
+enum QueryTriggerInteraction : int32_t
+{
+    kQueryTriggerUseGlobal = 0,
+    kQueryTriggerIgnore = 1,
+    kQueryTriggerCollide = 2,
+};
+
+// The engine's query filter: layer mask, trigger handling, bodies that detect no collisions, an
+// actor to skip; hits that start inside a shape are dropped.
+class CastFilter : public PhysicsKit::QueryFilterCallback
+{
+public:
+    CastFilter(PhysicsKit::QueryHitType hitType, const PhysicsKit::RigidActor* ignore, uint32_t layerMask, bool hitTriggers)
+        : m_HitType(hitType), m_Ignore(ignore), m_LayerMask(layerMask), m_HitTriggers(hitTriggers)
+    {
+    }
+    PhysicsKit::QueryHitType preFilter(const PhysicsKit::FilterData& filterData, const PhysicsKit::Shape& shape, const PhysicsKit::RigidActor& actor) override;
+    PhysicsKit::QueryHitType postFilter(const PhysicsKit::FilterData& filterData, const PhysicsKit::QueryHit& hit) override;
+
+private:
+    PhysicsKit::QueryHitType m_HitType;
+    const PhysicsKit::RigidActor* m_Ignore;
+    uint32_t m_LayerMask;
+    bool m_HitTriggers;
+};
+
+// Hit triggers from the interaction value.
+bool QueriesHitTriggers(int32_t interaction);
+void ConvertRaycastHit(const PhysicsKit::QueryHit& hit, RaycastHit& out);
 
 class PhysicsManager : public GlobalGameManager, public PhysicsKit::SimulationEventCallback
 {
@@ -52,6 +100,33 @@ public:
     // The kit's wake and sleep reports carry nothing the engine uses.
     void onWake(PhysicsKit::Actor**, uint32_t) override {}
     void onSleep(PhysicsKit::Actor**, uint32_t) override {}
+    // Reports are only recorded here; ProcessReports sends their messages after the write-back.
+    void onContact(const PhysicsKit::ContactPairHeader& header, const PhysicsKit::ContactPair* pairs, uint32_t count) override;
+    void onTrigger(PhysicsKit::TriggerPair* pairs, uint32_t count) override;
+    void onConstraintBreak(PhysicsKit::ConstraintInfo* constraints, uint32_t count) override;
+
+    // One fixed step: save poses, simulate, write back parents first, send the reports.
+    void FixedUpdate();
+    void ResetInterpolation();
+    void InterpolateRigidbodies();
+    void ProcessReports();
+    // While off, transform changes are not pushed back into the kit by colliders (and, for the
+    // rigidbody flag, by rigidbodies).
+    void SetColliderTransformNotifications(bool on) { m_ColliderNotifications = on; }
+    bool GetRigidbodyNotifications() const { return m_RigidbodyNotifications; }
+    double GetSimulatedTime() const { return m_SimulatedTime; }
+
+    // Quiet trigger pairs of the collider (or of the rigidbody's colliders) start sending
+    // "OnTriggerStay"; forgetting drops them from the quiet pairs.
+    void StartTriggerStayForCollider(const Collider& collider);
+    void StartTriggerStayForRigidbody(const Rigidbody& rigidbody);
+    void ForgetTriggerPairsOfCollider(const Collider& collider);
+    void ForgetTriggerPairsOfRigidbody(const Rigidbody& rigidbody);
+
+    // Scene queries; a unit direction. Results stay valid until the next query of the kind.
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit, uint32_t layerMask, int32_t interaction);
+    const std::vector<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t layerMask, int32_t interaction);
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& centre, float radius, uint32_t layerMask, int32_t interaction);
 
     const Vector3f& GetGravity() const { return m_Gravity; }
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
@@ -78,8 +153,25 @@ public:
     List<Rigidbody>& GetDepthList(int32_t depth) { return m_DepthLists[depth]; }
     List<RigidbodyInterpolationInfo>& GetInterpolationList() { return m_InterpolationList; }
 
+    struct TriggerRecord
+    {
+        uint32_t status;
+        Collider* trigger;
+        Collider* other;
+    };
+    typedef std::pair<const PhysicsKit::Shape*, const PhysicsKit::Shape*> TriggerKey;
+    typedef std::pair<Collider*, Collider*> TriggerValue;
+    typedef std::map<TriggerKey, TriggerValue> TriggerMap;
+    const TriggerMap& GetTriggerStayMap() const { return m_TriggerStayMap; }
+    const TriggerMap& GetQuietTriggerMap() const { return m_QuietTriggerMap; }
+
 private:
     void ApplyKitMaterialValues(float dynamicFriction, float staticFriction, float restitution);
+    void ProcessTriggerEnterExit();
+    void ProcessTriggerStay();
+    void ProcessCollisions();
+    void ProcessJointBreaks();
+    void WriteBackPoses();
 
     Vector3f m_Gravity;
     float m_SleepThreshold;
@@ -96,7 +188,31 @@ private:
     std::vector<uint32_t> m_LayerCollisionMatrix;
     List<Rigidbody> m_DepthLists[kDepthListCount];
     List<RigidbodyInterpolationInfo> m_InterpolationList;
+    bool m_RigidbodyNotifications;
+    double m_SimulatedTime;
+    std::vector<TriggerRecord> m_TriggerRecords;
+    std::vector<CollisionRecord> m_CollisionRecords;
+    struct BrokenJoint
+    {
+        int32_t instanceID;
+        float force;
+    };
+    std::vector<BrokenJoint> m_BrokenJoints;
+    TriggerMap m_TriggerStayMap;
+    TriggerMap m_QuietTriggerMap;
+    std::vector<PhysicsKit::QueryHit> m_RaycastTouches;
+    std::vector<PhysicsKit::QueryHit> m_OverlapTouches;
+    std::vector<RaycastHit> m_RaycastHits;
+    std::vector<Collider*> m_OverlapColliders;
 };
+
+// How long the main thread waits for a step's task before it gives the step up.
+constexpr double kPhysicsStepTimeoutSeconds = 10.0;
+// The player-loop hooks: +8, +12, +16, +24 (+20 has no cloth to step).
+void PhysicsFixedUpdateCallback();
+void PhysicsInterpolationCallback();
+void PhysicsPausedCallback();
+void PhysicsResetInterpolationCallback();
 
 // The manager in context slot 9, or null.
 PhysicsManager* GetPhysicsManagerPtr();

@@ -2,6 +2,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Physics/PhysicsKitAdapters.h"
@@ -75,6 +76,11 @@ void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator)
     s_VehicleSupport = true;
 
     CreatePhysicsScene(false);
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateCallback;
+    hooks.PhysicsInterpolation = &PhysicsInterpolationCallback;
+    hooks.PhysicsPaused = &PhysicsPausedCallback;
+    hooks.PhysicsResetInterpolation = &PhysicsResetInterpolationCallback;
     if (!s_UnloadHookRegistered)
         s_UnloadHookRegistered = EngineCallbacks::Get().unloadPreviousLevel.Register(&RecreateAfterUnload);
 }
@@ -137,6 +143,11 @@ void CleanupPhysics()
         return;
     if (s_Scene != nullptr)
         s_Scene->setSimulationEventCallback(nullptr);
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    hooks.PhysicsFixedUpdate = nullptr;
+    hooks.PhysicsInterpolation = nullptr;
+    hooks.PhysicsPaused = nullptr;
+    hooks.PhysicsResetInterpolation = nullptr;
     DestroyPhysicsScene();
     s_Cooking = nullptr;
     if (s_UnloadHookRegistered)

@@ -58,6 +58,10 @@ namespace
 
     void HandleTransformChanged(Component* receiver, int32_t, MessageData& data)
     {
+        // Off while poses are blended between fixed steps.
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager != nullptr && !manager->GetRigidbodyNotifications())
+            return;
         static_cast<Rigidbody*>(receiver)->TransformChanged(data.GetData<int32_t>());
     }
 
@@ -225,6 +229,8 @@ void Rigidbody::CleanupBeforeDestroy()
 void Rigidbody::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetTriggerPairsOfRigidbody(*this);
     // Before destruction the actor goes with the component; otherwise it waits in stand-by.
     if (operation != kWillDestroyGameObjectDeactivate)
         Create(false);
@@ -365,6 +371,9 @@ void Rigidbody::ReleaseActor(bool detachColliders)
 void Rigidbody::SupportedMessagesDidChange(uint32_t mask)
 {
     Super::SupportedMessagesDidChange(mask);
+    if ((mask & 0x200u) != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->StartTriggerStayForRigidbody(*this);
     if (m_Actor == nullptr)
         return;
     const uint32_t reports = ContactReportFlags(mask);

@@ -2,6 +2,9 @@
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -11,6 +14,41 @@
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
 uint32_t CollisionListener::s_Mask = 0;
+std::vector<MessageRecorder::Entry> MessageRecorder::s_Log;
+uint32_t MessageRecorder::s_NextMask = 0;
+bool MessageRecorder::s_DestroyOnCollisionEnter = false;
+
+namespace
+{
+    void RecordMessage(Component* receiver, int32_t messageID, MessageData& data)
+    {
+        MessageRecorder::Entry entry;
+        entry.receiver = receiver->GetGameObject().GetName();
+        entry.message = GetMessageHandler().MessageIDToName(messageID);
+        entry.value = Vector3f(0.0f, 0.0f, 0.0f);
+        entry.destructionRefused = GetDisableImmediateDestruction();
+        if (data.type == Collider::kClassID)
+        {
+            Object* other = data.GetData<Object*>();
+            entry.other = static_cast<Component*>(other)->GetGameObject().GetName();
+        }
+        else if (data.type == kMessageParameterCollision)
+        {
+            const CollisionRecord& record = *data.GetData<const CollisionRecord*>();
+            if (!record.contacts.empty())
+                entry.value = record.receiverSide == 0 ? record.contacts[0].normal : -record.contacts[0].normal;
+            const Object* other = record.receiverSide == 0 ? record.collider1 : record.collider0;
+            entry.other = static_cast<const Component*>(other)->GetGameObject().GetName();
+        }
+        else if (data.type == kMessageParameterFloat)
+        {
+            entry.value.x = data.GetData<float>();
+        }
+        MessageRecorder::s_Log.push_back(entry);
+        if (data.type == kMessageParameterCollision && MessageRecorder::s_DestroyOnCollisionEnter && entry.message == "OnCollisionEnter")
+            DestroyObjectImmediately(&receiver->GetGameObject());
+    }
+}
 
 void EnsurePhysicsTestEnvironment()
 {
@@ -27,14 +65,72 @@ void EnsurePhysicsTestEnvironment()
         GetManagerContext().Initialize();
     }
     EnsureTestClassRegistered<CollisionListener>();
+    EnsureTestClassRegistered<MessageRecorder>();
+    EnsureTestClassRegistered<TestJoint>();
     EnsureGameObjectTestEnvironment();
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
+    for (const MessageIdentifier* message : { &kTriggerEnter, &kTriggerExit, &kTriggerStay, &kCollisionEnter, &kCollisionExit, &kCollisionStay, &kJointBreak })
+        GameObject::RegisterMessageHandler(MessageRecorder::kClassID, *message, RecordMessage, message->parameterClassID);
     SetupMessageHandlerTables();
+}
+
+TestJoint::~TestJoint() = default;
+
+void TestJoint::Connect(Rigidbody& body, float breakForce)
+{
+    // Held at its current place by the world.
+    const PhysicsKit::Transform pose = body.GetActor()->getGlobalPose();
+    m_Joint = GetPhysicsKit()->createFixedJoint(nullptr, pose, body.GetActor(), PhysicsKit::Transform());
+    ASSERT_NE(m_Joint, nullptr);
+    m_Joint->userData = static_cast<Object*>(this);
+    m_Joint->setBreakForce(breakForce, breakForce);
+    GetPhysicsScene()->addJoint(*m_Joint);
+}
+
+void TestJoint::CleanupBeforeDestroy()
+{
+    if (m_Joint != nullptr)
+        m_Joint->release();
+    m_Joint = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
+GameObject& PhysicsWorldTest::MakeBox(const char* name, const Vector3f& position, const Vector3f& size, bool dynamic)
+{
+    GameObject& gameObject = Make(name, nullptr, position);
+    if (dynamic)
+        AddBody(gameObject);
+    AddBox(gameObject).SetSize(size);
+    return gameObject;
+}
+
+MessageRecorder& PhysicsWorldTest::AddRecorder(GameObject& gameObject, uint32_t mask)
+{
+    MessageRecorder::s_NextMask = mask;
+    Component* component = AddComponentUnchecked(gameObject, MessageRecorder::kClassID, nullptr, nullptr, nullptr);
+    EXPECT_NE(component, nullptr);
+    return *static_cast<MessageRecorder*>(component);
+}
+
+void PhysicsWorldTest::Step(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_Manager->FixedUpdate();
+}
+
+int PhysicsWorldTest::Count(const char* receiver, const char* message)
+{
+    int count = 0;
+    for (const MessageRecorder::Entry& entry : MessageRecorder::s_Log)
+        count += entry.receiver == receiver && entry.message == message ? 1 : 0;
+    return count;
 }
 
 void PhysicsWorldTest::SetUp()
 {
+    MessageRecorder::s_Log.clear();
+    MessageRecorder::s_DestroyOnCollisionEnter = false;
     InitializePhysics();
     ASSERT_TRUE(IsPhysicsKitUp());
     m_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));

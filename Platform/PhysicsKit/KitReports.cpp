@@ -1,0 +1,387 @@
+// Step reports: contact and trigger pairs from a per-step diff of the solver's manifolds by shape
+// pair, kept by the pair flags the filter shader gave; fixed joints with break forces.
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/PhysicsKit/KitInternal.h"
+
+namespace PhysicsKit
+{
+    using namespace Internal;
+
+    namespace
+    {
+        // The shape a manifold side names: a trigger's own object, or a compound's child.
+        ShapeImpl* ShapeAt(const btCollisionObject* object, int childIndex)
+        {
+            const RigidActorImpl* actor = static_cast<const RigidActorImpl*>(object->getUserPointer());
+            if (actor == nullptr)
+                return nullptr;
+            if (object != actor->object)
+                return const_cast<ShapeImpl*>(ShapeOf(object->getCollisionShape()));
+            const btCompoundShape& compound = *actor->compound;
+            if (childIndex < 0 || childIndex >= compound.getNumChildShapes())
+                return nullptr;
+            return const_cast<ShapeImpl*>(ShapeOf(compound.getChildShape(childIndex)));
+        }
+
+        struct CurrentTouch
+        {
+            TouchEntry entry;
+            uint32_t firstPoint = 0;
+            uint32_t pointCount = 0;
+            bool impulses = false;
+        };
+
+        bool ByKey(const CurrentTouch& a, const CurrentTouch& b)
+        {
+            return a.entry.key < b.entry.key;
+        }
+
+        // A touching pair keeps touching while its points stay within the contact offset, so a
+        // resting body does not flicker between found and lost.
+        float TouchDistance(const ShapeImpl& a, const ShapeImpl& b, bool wasTouching)
+        {
+            return wasTouching ? std::max(a.contactOffset, b.contactOffset) : 0.0f;
+        }
+    }
+
+    uint32_t ContactPair::extractContacts(ContactPairPoint* out, uint32_t capacity) const
+    {
+        const uint32_t count = std::min(capacity, contactCount);
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = contacts[i];
+        return count;
+    }
+
+    namespace Internal
+    {
+        void SceneImpl::BuildReports()
+        {
+            contactPairs.clear();
+            contactHeaders.clear();
+            contactFirstPoint.clear();
+            contactPoints.clear();
+            triggerPairs.clear();
+            brokenJoints.clear();
+
+            // Points of this step per shape pair, in manifold order, then sorted by pair.
+            KitVector<CurrentTouch> current;
+            KitVector<ContactPairPoint> points;
+            currentIndex.clear();
+            for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+            {
+                const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
+                for (int i = 0; i < manifold.getNumContacts(); ++i)
+                {
+                    const btManifoldPoint& point = manifold.getContactPoint(i);
+                    ShapeImpl* a = ShapeAt(manifold.getBody0(), point.m_index0);
+                    ShapeImpl* b = ShapeAt(manifold.getBody1(), point.m_index1);
+                    if (a == nullptr || b == nullptr || a->actor == b->actor)
+                        continue;
+                    const uint64_t key = PairKey(*a, *b);
+                    auto flags = pairFlags.find(key);
+                    if (flags == pairFlags.end())
+                        continue;
+                    auto previous = std::lower_bound(touches.begin(), touches.end(), key, [](const TouchEntry& e, uint64_t k) { return e.key < k; });
+                    const bool wasTouching = previous != touches.end() && previous->key == key;
+                    if (point.getDistance() > TouchDistance(*a, *b, wasTouching))
+                        continue;
+                    auto index = currentIndex.find(key);
+                    auto found = index != currentIndex.end() ? current.begin() + index->second : current.end();
+                    if (found == current.end())
+                    {
+                        currentIndex.emplace(key, static_cast<uint32_t>(current.size()));
+                        CurrentTouch touch;
+                        touch.entry.key = key;
+                        touch.entry.a = a;
+                        touch.entry.b = b;
+                        touch.entry.pairFlags = flags->second;
+                        touch.entry.trigger = ((a->flags | b->flags) & eTRIGGER_SHAPE) != 0;
+                        current.push_back(touch);
+                        found = current.end() - 1;
+                    }
+                    if (found->entry.trigger)
+                        continue;
+                    // Points are kept per manifold run; a pair's points come from one manifold.
+                    if (found->pointCount == 0)
+                        found->firstPoint = static_cast<uint32_t>(points.size());
+                    else if (found->firstPoint + found->pointCount != points.size())
+                        continue;
+                    ContactPairPoint out;
+                    const bool swapped = found->entry.a != a;
+                    const btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+                    out.position = FromBt(point.getPositionWorldOnB());
+                    out.separation = float(point.getDistance());
+                    out.normal = FromBt(normal);
+                    out.impulse = FromBt(normal * point.getAppliedImpulse());
+                    points.push_back(out);
+                    ++found->pointCount;
+                    found->impulses = true;
+                }
+            }
+            std::sort(current.begin(), current.end(), ByKey);
+
+            auto reportContact = [&](const TouchEntry& entry, uint16_t events, const CurrentTouch* touch) {
+                ContactPair pair;
+                pair.shapes[0] = entry.a;
+                pair.shapes[1] = entry.b;
+                pair.events = events;
+                ContactPairHeader header;
+                header.actors[0] = entry.a->actor->publicActor;
+                header.actors[1] = entry.b->actor->publicActor;
+                contactFirstPoint.push_back(static_cast<uint32_t>(contactPoints.size()));
+                if (touch != nullptr)
+                {
+                    pair.contactCount = touch->pointCount;
+                    if (touch->impulses)
+                        pair.flags |= eHAS_IMPULSES;
+                    contactPoints.insert(contactPoints.end(), points.begin() + touch->firstPoint, points.begin() + touch->firstPoint + touch->pointCount);
+                }
+                contactPairs.push_back(pair);
+                contactHeaders.push_back(header);
+            };
+            auto reportTrigger = [&](const TouchEntry& entry, uint32_t status) {
+                TriggerPair pair;
+                const bool aIsTrigger = (entry.a->flags & eTRIGGER_SHAPE) != 0;
+                pair.triggerShape = aIsTrigger ? entry.a : entry.b;
+                pair.otherShape = aIsTrigger ? entry.b : entry.a;
+                pair.status = status;
+                triggerPairs.push_back(pair);
+            };
+            auto report = [&](const TouchEntry& entry, uint16_t event, const CurrentTouch* touch) {
+                if ((entry.pairFlags & event) == 0)
+                    return;
+                if (entry.trigger)
+                {
+                    if (event != eNOTIFY_TOUCH_PERSISTS)
+                        reportTrigger(entry, event);
+                    return;
+                }
+                reportContact(entry, event, touch);
+            };
+
+            // Walk both sorted lists: new pairs are found, kept ones persist, missing ones are lost.
+            size_t p = 0, c = 0;
+            while (p < touches.size() || c < current.size())
+            {
+                if (c == current.size() || (p < touches.size() && touches[p].key < current[c].entry.key))
+                {
+                    report(touches[p], eNOTIFY_TOUCH_LOST, nullptr);
+                    ++p;
+                }
+                else if (p == touches.size() || current[c].entry.key < touches[p].key)
+                {
+                    report(current[c].entry, eNOTIFY_TOUCH_FOUND, &current[c]);
+                    ++c;
+                }
+                else
+                {
+                    report(current[c].entry, eNOTIFY_TOUCH_PERSISTS, &current[c]);
+                    ++p;
+                    ++c;
+                }
+            }
+            touches.clear();
+            for (const CurrentTouch& touch : current)
+                touches.push_back(touch.entry);
+
+            for (JointImpl* joint : joints)
+            {
+                if (!joint->inWorld || joint->broken)
+                    continue;
+                joint->lastForce = FromBt(joint->feedback.m_appliedForceBodyA);
+                joint->lastTorque = FromBt(joint->feedback.m_appliedTorqueBodyA);
+                if (joint->constraint->isEnabled())
+                    continue;
+                joint->broken = true;
+                world->removeConstraint(joint->constraint);
+                joint->inWorld = false;
+                ConstraintInfo info;
+                info.joint = joint;
+                info.externalReference = joint->userData;
+                brokenJoints.push_back(info);
+            }
+        }
+
+        void SceneImpl::DeliverReports()
+        {
+            SimulationEventCallback* callback = eventCallback;
+            KitVector<TriggerPair> triggers;
+            triggers.swap(removedTriggerPairs);
+            triggers.insert(triggers.end(), triggerPairs.begin(), triggerPairs.end());
+            triggerPairs.clear();
+            if (callback == nullptr)
+            {
+                contactPairs.clear();
+                contactHeaders.clear();
+                brokenJoints.clear();
+                return;
+            }
+            if (!triggers.empty())
+                callback->onTrigger(triggers.data(), static_cast<uint32_t>(triggers.size()));
+            for (size_t i = 0; i < contactPairs.size(); ++i)
+            {
+                ContactPair pair = contactPairs[i];
+                pair.contacts = pair.contactCount != 0 ? contactPoints.data() + contactFirstPoint[i] : nullptr;
+                callback->onContact(contactHeaders[i], &pair, 1);
+            }
+            contactPairs.clear();
+            contactHeaders.clear();
+            if (!brokenJoints.empty())
+            {
+                KitVector<ConstraintInfo> broken;
+                broken.swap(brokenJoints);
+                callback->onConstraintBreak(broken.data(), static_cast<uint32_t>(broken.size()));
+            }
+        }
+
+        void DropTouchesOf(SceneImpl& scene, const ShapeImpl& shape)
+        {
+            for (auto it = scene.touches.begin(); it != scene.touches.end();)
+            {
+                if (it->a != &shape && it->b != &shape)
+                {
+                    ++it;
+                    continue;
+                }
+                if (it->trigger && (it->pairFlags & eNOTIFY_TOUCH_LOST) != 0)
+                {
+                    TriggerPair pair;
+                    const bool aIsTrigger = (it->a->flags & eTRIGGER_SHAPE) != 0;
+                    pair.triggerShape = aIsTrigger ? it->a : it->b;
+                    pair.otherShape = aIsTrigger ? it->b : it->a;
+                    pair.status = eNOTIFY_TOUCH_LOST;
+                    pair.flags = pair.triggerShape == &shape ? eREMOVED_SHAPE_0 : eREMOVED_SHAPE_1;
+                    scene.removedTriggerPairs.push_back(pair);
+                }
+                it = scene.touches.erase(it);
+            }
+        }
+
+        void DetachJointsOf(SceneImpl& scene, const RigidActorImpl& actor)
+        {
+            for (JointImpl* joint : scene.joints)
+                if (joint->inWorld && (joint->actor0 == &actor || joint->actor1 == &actor))
+                {
+                    scene.world->removeConstraint(joint->constraint);
+                    joint->inWorld = false;
+                }
+        }
+
+        void PrepareJoints(SceneImpl& scene, float dt)
+        {
+            for (JointImpl* joint : scene.joints)
+            {
+                if (!joint->inWorld)
+                    continue;
+                const float force = joint->breakForce * dt;
+                joint->constraint->setBreakingImpulseThreshold(std::isfinite(force) ? force : SIMD_INFINITY);
+            }
+        }
+    }
+
+    Joint* Physics::createFixedJoint(RigidActor* actor0, const Transform& frame0, RigidActor* actor1, const Transform& frame1)
+    {
+        RigidActorImpl* a0 = actor0 != nullptr ? ImplOf(actor0) : nullptr;
+        RigidActorImpl* a1 = actor1 != nullptr ? ImplOf(actor1) : nullptr;
+        // The solver needs a body on its first side: the world goes second.
+        Transform first = frame0, second = frame1;
+        if (a0 == nullptr)
+        {
+            std::swap(a0, a1);
+            std::swap(first, second);
+        }
+        if (a0 == nullptr || a0 == a1 || a0->type != ActorType::eRIGID_DYNAMIC || (a1 != nullptr && a1->type != ActorType::eRIGID_DYNAMIC))
+        {
+            Report(eINVALID_PARAMETER, "createFixedJoint: a joint needs one or two different dynamic actors", __FILE__, __LINE__);
+            return nullptr;
+        }
+        JointImpl* joint = New<JointImpl>();
+        if (joint == nullptr)
+            return nullptr;
+        joint->actor0 = a0;
+        joint->actor1 = a1;
+        RigidDynamicImpl& body0 = *static_cast<RigidDynamicImpl*>(a0);
+        // Frames are given in the actor frame; the solver's frame is shifted by the centre of mass.
+        const btTransform local0 = ToBt(body0.centreOfMass).inverse() * ToBt(first);
+        if (a1 != nullptr)
+        {
+            RigidDynamicImpl& body1 = *static_cast<RigidDynamicImpl*>(a1);
+            const btTransform local1 = ToBt(body1.centreOfMass).inverse() * ToBt(second);
+            joint->constraint = New<btFixedConstraint>(*body0.Body(), *body1.Body(), local0, local1);
+        }
+        else
+        {
+            // A fixed body of the joint's own: the solver library's shared one would keep
+            // memory of this kit past its foundation.
+            btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, nullptr);
+            joint->world = New<btRigidBody>(info);
+            if (joint->world != nullptr)
+                joint->constraint = New<btFixedConstraint>(*body0.Body(), *joint->world, local0, ToBt(second));
+        }
+        if (joint->constraint == nullptr)
+        {
+            Delete(joint->world);
+            Delete(joint);
+            return nullptr;
+        }
+        joint->constraint->setJointFeedback(&joint->feedback);
+        joint->constraint->enableFeedback(true);
+        return joint;
+    }
+
+    void Scene::addJoint(Joint& joint)
+    {
+        SceneImpl* self = static_cast<SceneImpl*>(this);
+        JointImpl& impl = static_cast<JointImpl&>(joint);
+        if (impl.scene != nullptr || impl.actor0->scene != self || (impl.actor1 != nullptr && impl.actor1->scene != self))
+        {
+            Report(eINVALID_OPERATION, "addJoint: the joint is in a scene or its actors are not in this one", __FILE__, __LINE__);
+            return;
+        }
+        impl.scene = self;
+        self->joints.push_back(&impl);
+        if (!impl.broken)
+        {
+            // Linked bodies do not collide with each other; the world side has no collisions.
+            self->world->addConstraint(impl.constraint, impl.actor1 != nullptr);
+            impl.inWorld = true;
+        }
+    }
+
+    void Joint::setBreakForce(float force, float torque)
+    {
+        JointImpl* self = static_cast<JointImpl*>(this);
+        self->breakForce = force;
+        self->breakTorque = torque;
+    }
+
+    void Joint::getForce(Vec3& linear, Vec3& angular) const
+    {
+        const JointImpl* self = static_cast<const JointImpl*>(this);
+        linear = self->lastForce;
+        angular = self->lastTorque;
+    }
+
+    bool Joint::isBroken() const
+    {
+        return static_cast<const JointImpl*>(this)->broken;
+    }
+
+    void Joint::release()
+    {
+        JointImpl* self = static_cast<JointImpl*>(this);
+        if (SceneImpl* scene = self->scene)
+        {
+            if (self->inWorld)
+                scene->world->removeConstraint(self->constraint);
+            scene->joints.erase(std::remove(scene->joints.begin(), scene->joints.end(), self), scene->joints.end());
+            // A report of this joint not yet delivered must not name it.
+            scene->brokenJoints.erase(std::remove_if(scene->brokenJoints.begin(), scene->brokenJoints.end(), [self](const ConstraintInfo& info) { return info.joint == self; }), scene->brokenJoints.end());
+        }
+        Delete(self->constraint);
+        Delete(self->world);
+        Delete(self);
+    }
+}

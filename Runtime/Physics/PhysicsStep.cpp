@@ -1,0 +1,201 @@
+// The fixed step of the main scene, the write-back of simulated poses parents first, the blending
+// of rigidbody poses between fixed steps and the player-loop hooks that drive them.
+#include <cmath>
+#include <thread>
+
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Time/TimeSinceStartup.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics/KitMath.h"
+#include "Runtime/Physics/PhysicsKitAdapters.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+namespace
+{
+    constexpr float kDefaultFixedStep = 0.02f;
+
+    float FixedStep()
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedStep;
+    }
+
+    bool IsAwake(const Rigidbody& body)
+    {
+        return body.GetActor() != nullptr && !body.GetActor()->isSleeping();
+    }
+
+    Transform& TransformOf(const Rigidbody& body)
+    {
+        return *static_cast<Transform*>(body.GetGameObject().GetTransformPtr());
+    }
+
+    // The main thread works off jobs until the step's task has run, for at most the time-out.
+    bool WaitForStep(const CompletionTask& task)
+    {
+        const double deadline = GetTimeSinceStartup() + kPhysicsStepTimeoutSeconds;
+        while (!task.IsDone())
+        {
+            if (!ExecuteOneJob())
+            {
+                if (GetTimeSinceStartup() > deadline)
+                    return false;
+                std::this_thread::yield();
+            }
+        }
+        return true;
+    }
+}
+
+void PhysicsManager::FixedUpdate()
+{
+    const float dt = FixedStep();
+    PhysicsKit::Scene* scene = GetPhysicsScene();
+    if (!IsPhysicsKitUp() || scene == nullptr)
+        return;
+
+    for (auto* node = m_InterpolationList.First(); node != m_InterpolationList.End(); node = node->GetNext())
+    {
+        RigidbodyInterpolationInfo& info = *node->GetData();
+        info.disabled = 0;
+        if (info.body->GetInterpolation() == 1)
+        {
+            info.position = info.body->GetPosition();
+            info.rotation = info.body->GetRotation();
+        }
+    }
+
+    CompletionTask& task = GetCompletionTask(0);
+    task.Prepare(&GetPhysicsJobDispatcher(), scene);
+    scene->simulate(dt, &task);
+    task.removeReference();
+    if (!WaitForStep(task))
+    {
+        // A lost task would hold the main thread for good: this step's results are given up.
+        ErrorString("The physics step did not finish in time; its results are skipped");
+        return;
+    }
+    scene->fetchResults(true);
+    m_SimulatedTime += dt;
+
+    SetColliderTransformNotifications(false);
+    WriteBackPoses();
+    SetColliderTransformNotifications(true);
+    ProcessReports();
+}
+
+void PhysicsManager::WriteBackPoses()
+{
+    for (List<Rigidbody>& list : m_DepthLists)
+        for (auto* node = list.First(); node != list.End(); node = node->GetNext())
+        {
+            Rigidbody& body = *node->GetData();
+            if (!IsAwake(body))
+                continue;
+            if (body.GetConstraints() != 0)
+                body.ApplyConstraints();
+            if ((body.GetBodyFlags() & Rigidbody::kTransformDriven) != 0)
+                continue;
+            const PhysicsKit::Transform pose = body.GetActor()->getGlobalPose();
+            TransformOf(body).SetPositionAndRotation(FromKit(pose.p), FromKit(pose.q));
+            if ((body.GetGameObject().GetSupportedMessages() & 0x20u) != 0)
+            {
+                MessageData data;
+                const PhysicsKit::Vec3 velocity = body.GetActor()->getLinearVelocity();
+                Vector3f value = FromKit(velocity);
+                data.SetData(&value, kMessageParameterVelocityChange);
+                body.GetGameObject().SendMessageAny(kDidVelocityChange, data);
+            }
+        }
+}
+
+void PhysicsManager::ResetInterpolation()
+{
+    for (auto* node = m_InterpolationList.First(); node != m_InterpolationList.End(); node = node->GetNext())
+    {
+        RigidbodyInterpolationInfo& info = *node->GetData();
+        if (!IsAwake(*info.body))
+            continue;
+        const PhysicsKit::Transform pose = info.body->GetActor()->getGlobalPose();
+        TransformOf(*info.body).SetPositionAndRotation(FromKit(pose.p), FromKit(pose.q));
+    }
+}
+
+void PhysicsManager::InterpolateRigidbodies()
+{
+    if (!m_RigidbodyClassPresent)
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return;
+    SetColliderTransformNotifications(false);
+    m_RigidbodyNotifications = false;
+    const float elapsed = static_cast<float>(time->GetCurTime()) - static_cast<float>(time->GetFixedTime());
+    const float step = time->GetFixedDeltaTime();
+    float alpha = step > 0.0f ? elapsed / step : 1.0f;
+    alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
+    for (auto* node = m_InterpolationList.First(); node != m_InterpolationList.End(); node = node->GetNext())
+    {
+        RigidbodyInterpolationInfo& info = *node->GetData();
+        Rigidbody& body = *info.body;
+        if (info.disabled != 0 || !IsAwake(body))
+            continue;
+        const PhysicsKit::Transform pose = body.GetActor()->getGlobalPose();
+        const Vector3f position = FromKit(pose.p);
+        const Quaternionf rotation = FromKit(pose.q);
+        if (body.GetInterpolation() == 2)
+        {
+            const Vector3f p = position + FromKit(body.GetActor()->getLinearVelocity()) * elapsed;
+            const Vector3f omega = FromKit(body.GetActor()->getAngularVelocity());
+            const float w = Magnitude(omega);
+            Quaternionf q = Quaternionf::Identity();
+            if (w > 1e-5f)
+            {
+                const float half = elapsed * w * 0.5f;
+                const float s = std::sin(half) / w;
+                q = Quaternionf(omega.x * s, omega.y * s, omega.z * s, std::cos(half));
+                const float length = Magnitude(q);
+                q = length >= 1e-5f ? q / length : Quaternionf::Identity();
+            }
+            TransformOf(body).SetPositionAndRotation(p, q * rotation);
+        }
+        else if (body.GetInterpolation() == 1)
+        {
+            const Vector3f p = info.position * (1.0f - alpha) + position * alpha;
+            TransformOf(body).SetPositionAndRotation(p, Slerp(info.rotation, rotation, alpha));
+        }
+    }
+    SetColliderTransformNotifications(true);
+    m_RigidbodyNotifications = true;
+}
+
+void PhysicsFixedUpdateCallback()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->FixedUpdate();
+}
+
+void PhysicsInterpolationCallback()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->InterpolateRigidbodies();
+}
+
+void PhysicsPausedCallback()
+{
+    // A paused world changes nothing; the hook only finds the manager.
+    (void)GetPhysicsManagerPtr();
+}
+
+void PhysicsResetInterpolationCallback()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ResetInterpolation();
+}

@@ -1,0 +1,203 @@
+// The fixed step on game objects: resting, contact and trigger messages, the loop hooks,
+// interpolation, refused destruction and joint breaks.
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include <cmath>
+
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Physics/PhysicsModule.h"
+
+namespace
+{
+    constexpr uint32_t kCollisionEnterExit = 2;
+    constexpr uint32_t kTriggerStay = 0x200;
+
+    class PhysicsStepTest : public PhysicsWorldTest
+    {
+    protected:
+        void MakeFloor() { MakeBox("Floor", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(20.0f, 1.0f, 20.0f), false); }
+    };
+
+    TEST_F(PhysicsStepTest, DroppedBoxRestsOnTheFloorSleepsAndEntersOnce)
+    {
+        MakeFloor();
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 5.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        AddRecorder(box, kCollisionEnterExit);
+        Step(150);
+        EXPECT_NEAR(TransformOfObject(box).GetPosition().y, 0.5f, 0.01f);
+        Step(50);
+        EXPECT_TRUE(box.QueryComponent<Rigidbody>()->GetActor()->isSleeping());
+        EXPECT_EQ(Count("Box", "OnCollisionEnter"), 1);
+        EXPECT_EQ(Count("Box", "OnCollisionExit"), 0);
+        for (const MessageRecorder::Entry& entry : MessageRecorder::s_Log)
+            if (entry.message == "OnCollisionEnter")
+            {
+                EXPECT_EQ(entry.other, "Floor");
+                EXPECT_NEAR(entry.value.y, 1.0f, 1e-3f);
+            }
+    }
+
+    TEST_F(PhysicsStepTest, RunsAreIdentical)
+    {
+        MakeFloor();
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 5.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        TransformOfObject(box).SetRotation(Quaternionf(0.1f, 0.2f, 0.0f, 0.97f) / Magnitude(Quaternionf(0.1f, 0.2f, 0.0f, 0.97f)));
+        Step(60);
+        const Vector3f first = TransformOfObject(box).GetPosition();
+        TearDown();
+        SetUp();
+        MakeFloor();
+        GameObject& again = MakeBox("Box", Vector3f(0.0f, 5.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        TransformOfObject(again).SetRotation(Quaternionf(0.1f, 0.2f, 0.0f, 0.97f) / Magnitude(Quaternionf(0.1f, 0.2f, 0.0f, 0.97f)));
+        Step(60);
+        const Vector3f second = TransformOfObject(again).GetPosition();
+        EXPECT_EQ(first.x, second.x);
+        EXPECT_EQ(first.y, second.y);
+        EXPECT_EQ(first.z, second.z);
+    }
+
+    TEST_F(PhysicsStepTest, BoxFallingThroughATriggerEntersStaysAndExitsOnBothObjects)
+    {
+        GameObject& trigger = MakeBox("Trigger", Vector3f(0.0f, 2.0f, 0.0f), Vector3f(2.0f, 0.5f, 2.0f), false);
+        trigger.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        AddRecorder(trigger, 0);
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 4.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), true);
+        AddRecorder(box, kTriggerStay);
+        Step(60);
+        for (const char* receiver : { "Trigger", "Box" })
+        {
+            EXPECT_EQ(Count(receiver, "OnTriggerEnter"), 1) << receiver;
+            EXPECT_EQ(Count(receiver, "OnTriggerExit"), 1) << receiver;
+            EXPECT_GE(Count(receiver, "OnTriggerStay"), 2) << receiver;
+        }
+        // Enter first, then one stay per step, then exit; stays only in between.
+        std::vector<std::string> boxMessages;
+        for (const MessageRecorder::Entry& entry : MessageRecorder::s_Log)
+            if (entry.receiver == "Box")
+            {
+                boxMessages.push_back(entry.message);
+                EXPECT_EQ(entry.other, "Trigger");
+            }
+        ASSERT_FALSE(boxMessages.empty());
+        EXPECT_EQ(boxMessages.front(), "OnTriggerEnter");
+        EXPECT_EQ(boxMessages.back(), "OnTriggerExit");
+        EXPECT_TRUE(m_Manager->GetTriggerStayMap().empty());
+    }
+
+    TEST_F(PhysicsStepTest, TriggerOnABodysChildMessagesTheBodysObject)
+    {
+        MakeBox("Target", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.5f, 2.0f), false);
+        GameObject& body = Make("Body", nullptr, Vector3f(0.0f, 2.0f, 0.0f));
+        AddBody(body);
+        AddRecorder(body, 0);
+        GameObject& child = Make("Child", &body, Vector3f(0.0f, 2.0f, 0.0f));
+        AddBox(child).SetIsTrigger(true);
+        AddRecorder(child, 0);
+        Step(60);
+        EXPECT_EQ(Count("Child", "OnTriggerEnter"), 1);
+        EXPECT_EQ(Count("Body", "OnTriggerEnter"), 1);
+        EXPECT_EQ(Count("Body", "OnTriggerExit"), 1);
+    }
+
+    TEST_F(PhysicsStepTest, QuietPairStartsStayingWhenItsObjectGainsInterest)
+    {
+        GameObject& trigger = MakeBox("Trigger", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(4.0f, 4.0f, 4.0f), false);
+        trigger.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), true);
+        box.QueryComponent<Rigidbody>()->SetUseGravity(false);
+        Step(2);
+        EXPECT_EQ(m_Manager->GetQuietTriggerMap().size(), 1u);
+        EXPECT_TRUE(m_Manager->GetTriggerStayMap().empty());
+        AddRecorder(box, kTriggerStay);
+        Step(2);
+        EXPECT_EQ(Count("Box", "OnTriggerStay"), 2);
+    }
+
+    TEST_F(PhysicsStepTest, HooksAreInstalledWhileTheKitRuns)
+    {
+        const PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+        EXPECT_EQ(hooks.PhysicsFixedUpdate, &PhysicsFixedUpdateCallback);
+        EXPECT_EQ(hooks.PhysicsInterpolation, &PhysicsInterpolationCallback);
+        EXPECT_EQ(hooks.PhysicsPaused, &PhysicsPausedCallback);
+        EXPECT_EQ(hooks.PhysicsResetInterpolation, &PhysicsResetInterpolationCallback);
+        const double before = m_Manager->GetSimulatedTime();
+        for (int i = 0; i < 3; ++i)
+            hooks.PhysicsFixedUpdate();
+        EXPECT_NEAR(m_Manager->GetSimulatedTime() - before, 0.06, 1e-6);
+    }
+
+    TEST_F(PhysicsStepTest, InterpolationBlendsFromThePreviousPoseAndSkipsTeleportedBodies)
+    {
+        GameObject& falling = MakeBox("Falling", Vector3f(0.0f, 10.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        GameObject& moved = MakeBox("Moved", Vector3f(5.0f, 10.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        for (GameObject* gameObject : { &falling, &moved })
+            gameObject->QueryComponent<Rigidbody>()->SetInterpolation(1);
+        Step(5);
+        const float before = TransformOfObject(falling).GetPosition().y;
+        Step(1);
+        const float kitY = falling.QueryComponent<Rigidbody>()->GetPosition().y;
+        ASSERT_LT(kitY, before);
+        moved.QueryComponent<Rigidbody>()->SetPosition(Vector3f(5.0f, 20.0f, 0.0f));
+        TransformOfObject(moved).SetPosition(Vector3f(5.0f, 20.0f, 0.0f));
+        // Without a frame clock ahead of the fixed clock alpha is 0: the previous pose.
+        Object* timeManager = Object::Produce(5, 0, kMemDefault, kCreateNormal);
+        ASSERT_NE(timeManager, nullptr);
+        Object* previous = GetManagerPtrFromContext(kTimeManagerSlot);
+        SetManagerInContext(kTimeManagerSlot, timeManager);
+        m_Manager->InterpolateRigidbodies();
+        EXPECT_FLOAT_EQ(TransformOfObject(falling).GetPosition().y, before);
+        EXPECT_FLOAT_EQ(TransformOfObject(moved).GetPosition().y, 20.0f);
+        // The first fixed step of the next frame starts from the simulated pose.
+        m_Manager->ResetInterpolation();
+        EXPECT_FLOAT_EQ(TransformOfObject(falling).GetPosition().y, kitY);
+        SetManagerInContext(kTimeManagerSlot, previous);
+        DestroySingleObject(timeManager);
+    }
+
+    TEST_F(PhysicsStepTest, DestroyFromCollisionEnterIsRefused)
+    {
+        MakeFloor();
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        AddRecorder(box, kCollisionEnterExit);
+        MessageRecorder::s_DestroyOnCollisionEnter = true;
+        const int32_t id = box.GetInstanceID();
+        Step(40);
+        ASSERT_GE(Count("Box", "OnCollisionEnter"), 1);
+        EXPECT_TRUE(MessageRecorder::s_Log.front().destructionRefused);
+        EXPECT_NE(Object::IDToPointer(id), nullptr);
+        EXPECT_FALSE(GetDisableImmediateDestruction());
+    }
+
+    TEST_F(PhysicsStepTest, BreakingJointSendsItsForceAndIsDestroyed)
+    {
+        GameObject& hanging = MakeBox("Hanging", Vector3f(0.0f, 3.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        Rigidbody& body = *hanging.QueryComponent<Rigidbody>();
+        body.SetMass(2.0f);
+        AddRecorder(hanging, 0);
+        TestJoint* joint = static_cast<TestJoint*>(AddComponentUnchecked(hanging, TestJoint::kClassID, nullptr, nullptr, nullptr));
+        ASSERT_NE(joint, nullptr);
+        joint->Connect(body, 1.0f);
+        const int32_t id = joint->GetInstanceID();
+        Step(1);
+        ASSERT_EQ(Count("Hanging", "OnJointBreak"), 1);
+        // The solver holds a joint's force to its break force, at which it gives way; the weight
+        // (2 kg) is far above it.
+        EXPECT_NEAR(MessageRecorder::s_Log.front().value.x, 1.0f, 0.01f);
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+        Step(1);
+        EXPECT_EQ(Count("Hanging", "OnJointBreak"), 1);
+    }
+
+    TEST_F(PhysicsStepTest, StrongJointHoldsItsBody)
+    {
+        GameObject& hanging = MakeBox("Hanging", Vector3f(0.0f, 3.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        Rigidbody& body = *hanging.QueryComponent<Rigidbody>();
+        TestJoint* joint = static_cast<TestJoint*>(AddComponentUnchecked(hanging, TestJoint::kClassID, nullptr, nullptr, nullptr));
+        joint->Connect(body, 1000.0f);
+        Step(20);
+        EXPECT_NEAR(TransformOfObject(hanging).GetPosition().y, 3.0f, 0.01f);
+        EXPECT_FALSE(joint->m_Joint->isBroken());
+    }
+}
