@@ -1067,6 +1067,41 @@ namespace
 
     TEST_F(ScriptBehaviourPlayer, AnUnhandledExceptionEndsThePlayerAfterSavingPreferences)
     {
+        // The child's preferences go to a configuration folder of this test's own. The death test's
+        // child runs this body again: it takes the folder its parent made.
+        std::string folder;
+        if (const char* inherited = getenv("ORVIX_TEST_PREFS_FOLDER"))
+            folder = inherited;
+        else
+        {
+            const char* tmp = getenv("TMPDIR");
+            folder = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-prefs-XXXXXX";
+            ASSERT_NE(mkdtemp(folder.data()), nullptr);
+            setenv("ORVIX_TEST_PREFS_FOLDER", folder.c_str(), 1);
+        }
+        const char* previous = getenv("XDG_CONFIG_HOME");
+        const std::string kept = previous != nullptr ? previous : "";
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         EXPECT_EXIT(UnhandledExceptionScenario(), testing::ExitedWithCode(1), "");
+        // The folder below it is named by the game's settings: every file the child left there.
+        static std::string s_Contents;
+        s_Contents.clear();
+        nftw(folder.c_str(), [](const char* path, const struct stat*, int kind, struct FTW*) {
+            if (kind == FTW_F)
+                if (FILE* file = fopen(path, "rb"))
+                {
+                    char buffer[4096];
+                    s_Contents.append(buffer, fread(buffer, 1, sizeof(buffer), file));
+                    fclose(file);
+                }
+            return 0;
+        }, 16, FTW_PHYS);
+        EXPECT_NE(s_Contents.find("kept"), std::string::npos) << "the preferences were written before the exit, below " << folder;
+        if (previous != nullptr)
+            setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        unsetenv("ORVIX_TEST_PREFS_FOLDER");
+        nftw(folder.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 }
