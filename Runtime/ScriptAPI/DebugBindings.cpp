@@ -2,7 +2,9 @@
 #include "Runtime/ScriptAPI/DebugBindings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/ScriptAPI/ApplicationBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
+#include "Runtime/Tarmic/ScriptingExceptions.h"
 
 namespace DebugBindings
 {
@@ -16,5 +18,16 @@ namespace DebugBindings
         else if (level == 2)
             modeFlags = 0x4100;
         LogMessage(ScriptStringArgument(message), 0, "DebugBindings.gen.cpp", 64, modeFlags, context != nullptr ? context->m_InstanceID : 0);
+    }
+
+    void InternalLogException(TarmicObject* exception, OrvixEngine::Object* context)
+    {
+        LogScriptException(ToScriptingObject(exception), context != nullptr ? context->m_InstanceID : 0, "");
+    }
+
+    bool GetIsDebugBuild()
+    {
+        const ScriptAPIPlayerServices& services = GetScriptAPIPlayerServices();
+        return services.isDebugBuild != nullptr && services.isDebugBuild();
     }
 }

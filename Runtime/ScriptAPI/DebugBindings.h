@@ -10,4 +10,8 @@ namespace DebugBindings
     // Level 0 log, 1 warning, 2 error, anything else an assert; the context's instance ID (0 for
     // null) goes with the message.
     void InternalLog(int32_t level, TarmicString* message, OrvixEngine::Object* context);
+    // The exception's message and stack trace as an exception entry, with the context's instance ID.
+    void InternalLogException(TarmicObject* exception, OrvixEngine::Object* context);
+    // The player's build-settings flag; false before the player installed its services.
+    bool GetIsDebugBuild();
 }

@@ -16,6 +16,13 @@ namespace OrvixEngine
         Write(kLevelWarning, message, context);
     }
 
+    void Debug::LogException(TarmicObject* exception, Object* context)
+    {
+        CallInternal<InternalCalls::Debug_Internal_LogException>(exception, context);
+    }
+
+    bool Debug::get_isDebugBuild() { return CallInternal<InternalCalls::Debug_get_isDebugBuild>(); }
+
     void Debug::Write(int32_t level, TarmicObject* message, Object* context)
     {
         static const TarmicMethod* toString = Tarmic::ClassGetMethodFromName(Tarmic::ClassOf<TarmicObject>(), "ToString", 0);

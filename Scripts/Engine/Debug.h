@@ -1,5 +1,5 @@
 // OrvixEngine.Debug: script messages into the engine's log at three levels, with an optional
-// context object.
+// context object; exceptions as exception entries; the debug-build flag.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ namespace OrvixEngine
         TARMIC_METHOD(Log)
         TARMIC_METHOD(LogError)
         TARMIC_METHOD(LogWarning)
+        TARMIC_METHOD(LogException)
+        TARMIC_METHOD(get_isDebugBuild)
 
         enum : int32_t
         {
@@ -28,6 +30,10 @@ namespace OrvixEngine
         static void LogError(TarmicObject* message, Object* context) { Write(kLevelError, message, context); }
         // A null message raises NullReferenceException.
         static void LogWarning(TarmicObject* message, Object* context);
+
+        // The exception's message and stack trace, logged with the context's instance ID.
+        static void LogException(TarmicObject* exception, Object* context);
+        static bool get_isDebugBuild();
 
     private:
         static void Write(int32_t level, TarmicObject* message, Object* context);

@@ -72,6 +72,8 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TouchScreenKeyboard_InternalConstructorHelperArguments)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TouchScreenKeyboard)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Application)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, LogCallback)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SystemInfo)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, YieldInstruction)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForSeconds)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForFixedUpdate)

@@ -4,6 +4,7 @@
 // written as the script side holds them (script value types, TarmicString*, script classes).
 #pragma once
 
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
@@ -130,14 +131,50 @@
         KeyboardBindings::GetWasCanceled, bool, TouchScreenKeyboard*)
 
 #define ORVIX_APPLICATION_INTERNAL_CALLS(ROW) \
-    ROW(Application_get_platform, Static, "OrvixEngine.Application", "get_platform", ApplicationBindings::GetPlatform, int32_t)
+    ROW(Application_get_platform, Static, "OrvixEngine.Application", "get_platform", ApplicationBindings::GetPlatform, int32_t) \
+    ROW(Application_get_loadedLevel, Static, "OrvixEngine.Application", "get_loadedLevel", ApplicationBindings::GetLoadedLevel, int32_t) \
+    ROW(Application_LoadLevelAsync, Static, "OrvixEngine.Application", "LoadLevelAsync", ApplicationBindings::LoadLevelAsync, \
+        AsyncOperation*, TarmicString*, int32_t, bool, bool) \
+    ROW(Application_get_isPlaying, Static, "OrvixEngine.Application", "get_isPlaying", ApplicationBindings::GetIsPlaying, bool) \
+    ROW(Application_get_isEditor, Static, "OrvixEngine.Application", "get_isEditor", ApplicationBindings::GetIsEditor, bool) \
+    ROW(Application_get_persistentDataPath, Static, "OrvixEngine.Application", "get_persistentDataPath", \
+        ApplicationBindings::GetPersistentDataPath, TarmicString*) \
+    ROW(Application_Internal_ExternalCall, Static, "OrvixEngine.Application", "Internal_ExternalCall", ApplicationBindings::ExternalCall, \
+        void, TarmicString*) \
+    ROW(Application_get_orvixVersion, Static, "OrvixEngine.Application", "get_orvixVersion", ApplicationBindings::GetOrvixVersion, \
+        TarmicString*) \
+    ROW(Application_OpenURL, Static, "OrvixEngine.Application", "OpenURL", ApplicationBindings::OpenURL, void, TarmicString*) \
+    ROW(Application_set_targetFrameRate, Static, "OrvixEngine.Application", "set_targetFrameRate", ApplicationBindings::SetTargetFrameRate, \
+        void, int32_t) \
+    ROW(Application_get_systemLanguage, Static, "OrvixEngine.Application", "get_systemLanguage", ApplicationBindings::GetSystemLanguage, \
+        int32_t) \
+    ROW(Application_SetLogCallbackDefined, Static, "OrvixEngine.Application", "SetLogCallbackDefined", \
+        ApplicationBindings::SetLogCallbackDefined, void, bool, bool)
+
+#define ORVIX_SYSTEMINFO_INTERNAL_CALLS(ROW) \
+    ROW(SystemInfo_get_operatingSystem, Static, "OrvixEngine.SystemInfo", "get_operatingSystem", ApplicationBindings::GetOperatingSystem, \
+        TarmicString*) \
+    ROW(SystemInfo_get_deviceUniqueIdentifier, Static, "OrvixEngine.SystemInfo", "get_deviceUniqueIdentifier", \
+        ApplicationBindings::GetDeviceUniqueIdentifier, TarmicString*) \
+    ROW(SystemInfo_get_deviceModel, Static, "OrvixEngine.SystemInfo", "get_deviceModel", ApplicationBindings::GetDeviceModel, TarmicString*)
+
+#define ORVIX_UNHANDLEDEXCEPTION_INTERNAL_CALLS(ROW) \
+    ROW(UnhandledExceptionHandler_NativeUnhandledExceptionHandler, Static, "OrvixEngine.UnhandledExceptionHandler", \
+        "NativeUnhandledExceptionHandler", ApplicationBindings::NativeUnhandledExceptionHandler, void)
+
+#define ORVIX_ASYNCOPERATION_INTERNAL_CALLS(ROW) \
+    ROW(AsyncOperation_InternalDestroy, Instance, "OrvixEngine.AsyncOperation", "InternalDestroy", ApplicationBindings::DestroyAsyncOperation, \
+        void, AsyncOperation*)
 
 #define ORVIX_COROUTINE_INTERNAL_CALLS(ROW) \
     ROW(Coroutine_ReleaseCoroutine, Instance, "OrvixEngine.Coroutine", "ReleaseCoroutine", CoroutineBindings::ReleaseCoroutine, void, \
         Coroutine*)
 
 #define ORVIX_DEBUG_INTERNAL_CALLS(ROW) \
-    ROW(Debug_Internal_Log, Static, "OrvixEngine.Debug", "Internal_Log", DebugBindings::InternalLog, void, int32_t, TarmicString*, Object*)
+    ROW(Debug_Internal_Log, Static, "OrvixEngine.Debug", "Internal_Log", DebugBindings::InternalLog, void, int32_t, TarmicString*, Object*) \
+    ROW(Debug_Internal_LogException, Static, "OrvixEngine.Debug", "Internal_LogException", DebugBindings::InternalLogException, void, \
+        TarmicObject*, Object*) \
+    ROW(Debug_get_isDebugBuild, Static, "OrvixEngine.Debug", "get_isDebugBuild", DebugBindings::GetIsDebugBuild, bool)
 
 #define ORVIX_OBJECT_INTERNAL_CALLS(ROW) \
     ROW(Object_Internal_CloneSingle, Static, "OrvixEngine.Object", "Internal_CloneSingle", ObjectBindings::CloneSingle, Object*, Object*) \
@@ -298,6 +335,9 @@
     ORVIX_INPUT_INTERNAL_CALLS(ROW) \
     ORVIX_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(ROW) \
     ORVIX_APPLICATION_INTERNAL_CALLS(ROW) \
+    ORVIX_SYSTEMINFO_INTERNAL_CALLS(ROW) \
+    ORVIX_UNHANDLEDEXCEPTION_INTERNAL_CALLS(ROW) \
+    ORVIX_ASYNCOPERATION_INTERNAL_CALLS(ROW) \
     ORVIX_COROUTINE_INTERNAL_CALLS(ROW) \
     ORVIX_DEBUG_INTERNAL_CALLS(ROW) \
     ORVIX_OBJECT_INTERNAL_CALLS(ROW) \

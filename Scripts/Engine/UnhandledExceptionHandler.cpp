@@ -1,7 +1,12 @@
 // Subscribing to the domain's unhandled-exception event.
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 
+#include "Platform/Tarmic/ClassLibrary/SystemException.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
 #include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/InternalCallTables.h"
 
 namespace OrvixEngine
 {
@@ -18,5 +23,18 @@ namespace OrvixEngine
     void UnhandledExceptionHandler::HandleUnhandledException(TarmicObject*, System::UnhandledExceptionEventArgs* args)
     {
         s_LastUnhandled = args != nullptr ? args->get_ExceptionObject() : nullptr;
+        if (s_LastUnhandled != nullptr && Tarmic::ObjectIsInstanceOf(s_LastUnhandled, System::Exception::Class()))
+            PrintException(Tarmic::StringNewUTF8("Unhandled Exception: "), s_LastUnhandled);
+        CallInternal<InternalCalls::UnhandledExceptionHandler_NativeUnhandledExceptionHandler>();
+    }
+
+    void UnhandledExceptionHandler::PrintException(TarmicString* title, TarmicObject* exception)
+    {
+        static const TarmicMethod* toString = Tarmic::ClassGetMethodFromName(Tarmic::ClassOf<TarmicObject>(), "ToString", 0);
+        const std::string text = Tarmic::StringToUTF8(title) + Tarmic::StringToUTF8(Tarmic::CallVirtual<TarmicString*>(exception, toString));
+        Debug::LogError(Tarmic::StringNewUTF8(text.c_str()), nullptr);
+        System::Exception* inner = static_cast<System::Exception*>(exception)->get_InnerException();
+        if (inner != nullptr)
+            PrintException(Tarmic::StringNewUTF8("Inner Exception: "), inner);
     }
 }

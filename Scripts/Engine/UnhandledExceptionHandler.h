@@ -15,10 +15,14 @@ namespace OrvixEngine
         TARMIC_STATIC_FIELD(TarmicObject*, s_LastUnhandled, Tarmic::kFieldPrivate)
         TARMIC_METHOD(RegisterUECatcher)
         TARMIC_METHOD(HandleUnhandledException)
+        TARMIC_METHOD(PrintException)
 
-        // The script manager calls it once after loading the assemblies: subscribes to the domain's
-        // unhandled-exception event. The engine's log already reports the exception itself.
+        // The script manager calls it once after loading the assemblies: subscribes
+        // HandleUnhandledException to the domain's unhandled-exception event.
         static void RegisterUECatcher();
+        // Logs the exception and its inner ones as errors, then asks the engine to end the process
+        // when this is the main thread.
         static void HandleUnhandledException(TarmicObject* sender, System::UnhandledExceptionEventArgs* args);
+        static void PrintException(TarmicString* title, TarmicObject* exception);
     };
 }

@@ -11,3 +11,11 @@ namespace OrvixEngine
         CallInternal<InternalCalls::Coroutine_ReleaseCoroutine>(this);
     }
 }
+
+namespace OrvixEngine
+{
+    void AsyncOperation::InternalDestroy()
+    {
+        CallInternal<InternalCalls::AsyncOperation_InternalDestroy>(this);
+    }
+}

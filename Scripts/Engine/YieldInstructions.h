@@ -41,10 +41,16 @@ namespace OrvixEngine
         void Finalize();
     };
 
-    // A background operation (a scene load, an asset request); m_Ptr is the native operation.
+    // A background operation (a scene load, an asset request); m_Ptr is the native operation, one
+    // reference of it held by this object until InternalDestroy or the finalizer lets go.
     struct AsyncOperation : YieldInstruction
     {
         TARMIC_CLASS(AsyncOperation, YieldInstruction, "OrvixEngine", "AsyncOperation")
         TARMIC_FIELD(Tarmic::IntPtr, m_Ptr, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(InternalDestroy)
+        TARMIC_FINALIZER(Finalize)
+
+        void InternalDestroy();
+        void Finalize() { InternalDestroy(); }
     };
 }

@@ -3,6 +3,7 @@
 // once, so it runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "Classes/DeviceInformation.h"
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Platform/iOS/PlatformEntries.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -40,7 +47,11 @@
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Runtime/Tarmic/Coroutine.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
@@ -442,17 +453,15 @@ namespace
         return NewAsset(s_HeldAssetID);
     }
 
-    // A single-mode load of the second level, which unloads unused assets when it completes.
+    // The script API's single-mode load of level 1, which unloads unused assets when it completes;
+    // the test keeps a reference of its own to watch it.
     TarmicObject* StartSceneLoad()
     {
-        std::string path;
-        std::string assetPath;
-        int32_t buildIndex = -1;
-        if (!ResolveLevelPath("Level1", -1, path, assetPath, buildIndex))
+        OrvixEngine::AsyncOperation* operation = OrvixEngine::Application::LoadLevelAsync(1);
+        if (operation == nullptr)
             return nullptr;
-        s_Load = GetSceneManager().LoadSceneAsync(path, assetPath, buildIndex, kSceneLoadSingle, true);
-        ScriptingObjectPtr operation = ScriptingObjectNew(GetScriptingManager().GetCommonClasses().asyncOperation);
-        static_cast<OrvixEngine::AsyncOperation*>(static_cast<TarmicObject*>(operation))->m_Ptr = s_Load;
+        s_Load = static_cast<LoadSceneOperation*>(static_cast<AsyncOperation*>(operation->m_Ptr));
+        s_Load->Retain();
         return operation;
     }
 
@@ -549,6 +558,7 @@ namespace
         // what the suspended coroutine references and takes what nothing references.
         const int afterOperation = FrameOf(timeline, "Waiter after operation");
         Check(s_Load != nullptr && s_Load->IsDone() && afterOperation > 13, "the scene load resumed the coroutine:\n" + Joined(timeline));
+        Check(OrvixEngine::Application::get_loadedLevel() == 1, "loadedLevel reads the loaded level");
         Check(afterOperation < 0 || FrameOf(timeline, "Waiter still holds the asset") == afterOperation + 1, "the coroutine went on:\n" + Joined(timeline));
         Check(Object::IDToPointer(s_HeldAssetID) != nullptr, "the asset the coroutine holds survived the unload");
         Check(s_LooseAssetID != 0 && Object::IDToPointer(s_LooseAssetID) == nullptr, "the asset nothing holds was unloaded");
@@ -931,5 +941,167 @@ namespace
     TEST_F(ScriptBehaviourPlayer, ScriptsUseTheObjectAPI)
     {
         EXPECT_EXIT(ObjectApiScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- the application API ----
+
+    std::vector<std::string> s_Logged;
+
+    const char* TypeName(int32_t type)
+    {
+        static const char* const kNames[] = { "Error", "Assert", "Warning", "Log", "Exception" };
+        return type >= 0 && type < 5 ? kNames[type] : "?";
+    }
+
+    OrvixEngine::LogCallback* Handler(const char* which)
+    {
+        return OrvixEngine::LogCallback::FromLambda([which](TarmicString* text, TarmicString*, int32_t type) {
+            s_Logged.push_back(std::string(which) + " " + TypeName(type) + " " + Tarmic::StringToUTF8(text));
+        });
+    }
+
+    void LogFromWorker(void*)
+    {
+        LogString("from the worker");
+    }
+
+    void ApplicationScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        // A threaded-only handler hears a main-thread message once.
+        OrvixEngine::LogCallback* threaded = Handler("threaded");
+        OrvixEngine::Application::add_logMessageReceivedThreaded(threaded);
+        OrvixEngine::Debug::Log(Tarmic::StringNewUTF8("first"));
+        Check(s_Logged == std::vector<std::string>{ "threaded Log first" }, "a threaded-only handler:\n" + Joined(s_Logged));
+
+        // Both handlers for a main-thread message, each with its type; only the threaded one for a
+        // worker's message.
+        OrvixEngine::Application::add_logMessageReceived(Handler("main"));
+        s_Logged.clear();
+        OrvixEngine::Debug::LogWarning(Tarmic::StringNewUTF8("careful"), nullptr);
+        pthread_t worker;
+        Check(pthread_create(&worker, nullptr, [](void*) -> void* { LogFromWorker(nullptr); return nullptr; }, nullptr) == 0, "the worker started");
+        pthread_join(worker, nullptr);
+        std::vector<std::string> sorted = s_Logged;
+        std::sort(sorted.begin(), sorted.end());
+        Check(sorted == std::vector<std::string>{ "main Warning careful", "threaded Log from the worker", "threaded Warning careful" },
+            "handlers of main-thread and worker messages:\n" + Joined(s_Logged));
+
+        // An exception with its context.
+        s_Logged.clear();
+        Object* asset = Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateNormal);
+        asset->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        TarmicObject* exception = Tarmic::ObjectNew(Tarmic::ClassFromName(Tarmic::GetCoreLibrary(), "System", "InvalidOperationException"));
+        OrvixEngine::Debug::LogException(exception, static_cast<OrvixEngine::Object*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(asset))));
+        Check(s_Logged.size() == 2 && s_Logged[0] == "main Exception InvalidOperationException" && s_Logged[1] == "threaded Exception InvalidOperationException",
+            "LogException:\n" + Joined(s_Logged));
+
+        // The system language from an injected code; the operating system from the device.
+        for (const auto& [code, value] : std::vector<std::pair<const char*, int32_t>>{ { "pt-BR", 28 }, { "zh-TW", 6 }, { "xx", 42 } })
+        {
+            ResetSystemInformationCache();
+            SetPreferredLanguageCode(code);
+            Check(OrvixEngine::Application::get_systemLanguage() == value, std::string("the language of ") + code);
+        }
+        // The shell's device information, as the player program installs it.
+        DeviceInformationFunctions device;
+        device.systemName = &::GetSystemName;
+        device.systemVersion = &::GetSystemVersion;
+        SetDeviceInformationFunctions(device);
+        const std::string os = Tarmic::StringToUTF8(OrvixEngine::SystemInfo::get_operatingSystem());
+        Check(os == PlatformDevice::GetSystemName() + " " + PlatformDevice::GetSystemVersion() && os.find(' ') != std::string::npos && os.size() > 2,
+            "operatingSystem: " + os);
+        Check(Tarmic::StringToUTF8(OrvixEngine::Application::get_orvixVersion()) == "7.2.3p3", "the engine version");
+
+        // A level outside the build: the not-in-build error and no operation.
+        s_Logged.clear();
+        Check(OrvixEngine::Application::LoadLevelAsync(7) == nullptr, "a level outside the build gives null");
+        Check(s_Logged.size() == 2 && s_Logged[0].find("main Error Scene '' (7) couldn't be loaded because it has not been added to the build settings") == 0,
+            "the not-in-build error:\n" + Joined(s_Logged));
+
+        // Dropped unyielded, the operation is freed by its finalizer (the leak check sees the rest).
+        OrvixEngine::AsyncOperation* dropped = OrvixEngine::Application::LoadLevelAsync(1);
+        Check(dropped != nullptr && dropped->m_Ptr != nullptr, "a level of the build gives an operation");
+        AsyncOperation* native = dropped != nullptr ? static_cast<AsyncOperation*>(dropped->m_Ptr) : nullptr;
+        if (native != nullptr)
+            native->Retain();
+        dropped = nullptr;
+        player.Frame();
+        Tarmic::Collect();
+        Tarmic::RunPendingFinalizers();
+        Check(native != nullptr && native->GetRefCount() == 1, "the finalizer let go of the dropped operation");
+        ReleaseAsyncOperation(native);
+        Check(OrvixEngine::Application::get_loadedLevel() == 1, "loadedLevel after the load: " + std::to_string(OrvixEngine::Application::get_loadedLevel()));
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, ApplicationForwardsLogsAndLoadsLevels)
+    {
+        EXPECT_EXIT(ApplicationScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // An exception nothing catches on the main thread ends the process with status 1 once the
+    // preferences are written.
+    void UnhandledExceptionScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        OrvixEngine::PlayerPrefs::SetInt(Tarmic::StringNewUTF8("kept"), 5);
+        Tarmic::RunOnAttachedThread([](void*) { Tarmic::RaiseByName(Tarmic::GetCoreLibrary(), "System", "InvalidOperationException", "nothing catches this"); },
+            nullptr);
+        Check(false, "the process went on after the unhandled exception");
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, AnUnhandledExceptionEndsThePlayerAfterSavingPreferences)
+    {
+        // The child's preferences go to a configuration folder of this test's own. The death test's
+        // child runs this body again: it takes the folder its parent made.
+        std::string folder;
+        if (const char* inherited = getenv("ORVIX_TEST_PREFS_FOLDER"))
+            folder = inherited;
+        else
+        {
+            const char* tmp = getenv("TMPDIR");
+            folder = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-prefs-XXXXXX";
+            ASSERT_NE(mkdtemp(folder.data()), nullptr);
+            setenv("ORVIX_TEST_PREFS_FOLDER", folder.c_str(), 1);
+        }
+        const char* previous = getenv("XDG_CONFIG_HOME");
+        const std::string kept = previous != nullptr ? previous : "";
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        EXPECT_EXIT(UnhandledExceptionScenario(), testing::ExitedWithCode(1), "");
+        // The folder below it is named by the game's settings: every file the child left there.
+        static std::string s_Contents;
+        s_Contents.clear();
+        nftw(folder.c_str(), [](const char* path, const struct stat*, int kind, struct FTW*) {
+            if (kind == FTW_F)
+                if (FILE* file = fopen(path, "rb"))
+                {
+                    char buffer[4096];
+                    s_Contents.append(buffer, fread(buffer, 1, sizeof(buffer), file));
+                    fclose(file);
+                }
+            return 0;
+        }, 16, FTW_PHYS);
+        EXPECT_NE(s_Contents.find("kept"), std::string::npos) << "the preferences were written before the exit, below " << folder;
+        if (previous != nullptr)
+            setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        unsetenv("ORVIX_TEST_PREFS_FOLDER");
+        nftw(folder.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 }

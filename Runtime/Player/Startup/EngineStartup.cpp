@@ -21,9 +21,12 @@
 #include "Runtime/Platform/iOS/Sensors.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/StartupState.h"
+#include "Runtime/ScriptAPI/ApplicationBindings.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -132,6 +135,11 @@ void InitEngineOnLaunch(const char* bundlePath)
     // calls reach the player's store.
     SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
     InstallPlayerPrefsForScripts();
+    ScriptAPIPlayerServices services;
+    services.isDebugBuild = []() { return GetBuildSettings().isDebugBuild; };
+    services.syncPreferences = &PlayerPrefs::Sync;
+    services.setTargetFrameRate = &SetTargetFrameRate;
+    SetScriptAPIPlayerServices(services);
     if (InitializeScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr) == 0)
     {
         FailStartup("TARMIC intialization failed");

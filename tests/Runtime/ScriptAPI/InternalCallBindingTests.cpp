@@ -99,7 +99,7 @@ namespace ScriptAPITest
             perType[name.substr(0, name.find("::"))]++;
         }
         EXPECT_EQ(names.size(), count) << "no name twice";
-        EXPECT_EQ(count, 141u);
+        EXPECT_EQ(count, 159u);
         EXPECT_EQ(GetScriptAPIInternalCallName(count), nullptr);
         EXPECT_EQ(Tarmic::LookupInternalCall("OrvixEngine.Shader::PropertyToID"), reinterpret_cast<void*>(&ShaderBindings::PropertyToID));
 
@@ -107,12 +107,6 @@ namespace ScriptAPITest
         std::map<std::string, int> complete;
         for (size_t i = 0; i < GetInternalCallTypeCountsSize(); ++i)
             complete[GetInternalCallTypeCounts()[i].scriptType] = GetInternalCallTypeCounts()[i].count;
-        // Of Application only the platform query is here, for the input API's mobile-platform test.
-        EXPECT_EQ(perType["OrvixEngine.Application"], 1);
-        perType.erase("OrvixEngine.Application");
-        // Of Debug only the log call is here, for the warnings and errors of the object API's scripts.
-        EXPECT_EQ(perType["OrvixEngine.Debug"], 1);
-        perType.erase("OrvixEngine.Debug");
         for (const auto& [type, rows] : perType)
             EXPECT_EQ(rows, complete[type]) << type;
     }
