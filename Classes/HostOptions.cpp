@@ -83,13 +83,28 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
         }
         out.frameLimit = static_cast<int64_t>(count);
     }
+    if (ReadOptionValue("api", value, errorText))
+    {
+        const struct { const char* name; int32_t renderer; } kAPIs[] = {{"metal", 16}, {"gles3", 11}, {"gles2", 8}, {"none", -1}};
+        out.renderer = 0;
+        for (const auto& api : kAPIs)
+        {
+            if (errorText.empty() && value == api.name)
+                out.renderer = api.renderer;
+        }
+        if (out.renderer == 0)
+        {
+            errorText = Format("-api needs one of gles3, gles2, metal, none; \"%s\" is not one", value.c_str());
+            return false;
+        }
+    }
     return true;
 }
 
 std::string GetHostUsage(const std::string& defaultBundlePath)
 {
     return Format(
-        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-batchmode] [engine options]\n"
+        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-api <name>] [-batchmode] [engine options]\n"
         "\n"
         "Runs the player: the engine starts on <folder>/Data and runs one frame on every second\n"
         "refresh of a %d Hz display link (30 frames a second; a script's target frame rate changes it).\n"
@@ -102,6 +117,8 @@ std::string GetHostUsage(const std::string& defaultBundlePath)
         "  -frames <count>        quit after <count> frames: the player sends OnApplicationQuit, shuts\n"
         "                         down and exits with status 0 (default: run until interrupted)\n"
         "  -headless              no window, even where a display is there\n"
+        "  -api metal|none        the rendering API: metal draws through the software Metal layer\n"
+        "                         (recorded, not rasterised); none offers no API\n"
         "  -batchmode             batch mode, read by the engine: the null graphics device runs. There\n"
         "                         is no graphics context yet, so the engine starts only in batch mode\n"
         "  -automated, -runUnitTests, -stackTraceLogType None|ScriptOnly|Full\n"

@@ -14,6 +14,8 @@ struct HostOptions
     int64_t frameLimit = 0;
     // No window even where a display is there.
     bool headless = false;
+    // -api: the renderer id to use (16 Metal, 11 ES 3, 8 ES 2), -1 for none; 0 when not given.
+    int32_t renderer = 0;
 };
 
 // The default bundle: the executable's folder when it holds "Data/mainData", else the build's
@@ -22,7 +24,7 @@ std::string ChooseDefaultBundlePath(const std::string& executableFolder, const s
 // The folder of the running executable ("" when it cannot be found).
 std::string GetExecutableFolder();
 
-// Reads "--help", "-bundlePath <folder>", "-frames <count>" and "-headless" from the command line that
+// Reads "--help", "-bundlePath <folder>", "-frames <count>", "-headless" and "-api <name>" from the command line that
 // ParseCommandLine stored. False, with errorText set, for a missing or malformed value.
 bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std::string& errorText);
 

@@ -395,7 +395,11 @@ void OrvixAppController::OrvixRepaint()
     const bool lastFrame = m_Settings.frameLimit > 0 && m_FrameCount == m_Settings.frameLimit;
     if (lastFrame)
         m_Engine.requestQuit();
+    if (m_Settings.beforeFrame != nullptr && m_GraphicsInited)
+        m_Settings.beforeFrame();
     m_Engine.playerLoopOnce(m_BatchMode);
+    if (m_Settings.afterFrame != nullptr && m_GraphicsInited && !lastFrame)
+        m_Settings.afterFrame();
     // The quitting pass came back: the engine is shut down and the process exit was replaced
     // (tests); there is nothing left to run or terminate.
     if (lastFrame)

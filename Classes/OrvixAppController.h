@@ -35,6 +35,9 @@ struct AppControllerSettings
     // A recorded-event feed the host plays before each repaint's input step (frame N before the Nth
     // repaint), in place of a window system's events; not owned. Null: none.
     HostEventFeedPlayer* eventFeed = nullptr;
+    // Run around each frame's player-loop pass (the Metal display's frame start and its commit).
+    void (*beforeFrame)() = nullptr;
+    void (*afterFrame)() = nullptr;
 };
 
 class OrvixAppController : public HostApplicationDelegate

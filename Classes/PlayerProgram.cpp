@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes/DeviceInformation.h"
+#include "Classes/HeadlessMetalDisplay.h"
 #include "Classes/HostOptions.h"
 #include "Classes/Orvix/PendingOperation.h"
 #include "Classes/OrvixAppController.h"
@@ -20,9 +21,12 @@
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Platform/iOS/PlatformEntries.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 
 namespace
 {
@@ -47,6 +51,25 @@ namespace
         device.deviceUniqueIdentifier = &GetDeviceUniqueIdentifier;
         device.documentsDirectory = &GetDocumentsDirectory;
         SetDeviceInformationFunctions(device);
+    }
+
+    // The software Metal layer shows nothing, so the host offers Metal only when asked to.
+    void* CreateMetalDeviceForHost(void*)
+    {
+        return CreateHeadlessMetal(uint32_t(kWindowWidth), uint32_t(kWindowHeight));
+    }
+
+    void CopyFrameTimingWords(uint32_t words[kFrameTimingWords])
+    {
+        const FrameTimingStats& stats = GetFrameTimingStats();
+        const uint64_t ticks[7] = {stats.fixedBehaviourTicks, stats.physicsTicks, stats.behaviourTicks, stats.delayedCallTicks,
+            stats.skinningTicks, stats.animationTicks, stats.renderTicks};
+        for (int i = 0; i < 7; ++i)
+        {
+            words[2 * i] = uint32_t(ticks[i]);
+            words[2 * i + 1] = uint32_t(ticks[i] >> 32);
+        }
+        words[14] = stats.fixedStepCount;
     }
 }
 
@@ -96,6 +119,15 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     AppControllerSettings settings;
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
+    settings.renderingProbe.hostRenderer = options.renderer;
+    if (options.renderer == kGfxRendererMetal)
+    {
+        settings.renderingProbe.createMetalDevice = &CreateMetalDeviceForHost;
+        SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
+        SetMetalFrameTimingSource(&CopyFrameTimingWords);
+        settings.beforeFrame = &StartHeadlessMetalFrame;
+        settings.afterFrame = &EndHeadlessMetalFrame;
+    }
     OrvixAppController controller(settings, engine, application, clock, *window);
 
     // A broken pipe must not end the player. An interrupt or a termination request shuts it down
@@ -108,6 +140,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
 
     const int status = controller.Run(argc, arguments);
     TerminationWatch::Stop();
+    SetMetalDeviceFactory(nullptr);
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);
     sdl.Close();

@@ -64,6 +64,27 @@ namespace
         ParseCommandLine(0, nullptr);
     }
 
+    TEST(HostOptionsTest, ApiNamesARendererAndRefusesOthers)
+    {
+        const struct { const char* value; bool ok; int32_t renderer; } cases[] = {
+            { "metal", true, 16 }, { "none", true, -1 }, { "gles3", true, 11 }, { "gles2", true, 8 }, { "vulkan", false, 0 }, { "metal2", false, 0 },
+        };
+        for (const auto& c : cases)
+        {
+            const char* argv[] = { "orvix-player", "-api", c.value };
+            ParseCommandLine(3, argv);
+            HostOptions options;
+            std::string error;
+            EXPECT_EQ(ReadHostOptions("/default", options, error), c.ok) << c.value;
+            EXPECT_EQ(options.renderer, c.renderer) << c.value;
+            if (!c.ok)
+            {
+                EXPECT_NE(error.find("-api needs"), std::string::npos) << error;
+            }
+        }
+        ParseCommandLine(0, nullptr);
+    }
+
     TEST(HostOptionsTest, TheDefaultBundleIsTheProgramFolderOnlyWhenItHoldsMainData)
     {
         TempFolder folder;

@@ -95,6 +95,15 @@ namespace
         EXPECT_EQ(result.out.find("-> applicationWillTerminate()"), std::string::npos) << Describe(result);
     }
 
+    TEST(PlayerProgramTest, UnderApiMetalItRunsTheFramesOnTheSoftwareMetalDevice)
+    {
+        const PlayerProcessResult result = RunPlayer({ "-headless", "-api", "metal", "-frames", "10" });
+        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
+        EXPECT_EQ(CountOf(result.out, "Initializing Metal device caps\n"), 1u) << Describe(result);
+        EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
+        EXPECT_EQ(result.err.find("Metal validation error"), std::string::npos) << Describe(result);
+    }
+
     // The batch-mode run above starts the audio kit from this manager on the null output; its
     // start-up and mixing are checked in-process by the audio tests.
     TEST(PlayerProgramTest, TheDefaultDataCarriesAnAudioManager)

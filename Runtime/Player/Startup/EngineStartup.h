@@ -31,6 +31,9 @@ struct RenderingAPIProbe
     // is unloaded again when no device comes back.
     void* (*createMetalDevice)(void* userData) = nullptr;
     void* userData = nullptr;
+    // A renderer id (16, 11 or 8) the host was told to use: only that API is tried, in place of the
+    // build settings' list. 0: the list decides.
+    int32_t hostRenderer = 0;
 };
 
 // ---- platform entry points, in the order a normal launch calls them ----

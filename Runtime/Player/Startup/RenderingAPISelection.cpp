@@ -57,6 +57,11 @@ int ChooseRenderingAPI(const int32_t* graphicsAPIs, size_t count, const Renderin
 
     int candidates[kMaxRenderingAPICandidates];
     size_t candidateCount = 0;
+    if (probe.hostRenderer != 0)
+    {
+        graphicsAPIs = &probe.hostRenderer;
+        count = 1;
+    }
     const size_t considered = graphicsAPIs != nullptr ? std::min(count, kMaxRenderingAPICandidates) : 0;
     for (size_t i = 0; i < considered; ++i)
     {

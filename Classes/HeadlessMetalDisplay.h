@@ -1,0 +1,29 @@
+// The shell's Metal entries for the headless host, over the software Metal layer: the device
+// object, the framework bundle, the display's command queue and its drawables, the display's
+// colour and depth surfaces, the present callback and the OS-version byte.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/Metal/MetalShellCalls.h"
+
+namespace mtl { class Device; class MetalLayer; }
+
+// Creates the device, bundle, queue and a display layer of the size (BGRA8Unorm drawables), and
+// installs the shell calls. The device object, borrowed; null when the layer gives none.
+mtl::Device* CreateHeadlessMetal(uint32_t width, uint32_t height);
+void DestroyHeadlessMetal();
+bool IsHeadlessMetalCreated();
+mtl::MetalLayer* GetHeadlessMetalLayer();
+
+// The application delegate's present callback; it receives the 35-word record.
+typedef void (*MetalPresentCallback)(const uint32_t record[kPresentRecordWords]);
+void SetMetalPresentCallback(MetalPresentCallback callback);
+int32_t GetMetalPresentCount();
+// Where the 15 frame-timing words come from (the player's timing block).
+void SetMetalFrameTimingSource(void (*source)(uint32_t words[kFrameTimingWords]));
+
+// The frame's bracket: starts the device frame on the display's surfaces; presents the drawable,
+// detaches and commits the frame's command buffer.
+void StartHeadlessMetalFrame();
+void EndHeadlessMetalFrame();
