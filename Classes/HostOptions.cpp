@@ -83,13 +83,36 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
         }
         out.frameLimit = static_cast<int64_t>(count);
     }
+    if (ReadOptionValue("api", value, errorText))
+    {
+        if (!errorText.empty())
+            return false;
+        if (value == "gles3")
+            out.renderingAPIs = 1u << 3;
+        else if (value == "gles2")
+            out.renderingAPIs = 1u << 2;
+        else if (value == "none")
+            out.renderingAPIs = 0;
+        else
+        {
+            errorText = Format("-api takes gles3, gles2 or none; \"%s\" is none of them", value.c_str());
+            return false;
+        }
+    }
+    if (ReadOptionValue("screenshot", value, errorText))
+    {
+        if (!errorText.empty())
+            return false;
+        out.screenshotPath = value;
+    }
     return true;
 }
 
 std::string GetHostUsage(const std::string& defaultBundlePath)
 {
     return Format(
-        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-batchmode] [engine options]\n"
+        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-api <name>] [-screenshot <file>]\n"
+        "                    [-batchmode] [engine options]\n"
         "\n"
         "Runs the player: the engine starts on <folder>/Data and runs one frame on every second\n"
         "refresh of a %d Hz display link (30 frames a second; a script's target frame rate changes it).\n"
@@ -102,8 +125,12 @@ std::string GetHostUsage(const std::string& defaultBundlePath)
         "  -frames <count>        quit after <count> frames: the player sends OnApplicationQuit, shuts\n"
         "                         down and exits with status 0 (default: run until interrupted)\n"
         "  -headless              no window, even where a display is there\n"
-        "  -batchmode             batch mode, read by the engine: the null graphics device runs. There\n"
-        "                         is no graphics context yet, so the engine starts only in batch mode\n"
+        "  -api gles3|gles2|none  the rendering APIs offered: OpenGL ES 3 or 2 in an EGL pbuffer of the\n"
+        "                         screen size (default: both, ES 3 first); none offers no API, so the\n"
+        "                         engine starts only in batch mode\n"
+        "  -screenshot <file>     write the last presented frame to <file> as PNG on exit\n"
+        "  -batchmode             batch mode, read by the engine: the null graphics device runs,\n"
+        "                         cameras are not rendered and nothing is presented\n"
         "  -automated, -runUnitTests, -stackTraceLogType None|ScriptOnly|Full\n"
         "                         read by the engine\n"
         "  --help                 this text\n"

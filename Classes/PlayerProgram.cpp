@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes/DeviceInformation.h"
+#include "Classes/HeadlessRendering.h"
 #include "Classes/HostOptions.h"
 #include "Classes/Orvix/PendingOperation.h"
 #include "Classes/OrvixAppController.h"
@@ -96,6 +97,20 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     AppControllerSettings settings;
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
+    // Outside batch mode the engine renders with OpenGL ES into an EGL pbuffer of the screen size.
+    const bool batchMode = HasCommandLineArgument("batchmode");
+    if (!batchMode)
+    {
+        int32_t width = 0, height = 0;
+        window->GetPixelSize(width, height);
+        HeadlessRenderingOptions rendering;
+        rendering.allowedAPIs = options.renderingAPIs;
+        rendering.width = width > 0 ? width : kWindowWidth;
+        rendering.height = height > 0 ? height : kWindowHeight;
+        rendering.screenshotPath = options.screenshotPath;
+        InstallHeadlessRendering(rendering);
+        settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
+    }
     OrvixAppController controller(settings, engine, application, clock, *window);
 
     // A broken pipe must not end the player. An interrupt or a termination request shuts it down
@@ -106,8 +121,14 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     if (!TerminationWatch::Start(controller))
         std::fputs("orvix-player: could not start the termination watch; SIGINT and SIGTERM end the player at once.\n", stderr);
 
-    const int status = controller.Run(argc, arguments);
+    int status = controller.Run(argc, arguments);
     TerminationWatch::Stop();
+    if (!batchMode)
+    {
+        if (!WriteLastPresentedFrame() && status == 0)
+            status = 1;
+        ShutdownHeadlessRendering();
+    }
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);
     sdl.Close();
