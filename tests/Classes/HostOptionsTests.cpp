@@ -64,6 +64,45 @@ namespace
         ParseCommandLine(0, nullptr);
     }
 
+    TEST(HostOptionsTest, TheRenderingAPIChoiceAndTheScreenshotPath)
+    {
+        struct Case
+        {
+            std::vector<const char*> argv;
+            bool ok;
+            uint32_t apis;
+            const char* screenshot;
+            const char* error;
+        };
+        const Case cases[] = {
+            { { "orvix-player" }, true, (1u << 2) | (1u << 3), "", "" },
+            { { "orvix-player", "-api", "gles3" }, true, 1u << 3, "", "" },
+            { { "orvix-player", "-api", "gles2", "-screenshot", "/tmp/a.png" }, true, 1u << 2, "/tmp/a.png", "" },
+            { { "orvix-player", "-api", "none" }, true, 0u, "", "" },
+            { { "orvix-player", "-api", "GLES3" }, false, 0u, "", "\"GLES3\" is none of them" },
+            { { "orvix-player", "-api" }, false, 0u, "", "-api needs a value" },
+            { { "orvix-player", "-screenshot" }, false, 0u, "", "-screenshot needs a value" },
+        };
+        for (const Case& c : cases)
+        {
+            ParseCommandLine(static_cast<int>(c.argv.size()), c.argv.data());
+            HostOptions options;
+            std::string error;
+            const std::string label = c.argv.size() > 2 ? std::string(c.argv[1]) + " " + c.argv[2] : "(default)";
+            EXPECT_EQ(ReadHostOptions("/default", options, error), c.ok) << label;
+            if (c.ok)
+            {
+                EXPECT_EQ(options.renderingAPIs, c.apis) << label;
+                EXPECT_EQ(options.screenshotPath, c.screenshot) << label;
+            }
+            else
+            {
+                EXPECT_NE(error.find(c.error), std::string::npos) << label << ": " << error;
+            }
+        }
+        ParseCommandLine(0, nullptr);
+    }
+
     TEST(HostOptionsTest, TheDefaultBundleIsTheProgramFolderOnlyWhenItHoldsMainData)
     {
         TempFolder folder;
@@ -82,7 +121,7 @@ namespace
     TEST(HostOptionsTest, TheUsageNamesEveryOptionAndTheDefaultBundle)
     {
         const std::string usage = GetHostUsage("/some/build");
-        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-batchmode", "--help", "/some/build", "60 Hz" })
+        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-api gles3|gles2|none", "-screenshot <file>", "-batchmode", "--help", "/some/build", "60 Hz" })
             EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
 }
