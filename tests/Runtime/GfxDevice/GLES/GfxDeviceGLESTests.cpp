@@ -628,6 +628,168 @@ TEST_P(GfxDeviceGLESTest, GoldenSceneMatchesItsReference)
     }
 }
 
+TEST_P(GfxDeviceGLESTest, FramebuffersAreCachedBySurfacesAndEvictedWithThem)
+{
+    RenderSurfaceHandle a = Target(16, 16);
+    RenderSurfaceHandle b = Target(16, 16);
+    FramebufferStateGLES& state = device->GetFramebufferState();
+    const size_t before = state.GetCacheSize();
+    RenderTargetSetup setup = MakeRenderTargetSetup(a, nullptr);
+    setup.color[1] = b;
+    setup.colorCount = 2;
+    device->SetRenderTargets(setup);
+    EXPECT_EQ(state.GetCacheSize(), before + 1);
+    // Load and store actions are not part of the key.
+    setup.colorLoadAction[0] = 2;
+    setup.colorStoreAction[1] = 1;
+    device->SetRenderTargets(setup);
+    EXPECT_EQ(state.GetCacheSize(), before + 1);
+    std::swap(setup.color[0], setup.color[1]);
+    device->SetRenderTargets(setup);
+    EXPECT_EQ(state.GetCacheSize(), before + 2);
+    device->SetRenderTargets(MakeRenderTargetSetup(a, nullptr));
+    device->BeforeDrawCall();
+    EXPECT_EQ(state.GetCacheSize(), before + 3);
+
+    // a is in all three and requested: three framebuffers go, and the back buffer is requested.
+    LogCapture log;
+    device->DestroyRenderSurface(surfaces[0]);
+    EXPECT_EQ(state.GetCacheSize(), before);
+    EXPECT_EQ(CountMessages(log, "RenderTexture warning: Destroying active render texture. Switching to main context."), 1);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+    EXPECT_EQ(surfaces[0], nullptr);
+}
+
+TEST_P(GfxDeviceGLESTest, RenderStatesReachGLAsTheirEdgeCasesSay)
+{
+    GLESEntryPoints& api = device->GetAPI();
+    auto isEnabled = reinterpret_cast<PFNGLISENABLEDPROC>(api.GetFunction(kGLES_glIsEnabled));
+    auto getInteger = [&](GLenum name) {
+        GLint value = 0;
+        reinterpret_cast<PFNGLGETINTEGERVPROC>(api.GetFunction(kGLES_glGetIntegerv))(name, &value);
+        return value;
+    };
+    RenderSurfaceHandle color = Target(16, 16);
+    surfaces.push_back(device->CreateRenderDepthSurface(0, 16, 16, 1, 2, 1, kSurfaceRecordOnly));
+    device->SetRenderTargets(MakeRenderTargetSetup(color, surfaces.back()));
+
+    // A colour write mask of 0 uses the no-colour-write state.
+    GfxBlendState masked;
+    masked.writeMask = 0;
+    device->SetBlendState(device->CreateBlendState(masked));
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    reinterpret_cast<PFNGLGETBOOLEANVPROC>(GetGLProcAddress("glGetBooleanv"))(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[0] | mask[1] | mask[2] | mask[3], GL_FALSE);
+
+    // A record-only depth surface keeps the depth test off.
+    GfxDepthState less;
+    less.depthFunc = 2;
+    device->SetDepthState(device->CreateDepthState(less));
+    EXPECT_FALSE(isEnabled(GL_DEPTH_TEST));
+
+    GfxRasterState back;
+    back.cullMode = 2;
+    const DeviceRasterState* backState = device->CreateRasterState(back);
+    device->SetForceCullMode(1);
+    device->SetRasterState(backState);
+    EXPECT_EQ(getInteger(GL_CULL_FACE_MODE), GL_FRONT);
+    device->SetForceCullMode(-1);
+    device->SetRasterState(backState);
+    EXPECT_EQ(getInteger(GL_CULL_FACE_MODE), GL_BACK);
+
+    device->SetUserBackfaceMode(true);
+    EXPECT_EQ(getInteger(GL_FRONT_FACE), GL_CCW);
+    device->SetBackfaceMode(true);
+    EXPECT_EQ(getInteger(GL_FRONT_FACE), GL_CW);
+    device->SetUserBackfaceMode(false);
+    device->SetBackfaceMode(false);
+    EXPECT_EQ(getInteger(GL_FRONT_FACE), GL_CW);
+
+    // Equal descriptions with a changed global bias between them apply the new bias.
+    device->SetGlobalDepthBias(1.0f, 2.0f);
+    device->SetRasterState(backState);
+    device->SetGlobalDepthBias(3.0f, 4.0f);
+    device->SetRasterState(backState);
+    float units = 0.0f, factor = 0.0f;
+    auto getFloat = reinterpret_cast<PFNGLGETFLOATVPROC>(GetGLProcAddress("glGetFloatv"));
+    getFloat(GL_POLYGON_OFFSET_UNITS, &units);
+    getFloat(GL_POLYGON_OFFSET_FACTOR, &factor);
+    EXPECT_EQ(units, 3.0f);
+    EXPECT_EQ(factor, 4.0f);
+    EXPECT_TRUE(isEnabled(GL_POLYGON_OFFSET_FILL));
+}
+
+TEST_P(GfxDeviceGLESTest, VertexAttributesFollowTheComponentTable)
+{
+    VertexBuffer* vb = device->CreateVertexBuffer();
+    vertexBuffers.push_back(vb);
+    std::vector<uint8_t> bytes(256, 0);
+    device->UpdateVertexBuffer(vb, 0, 0, int32_t(bytes.size()), bytes.data(), 0);
+    const VertexStreamGLES stream{static_cast<VertexBufferGLES*>(vb)->GetDataBuffer(), 32};
+    VertexChannelsLayout layout;
+    std::memset(&layout, 0, sizeof(layout));
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 3};
+    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
+    layout.channels[kShaderChannelTexCoord1] = ChannelInfo{0, 24, kChannelFormatFloat, 2};
+    VertexChannelBindings bindings;
+    bindings.Bind(kShaderChannelVertex, 0);
+    bindings.Bind(kShaderChannelColor, 1);
+    bindings.Bind(kShaderChannelTexCoord0, 3);  // the unspecified texture coordinate
+    bindings.Bind(kShaderChannelTexCoord1, 9);  // texture coordinate 5: attribute 8
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int maxAttribs = caps.gles.maxVertexAttribs;
+    caps.gles.maxVertexAttribs = 8;
+    ConsoleCapture console;
+    SetVertexAttributes(device->GetAPI(), *device, bindings, layout, &stream, 0, 1, 0);
+    caps.gles.maxVertexAttribs = maxAttribs;
+    EXPECT_NE(console.Text().find("Warning: unspecified texcoord bound\n"), std::string::npos) << console.Text();
+    EXPECT_NE(console.Text().find("Warning: Exceeds maximum vertex attributes.\n"), std::string::npos) << console.Text();
+    auto getAttrib = [&](int index, GLenum name) {
+        GLint value = 0;
+        reinterpret_cast<PFNGLGETVERTEXATTRIBIVPROC>(GetGLProcAddress("glGetVertexAttribiv"))(GLuint(index), name, &value);
+        return value;
+    };
+    // A four-byte colour is always four normalized components.
+    EXPECT_EQ(getAttrib(1, GL_VERTEX_ATTRIB_ARRAY_SIZE), 4);
+    EXPECT_EQ(getAttrib(1, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED), GL_TRUE);
+    EXPECT_EQ(getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_SIZE), 3);
+    EXPECT_EQ(getAttrib(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
+
+    struct Row { int component, attrib, kind; };
+    const Row rows[] = {{0, 0, kVertexAttribFloat}, {1, 1, kVertexAttribNormalized}, {2, 2, kVertexAttribFloat},
+        {3, -1, kVertexAttribFloat}, {4, 3, kVertexAttribFloat}, {11, 10, kVertexAttribFloat},
+        {12, 0, kVertexAttribNormalized}, {27, 15, kVertexAttribNormalized}, {28, -1, kVertexAttribFloat}};
+    for (const Row& row : rows)
+    {
+        int kind = -1;
+        EXPECT_EQ(GetVertexAttribForComponent(row.component, &kind), row.attrib) << row.component;
+        EXPECT_EQ(kind, row.kind) << row.component;
+    }
+}
+
+TEST(GlslGpuProgramGLES, StageSplitAndPrecisionPatch)
+{
+    std::string stages[6];
+    SplitGlslStages("  \n#ifdef VERTEX\nvoid main() {}\n#endif\n\t#ifdef FRAGMENT\nvoid f() {}\n#endif\n"
+        "#ifdef GEOMETRY\n\n#endif\n", stages);
+    EXPECT_EQ(stages[kGlslStageVertex], "void main() {}");
+    EXPECT_EQ(stages[kGlslStageFragment], "void f() {}");
+    // A geometry block of two characters counts as absent.
+    EXPECT_EQ(stages[kGlslStageGeometry], "");
+    EXPECT_EQ(stages[kGlslStageHull], "");
+
+    // The common text (what is left where the blocks were) goes in front of every stage.
+    SplitGlslStages("#define A 1\n#ifdef VERTEX\nv\n#endif\n#ifdef FRAGMENT\nf\n#endif\n", stages);
+    EXPECT_EQ(stages[kGlslStageVertex], "#define A 1\n\n\n\nv");
+    EXPECT_EQ(stages[kGlslStageFragment], "#define A 1\n\n\n\nf");
+
+    const std::string fragment = "#version 100\n#extension GL_OES_standard_derivatives : enable\nprecision highp float;\nvoid main() {}\n";
+    EXPECT_EQ(PatchGlslFragmentPrecision(fragment, false), "#version 100\n#extension GL_OES_standard_derivatives : enable\n"
+        "precision mediump float;\nprecision highp float;\nvoid main() {}\n");
+    EXPECT_EQ(PatchGlslFragmentPrecision("void main() {}", true), "void main() {}");
+}
+
 TEST(GfxDeviceGLESStartup, FailsWithoutAMasterContext)
 {
     ASSERT_TRUE(AcquireTestGLContext());
