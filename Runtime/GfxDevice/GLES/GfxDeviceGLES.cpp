@@ -223,6 +223,19 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_API.DeleteBuffer(name);
     }
     m_ConstantBuffers.clear();
+    // Textures still registered lose their GL objects with the device.
+    for (TextureRecordGLES* record : m_TextureRecords)
+    {
+        if (TextureIdMap::Exists() && FindTextureRecord(record->id) == record)
+            TextureIdMap::Remove(record->id);
+        if (record->glName != 0 && !record->native)
+        {
+            int32_t name = int32_t(record->glName);
+            m_API.DeleteGLTexture(name);
+        }
+        ORVIX_DELETE(record, kMemGfxDevice);
+    }
+    m_TextureRecords.clear();
     BufferManagerGLES::Shutdown();
     m_VertexDeclarations.Clear();
     for (uint32_t& sampler : m_Samplers)
@@ -763,7 +776,8 @@ void GfxDeviceGLES::RegisterConstantBuffer(int32_t nameID, int32_t sizeBytes)
     ConstantBufferGLES buffer;
     buffer.key = key;
     buffer.data.assign(size_t(std::max(sizeBytes, 0)), 0);
-    buffer.glName = m_API.CreateBuffer(kGLESBufferUniform, buffer.data.size(), nullptr, GL_DYNAMIC_DRAW);
+    // The wrapper's plain buffer calls take the plain kinds; the buffer binds as a uniform buffer later.
+    buffer.glName = m_API.CreateBuffer(kGLESBufferCopyWrite, buffer.data.size(), nullptr, GL_DYNAMIC_DRAW);
     buffer.binding = -1;
     buffer.dirty = true;
     m_ConstantBuffers.push_back(std::move(buffer));
@@ -801,7 +815,7 @@ void GfxDeviceGLES::UploadConstantBuffers()
     for (ConstantBufferGLES& buffer : m_ConstantBuffers)
     {
         if (buffer.dirty)
-            m_API.BufferSubData(buffer.glName, kGLESBufferUniform, 0, buffer.data.size(), buffer.data.data());
+            m_API.BufferSubData(buffer.glName, kGLESBufferCopyWrite, 0, buffer.data.size(), buffer.data.data());
         if (buffer.binding >= 0)
             m_API.BindUniformBuffer(buffer.binding, buffer.glName);
         buffer.dirty = false;
@@ -1038,7 +1052,9 @@ TextureRecordGLES* GfxDeviceGLES::FindOrCreateTextureRecord(TextureID texture)
     if (record == nullptr)
     {
         record = ORVIX_NEW(TextureRecordGLES, kMemGfxDevice)();
+        record->id = texture;
         TextureIdMap::Update(texture, reinterpret_cast<intptr_t>(record));
+        m_TextureRecords.insert(record);
     }
     return record;
 }
@@ -1109,6 +1125,7 @@ void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeText
     {
         record->glName = uint32_t(nativeTexture);
         record->dimension = dimension;
+        record->native = true;
     }
 }
 
@@ -1118,6 +1135,7 @@ void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
     if (record == nullptr)
         return;
     TextureIdMap::Remove(texture);
+    m_TextureRecords.erase(record);
     ORVIX_DELETE(record, kMemGfxDevice);
 }
 
@@ -1175,11 +1193,12 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
         if (unit.name == record->glName)
             unit = TextureUnitRecord();
     TextureIdMap::Remove(texture);
-    if (record->glName != 0)
+    if (record->glName != 0 && !record->native)
     {
         int32_t name = int32_t(record->glName);
         m_API.DeleteGLTexture(name);
     }
+    m_TextureRecords.erase(record);
     ORVIX_DELETE(record, kMemGfxDevice);
 }
 

@@ -43,6 +43,9 @@ struct TextureRecordGLES
     uint32_t glName = 0;
     uint64_t barrierTime = 0;
     int32_t dimension = 2;
+    TextureID id = 0;
+    // Registered from outside: the device never deletes its GL texture.
+    bool native = false;
 };
 
 // Options the factory passes to Init.
@@ -291,4 +294,6 @@ private:
 
     GLESBlitter m_Blitter;
     GLESStartOptions m_StartOptions;
+    // Every record the device made, so that those still registered go with the device.
+    std::set<TextureRecordGLES*> m_TextureRecords;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -79,7 +80,7 @@ namespace
             if (i == 0)
                 scene->channels = channels;
             else
-                delete channels;
+                ORVIX_DELETE(channels, kMemGfxDevice);
             if (scene->params[i] == nullptr || scene->channels == nullptr)
                 return nullptr;
             const float color[4] = {1.0f, float(i), 0.0f, 1.0f};

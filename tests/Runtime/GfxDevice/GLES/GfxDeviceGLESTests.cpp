@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -97,8 +98,8 @@ namespace
             for (Program& p : programs)
             {
                 delete p.program;
-                delete p.params;
-                delete p.channels;
+                ORVIX_DELETE(p.params, kMemGfxDevice);
+                ORVIX_DELETE(p.channels, kMemGfxDevice);
             }
             if (device != nullptr)
             {
@@ -349,6 +350,40 @@ TEST_P(GfxDeviceGLESTest, TriangleFromPooledBuffersReadsBackItsColour)
     // The first triangle covers the lower right half: (0,0) (1,0) (1,1) of the quad.
     EXPECT_EQ(PixelText(Pixel(pixels, 64, 48, 16)), "(0, 255, 0, 255)");
     EXPECT_EQ(PixelText(Pixel(pixels, 64, 16, 48)), "(0, 0, 0, 255)");
+}
+
+TEST_P(GfxDeviceGLESTest, UniformBlockValuesReachTheDrawThroughConstantBuffers)
+{
+    if (Level() != 2)
+        GTEST_SKIP() << "uniform blocks are an OpenGL ES 3 feature";
+    const Program& p = MakeProgram("!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\n"
+        "void main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform Material { vec4 _Color; vec4 _Other; };\n"
+        "out vec4 color;\nvoid main() { color = _Color + _Other * 0.5; }\n#endif\n");
+    ASSERT_TRUE(p.program->IsSupported());
+    ASSERT_EQ(p.params->GetConstantBuffers().size(), 1u);
+    const GpuProgramParameters::ConstantBuffer& block = p.params->GetConstantBuffers()[0];
+    EXPECT_EQ(block.nameID, MakePropertyName("Material").index);
+    EXPECT_EQ(block.size, 32);
+    ASSERT_EQ(block.valueParams.size(), 2u);
+
+    RenderSurfaceHandle target = Target(16, 16);
+    Use(target, 16, 16);
+    // The block's values follow the plain ones in the value buffer (none here), by name order.
+    std::vector<uint8_t> values;
+    for (const GpuProgramParameters::ValueParameter& param : block.valueParams)
+    {
+        const float color[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        const float other[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+        const float* value = param.nameID == MakePropertyName("_Color").index ? color : other;
+        values.insert(values.end(), reinterpret_cast<const uint8_t*>(value), reinterpret_cast<const uint8_t*>(value) + 16);
+    }
+    Bind(p, values);
+    IndexBuffer* ib = nullptr;
+    VertexBuffer* vb = Quads({{-1, -1, 1, 1}}, &ib);
+    Draw(p, vb, ib, {Range(0, 6, 0, 4)});
+    const std::vector<uint8_t> pixels = Read(16, 16);
+    EXPECT_EQ(PixelText(Pixel(pixels, 16, 8, 8)), "(255, 128, 0, 255)");
 }
 
 TEST_P(GfxDeviceGLESTest, EveryRangeOfAMultiRangeDrawUsesItsOwnBaseVertex)
