@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -223,6 +224,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_API.DeleteBuffer(name);
     }
     m_ConstantBuffers.clear();
+    for (auto& entry : m_ComputeBuffers)
+        entry.second.buffer->Release();
+    m_ComputeBuffers.clear();
     // Textures still registered lose their GL objects with the device.
     for (TextureRecordGLES* record : m_TextureRecords)
     {
@@ -1607,4 +1611,167 @@ void GfxDeviceGLES::AcquireThreadOwnership()
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
     ClearCurrentContext();
+}
+
+// ---- compute ----
+
+namespace
+{
+    struct ComputeProgramGLES
+    {
+        uint32_t program;
+    };
+}
+
+void GfxDeviceGLES::IssueBarrierIfNeeded(uint64_t time, uint32_t bit)
+{
+    if (time <= m_LastBarrier[bit])
+        return;
+    GLF(glMemoryBarrier)(bit);
+    m_LastBarrier[bit] = m_BarrierCounter++;
+    m_PendingBarriers &= ~bit;
+}
+
+void GfxDeviceGLES::FlushPendingBarriers()
+{
+    const uint32_t bits = m_PendingBarriers & m_BarrierIssueMask;
+    if (bits != 0)
+    {
+        GLF(glMemoryBarrier)(bits);
+        for (uint32_t bit = 1; bit != 0 && bit <= bits; bit <<= 1)
+            if (bits & bit)
+                m_LastBarrier[bit] = m_BarrierCounter;
+        m_PendingBarriers &= ~bits;
+        ++m_BarrierCounter;
+    }
+    m_BarrierIssueMask = 0x3C2F;
+}
+
+void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags)
+{
+    if (!m_Caps->hasComputeShaders || count <= 0 || stride <= 0 || int64_t(count) * stride > INT32_MAX)
+        return;
+    DestroyComputeBuffer(id);
+    ComputeBufferGLES record;
+    const int size = count * stride;
+    record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
+    record.buffer->EnsureStorage(size);
+    if (void* bytes = record.buffer->Map(0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
+    {
+        std::memset(bytes, 0, size_t(size));
+        record.buffer->Unmap();
+    }
+    record.count = count;
+    record.stride = stride;
+    record.flags = flags;
+    m_ComputeBuffers[id] = record;
+}
+
+void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end())
+        return;
+    found->second.buffer->Release();
+    m_ComputeBuffers.erase(found);
+}
+
+void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size)
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || data == nullptr || size <= 0)
+        return;
+    ComputeBufferGLES& record = found->second;
+    if (record.buffer->IsInUse() || record.buffer->GetSize() < size)
+    {
+        record.buffer->Release();
+        record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
+    }
+    else
+        IssueBarrierIfNeeded(record.barrierTime, GL_BUFFER_UPDATE_BARRIER_BIT);
+    record.buffer->Upload(0, size, data);
+    record.barrierTime = m_BarrierCounter;
+    if (m_BarrierCounter > m_LastBarrier[GL_BUFFER_UPDATE_BARRIER_BIT])
+        m_PendingBarriers |= GL_BUFFER_UPDATE_BARRIER_BIT;
+}
+
+void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size)
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || destination == nullptr || size <= 0)
+        return;
+    ComputeBufferGLES& record = found->second;
+    IssueBarrierIfNeeded(record.barrierTime, GL_BUFFER_UPDATE_BARRIER_BIT);
+    const int readable = std::min(size, record.buffer->GetSize());
+    if (const void* bytes = record.buffer->Map(0, readable, GL_MAP_READ_BIT))
+    {
+        std::memcpy(destination, bytes, size_t(readable));
+        record.buffer->Unmap();
+    }
+}
+
+uint32_t GfxDeviceGLES::GetComputeBufferGLName(ComputeBufferID id) const
+{
+    auto found = m_ComputeBuffers.find(id);
+    return found != m_ComputeBuffers.end() ? found->second.buffer->GetGLName() : 0;
+}
+
+ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, int32_t size)
+{
+    if (!m_Caps->hasComputeShaders || code == nullptr || size <= 0)
+        return nullptr;
+    const std::string text(reinterpret_cast<const char*>(code), size_t(size));
+    int32_t shader = int32_t(m_API.CreateShader(kGLESShaderCompute, text.c_str()));
+    if (!m_API.CheckShader(shader))
+        return nullptr;
+    int32_t program = int32_t(m_API.CreateComputeProgram(uint32_t(shader)));
+    m_API.DeleteShader(shader);
+    if (!m_API.CheckProgram(program))
+    {
+        ErrorString("ERROR: Unable to link compute shader!");
+        if (program > 0)
+            m_API.DeleteProgram(program);
+        return nullptr;
+    }
+    ComputeProgramGLES* handle = ORVIX_NEW(ComputeProgramGLES, kMemGfxDevice)();
+    handle->program = uint32_t(program);
+    return handle;
+}
+
+uint32_t GfxDeviceGLES::GetComputeProgramGLName(ComputeProgramHandle program) const
+{
+    return program != nullptr ? static_cast<const ComputeProgramGLES*>(program)->program : 0;
+}
+
+void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    if (program == nullptr)
+        return;
+    ComputeProgramGLES* handle = static_cast<ComputeProgramGLES*>(program);
+    if (m_API.GetCurrentProgram() == handle->program)
+        m_API.UseProgram(0);
+    int32_t name = int32_t(handle->program);
+    m_API.DeleteProgram(name);
+    ORVIX_DELETE(handle, kMemGfxDevice);
+    program = nullptr;
+}
+
+void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z)
+{
+    if (program == nullptr || *program == nullptr)
+        return;
+    const uint32_t name = static_cast<const ComputeProgramGLES*>(*program)->program;
+    if (m_API.GetCurrentProgram() != name)
+        m_API.UseProgram(name);
+    m_API.VertexInputDirty() |= GLESEntryPoints::kVertexInputDirtyBits;
+    m_Program = nullptr;
+    m_ProgramParams = nullptr;
+    m_BarrierIssueMask = 0x382C;
+    FlushPendingBarriers();
+    GLF(glDispatchCompute)(GLuint(x), GLuint(y), GLuint(z));
+    // The kernel may have written any compute buffer bound to it.
+    const uint64_t written = m_BarrierCounter + 1;
+    for (auto& entry : m_ComputeBuffers)
+        entry.second.barrierTime = written;
+    m_PendingBarriers |= GL_SHADER_STORAGE_BARRIER_BIT;
 }

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+class DataBufferGLES;
 class GlslGpuProgramGLES;
 
 struct DeviceBlendStateGLES : DeviceBlendState
@@ -195,6 +196,19 @@ public:
     int32_t GetDefaultRenderTextureFormat() override { return 0; }
     DynamicVBO* CreateDynamicVBO() override;
 
+    // Compute (contexts with compute shaders; elsewhere nothing is created). Kernels bind their
+    // resources themselves; a dispatch counts every compute buffer as possibly written.
+    void CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size) override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int32_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z) override;
+    // The compute buffer's GL buffer (0 when unknown), for binding by a kernel's caller.
+    uint32_t GetComputeBufferGLName(ComputeBufferID id) const;
+    uint32_t GetComputeProgramGLName(ComputeProgramHandle program) const;
+
     // ---- used by the framebuffer and program code ----
     // Clears what the masks allow after switching to states that can write it.
     void ClearWithWriteMasks(const float color[4], float depth, int stencil, bool clearColor, bool clearDepth, bool clearStencil);
@@ -294,6 +308,25 @@ private:
 
     GLESBlitter m_Blitter;
     GLESStartOptions m_StartOptions;
+    struct ComputeBufferGLES
+    {
+        DataBufferGLES* buffer = nullptr;
+        int32_t counterBinding = -1;
+        int32_t counterOffset = 0;
+        int32_t count = 0;
+        int32_t stride = 0;
+        uint32_t flags = 0;
+        uint64_t barrierTime = 0;
+    };
+    // The memory-barrier bookkeeping: kinds are the GL barrier bits.
+    void IssueBarrierIfNeeded(uint64_t time, uint32_t bit);
+    void FlushPendingBarriers();
+    std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
+    uint64_t m_BarrierCounter = 1;
+    std::map<uint32_t, uint64_t> m_LastBarrier;
+    uint32_t m_PendingBarriers = 0;
+    uint32_t m_BarrierIssueMask = 0x3C2F;
+
     // Every record the device made, so that those still registered go with the device.
     std::set<TextureRecordGLES*> m_TextureRecords;
 };
