@@ -85,11 +85,13 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
     }
     if (ReadOptionValue("api", value, errorText))
     {
+        if (!errorText.empty())
+            return false;
         const struct { const char* name; int32_t renderer; } kAPIs[] = {{"metal", 16}, {"gles3", 11}, {"gles2", 8}, {"none", -1}};
         out.renderer = 0;
         for (const auto& api : kAPIs)
         {
-            if (errorText.empty() && value == api.name)
+            if (value == api.name)
                 out.renderer = api.renderer;
         }
         if (out.renderer == 0)
@@ -98,13 +100,31 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
             return false;
         }
     }
+    if (ReadOptionValue("screenshot", value, errorText))
+    {
+        if (!errorText.empty())
+            return false;
+        out.screenshotPath = value;
+    }
     return true;
+}
+
+uint32_t GLESAPIsForRenderer(int32_t renderer)
+{
+    switch (renderer)
+    {
+    case 0: return (1u << 2) | (1u << 3);
+    case 11: return 1u << 3;
+    case 8: return 1u << 2;
+    default: return 0;
+    }
 }
 
 std::string GetHostUsage(const std::string& defaultBundlePath)
 {
     return Format(
-        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-api <name>] [-batchmode] [engine options]\n"
+        "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-api <name>] [-screenshot <file>]\n"
+        "                    [-batchmode] [engine options]\n"
         "\n"
         "Runs the player: the engine starts on <folder>/Data and runs one frame on every second\n"
         "refresh of a %d Hz display link (30 frames a second; a script's target frame rate changes it).\n"
@@ -117,10 +137,14 @@ std::string GetHostUsage(const std::string& defaultBundlePath)
         "  -frames <count>        quit after <count> frames: the player sends OnApplicationQuit, shuts\n"
         "                         down and exits with status 0 (default: run until interrupted)\n"
         "  -headless              no window, even where a display is there\n"
-        "  -api metal|none        the rendering API: metal draws through the software Metal layer\n"
-        "                         (recorded, not rasterised); none offers no API\n"
-        "  -batchmode             batch mode, read by the engine: the null graphics device runs. There\n"
-        "                         is no graphics context yet, so the engine starts only in batch mode\n"
+        "  -api gles3|gles2|metal|none\n"
+        "                         the rendering API: OpenGL ES 3 or 2 in an EGL pbuffer of the screen\n"
+        "                         size (default: both, ES 3 first); metal draws through the software\n"
+        "                         Metal layer (recorded, not rasterised); none offers no API, so the\n"
+        "                         engine starts only in batch mode\n"
+        "  -screenshot <file>     write the last presented frame to <file> as PNG on exit\n"
+        "  -batchmode             batch mode, read by the engine: the null graphics device runs,\n"
+        "                         cameras are not rendered and nothing is presented\n"
         "  -automated, -runUnitTests, -stackTraceLogType None|ScriptOnly|Full\n"
         "                         read by the engine\n"
         "  --help                 this text\n"

@@ -16,6 +16,8 @@ struct HostOptions
     bool headless = false;
     // -api: the renderer id to use (16 Metal, 11 ES 3, 8 ES 2), -1 for none; 0 when not given.
     int32_t renderer = 0;
+    // "-screenshot <file>": where the last presented frame is written as PNG; empty for none.
+    std::string screenshotPath;
 };
 
 // The default bundle: the executable's folder when it holds "Data/mainData", else the build's
@@ -24,9 +26,14 @@ std::string ChooseDefaultBundlePath(const std::string& executableFolder, const s
 // The folder of the running executable ("" when it cannot be found).
 std::string GetExecutableFolder();
 
-// Reads "--help", "-bundlePath <folder>", "-frames <count>", "-headless" and "-api <name>" from the command line that
+// Reads "--help", "-bundlePath <folder>", "-frames <count>", "-headless", "-api <name>" and
+// "-screenshot <file>" from the command line that
 // ParseCommandLine stored. False, with errorText set, for a missing or malformed value.
 bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std::string& errorText);
+
+// The OpenGL ES APIs the host may offer for an "-api" renderer id, as bits 1 << api (ES 2: 1 << 2,
+// ES 3: 1 << 3): both when no renderer was given, none for Metal or "none".
+uint32_t GLESAPIsForRenderer(int32_t renderer);
 
 // The text --help prints.
 std::string GetHostUsage(const std::string& defaultBundlePath);

@@ -8,6 +8,7 @@
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/HeadlessMetalDisplay.h"
+#include "Classes/HeadlessRendering.h"
 #include "Classes/HostOptions.h"
 #include "Classes/Orvix/PendingOperation.h"
 #include "Classes/OrvixAppController.h"
@@ -120,13 +121,30 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
     settings.renderingProbe.hostRenderer = options.renderer;
-    if (options.renderer == kGfxRendererMetal)
+    // Outside batch mode the engine renders with OpenGL ES into an EGL pbuffer of the screen size,
+    // or, when asked, records its draws on the software Metal layer.
+    const bool batchMode = HasCommandLineArgument("batchmode");
+    const bool metal = options.renderer == kGfxRendererMetal;
+    const bool gles = !batchMode && !metal;
+    if (metal)
     {
         settings.renderingProbe.createMetalDevice = &CreateMetalDeviceForHost;
         SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
         SetMetalFrameTimingSource(&CopyFrameTimingWords);
         settings.beforeFrame = &StartHeadlessMetalFrame;
         settings.afterFrame = &EndHeadlessMetalFrame;
+    }
+    else if (gles)
+    {
+        int32_t width = 0, height = 0;
+        window->GetPixelSize(width, height);
+        HeadlessRenderingOptions rendering;
+        rendering.allowedAPIs = GLESAPIsForRenderer(options.renderer);
+        rendering.width = width > 0 ? width : kWindowWidth;
+        rendering.height = height > 0 ? height : kWindowHeight;
+        rendering.screenshotPath = options.screenshotPath;
+        InstallHeadlessRendering(rendering);
+        settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }
     OrvixAppController controller(settings, engine, application, clock, *window);
 
@@ -138,9 +156,15 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     if (!TerminationWatch::Start(controller))
         std::fputs("orvix-player: could not start the termination watch; SIGINT and SIGTERM end the player at once.\n", stderr);
 
-    const int status = controller.Run(argc, arguments);
+    int status = controller.Run(argc, arguments);
     TerminationWatch::Stop();
     SetMetalDeviceFactory(nullptr);
+    if (gles)
+    {
+        if (!WriteLastPresentedFrame() && status == 0)
+            status = 1;
+        ShutdownHeadlessRendering();
+    }
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);
     sdl.Close();

@@ -64,22 +64,44 @@ namespace
         ParseCommandLine(0, nullptr);
     }
 
-    TEST(HostOptionsTest, ApiNamesARendererAndRefusesOthers)
+    TEST(HostOptionsTest, TheRenderingAPIChoiceAndTheScreenshotPath)
     {
-        const struct { const char* value; bool ok; int32_t renderer; } cases[] = {
-            { "metal", true, 16 }, { "none", true, -1 }, { "gles3", true, 11 }, { "gles2", true, 8 }, { "vulkan", false, 0 }, { "metal2", false, 0 },
-        };
-        for (const auto& c : cases)
+        struct Case
         {
-            const char* argv[] = { "orvix-player", "-api", c.value };
-            ParseCommandLine(3, argv);
+            std::vector<const char*> argv;
+            bool ok;
+            int32_t renderer;
+            uint32_t glesAPIs;
+            const char* screenshot;
+            const char* error;
+        };
+        const Case cases[] = {
+            { { "orvix-player" }, true, 0, (1u << 2) | (1u << 3), "", "" },
+            { { "orvix-player", "-api", "gles3" }, true, 11, 1u << 3, "", "" },
+            { { "orvix-player", "-api", "gles2", "-screenshot", "/tmp/a.png" }, true, 8, 1u << 2, "/tmp/a.png", "" },
+            { { "orvix-player", "-api", "metal" }, true, 16, 0u, "", "" },
+            { { "orvix-player", "-api", "none" }, true, -1, 0u, "", "" },
+            { { "orvix-player", "-api", "GLES3" }, false, 0, 0u, "", "\"GLES3\" is not one" },
+            { { "orvix-player", "-api", "metal2" }, false, 0, 0u, "", "-api needs one of gles3, gles2, metal, none" },
+            { { "orvix-player", "-api" }, false, 0, 0u, "", "-api needs a value" },
+            { { "orvix-player", "-screenshot" }, false, 0, 0u, "", "-screenshot needs a value" },
+        };
+        for (const Case& c : cases)
+        {
+            ParseCommandLine(static_cast<int>(c.argv.size()), c.argv.data());
             HostOptions options;
             std::string error;
-            EXPECT_EQ(ReadHostOptions("/default", options, error), c.ok) << c.value;
-            EXPECT_EQ(options.renderer, c.renderer) << c.value;
-            if (!c.ok)
+            const std::string label = c.argv.size() > 2 ? std::string(c.argv[1]) + " " + c.argv[2] : "(default)";
+            EXPECT_EQ(ReadHostOptions("/default", options, error), c.ok) << label;
+            if (c.ok)
             {
-                EXPECT_NE(error.find("-api needs"), std::string::npos) << error;
+                EXPECT_EQ(options.renderer, c.renderer) << label;
+                EXPECT_EQ(GLESAPIsForRenderer(options.renderer), c.glesAPIs) << label;
+                EXPECT_EQ(options.screenshotPath, c.screenshot) << label;
+            }
+            else
+            {
+                EXPECT_NE(error.find(c.error), std::string::npos) << label << ": " << error;
             }
         }
         ParseCommandLine(0, nullptr);
@@ -103,7 +125,7 @@ namespace
     TEST(HostOptionsTest, TheUsageNamesEveryOptionAndTheDefaultBundle)
     {
         const std::string usage = GetHostUsage("/some/build");
-        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-batchmode", "--help", "/some/build", "60 Hz" })
+        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-api gles3|gles2|none", "-screenshot <file>", "-batchmode", "--help", "/some/build", "60 Hz" })
             EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,49 @@ namespace
         EXPECT_EQ(result.err.find("Metal validation error"), std::string::npos) << Describe(result);
     }
 
+    // Outside batch mode the player renders with OpenGL ES into the headless pbuffer: the probe's
+    // choice narrowed by -api, the last presented frame written by -screenshot.
+    TEST(PlayerProgramTest, WithoutBatchModeItRendersThroughTheOpenGLESDevice)
+    {
+        TempFolder folder;
+        const std::string shot = AppendPathName(folder.Path(), "shot.png");
+        struct Case
+        {
+            std::vector<std::string> arguments;
+            int exitStatus;
+            const char* line;
+        };
+        const Case cases[] = {
+            { { "-frames", "10", "-screenshot", shot }, 0, "OPENGL LOG: Creating OpenGL ES 3.0 graphics device\n" },
+            { { "-frames", "3", "-api", "gles2" }, 0, "OPENGL LOG: Creating OpenGL ES 2.0 graphics device\n" },
+            { { "-frames", "3", "-api", "none" }, 1, "gfx device intialization failed" },
+        };
+        for (const Case& c : cases)
+        {
+            const PlayerProcessResult result = RunPlayer(c.arguments);
+            const std::string label = c.arguments[2] + " " + c.arguments[3];
+            EXPECT_EQ(result.exitStatus, c.exitStatus) << label << "\n" << Describe(result);
+            EXPECT_NE((result.out + result.err).find(c.line), std::string::npos) << label << "\n" << Describe(result);
+            if (c.exitStatus == 0)
+            {
+                EXPECT_NE(result.out.find("Renderer:"), std::string::npos) << label;
+                EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << label << "\n" << Describe(result);
+                EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << label << "\n" << Describe(result);
+            }
+        }
+        // A PNG of the screen the player renders (1024 x 768 without a window).
+        FILE* file = std::fopen(shot.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        unsigned char header[24] = {};
+        EXPECT_EQ(std::fread(header, 1, sizeof(header), file), sizeof(header));
+        std::fclose(file);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(header) + 1, 3), "PNG");
+        const unsigned width = unsigned(header[16]) << 24 | unsigned(header[17]) << 16 | unsigned(header[18]) << 8 | header[19];
+        const unsigned height = unsigned(header[20]) << 24 | unsigned(header[21]) << 16 | unsigned(header[22]) << 8 | header[23];
+        EXPECT_EQ(width, 1024u);
+        EXPECT_EQ(height, 768u);
+    }
+
     // The batch-mode run above starts the audio kit from this manager on the null output; its
     // start-up and mixing are checked in-process by the audio tests.
     TEST(PlayerProgramTest, TheDefaultDataCarriesAnAudioManager)
@@ -186,6 +230,7 @@ namespace
             { { "-frames", "none", "-batchmode" }, 2, "", "orvix-player: -frames needs a frame count" },
             { { "-frames" }, 2, "", "orvix-player: -frames needs a frame count" },
             { { "-bundlePath" }, 2, "", "orvix-player: -bundlePath needs a value" },
+            { { "-api", "vulkan" }, 2, "", "orvix-player: -api takes gles3, gles2 or none" },
         };
         for (const Case& c : cases)
         {

@@ -63,6 +63,8 @@ namespace
         {
             BuildSettings& buildSettings = *static_cast<BuildSettings*>(manager);
             buildSettings.scenes.clear();
+            // OpenGL ES 3 first, then 2: the player's rendering probe tries them in this order.
+            buildSettings.m_GraphicsAPIs = {BuildSettings::kGraphicsAPIOpenGLES3, BuildSettings::kGraphicsAPIOpenGLES2};
             for (const std::string& scene : GetDefaultSceneNames())
                 buildSettings.scenes.push_back(SettingsString(scene.c_str()));
         }

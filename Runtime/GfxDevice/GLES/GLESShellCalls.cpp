@@ -11,6 +11,11 @@ void SetGLESShellCalls(const GLESShellCalls* calls)
     s_Calls = calls != nullptr ? *calls : GLESShellCalls();
 }
 
+const GLESShellCalls& GetGLESShellCalls()
+{
+    return s_Calls;
+}
+
 bool CreateMasterGraphicsContext(int api)
 {
     return s_Calls.createMasterGraphicsContext != nullptr && s_Calls.createMasterGraphicsContext(api);

@@ -22,6 +22,8 @@ struct GLESShellCalls
 
 // Copies the table; null removes it. Main thread, before the device starts.
 void SetGLESShellCalls(const GLESShellCalls* calls);
+// The installed table (all null when none is).
+const GLESShellCalls& GetGLESShellCalls();
 
 // The calls; without an installed table they answer false / null and do nothing.
 bool CreateMasterGraphicsContext(int api);

@@ -110,6 +110,15 @@ bool InitTestGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level, GLESStart
     }
     if (!api.Init(level, caps, options))
         return false;
+    InstallGLErrorCallback(api);
+    // Errors raised before the callback existed would otherwise go unseen.
+    auto getError = reinterpret_cast<PFNGLGETERRORPROC>(api.GetFunction(kGLES_glGetError));
+    EXPECT_EQ(getError(), GLenum(GL_NO_ERROR));
+    return true;
+}
+
+void InstallGLErrorCallback(const GLESEntryPoints& api)
+{
     auto control = reinterpret_cast<PFNGLDEBUGMESSAGECONTROLKHRPROC>(api.GetFunction(kGLES_glDebugMessageControl));
     auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKKHRPROC>(api.GetFunction(kGLES_glDebugMessageCallback));
     EXPECT_NE(callback, nullptr);
@@ -122,10 +131,76 @@ bool InitTestGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level, GLESStart
             control(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
         callback(FailOnGLError, nullptr);
     }
-    // Errors raised before the callback existed would otherwise go unseen.
-    auto getError = reinterpret_cast<PFNGLGETERRORPROC>(api.GetFunction(kGLES_glGetError));
-    EXPECT_EQ(getError(), GLenum(GL_NO_ERROR));
-    return true;
+}
+
+namespace
+{
+    // The functions whose calls AllCallsCountingLookup counts, by their prototypes.
+#define COUNTED_GL_FUNCTIONS(X) \
+    X(glActiveTexture) X(glBindBuffer) X(glBindBufferBase) X(glBindFramebuffer) X(glBindSampler) X(glBindTexture) \
+    X(glBindVertexArray) X(glBlendEquationSeparate) X(glBlendFuncSeparate) X(glBufferData) X(glBufferSubData) \
+    X(glClear) X(glColorMask) X(glCullFace) X(glDepthFunc) X(glDepthMask) X(glDisable) X(glDisableVertexAttribArray) \
+    X(glDrawArrays) X(glDrawArraysInstanced) X(glDrawElements) X(glDrawElementsBaseVertex) X(glDrawElementsInstanced) \
+    X(glEnable) X(glEnableVertexAttribArray) X(glFrontFace) X(glMapBufferRange) X(glPolygonOffset) X(glScissor) \
+    X(glStencilFuncSeparate) X(glStencilMaskSeparate) X(glStencilOpSeparate) X(glTexParameteri) X(glUniform1fv) \
+    X(glUniform1i) X(glUniform1iv) X(glUniform2fv) X(glUniform3fv) X(glUniform4fv) X(glUniform4iv) \
+    X(glUniformMatrix3fv) X(glUniformMatrix4fv) X(glUnmapBuffer) X(glUseProgram) X(glVertexAttribIPointer) \
+    X(glVertexAttribPointer) X(glViewport)
+
+    enum CountedSlot
+    {
+#define COUNTED_ENUM(name) kCounted_##name,
+        COUNTED_GL_FUNCTIONS(COUNTED_ENUM)
+#undef COUNTED_ENUM
+        kCountedCount
+    };
+    GLESProc s_CountedReal[kCountedCount] = {};
+    std::map<std::string, int> s_CallsByName;
+
+    template <int Slot, typename F>
+    struct CountedCall;
+    template <int Slot, typename R, typename... A>
+    struct CountedCall<Slot, R(GL_APIENTRY*)(A...)>
+    {
+        static R GL_APIENTRY Call(A... args)
+        {
+            static const char* const kNames[] = {
+#define COUNTED_NAME(name) #name,
+                COUNTED_GL_FUNCTIONS(COUNTED_NAME)
+#undef COUNTED_NAME
+            };
+            ++s_CallsByName[kNames[Slot]];
+            return reinterpret_cast<R(GL_APIENTRY*)(A...)>(s_CountedReal[Slot])(args...);
+        }
+    };
+}
+
+GLESProc AllCallsCountingLookup(const char* name)
+{
+    GLESProc real = CountingLookup(name);
+    std::string n = name;
+    for (const char* suffix : {"EXT", "OES", "KHR"})
+        if (n.size() > 3 && n.compare(n.size() - 3, 3, suffix) == 0)
+            n.resize(n.size() - 3);
+#define COUNTED_MATCH(fn) \
+    if (n == #fn && real != nullptr) \
+    { \
+        s_CountedReal[kCounted_##fn] = real; \
+        return reinterpret_cast<GLESProc>(&CountedCall<kCounted_##fn, decltype(&::fn)>::Call); \
+    }
+    COUNTED_GL_FUNCTIONS(COUNTED_MATCH)
+#undef COUNTED_MATCH
+    return real;
+}
+
+const std::map<std::string, int>& GetGLCallsByName()
+{
+    return s_CallsByName;
+}
+
+void ResetGLCallsByName()
+{
+    s_CallsByName.clear();
 }
 
 GLCallCounts& GetGLCallCounts()

@@ -3,6 +3,7 @@
 // error, a console capture, and a lookup that counts chosen GL calls while forwarding them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@ bool AcquireTestGLContext();
 // Loads and initialises api at the level on the shared context with the options, then turns GL error
 // reports into test failures. False when no context could be made (the caller fails the test).
 bool InitTestGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level, GLESStartOptions options = GLESStartOptions());
+
+// Turns GL error reports of the current context into test failures (InitTestGLES does it itself).
+void InstallGLErrorCallback(const GLESEntryPoints& api);
+
+// Counts every call of the state, program, buffer and draw functions a draw makes, by name, while
+// forwarding them; reset with ResetGLCallsByName.
+GLESProc AllCallsCountingLookup(const char* name);
+const std::map<std::string, int>& GetGLCallsByName();
+void ResetGLCallsByName();
 
 // Calls the counting lookup forwards to the real functions.
 struct GLCallCounts

@@ -1,0 +1,29 @@
+// Rendering for the headless host: the rendering-API probe's context creator over the EGL layer
+// (narrowed by the host's -api choice), the OpenGL ES device's registration, and the presentation
+// that keeps the last presented frame for -screenshot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct HeadlessRenderingOptions
+{
+    // Bit 1 << api of every rendering API the probe may create a context for (2 and 3).
+    uint32_t allowedAPIs = (1u << 2) | (1u << 3);
+    int width = 640;
+    int height = 480;
+    // Where the last presented frame is written as PNG when the player ends (the engine's quit
+    // exits the process, so it is written at exit too); empty for none.
+    std::string screenshotPath;
+};
+
+// Registers the OpenGL ES device and the GLSL program creator, and installs the presentation.
+void InstallHeadlessRendering(const HeadlessRenderingOptions& options);
+// The probe's creator: the headless master context of api (2 or 3), or null when api is not allowed
+// or EGL cannot make one. userData is unused.
+void* CreateHeadlessRenderingContext(int32_t api, void* userData);
+// Writes the last presented frame to the screenshot path once; false, with a message on stderr, when
+// none was presented or the file cannot be written. True when there is no path.
+bool WriteLastPresentedFrame();
+// Destroys the contexts once the device is gone.
+void ShutdownHeadlessRendering();

@@ -1,0 +1,332 @@
+// The OpenGL ES implementation of the graphics device: start-up on the shell's master context, the
+// context map, state objects for blend, depth, stencil and raster state, face orientation, matrices
+// with the built-in matrix upload before each draw, frames and presentation, buffers and draws with
+// their statistics, textures in the texture-ID map, render targets and read-back, constant buffers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
+#include "Runtime/GfxDevice/GLES/GLESBlitter.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+class DataBufferGLES;
+class GlslGpuProgramGLES;
+
+struct DeviceBlendStateGLES : DeviceBlendState
+{
+    uint32_t glSrc, glDst, glSrcAlpha, glDstAlpha;
+    uint32_t glOp, glOpAlpha;
+    // Bit 0 min or max, bit 1 an advanced equation.
+    uint32_t mode;
+};
+struct DeviceDepthStateGLES : DeviceDepthState
+{
+    uint32_t glFunc;
+};
+struct DeviceStencilStateGLES : DeviceStencilState
+{
+    GLESStencilState gl;
+};
+struct DeviceRasterStateGLES : DeviceRasterState
+{
+};
+
+// What the device stores for a texture ID in the texture-ID map.
+struct TextureRecordGLES
+{
+    uint32_t glName = 0;
+    uint64_t barrierTime = 0;
+    int32_t dimension = 2;
+    TextureID id = 0;
+    // Registered from outside: the device never deletes its GL texture.
+    bool native = false;
+};
+
+// Options the factory passes to Init.
+struct GfxDeviceGLESOptions
+{
+    GLESStartOptions start;
+};
+void SetGfxDeviceGLESOptions(const GfxDeviceGLESOptions& options);
+
+// Creates and starts the device for renderer 8 (level 1) or 11 (level 2); null, with the start-up
+// failure logged, when there is no master context.
+GfxDevice* CreateGfxDeviceGLES(int32_t renderer, bool factoryFlag);
+// Registers CreateGfxDeviceGLES as the device factory and the GLSL program creator.
+void RegisterGfxDeviceGLES();
+
+// The shell's presentation of a finished frame; the headless host installs it with its GL calls.
+typedef void (*PresentFrameGLESFunc)();
+void SetPresentFrameGLES(PresentFrameGLESFunc present);
+void PresentFrameGLES();
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    bool Init(int32_t apiLevel) override;
+    void InvalidateState() override;
+    void BeginPluginEvent() override;
+    void EndPluginEvent() override;
+    int32_t GetApiLevel() const override { return m_ApiLevel; }
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
+    void BlendBarrier() override;
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return false; }
+    void SetUserBackfaceMode(bool flip) override;
+    void SetForceCullMode(int32_t cullMode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetInvertProjectionMatrix(bool) override {}
+
+    void SetWorldMatrix(const float matrix[16]) override;
+    void SetViewMatrix(const float matrix[16]) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const float* GetWorldViewMatrix() const override;
+    const float* GetWorldMatrix() const override { return m_World.GetPtr(); }
+    const float* GetViewMatrix() const override { return m_View.GetPtr(); }
+    const float* GetProjectionMatrix() const override { return m_Projection.GetPtr(); }
+    const float* GetDeviceProjectionMatrix() const override { return m_Projection.GetPtr(); }
+    void SetBackfaceMode(bool mirrored) override;
+
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+
+    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel,
+        float mipBias, bool hasMipMaps, int32_t colorSpace) override;
+    void ApplyShaderPropertyBlock(const ShaderPropertyBlock& block) override;
+    void SetShadersThreadable(const GpuProgram* const programs[kShaderStageCount],
+        const GpuProgramParameters* const params[kShaderStageCount], const uint8_t* const paramValues[kShaderStageCount]) override;
+    bool IsShaderStageActive(int32_t shaderStage) const override;
+    void DestroySubProgram(PassForge::SubProgram* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void RegisterConstantBuffer(int32_t nameID, int32_t sizeBytes) override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, int32_t bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, int32_t bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+        const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    GPUSkinPoseBuffer* CreateSkinPoseBuffer() override { return nullptr; }
+    void DeleteSkinPoseBuffer(GPUSkinPoseBuffer*) override {}
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int32_t) override {}
+    void SkinOnGPU(const VertexStreamSource&, const VertexChannelsLayout&, const void*, GPUSkinPoseBuffer*, VertexBuffer*,
+        int32_t, uint32_t) override {}
+
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+        int32_t depth, int32_t dimension, int32_t format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+        int32_t dimension, int32_t depthFormat, uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int32_t GetActiveRenderTargetCount() const override;
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
+    void CopyRenderSurface(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override;
+    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
+        int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x,
+        int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize, int32_t size,
+        int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
+        int32_t depth, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+
+    bool IsThreadable() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentBackBuffer() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+    bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
+        int32_t destX, int32_t destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
+        int32_t width, int32_t height) override;
+    void BeforeDrawCall() override;
+    void SetActiveContext(void* context) override;
+    void* GetContextHandle() override;
+    void SetLineSmoothing(bool enable) override;
+    void ReloadResources() override;
+    int32_t GetDefaultRenderTextureFormat() override { return 0; }
+    DynamicVBO* CreateDynamicVBO() override;
+
+    // Compute (contexts with compute shaders; elsewhere nothing is created). Kernels bind their
+    // resources themselves; a dispatch counts every compute buffer as possibly written.
+    void CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size) override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int32_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z) override;
+    // The compute buffer's GL buffer (0 when unknown), for binding by a kernel's caller.
+    uint32_t GetComputeBufferGLName(ComputeBufferID id) const;
+    uint32_t GetComputeProgramGLName(ComputeProgramHandle program) const;
+
+    // ---- used by the framebuffer and program code ----
+    // Clears what the masks allow after switching to states that can write it.
+    void ClearWithWriteMasks(const float color[4], float depth, int stencil, bool clearColor, bool clearDepth, bool clearStencil);
+    void BindProgram(const GlslGpuProgramGLES* program);
+    void BindTextureUnit(uint32_t name, int dimension, int unit, int samplerKind);
+    TextureRecordGLES* FindTextureRecord(TextureID texture) const;
+    TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture);
+    // The record's GL texture, created with the dimension when it has none.
+    uint32_t GetOrCreateGLTexture(TextureID texture, int dimension);
+    int FindConstantBuffer(int32_t nameID, int32_t size, int32_t binding);
+    void SetConstantBufferBytes(int index, int offset, const void* data, int length);
+    FramebufferStateGLES& GetFramebufferState() { return m_ContextRecord->framebuffer; }
+    GLESEntryPoints& GetAPI() { return m_API; }
+    GLESBlitter& GetBlitter() { return m_Blitter; }
+    const GlslGpuProgramGLES* GetCurrentProgram() const { return m_Program; }
+
+private:
+    struct ContextRecordGLES
+    {
+        GLESContextRecord gl;
+        FramebufferStateGLES framebuffer;
+    };
+    struct ConstantBufferGLES
+    {
+        uint32_t key;
+        std::vector<uint8_t> data;
+        uint32_t glName;
+        int32_t binding;
+        bool dirty;
+    };
+    struct BlendLess { bool operator()(const GfxBlendState& a, const GfxBlendState& b) const; };
+    struct DepthLess { bool operator()(const GfxDepthState& a, const GfxDepthState& b) const; };
+    struct StencilLess { bool operator()(const GfxStencilState& a, const GfxStencilState& b) const; };
+    struct RasterLess { bool operator()(const GfxRasterState& a, const GfxRasterState& b) const; };
+
+    void ResetStateBlock();
+    void ApplyBlendState(const DeviceBlendStateGLES* state, const DeviceBlendStateGLES* previous);
+    void ApplyFrontFace();
+    void UploadBuiltinMatrices();
+    void UploadConstantBuffers();
+    RenderSurfaceGLES* NewSurface(bool color);
+    void CreateSurfaceStorage(RenderSurfaceGLES& surface, int format, bool sRGB);
+    void ReadFramebufferInto(uint8_t* rgba, int x, int y, int width, int height);
+
+    GLESEntryPoints m_API;
+    GraphicsCaps* m_Caps = nullptr;
+    int32_t m_ApiLevel = 0;
+    bool m_Initialized = false;
+
+    std::map<void*, std::unique_ptr<ContextRecordGLES>> m_Contexts;
+    void* m_CurrentKey = nullptr;
+    ContextRecordGLES* m_ContextRecord = nullptr;
+    void* m_MasterKey = nullptr;
+    ContextRecordGLES* m_MasterRecord = nullptr;
+
+    std::map<GfxBlendState, DeviceBlendStateGLES, BlendLess> m_BlendStates;
+    std::map<GfxDepthState, DeviceDepthStateGLES, DepthLess> m_DepthStates;
+    std::map<GfxStencilState, DeviceStencilStateGLES, StencilLess> m_StencilStates;
+    std::map<GfxRasterState, DeviceRasterStateGLES, RasterLess> m_RasterStates;
+    const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
+    const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
+    const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
+    const DeviceRasterStateGLES* m_CurrentRaster = nullptr;
+    int32_t m_CurrentStencilRef = 0;
+    const DeviceDepthStateGLES* m_DefaultDepth = nullptr;
+    const DeviceBlendStateGLES* m_NoColorWriteBlend = nullptr;
+
+    bool m_UserBackfaceFlag = false;
+    bool m_Mirrored = false;
+    bool m_SRGBWrite = false;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    bool m_ScissorEnabled = false;
+
+    Matrix4x4f m_World;
+    Matrix4x4f m_View;
+    Matrix4x4f m_Projection;
+    Matrix4x4f m_ViewProjection;
+    mutable Matrix4x4f m_WorldView;
+    mutable uint32_t m_MatrixDirty = 0;
+    bool m_SingularWorldLogged = false;
+
+    const GlslGpuProgramGLES* m_Program = nullptr;
+    const GpuProgramParameters* m_ProgramParams = nullptr;
+    std::vector<ConstantBufferGLES> m_ConstantBuffers;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+
+    struct TextureUnitRecord
+    {
+        uint32_t name = 0;
+        int dimension = 0;
+        int samplerKind = 4;
+    };
+    TextureUnitRecord m_TextureUnits[GLESEntryPoints::kMaxTextureUnits];
+    int m_ActiveUnit = -1;
+    uint32_t m_Samplers[4] = {};
+
+    GLESBlitter m_Blitter;
+    GLESStartOptions m_StartOptions;
+    struct ComputeBufferGLES
+    {
+        DataBufferGLES* buffer = nullptr;
+        int32_t counterBinding = -1;
+        int32_t counterOffset = 0;
+        int32_t count = 0;
+        int32_t stride = 0;
+        uint32_t flags = 0;
+        uint64_t barrierTime = 0;
+    };
+    // The memory-barrier bookkeeping: kinds are the GL barrier bits.
+    void IssueBarrierIfNeeded(uint64_t time, uint32_t bit);
+    void FlushPendingBarriers();
+    std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
+    uint64_t m_BarrierCounter = 1;
+    std::map<uint32_t, uint64_t> m_LastBarrier;
+    uint32_t m_PendingBarriers = 0;
+    uint32_t m_BarrierIssueMask = 0x3C2F;
+
+    // Every record the device made, so that those still registered go with the device.
+    std::set<TextureRecordGLES*> m_TextureRecords;
+};
