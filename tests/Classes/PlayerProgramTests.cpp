@@ -230,7 +230,7 @@ namespace
             { { "-frames", "none", "-batchmode" }, 2, "", "orvix-player: -frames needs a frame count" },
             { { "-frames" }, 2, "", "orvix-player: -frames needs a frame count" },
             { { "-bundlePath" }, 2, "", "orvix-player: -bundlePath needs a value" },
-            { { "-api", "vulkan" }, 2, "", "orvix-player: -api takes gles3, gles2 or none" },
+            { { "-api", "vulkan" }, 2, "", "orvix-player: -api needs one of gles3, gles2, metal, none" },
         };
         for (const Case& c : cases)
         {
