@@ -23,7 +23,7 @@
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
-#include "Runtime/Player/Resources/ResourceManager.h"
+#include "Runtime/Player/Resources/ScriptResourceTable.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/StartupState.h"
@@ -140,20 +140,7 @@ void InitEngineOnLaunch(const char* bundlePath)
     services.isDebugBuild = []() { return GetBuildSettings().isDebugBuild; };
     services.syncPreferences = &PlayerPrefs::Sync;
     services.setTargetFrameRate = &SetTargetFrameRate;
-    services.findResources = [](const std::string& lowerPath, std::vector<int32_t>& instanceIDs) {
-        if (ResourceManager* resources = GetResourceManagerPtr())
-            for (auto [it, end] = resources->GetPathRange(lowerPath); it != end; ++it)
-                instanceIDs.push_back(it->second.GetInstanceID());
-    };
-    services.listResources = [](std::vector<std::pair<std::string, int32_t>>& entries) {
-        if (ResourceManager* resources = GetResourceManagerPtr())
-            for (const auto& [path, object] : resources->GetContainer())
-                entries.emplace_back(std::string(path.begin(), path.end()), object.GetInstanceID());
-    };
-    services.collectResourceDependencies = [](int32_t instanceID) {
-        if (ResourceManager* resources = GetResourceManagerPtr())
-            resources->CollectDependencies(instanceID);
-    };
+    FillScriptResourceServices(services);
     SetScriptAPIPlayerServices(services);
     if (InitializeScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr) == 0)
     {
