@@ -1041,6 +1041,20 @@ namespace
         Check(native != nullptr && native->GetRefCount() == 1, "the finalizer let go of the dropped operation");
         ReleaseAsyncOperation(native);
         Check(OrvixEngine::Application::get_loadedLevel() == 1, "loadedLevel after the load: " + std::to_string(OrvixEngine::Application::get_loadedLevel()));
+
+        // ExternalCall writes its arguments as script literals.
+        s_Logged.clear();
+        auto box = [](auto value) { return Tarmic::ValueBox(Tarmic::ClassOfValue<decltype(value)>(), &value); };
+        Tarmic::Array<TarmicObject*>* inner = Tarmic::Array<TarmicObject*>::New(2);
+        (*inner)[0] = box(int32_t{ 1 });
+        (*inner)[1] = Tarmic::StringNewUTF8("s");
+        Tarmic::Array<TarmicObject*>* arguments = Tarmic::Array<TarmicObject*>::New(7);
+        TarmicObject* values[] = { nullptr, Tarmic::StringNewUTF8("a\"b\n"), box(int32_t{ -3 }), box(2.5f), box(true), box(u'"'), inner };
+        for (uint32_t i = 0; i < 7; ++i)
+            (*arguments)[i] = values[i];
+        OrvixEngine::Application::ExternalCall(Tarmic::StringNewUTF8("f"), arguments);
+        Check(!s_Logged.empty() && s_Logged[0] == "main Log External Call: f(null,\"a\\\"b\\n\",-3,2.5,true,\"\\\"\",[1,\"s\"]);",
+            "ExternalCall:\n" + Joined(s_Logged));
         player.Quit();
         EndChild();
     }
