@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Scripts/Engine/YieldInstructions.h"
@@ -17,6 +19,14 @@ struct ScriptAPIPlayerServices
     // Writes the preferences store out; false when it could not.
     bool (*syncPreferences)() = nullptr;
     void (*setTargetFrameRate)(int32_t frameRate) = nullptr;
+    // The resource table: the instance IDs stored under exactly this lower-cased path, in table
+    // order; every entry as (path, instance ID) in path order; the dependency step for an object
+    // just loaded from it.
+    void (*findResources)(const std::string& lowerPath, std::vector<int32_t>& instanceIDs) = nullptr;
+    void (*listResources)(std::vector<std::pair<std::string, int32_t>>& entries) = nullptr;
+    void (*collectResourceDependencies)(int32_t instanceID) = nullptr;
+    // Waits until the procedural-texture system's queued work is done; null where there is none.
+    void (*waitForProceduralTextures)() = nullptr;
 };
 void SetScriptAPIPlayerServices(const ScriptAPIPlayerServices& services);
 const ScriptAPIPlayerServices& GetScriptAPIPlayerServices();

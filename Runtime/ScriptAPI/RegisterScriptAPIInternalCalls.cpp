@@ -14,6 +14,7 @@
 #include "Runtime/ScriptAPI/ObjectBindings.h"
 #include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
 #include "Runtime/ScriptAPI/RandomBindings.h"
+#include "Runtime/ScriptAPI/ResourcesBindings.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
 #include "Runtime/ScriptAPI/TimeBindings.h"
 #include "Runtime/ScriptAPI/TransformBindings.h"

@@ -14,6 +14,7 @@
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScriptCache.h"
 #include "Runtime/Tarmic/TransferScriptFields.h"
 
@@ -416,12 +417,46 @@ void TarmicBehaviour::SetScript(TarmicScript* script)
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
         RemoveFromManager();
-    BindScript(script);
+    BindScript(script, nullptr);
     if (wasAdded)
         AddToManager();
 }
 
-void TarmicBehaviour::BindScript(TarmicScript* script)
+void TarmicBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing)
+{
+    if (klass == nullptr)
+    {
+        WarnIfScriptMissing();
+        return;
+    }
+    TarmicManager* manager = GetScriptingManagerPtr();
+    TarmicScript* script = manager != nullptr ? manager->FindScriptByClass(klass) : nullptr;
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+        RemoveFromManager();
+    if (script != nullptr && IsValidScriptType(script->GetScriptType()) && script->GetScriptClass() != nullptr)
+        BindScript(script, existing);
+    else
+    {
+        if (script != nullptr)
+            ErrorString(Format(IsValidScriptType(script->GetScriptType())
+                    ? "Instance of %s couldn't be created. All script needs to successfully compile first!"
+                    : "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
+                ScriptingClassGetName(klass)));
+        BindScript(nullptr, nullptr);
+        BindInstance(TarmicScriptCache::Get(klass, GetInstanceID()), existing, ScriptingClassGetName(klass));
+    }
+    if (wasAdded)
+        AddToManager();
+}
+
+void TarmicBehaviour::WarnIfScriptMissing()
+{
+    if (m_ScriptCache == nullptr || m_ScriptCache->GetClass() == nullptr)
+        WarningStringObject("The referenced script on this Behaviour is missing!", GetInstanceID());
+}
+
+void TarmicBehaviour::BindScript(TarmicScript* script, ScriptingObjectPtr existing)
 {
     m_Script = PPtr<TarmicScript>(script);
     m_BoundScriptID = m_Script.GetInstanceID();
@@ -439,21 +474,33 @@ void TarmicBehaviour::BindScript(TarmicScript* script)
         WarningStringObject(TarmicScriptCache::ValidationMessage(script->GetScriptType(), script->GetFullName().c_str()), GetInstanceID());
         return;
     }
-    if (ScriptingClassInstanceSize(klass) < static_cast<int32_t>(Tarmic::kBoundObjectSize))
+    TarmicScriptCache* cache = script->GetScriptCache();
+    cache->AddRef();
+    BindInstance(cache, existing, script->GetFullName());
+}
+
+void TarmicBehaviour::BindInstance(TarmicScriptCache* cache, ScriptingObjectPtr existing, const std::string& name)
+{
+    ScriptingClassPtr klass = cache != nullptr ? cache->GetClass() : nullptr;
+    if (klass == nullptr || ScriptingClassInstanceSize(klass) < static_cast<int32_t>(Tarmic::kBoundObjectSize))
     {
-        ErrorStringObject(Format("The script class %s cannot stand for a script behaviour.", ScriptingClassGetName(klass)), GetInstanceID());
+        if (klass != nullptr)
+            ErrorStringObject(Format("The script class %s cannot stand for a script behaviour.", ScriptingClassGetName(klass)), GetInstanceID());
+        if (cache != nullptr)
+            cache->Release();
         return;
     }
-    ScriptingObjectPtr instance = ScriptingObjectNew(klass);
+    ScriptingObjectPtr instance = existing != nullptr ? existing : ScriptingObjectNew(klass);
     if (instance == nullptr)
     {
-        WarningStringObject(Format("The script behaviour '%s' could not be instantiated!", script->GetFullName().c_str()), GetInstanceID());
+        WarningStringObject(Format("The script behaviour '%s' could not be instantiated!", name.c_str()), GetInstanceID());
+        cache->Release();
         return;
     }
-    m_ScriptCache = script->GetScriptCache();
-    m_ScriptCache->AddRef();
+    m_ScriptCache = cache;
     BindScriptingObject(instance, this);
-    ScriptingRunConstructor(instance);
+    if (existing == nullptr)
+        ScriptingRunConstructor(instance);
 }
 
 void TarmicBehaviour::SetScriptOnLoad(Object& behaviour, int32_t scriptInstanceID, Object* script)

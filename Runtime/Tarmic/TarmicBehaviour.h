@@ -57,6 +57,12 @@ public:
     // Binds a new script object of the script's class (its constructor run); none for a null
     // script, a class that is not a valid script or one too small to be bound.
     void SetScript(TarmicScript* script);
+    // Binds a script class, to the given script object (already constructed) or a new one: through
+    // the scripting manager's script asset of that class when there is one, else the class alone.
+    // A script asset whose type is not a behaviour, scriptable object or other valid script, or
+    // which has no compiled class, logs its error and the class is bound alone. Null class: the
+    // missing-script check only.
+    void SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing);
     TarmicScript* GetScript() const { return m_Script; }
     int32_t GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
     ScriptingObjectPtr GetInstance() const { return GetCachedScriptingObject(); }
@@ -112,7 +118,11 @@ public:
     static void RegisterFieldRenames();
 
 private:
-    void BindScript(TarmicScript* script);
+    void BindScript(TarmicScript* script, ScriptingObjectPtr existing);
+    // Binds through a cache the caller holds a reference to, which passes to the behaviour (or is
+    // released when the class cannot be bound). A new script object runs its constructor.
+    void BindInstance(TarmicScriptCache* cache, ScriptingObjectPtr existing, const std::string& name);
+    void WarnIfScriptMissing();
     void ReleaseScript();
     void UnlinkAllLists();
     void HookImageEffect(bool add);

@@ -1,6 +1,11 @@
 // The Application and SystemInfo wrappers and the script side of log forwarding.
 #include "Scripts/Engine/Application.h"
 
+#include <charconv>
+
+#include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/InternalCallTables.h"
 
@@ -47,6 +52,114 @@ namespace OrvixEngine
         if (!text.empty() && text.back() != ';')
             script = Tarmic::StringNewUTF8((text + ";").c_str());
         CallInternal<InternalCalls::Application_Internal_ExternalCall>(script);
+    }
+
+    namespace
+    {
+        std::string Quoted(const std::string& text)
+        {
+            std::string quoted = "\"";
+            for (char c : text)
+                switch (c)
+                {
+                    case '\\': quoted += "\\\\"; break;
+                    case '"': quoted += "\\\""; break;
+                    case '\n': quoted += "\\n"; break;
+                    case '\r': quoted += "\\r"; break;
+                    case '\t': quoted += "\\t"; break;
+                    default: quoted += c;
+                }
+            return quoted + "\"";
+        }
+
+        template<class T>
+        bool Is(TarmicObject* value)
+        {
+            return value->GetClass() == Tarmic::ClassOfValue<T>();
+        }
+
+        template<class T>
+        T Unboxed(TarmicObject* value)
+        {
+            return *static_cast<const T*>(Tarmic::ObjectUnbox(value));
+        }
+
+        // Shortest round-trip text, the same in every locale.
+        template<class T>
+        std::string FloatText(T number)
+        {
+            char buffer[64];
+            const auto result = std::to_chars(buffer, buffer + sizeof(buffer), number);
+            return std::string(buffer, result.ptr);
+        }
+
+        template<class F>
+        std::string ListText(int32_t count, F element)
+        {
+            std::string text = "[";
+            for (int32_t i = 0; i < count; ++i)
+                text += (i > 0 ? "," : "") + Application::ExternalCallArgument(element(i));
+            return text + "]";
+        }
+    }
+
+    std::string Application::ExternalCallArgument(TarmicObject* value)
+    {
+        if (value == nullptr)
+            return "null";
+        TarmicClass* klass = value->GetClass();
+        if (klass == Tarmic::ClassOfValue<TarmicString*>())
+            return Quoted(Tarmic::StringToUTF8(static_cast<TarmicString*>(value)));
+        if (Is<bool>(value))
+            return Unboxed<bool>(value) ? "true" : "false";
+        if (Is<char16_t>(value))
+        {
+            const char16_t c = Unboxed<char16_t>(value);
+            return Quoted(Tarmic::StringToUTF8(Tarmic::StringNewUTF16(reinterpret_cast<const uint16_t*>(&c), 1)));
+        }
+        if (Is<float>(value))
+            return FloatText(Unboxed<float>(value));
+        if (Is<double>(value))
+            return FloatText(Unboxed<double>(value));
+        if (Is<int32_t>(value))
+            return std::to_string(Unboxed<int32_t>(value));
+        if (Is<int64_t>(value))
+            return std::to_string(Unboxed<int64_t>(value));
+        if (Is<uint32_t>(value))
+            return std::to_string(Unboxed<uint32_t>(value));
+        if (Is<uint64_t>(value))
+            return std::to_string(Unboxed<uint64_t>(value));
+        if (Is<int16_t>(value))
+            return std::to_string(Unboxed<int16_t>(value));
+        if (Is<uint16_t>(value))
+            return std::to_string(Unboxed<uint16_t>(value));
+        if (Is<int8_t>(value))
+            return std::to_string(Unboxed<int8_t>(value));
+        if (Is<uint8_t>(value))
+            return std::to_string(Unboxed<uint8_t>(value));
+        if (klass->m_Rank == 1 && klass->m_ElementClass != nullptr && !klass->m_ElementClass->IsValueType())
+        {
+            Tarmic::Array<TarmicObject*>* array = static_cast<Tarmic::Array<TarmicObject*>*>(static_cast<TarmicArray*>(value));
+            return ListText(static_cast<int32_t>(array->Length()), [&](int32_t i) { return (*array)[static_cast<uint32_t>(i)]; });
+        }
+        if (Tarmic::ObjectIsInstanceOf(value, System::Collections::IList::Class()))
+        {
+            static const TarmicMethod* count = Tarmic::ClassGetMethodFromName(System::Collections::ICollection::Class(), "get_Count", 0);
+            static const TarmicMethod* item = Tarmic::ClassGetMethodFromName(System::Collections::IList::Class(), "get_Item", 1);
+            return ListText(Tarmic::CallVirtual<int32_t>(value, count), [&](int32_t i) { return Tarmic::CallVirtual<TarmicObject*>(value, item, i); });
+        }
+        static const TarmicMethod* toString = Tarmic::ClassGetMethodFromName(Tarmic::ClassOf<TarmicObject>(), "ToString", 0);
+        TarmicString* text = Tarmic::CallVirtual<TarmicString*>(value, toString);
+        return text != nullptr ? Tarmic::StringToUTF8(text) : std::string();
+    }
+
+    void Application::ExternalCall(TarmicString* functionName, Tarmic::Array<TarmicObject*>* args)
+    {
+        std::string text = (functionName != nullptr ? Tarmic::StringToUTF8(functionName) : std::string()) + "(";
+        for (uint32_t i = 0; args != nullptr && i < args->Length(); ++i)
+            text += (i > 0 ? "," : "") + ExternalCallArgument((*args)[i]);
+        text += ");";
+        CallInternal<InternalCalls::Application_Internal_ExternalCall>(Tarmic::StringNewUTF8(text.c_str()));
     }
 
     void Application::add_logMessageReceived(LogCallback* handler)

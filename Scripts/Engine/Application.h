@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
@@ -39,6 +40,7 @@ namespace OrvixEngine
         TARMIC_METHOD(set_targetFrameRate)
         TARMIC_METHOD(get_systemLanguage)
         TARMIC_METHOD(ExternalEval)
+        TARMIC_METHOD(ExternalCall)
         TARMIC_METHOD(add_logMessageReceived)
         TARMIC_METHOD(remove_logMessageReceived)
         TARMIC_METHOD(add_logMessageReceivedThreaded)
@@ -67,6 +69,11 @@ namespace OrvixEngine
         static int32_t get_systemLanguage();
         // Logs the text (ended by ";"); nothing is executed.
         static void ExternalEval(TarmicString* script);
+        // "name(arg,arg);" with each argument as a script literal: null, quoted and escaped strings
+        // and characters, numbers and booleans as invariant text, lists and reference arrays as
+        // "[a,b]", anything else as its ToString text.
+        static void ExternalCall(TarmicString* functionName, Tarmic::Array<TarmicObject*>* args);
+        static std::string ExternalCallArgument(TarmicObject* value);
 
         // The forwarder is installed by the first handler and stays when handlers are removed.
         static void add_logMessageReceived(LogCallback* handler);

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/NativeValueClasses.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/OrvixException.h"
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Random.h"
@@ -35,6 +36,8 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Behaviour)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TarmicBehaviour)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ScriptableObject)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextAsset)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Resources)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Vector2)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Vector3)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Vector4)

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/InternalCallBinding.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Engine/YieldInstructions.h"
@@ -321,6 +322,18 @@
     ROW(TarmicBehaviour_StopAllCoroutines, Instance, "OrvixEngine.TarmicBehaviour", "StopAllCoroutines", \
         BehaviourBindings::StopAllCoroutines, void, TarmicBehaviour*)
 
+#define ORVIX_RESOURCES_INTERNAL_CALLS(ROW) \
+    ROW(Resources_Load, Static, "OrvixEngine.Resources", "Load", ResourcesBindings::Load, Object*, TarmicString*, System::Type*) \
+    ROW(Resources_LoadAll, Static, "OrvixEngine.Resources", "LoadAll", ResourcesBindings::LoadAll, Tarmic::Array<Object*>*, TarmicString*, \
+        System::Type*) \
+    ROW(TextAsset_get_text, Instance, "OrvixEngine.TextAsset", "get_text", ResourcesBindings::GetText, TarmicString*, TextAsset*) \
+    ROW(ScriptableObject_Internal_CreateScriptableObject, Static, "OrvixEngine.ScriptableObject", "Internal_CreateScriptableObject", \
+        ResourcesBindings::CreateNativeForScript, void, ScriptableObject*) \
+    ROW(ScriptableObject_CreateInstance, Static, "OrvixEngine.ScriptableObject", "CreateInstance", ResourcesBindings::CreateInstance, \
+        ScriptableObject*, TarmicString*) \
+    ROW(ScriptableObject_CreateInstanceFromType, Static, "OrvixEngine.ScriptableObject", "CreateInstanceFromType", \
+        ResourcesBindings::CreateInstanceFromType, ScriptableObject*, System::Type*)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -346,7 +359,8 @@
     ORVIX_TRANSFORM_INTERNAL_CALLS(ROW) \
     ORVIX_RECTTRANSFORM_INTERNAL_CALLS(ROW) \
     ORVIX_BEHAVIOUR_INTERNAL_CALLS(ROW) \
-    ORVIX_TARMICBEHAVIOUR_INTERNAL_CALLS(ROW)
+    ORVIX_TARMICBEHAVIOUR_INTERNAL_CALLS(ROW) \
+    ORVIX_RESOURCES_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

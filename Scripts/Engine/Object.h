@@ -178,8 +178,23 @@ namespace OrvixEngine
         void StopAllCoroutines();
     };
 
+    // Script-defined data objects. The constructor binds a native object only when the object was
+    // made with new (warned): CreateInstance binds before the constructor runs.
     struct ScriptableObject : Object
     {
         TARMIC_CLASS(ScriptableObject, Object, "OrvixEngine", "ScriptableObject")
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD_OVERLOAD(CreateInstance, Tarmic::kMethodPublic, ScriptableObject* (*)(TarmicString*))
+        TARMIC_METHOD_OVERLOAD(CreateInstance, Tarmic::kMethodPublic, ScriptableObject* (*)(System::Type*))
+
+        void Construct();
+        // Null, with the error logged, when no script of that class name derives from ScriptableObject.
+        static ScriptableObject* CreateInstance(TarmicString* className);
+        static ScriptableObject* CreateInstance(System::Type* type);
+        template<class T>
+        static T* CreateInstance()
+        {
+            return CastTo<T>(CreateInstance(TypeOf<T>()));
+        }
     };
 }

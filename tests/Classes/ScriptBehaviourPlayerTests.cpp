@@ -23,6 +23,7 @@
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Platform/iOS/PlatformEntries.h"
@@ -42,6 +43,7 @@
 #include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "Platform/Tarmic/TarmicInternalCalls.h"
@@ -50,6 +52,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/PlayerPrefs.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Runtime/Tarmic/Coroutine.h"
@@ -1038,6 +1041,20 @@ namespace
         Check(native != nullptr && native->GetRefCount() == 1, "the finalizer let go of the dropped operation");
         ReleaseAsyncOperation(native);
         Check(OrvixEngine::Application::get_loadedLevel() == 1, "loadedLevel after the load: " + std::to_string(OrvixEngine::Application::get_loadedLevel()));
+
+        // ExternalCall writes its arguments as script literals.
+        s_Logged.clear();
+        auto box = [](auto value) { return Tarmic::ValueBox(Tarmic::ClassOfValue<decltype(value)>(), &value); };
+        Tarmic::Array<TarmicObject*>* inner = Tarmic::Array<TarmicObject*>::New(2);
+        (*inner)[0] = box(int32_t{ 1 });
+        (*inner)[1] = Tarmic::StringNewUTF8("s");
+        Tarmic::Array<TarmicObject*>* arguments = Tarmic::Array<TarmicObject*>::New(7);
+        TarmicObject* values[] = { nullptr, Tarmic::StringNewUTF8("a\"b\n"), box(int32_t{ -3 }), box(2.5f), box(true), box(u'"'), inner };
+        for (uint32_t i = 0; i < 7; ++i)
+            (*arguments)[i] = values[i];
+        OrvixEngine::Application::ExternalCall(Tarmic::StringNewUTF8("f"), arguments);
+        Check(!s_Logged.empty() && s_Logged[0] == "main Log External Call: f(null,\"a\\\"b\\n\",-3,2.5,true,\"\\\"\",[1,\"s\"]);",
+            "ExternalCall:\n" + Joined(s_Logged));
         player.Quit();
         EndChild();
     }
@@ -1045,6 +1062,116 @@ namespace
     TEST_F(ScriptBehaviourPlayer, ApplicationForwardsLogsAndLoadsLevels)
     {
         EXPECT_EXIT(ApplicationScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- resources and scriptable objects ----
+
+    TextAsset* NewTextAsset(const std::string& text)
+    {
+        TextAsset* asset = static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateNormal));
+        asset->SetScriptText(text);
+        asset->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return asset;
+    }
+
+    TarmicString* Text(const char* text)
+    {
+        return Tarmic::StringNewUTF8(text);
+    }
+
+    std::string Raised(TarmicObject* exception)
+    {
+        return exception != nullptr ? Tarmic::ExceptionToText(exception) : "nothing";
+    }
+
+    void ResourcesScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        // The table keys paths lower-cased, as the build stores them.
+        ResourceManager& resources = GetResourceManager();
+        TextAsset* level = NewTextAsset(std::string("level one\0after the zero", 25));
+        GameObject* box = Find("/Box");
+        resources.AddResource("levels/level1", PPtr<Object>(level));
+        resources.AddResource("prefabs/box", PPtr<Object>(box));
+        for (const char* path : { "ui", "ui/a", "uix/a" })
+            resources.AddResource(path, PPtr<Object>(NewTextAsset(path)));
+
+        using OrvixEngine::Resources;
+        OrvixEngine::TextAsset* found = Resources::Load<OrvixEngine::TextAsset>(Text("Levels/Level1"));
+        Check(found != nullptr && found->m_CachedPtr == level, "Load ignores the path's case");
+        Check(found != nullptr && Tarmic::StringToUTF8(found->GetText()) == "level one", "the text ends at its first zero byte");
+        Check(Resources::Load(Text("levels/level2")) == nullptr, "a path not in the table gives null");
+        Fixtures::ApiUser* user = Resources::Load<Fixtures::ApiUser>(Text("Prefabs/Box"));
+        Check(user != nullptr && user->m_CachedPtr == BehaviourOf(box), "a game object's path gives its component of the type");
+        Check(Resources::Load(Text("prefabs/box")) != nullptr && Resources::Load(Text("prefabs/box"))->m_CachedPtr == box,
+            "the general type gives the game object itself");
+
+        auto names = [](Tarmic::Array<OrvixEngine::TextAsset*>* assets) {
+            std::vector<std::string> texts;
+            for (uint32_t i = 0; assets != nullptr && i < assets->Length(); ++i)
+                texts.push_back(Tarmic::StringToUTF8((*assets)[i]->GetText()));
+            return texts;
+        };
+        Check(names(Resources::LoadAll<OrvixEngine::TextAsset>(Text("UI"))) == std::vector<std::string>{ "ui", "ui/a" }, "LoadAll of a folder");
+        Check(names(Resources::LoadAll<OrvixEngine::TextAsset>(Text("ui/"))) == std::vector<std::string>{ "ui/a" }, "LoadAll of a folder with its slash");
+        Check(names(Resources::LoadAll<OrvixEngine::TextAsset>(Text(""))) == std::vector<std::string>{ "level one", "ui", "ui/a", "uix/a" },
+            "LoadAll of everything, in path order");
+        Check(Raised(Tarmic::CatchAtBoundary([] { Resources::LoadAll(nullptr, OrvixEngine::TypeOf<OrvixEngine::Object>()); }))
+                  .find("ArgumentException: Input path is null.") != std::string::npos,
+            "LoadAll of a null path");
+        Check(Raised(Tarmic::CatchAtBoundary([] { Resources::Load(Text("ui"), nullptr); })).find("NullReferenceException: (null)") != std::string::npos,
+            "Load with a null type");
+
+        // Creation by name: the three errors, then a scriptable object of a registered script.
+        TarmicScript* settingsScript = CreateTarmicScriptForClass(Fixtures::Settings::Class());
+        GetScriptingManager().RegisterScript(*settingsScript);
+        using OrvixEngine::ScriptableObject;
+        {
+            LogCapture log;
+            Check(ScriptableObject::CreateInstance(Text("Nowhere")) == nullptr &&
+                    log.Contains("Instance of Nowhere couldn't be created because there is no script with that name."),
+                "CreateInstance of an unknown name");
+            Check(ScriptableObject::CreateInstance(Text("ApiUser")) == nullptr &&
+                    log.Contains("Instance of ApiUser couldn't be created. The the script class needs to derive from ScriptableObject."),
+                "CreateInstance of a behaviour name");
+            log.Clear();
+            Check(ScriptableObject::CreateInstance(OrvixEngine::TypeOf<Fixtures::ApiUser>()) == nullptr &&
+                    log.Contains("Instance of ApiUser couldn't be created. The the script class needs to derive from ScriptableObject."),
+                "CreateInstance of a behaviour type is refused");
+        }
+        TakeTrace();
+        for (ScriptableObject* made : { ScriptableObject::CreateInstance(Text("Settings")), static_cast<ScriptableObject*>(ScriptableObject::CreateInstance<Fixtures::Settings>()) })
+        {
+            TarmicBehaviour* native = made != nullptr ? dynamic_cast<TarmicBehaviour*>(static_cast<Object*>(made->m_CachedPtr)) : nullptr;
+            Check(native != nullptr && native->GetGameObjectPtr() == nullptr && native->GetScript() == settingsScript &&
+                    made->m_InstanceID == native->GetInstanceID() && made->GetClass() == Fixtures::Settings::Class(),
+                "CreateInstance makes a bound record of the script");
+        }
+        Check(TakeTrace() == std::vector<std::string>{ "Settings Awake", "Settings Awake" }, "each created object woke once");
+
+        // new: warned, then bound to the very object it constructs.
+        LogCapture log;
+        TarmicObject* made = Tarmic::ObjectNew(Fixtures::Settings::Class());
+        TarmicObject* exception = nullptr;
+        Tarmic::RuntimeObjectInit(made, &exception);
+        Object* native = static_cast<Object*>(GetCachedNativePtr(ToScriptingObject(made)));
+        Check(exception == nullptr && native != nullptr && GetOrCreateScriptingObject(native) == ToScriptingObject(made), "new binds the object it made");
+        Check(log.Contains("Fixtures.Settings must be instantiated using the ScriptableObject.CreateInstance method instead of new Settings."),
+            "new logs the warning");
+        Check(TakeTrace() == std::vector<std::string>{ "Settings Awake" }, "the object made by new woke");
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, ScriptsLoadResourcesAndCreateScriptableObjects)
+    {
+        EXPECT_EXIT(ResourcesScenario(), testing::ExitedWithCode(0), "");
     }
 
     // An exception nothing catches on the main thread ends the process with status 1 once the

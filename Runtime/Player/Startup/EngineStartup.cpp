@@ -23,6 +23,7 @@
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Player/Resources/ScriptResourceTable.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/StartupState.h"
@@ -139,6 +140,7 @@ void InitEngineOnLaunch(const char* bundlePath)
     services.isDebugBuild = []() { return GetBuildSettings().isDebugBuild; };
     services.syncPreferences = &PlayerPrefs::Sync;
     services.setTargetFrameRate = &SetTargetFrameRate;
+    FillScriptResourceServices(services);
     SetScriptAPIPlayerServices(services);
     if (InitializeScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr) == 0)
     {

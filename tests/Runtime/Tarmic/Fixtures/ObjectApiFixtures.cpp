@@ -104,6 +104,11 @@ namespace Fixtures
         Trace().push_back("Clickable OnMouseDown");
     }
 
+    void Settings::Awake()
+    {
+        Trace().push_back("Settings Awake");
+    }
+
     void ApiUser::Cloning()
     {
         Object* copy = Object::Instantiate(static_cast<Object*>(gameObject()));
@@ -323,6 +328,7 @@ namespace Fixtures
     }
 
     TARMIC_REGISTER_CLASS(kImageName, Needed)
+    TARMIC_REGISTER_CLASS(kImageName, Settings)
     TARMIC_REGISTER_CLASS(kImageName, Needer)
     TARMIC_REGISTER_CLASS(kImageName, Between)
     TARMIC_REGISTER_CLASS(kImageName, DeepNeeder)

@@ -51,6 +51,17 @@ namespace Fixtures
         void OnMouseDown();
     };
 
+    // A script data object; its constructor chains to the base one, as compiled scripts do.
+    struct Settings : OrvixEngine::ScriptableObject
+    {
+        TARMIC_CLASS(Settings, OrvixEngine::ScriptableObject, "Fixtures", "Settings")
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD(Awake)
+
+        void Construct() { OrvixEngine::ScriptableObject::Construct(); }
+        void Awake();
+    };
+
     // On "Box" in the level.
     struct ApiUser : OrvixEngine::TarmicBehaviour
     {
