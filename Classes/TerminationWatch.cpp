@@ -38,8 +38,8 @@ namespace
         _exit(128 + signalNumber);
     }
 
-    // True when the shell took the request within the grace period; a second signal meanwhile ends
-    // the process at once.
+    // True when the shell took the request within the grace period, or had already finished (a quick
+    // shut-down can end before the first look); a second signal meanwhile ends the process at once.
     bool WaitForShutdownToBegin(const sigset_t& set)
     {
         timespec deadline;
@@ -56,7 +56,7 @@ namespace
             {
                 std::lock_guard<std::mutex> lock(s_ShellLock);
                 if (s_Shell == nullptr || s_Shell->IsTerminating())
-                    return s_Shell != nullptr;
+                    return true;
             }
             timespec now;
             clock_gettime(CLOCK_MONOTONIC, &now);
