@@ -172,12 +172,12 @@ namespace mtl
 
     CommandBuffer* CommandQueue::GetCommandBuffer()
     {
-        return Autorelease(new CommandBuffer(m_Device));
+        return Autorelease(new CommandBuffer());
     }
 
     // ---- render encoder ----
 
-    RenderCommandEncoder::RenderCommandEncoder(CommandBuffer* owner, const RenderPassDescriptor& pass) : m_Owner(owner)
+    RenderCommandEncoder::RenderCommandEncoder(const RenderPassDescriptor& pass)
     {
         for (uint32_t i = 0; i < kMaxColorAttachments; ++i)
         {
@@ -618,7 +618,7 @@ namespace mtl
             ReportValidationError("renderCommandEncoderWithDescriptor: the previous encoder was not ended");
             return nullptr;
         }
-        RenderCommandEncoder* encoder = new RenderCommandEncoder(this, *pass);
+        RenderCommandEncoder* encoder = new RenderCommandEncoder(*pass);
         m_RenderEncoders.push_back(Retain(encoder));
         return Autorelease(encoder);
     }
@@ -632,7 +632,7 @@ namespace mtl
             ReportValidationError("blitCommandEncoder: the previous encoder was not ended");
             return nullptr;
         }
-        BlitCommandEncoder* encoder = new BlitCommandEncoder(this);
+        BlitCommandEncoder* encoder = new BlitCommandEncoder();
         m_BlitEncoders.push_back(Retain(encoder));
         return Autorelease(encoder);
     }

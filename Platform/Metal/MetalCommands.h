@@ -74,7 +74,7 @@ namespace mtl
     class RenderCommandEncoder : public Object
     {
     public:
-        RenderCommandEncoder(CommandBuffer* owner, const RenderPassDescriptor& pass);
+        explicit RenderCommandEncoder(const RenderPassDescriptor& pass);
         ~RenderCommandEncoder() override;
 
         void SetRenderPipelineState(RenderPipelineState* state);
@@ -115,7 +115,6 @@ namespace mtl
         bool ValidateDraw(const char* call);
         void RecordDraw(DrawRecord& draw);
 
-        CommandBuffer* m_Owner;
         bool m_Ended = false;
         RenderState m_State;
         std::vector<std::string> m_Commands;
@@ -136,7 +135,7 @@ namespace mtl
     class BlitCommandEncoder : public Object
     {
     public:
-        explicit BlitCommandEncoder(CommandBuffer* owner) : m_Owner(owner) {}
+        BlitCommandEncoder() = default;
         void CopyFromTexture(Texture* source, uint32_t sourceSlice, uint32_t sourceLevel, const Origin& sourceOrigin, const Size& sourceSize,
             Texture* destination, uint32_t destinationSlice, uint32_t destinationLevel, const Origin& destinationOrigin);
         // Box-filters each level from the one above it.
@@ -147,7 +146,6 @@ namespace mtl
 
     private:
         bool Usable(const char* call);
-        CommandBuffer* m_Owner;
         bool m_Ended = false;
         std::vector<std::string> m_Commands;
     };
@@ -158,7 +156,7 @@ namespace mtl
     {
     public:
         typedef std::function<void(CommandBuffer*)> Handler;
-        explicit CommandBuffer(Device* device) : m_Device(device) {}
+        CommandBuffer() = default;
         ~CommandBuffer() override;
 
         // Autoreleased encoders; null (a validation error) after commit or while another encoder
@@ -183,7 +181,6 @@ namespace mtl
     private:
         bool Usable(const char* call);
 
-        Device* m_Device;
         std::atomic<int32_t> m_Status{kStatusNotEnqueued};
         uint64_t m_CommitIndex = 0;
         std::vector<Handler> m_Handlers;
