@@ -10,6 +10,7 @@
 #include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettingsTransfer.h"
 #include "Runtime/Serialize/Transfer/FieldRenames.h"
@@ -206,14 +207,16 @@ Physics2DSettings* GetPhysics2DSettingsPtr()
 
 namespace
 {
-    void RegisterSettingsClass(ClassRegistry& registry)
+    template<class T>
+    void RegisterClassOf(ClassRegistry& registry)
     {
-        RegisterObjectClass<Physics2DSettings>(registry);
+        RegisterObjectClass<T>(registry);
     }
 }
 
 void RegisterPhysics2DClasses(ClassRegistry& registry)
 {
     SetStaticModuleHooks(kPhysics2DModule, StaticModuleHooks{ &InstallPhysics2DManager, &RemovePhysics2DManager });
-    registry.RegisterClassCallback(Physics2DSettings::kClassID, &RegisterSettingsClass, &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
+    registry.RegisterClassCallback(Physics2DSettings::kClassID, &RegisterClassOf<Physics2DSettings>, &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
+    registry.RegisterClassCallback(Collider2D::kClassID, &RegisterClassOf<Collider2D>, &Collider2D::InitializeClass, nullptr, nullptr);
 }

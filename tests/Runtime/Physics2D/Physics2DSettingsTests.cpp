@@ -11,7 +11,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DSettingsTransfer.h"
-#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
+#include "tests/Runtime/Physics/PhysicsTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 
@@ -59,14 +59,7 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
-            EnsureEngineClassesRegistered();
-            ClassRegistry& registry = ClassRegistry::Get();
-            if (registry.GetClassInfo(Physics2DSettings::kClassID) == nullptr)
-            {
-                RegisterPhysics2DClasses(registry);
-                registry.BuildClassTables();
-                GetManagerContext().Initialize();
-            }
+            EnsurePhysicsTestEnvironment();
         }
         void SetUp() override { Physics2DSettings::InitializeClass(); }
         void TearDown() override { Physics2DSettings::CleanupClass(); }
