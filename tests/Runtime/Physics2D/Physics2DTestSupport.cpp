@@ -18,7 +18,6 @@ void RegisterPhysics2DTestEnvironment()
     registry.BuildClassTables();
     EnsureTestClassRegistered<Rigidbody2D>();
     EnsureTestClassRegistered<TestBoxCollider2D>();
-    Collider2D::InitializeClass();
 }
 
 void Physics2DWorldTest::SetUpTestSuite()

@@ -39,8 +39,8 @@ public:
     bool m_IsTrigger = false;
 };
 
-// The 2D classes, the test classes and the recorder's 2D messages; part of the physics test
-// environment.
+// The 2D classes and the test classes; part of the physics test environment, which also
+// registers the collider base's message handlers.
 void RegisterPhysics2DTestEnvironment();
 
 class Physics2DWorldTest : public testing::Test
