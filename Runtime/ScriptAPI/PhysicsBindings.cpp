@@ -2,6 +2,7 @@
 // the hit records replaced by their script objects.
 #include "Runtime/ScriptAPI/PhysicsBindings.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -11,17 +12,20 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/ContactListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/ScriptValueLayouts.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/ScriptBehaviourModules.h"
 
 // The hit records cross bit for bit: the same fields at the same offsets, the collider reference
 // last. Their sizes follow the pointer size (44 and 36 bytes with 32-bit references).
 static_assert(sizeof(OrvixEngine::RaycastHit) == sizeof(::RaycastHit) && offsetof(OrvixEngine::RaycastHit, m_Collider) == offsetof(::RaycastHit, collider));
 static_assert(offsetof(OrvixEngine::RaycastHit, m_Distance) == offsetof(::RaycastHit, distance) && offsetof(OrvixEngine::RaycastHit, m_UV) == offsetof(::RaycastHit, u));
 static_assert(sizeof(OrvixEngine::RaycastHit2D) == sizeof(::RaycastHit2D) && offsetof(OrvixEngine::RaycastHit2D, m_Collider) == offsetof(::RaycastHit2D, collider));
+static_assert(sizeof(OrvixEngine::ContactPoint2D) == 16 + 2 * sizeof(void*));
 static_assert(offsetof(OrvixEngine::RaycastHit2D, m_Fraction) == offsetof(::RaycastHit2D, fraction) && sizeof(OrvixEngine::RaycastHit2D) == 32 + sizeof(void*));
 
 namespace
@@ -164,5 +168,40 @@ namespace PhysicsBindings
     {
         ::Rigidbody2D* body = ScriptingObjectToNative<::Collider2D>(self)->GetAttachedRigidbody();
         return body != nullptr ? ScriptObjectOf<OrvixEngine::Rigidbody2D>(body) : nullptr;
+    }
+
+    OrvixEngine::Collision2D* CreateCollision2DObject(const ContactRecord2D& record)
+    {
+        const bool swapped = record.swapped;
+        ::Rigidbody2D* body = swapped ? record.rigidbodyB : record.rigidbodyA;
+        ::Collider2D* collider = swapped ? record.colliderB : record.colliderA;
+        ::Collider2D* other = swapped ? record.colliderA : record.colliderB;
+        const float sign = swapped ? -1.0f : 1.0f;
+        OrvixEngine::Collider2D* colliderScript = collider != nullptr ? ScriptObjectOf<OrvixEngine::Collider2D>(collider) : nullptr;
+        OrvixEngine::Collider2D* otherScript = other != nullptr ? ScriptObjectOf<OrvixEngine::Collider2D>(other) : nullptr;
+        const int32_t count = std::clamp(record.pointCount, 0, 2);
+        Tarmic::Array<OrvixEngine::ContactPoint2D>* contacts = Tarmic::Array<OrvixEngine::ContactPoint2D>::New(static_cast<uint32_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            OrvixEngine::ContactPoint2D& point = (*contacts)[static_cast<uint32_t>(i)];
+            point.m_Point = OrvixEngine::Vector2{ record.points[i].x, record.points[i].y };
+            point.m_Normal = OrvixEngine::Vector2{ record.normal.x * sign, record.normal.y * sign };
+            point.m_Collider = colliderScript;
+            point.m_OtherCollider = otherScript;
+        }
+        auto* collision = static_cast<OrvixEngine::Collision2D*>(static_cast<TarmicObject*>(ScriptingObjectNew(OrvixEngine::Collision2D::Class())));
+        collision->m_Rigidbody = body != nullptr ? ScriptObjectOf<OrvixEngine::Rigidbody2D>(body) : nullptr;
+        collision->m_Collider = colliderScript;
+        collision->m_Contacts = contacts;
+        collision->m_RelativeVelocity = OrvixEngine::Vector2{ record.relativeVelocity.x * sign, record.relativeVelocity.y * sign };
+        collision->m_Enabled = record.enabled;
+        return collision;
+    }
+
+    void InstallCollision2DConverter()
+    {
+        GetScriptBehaviourModules().convertCollision2D = [](const void* collision) -> ScriptingObjectPtr {
+            return ToScriptingObject(CreateCollision2DObject(*static_cast<const ContactRecord2D*>(collision)));
+        };
     }
 }

@@ -5,8 +5,16 @@
 
 #include "Scripts/Engine/Physics.h"
 
+struct ContactRecord2D;
+
 namespace PhysicsBindings
 {
+    // The script Collision2D of a 2D collision message; while the record's swapped flag is set it
+    // describes side B as side A sees it (values negated).
+    OrvixEngine::Collision2D* CreateCollision2DObject(const ContactRecord2D& record);
+    // Installs the converter the script behaviours use for 2D collision messages.
+    void InstallCollision2DConverter();
+
     void GetGravity(OrvixEngine::Vector3& gravity);
     Tarmic::Array<OrvixEngine::RaycastHit>* RaycastAll(OrvixEngine::Vector3& origin, OrvixEngine::Vector3& direction, float maxDistance, int32_t layerMask, OrvixEngine::QueryTriggerInteraction interaction);
     Tarmic::Array<OrvixEngine::Collider*>* OverlapSphere(OrvixEngine::Vector3& centre, float radius, int32_t layerMask, OrvixEngine::QueryTriggerInteraction interaction);

@@ -43,6 +43,7 @@ void RegisterScriptAPIInternalCalls()
     for (const StubRow& row : kStubs)
         row.stub();
     TransformBindings::InstallReapplyDrivenPropertiesHook();
+    PhysicsBindings::InstallCollision2DConverter();
 }
 
 size_t GetScriptAPIInternalCallCount()

@@ -102,5 +102,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Physics)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Rigidbody2D)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collider2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ContactPoint2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collision2D)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Physics2D)
 }

@@ -118,6 +118,28 @@ namespace OrvixEngine
         Rigidbody2D* get_attachedRigidbody();
     };
 
+    // One contact point of a 2D collision: 24 bytes where references are 32 bits.
+    struct ContactPoint2D
+    {
+        TARMIC_STRUCT(ContactPoint2D, "OrvixEngine", "ContactPoint2D")
+        TARMIC_FIELD(Vector2, m_Point, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Vector2, m_Normal, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Collider2D*, m_Collider, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Collider2D*, m_OtherCollider, Tarmic::kFieldPrivate)
+    };
+
+    // What a 2D collision message carries, as seen from its receiver: the other side's body and
+    // collider, the contact points, the relative velocity and whether the contact is enabled.
+    struct Collision2D : TarmicObject
+    {
+        TARMIC_CLASS(Collision2D, TarmicObject, "OrvixEngine", "Collision2D")
+        TARMIC_FIELD(Rigidbody2D*, m_Rigidbody, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Collider2D*, m_Collider, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Tarmic::Array<ContactPoint2D>*, m_Contacts, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Vector2, m_RelativeVelocity, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_Enabled, Tarmic::kFieldPrivate)
+    };
+
     struct Physics2D : TarmicObject
     {
         TARMIC_CLASS(Physics2D, TarmicObject, "OrvixEngine", "Physics2D", Tarmic::kTypeSealed)

@@ -1,6 +1,6 @@
 // The physics script API from script code: the direction checks, hits whose collider is the
 // script object, empty arrays for misses, the null-reference failure of a destroyed body, and the
-// 2D casts with their zeroed miss and depth range.
+// 2D casts with their zeroed miss and depth range, and the Collision2D of a 2D collision message.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,7 +8,10 @@
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Physics2D/ContactListener2D.h"
+#include "Runtime/ScriptAPI/PhysicsBindings.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Scripts/Engine/Physics.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
@@ -137,4 +140,41 @@ TEST_F(Physics2DScriptTest, TwoDimensionalCastsGiveZerosOnAMissAndSearchEveryDep
     EXPECT_EQ(hit.get_rigidbody(), ScriptOf<OrvixEngine::Rigidbody2D>(body));
     EXPECT_EQ(OrvixEngine::Physics2D::Raycast(Vector2{ 0, 0 }, Vector2{ 1, 0 }, 10.0f, -1, 0.0f, 1.0f).get_collider(), nullptr);
     EXPECT_EQ(OrvixEngine::Physics2D::RaycastAll(Vector2{ 0, 0 }, Vector2{ 1, 0 }, kInfinity, -1)->m_Length, 1u);
+}
+
+TEST_F(Physics2DScriptTest, CollisionObjectDescribesTheOtherSideAsTheReceiverSeesIt)
+{
+    GameObject& a = Make("a", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& bodyA = AddBody(a, kBody2DKinematic);
+    TestBoxCollider2D& colliderA = AddBox(a);
+    GameObject& b = Make("b", Vector3f(5.0f, 0.0f, 0.0f));
+    TestBoxCollider2D& colliderB = AddBox(b);
+    ContactRecord2D record;
+    record.rigidbodyA = &bodyA;
+    record.colliderA = &colliderA;
+    record.colliderB = &colliderB;
+    record.pointCount = 2;
+    record.normal = Vector2f(0.0f, 1.0f);
+    record.points[1] = Vector2f(3.0f, 4.0f);
+    record.relativeVelocity = Vector2f(1.0f, 2.0f);
+    record.enabled = true;
+
+    // Sent to side A (swapped): B's collider, no body, values pointing from B towards A.
+    record.swapped = true;
+    ASSERT_NE(GetScriptBehaviourModules().convertCollision2D, nullptr);
+    auto* toA = static_cast<OrvixEngine::Collision2D*>(static_cast<TarmicObject*>(GetScriptBehaviourModules().convertCollision2D(&record)));
+    EXPECT_EQ(toA->m_Collider, ScriptOf<OrvixEngine::Collider2D>(colliderB));
+    EXPECT_EQ(toA->m_Rigidbody, nullptr);
+    EXPECT_EQ(toA->m_RelativeVelocity.y, -2.0f);
+    EXPECT_TRUE(toA->m_Enabled);
+    ASSERT_EQ(toA->m_Contacts->m_Length, 2u);
+    EXPECT_EQ((*toA->m_Contacts)[0].m_Normal.y, -1.0f);
+    EXPECT_EQ((*toA->m_Contacts)[1].m_Point.y, 4.0f);
+    EXPECT_EQ((*toA->m_Contacts)[1].m_OtherCollider, ScriptOf<OrvixEngine::Collider2D>(colliderA));
+
+    record.swapped = false;
+    OrvixEngine::Collision2D* toB = PhysicsBindings::CreateCollision2DObject(record);
+    EXPECT_EQ(toB->m_Rigidbody, ScriptOf<OrvixEngine::Rigidbody2D>(bodyA));
+    EXPECT_EQ(toB->m_Collider, ScriptOf<OrvixEngine::Collider2D>(colliderA));
+    EXPECT_EQ((*toB->m_Contacts)[0].m_Normal.y, 1.0f);
 }
