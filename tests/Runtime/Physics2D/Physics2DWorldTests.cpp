@@ -1,6 +1,7 @@
 // Tests of the 2D world with the test-only rigid body and box collider: the contact messages with
 // their order, sides and stops; the pair table; ray casts and the 3D ray test; the mass override
-// and the freeze joints; the pose write-back with its twist rule and a non-finite pose.
+// and the freeze joints; the pose write-back with its twist rule and a non-finite pose; gravity
+// loaded into the world.
 #include <cmath>
 #include <limits>
 
@@ -346,4 +347,21 @@ TEST(ColliderPairTableTest, GrowsShrinksAndFindsEveryLiveKey)
     EXPECT_TRUE(inserted);
     EXPECT_EQ(table.GetSlotCount(), 128u);
     EXPECT_EQ(HashColliderPair(0, 0), ((0x7ED55D16u ^ (0x7ED55D16u >> 19) ^ 0xC761C23Cu) * 33u + 0xE9F8CC1Du) ^ ((0x7ED55D16u ^ (0x7ED55D16u >> 19) ^ 0xC761C23Cu) * 0x4200u + 0xACCF6200u));
+}
+
+TEST_F(Physics2DWorldTest, LoadedGravityWakesDynamicBodiesOnlyWhenNotZero)
+{
+    GameObject& ground = Make("ground", Vector3f(0.0f, 0.0f, 0.0f));
+    AddBox(ground, { { Vector2f(10.0f, 1.0f), Vector2f(0.0f, 0.0f) } });
+    GameObject& box = Make("box", Vector3f(0.0f, 1.0f, 0.0f));
+    Rigidbody2D& body = AddBody(box);
+    AddBox(box);
+    Step(60);
+    ASSERT_TRUE(body.IsSleeping());
+    m_Settings->SetGravity(Vector2f(0.0f, 0.0f));
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(body.IsSleeping());
+    m_Settings->SetGravity(Vector2f(1.0f, -9.81f));
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(body.IsSleeping());
 }
