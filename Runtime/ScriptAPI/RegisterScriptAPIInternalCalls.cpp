@@ -12,6 +12,7 @@
 #include "Runtime/ScriptAPI/LayerBindings.h"
 #include "Runtime/ScriptAPI/MathBindings.h"
 #include "Runtime/ScriptAPI/ObjectBindings.h"
+#include "Runtime/ScriptAPI/PhysicsBindings.h"
 #include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
 #include "Runtime/ScriptAPI/RandomBindings.h"
 #include "Runtime/ScriptAPI/ResourcesBindings.h"
@@ -43,6 +44,7 @@ void RegisterScriptAPIInternalCalls()
     for (const StubRow& row : kStubs)
         row.stub();
     TransformBindings::InstallReapplyDrivenPropertiesHook();
+    PhysicsBindings::InstallCollision2DConverter();
 }
 
 size_t GetScriptAPIInternalCallCount()

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/OrvixException.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -99,4 +100,14 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyle)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collider)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Rigidbody)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Physics)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Rigidbody2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collider2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ContactPoint2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collision2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Physics2D)
 }

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/InternalCallBinding.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
@@ -334,6 +335,30 @@
     ROW(ScriptableObject_CreateInstanceFromType, Static, "OrvixEngine.ScriptableObject", "CreateInstanceFromType", \
         ResourcesBindings::CreateInstanceFromType, ScriptableObject*, System::Type*)
 
+#define ORVIX_PHYSICS_INTERNAL_CALLS(ROW) \
+    ROW(Physics_get_gravity, Static, "OrvixEngine.Physics", "INTERNAL_get_gravity", PhysicsBindings::GetGravity, void, Vector3&) \
+    ROW(Physics_RaycastAll, Static, "OrvixEngine.Physics", "INTERNAL_CALL_RaycastAll", PhysicsBindings::RaycastAll, \
+        Tarmic::Array<RaycastHit>*, Vector3&, Vector3&, float, int32_t, QueryTriggerInteraction) \
+    ROW(Physics_OverlapSphere, Static, "OrvixEngine.Physics", "INTERNAL_CALL_OverlapSphere", PhysicsBindings::OverlapSphere, \
+        Tarmic::Array<Collider*>*, Vector3&, float, int32_t, QueryTriggerInteraction) \
+    ROW(Physics_Internal_Raycast, Static, "OrvixEngine.Physics", "INTERNAL_CALL_Internal_Raycast", PhysicsBindings::Raycast, bool, \
+        Vector3&, Vector3&, RaycastHit&, float, int32_t, QueryTriggerInteraction) \
+    ROW(Rigidbody_MovePosition, Static, "OrvixEngine.Rigidbody", "INTERNAL_CALL_MovePosition", PhysicsBindings::MovePosition, void, \
+        Rigidbody*, Vector3&) \
+    ROW(Rigidbody_MoveRotation, Static, "OrvixEngine.Rigidbody", "INTERNAL_CALL_MoveRotation", PhysicsBindings::MoveRotation, void, \
+        Rigidbody*, Quaternion&) \
+    ROW(Collider_set_enabled, Instance, "OrvixEngine.Collider", "set_enabled", PhysicsBindings::ColliderSetEnabled, void, Collider*, bool) \
+    ROW(Collider_Internal_Raycast, Static, "OrvixEngine.Collider", "INTERNAL_CALL_Internal_Raycast", PhysicsBindings::ColliderRaycast, \
+        bool, Collider*, Ray&, RaycastHit&, float)
+
+#define ORVIX_PHYSICS2D_INTERNAL_CALLS(ROW) \
+    ROW(Physics2D_Internal_Raycast, Static, "OrvixEngine.Physics2D", "INTERNAL_CALL_Internal_Raycast", PhysicsBindings::Raycast2D, void, \
+        Vector2&, Vector2&, float, int32_t, float, float, RaycastHit2D&) \
+    ROW(Physics2D_RaycastAll, Static, "OrvixEngine.Physics2D", "INTERNAL_CALL_RaycastAll", PhysicsBindings::RaycastAll2D, \
+        Tarmic::Array<RaycastHit2D>*, Vector2&, Vector2&, float, int32_t, float, float) \
+    ROW(Collider2D_get_attachedRigidbody, Instance, "OrvixEngine.Collider2D", "get_attachedRigidbody", \
+        PhysicsBindings::Collider2DGetAttachedRigidbody, Rigidbody2D*, Collider2D*)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -360,7 +385,9 @@
     ORVIX_RECTTRANSFORM_INTERNAL_CALLS(ROW) \
     ORVIX_BEHAVIOUR_INTERNAL_CALLS(ROW) \
     ORVIX_TARMICBEHAVIOUR_INTERNAL_CALLS(ROW) \
-    ORVIX_RESOURCES_INTERNAL_CALLS(ROW)
+    ORVIX_RESOURCES_INTERNAL_CALLS(ROW) \
+    ORVIX_PHYSICS_INTERNAL_CALLS(ROW) \
+    ORVIX_PHYSICS2D_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

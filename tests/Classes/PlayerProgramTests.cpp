@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
@@ -155,6 +156,13 @@ namespace
         RegisterEngineClassesForTools();
         const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
         EXPECT_NE(std::find(classIDs.begin(), classIDs.end(), AudioManager::kClassID), classIDs.end());
+    }
+
+    TEST(PlayerProgramTest, TheDefaultDataCarriesThe2DPhysicsSettings)
+    {
+        RegisterEngineClassesForTools();
+        const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
+        EXPECT_NE(std::find(classIDs.begin(), classIDs.end(), Physics2DSettings::kClassID), classIDs.end());
     }
 
     TEST(PlayerProgramTest, ATerminationSignalShutsThePlayerDownWithTheTerminateEvent)

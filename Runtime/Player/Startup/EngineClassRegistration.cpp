@@ -8,6 +8,7 @@
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
@@ -31,5 +32,6 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterDirectorPlayerClass(registry);
     RegisterAudioClasses(registry);
     RegisterPhysicsClasses(registry);
+    RegisterPhysics2DClasses(registry);
     RegisterMeshClasses(registry);
 }

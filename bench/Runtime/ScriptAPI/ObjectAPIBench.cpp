@@ -1,7 +1,8 @@
 // The script API's hot getters beside the native calls they wrap: GetComponent<T> of a script
 // class placed last among 2 to 20 components (the transform first) beside the native FindComponent of the same class,
 // with the collector bytes each call allocates, and the world-position getter at depth 1, 8 and 32
-// beside Transform::GetPosition.
+// beside Transform::GetPosition, and a resolved Physics.Raycast that hits a box beside
+// PhysicsManager::Raycast called directly.
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
@@ -17,12 +18,16 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Transform.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
@@ -154,3 +159,49 @@ BENCHMARK(GetComponentScript)->Name("BM_GetComponentT/Orvix")->Arg(2)->Arg(5)->A
 BENCHMARK(GetComponentNative)->Name("BM_GetComponentT/FindComponent")->Arg(2)->Arg(5)->Arg(10)->Arg(20);
 BENCHMARK(WorldPositionScript)->Name("BM_WorldPosition/Orvix")->Arg(1)->Arg(8)->Arg(32);
 BENCHMARK(WorldPositionNative)->Name("BM_WorldPosition/TransformGetPosition")->Arg(1)->Arg(8)->Arg(32);
+
+namespace
+{
+    // A static box 5 units along +z of the origin, in a running physics scene.
+    PhysicsManager& PhysicsWorld()
+    {
+        static PhysicsManager* s_Manager = nullptr;
+        if (s_Manager != nullptr)
+            return *s_Manager;
+        GetWorld();
+        InitializePhysics();
+        s_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));
+        SetManagerInContext(kPhysicsManagerSlot, s_Manager);
+        GameObject* wall = CreateGameObject("Wall", "Transform", nullptr);
+        static_cast<Transform*>(wall->GetTransformPtr())->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+        AddComponent(*wall, BoxCollider::kClassID, nullptr, nullptr);
+        return *s_Manager;
+    }
+
+    void RaycastScript(benchmark::State& state)
+    {
+        PhysicsWorld();
+        OrvixEngine::RaycastHit hit{};
+        for (auto _ : state)
+            benchmark::DoNotOptimize(OrvixEngine::Physics::Raycast(OrvixEngine::Vector3::Make(0, 0, 0), OrvixEngine::Vector3::Make(0, 0, 1), hit, 100.0f, -1));
+        if (hit.get_collider() == nullptr)
+            state.SkipWithError("the ray missed the box");
+    }
+
+    void RaycastNative(benchmark::State& state)
+    {
+        PhysicsManager& manager = PhysicsWorld();
+        RaycastHit hit{};
+        bool found = false;
+        for (auto _ : state)
+        {
+            found = manager.Raycast(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), 100.0f, hit, 0xFFFFFFFFu, 0);
+            benchmark::DoNotOptimize(found);
+        }
+        if (!found)
+            state.SkipWithError("the ray missed the box");
+    }
+}
+
+BENCHMARK(RaycastScript)->Name("BM_Raycast/Orvix");
+BENCHMARK(RaycastNative)->Name("BM_Raycast/PhysicsManager");

@@ -12,11 +12,14 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
+#include "Runtime/Physics2D/ContactListener2D.h"
 
 uint32_t CollisionListener::s_Mask = 0;
 std::vector<MessageRecorder::Entry> MessageRecorder::s_Log;
 uint32_t MessageRecorder::s_NextMask = 0;
 bool MessageRecorder::s_DestroyOnCollisionEnter = false;
+void (*MessageRecorder::s_AfterEntry)(const MessageRecorder::Entry&) = nullptr;
 
 namespace
 {
@@ -40,11 +43,26 @@ namespace
             const Object* other = record.receiverSide == 0 ? record.collider1 : record.collider0;
             entry.other = static_cast<const Component*>(other)->GetGameObject().GetName();
         }
+        else if (data.type == Collider2D::kClassID)
+        {
+            entry.other = static_cast<Component*>(data.GetData<Object*>())->GetGameObject().GetName();
+        }
+        else if (data.type == kMessageParameterCollision2D)
+        {
+            // As the script object describes it: the other side, and the normal towards the receiver.
+            const ContactRecord2D& record = *data.GetData<const ContactRecord2D*>();
+            const Collider2D* other = record.swapped ? record.colliderB : record.colliderA;
+            entry.other = other->GetGameObject().GetName();
+            const float sign = record.swapped ? -1.0f : 1.0f;
+            entry.value = Vector3f(record.normal.x * sign, record.normal.y * sign, static_cast<float>(record.pointCount));
+        }
         else if (data.type == kMessageParameterFloat)
         {
             entry.value.x = data.GetData<float>();
         }
         MessageRecorder::s_Log.push_back(entry);
+        if (MessageRecorder::s_AfterEntry != nullptr)
+            MessageRecorder::s_AfterEntry(entry);
         if (data.type == kMessageParameterCollision && MessageRecorder::s_DestroyOnCollisionEnter && entry.message == "OnCollisionEnter")
             DestroyObjectImmediately(&receiver->GetGameObject());
     }
@@ -61,16 +79,20 @@ void EnsurePhysicsTestEnvironment()
     if (registry.GetClassInfo(PhysicsManager::kClassID) == nullptr)
     {
         RegisterPhysicsClasses(registry);
+        RegisterPhysics2DClasses(registry);
         registry.BuildClassTables();
         GetManagerContext().Initialize();
     }
+    RegisterPhysics2DTestEnvironment();
     EnsureTestClassRegistered<CollisionListener>();
     EnsureTestClassRegistered<MessageRecorder>();
     EnsureTestClassRegistered<TestJoint>();
     EnsureGameObjectTestEnvironment();
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
-    for (const MessageIdentifier* message : { &kTriggerEnter, &kTriggerExit, &kTriggerStay, &kCollisionEnter, &kCollisionExit, &kCollisionStay, &kJointBreak })
+    Collider2D::InitializeClass();
+    for (const MessageIdentifier* message : { &kTriggerEnter, &kTriggerExit, &kTriggerStay, &kCollisionEnter, &kCollisionExit, &kCollisionStay, &kJointBreak,
+             &kCollisionEnter2D, &kCollisionExit2D, &kCollisionStay2D, &kTriggerEnter2D, &kTriggerExit2D, &kTriggerStay2D })
         GameObject::RegisterMessageHandler(MessageRecorder::kClassID, *message, RecordMessage, message->parameterClassID);
     SetupMessageHandlerTables();
 }

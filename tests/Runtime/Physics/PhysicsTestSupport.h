@@ -54,6 +54,8 @@ public:
     static uint32_t s_NextMask;
     // When set, a receiver of "OnCollisionEnter" tries to destroy its game object at once.
     static bool s_DestroyOnCollisionEnter;
+    // Called after each entry is logged, when set.
+    static void (*s_AfterEntry)(const Entry& entry);
     uint32_t m_Mask;
 };
 
