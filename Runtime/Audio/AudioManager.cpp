@@ -78,6 +78,7 @@ AudioManager::AudioManager(MemLabelId label)
     , m_ResetRequested(false)
     , m_ConfigChangeDepth(0)
     , m_MasterDSP(nullptr)
+    , m_SoundManager(nullptr)
 {
 }
 
