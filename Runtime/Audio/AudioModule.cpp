@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
@@ -55,7 +56,7 @@ AudioClip* AudioModule::CreateAudioClipFromStream(WWW*, bool, bool, int32_t)
 
 bool AudioModule::IsFormatSupported(const char* fileName)
 {
-    return IsAudioFileFormatSupported(fileName);
+    return AudioClip::IsFormatSupported(fileName);
 }
 
 AudioKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter*)

@@ -1,6 +1,7 @@
 // Sound handles, sound instances and the sound manager.
 #include "Runtime/Audio/sound/SoundManager.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -350,6 +351,7 @@ SoundManager::~SoundManager()
     // Channels made without a sound instance (a script filter's) go with the manager.
     while (!m_Channels.Empty())
         ORVIX_DELETE(m_Channels.First()->owner, kMemAudio);
+    m_ModifiedClips.Clear();
 }
 
 void SoundManager::DestroyInstance(SoundHandle::Instance* instance)
@@ -610,4 +612,21 @@ void SoundManager::FlushDisposedSounds()
         if (system != nullptr)
             system->update();
     }
+}
+
+void SoundManager::RegisterModifiedClip(SampleClip* clip)
+{
+    SOUND_MAIN_THREAD_OR();
+    if (clip != nullptr)
+        m_ModifiedClips.Append(clip->m_ModifiedNode);
+}
+
+void SoundManager::UnloadDynamicClip(SampleClip* clip)
+{
+    SOUND_MAIN_THREAD_OR();
+    if (clip == nullptr)
+        return;
+    if (SoundHandle::Instance* instance = clip->m_Sound.Get())
+        DynamicUnload(instance);
+    clip->m_ModifiedNode.Unlink();
 }

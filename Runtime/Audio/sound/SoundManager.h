@@ -8,6 +8,8 @@
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 
+class SampleClip;
+
 class SoundManager
 {
 public:
@@ -28,10 +30,15 @@ public:
     void UpdateChannels();
     void FlushDisposedSounds();
 
+    // Clips whose audio data was loaded on request.
+    void RegisterModifiedClip(SampleClip* clip);
+    void UnloadDynamicClip(SampleClip* clip);
+
     SoundList<SoundChannelInstance> m_Channels;
     SoundList<SoundHandle::Instance> m_LoadingSounds;
     SoundList<SoundHandle::Instance> m_LoadedSounds;
     SoundList<SoundHandle::Instance> m_DisposedSounds;
+    SoundList<SampleClip> m_ModifiedClips;
 
 private:
     // Starts the channels waiting on a loaded instance; true when a start was tried.

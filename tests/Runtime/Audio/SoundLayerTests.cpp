@@ -1,6 +1,7 @@
-// The sound layer: channel parameter buffers, opening sounds from streamed resources, playback on
-// the stepped null output to the end, non-blocking loads with waiting channels, disposal, siblings,
-// the 4 GiB and main-thread refusals.
+// The sound layer and clips: channel parameter buffers, opening sounds from streamed resources,
+// playback on the stepped null output to the end, non-blocking loads with waiting channels,
+// disposal, siblings, the 4 GiB and main-thread refusals; clips' open modes, stored form, load and
+// unload on request and delayed channels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
+#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
+#include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 
@@ -362,3 +367,128 @@ TEST(SoundLayer, CallsFromAnotherThreadAreRefusedWithTheMainThreadLine)
     EXPECT_TRUE(channel.IsValid());
 }
 #endif
+
+namespace
+{
+    AudioClip* MakeClip()
+    {
+        EnsureEngineClassesRegistered();
+        ClassRegistry& registry = ClassRegistry::Get();
+        if (registry.GetClassInfo(AudioClip::kClassID) == nullptr)
+        {
+            RegisterAudioClipClasses(registry);
+            registry.BuildClassTables();
+        }
+        return static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateNormal));
+    }
+}
+
+TEST(AudioClips, OpenModeHandleFlagsAndEffectiveLoadType)
+{
+    LogCapture log;
+    constexpr uint32_t software = 0x52, hardware = 0x32, accurate = 0x4000;
+    const uint32_t sample = AudioKit::MODE_CREATESAMPLE, compressed = AudioKit::MODE_CREATECOMPRESSEDSAMPLE, stream = AudioKit::MODE_CREATESTREAM;
+    struct Case
+    {
+        int32_t channels, loadType, compression;
+        float length;
+        bool tracker, background;
+        uint32_t mode, flags;
+        int32_t effective;
+    };
+    const Case cases[] = {
+        { 1, 2, 0, 0.3f, false, false, software | compressed, 0, 1 },
+        { 1, 2, 0, 0.6f, false, false, software | stream, 2, 2 },
+        { 6, 1, 3, 1.0f, false, false, software | stream, 2, 2 },
+        { 6, 1, 0, 1.0f, false, false, software | compressed, 0, 1 },
+        { 2, 0, 4, 1.0f, false, true, hardware | sample | AudioKit::MODE_NONBLOCKING, 0, 0 },
+        { 2, 0, 5, 1.0f, false, false, hardware | sample, 0, 0 },
+        { 2, 0, 8, 1.0f, false, false, hardware | sample, 0, 0 },
+        { 2, 0, 7, 1.0f, false, false, software | sample, 0, 0 },
+        { 2, 1, 9, 1.0f, true, true, software | accurate | compressed, 2, 1 },
+        { 2, 5, 0, 1.0f, false, false, software, 0, -1 },
+    };
+    AudioClip* clip = MakeClip();
+    for (const Case& c : cases)
+    {
+        clip->m_Channels = c.channels;
+        clip->m_LoadType = c.loadType;
+        clip->m_CompressionFormat = c.compression;
+        clip->m_Length = c.length;
+        clip->m_IsTrackerFormat = c.tracker;
+        clip->m_LoadInBackground = c.background;
+        const SampleClip::OpenParameters open = clip->GetOpenParameters(true);
+        EXPECT_EQ(open.mode, c.mode) << c.channels << " " << c.loadType << " " << c.compression;
+        EXPECT_EQ(open.flags, c.flags) << c.channels << " " << c.loadType;
+        EXPECT_EQ(open.loadType, c.effective) << c.channels << " " << c.loadType;
+    }
+    EXPECT_EQ(log.Messages().size(), 1u);
+    EXPECT_TRUE(log.Contains("At present background loading of tracked music files is not supported and will therefore block the system."));
+    DestroySingleObject(clip);
+
+    const std::pair<const char*, int32_t> extensions[] = { { "mp3", 13 }, { "MP2", 13 }, { "mP3", 13 }, { "ogg", 14 }, { "wav", 20 }, { "it", 10 }, { "XM", 21 }, { "s3m", 17 }, { "mod", 12 }, { "aiff", 0 }, { "", 0 } };
+    for (const auto& [extension, type] : extensions)
+        EXPECT_EQ(AudioClip::GetTypeFromExtension(extension), type) << extension;
+}
+
+TEST(AudioClips, AStoredClipLoadsOnAwakePlaysWithAStartDelayAndLoadsOnRequest)
+{
+    LogCapture log;
+    SoundFixture f;
+    AudioClip* written = MakeClip();
+    written->SetName("sine");
+    written->m_Channels = 2;
+    written->m_Frequency = kRate;
+    written->m_BitsPerSample = 16;
+    written->m_Length = 0.1f;
+    written->m_LoadType = 0;
+    written->m_SubsoundIndex = 0;
+    written->m_Resource = f.resource;
+    written->m_CompressionFormat = 0;
+    AudioClip* clip = MakeClip();
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*written);
+    EXPECT_EQ(ReadObjectBytes<BinaryReadTransfer>(*clip, bytes).endPosition, bytes.size());
+    DestroySingleObject(written);
+    EXPECT_STREQ(clip->GetName(), "sine");
+    EXPECT_EQ(clip->m_Resource, f.resource);
+    EXPECT_EQ(clip->m_Frequency, kRate);
+    EXPECT_EQ(clip->GetLength(), 0.1f);
+
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateNone);
+    clip->AwakeFromLoad(static_cast<AwakeFromLoadMode>(0x20));
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateNone);
+    clip->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    SoundChannel channel = clip->CreateChannel(true, (uint64_t(1) << 32) | 4096);
+    ASSERT_TRUE(channel.IsValid());
+    unsigned int hi = 0, lo = 0;
+    channel->GetFMODChannel()->getDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    EXPECT_EQ(hi, 1u);
+    EXPECT_EQ(lo, 4096u);
+
+    // A preloaded clip is neither loaded nor unloaded on request.
+    EXPECT_FALSE(clip->LoadAudioData());
+    EXPECT_FALSE(clip->UnloadAudioData());
+    EXPECT_TRUE(log.Contains("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData()."));
+    channel->Stop();
+    f.Frame();
+
+    clip->m_Sound.Release();
+    clip->m_PreloadAudioData = false;
+    clip->ReloadSound();
+    EXPECT_FALSE(clip->m_Sound.IsValid());
+    log.Clear();
+    EXPECT_FALSE(clip->UnloadAudioData());
+    EXPECT_TRUE(clip->LoadAudioData());
+    EXPECT_FALSE(clip->LoadAudioData());
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::kLoadStateLoaded);
+    EXPECT_EQ(f.sounds->m_ModifiedClips.Count(), 1u);
+    SoundHandle held = clip->m_Sound;
+    EXPECT_TRUE(clip->UnloadAudioData());
+    EXPECT_FALSE(held.IsValid());
+    EXPECT_TRUE(f.sounds->m_ModifiedClips.Empty());
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+    f.Frame();
+    EXPECT_TRUE(f.sounds->m_LoadedSounds.Empty());
+    DestroySingleObject(clip);
+}
