@@ -251,13 +251,26 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
     return SoundChannel();
 }
 
+namespace
+{
+    // The kit answers a failed open with the open's own error and the error state: that is the end
+    // of the load, not a failed query, or the instance would wait for ever.
+    bool ReadOpenState(AudioKit::Sound* sound, AudioKit::OPENSTATE& state)
+    {
+        if (sound == nullptr)
+            return false;
+        const AudioKit::RESULT result = sound->getOpenState(&state, nullptr, nullptr);
+        return result == AudioKit::OK || state == AudioKit::OPENSTATE_ERROR;
+    }
+}
+
 void SoundHandle::Instance::UpdateLoadState()
 {
     SOUND_MAIN_THREAD_OR();
     AudioKit::OPENSTATE state = AudioKit::OPENSTATE_LOADING;
     if (m_LoadState == kLoadStateLoadingFSB)
     {
-        if (m_FSB == nullptr || m_FSB->getOpenState(&state, nullptr, nullptr) != AudioKit::OK)
+        if (!ReadOpenState(m_FSB, state))
             return;
         if (state == AudioKit::OPENSTATE_READY)
         {
@@ -278,7 +291,7 @@ void SoundHandle::Instance::UpdateLoadState()
     }
     else if (m_LoadState == kLoadStateLoadingSubSound)
     {
-        if (m_Sound == nullptr || m_Sound->getOpenState(&state, nullptr, nullptr) != AudioKit::OK)
+        if (!ReadOpenState(m_Sound, state))
             return;
         if (state == AudioKit::OPENSTATE_READY)
         {
@@ -564,7 +577,7 @@ void SoundManager::Update()
         {
             for (SoundListNode<SoundChannelInstance>* c = instance->m_PendingChannels.First(); c != instance->m_PendingChannels.End(); c = c->next)
                 if (!c->owner->m_Stopped)
-                    ErrorStringObject(Format("Sound could not be played. FMOD Error: %s", AudioKit::DescribeResult(instance->m_FSB != nullptr ? instance->m_FSB->m_OpenResult : AudioKit::ERR_FILE_BAD)), instance->m_ClipInstanceID);
+                    ErrorStringObject(Format("Sound could not be played. FMOD Error: %s", "the sound failed to load"), instance->m_ClipInstanceID);
             DisposeSound(instance);
         }
         n = next;

@@ -304,6 +304,26 @@ TEST(SoundLayer, DisposalWhileLoadingStoppedOnlyChannelsAndDroppedHandles)
         }
         EXPECT_TRUE(f.sounds->m_DisposedSounds.Empty());
     }
+    {
+        // A sound that fails to load drops its waiting channel with the error.
+        LogCapture log;
+        const std::string junkPath = f.folder.Child("junk.resource");
+        FILE* junk = std::fopen(junkPath.c_str(), "wb");
+        std::fputs("this is not a sound file, only text", junk);
+        std::fclose(junk);
+        StreamedResource resource;
+        resource.m_Source = junkPath;
+        SoundHandle handle = f.sounds->GetHandle(resource, -1, mode, 0, 0, false);
+        SoundChannel channel = handle.CreateChannel(false);
+        for (int i = 0; i < 200 && channel.IsValid(); ++i)
+        {
+            std::this_thread::yield();
+            f.Frame();
+        }
+        EXPECT_FALSE(channel.IsValid());
+        EXPECT_FALSE(handle.IsValid());
+        EXPECT_TRUE(log.Contains("Sound could not be played. FMOD Error: the sound failed to load"));
+    }
 }
 
 TEST(SoundLayer, SharingSiblingsDynamicUnloadAndRefusedResources)
