@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -32,12 +33,33 @@ uint32_t SoundInstanceUserDataTag()
     return tag;
 }
 
+namespace
+{
+    // Compilers spell a signature's pointers and references differently ("T *f" or "T* f"); the
+    // logged text always takes the second form.
+    std::string NormalizeSignature(const char* signature)
+    {
+        std::string out;
+        for (const char* c = signature; *c != 0; ++c)
+        {
+            if (*c == ' ' && (c[1] == '*' || c[1] == '&'))
+                continue;
+            out += *c;
+            const bool pointer = *c == '*' || *c == '&';
+            const char next = c[1];
+            if (pointer && next != 0 && next != ' ' && next != '*' && next != '&' && next != ')' && next != ',' && next != '>')
+                out += ' ';
+        }
+        return out;
+    }
+}
+
 bool SoundCheckMainThread(const char* signature)
 {
     if (CurrentThread::IsMainThread())
         return true;
     assert(false && "sound layer called off the main thread");
-    ErrorString(Format("Function %s may only be called from main thread!", signature));
+    ErrorString(Format("Function %s may only be called from main thread!", NormalizeSignature(signature).c_str()));
     return false;
 }
 
