@@ -198,11 +198,13 @@ namespace AudioKit
         ended.swap(m_Ended);
         for (Voice* voice : ended)
         {
+            // The channel may already carry a new voice, so the ended voice's user data goes along.
             Channel* channel = voice->channel;
             CHANNEL_CALLBACK callback = voice->callback;
+            void* userData = voice->userData;
             KitDelete(voice);
             if (callback != nullptr)
-                callback(channel, CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
+                callback(channel, CHANNEL_CALLBACKTYPE_END, userData, nullptr);
         }
         if (m_DeviceListChanged.exchange(false) && m_Callback != nullptr)
             m_Callback(this, SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);

@@ -1,6 +1,7 @@
 // The audio manager's settings, updates, scheduled starts, pause, distance attenuation and the
 // smoothing coefficient; start-up and shut-down of the kit are in AudioManagerLifecycle.cpp.
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioClip.h"
 
 #include <cmath>
 #include <cstring>
@@ -78,6 +79,7 @@ AudioManager::AudioManager(MemLabelId label)
     , m_ResetRequested(false)
     , m_ConfigChangeDepth(0)
     , m_MasterDSP(nullptr)
+    , m_SoundManager(nullptr)
 {
 }
 
@@ -338,4 +340,5 @@ AudioManager* GetAudioManagerPtr()
 void RegisterAudioClasses(ClassRegistry& registry)
 {
     registry.RegisterClassCallback(AudioManager::kClassID, &RegisterObjectClass<AudioManager>, nullptr, nullptr, nullptr);
+    RegisterAudioClipClasses(registry);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 
 class AudioEffectHandle;
+class SoundManager;
 class ClassRegistry;
 
 // The one record the DSP code shares with the manager. The mixer thread advances the clock and
@@ -140,6 +141,8 @@ public:
     AudioKit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
     AudioKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
     AudioKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    // Made at the end of the kit's start-up, destroyed before the kit closes; null without audio.
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
     const std::string& GetLastErrorString() const { return m_LastErrorString; }
     int32_t GetLastFMODErrorResult() const { return m_LastFMODErrorResult; }
     const AudioExtraDriverData& GetExtraDriverData() const { return m_ExtraDriverData; }
@@ -195,6 +198,7 @@ private:
     std::atomic<bool> m_ResetRequested;
     int32_t m_ConfigChangeDepth;
     AudioKit::DSP* m_MasterDSP;
+    SoundManager* m_SoundManager;
     std::vector<AudioEffectHandle*> m_EffectDefinitions;
     AudioExtraDriverData m_ExtraDriverData;
 };

@@ -7,6 +7,8 @@
 #include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 
@@ -135,6 +137,8 @@ bool AudioManager::InitFMOD()
     m_ActiveConfig.dspBufferSize = m_DSPBufferSize;
     m_ActiveConfig.virtualVoiceCount = m_VirtualVoiceCount;
     m_ActiveConfig.realVoiceCount = m_RealVoiceCount;
+    if (m_SoundManager == nullptr)
+        m_SoundManager = ORVIX_NEW(SoundManager, kMemAudio)();
     return true;
 }
 
@@ -320,6 +324,11 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    if (m_SoundManager != nullptr)
+    {
+        ORVIX_DELETE(m_SoundManager, kMemAudio);
+        m_SoundManager = nullptr;
+    }
     for (AudioKit::ChannelGroup** group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume })
     {
         if (*group != nullptr)

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -32,7 +34,11 @@ void AudioModule::FixedUpdate()
 void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
+    {
         manager->Update();
+        if (SoundManager* sounds = GetSoundManager())
+            sounds->Update();
+    }
 }
 
 // Nothing in this system adds to the module's object list, so its five walks have nothing to do.
@@ -50,7 +56,7 @@ AudioClip* AudioModule::CreateAudioClipFromStream(WWW*, bool, bool, int32_t)
 
 bool AudioModule::IsFormatSupported(const char* fileName)
 {
-    return IsAudioFileFormatSupported(fileName);
+    return AudioClip::IsFormatSupported(fileName);
 }
 
 AudioKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter*)

@@ -1,9 +1,10 @@
 // orvix-write-data: writes a serialized file holding a sample game object with its transform, or
 // with --builtin-resources the built-in resource file into a folder, or with --mesh one Mesh (a cube or
 // a quad: positions, normals, uvs, 16-bit indices) at a compression level or in the stored version-5
-// layout, in the format version and byte order asked for. Usage:
+// layout, or with --audio-clip two clips of a generated sine (WAV and Ogg Vorbis, in
+// "<output path>.resource"), in the format version and byte order asked for. Usage:
 //   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources]
-//                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] <output path>
+//                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] <output path>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -28,7 +31,7 @@ namespace
     int Usage()
     {
         std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] "
-            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] <output path>\n");
+            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] <output path>\n");
         return 2;
     }
 
@@ -90,11 +93,32 @@ namespace
     }
 }
 
+namespace
+{
+    // The resource file is named beside the output; the clips name it by its file name, which the
+    // player resolves in the data folder.
+    int WriteAudioClips(const SerializedFileWriteSettings& settings, const char* output)
+    {
+        const std::string resourcePath = std::string(output) + ".resource";
+        const size_t slash = resourcePath.find_last_of('/');
+        const std::string resourceName = slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
+        SerializedFileWriter writer(settings);
+        AudioClip* clips[2] = {};
+        bool written = AddSineClips(writer, SineClipSettings(), resourcePath, resourceName, clips);
+        written = written && writer.WriteToFile(output);
+        for (AudioClip* clip : clips)
+            if (clip != nullptr)
+                DestroySingleObject(clip);
+        return written ? 0 : 1;
+    }
+}
+
 int main(int argc, char** argv)
 {
     SerializedFileWriteSettings settings;
     const char* output = nullptr;
     bool builtinResources = false;
+    bool audioClip = false;
     MeshOptions mesh;
     for (int i = 1; i < argc; ++i)
     {
@@ -126,6 +150,8 @@ int main(int argc, char** argv)
             settings.typeTrees = false;
         else if (std::strcmp(argv[i], "--builtin-resources") == 0)
             builtinResources = true;
+        else if (std::strcmp(argv[i], "--audio-clip") == 0)
+            audioClip = true;
         else if (argv[i][0] != '-' && output == nullptr)
             output = argv[i];
         else
@@ -145,6 +171,8 @@ int main(int argc, char** argv)
     int result = 0;
     if (builtinResources)
         result = WriteBuiltinResourcesFile(output, settings) ? 0 : 1;
+    else if (audioClip)
+        result = WriteAudioClips(settings, output);
     else if (mesh.shape != nullptr)
         result = WriteMesh(settings, mesh, output);
     else

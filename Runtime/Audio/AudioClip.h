@@ -1,0 +1,100 @@
+// Clips: where a sound's encoded data lies in a resource file, how the kit should open it (sample,
+// compressed sample or stream; blocking or not), and the shared sound handle channels are made from.
+// A clip loads its sound when it is loaded, or on request, and can release it again.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/StreamedResource.h"
+
+class ClassRegistry;
+
+class SampleClip : public NamedObject
+{
+public:
+    typedef NamedObject Super;
+    static constexpr int32_t kClassID = 271;
+    static constexpr const char* kClassName = "SampleClip";
+    static constexpr bool kIsAbstract = false;
+
+    explicit SampleClip(MemLabelId label);
+    ~SampleClip() override;
+
+    int32_t GetClassIDVirtual() const override;
+    void CleanupBeforeDestroy() override;
+
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // The load state of the sound handle; 0 while audio is disabled.
+    virtual int32_t GetLoadState() const;
+
+    // Creates the kit sound from the resource: nothing with audio disabled, for a clip neither
+    // preloaded nor loaded on request, or without a resource path.
+    void LoadSound();
+    bool LoadAudioData();
+    bool UnloadAudioData();
+    int32_t GetCompressionFormat() const { return m_CompressionFormat; }
+
+    // The mode the kit is asked for and the handle flags, from the stored fields; the effective
+    // load type, or -1 when the stored one is unknown.
+    struct OpenParameters
+    {
+        uint32_t mode = 0;
+        uint32_t flags = 0;
+        int32_t loadType = -1;
+    };
+    OpenParameters GetOpenParameters(bool logBackgroundTracker) const;
+
+    int32_t m_Frequency = 0;
+    int32_t m_Channels = 0;
+    int32_t m_BitsPerSample = 0;
+    bool m_IsTrackerFormat = false;
+    float m_Length = 0.0f;
+    int32_t m_LoadType = 0;
+    SoundHandle m_Sound;
+    int32_t m_SubsoundIndex = 0;
+    bool m_PreloadAudioData = true;
+    bool m_LoadInBackground = false;
+    bool m_Legacy3D = false;
+    StreamedResource m_Resource;
+    int32_t m_CompressionFormat = 0;
+    SoundListNode<SampleClip> m_ModifiedNode;
+    bool m_LoadedDynamically = false;
+};
+
+class AudioClip : public SampleClip
+{
+public:
+    typedef SampleClip Super;
+    static constexpr int32_t kClassID = 83;
+    static constexpr const char* kClassName = "AudioClip";
+    static constexpr bool kIsAbstract = false;
+
+    explicit AudioClip(MemLabelId label);
+    ~AudioClip() override;
+
+    int32_t GetClassIDVirtual() const override;
+    void AwakeFromLoad(AwakeFromLoadMode awakeMode) override;
+
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    SoundHandle CreateSound();
+    bool ReloadSound();
+    // A channel of the clip's sound, started at the DSP clock startTime when that is not 0.
+    SoundChannel CreateChannel(bool paused, uint64_t startTime = 0);
+    float GetLength() const { return m_Length; }
+
+    // The audio type of a file extension: "ogg" 14, "mp2"/"mp3" 13, "wav" 20, "it" 10, "xm" 21,
+    // "s3m" 17, "mod" 12, else 0.
+    static int32_t GetTypeFromExtension(const char* extension);
+    // True for a name whose extension the kit decodes (tracker modules are not played).
+    static bool IsFormatSupported(const char* name);
+};
+
+void RegisterAudioClipClasses(ClassRegistry& registry);

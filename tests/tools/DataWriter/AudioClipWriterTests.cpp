@@ -1,0 +1,77 @@
+// The writer's sine clips played through the sound layer on the stepped null output.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Files/FileSystem.h"
+#include "tests/Runtime/Audio/AudioTestSupport.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempFolder.h"
+#include "tools/DataWriter/AudioClipWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+
+TEST(AudioClipWriter, TheWrittenClipsPlayToTheEndAtTheChannelVolumeAndPitch)
+{
+    LogCapture log;
+    RegisterEngineClassesForTools();
+    CreateFileSystem();
+    {
+        TempFolder folder;
+        AudioManagerScope scope;
+        scope.manager.AwakeFromLoad(kDefaultAwakeFromLoad);
+        AudioKit::System* system = scope.manager.GetFMODSystem();
+        SineClipSettings sine;
+        sine.sampleRate = 48000;
+        sine.seconds = 0.1f;
+        SerializedFileWriter writer;
+        AudioClip* clips[2] = {};
+        const std::string resource = folder.Child("level0.resource");
+        ASSERT_TRUE(AddSineClips(writer, sine, resource, resource, clips));
+        EXPECT_EQ(clips[1]->m_Resource.m_Offset, clips[0]->m_Resource.m_Size);
+
+        const int frames = 4800;
+        struct Case { float volume, pitch; };
+        for (const Case c : { Case{ 1.0f, 1.0f }, Case{ 0.5f, 1.0f }, Case{ 0.8f, 2.0f } })
+        {
+            clips[0]->AwakeFromLoad(kDefaultAwakeFromLoad);
+            ASSERT_EQ(clips[0]->GetLoadState(), SoundHandle::kLoadStateLoaded);
+            SoundChannel channel = clips[0]->CreateChannel(true);
+            ASSERT_TRUE(channel.IsValid());
+            channel->m_Volume = c.volume;
+            channel->m_Pitch = c.pitch;
+            // Clips open looping; a source that does not loop turns it off on its channel.
+            channel->SetLoop(false);
+            channel->UpdateVolume();
+            channel->UpdatePitch();
+            std::vector<float> capture;
+            system->mixFrames(1024);
+            system->takeOutputCapture(capture);
+            channel->m_Paused = false;
+            channel->UpdatePauseState();
+            system->mixFrames(frames + 1024);
+            system->takeOutputCapture(capture);
+            // A mono clip at the centre: each side carries the constant-power half.
+            const float gain = c.volume * std::sqrt(0.5f);
+            const int played = static_cast<int>(frames / c.pitch);
+            double worst = 0;
+            for (int i = 0; i < played - 1; ++i)
+                worst = std::max(worst, static_cast<double>(std::fabs(capture[2 * i] - gain * SineClipSample(sine, static_cast<int64_t>(i * c.pitch)))));
+            EXPECT_LT(worst, 1e-4) << c.volume << " " << c.pitch;
+            for (size_t i = 2 * static_cast<size_t>(played); i < capture.size(); ++i)
+                ASSERT_EQ(capture[i], 0.0f) << "after the end at pitch " << c.pitch;
+            scope.manager.Update();
+            EXPECT_FALSE(channel.IsValid());
+        }
+
+        // The Vorbis clip decodes to the same length and near the same sine.
+        clips[1]->AwakeFromLoad(kDefaultAwakeFromLoad);
+        ASSERT_EQ(clips[1]->GetLoadState(), SoundHandle::kLoadStateLoaded);
+        EXPECT_NEAR(clips[1]->m_Sound.GetLengthMS(), 100.0f, 1.0f);
+        for (AudioClip* clip : clips)
+            DestroySingleObject(clip);
+    }
+    DestroyFileSystem();
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+}

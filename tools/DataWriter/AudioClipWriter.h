@@ -1,0 +1,29 @@
+// Writes audio clips of a generated sine: the encoded sound as WAV and as Ogg Vorbis in one
+// ".resource" file beside the serialized file, and the two clips that name their byte ranges in it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/DataWriter/SerializedFileWriter.h"
+
+struct SineClipSettings
+{
+    int32_t sampleRate = 44100;
+    int32_t channels = 1;
+    float frequency = 440.0f;
+    float amplitude = 0.5f;
+    float seconds = 0.5f;
+};
+
+// The sine's value at a frame, as the writer generates it.
+float SineClipSample(const SineClipSettings& sine, int64_t frame);
+
+// The resource bytes of the sine: 16-bit WAV, or Ogg Vorbis at the encoder's default quality.
+bool EncodeSineClip(const SineClipSettings& sine, bool vorbis, std::string& bytes);
+
+// Writes `resourcePath` with the WAV bytes followed by the Ogg Vorbis bytes, and adds to the writer
+// the clips "sine-wav" and "sine-ogg" (stored as decompressed samples) whose resources name
+// `resourceName` at those ranges. The clips are the caller's to destroy after writing.
+class AudioClip;
+bool AddSineClips(SerializedFileWriter& writer, const SineClipSettings& sine, const std::string& resourcePath, const std::string& resourceName, AudioClip* clips[2]);
