@@ -211,6 +211,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         ORVIX_DELETE(entry.second, kMemGfxDevice);
     mtl::Release(m_DefaultAttributes);
     m_Declarations.Clear();
+    ReleaseTextureEntriesMetal();
     InitBackBufferRecord(state.backBufferColor, true);
     InitBackBufferRecord(state.backBufferDepth, false);
     mtl::Release(state.commandQueue);

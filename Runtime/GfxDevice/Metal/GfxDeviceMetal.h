@@ -102,6 +102,8 @@ struct TextureEntryMetal
 };
 void RegisterTextureMetal(TextureID id, mtl::Texture* texture);
 void UnregisterTextureMetal(TextureID id);
+// At device shut-down, before the texture-ID map goes: every entry's texture is released.
+void ReleaseTextureEntriesMetal();
 TextureEntryMetal* FindTextureEntryMetal(TextureID id);
 mtl::Texture* GetTextureObjectMetal(TextureID id);
 // Entries handed out and blocks the pool holds (for tests).

@@ -72,6 +72,31 @@ namespace
             ++block->freeCount;
         }
 
+        // Releases and clears the texture of every entry still handed out: entries that outlive the
+        // texture-ID map (it goes with the device) would keep their textures forever. The entries
+        // themselves stay, so a map that is kept still points at valid (empty) ones.
+        void ReleaseAllTextures()
+        {
+            for (EntryBlock* b = m_First; b != nullptr; b = b->next)
+            {
+                bool free[255] = {};
+                uint8_t index = b->head;
+                for (int k = 0; k < b->freeCount && index < 255; ++k)
+                {
+                    free[index] = true;
+                    index = *reinterpret_cast<const uint8_t*>(&b->entries[index]);
+                }
+                for (int i = 0; i < 255; ++i)
+                {
+                    if (!free[i])
+                    {
+                        mtl::Release(b->entries[i].texture);
+                        b->entries[i].texture = nullptr;
+                    }
+                }
+            }
+        }
+
         size_t GetBlockCount() const
         {
             size_t n = 0;
@@ -236,6 +261,11 @@ mtl::Texture* GetTextureObjectMetal(TextureID id)
 {
     TextureEntryMetal* entry = FindTextureEntryMetal(id);
     return entry != nullptr ? entry->texture : nullptr;
+}
+
+void ReleaseTextureEntriesMetal()
+{
+    GetPool().ReleaseAllTextures();
 }
 
 size_t GetTextureEntryPoolBlockCount()

@@ -106,7 +106,8 @@ namespace
         IndexBuffer* indices;
         VertexDeclaration* declaration;
         VertexChannelBindings channels;
-        explicit Mesh(GfxDevice& device)
+        GfxDevice& owner;
+        explicit Mesh(GfxDevice& device) : owner(device)
         {
             const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
             const uint16_t index[3] = {0, 1, 2};
@@ -124,6 +125,12 @@ namespace
             channels.Bind(kShaderChannelVertex, 12);
             channels.Bind(kShaderChannelNormal, 13);
             channels.Bind(kShaderChannelTexCoord0, 14);
+        }
+        ~Mesh()
+        {
+            for (VertexBuffer* s : streams)
+                owner.DeleteVertexBuffer(s);
+            owner.DeleteIndexBuffer(indices);
         }
         void Draw(GfxDevice& device)
         {
