@@ -1,9 +1,14 @@
 #include "fuzz/Support/FuzzBlocks.h"
 
+#include <string>
+
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/ObjectStreams.h"
 
 FuzzBlocks::FuzzBlocks(const uint8_t* data, size_t size, size_t blockSize)
     : m_BlockSize(blockSize)
@@ -48,4 +53,49 @@ void ReadObjectFromBlocks(Object& object, const FuzzBlocks& blocks, FuzzTransfer
         object.VirtualRedirectTransfer(transfer);
         reader.End();
     }
+}
+
+void FuzzObjectClasses::GenerateTrees()
+{
+    trees.resize(count);
+    for (size_t index = 0; index < count; ++index)
+    {
+        Object* object = Object::Produce(classes[index], 0, label, kCreateNormal);
+        GenerateTypeTree(*object, trees[index], 0);
+        DestroySingleObject(object);
+    }
+}
+
+void FuzzObjectClasses::WriteSeeds(FuzzSeedWriter& writer) const
+{
+    for (size_t index = 0; index < count; ++index)
+    {
+        Object* object = Object::Produce(classes[index], 0, label, kCreateNormal);
+        object->Reset();
+        const std::string name = Object::ClassIDToName(classes[index]);
+        for (uint8_t kind = 0; kind < 4; ++kind)
+        {
+            std::vector<uint8_t> bytes = { static_cast<uint8_t>(index | (kind == 1 ? 0x10 : 0)), static_cast<uint8_t>((kind << 6) | 31) };
+            const std::vector<uint8_t> stream = WriteObjectStream(*object, kind == 1 || kind == 3);
+            bytes.insert(bytes.end(), stream.begin(), stream.end());
+            writer.Add(name + "-" + std::to_string(kind), bytes);
+        }
+        DestroySingleObject(object);
+    }
+}
+
+void FuzzObjectClasses::ReadOne(const uint8_t* data, size_t size) const
+{
+    if (size < 2)
+        return;
+    const size_t index = (data[0] & 0x0F) % count;
+    const AwakeFromLoadMode mode = (data[0] & 0x10) != 0 ? static_cast<AwakeFromLoadMode>(1) : kDefaultAwakeFromLoad;
+    const size_t blockSize = 1 + (data[1] & 0x3F);
+    const FuzzTransferKind kind = static_cast<FuzzTransferKind>(data[1] >> 6);
+    FuzzBlocks blocks(data + 2, size - 2, blockSize);
+    Object* object = Object::Produce(classes[index], 0, label, kCreateNormal);
+    ReadObjectFromBlocks(*object, blocks, kind, &trees[index]);
+    object->CheckConsistency();
+    object->AwakeFromLoad(mode);
+    DestroySingleObject(object);
 }

@@ -35,3 +35,24 @@ enum FuzzTransferKind
 // through the converting read over `tree` (the object's own type tree, which only the converting
 // kinds read) in either byte order.
 void ReadObjectFromBlocks(Object& object, const FuzzBlocks& blocks, FuzzTransferKind kind, const TypeTree* tree);
+
+class FuzzSeedWriter;
+
+// The targets that read whole objects of a few classes from one input: byte 0 picks the class (low
+// 4 bits, modulo the count) and bit 4 wakes the object as loaded from data (mode 1); byte 1 picks
+// the block size (bits 0 to 5, plus 1) and the transfer kind (bits 6 and 7); the rest is the
+// object's stored bytes. Objects are made under `label`.
+struct FuzzObjectClasses
+{
+    const int32_t* classes;
+    size_t count;
+    int label;
+    std::vector<TypeTree> trees;
+
+    // The classes' own type trees, for the converting reads; after the classes are registered.
+    void GenerateTrees();
+    // A default object of each class in each transfer kind.
+    void WriteSeeds(FuzzSeedWriter& writer) const;
+    // Reads, repairs and wakes one object from the input, then destroys it.
+    void ReadOne(const uint8_t* data, size_t size) const;
+};

@@ -28,8 +28,7 @@
 namespace
 {
     const int32_t kClasses[] = { Physics2DSettings::kClassID };
-    const size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
-    TypeTree s_Trees[kClassCount];
+    FuzzObjectClasses s_Classes = { kClasses, sizeof(kClasses) / sizeof(kClasses[0]), kMemPhysics, {} };
 
     int SilentConsole(LogType, const char*, va_list)
     {
@@ -38,20 +37,7 @@ namespace
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
-        for (size_t index = 0; index < kClassCount; ++index)
-        {
-            Object* object = Object::Produce(kClasses[index], 0, kMemPhysics, kCreateNormal);
-            object->Reset();
-            const std::string name = Object::ClassIDToName(kClasses[index]);
-            for (uint8_t kind = 0; kind < 4; ++kind)
-            {
-                std::vector<uint8_t> bytes = { static_cast<uint8_t>(index | (kind == 1 ? 0x10 : 0)), static_cast<uint8_t>((kind << 6) | 31) };
-                const std::vector<uint8_t> stream = WriteObjectStream(*object, kind == 1 || kind == 3);
-                bytes.insert(bytes.end(), stream.begin(), stream.end());
-                writer.Add(name + "-" + std::to_string(kind), bytes);
-            }
-            DestroySingleObject(object);
-        }
+        s_Classes.WriteSeeds(writer);
     }
 }
 
@@ -68,29 +54,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     RegisterAllConverters();
     GetManagerContext().Initialize();
     Physics2DSettings::InitializeClass();
-    for (size_t index = 0; index < kClassCount; ++index)
-    {
-        Object* object = Object::Produce(kClasses[index], 0, kMemPhysics, kCreateNormal);
-        GenerateTypeTree(*object, s_Trees[index], 0);
-        DestroySingleObject(object);
-    }
+    s_Classes.GenerateTrees();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    const size_t index = (data[0] & 0x0F) % kClassCount;
-    const AwakeFromLoadMode mode = (data[0] & 0x10) != 0 ? static_cast<AwakeFromLoadMode>(1) : kDefaultAwakeFromLoad;
-    const size_t blockSize = 1 + (data[1] & 0x3F);
-    const int kind = data[1] >> 6;
-    FuzzBlocks blocks(data + 2, size - 2, blockSize);
-    Object* object = Object::Produce(kClasses[index], 0, kMemPhysics, kCreateNormal);
-    ReadObjectFromBlocks(*object, blocks, static_cast<FuzzTransferKind>(kind), &s_Trees[index]);
-    object->CheckConsistency();
-    object->AwakeFromLoad(mode);
-    DestroySingleObject(object);
+    s_Classes.ReadOne(data, size);
     return 0;
 }
