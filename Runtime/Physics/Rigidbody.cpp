@@ -56,6 +56,17 @@ namespace
         return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
     }
 
+    // The vector with the axes whose freeze flag (firstFlag for x, shifted for y and z) is set zeroed.
+    Vector3f WithoutFrozenAxes(Vector3f v, uint32_t constraints, uint32_t firstFlag)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if ((constraints & (firstFlag << axis)) != 0)
+                Axis(v, axis) = 0.0f;
+        }
+        return v;
+    }
+
     void HandleTransformChanged(Component* receiver, int32_t, MessageData& data)
     {
         // Off while poses are blended between fixed steps.
@@ -605,11 +616,7 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
     if (RefuseNonFinite(IsFinite(velocity), "velocity") || m_Actor == nullptr)
         return;
-    Vector3f v = velocity;
-    for (int axis = 0; axis < 3; ++axis)
-        if ((m_Constraints & (kFreezePositionX << axis)) != 0)
-            Axis(v, axis) = 0.0f;
-    m_Actor->setLinearVelocity(ToKit(v), true);
+    m_Actor->setLinearVelocity(ToKit(WithoutFrozenAxes(velocity, m_Constraints, kFreezePositionX)), true);
 }
 
 Vector3f Rigidbody::GetVelocity() const
@@ -621,11 +628,7 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
     if (RefuseNonFinite(IsFinite(velocity), "angular velocity") || m_Actor == nullptr)
         return;
-    Vector3f w = velocity;
-    for (int axis = 0; axis < 3; ++axis)
-        if ((m_Constraints & (kFreezeRotationX << axis)) != 0)
-            Axis(w, axis) = 0.0f;
-    m_Actor->setAngularVelocity(ToKit(w), true);
+    m_Actor->setAngularVelocity(ToKit(WithoutFrozenAxes(velocity, m_Constraints, kFreezeRotationX)), true);
 }
 
 Vector3f Rigidbody::GetAngularVelocity() const
