@@ -464,6 +464,8 @@ namespace AudioKit
         Sound(System& system, uint32_t mode) : m_System(system), m_Mode(mode) {}
         ~Sound();
         RESULT Open(const char* nameOrData, const CREATESOUNDEXINFO* exinfo);
+        // Open without touching the open state; Open publishes its result.
+        RESULT OpenSource(const char* nameOrData, const CREATESOUNDEXINFO* exinfo);
 
         System& m_System;
         uint32_t m_Mode;

@@ -282,12 +282,22 @@ namespace AudioKit
         *sound = created;
         created->m_Opener = std::thread([created, name = std::move(name), info, hasInfo, bytes = std::move(bytes), memory]() {
             const char* source = memory ? reinterpret_cast<const char*>(bytes.data()) : name.c_str();
-            created->m_OpenResult = created->Open(source, hasInfo ? &info : nullptr);
+            created->Open(source, hasInfo ? &info : nullptr);
         });
         return OK;
     }
 
     RESULT Sound::Open(const char* nameOrData, const CREATESOUNDEXINFO* exinfo)
+    {
+        const RESULT result = OpenSource(nameOrData, exinfo);
+        // The result is written before the state publishes it: a reader that sees the error state
+        // on another thread reads the result that goes with it.
+        m_OpenResult = result;
+        m_OpenState.store(result == OK ? OPENSTATE_READY : OPENSTATE_ERROR);
+        return result;
+    }
+
+    RESULT Sound::OpenSource(const char* nameOrData, const CREATESOUNDEXINFO* exinfo)
     {
         ByteSource source;
         const uint64_t offset = exinfo != nullptr ? exinfo->fileoffset : 0;
@@ -296,7 +306,6 @@ namespace AudioKit
         {
             if (offset >= givenLength)
             {
-                m_OpenState.store(OPENSTATE_ERROR);
                 return ERR_INVALID_PARAM;
             }
             source.memory = reinterpret_cast<const uint8_t*>(nameOrData);
@@ -308,7 +317,6 @@ namespace AudioKit
                 m_Coded = static_cast<uint8_t*>(KitAllocate(static_cast<size_t>(source.length), MEMORY_STREAM_FILE));
                 if (m_Coded == nullptr)
                 {
-                    m_OpenState.store(OPENSTATE_ERROR);
                     return ERR_MEMORY;
                 }
                 std::memcpy(m_Coded, source.memory + source.base, static_cast<size_t>(source.length));
@@ -336,14 +344,12 @@ namespace AudioKit
             const RESULT opened = open(nameOrData, 0, &size, &handle, &userdata);
             if (opened != OK)
             {
-                m_OpenState.store(OPENSTATE_ERROR);
                 return opened;
             }
             source.file = handle;
             if (offset > size)
             {
                 source.close(handle, nullptr);
-                m_OpenState.store(OPENSTATE_ERROR);
                 return ERR_FILE_EOF;
             }
             source.base = offset;
@@ -357,7 +363,6 @@ namespace AudioKit
         {
             if (source.file != nullptr)
                 source.close(source.file, nullptr);
-            m_OpenState.store(OPENSTATE_ERROR);
             return result;
         }
         m_Type = decoder->type;
@@ -421,7 +426,6 @@ namespace AudioKit
             }
             m_Frames = frames.size() / static_cast<size_t>(m_Channels);
         }
-        m_OpenState.store(result == OK ? OPENSTATE_READY : OPENSTATE_ERROR);
         return result;
     }
 
