@@ -43,6 +43,11 @@ namespace
     }
 }
 
+namespace
+{
+    const uint32_t kMaxCompressedIndexCount = 1u << 24;
+}
+
 const MeshCompressionBits& GetMeshCompressionBits(uint32_t level)
 {
     return kCompressionBits[level > 3 ? 3 : level];
@@ -59,6 +64,13 @@ bool CompressedMesh::IsConsistent() const
     if (!m_Tangents.IsEmpty() && (m_Tangents.GetItemCount() != 2 * v || m_TangentSigns.GetItemCount() != 2 * v))
         return false;
     if (!m_FloatColors.IsEmpty() && m_FloatColors.GetItemCount() != 4 * v)
+        return false;
+    // A vector packed at 0 bits a value holds any item count in no bytes, so the counts are held to
+    // what a mesh can have: at most four bone influences a vertex, and an index count far above
+    // what a 16-bit mesh draws (a damaged file asks for gigabytes).
+    if (uint64_t(m_Weights.GetItemCount()) > 4ull * v || uint64_t(m_BoneIndices.GetItemCount()) > 4ull * v)
+        return false;
+    if (m_Triangles.GetItemCount() > kMaxCompressedIndexCount)
         return false;
     // The texture-coordinate table must describe exactly the stored items.
     if (m_UVInfo != 0)

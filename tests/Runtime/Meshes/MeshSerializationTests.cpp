@@ -189,7 +189,13 @@ namespace
         bad = compressed;
         bad.m_Vertices.Pack(ten, 10, 4, 1, 8, false);
         EXPECT_FALSE(bad.Decompress(untouched));
-        EXPECT_EQ(log.Messages(), (std::vector<std::string>{ "Corrupt compressed mesh", "Corrupt compressed mesh" }));
+        // More bone influences than four a vertex: all zero packs at 0 bits, in no bytes, so only
+        // the count can give a damaged file away before it is unpacked.
+        bad = compressed;
+        const std::vector<uint32_t> bones(4 * compressed.m_Vertices.GetItemCount() / 3 + 1, 0u);
+        bad.m_BoneIndices.Pack(bones.data(), static_cast<uint32_t>(bones.size()));
+        EXPECT_FALSE(bad.Decompress(untouched));
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{ "Corrupt compressed mesh", "Corrupt compressed mesh", "Corrupt compressed mesh" }));
         EXPECT_EQ(untouched.GetVertexCount(), 4u);
     }
 
