@@ -41,10 +41,7 @@ namespace
         out[1] = y;
         out[2] = positiveZ ? z : -z;
     }
-}
 
-namespace
-{
     const uint32_t kMaxCompressedIndexCount = 1u << 24;
 }
 
