@@ -1,0 +1,247 @@
+#include "Runtime/Text/Font.h"
+
+#include <cstdint>
+
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Textures/Texture.h"
+
+namespace TextRenderingPrivate
+{
+namespace
+{
+// A stored grid larger than this is corrupt: no font has more cells.
+constexpr int64_t kMaxGridCells = 65536;
+} // namespace
+
+template<class TransferFunction>
+void CharacterInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(index, "index");
+    transfer.Transfer(uv, "uv");
+    transfer.Transfer(vert, "vert");
+    if constexpr (TransferFunction::IsConvertingRead())
+    {
+        if (!transfer.IsCurrentVersion())
+        {
+            transfer.Transfer(flipped, "flipped");
+            transfer.Align();
+            width = vert.width;
+            return;
+        }
+    }
+    transfer.Transfer(width, "width");
+    transfer.Transfer(flipped, "flipped");
+    transfer.Align();
+}
+
+Font::Font(MemLabelId label) : Super(label), m_FaceTable(new FontFaceTable)
+{
+}
+
+Font::~Font()
+{
+    // The faces read from m_FontData, so they close before the bytes go.
+    m_FaceTable.reset();
+}
+
+int32_t Font::GetClassIDVirtual() const
+{
+    return kClassID;
+}
+
+void Font::Reset()
+{
+    Super::Reset();
+    m_Kerning = 1.0f;
+    m_LineSpacing = 0.1f;
+    m_AsciiStartOffset = 0;
+}
+
+template<class TransferFunction>
+void Font::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(4);
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+        transfer.Transfer(m_Texture, "m_Texture");
+        transfer.Transfer(m_FallbackFonts, "m_FallbackFonts");
+        return;
+    }
+    else
+    {
+        std::string name = GetName();
+        transfer.Transfer(name, "m_Name");
+        if constexpr (TransferFunction::IsReading())
+            SetName(name.c_str());
+        transfer.Transfer(m_AsciiStartOffset, "m_AsciiStartOffset");
+        transfer.Transfer(m_Kerning, "m_Kerning");
+        transfer.Transfer(m_LineSpacing, "m_LineSpacing");
+        transfer.Transfer(m_CharacterSpacing, "m_CharacterSpacing");
+        transfer.Transfer(m_CharacterPadding, "m_CharacterPadding");
+        transfer.Transfer(m_ConvertCase, "m_ConvertCase");
+        transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+        if (IsDynamic())
+        {
+            // A dynamic font's table is only its glyph cache: written empty, read and dropped.
+            std::vector<CharacterInfo> unused;
+            transfer.Transfer(unused, "m_CharacterRects");
+        }
+        else
+            transfer.Transfer(m_CharacterRects, "m_CharacterRects");
+        transfer.Transfer(m_Texture, "m_Texture");
+        transfer.Transfer(m_KerningValues, "m_KerningValues");
+        if constexpr (TransferFunction::IsConvertingRead())
+            if (transfer.IsStoredVersion(1))
+                m_LineSpacing += 1.0f;
+        transfer.Transfer(m_PixelScale, "m_PixelScale");
+        transfer.Align();
+        if constexpr (TransferFunction::IsConvertingRead())
+            if (transfer.IsStoredVersionAtMost(3))
+                TransferLegacyGrid(transfer);
+        if constexpr (TransferFunction::IsReading())
+        {
+            // Faces opened from the old bytes read from them: close them before the bytes change.
+            m_FaceTable->Clear();
+        }
+        transfer.Transfer(m_FontData, "m_FontData");
+        transfer.Align();
+        float fontSize = static_cast<float>(m_FontSize);
+        transfer.Transfer(fontSize, "m_FontSize");
+        if constexpr (TransferFunction::IsReading())
+            m_FontSize = fontSize >= 2147483520.0f ? INT32_MAX : fontSize <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(fontSize);
+        transfer.Transfer(m_Ascent, "m_Ascent");
+        transfer.Transfer(m_DefaultStyle, "m_DefaultStyle");
+        transfer.Transfer(m_FontNames, "m_FontNames");
+        transfer.Transfer(m_FallbackFonts, "m_FallbackFonts");
+        transfer.Align();
+        transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
+    }
+}
+
+template<class TransferFunction>
+void Font::TransferLegacyGrid(TransferFunction& transfer)
+{
+    bool gridFont = false;
+    transfer.Transfer(gridFont, "m_GridFont");
+    if (!gridFont)
+        return;
+    int32_t countX = 0;
+    int32_t countY = 0;
+    transfer.Transfer(countX, "m_FontCountX");
+    transfer.Transfer(countY, "m_FontCountY");
+    std::vector<std::pair<int32_t, float>> perCharacterKerning;
+    transfer.Transfer(perCharacterKerning, "m_PerCharacterKerning");
+    if (countX < 1 || countY < 1 || int64_t(countX) * int64_t(countY) > kMaxGridCells)
+    {
+        ErrorString("Font " + std::string(GetName()) + " has a character grid of " + std::to_string(countX) + " x " +
+            std::to_string(countY) + " cells, which no font has; it loads without grid characters.");
+        return;
+    }
+    m_PixelScale = -static_cast<float>(countX);
+    const float cellWidth = 1.0f / static_cast<float>(countX);
+    const float cellHeight = 1.0f / static_cast<float>(countY);
+    const int32_t count = countX * countY;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int16_t row = static_cast<int16_t>(i / countX);
+        const int16_t column = static_cast<int16_t>(i % countX);
+        CharacterInfo info;
+        info.index = static_cast<uint32_t>(i);
+        const float x0 = column * cellWidth;
+        const float x1 = (column + 1) * cellWidth;
+        const float y0 = (1.0f - row * cellHeight) - cellHeight;
+        const float y1 = (1.0f - (row + 1) * cellHeight) - cellHeight;
+        info.uv = Rectf(x0, y0, x1 - x0, y0 - y1);
+        info.vert = Rectf(0.0f, 0.0f, 1.0f, -1.0f);
+        info.width = 1.0f;
+        for (const auto& pair : perCharacterKerning)
+            if (pair.first - m_AsciiStartOffset == i)
+                info.width = pair.second;
+        m_CharacterRects.push_back(info);
+    }
+}
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Font)
+
+void Font::AwakeFromLoad(AwakeFromLoadMode awakeMode)
+{
+    Super::AwakeFromLoad(awakeMode);
+    if (m_PixelScale < 0.0f)
+    {
+        Texture* texture = m_Texture.GetInstanceID() != 0 ? m_Texture.Dereference() : nullptr;
+        const float scale = texture != nullptr && texture->GetDataWidth() > 0 ? -m_PixelScale / static_cast<float>(texture->GetDataWidth()) : 1.0f;
+        m_PixelScale = scale;
+        for (CharacterInfo& info : m_CharacterRects)
+        {
+            info.vert = Rectf(0.0f, 0.0f, 1.0f / scale, -1.0f / scale);
+            info.width /= scale;
+        }
+        m_LineSpacing /= scale;
+    }
+    if (IsDynamic())
+    {
+        if (m_FontNames.empty())
+        {
+            ErrorString("Font does not contain font names!");
+            m_FontNames.push_back("Arial");
+        }
+        SetupDynamicFont(*this);
+    }
+}
+
+int32_t Font::MapCharacter(uint32_t character) const
+{
+    int32_t code = static_cast<int32_t>(character);
+    if (m_ConvertCase == kUpperCase || m_ConvertCase == kLowerCase)
+    {
+        // The table is addressed by the low byte taken as signed, so codes 128..255 go negative.
+        int32_t low = static_cast<int8_t>(character & 0xFFu);
+        if (m_ConvertCase == kLowerCase && static_cast<uint32_t>((low & 0xFF) - 'A') <= 25u)
+            low += 32;
+        else if (m_ConvertCase == kUpperCase && static_cast<uint32_t>((low & 0xFF) - 'a') <= 25u)
+            low -= 32;
+        code = static_cast<int8_t>(low & 0xFF);
+    }
+    return code - m_AsciiStartOffset;
+}
+
+void Font::SetFontNames(const std::vector<std::string>& names)
+{
+    if (!IsDynamic())
+    {
+        ErrorString("Font.names can only be set for dynamic fonts.");
+        return;
+    }
+    if (names == m_FontNames)
+        return;
+    m_FontNames = names;
+}
+
+void Font::SetFontData(const std::vector<uint8_t>& data)
+{
+    m_FaceTable->Clear();
+    m_FontData = data;
+}
+
+namespace
+{
+void InitializeFontClass()
+{
+    InitializeFontEngine();
+}
+
+void CleanupFontClass()
+{
+    CleanupFontEngine();
+}
+} // namespace
+
+void RegisterFontClass(ClassRegistry& registry)
+{
+    registry.RegisterClassCallback(Font::kClassID, &RegisterObjectClass<Font>, &InitializeFontClass, nullptr, &CleanupFontClass);
+}
+} // namespace TextRenderingPrivate
