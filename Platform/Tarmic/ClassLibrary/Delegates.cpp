@@ -79,6 +79,42 @@ namespace Tarmic
             RaiseArgument("Cannot bind to the target method because its signature differs from that of the delegate type.");
     }
 
+    namespace
+    {
+        bool IsReferenceCode(TarmicTypeCode code)
+        {
+            return code == kTarmicTypeString || code == kTarmicTypeClass || code == kTarmicTypeObject ||
+                code == kTarmicTypeSZArray || code == kTarmicTypeArray;
+        }
+
+        bool AgreesWidened(const TarmicType* actual, const TarmicType* wanted)
+        {
+            if (actual == nullptr || wanted == nullptr)
+                return actual == wanted;
+            if (IsReferenceCode(wanted->m_Code))
+                return IsReferenceCode(actual->m_Code);
+            return actual->m_Code == wanted->m_Code && TypeGetClass(actual) == TypeGetClass(wanted);
+        }
+    }
+
+    void CheckWidenedBinding(const TarmicMethod* method, const TarmicType* result, std::initializer_list<const TarmicType*> parameters)
+    {
+        if (method == nullptr)
+            RaiseArgumentNull("method");
+        bool agrees = method->m_Invoker != nullptr && method->m_Params.size() == parameters.size();
+        agrees = agrees && (result->m_Code == kTarmicTypeVoid ? method->m_ReturnType->m_Code == kTarmicTypeVoid
+                                                                : AgreesWidened(method->m_ReturnType, result));
+        size_t index = 0;
+        for (const TarmicType* wanted : parameters)
+        {
+            if (!agrees)
+                break;
+            agrees = AgreesWidened(method->m_Params[index++], wanted);
+        }
+        if (!agrees)
+            RaiseArgument("Cannot bind to the target method because its signature differs from that of the delegate type.");
+    }
+
     namespace Internal
     {
         void RegisterDelegateClasses(const char* image)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 
@@ -55,6 +56,9 @@ namespace Tarmic
 
     // Raises ArgumentException unless `method` can be bound by a delegate of this signature.
     void CheckDelegateBinding(const TarmicMethod* method, const void* signature);
+    // The same for a binding through the uniform invoker: the result types agree, and each
+    // parameter is the delegate's value type, or a reference where the delegate has a reference.
+    void CheckWidenedBinding(const TarmicMethod* method, const TarmicType* result, std::initializer_list<const TarmicType*> parameters);
 
     // C++ side of a delegate class with Invoke(A...) -> R. Script delegate classes derive from it
     // and declare themselves against System.MulticastDelegate.
@@ -75,6 +79,8 @@ namespace Tarmic
 
         static R InvokeSingle(System::Delegate* single, A... args)
         {
+            if (single->m_kind == 2)
+                return InvokeUniform(single, args...);
             if (single->m_kind == 1)
                 return reinterpret_cast<R (*)(A...)>(single->invoke_impl)(args...);
             return reinterpret_cast<R (*)(void*, A...)>(single->invoke_impl)(single->m_target, args...);
@@ -115,6 +121,30 @@ namespace Tarmic
             return result;
         }
 
+        // Like FromMethod, but also binds a method whose reference parameters are narrower than the
+        // delegate's (a handler of Player for a delegate of System.Object): the call then goes
+        // through the method's uniform invoker, so no entry is ever called through a function type
+        // other than its own. The caller checks the arguments' classes before invoking.
+        static Self* FromMethodWidened(TarmicObject* target, const TarmicMethod* method)
+        {
+            if (method != nullptr && method->m_Signature == &g_SignatureTag<R(A...)> && method->m_Direct != nullptr)
+                return FromMethod(target, method);
+            CheckWidenedBinding(method, TypeOf<R>(), {TypeOf<A>()...});
+            Self* result = NewInstance();
+            if (!method->IsStatic() && target == nullptr)
+                RaiseArgument("Delegate to an instance method cannot have null 'this'.");
+            if (!method->IsStatic())
+            {
+                const TarmicMethod* resolved = ResolveVirtual(target->m_Class, method);
+                method = resolved != nullptr ? resolved : method;
+            }
+            result->m_target = method->IsStatic() ? nullptr : target;
+            result->method_ptr = const_cast<TarmicMethod*>(method);
+            result->invoke_impl = reinterpret_cast<void*>(method->m_Invoker);
+            result->m_kind = 2;
+            return result;
+        }
+
         static Self* Combine(Self* a, Self* b) { return static_cast<Self*>(System::Delegate::Combine(a, b)); }
         static Self* Remove(Self* a, Self* b) { return static_cast<Self*>(System::Delegate::Remove(a, b)); }
 
@@ -125,6 +155,31 @@ namespace Tarmic
             if (result == nullptr)
                 RaiseByName(GetCoreLibrary(), "System", "OutOfMemoryException", "A delegate could not be allocated.");
             return result;
+        }
+
+        template<class T>
+        static void* ArgumentWord(T& value)
+        {
+            if constexpr (TypeTraits<T>::kIsReference)
+                return static_cast<void*>(value);
+            else
+                return static_cast<void*>(&value);
+        }
+
+        static R InvokeUniform(System::Delegate* single, A... args)
+        {
+            const TarmicMethod* method = single->GetMethod();
+            void* words[sizeof...(A) + 1] = {ArgumentWord(args)..., nullptr};
+            if constexpr (std::is_void_v<R>)
+            {
+                method->m_Invoker(method, single->m_target, words, nullptr);
+            }
+            else
+            {
+                R result{};
+                method->m_Invoker(method, single->m_target, words, &result);
+                return result;
+            }
         }
 
         template<class L>
