@@ -37,6 +37,7 @@ namespace builder
                 component.kind = kind;
                 component.id = id;
                 component.typeID = typeID;
+                component.continuesGroup = c != 0;
                 description.curves.push_back(component);
             }
         }
@@ -103,12 +104,19 @@ namespace builder
                 start = std::min(start, source.curve.GetKey(0).time);
                 stop = std::max(stop, source.curve.GetKey(source.curve.GetKeyCount() - 1).time);
             }
-            if (IsConstant(source.curve))
-                constant.push_back(static_cast<uint32_t>(i));
-            else if (source.kind == kClipCurveDense)
-                dense.push_back(static_cast<uint32_t>(i));
-            else
-                streamed.push_back(static_cast<uint32_t>(i));
+        }
+        for (size_t first = 0; first < count;)
+        {
+            size_t end = first + 1;
+            while (end < count && description.curves[end].continuesGroup)
+                ++end;
+            bool allConstant = true;
+            for (size_t i = first; i < end; ++i)
+                allConstant = allConstant && IsConstant(description.curves[i].curve);
+            std::vector<uint32_t>& target = allConstant ? constant : description.curves[first].kind == kClipCurveDense ? dense : streamed;
+            for (size_t i = first; i < end; ++i)
+                target.push_back(static_cast<uint32_t>(i));
+            first = end;
         }
         if (!(start <= stop))
             start = stop = 0.0f;
@@ -142,6 +150,8 @@ namespace builder
         {
             const AnimationCurve& curve = description.curves[streamed[s]].curve;
             const int n = curve.GetKeyCount();
+            if (n == 0)
+                continue;
             uint32_t at = 0;
             if (curve.GetKey(0).time > start)
                 keys.push_back({start, s, at++, {0.0f, 0.0f, 0.0f, curve.GetKey(0).value}});

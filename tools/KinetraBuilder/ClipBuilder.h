@@ -35,6 +35,9 @@ namespace builder
         uint32_t typeID = 0;
         // The human curve slot this curve drives, -1 for none.
         int32_t humanSlot = -1;
+        // A later component of the curve before it: the components stay together (in the kind of
+        // the first, constant only when all are), so a transform's values are adjacent.
+        bool continuesGroup = false;
     };
 
     struct ClipDescription
