@@ -65,11 +65,16 @@ namespace
     void RegisterClip(ClassRegistry& registry)
     {
         RegisterObjectClass<AnimationClip>(registry);
-        RegisterFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");
-        RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
-        InitializeCrc32Table();
-        kinetra::InitHumanCurveNameTable();
+        RegisterAnimationClipFieldRenames();
     }
+}
+
+void RegisterAnimationClipFieldRenames()
+{
+    RegisterFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");
+    RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
+    InitializeCrc32Table();
+    kinetra::InitHumanCurveNameTable();
 }
 
 void ClipDependentNode::Unlink()

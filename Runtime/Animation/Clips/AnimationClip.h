@@ -122,3 +122,5 @@ kinetra::ClipMuscleConstant* GetMuscleClipIfValid(const AnimationClip& clip);
 
 // Hands classes 207 and 74 to the registry with the clip's renamed fields.
 void RegisterAnimationClipClass(ClassRegistry& registry);
+// The stored names older clips used, and the human curve name table; part of the registration.
+void RegisterAnimationClipFieldRenames();

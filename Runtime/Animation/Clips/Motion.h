@@ -10,7 +10,7 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Utilities/TwoWayLinkArray.h"
 
-class MessageIdentifier;
+struct MessageIdentifier;
 
 class Motion : public NamedObject
 {

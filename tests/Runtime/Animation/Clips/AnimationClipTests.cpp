@@ -15,6 +15,7 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Meshes/Vertex/CompressedAnimationCurve.h"
+#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
@@ -609,4 +610,65 @@ TEST_F(AnimationClipTest, UsersHearOfLoadsRenamesAndDestructionAndDependentsAreU
     EXPECT_FALSE(dependent.IsLinked());
     DestroyGameObjectForTests(&first);
     DestroyGameObjectForTests(&second);
+}
+
+namespace
+{
+    // A curve stored without its m_PreInfinity field.
+    struct CurveWithoutPreInfinity
+    {
+        std::vector<Keyframe> keys;
+        int32_t post = 1;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(keys, "m_Curve");
+            transfer.Transfer(post, "m_PostInfinity");
+        }
+        static const char* GetTypeString() { return "AnimationCurve"; }
+    };
+}
+
+TEST(AnimationCurveStoredForm, KeysThenModesWithVersion2AndAMissingModeKeptOnRead)
+{
+    AnimationCurve curve;
+    SetKeys(curve, {Key(0.0f, 1.0f, 2.0f, 3.0f), Key(1.0f, 4.0f, 5.0f, 6.0f)});
+    curve.SetPreInfinity(kCurveWrapRepeat);
+    curve.SetPostInfinity(kCurveWrapPingPong);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(curve);
+    ASSERT_EQ(bytes.size(), 4u + 8u * 4u + 8u);
+    uint32_t count;
+    std::memcpy(&count, bytes.data(), 4);
+    EXPECT_EQ(count, 2u);
+    float floats[8];
+    std::memcpy(floats, bytes.data() + 4, sizeof(floats));
+    EXPECT_EQ(std::vector<float>(floats, floats + 8), (std::vector<float>{0, 1, 2, 3, 1, 4, 5, 6}));
+    int32_t modes[2];
+    std::memcpy(modes, bytes.data() + 36, sizeof(modes));
+    EXPECT_EQ(modes[0], kCurveWrapRepeat);
+    EXPECT_EQ(modes[1], kCurveWrapPingPong);
+
+    TypeTree tree;
+    DescribeObject(curve, tree);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 2);
+    std::vector<std::string> flagged;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        if ((child.GetNode().m_MetaFlag & 1u) != 0)
+            flagged.push_back(child.Name());
+    }
+    EXPECT_EQ(flagged, (std::vector<std::string>{"m_Curve", "m_PreInfinity", "m_PostInfinity"}));
+
+    CurveWithoutPreInfinity stored;
+    stored.keys = {Keyframe(0.0f, 7.0f)};
+    TypeTree storedTree;
+    DescribeObject(stored, storedTree);
+    AnimationCurve read;
+    read.SetPreInfinity(kCurveWrapRepeat);
+    ConvertObjectBytes(read, storedTree, WriteObjectBytes(stored));
+    EXPECT_EQ(read.GetPreInfinity(), kCurveWrapRepeat);
+    EXPECT_EQ(read.GetPostInfinity(), 1);
+    EXPECT_EQ(read.Evaluate(0.0f), 7.0f);
 }
