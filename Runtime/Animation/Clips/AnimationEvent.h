@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Memory/LabelAllocator.h"
 
 struct AnimationEvent
 {
@@ -33,3 +35,12 @@ struct AnimationEvent
     }
     static const char* GetTypeString() { return "AnimationEvent"; }
 };
+
+typedef void (*AnimationEventVisitor)(const AnimationEvent& event, void* userData);
+
+// Visits, in firing order, the events of a clip (sorted by time) that an advance from `from` to `to`
+// passes. Forward, from < to: from < time <= to. Forward, from > to (wrapped past the end): every
+// time > from, then every time < to. Reverse, to < from: to <= time < from, last to first. Reverse,
+// to > from (wrapped past the start): every time < from, then every time > to, last to first. An
+// event exactly at `to` is visited only when the advance does not wrap; from == to visits nothing.
+void VisitEventsInInterval(const AnimationEvent* events, size_t count, float from, float to, bool reverse, AnimationEventVisitor visit, void* userData);

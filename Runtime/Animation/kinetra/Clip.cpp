@@ -41,6 +41,24 @@ namespace kinetra
         transfer.Transfer(m_DenseClip, "m_DenseClip");
         transfer.Transfer(m_ConstantClip, "m_ConstantClip");
         transfer.Transfer(m_Binding, "m_Binding");
+        if constexpr (TransferFunction::IsReading())
+        {
+            // Curve counts are plain numbers: one the stored samples cannot back would size every
+            // clip memory and output after it.
+            const uint32_t streamedLimit = (m_StreamedClip.data.m_Data.IsNull() ? 0 : m_StreamedClip.data.m_Count) / kStreamedKeyWords;
+            if (m_StreamedClip.curveCount > streamedLimit)
+            {
+                ReportBlobReadFault("A streamed clip counts more curves than its key stream holds keys");
+                m_StreamedClip.curveCount = streamedLimit;
+            }
+            const uint32_t samples = m_DenseClip.m_SampleArray.m_Data.IsNull() ? 0 : m_DenseClip.m_SampleArray.m_Count;
+            const uint64_t rows = m_DenseClip.m_FrameCount > 0 ? static_cast<uint64_t>(m_DenseClip.m_FrameCount) : 1;
+            if (static_cast<uint64_t>(m_DenseClip.m_CurveCount) * rows > samples)
+            {
+                ReportBlobReadFault("A dense clip counts more samples than it stores");
+                m_DenseClip.m_CurveCount = static_cast<uint32_t>(samples / rows);
+            }
+        }
     }
 
     KINETRA_INSTANTIATE_TRANSFERS(StreamedClip)

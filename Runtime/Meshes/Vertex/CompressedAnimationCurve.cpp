@@ -107,12 +107,14 @@ bool CompressedAnimationCurve::DecompressQuaternionCurve(AnimationCurveQuat& cur
     }
     UnpackTimes(keys);
     std::vector<float> values(static_cast<size_t>(quaternionFloats));
-    std::vector<float> slopes(m_Slopes.GetItemCount());
-    if (n != 0)
-        m_Values.Unpack(values.data());
-    if (!slopes.empty())
-        m_Slopes.Unpack(slopes.data(), 1, sizeof(float), 0, -1);
+    // Slopes past the out slopes are never used (and with 0 bits a count costs no stored bytes).
     const bool separateOut = m_Slopes.GetItemCount() == 2 * quaternionFloats;
+    std::vector<float> slopes(static_cast<size_t>(separateOut ? 2 * quaternionFloats : quaternionFloats));
+    if (n != 0)
+    {
+        m_Values.Unpack(values.data());
+        m_Slopes.Unpack(slopes.data(), 1, sizeof(float), 0, static_cast<int32_t>(slopes.size()));
+    }
     for (uint32_t i = 0; i < n; ++i)
     {
         SetComponents(keys[i].value, &values[static_cast<size_t>(i) * kQuaternionFloats]);

@@ -672,3 +672,28 @@ TEST(AnimationCurveStoredForm, KeysThenModesWithVersion2AndAMissingModeKeptOnRea
     EXPECT_EQ(read.GetPostInfinity(), 1);
     EXPECT_EQ(read.Evaluate(0.0f), 7.0f);
 }
+
+TEST(AnimationEvents, AnAdvanceVisitsTheEventsItPassesInFiringOrder)
+{
+    std::vector<AnimationEvent> events(3);
+    events[0].time = 0.0f;
+    events[1].time = 0.5f;
+    events[2].time = 1.0f;
+    struct Case { float from; float to; bool reverse; std::vector<float> visited; };
+    const Case cases[] = {
+        {0.5f, 1.0f, false, {1.0f}},
+        {0.9f, 0.1f, false, {1.0f, 0.0f}},
+        {0.9f, 0.5f, false, {1.0f, 0.0f}},
+        {1.0f, 0.5f, true, {0.5f}},
+        {0.2f, 0.6f, true, {0.0f, 1.0f}},
+        {0.5f, 0.5f, false, {}},
+        {-1.0f, 0.0f, false, {0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<float> visited;
+        VisitEventsInInterval(events.data(), events.size(), c.from, c.to, c.reverse,
+            [](const AnimationEvent& event, void* data) { static_cast<std::vector<float>*>(data)->push_back(event.time); }, &visited);
+        EXPECT_EQ(visited, c.visited) << c.from << " to " << c.to << (c.reverse ? " reversed" : "");
+    }
+}

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
 #include "Runtime/Animation/kinetra/HumanCurveNames.h"
 #include "Runtime/Animation/kinetra/HumanPose.h"
+#include "Runtime/Animation/kinetra/Memory/BlobReadFaults.h"
 #include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/kinetra/Memory/ResizeOffsetPtrArray.h"
 #include "tests/Runtime/Animation/kinetra/KinetraTestSupport.h"
@@ -327,4 +328,22 @@ TEST(HumanPose, CopiesAndMaskedCopies)
     EXPECT_EQ(source.m_DoFArray[10], 0.0f);
     EXPECT_EQ(source.m_GoalArray[1].m_WeightT, 0.5f) << "a reset keeps the weights";
     EXPECT_EQ(source.m_LeftHandPose.m_Grab, 1.0f);
+}
+
+TEST(Clip, StoredCurveCountsTheDataCannotBackAreClampedOnRead)
+{
+    memory::ChainedAllocator allocator(4096);
+    Clip clip;
+    Fill(clip.m_StreamedClip.data, TwoCurveStream(), allocator);
+    clip.m_StreamedClip.curveCount = 1000000;
+    clip.m_DenseClip.m_FrameCount = 2;
+    clip.m_DenseClip.m_CurveCount = 3;
+    Fill(clip.m_DenseClip.m_SampleArray, {1.0f, 2.0f, 3.0f, 4.0f}, allocator);
+    const std::vector<uint8_t> bytes = test::WriteRecord(clip);
+    Clip read;
+    BlobReadScope scope;
+    ASSERT_TRUE(test::ReadRecord<BinaryReadTransfer>(read, bytes, allocator));
+    EXPECT_TRUE(scope.HasFaults());
+    EXPECT_EQ(read.m_StreamedClip.curveCount, static_cast<uint32_t>(TwoCurveStream().size() / kStreamedKeyWords));
+    EXPECT_EQ(read.m_DenseClip.m_CurveCount, 2u) << "two full rows of two";
 }
