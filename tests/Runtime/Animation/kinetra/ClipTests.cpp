@@ -16,6 +16,8 @@
 #include "Runtime/Animation/kinetra/Memory/BlobReadFaults.h"
 #include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/kinetra/Memory/ResizeOffsetPtrArray.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "tests/Runtime/Animation/kinetra/KinetraTestSupport.h"
 
 using namespace kinetra;
@@ -346,4 +348,35 @@ TEST(Clip, StoredCurveCountsTheDataCannotBackAreClampedOnRead)
     EXPECT_TRUE(scope.HasFaults());
     EXPECT_EQ(read.m_StreamedClip.curveCount, static_cast<uint32_t>(TwoCurveStream().size() / kStreamedKeyWords));
     EXPECT_EQ(read.m_DenseClip.m_CurveCount, 2u) << "two full rows of two";
+}
+
+TEST(Clip, PlainArraysAnnouncedInTheResourceImageAreTakenFromIt)
+{
+    // The image holds five floats; the stream says (count 3, offset 8) for the constants.
+    const float imageFloats[] = {0.0f, 0.0f, 1.5f, 2.5f, 3.5f};
+    uint8_t* imageBytes = static_cast<uint8_t*>(ORVIX_MALLOC(kMemResource, sizeof(imageFloats)));
+    std::memcpy(imageBytes, imageFloats, sizeof(imageFloats));
+    ResourceImage image("clip.resS", imageBytes, sizeof(imageFloats));
+    const uint32_t stream[] = {3, 8, 0};
+    const std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(stream), reinterpret_cast<const uint8_t*>(stream) + sizeof(stream));
+    ByteBlocks blocks(bytes, 64);
+    BinaryReadTransfer transfer;
+    CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+    reader.InitRead(blocks.Cacher(), 0, bytes.size());
+    ResourceImageGroup group;
+    group.images[ResourceImageGroup::kResourceSlot] = &image;
+    reader.SetResourceImageGroup(group);
+    memory::ChainedAllocator allocator(4096);
+    transfer.SetBlobAllocator(&allocator);
+
+    reader.SetActiveResourceImage(ResourceImageGroup::kResourceSlot);
+    ConstantClip constants;
+    transfer.Transfer(constants, "m_ConstantClip");
+    EXPECT_EQ(std::vector<float>(constants.data.begin(), constants.data.end()), (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_FALSE(reader.IsResourceImageModeActive()) << "the mode covers one array";
+    // The next array comes from the stream again.
+    ConstantClip streamed;
+    transfer.Transfer(streamed, "m_ConstantClip");
+    EXPECT_EQ(streamed.data.size(), 0u);
+    reader.End();
 }
