@@ -334,9 +334,15 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
     else if constexpr (TransferFunction::IsReading())
     {
         transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
-        if (m_MuscleClip == nullptr && !CreateMuscleClip(BytesLeft(transfer)))
-            return;
         kinetra::BlobReadScope scope;
+        if (m_MuscleClip == nullptr && !CreateMuscleClip(BytesLeft(transfer)))
+        {
+            // The stream still passes over the stored record, so the fields after it read in place.
+            kinetra::ClipMuscleConstant scratch;
+            transfer.Transfer(scratch, "m_MuscleClip");
+            ErrorStringObject(Format("AnimationClip '%s' could not allocate its muscle clip; it is read without one", GetName()), GetInstanceID());
+            return;
+        }
         transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
         if (scope.HasFaults())
             ErrorStringObject(Format("AnimationClip '%s' has a damaged muscle clip (%s)", GetName(), scope.GetFirstFault()), GetInstanceID());

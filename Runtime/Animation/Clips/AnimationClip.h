@@ -28,6 +28,11 @@ struct ClipDependentNode
     ClipDependentNode* prev = this;
     ClipDependentNode* next = this;
 
+    ClipDependentNode() = default;
+    // A copy would point into its original's list.
+    ClipDependentNode(const ClipDependentNode&) = delete;
+    ClipDependentNode& operator=(const ClipDependentNode&) = delete;
+
     void Unlink();
     bool IsLinked() const { return next != this; }
 };
