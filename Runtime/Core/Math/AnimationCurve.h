@@ -95,14 +95,16 @@ public:
     void SetPreInfinity(int mode);
     void SetPostInfinity(int mode);
 
-    // Serialized as "m_Curve" (the keys), "m_PreInfinity" and "m_PostInfinity" by every transfer
-    // kind; after a read the evaluation caches start afresh.
+    // Serialized (class version 2) as "m_Curve" (the keys), "m_PreInfinity" and "m_PostInfinity",
+    // each with meta flag 1, by every transfer kind; a field the stored data lacks keeps its value,
+    // and after a read the evaluation caches start afresh.
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Curve, "m_Curve");
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Curve, "m_Curve", 1);
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", 1);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", 1);
         if (transfer.IsReading())
             InvalidateCache();
     }

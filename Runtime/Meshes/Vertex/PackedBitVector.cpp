@@ -138,7 +138,9 @@ void PackedBitVectorFloat::Pack(const float* data, uint32_t itemsPerChunk, uint3
     {
         for (uint32_t k = 0; k < itemsPerChunk; ++k)
         {
-            const float t = std::clamp((item(c, k) - m_Start) * scale, 0.0f, 1.0f);
+            // An infinite range or item (a stepped curve's slope) gives no number: it packs as code 0.
+            const float scaled = (item(c, k) - m_Start) * scale;
+            const float t = scaled == scaled ? std::clamp(scaled, 0.0f, 1.0f) : 0.0f;
             const float rounded = std::floor(maxCode * t + 0.5f);
             // 2^32 - 1 rounds up to 2^32 in single precision; the largest code is its own bound.
             const uint32_t code = rounded >= 4294967295.0f ? MaxCode(m_BitSize) : static_cast<uint32_t>(rounded);

@@ -2,6 +2,7 @@
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
@@ -29,6 +30,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterTextureClass(registry);
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
+    RegisterAnimationClipClass(registry);
     RegisterDirectorPlayerClass(registry);
     RegisterAudioClasses(registry);
     RegisterPhysicsClasses(registry);

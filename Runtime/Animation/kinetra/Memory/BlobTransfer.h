@@ -4,12 +4,14 @@
 // Type tree: an offset pointer is a node "OffsetPtr" with one child "data" of the pointee's type; a
 // blob array a node "vector" holding the usual "Array" ("size", then "data" elements); a fixed array
 // the same under "staticvector". Streams carry only the pointees' fields, arrays as a count and the
-// elements. Reads allocate what they fill from the transfer's blob allocator: a null pointer gets a
-// default pointee, an array storage of default elements. Reference remapping visits nothing here.
+// elements (plain arrays in resource-image mode as a count and an offset into the image). Reads
+// allocate what they fill from the transfer's blob allocator: a null pointer gets a default pointee,
+// an array storage of default elements. Reference remapping visits nothing here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -65,6 +67,27 @@ namespace kinetra
         return elements;
     }
 
+    // In resource-image mode a plain array is stored as (count, offset) with the elements in the
+    // image; the mode covers this one array. Null (count 0) when the image does not hold them.
+    template<class T, class TransferFunction>
+    const T* FetchResourceImageElements(TransferFunction& transfer, bool swap, uint32_t& outCount)
+    {
+        CachedReader& reader = transfer.GetCachedReader();
+        uint32_t count = 0;
+        uint32_t offset = 0;
+        reader.Read(&count, sizeof(count));
+        reader.Read(&offset, sizeof(offset));
+        if (swap)
+        {
+            SwapEndianBytes(count);
+            SwapEndianBytes(offset);
+        }
+        const void* bytes = reader.FetchResourceImageData(offset, static_cast<uint64_t>(count) * sizeof(T));
+        reader.ClearActiveResourceImage();
+        outCount = bytes != nullptr ? count : 0;
+        return static_cast<const T*>(bytes);
+    }
+
     // A blob array whose count is kept apart from its pointer (the skeleton's shared node count). The
     // meta flags go to the element nodes of the type tree.
     template<class TransferFunction, class T>
@@ -103,6 +126,25 @@ namespace kinetra
         else if constexpr (TransferFunction::IsReading())
         {
             const bool swap = TransferFunction::ConvertEndianess();
+            if constexpr (SerializeBasicType<T>::kIsBasic && !std::is_same<T, bool>::value)
+            {
+                if (transfer.GetCachedReader().IsResourceImageModeActive())
+                {
+                    uint32_t stored = 0;
+                    const T* source = FetchResourceImageElements<T>(transfer, swap, stored);
+                    T* elements = AllocateBlobElements<T>(transfer.GetBlobAllocator(), stored);
+                    data.Set(elements);
+                    count = elements != nullptr ? stored : 0;
+                    if (count != 0)
+                        std::memcpy(elements, source, static_cast<size_t>(count) * sizeof(T));
+                    if constexpr (sizeof(T) > 1)
+                    {
+                        for (uint32_t i = 0; swap && i < count; ++i)
+                            SwapEndianBytes(elements[i]);
+                    }
+                    return;
+                }
+            }
             const uint32_t stored = transfer.ReadCount(swap, BlobMinimumStreamSize<T>());
             T* elements = AllocateBlobElements<T>(transfer.GetBlobAllocator(), stored);
             data.Set(elements);
@@ -192,6 +234,25 @@ namespace kinetra
         }
         else if constexpr (TransferFunction::IsReading())
         {
+            if constexpr (SerializeBasicType<T>::kIsBasic && !std::is_same<T, bool>::value)
+            {
+                if (transfer.GetCachedReader().IsResourceImageModeActive())
+                {
+                    uint32_t stored = 0;
+                    const T* source = FetchResourceImageElements<T>(transfer, TransferFunction::ConvertEndianess(), stored);
+                    const uint32_t kept = stored < N ? stored : static_cast<uint32_t>(N);
+                    for (uint32_t i = 0; i < kept; ++i)
+                    {
+                        std::memcpy(&array[i], source + i, sizeof(T));
+                        if constexpr (sizeof(T) > 1)
+                        {
+                            if (TransferFunction::ConvertEndianess())
+                                SwapEndianBytes(array[i]);
+                        }
+                    }
+                    return;
+                }
+            }
             const uint32_t stored = transfer.ReadCount(TransferFunction::ConvertEndianess(), sizeof(T));
             for (uint32_t i = 0; i < stored; ++i)
             {
