@@ -7,6 +7,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Physics/PhysicsKitAdapters.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Serialize/Transfer/FieldRenames.h"
 
 namespace
@@ -65,6 +66,7 @@ void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator)
         s_Foundation = nullptr;
         return;
     }
+    InstallPhysicsRaycast();
     if (!PhysicsKit::InitExtensions(s_Physics))
         LogMessage("InitExtensions failed!", 0, "", 0, kError, 0);
 
@@ -149,6 +151,7 @@ void CleanupPhysics()
     hooks.PhysicsPaused = nullptr;
     hooks.PhysicsResetInterpolation = nullptr;
     DestroyPhysicsScene();
+    RemovePhysicsRaycast();
     s_Cooking = nullptr;
     if (s_UnloadHookRegistered)
         EngineCallbacks::Get().unloadPreviousLevel.Unregister(&RecreateAfterUnload);
@@ -184,6 +187,16 @@ PhysicsKit::Scene* GetPhysicsScene()
 const PhysicsCookingParams* GetPhysicsCookingParams()
 {
     return s_Cooking;
+}
+
+int32_t GetPhysicsCookingTargetPlatform()
+{
+    return s_CookingParams.targetPlatform;
+}
+
+void SetPhysicsCookingTargetPlatform(int32_t platform)
+{
+    s_CookingParams.targetPlatform = platform;
 }
 
 PhysicsKit::Material* GetKitMaterial(int index)

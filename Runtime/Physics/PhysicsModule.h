@@ -39,5 +39,8 @@ PhysicsKit::Physics* GetPhysicsKit();
 PhysicsKit::Foundation* GetPhysicsFoundation();
 PhysicsKit::Scene* GetPhysicsScene();
 const PhysicsCookingParams* GetPhysicsCookingParams();
+// The platform cooked bytes are meant for; kept with the cooking parameters.
+int32_t GetPhysicsCookingTargetPlatform();
+void SetPhysicsCookingTargetPlatform(int32_t platform);
 // Kit material 0 (the default) or 1 (frictionless, full bounce); null while the kit is down.
 PhysicsKit::Material* GetKitMaterial(int index);
