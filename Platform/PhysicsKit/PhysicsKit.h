@@ -166,6 +166,8 @@ namespace PhysicsKit
     {
         eACTOR_RIGID_STATIC = 1,
         eACTOR_RIGID_DYNAMIC = 2,
+        // Cloth actors, which only a cloth scene holds.
+        eACTOR_CLOTH = 0x20,
     };
 
     enum ActorFlag : uint32_t
@@ -263,6 +265,8 @@ namespace PhysicsKit
         bool enableCCD = true;
         bool adaptiveForce = false;
         int32_t solverIterations = 6;
+        // A scene whose world also steps cloth (soft bodies) beside rigid actors.
+        bool cloth = false;
     };
 
     // ---- Reports of a step, delivered by fetchResults on the thread that calls it
@@ -716,6 +720,8 @@ namespace PhysicsKit
         void removeActor(Actor& actor, bool wakeOnLostTouch = true);
         uint32_t getNbActors(uint32_t typeFlags) const;
         bool isAdaptiveForce() const;
+        // Made with SceneDesc::cloth.
+        bool isClothScene() const;
         // Starts one step on the dispatcher; the completion task's reference is dropped when the
         // step has run. Without a dispatcher the step runs at once.
         void simulate(float elapsedTime, LightCpuTask* completion = nullptr);

@@ -318,6 +318,21 @@ namespace
         EXPECT_EQ(raycast->GetHitGameObject(hit), nullptr);
     }
 
+    TEST_F(CollisionMeshCookingTest, SegmentsTestAtMostTheFirstGatheredColliders)
+    {
+        std::vector<RaycastSegment> segments;
+        for (int i = 0; i < 300; ++i)
+        {
+            const float x = 2.0f * static_cast<float>(i);
+            MakeBox("Box", Vector3f(x, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), false);
+            segments.push_back(RaycastSegment{ 0, Vector3f(x, 2.0f, 0.0f), Vector3f(x, -2.0f, 0.0f) });
+        }
+        std::vector<RaycastSegmentHit> hits(segments.size());
+        EXPECT_EQ(GetRaycastModule()->CastSegments(segments.data(), segments.size(), hits.data(), hits.size(), 0xFFFFFFFFu, false, kQueryTriggerUseGlobal), 256u);
+        // The caller's capacity bounds the output too.
+        EXPECT_EQ(GetRaycastModule()->CastSegments(segments.data(), 10, hits.data(), 3, 0xFFFFFFFFu, false, kQueryTriggerUseGlobal), 3u);
+    }
+
     TEST_F(CollisionMeshCookingTest, BodySlotsMoveTheRigidbody)
     {
         IPhysics& physics = *GetIPhysics();
