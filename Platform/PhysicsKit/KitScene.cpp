@@ -5,6 +5,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include "Platform/PhysicsKit/KitInternal.h"
 
@@ -234,12 +236,20 @@ namespace PhysicsKit
             return nullptr;
         scene->desc = desc;
         scene->step.scene = scene;
-        scene->configuration = New<btDefaultCollisionConfiguration>();
+        if (desc.cloth)
+            scene->configuration = New<btSoftBodyRigidBodyCollisionConfiguration>();
+        else
+            scene->configuration = New<btDefaultCollisionConfiguration>();
         scene->dispatcher = scene->configuration != nullptr ? New<btCollisionDispatcher>(scene->configuration) : nullptr;
         scene->broadphase = New<btDbvtBroadphase>();
         scene->solver = New<btSequentialImpulseConstraintSolver>();
         if (scene->dispatcher != nullptr && scene->broadphase != nullptr && scene->solver != nullptr)
-            scene->world = New<btDiscreteDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
+        {
+            if (desc.cloth)
+                scene->world = New<btSoftRigidDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
+            else
+                scene->world = New<btDiscreteDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
+        }
         scene->overlapFilter = New<ActorOverlapFilter>();
         if (scene->world == nullptr || scene->overlapFilter == nullptr)
         {
@@ -329,6 +339,11 @@ namespace PhysicsKit
         RemoveActorObject(*self, impl);
     }
 
+    bool Scene::isClothScene() const
+    {
+        return static_cast<const SceneImpl*>(this)->desc.cloth;
+    }
+
     uint32_t Scene::getNbActors(uint32_t typeFlags) const
     {
         uint32_t count = 0;
@@ -338,6 +353,9 @@ namespace PhysicsKit
             if ((typeFlags & flag) != 0)
                 ++count;
         }
+        const SceneImpl* self = static_cast<const SceneImpl*>(this);
+        if ((typeFlags & eACTOR_CLOTH) != 0 && self->desc.cloth)
+            count += static_cast<uint32_t>(static_cast<const btSoftRigidDynamicsWorld*>(self->world)->getSoftBodyArray().size());
         return count;
     }
 

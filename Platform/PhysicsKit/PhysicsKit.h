@@ -166,6 +166,8 @@ namespace PhysicsKit
     {
         eACTOR_RIGID_STATIC = 1,
         eACTOR_RIGID_DYNAMIC = 2,
+        // Cloth actors, which only a cloth scene holds.
+        eACTOR_CLOTH = 0x20,
     };
 
     enum ActorFlag : uint32_t
@@ -263,6 +265,8 @@ namespace PhysicsKit
         bool enableCCD = true;
         bool adaptiveForce = false;
         int32_t solverIterations = 6;
+        // A scene whose world also steps cloth (soft bodies) beside rigid actors.
+        bool cloth = false;
     };
 
     // ---- Reports of a step, delivered by fetchResults on the thread that calls it
@@ -406,6 +410,78 @@ namespace PhysicsKit
         bool processTouches(const QueryHit*, uint32_t) override { return true; }
     };
 
+    // ---- Cooking: meshes turned into the kit's own cooked bytes and read back
+
+    class OutputStream
+    {
+    public:
+        virtual ~OutputStream() = default;
+        // Returns how many bytes were taken.
+        virtual uint32_t write(const void* source, uint32_t count) = 0;
+    };
+
+    class InputStream
+    {
+    public:
+        virtual ~InputStream() = default;
+        // Returns how many bytes were copied; fewer than asked at the end of the data.
+        virtual uint32_t read(void* destination, uint32_t count) = 0;
+    };
+
+    enum ConvexFlag : uint32_t
+    {
+        // The hull is computed from the points (the only way the kit cooks convex meshes).
+        eCOMPUTE_CONVEX = 4,
+    };
+
+    enum MeshFlag : uint32_t
+    {
+        eFLIPNORMALS = 1,
+        e16_BIT_INDICES = 2,
+    };
+
+    struct ConvexMeshDesc
+    {
+        const void* points = nullptr;
+        uint32_t pointStride = 12;
+        uint32_t pointCount = 0;
+        uint32_t flags = 0;
+        // The hull keeps at most this many vertices (at most 256).
+        uint16_t vertexLimit = 256;
+    };
+
+    struct TriangleMeshDesc
+    {
+        const void* points = nullptr;
+        uint32_t pointStride = 12;
+        uint32_t pointCount = 0;
+        // Three indices a triangle, 16-bit with e16_BIT_INDICES, else 32-bit.
+        const void* triangles = nullptr;
+        uint32_t triangleStride = 12;
+        uint32_t triangleCount = 0;
+        uint32_t flags = 0;
+        float convexEdgeThreshold = 0.001f;
+    };
+
+    // The cooked-byte layout: magic, version, kind, then counts and little-endian arrays.
+    constexpr uint32_t kCookedMagic = 0x4D43584Fu; // "OXCM"
+    constexpr uint32_t kCookedVersion = 1;
+    constexpr uint32_t kCookedConvexKind = 1;
+    constexpr uint32_t kCookedTriangleKind = 2;
+    constexpr uint32_t kMaxConvexVertices = 256;
+    // Cooked meshes above these counts are refused as corrupt.
+    constexpr uint32_t kMaxCookedVertices = 1u << 22;
+    constexpr uint32_t kMaxCookedTriangles = 1u << 22;
+
+    // Hull of the points (at most the vertex limit of them) written as cooked convex bytes. False,
+    // reported, for bad descriptions and hulls with fewer than 4 vertices.
+    bool CookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream);
+    // Triangles with an index outside the points fail; degenerate triangles are dropped and the
+    // face index of every kept one is kept beside it.
+    bool CookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream);
+    // True when the bytes begin with the cooked magic (they may still be refused when read).
+    bool IsCookedData(const void* data, size_t size);
+
     class Physics
     {
     public:
@@ -421,6 +497,10 @@ namespace PhysicsKit
         ConvexMesh* createConvexMesh(const Vec3* points, uint32_t count);
         // The vertices and triangles (three indices each) are copied; null for bad indices.
         TriangleMesh* createTriangleMesh(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t triangleCount);
+        // From cooked bytes: null, reported, for bytes of another kind, version or a count that the
+        // data does not hold.
+        ConvexMesh* createConvexMesh(InputStream& stream);
+        TriangleMesh* createTriangleMesh(InputStream& stream);
         // Fixed joint; both actors must be dynamic or null and, when given, not the same actor.
         Joint* createFixedJoint(RigidActor* actor0, const Transform& frame0, RigidActor* actor1, const Transform& frame1);
         void release();
@@ -439,6 +519,9 @@ namespace PhysicsKit
     class ConvexMesh
     {
     public:
+        uint32_t getNbVertices() const;
+        // Vertex index of the hull; the origin past the end.
+        Vec3 getVertex(uint32_t index) const;
         void release();
 
     protected:
@@ -449,6 +532,10 @@ namespace PhysicsKit
     class TriangleMesh
     {
     public:
+        uint32_t getNbVertices() const;
+        uint32_t getNbTriangles() const;
+        // The face index of a kept triangle: its place in the cooked description.
+        uint32_t getTriangleFaceIndex(uint32_t triangle) const;
         void release();
 
     protected:
@@ -633,6 +720,8 @@ namespace PhysicsKit
         void removeActor(Actor& actor, bool wakeOnLostTouch = true);
         uint32_t getNbActors(uint32_t typeFlags) const;
         bool isAdaptiveForce() const;
+        // Made with SceneDesc::cloth.
+        bool isClothScene() const;
         // Starts one step on the dispatcher; the completion task's reference is dropped when the
         // step has run. Without a dispatcher the step runs at once.
         void simulate(float elapsedTime, LightCpuTask* completion = nullptr);

@@ -10,6 +10,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManagerTransfer.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
@@ -199,6 +200,7 @@ namespace
 
 void RegisterPhysicsClasses(ClassRegistry& registry)
 {
+    InstallPhysicsModuleHooks();
     registry.RegisterClassCallback(Rigidbody::kClassID, &RegisterClassOf<Rigidbody>, &Rigidbody::InitializeClass, nullptr, nullptr);
     registry.RegisterClassCallback(PhysicsManager::kClassID, &RegisterClassOf<PhysicsManager>, &InitializePhysics, nullptr, &CleanupPhysics);
     registry.RegisterClassCallback(Collider::kClassID, &RegisterClassOf<Collider>, &Collider::InitializeClass, nullptr, nullptr);

@@ -110,6 +110,10 @@ public:
     void ResetInterpolation();
     void InterpolateRigidbodies();
     void ProcessReports();
+    // The once-a-frame cloth hook: steps the cloth scene while it holds cloth and releases it
+    // once it holds none.
+    void UpdateCloth();
+    void StepClothScene();
     // While off, transform changes are not pushed back into the kit by colliders (and, for the
     // rigidbody flag, by rigidbodies).
     void SetColliderTransformNotifications(bool on) { m_ColliderNotifications = on; }
@@ -208,8 +212,9 @@ private:
 
 // How long the main thread waits for a step's task before it gives the step up.
 constexpr double kPhysicsStepTimeoutSeconds = 10.0;
-// The player-loop hooks: +8, +12, +16, +24 (+20 has no cloth to step).
+// The player-loop hooks: +8, +12, +16, +20 (cloth), +24.
 void PhysicsFixedUpdateCallback();
+void PhysicsClothCallback();
 void PhysicsInterpolationCallback();
 void PhysicsPausedCallback();
 void PhysicsResetInterpolationCallback();

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Physics/PhysicsKitAdapters.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Serialize/Transfer/FieldRenames.h"
 
 namespace
@@ -14,6 +15,7 @@ namespace
     PhysicsKit::Foundation* s_Foundation = nullptr;
     PhysicsKit::Physics* s_Physics = nullptr;
     PhysicsKit::Scene* s_Scene = nullptr;
+    PhysicsKit::Scene* s_ClothScene = nullptr;
     PhysicsCookingParams s_CookingParams;
     const PhysicsCookingParams* s_Cooking = nullptr;
     bool s_VehicleSupport = false;
@@ -65,6 +67,7 @@ void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator)
         s_Foundation = nullptr;
         return;
     }
+    InstallPhysicsRaycast();
     if (!PhysicsKit::InitExtensions(s_Physics))
         LogMessage("InitExtensions failed!", 0, "", 0, kError, 0);
 
@@ -80,6 +83,7 @@ void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator)
     hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateCallback;
     hooks.PhysicsInterpolation = &PhysicsInterpolationCallback;
     hooks.PhysicsPaused = &PhysicsPausedCallback;
+    hooks.PhysicsDeformableMeshUpdate = &PhysicsClothCallback;
     hooks.PhysicsResetInterpolation = &PhysicsResetInterpolationCallback;
     if (!s_UnloadHookRegistered)
         s_UnloadHookRegistered = EngineCallbacks::Get().unloadPreviousLevel.Register(&RecreateAfterUnload);
@@ -115,6 +119,7 @@ void CreatePhysicsScene(bool adaptiveForce)
 
 void DestroyPhysicsScene()
 {
+    ReleaseClothScene();
     if (s_Scene == nullptr)
         return;
     s_Scene->fetchResults(true);
@@ -147,8 +152,10 @@ void CleanupPhysics()
     hooks.PhysicsFixedUpdate = nullptr;
     hooks.PhysicsInterpolation = nullptr;
     hooks.PhysicsPaused = nullptr;
+    hooks.PhysicsDeformableMeshUpdate = nullptr;
     hooks.PhysicsResetInterpolation = nullptr;
     DestroyPhysicsScene();
+    RemovePhysicsRaycast();
     s_Cooking = nullptr;
     if (s_UnloadHookRegistered)
         EngineCallbacks::Get().unloadPreviousLevel.Unregister(&RecreateAfterUnload);
@@ -181,9 +188,54 @@ PhysicsKit::Scene* GetPhysicsScene()
     return s_Scene;
 }
 
+PhysicsKit::Scene* GetOrCreateClothScene()
+{
+    if (s_ClothScene != nullptr || s_Physics == nullptr)
+        return s_ClothScene;
+    const PhysicsKit::TolerancesScale& scale = s_Physics->getTolerancesScale();
+    PhysicsKit::SceneDesc desc;
+    desc.gravity = PhysicsKit::Vec3{ 0.0f, 0.0f, 0.0f };
+    desc.filterShader = nullptr;
+    desc.cpuDispatcher = &GetPhysicsJobDispatcher();
+    desc.bounceThresholdVelocity = 0.2f * scale.speed;
+    desc.contactOffsetFallback = 0.01f * scale.length;
+    desc.enableCCD = false;
+    desc.adaptiveForce = false;
+    desc.cloth = true;
+    s_ClothScene = s_Physics->createScene(desc);
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (s_ClothScene != nullptr && manager != nullptr)
+        s_ClothScene->setGravity(PhysicsKit::Vec3{ manager->GetGravity().x, manager->GetGravity().y, manager->GetGravity().z });
+    return s_ClothScene;
+}
+
+PhysicsKit::Scene* GetClothScene()
+{
+    return s_ClothScene;
+}
+
+void ReleaseClothScene()
+{
+    if (s_ClothScene == nullptr)
+        return;
+    s_ClothScene->fetchResults(false);
+    s_ClothScene->release();
+    s_ClothScene = nullptr;
+}
+
 const PhysicsCookingParams* GetPhysicsCookingParams()
 {
     return s_Cooking;
+}
+
+int32_t GetPhysicsCookingTargetPlatform()
+{
+    return s_CookingParams.targetPlatform;
+}
+
+void SetPhysicsCookingTargetPlatform(int32_t platform)
+{
+    s_CookingParams.targetPlatform = platform;
 }
 
 PhysicsKit::Material* GetKitMaterial(int index)

@@ -38,6 +38,16 @@ bool IsPhysicsKitUp();
 PhysicsKit::Physics* GetPhysicsKit();
 PhysicsKit::Foundation* GetPhysicsFoundation();
 PhysicsKit::Scene* GetPhysicsScene();
+// The scene cloth lives in, made on first use like the main one but with the kit's own pair
+// filter, no continuous detection, no adaptive force and no event callback, under the manager's
+// gravity. Null while the kit is down.
+PhysicsKit::Scene* GetOrCreateClothScene();
+// Null until GetOrCreateClothScene made one.
+PhysicsKit::Scene* GetClothScene();
+void ReleaseClothScene();
 const PhysicsCookingParams* GetPhysicsCookingParams();
+// The platform cooked bytes are meant for; kept with the cooking parameters.
+int32_t GetPhysicsCookingTargetPlatform();
+void SetPhysicsCookingTargetPlatform(int32_t platform);
 // Kit material 0 (the default) or 1 (frictionless, full bounce); null while the kit is down.
 PhysicsKit::Material* GetKitMaterial(int index);

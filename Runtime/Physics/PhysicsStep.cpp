@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Time/TimeSinceStartup.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -186,6 +187,47 @@ void PhysicsInterpolationCallback()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->InterpolateRigidbodies();
+}
+
+void PhysicsManager::UpdateCloth()
+{
+    PhysicsKit::Scene* cloth = GetClothScene();
+    if (cloth == nullptr)
+        return;
+    // Only a cloth links itself to a skinned renderer, so with no cloth actor there is no skinned
+    // vertex to hand over; the scene is given back once it holds none.
+    if (cloth->getNbActors(PhysicsKit::eACTOR_CLOTH) != 0)
+        StepClothScene();
+    else
+        ReleaseClothScene();
+}
+
+void PhysicsManager::StepClothScene()
+{
+    PhysicsKit::Scene* cloth = GetClothScene();
+    if (cloth == nullptr)
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (IsWorldPlaying() && dt > 0.0f)
+    {
+        CompletionTask& task = GetCompletionTask(1);
+        task.Prepare(&GetPhysicsJobDispatcher(), cloth);
+        cloth->simulate(dt, &task);
+        task.removeReference();
+        if (!WaitForStep(task))
+        {
+            ErrorString("The cloth step did not finish in time; its results are skipped");
+            return;
+        }
+    }
+    cloth->fetchResults(true);
+}
+
+void PhysicsClothCallback()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->UpdateCloth();
 }
 
 void PhysicsPausedCallback()

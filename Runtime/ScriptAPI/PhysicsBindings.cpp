@@ -18,6 +18,7 @@
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/ScriptValueLayouts.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/ScriptCollision.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 
 // The hit records cross bit for bit: the same fields at the same offsets, the collider reference
@@ -26,6 +27,7 @@ static_assert(sizeof(OrvixEngine::RaycastHit) == sizeof(::RaycastHit) && offseto
 static_assert(offsetof(OrvixEngine::RaycastHit, m_Distance) == offsetof(::RaycastHit, distance) && offsetof(OrvixEngine::RaycastHit, m_UV) == offsetof(::RaycastHit, u));
 static_assert(sizeof(OrvixEngine::RaycastHit2D) == sizeof(::RaycastHit2D) && offsetof(OrvixEngine::RaycastHit2D, m_Collider) == offsetof(::RaycastHit2D, collider));
 static_assert(sizeof(OrvixEngine::ContactPoint2D) == 16 + 2 * sizeof(void*));
+static_assert(sizeof(OrvixEngine::ContactPoint) == kScriptContactPointSize, "contact points cross in the layout the collision conversion writes");
 static_assert(offsetof(OrvixEngine::RaycastHit2D, m_Fraction) == offsetof(::RaycastHit2D, fraction) && sizeof(OrvixEngine::RaycastHit2D) == 32 + sizeof(void*));
 
 namespace
@@ -79,12 +81,16 @@ namespace PhysicsBindings
         PhysicsManager* manager = GetPhysicsManagerPtr();
         if (length <= kDirectionEpsilon || manager == nullptr)
             return Tarmic::Array<OrvixEngine::RaycastHit>::New(0);
-        const std::vector<::RaycastHit>& hits = manager->RaycastAll(ToEngine(origin), d / length, maxDistance, static_cast<uint32_t>(layerMask), static_cast<int32_t>(interaction));
         // Copied first: making script objects may run script code that queries again.
-        const std::vector<::RaycastHit> copies = hits;
-        Tarmic::Array<OrvixEngine::RaycastHit>* array = Tarmic::Array<OrvixEngine::RaycastHit>::New(static_cast<uint32_t>(copies.size()));
-        for (size_t i = 0; i < copies.size(); ++i)
-            (*array)[static_cast<uint32_t>(i)] = ToScriptHit(copies[i]);
+        const std::vector<::RaycastHit> copies = manager->RaycastAll(ToEngine(origin), d / length, maxDistance, static_cast<uint32_t>(layerMask), static_cast<int32_t>(interaction));
+        return RaycastHitsToScriptArray(copies);
+    }
+
+    Tarmic::Array<OrvixEngine::RaycastHit>* RaycastHitsToScriptArray(const std::vector<::RaycastHit>& hits)
+    {
+        Tarmic::Array<OrvixEngine::RaycastHit>* array = Tarmic::Array<OrvixEngine::RaycastHit>::New(static_cast<uint32_t>(hits.size()));
+        for (size_t i = 0; i < hits.size(); ++i)
+            (*array)[static_cast<uint32_t>(i)] = ToScriptHit(hits[i]);
         return array;
     }
 

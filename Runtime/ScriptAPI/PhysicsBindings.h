@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Scripts/Engine/Physics.h"
 
 struct ContactRecord2D;
+struct RaycastHit;
 
 namespace PhysicsBindings
 {
@@ -14,6 +16,9 @@ namespace PhysicsBindings
     OrvixEngine::Collision2D* CreateCollision2DObject(const ContactRecord2D& record);
     // Installs the converter the script behaviours use for 2D collision messages.
     void InstallCollision2DConverter();
+
+    // A new script array of the hits in their order, each collider replaced by its script object.
+    Tarmic::Array<OrvixEngine::RaycastHit>* RaycastHitsToScriptArray(const std::vector<::RaycastHit>& hits);
 
     void GetGravity(OrvixEngine::Vector3& gravity);
     Tarmic::Array<OrvixEngine::RaycastHit>* RaycastAll(OrvixEngine::Vector3& origin, OrvixEngine::Vector3& direction, float maxDistance, int32_t layerMask, OrvixEngine::QueryTriggerInteraction interaction);

@@ -104,6 +104,8 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit2D)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collider)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Rigidbody)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ContactPoint)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collision)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Physics)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Rigidbody2D)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collider2D)

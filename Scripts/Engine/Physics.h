@@ -85,6 +85,39 @@ namespace OrvixEngine
         void MoveRotation(Quaternion rotation);
     };
 
+    // One contact point of a collision: 32 bytes, point and normal then the two colliders'
+    // instance IDs, the receiver's first.
+    struct ContactPoint
+    {
+        TARMIC_STRUCT(ContactPoint, "OrvixEngine", "ContactPoint")
+        TARMIC_FIELD(Vector3, m_Point, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Vector3, m_Normal, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_ThisColliderInstanceID, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_OtherColliderInstanceID, Tarmic::kFieldPrivate)
+
+        Vector3 get_point() const { return m_Point; }
+        Vector3 get_normal() const { return m_Normal; }
+    };
+
+    // What a collision message carries, as seen from its receiver: the other side's body and
+    // collider, the total impulse, the relative velocity and the contact points. The engine fills
+    // the fields in this order.
+    struct Collision : TarmicObject
+    {
+        TARMIC_CLASS(Collision, TarmicObject, "OrvixEngine", "Collision")
+        TARMIC_FIELD(Vector3, m_Impulse, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Vector3, m_RelativeVelocity, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Rigidbody*, m_Rigidbody, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Collider*, m_Collider, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Tarmic::Array<ContactPoint>*, m_Contacts, Tarmic::kFieldPrivate)
+
+        Vector3 get_impulse() const { return m_Impulse; }
+        Vector3 get_relativeVelocity() const { return m_RelativeVelocity; }
+        Rigidbody* get_rigidbody() const { return m_Rigidbody; }
+        Collider* get_collider() const { return m_Collider; }
+        Tarmic::Array<ContactPoint>* get_contacts() const { return m_Contacts; }
+    };
+
     struct Physics : TarmicObject
     {
         TARMIC_CLASS(Physics, TarmicObject, "OrvixEngine", "Physics", Tarmic::kTypeSealed)

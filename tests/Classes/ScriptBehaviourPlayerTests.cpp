@@ -42,6 +42,8 @@
 #include "Runtime/Core/Unload/UnloadUnusedAssets.h"
 #include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
@@ -146,6 +148,58 @@ namespace
         return true;
     }
 
+    // A floor, a trigger above it and a box above that with a Faller behaviour, stored inactive
+    // (the physics scenario wakes them) so the other scenarios hear no physics messages.
+    bool MakePhysicsObjects()
+    {
+        struct Body
+        {
+            const char* name;
+            Vector3f position;
+            Vector3f size;
+            bool trigger;
+            bool dynamic;
+        };
+        const Body bodies[] = {
+            { "Floor", Vector3f(100.0f, 0.0f, 0.0f), Vector3f(20.0f, 1.0f, 20.0f), false, false },
+            { "Gate", Vector3f(100.0f, 3.0f, 0.0f), Vector3f(4.0f, 0.5f, 4.0f), true, false },
+            { "Falling", Vector3f(100.0f, 6.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), false, true },
+        };
+        TarmicScript* script = CreateTarmicScriptForClass(Fixtures::Faller::Class());
+        if (!Step(script != nullptr, "Faller"))
+            return false;
+        s_LevelObjects.push_back(script);
+        for (const Body& item : bodies)
+        {
+            GameObject* gameObject = CreateGameObject(item.name, "Transform", nullptr);
+            gameObject->SetActive(false);
+            static_cast<Transform*>(gameObject->GetComponentPtrAtIndex(0))->SetPosition(item.position);
+            s_LevelObjects.insert(s_LevelObjects.end(), { gameObject, gameObject->GetComponentPtrAtIndex(0) });
+            if (item.dynamic)
+            {
+                Object* body = Object::Produce(Rigidbody::kClassID, 0, kMemBaseObject, kCreateNormal);
+                gameObject->AddComponentRaw(static_cast<Component*>(body));
+                s_LevelObjects.push_back(body);
+            }
+            BoxCollider* box = static_cast<BoxCollider*>(Object::Produce(BoxCollider::kClassID, 0, kMemBaseObject, kCreateNormal));
+            box->SetSize(item.size);
+            box->SetIsTrigger(item.trigger);
+            gameObject->AddComponentRaw(box);
+            s_LevelObjects.push_back(box);
+            if (item.dynamic)
+            {
+                TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+                behaviour->SetScript(script);
+                if (!Step(behaviour->GetInstance() != nullptr, item.name))
+                    return false;
+                behaviour->SetEnabled(true);
+                gameObject->AddComponentRaw(behaviour);
+                s_LevelObjects.push_back(behaviour);
+            }
+        }
+        return true;
+    }
+
     bool AddLevel(SerializedFileWriter& writer)
     {
         // The stored scripting manager lists every script of the build, as a game's data does.
@@ -170,7 +224,7 @@ namespace
         manager->GetAssemblyNames() = { "OrvixEngine.dll", Fixtures::kImageName };
         SetManagerInContext(kTarmicManagerSlot, manager);
         manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-        if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders") || !MakeLevel())
+        if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders") || !MakeLevel() || !MakePhysicsObjects())
             return false;
         MainDataContent content;
         content.extraAssemblies = { Fixtures::kImageName };
@@ -433,6 +487,59 @@ namespace
     TEST_F(ScriptBehaviourPlayer, LifecycleMessagesFollowTheExecutionOrder)
     {
         EXPECT_EXIT(LifecycleScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- physics messages ----
+
+    GameObject* FindGameObject(const char* name)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(GameObject::kClassID, objects, false);
+        for (Object* object : objects)
+            if (std::string(object->GetName()) == name)
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+
+    void PhysicsScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        for (const char* name : { "Floor", "Gate", "Falling" })
+        {
+            GameObject* gameObject = FindGameObject(name);
+            Check(gameObject != nullptr, std::string(name) + " was loaded");
+            if (gameObject == nullptr)
+                EndChild();
+            gameObject->Activate();
+        }
+        TakeTrace();
+        // The box falls through the trigger onto the floor: enter and exit of the trigger, then one
+        // collision with the floor whose contact normal points up to the box.
+        std::vector<std::string> trace;
+        for (int frame = 0; frame < 150; ++frame)
+        {
+            player.Frame(0.05);
+            const std::vector<std::string> more = Filtered(TakeTrace(), { "Faller" });
+            trace.insert(trace.end(), more.begin(), more.end());
+        }
+        const std::vector<std::string> expected = { "Faller OnTriggerEnter Gate", "Faller OnTriggerExit Gate", "Faller OnCollisionEnter Floor normal up" };
+        Check(trace == expected, "the box's physics messages:\n" + Joined(trace));
+        GameObject* falling = FindGameObject("Falling");
+        const Vector3f resting = falling != nullptr ? static_cast<Transform*>(falling->GetComponentPtrAtIndex(0))->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+        Check(std::fabs(resting.y - 1.0f) < 0.02f, "the box rests on the floor at " + std::to_string(resting.y));
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, AFallingBoxHearsTheTriggerThenTheFloor)
+    {
+        EXPECT_EXIT(PhysicsScenario(), testing::ExitedWithCode(0), "");
     }
 
     // ---- coroutines ----

@@ -1,10 +1,13 @@
 // Physics costs beside their peers in the same run: 1000 box colliders created and destroyed as
 // static actors and on one rigidbody, beside the same adds and removes on the Bullet solver
-// directly; and the scene's filter shader per shape pair beside a bare layer-matrix test.
+// directly; the scene's filter shader per shape pair beside a bare layer-matrix test; the fixed
+// step of boxes settling on a floor beside the solver stepping the same scene with its poses read
+// back; and the scene queries over 1000 static boxes beside the solver's ray and contact tests.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Core/Managers/IRaycast.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -188,4 +193,262 @@ namespace
         state.SetItemsProcessed(state.iterations() * kPairCount);
     }
     BENCHMARK(BM_FilterShader_LayerMatrix)->Name("BM_FilterPair/LayerMatrix");
+
+    // ---- the fixed step: boxes in columns dropping onto a floor ----
+
+    Vector3f BoxPosition(int index, int count)
+    {
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) / 4.0)));
+        const int column = index % (side * side);
+        const int level = index / (side * side);
+        return Vector3f(1.5f * static_cast<float>(column % side), 1.0f + 1.2f * static_cast<float>(level), 1.5f * static_cast<float>(column / side));
+    }
+
+    PhysicsManager& Manager()
+    {
+        return *static_cast<PhysicsManager*>(GetManagerFromContext(kPhysicsManagerSlot));
+    }
+
+    GameObject* MakeBoxObject(const Vector3f& position, const Vector3f& size, bool dynamic)
+    {
+        GameObject* gameObject = CreateGameObject("box", "Transform", nullptr);
+        static_cast<Transform*>(gameObject->GetComponentPtrAtIndex(0))->SetPosition(position);
+        if (dynamic)
+            AddComponentUnchecked(*gameObject, Rigidbody::kClassID, nullptr, nullptr, nullptr);
+        static_cast<BoxCollider*>(AddComponentUnchecked(*gameObject, BoxCollider::kClassID, nullptr, nullptr, nullptr))->SetSize(size);
+        return gameObject;
+    }
+
+    void BM_FixedStep_Orvix(benchmark::State& state)
+    {
+        EnsureSetUp();
+        const int count = static_cast<int>(state.range(0));
+        std::vector<GameObject*> objects;
+        objects.push_back(MakeBoxObject(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(500.0f, 1.0f, 500.0f), false));
+        for (int i = 0; i < count; ++i)
+            objects.push_back(MakeBoxObject(BoxPosition(i, count), Vector3f(1.0f, 1.0f, 1.0f), true));
+        for (auto _ : state)
+            Manager().FixedUpdate();
+        for (GameObject* gameObject : objects)
+            DestroyGameObjectHierarchy(*gameObject);
+        state.SetItemsProcessed(state.iterations() * count);
+    }
+    BENCHMARK(BM_FixedStep_Orvix)->Name("BM_FixedStepBoxesOnAFloor/Orvix")->Arg(50)->Arg(500)->Arg(2000);
+
+    void BM_FixedStep_Bullet(benchmark::State& state)
+    {
+        const int count = static_cast<int>(state.range(0));
+        BulletWorld bullet;
+        bullet.world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        btBoxShape floorShape(btVector3(250.0f, 0.5f, 250.0f));
+        btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
+        btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &floorShape));
+        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f)));
+        bullet.world.addRigidBody(&floor);
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1.0f, inertia);
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f p = BoxPosition(i, count);
+            bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia)));
+            bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            bullet.world.addRigidBody(bodies.back().get());
+        }
+        // The engine writes every pose back into its transform; the peer reads them into an array.
+        std::vector<btTransform> poses(static_cast<size_t>(count));
+        for (auto _ : state)
+        {
+            bullet.world.stepSimulation(0.02f, 0);
+            for (int i = 0; i < count; ++i)
+                poses[static_cast<size_t>(i)] = bodies[static_cast<size_t>(i)]->getWorldTransform();
+            benchmark::DoNotOptimize(poses.data());
+        }
+        for (auto& body : bodies)
+            bullet.world.removeRigidBody(body.get());
+        bullet.world.removeRigidBody(&floor);
+        state.SetItemsProcessed(state.iterations() * count);
+    }
+    BENCHMARK(BM_FixedStep_Bullet)->Name("BM_FixedStepBoxesOnAFloor/Bullet")->Arg(50)->Arg(500)->Arg(2000);
+
+    // ---- queries over 1000 static boxes on a 10 x 10 x 10 lattice ----
+
+    const int kLattice = 10;
+
+    Vector3f LatticePosition(int i)
+    {
+        return Vector3f(3.0f * static_cast<float>(i % kLattice), 3.0f * static_cast<float>((i / kLattice) % kLattice), 3.0f * static_cast<float>(i / (kLattice * kLattice)));
+    }
+
+    struct OrvixLattice
+    {
+        std::vector<GameObject*> objects;
+        OrvixLattice()
+        {
+            EnsureSetUp();
+            for (int i = 0; i < kLattice * kLattice * kLattice; ++i)
+                objects.push_back(MakeBoxObject(LatticePosition(i), Vector3f(1.0f, 1.0f, 1.0f), false));
+        }
+        ~OrvixLattice()
+        {
+            for (GameObject* gameObject : objects)
+                DestroyGameObjectHierarchy(*gameObject);
+        }
+    };
+
+    struct BulletLattice
+    {
+        BulletWorld bullet;
+        btBoxShape shape{ btVector3(0.5f, 0.5f, 0.5f) };
+        std::vector<std::unique_ptr<btCollisionObject>> objects;
+        BulletLattice()
+        {
+            for (int i = 0; i < kLattice * kLattice * kLattice; ++i)
+            {
+                const Vector3f p = LatticePosition(i);
+                objects.push_back(std::make_unique<btCollisionObject>());
+                objects.back()->setCollisionShape(&shape);
+                objects.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+                bullet.world.addCollisionObject(objects.back().get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            }
+            bullet.world.updateAabbs();
+        }
+        ~BulletLattice()
+        {
+            for (auto& object : objects)
+                bullet.world.removeCollisionObject(object.get());
+        }
+    };
+
+    // Along a lattice row: ten boxes in the way.
+    const Vector3f kRayOrigin(-5.0f, 3.0f, 3.0f);
+    const Vector3f kRayDirection(1.0f, 0.0f, 0.0f);
+    const Vector3f kSphereCentre(13.5f, 13.5f, 13.5f);
+    const float kSphereRadius = 4.0f;
+
+    void BM_Raycast_Orvix(benchmark::State& state)
+    {
+        OrvixLattice lattice;
+        RaycastHit hit{};
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Manager().Raycast(kRayOrigin, kRayDirection, 100.0f, hit, 0xFFFFFFFFu, 0));
+    }
+    BENCHMARK(BM_Raycast_Orvix)->Name("BM_RaycastThrough1000Boxes/Orvix");
+
+    void BM_Raycast_Bullet(benchmark::State& state)
+    {
+        BulletLattice lattice;
+        const btVector3 from(kRayOrigin.x, kRayOrigin.y, kRayOrigin.z);
+        const btVector3 to = from + 100.0f * btVector3(kRayDirection.x, kRayDirection.y, kRayDirection.z);
+        for (auto _ : state)
+        {
+            btCollisionWorld::ClosestRayResultCallback result(from, to);
+            lattice.bullet.world.rayTest(from, to, result);
+            benchmark::DoNotOptimize(result.m_collisionObject);
+        }
+    }
+    BENCHMARK(BM_Raycast_Bullet)->Name("BM_RaycastThrough1000Boxes/Bullet");
+
+    void BM_RaycastAll_Orvix(benchmark::State& state)
+    {
+        OrvixLattice lattice;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Manager().RaycastAll(kRayOrigin, kRayDirection, 100.0f, 0xFFFFFFFFu, 0).size());
+    }
+    BENCHMARK(BM_RaycastAll_Orvix)->Name("BM_RaycastAllThrough1000Boxes/Orvix");
+
+    void BM_RaycastAll_Bullet(benchmark::State& state)
+    {
+        BulletLattice lattice;
+        const btVector3 from(kRayOrigin.x, kRayOrigin.y, kRayOrigin.z);
+        const btVector3 to = from + 100.0f * btVector3(kRayDirection.x, kRayDirection.y, kRayDirection.z);
+        for (auto _ : state)
+        {
+            btCollisionWorld::AllHitsRayResultCallback result(from, to);
+            lattice.bullet.world.rayTest(from, to, result);
+            benchmark::DoNotOptimize(result.m_collisionObjects.size());
+        }
+    }
+    BENCHMARK(BM_RaycastAll_Bullet)->Name("BM_RaycastAllThrough1000Boxes/Bullet");
+
+    void BM_OverlapSphere_Orvix(benchmark::State& state)
+    {
+        OrvixLattice lattice;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Manager().OverlapSphere(kSphereCentre, kSphereRadius, 0xFFFFFFFFu, 0).size());
+    }
+    BENCHMARK(BM_OverlapSphere_Orvix)->Name("BM_OverlapSphereIn1000Boxes/Orvix");
+
+    struct CountContacts : btCollisionWorld::ContactResultCallback
+    {
+        const btCollisionObject* last = nullptr;
+        int count = 0;
+        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper* other, int, int) override
+        {
+            if (other->getCollisionObject() != last)
+                ++count;
+            last = other->getCollisionObject();
+            return 0;
+        }
+    };
+
+    void BM_OverlapSphere_Bullet(benchmark::State& state)
+    {
+        BulletLattice lattice;
+        btSphereShape sphere(kSphereRadius);
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kSphereCentre.x, kSphereCentre.y, kSphereCentre.z)));
+        for (auto _ : state)
+        {
+            CountContacts result;
+            lattice.bullet.world.contactTest(&probe, result);
+            benchmark::DoNotOptimize(result.count);
+        }
+    }
+    BENCHMARK(BM_OverlapSphere_Bullet)->Name("BM_OverlapSphereIn1000Boxes/Bullet");
+
+    // 1000 short vertical segments over the lattice's top layer, cast as one batch beside one ray
+    // each through the physics manager.
+    std::vector<RaycastSegment> TopSegments()
+    {
+        std::vector<RaycastSegment> segments;
+        for (int i = 0; i < 1000; ++i)
+        {
+            const float x = 27.0f * static_cast<float>(i % 40) / 39.0f;
+            const float z = 27.0f * static_cast<float>(i / 40) / 24.0f;
+            segments.push_back(RaycastSegment{ 0, Vector3f(x, 29.0f, z), Vector3f(x, 26.0f, z) });
+        }
+        return segments;
+    }
+
+    void BM_CastSegments_Orvix(benchmark::State& state)
+    {
+        OrvixLattice lattice;
+        const std::vector<RaycastSegment> segments = TopSegments();
+        std::vector<RaycastSegmentHit> hits(segments.size());
+        IRaycast* raycast = GetRaycastModule();
+        for (auto _ : state)
+            benchmark::DoNotOptimize(raycast->CastSegments(segments.data(), segments.size(), hits.data(), hits.size(), 0xFFFFFFFFu, true, 0));
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segments.size()));
+    }
+    BENCHMARK(BM_CastSegments_Orvix)->Name("BM_Cast1000Segments/Batched");
+
+    void BM_CastSegments_SingleRays(benchmark::State& state)
+    {
+        OrvixLattice lattice;
+        const std::vector<RaycastSegment> segments = TopSegments();
+        for (auto _ : state)
+        {
+            int found = 0;
+            for (const RaycastSegment& segment : segments)
+            {
+                RaycastHit hit{};
+                found += Manager().Raycast(segment.start, Vector3f(0.0f, -1.0f, 0.0f), 3.0f, hit, 0xFFFFFFFFu, 0) ? 1 : 0;
+            }
+            benchmark::DoNotOptimize(found);
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segments.size()));
+    }
+    BENCHMARK(BM_CastSegments_SingleRays)->Name("BM_Cast1000Segments/SingleRays");
 }

@@ -122,10 +122,33 @@ namespace
         EXPECT_EQ(hooks.PhysicsInterpolation, &PhysicsInterpolationCallback);
         EXPECT_EQ(hooks.PhysicsPaused, &PhysicsPausedCallback);
         EXPECT_EQ(hooks.PhysicsResetInterpolation, &PhysicsResetInterpolationCallback);
+        EXPECT_EQ(hooks.PhysicsDeformableMeshUpdate, &PhysicsClothCallback);
         const double before = m_Manager->GetSimulatedTime();
         for (int i = 0; i < 3; ++i)
             hooks.PhysicsFixedUpdate();
         EXPECT_NEAR(m_Manager->GetSimulatedTime() - before, 0.06, 1e-6);
+    }
+
+    TEST_F(PhysicsStepTest, TheClothSceneIsMadeOnDemandAndGivenBackWithoutCloth)
+    {
+        EXPECT_EQ(GetClothScene(), nullptr);
+        GetPlayerLoopCallbacks().PhysicsDeformableMeshUpdate();
+        EXPECT_EQ(GetClothScene(), nullptr);
+
+        PhysicsKit::Scene* cloth = GetOrCreateClothScene();
+        ASSERT_NE(cloth, nullptr);
+        EXPECT_NE(cloth, GetPhysicsScene());
+        EXPECT_TRUE(cloth->isClothScene());
+        EXPECT_FALSE(GetPhysicsScene()->isClothScene());
+        EXPECT_FALSE(cloth->isAdaptiveForce());
+        EXPECT_EQ(cloth->getSimulationEventCallback(), nullptr);
+        EXPECT_NEAR(cloth->getGravity().y, m_Manager->GetGravity().y, 1e-6f);
+        EXPECT_EQ(GetOrCreateClothScene(), cloth);
+        EXPECT_EQ(cloth->getNbActors(PhysicsKit::eACTOR_CLOTH), 0u);
+
+        // The next frame's cloth hook finds no cloth in it and gives it back.
+        GetPlayerLoopCallbacks().PhysicsDeformableMeshUpdate();
+        EXPECT_EQ(GetClothScene(), nullptr);
     }
 
     TEST_F(PhysicsStepTest, InterpolationBlendsFromThePreviousPoseAndSkipsTeleportedBodies)

@@ -12,6 +12,7 @@
 #include "Runtime/ScriptAPI/PhysicsBindings.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
+#include "Runtime/Tarmic/ScriptCollision.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Scripts/Engine/Physics.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
@@ -177,4 +178,56 @@ TEST_F(Physics2DScriptTest, CollisionObjectDescribesTheOtherSideAsTheReceiverSee
     EXPECT_EQ(toB->m_Rigidbody, ScriptOf<OrvixEngine::Rigidbody2D>(bodyA));
     EXPECT_EQ(toB->m_Collider, ScriptOf<OrvixEngine::Collider2D>(colliderA));
     EXPECT_EQ((*toB->m_Contacts)[0].m_Normal.y, 1.0f);
+}
+
+TEST_F(PhysicsScriptTest, CollisionMessagesReachScriptsAsTheEngineCollisionClass)
+{
+    GameObject& floor = MakeBox("floor", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(10.0f, 1.0f, 10.0f), false);
+    GameObject& box = MakeBox("box", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+    BoxCollider& floorCollider = *static_cast<BoxCollider*>(floor.FindComponentExact(BoxCollider::kClassID));
+    BoxCollider& boxCollider = *static_cast<BoxCollider*>(box.FindComponentExact(BoxCollider::kClassID));
+    Rigidbody& body = *static_cast<Rigidbody*>(box.FindComponentExact(Rigidbody::kClassID));
+
+    CollisionRecord record;
+    record.rigidbody0 = &body;
+    record.collider0 = &boxCollider;
+    record.collider1 = &floorCollider;
+    record.totalImpulse = Vector3f(0.0f, 3.0f, 0.0f);
+    record.relativeVelocity = Vector3f(0.0f, -2.0f, 0.0f);
+    ContactPointRecord contact;
+    contact.collider0 = &boxCollider;
+    contact.collider1 = &floorCollider;
+    contact.point = Vector3f(0.25f, 0.5f, 0.0f);
+    contact.normal = Vector3f(0.0f, 1.0f, 0.0f);
+    record.contacts.push_back(contact);
+
+    struct Case
+    {
+        uint8_t side;
+        Object* otherBody;
+        Object* otherCollider;
+        float velocityY;
+        float normalY;
+        Object* thisCollider;
+    };
+    const Case cases[] = {
+        { 0, nullptr, &floorCollider, 2.0f, 1.0f, &boxCollider },
+        { 1, &body, &boxCollider, -2.0f, -1.0f, &floorCollider },
+    };
+    for (const Case& item : cases)
+    {
+        record.receiverSide = item.side;
+        auto* collision = static_cast<OrvixEngine::Collision*>(static_cast<TarmicObject*>(ConvertCollisionToScript(record)));
+        ASSERT_NE(collision, nullptr);
+        EXPECT_EQ(collision->m_Class, OrvixEngine::Collision::Class());
+        EXPECT_EQ(collision->get_collider(), ScriptOf<OrvixEngine::Collider>(*item.otherCollider));
+        EXPECT_EQ(collision->get_rigidbody(), item.otherBody != nullptr ? ScriptOf<OrvixEngine::Rigidbody>(*item.otherBody) : nullptr);
+        EXPECT_FLOAT_EQ(collision->get_relativeVelocity().y, item.velocityY);
+        EXPECT_FLOAT_EQ(collision->get_impulse().y, 3.0f);
+        ASSERT_EQ(collision->get_contacts()->m_Length, 1u);
+        const OrvixEngine::ContactPoint& point = (*collision->get_contacts())[0];
+        EXPECT_FLOAT_EQ(point.get_point().x, 0.25f);
+        EXPECT_FLOAT_EQ(point.get_normal().y, item.normalY);
+        EXPECT_EQ(point.m_ThisColliderInstanceID, item.thisCollider->GetInstanceID());
+    }
 }

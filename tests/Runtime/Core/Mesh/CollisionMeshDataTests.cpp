@@ -57,6 +57,21 @@ namespace
             return acceptCookedData ? MakeHandle() : nullptr;
         }
 
+        // The slots the collision cache never calls.
+        void SetRigidbodyState(Object&, const RigidbodyState&) override {}
+        void GetRigidbodyState(Object&, RigidbodyState&) override {}
+        Vector3f GetRigidbodyVelocity(Object&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
+        Vector3f GetGravity() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+        void SetCapsuleHeight(Object&, float) override {}
+        ScriptingObject* ConvertCollisionToScript(const CollisionRecord&) override { return nullptr; }
+        int32_t GetColliderMaterial(Object&) override { return 0; }
+        int32_t GetColliderSubclassReference(Object&) override { return 0; }
+        void CookMeshToBuffer(CollisionMeshSource&, int, int32_t, std::vector<uint8_t>& out) override { out.clear(); }
+        void UpdateClothSkinning(Object*, void*, void*, void*, int32_t, int32_t) override {}
+        void ReleaseHeightField(void*) override {}
+        void* CreateHeightField(const void*) override { return nullptr; }
+        void FreeCookedData(void*) override {}
+
         void* MakeHandle() { return &m_Handles[m_Next++ % kHandleCount]; }
         std::string HandleName(void* mesh) const
         {

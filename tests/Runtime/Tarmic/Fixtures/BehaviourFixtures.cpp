@@ -131,6 +131,38 @@ namespace Fixtures
         Trace().push_back("Receiver TakeText " + (text != nullptr ? Tarmic::StringToUTF8(text) : std::string("null")));
     }
 
+    namespace
+    {
+        std::string NameOf(OrvixEngine::Object* object)
+        {
+            return object != nullptr ? Tarmic::StringToUTF8(object->GetName()) : std::string("null");
+        }
+    }
+
+    void Faller::OnTriggerEnter(OrvixEngine::Collider* other)
+    {
+        Trace().push_back("Faller OnTriggerEnter " + NameOf(other));
+    }
+
+    void Faller::OnTriggerExit(OrvixEngine::Collider* other)
+    {
+        Trace().push_back("Faller OnTriggerExit " + NameOf(other));
+    }
+
+    void Faller::OnCollisionEnter(OrvixEngine::Collision* collision)
+    {
+        if (collision == nullptr)
+        {
+            Trace().push_back("Faller OnCollisionEnter null");
+            return;
+        }
+        std::string text = "Faller OnCollisionEnter " + NameOf(collision->get_collider());
+        Tarmic::Array<OrvixEngine::ContactPoint>* contacts = collision->get_contacts();
+        if (contacts != nullptr && contacts->m_Length > 0)
+            text += (*contacts)[0].get_normal().y > 0.99f ? " normal up" : " normal not up";
+        Trace().push_back(text);
+    }
+
     TARMIC_REGISTER_CLASS(kImageName, Tracer)
     TARMIC_REGISTER_CLASS(kImageName, Early)
     TARMIC_REGISTER_CLASS(kImageName, Middle)
@@ -141,4 +173,5 @@ namespace Fixtures
     TARMIC_REGISTER_CLASS(kImageName, SelfDestroyer)
     TARMIC_REGISTER_CLASS(kImageName, Waiter)
     TARMIC_REGISTER_CLASS(kImageName, Receiver)
+    TARMIC_REGISTER_CLASS(kImageName, Faller)
 }

@@ -11,6 +11,7 @@
 #include "Platform/Tarmic/ClassLibrary/Enumerators.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Physics.h"
 
 namespace Fixtures
 {
@@ -134,5 +135,18 @@ namespace Fixtures
         void OnLevelWasLoaded(int32_t level) { Trace().push_back("Receiver OnLevelWasLoaded " + std::to_string(level)); }
         void TakeText(TarmicString* text);
         void TakeTwo(int32_t, int32_t) { Trace().push_back("Receiver TakeTwo"); }
+    };
+    // Logs the trigger and collision messages its object receives, naming the other object, and the
+    // first contact's normal of a collision.
+    struct Faller : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(Faller, OrvixEngine::TarmicBehaviour, "Fixtures", "Faller")
+        TARMIC_METHOD(OnTriggerEnter)
+        TARMIC_METHOD(OnTriggerExit)
+        TARMIC_METHOD(OnCollisionEnter)
+
+        void OnTriggerEnter(OrvixEngine::Collider* other);
+        void OnTriggerExit(OrvixEngine::Collider* other);
+        void OnCollisionEnter(OrvixEngine::Collision* collision);
     };
 }
