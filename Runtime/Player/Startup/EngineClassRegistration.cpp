@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture.h"
 
 void RegisterEngineClasses(ClassRegistry& registry)
@@ -34,4 +35,5 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPhysicsClasses(registry);
     RegisterPhysics2DClasses(registry);
     RegisterMeshClasses(registry);
+    TextRenderingPrivate::RegisterFontClass(registry);
 }
