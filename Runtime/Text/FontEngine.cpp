@@ -487,4 +487,13 @@ void SetupDynamicFont(Font& font)
         !GetFontMetrics(table, font.m_FontNames, font.m_FontSize, font.m_FallbackFonts, font.m_Ascent, font.m_LineSpacing))
         GetFontMetrics(table, GetDefaultFontNames(), font.m_FontSize, font.m_FallbackFonts, font.m_Ascent, font.m_LineSpacing);
 }
+
+bool FontDataOpens(const std::vector<uint8_t>& data)
+{
+    FT_Face face = nullptr;
+    if (gLibrary == nullptr || data.empty() || FT_New_Memory_Face(gLibrary, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0)
+        return false;
+    FT_Done_Face(face);
+    return true;
+}
 } // namespace TextRenderingPrivate

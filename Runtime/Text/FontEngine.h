@@ -112,4 +112,6 @@ GlyphBitmap RenderGlyph(Font& font, uint32_t character, int32_t size, int32_t st
 bool GetFontMetrics(FontFaceTable& table, const std::vector<std::string>& names, int32_t size, const std::vector<PPtr<Font>>& fallbacks,
     float& outAscent, float& outLineSpacing);
 void SetupDynamicFont(Font& font);
+// Whether FreeType opens the bytes as a font file (its first face); false without a library.
+bool FontDataOpens(const std::vector<uint8_t>& data);
 } // namespace TextRenderingPrivate
