@@ -34,6 +34,7 @@ FT_Library gLibrary = nullptr;
 bool gLibraryCreated = false;
 OSFontIndex* gOSFontIndex = nullptr;
 std::vector<std::string>* gDefaultFontNames = nullptr;
+BuiltinFontFunction gBuiltinFont = nullptr;
 FT_Bitmap* gConvertedBitmap = nullptr;
 // The memory record each library was created on (FreeType keeps it in a private field).
 std::map<FT_Library, FT_Memory> gLibraryMemory;
@@ -365,12 +366,23 @@ void GetOSInstalledFontNames(std::vector<std::string>& outNames)
         outNames.push_back(entry.first.name + kSuffixes[entry.first.style & 3]);
 }
 
+void SetBuiltinFontFunction(BuiltinFontFunction function)
+{
+    gBuiltinFont = function;
+}
+
 GlyphBitmap RenderGlyph(Font& font, uint32_t character, int32_t size, int32_t style)
 {
     GlyphBitmap result;
     if (size == 0)
         size = font.m_FontSize;
     FT_Face face = FindFontFaceForNames(font.GetFaceTable(), font.m_FontNames, font.m_FallbackFonts, style, character);
+    if (face == nullptr && gBuiltinFont != nullptr)
+    {
+        Font* builtin = gBuiltinFont();
+        if (builtin != nullptr && builtin != &font)
+            face = FindFontFaceForNames(builtin->GetFaceTable(), builtin->m_FontNames, builtin->m_FallbackFonts, style, character);
+    }
     if (face == nullptr || size <= 0)
         return result;
 
@@ -486,5 +498,14 @@ void SetupDynamicFont(Font& font)
     if (font.m_Ascent == 0.0f &&
         !GetFontMetrics(table, font.m_FontNames, font.m_FontSize, font.m_FallbackFonts, font.m_Ascent, font.m_LineSpacing))
         GetFontMetrics(table, GetDefaultFontNames(), font.m_FontSize, font.m_FallbackFonts, font.m_Ascent, font.m_LineSpacing);
+}
+
+bool FontDataOpens(const std::vector<uint8_t>& data)
+{
+    FT_Face face = nullptr;
+    if (gLibrary == nullptr || data.empty() || FT_New_Memory_Face(gLibrary, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0)
+        return false;
+    FT_Done_Face(face);
+    return true;
 }
 } // namespace TextRenderingPrivate

@@ -107,9 +107,16 @@ void ResetOSFontIndex();
 // Test view of the installed-font index.
 bool FindOSFontIndexEntry(const FontKey& key, FontFileRef& outRef);
 
+// The built-in font ("Arial.ttf"), which renders what no face of a font, its fallbacks or the
+// installed fonts has; null when there is none. The engine that holds the built-in resources sets it.
+typedef Font* (*BuiltinFontFunction)();
+void SetBuiltinFontFunction(BuiltinFontFunction function);
+
 // Size 0: the font's own size.
 GlyphBitmap RenderGlyph(Font& font, uint32_t character, int32_t size, int32_t style);
 bool GetFontMetrics(FontFaceTable& table, const std::vector<std::string>& names, int32_t size, const std::vector<PPtr<Font>>& fallbacks,
     float& outAscent, float& outLineSpacing);
 void SetupDynamicFont(Font& font);
+// Whether FreeType opens the bytes as a font file (its first face); false without a library.
+bool FontDataOpens(const std::vector<uint8_t>& data);
 } // namespace TextRenderingPrivate

@@ -9,6 +9,10 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture.h"
+#include "tools/DataWriter/FontWriter.h"
 
 namespace
 {
@@ -20,12 +24,38 @@ namespace
         GenerateTypeTree(object, tree, 0);
         return !tree.Nodes().empty() && std::strcmp(tree.GetString(tree.Nodes()[0].m_NameStrOffset), "Base") == 0;
     }
+
+    constexpr int32_t kMaterialClassID = 21;
+
+    // The built-in font is a dynamic font over the DejaVu Sans bytes, drawn with the material and
+    // texture of its own name when this build has them.
+    bool MakeBuiltinFont(TextRenderingPrivate::Font& font, const char* name, const std::vector<std::pair<const char*, Object*>>& written)
+    {
+        std::string error;
+        if (!MakeDynamicFontFromFile(font, kBuiltinFontFile, GetBuiltinFontNames(), kBuiltinFontSize, error))
+        {
+            ErrorString("The built-in font " + std::string(name) + " could not be made: " + error + ".");
+            return false;
+        }
+        for (const auto& entry : written)
+        {
+            if (std::strcmp(entry.first, name) != 0)
+                continue;
+            if (entry.second->IsDerivedFromClassID(kMaterialClassID))
+                font.m_DefaultMaterial.SetInstanceID(entry.second->GetInstanceID());
+            else if (entry.second->IsDerivedFromClassID(Texture::kClassID))
+                font.m_Texture.SetInstanceID(entry.second->GetInstanceID());
+        }
+        return true;
+    }
 }
 
 bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFileWriteSettings& settings)
 {
     SerializedFileWriter writer(settings);
     std::vector<Object*> objects;
+    std::vector<std::pair<const char*, Object*>> written;
+    std::vector<std::pair<TextRenderingPrivate::Font*, const char*>> fonts;
     const BuiltinResourceRow* rows = GetBuiltinResourceRows();
     for (size_t i = 0; i < GetBuiltinResourceRowCount(); ++i)
     {
@@ -38,10 +68,18 @@ bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFi
         object->Reset();
         object->SetName(rows[i].name);
         writer.AddObject(object, rows[i].localFileID);
+        written.emplace_back(rows[i].name, object);
+        if (auto* font = dynamic_cast<TextRenderingPrivate::Font*>(object))
+            fonts.emplace_back(font, rows[i].name);
     }
+    bool ok = true;
+    for (const auto& font : fonts)
+        ok = MakeBuiltinFont(*font.first, font.second, written) && ok;
     const std::string path = AppendPathName(dataFolder, kBuiltinResourceFileName);
-    const bool written = writer.WriteToFile(path.c_str());
+    ok = ok && writer.WriteToFile(path.c_str());
+    if (ok && !fonts.empty())
+        ok = WriteBuiltinFontLicence(dataFolder);
     for (Object* object : objects)
         DestroySingleObject(object);
-    return written;
+    return ok;
 }

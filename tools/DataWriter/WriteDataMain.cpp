@@ -2,9 +2,11 @@
 // with --builtin-resources the built-in resource file into a folder, or with --mesh one Mesh (a cube or
 // a quad: positions, normals, uvs, 16-bit indices) at a compression level or in the stored version-5
 // layout, or with --audio-clip two clips of a generated sine (WAV and Ogg Vorbis, in
-// "<output path>.resource"), in the format version and byte order asked for. Usage:
+// "<output path>.resource"), or with --font one dynamic font over a font file's bytes with its
+// material, in the format version and byte order asked for. Usage:
 //   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources]
-//                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] <output path>
+//                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip]
+//                    [--font <font file>] <output path>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,8 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/FontWriter.h"
+#include "Runtime/Text/Font.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
@@ -31,7 +35,7 @@ namespace
     int Usage()
     {
         std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] "
-            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] <output path>\n");
+            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] [--font <font file>] <output path>\n");
         return 2;
     }
 
@@ -113,12 +117,58 @@ namespace
     }
 }
 
+namespace
+{
+    // The font is set up from its bytes before it is written, so it is stored under its family name
+    // and with its own metrics. Bytes FreeType cannot open write nothing.
+    int WriteFont(const SerializedFileWriteSettings& settings, const char* fontFile, const char* output)
+    {
+        const int32_t kMaterialClassID = 21;
+        Object* object = Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemDefault, kCreateNormal);
+        auto* font = dynamic_cast<TextRenderingPrivate::Font*>(object);
+        if (font == nullptr)
+        {
+            std::fprintf(stderr, "orvix-write-data: the font could not be made\n");
+            if (object != nullptr)
+                DestroySingleObject(object);
+            return 1;
+        }
+        font->Reset();
+        std::string error;
+        if (!MakeDynamicFontFromFile(*font, fontFile, {}, kBuiltinFontSize, error))
+        {
+            std::fprintf(stderr, "orvix-write-data: %s\n", error.c_str());
+            DestroySingleObject(font);
+            return 1;
+        }
+        TextRenderingPrivate::SetupDynamicFont(*font);
+        const std::string name = font->m_FontNames.empty() ? std::string("Font") : font->m_FontNames.front();
+        font->SetName(name.c_str());
+        SerializedFileWriter writer(settings);
+        writer.AddObject(font);
+        Object* material = Object::GetClassInfo(kMaterialClassID) != nullptr ? Object::Produce(kMaterialClassID, 0, kMemDefault, kCreateNormal) : nullptr;
+        if (material != nullptr)
+        {
+            material->Reset();
+            material->SetName(name.c_str());
+            font->m_DefaultMaterial.SetInstanceID(material->GetInstanceID());
+            writer.AddObject(material);
+        }
+        const bool written = writer.WriteToFile(output);
+        if (material != nullptr)
+            DestroySingleObject(material);
+        DestroySingleObject(font);
+        return written ? 0 : 1;
+    }
+}
+
 int main(int argc, char** argv)
 {
     SerializedFileWriteSettings settings;
     const char* output = nullptr;
     bool builtinResources = false;
     bool audioClip = false;
+    const char* fontFile = nullptr;
     MeshOptions mesh;
     for (int i = 1; i < argc; ++i)
     {
@@ -140,6 +190,11 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--mesh-version5") == 0)
         {
             mesh.version5 = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc)
+        {
+            fontFile = argv[++i];
             continue;
         }
         if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc)
@@ -171,6 +226,8 @@ int main(int argc, char** argv)
     int result = 0;
     if (builtinResources)
         result = WriteBuiltinResourcesFile(output, settings) ? 0 : 1;
+    else if (fontFile != nullptr)
+        result = WriteFont(settings, fontFile, output);
     else if (audioClip)
         result = WriteAudioClips(settings, output);
     else if (mesh.shape != nullptr)

@@ -11,12 +11,23 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture.h"
+
+namespace
+{
+    TextRenderingPrivate::Font* GetBuiltinFont()
+    {
+        Object* font = GetBuiltinResourceManager().FindResource(TextRenderingPrivate::Font::kClassID, "Arial.ttf");
+        return dynamic_cast<TextRenderingPrivate::Font*>(font);
+    }
+}
 
 void RegisterEngineClasses(ClassRegistry& registry)
 {
@@ -36,4 +47,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPhysicsClasses(registry);
     RegisterPhysics2DClasses(registry);
     RegisterMeshClasses(registry);
+    TextRenderingPrivate::RegisterFontClass(registry);
+    // Glyphs no other face has come from the built-in font.
+    TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);
 }

@@ -163,6 +163,33 @@ TEST_F(FontEngine, StylesTheFaceLacksAreSynthesised)
     EXPECT_GT(italic, regular);
 }
 
+Font* gBuiltinFontForTest = nullptr;
+
+Font* BuiltinFontForTest()
+{
+    return gBuiltinFontForTest;
+}
+
+TEST_F(FontEngine, GlyphsNoOtherFaceHasComeFromTheBuiltinFont)
+{
+    auto font = std::make_unique<Font>(kMemFont);
+    font->m_ConvertCase = kDynamicFont;
+    font->m_FontSize = 16;
+    font->m_FontNames = {"No Such Family"};
+    // Every name the search tries is known to be absent.
+    font->GetFaceTable().Store(FontKey("No Such Family", kStyleNormal), nullptr);
+    for (const std::string& name : GetDefaultFontNames())
+        font->GetFaceTable().Store(FontKey(name, kStyleNormal), nullptr);
+    EXPECT_EQ(RenderGlyph(*font, 'A', 0, kStyleNormal).pixels, nullptr);
+
+    std::unique_ptr<Font> builtin = DynamicFont(kDejaVuSansPath, 16);
+    gBuiltinFontForTest = builtin.get();
+    SetBuiltinFontFunction(&BuiltinFontForTest);
+    EXPECT_NE(RenderGlyph(*font, 'A', 0, kStyleNormal).pixels, nullptr);
+    SetBuiltinFontFunction(nullptr);
+    gBuiltinFontForTest = nullptr;
+}
+
 struct MapCase
 {
     int32_t convertCase;

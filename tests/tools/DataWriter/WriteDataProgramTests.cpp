@@ -3,6 +3,8 @@
 // writes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -19,10 +21,11 @@
 namespace
 {
     const int32_t kShaderClassID = 48;
+    const int32_t kFontClassID = 128;
 
-    int RunTool(const std::string& program, const std::string& arguments)
+    int RunTool(const std::string& program, const std::string& arguments, const std::string& errorFile = "/dev/null")
     {
-        const std::string command = "\"" + program + "\" " + arguments + " >/dev/null 2>&1";
+        const std::string command = "\"" + program + "\" " + arguments + " >/dev/null 2>\"" + errorFile + "\"";
         const int status = std::system(command.c_str());
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -63,7 +66,64 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         EXPECT_EQ(file->GetClassID(rows[i].localFileID), kShaderClassID) << rows[i].name;
     }
     EXPECT_GT(shaderRows, 0u);
+    // The built-in font holds font file bytes, so the package's licence text lies beside it.
+    EXPECT_EQ(file->GetClassID(10102), kFontClassID);
+    EXPECT_NE(ReadBytes(written + "/fonts-dejavu-core.copyright").find("DejaVu"), std::string::npos);
     file->Release();
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
+}
+
+TEST(WriteDataProgram, FontFilesBecomeOneDynamicFontAndOtherBytesWriteNothing)
+{
+    TempFolder folder;
+    const std::string junk = folder.Child("junk.ttf");
+    {
+        std::FILE* out = std::fopen(junk.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        // A TrueType signature before bytes that are no font.
+        const char bytes[] = "\x00\x01\x00\x00 these bytes are no font";
+        std::fwrite(bytes, 1, sizeof(bytes), out);
+        std::fclose(out);
+    }
+    struct Case
+    {
+        std::string fontFile;
+        int status;
+        const char* errorText;
+    };
+    const Case cases[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, ""},
+        {junk, 1, "is not a font file FreeType can open"},
+        {folder.Child("absent.ttf"), 1, "could not be read"},
+    };
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fontFile);
+        const std::string output = folder.Child("font.asset");
+        const std::string errors = folder.Child("errors.txt");
+        std::remove(output.c_str());
+        ASSERT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--font " + Quoted(c.fontFile) + " " + Quoted(output), errors), c.status);
+        const std::string errorText = ReadBytes(errors);
+        if (c.status != 0)
+        {
+            EXPECT_NE(errorText.find(c.errorText), std::string::npos) << errorText;
+            EXPECT_EQ(std::count(errorText.begin(), errorText.end(), '\n'), 1) << errorText;
+            struct stat info;
+            EXPECT_NE(stat(output.c_str(), &info), 0) << "nothing is written";
+            continue;
+        }
+        SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(file->Open(output.c_str(), ResourceImageGroup(), 4096, 0), SerializedFile::kOpenSucceeded);
+        EXPECT_EQ(file->GetClassID(1), kFontClassID);
+        file->Release();
+        // The font file's bytes are stored whole.
+        const std::string stored = ReadBytes(output);
+        const std::string source = ReadBytes(c.fontFile);
+        EXPECT_NE(stored.find(source.substr(source.size() / 2, 4096)), std::string::npos);
+    }
     DestroyAsyncReadManager();
     DestroyFileSystem();
 }

@@ -19,10 +19,12 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "tests/Runtime/Player/Startup/StartupTestSupport.h"
 
@@ -109,6 +111,13 @@ namespace
         CHILD_CHECK(GetPlayerSettingsPtr() != nullptr);
         CHILD_CHECK(ConsoleContains("Initialize engine version: 7.2.3p3 (5f0c2e9a71d4)\n"));
         CHILD_CHECK(CreateGameObject("QuitReceiver", "Transform", "QuitCounter", nullptr) != nullptr);
+        // The built-in font loads from the data and sets itself up from its own bytes.
+        auto* font = dynamic_cast<TextRenderingPrivate::Font*>(
+            GetBuiltinResourceManager().GetResource(TextRenderingPrivate::Font::kClassID, "Arial.ttf"));
+        CHILD_CHECK(font != nullptr && font->IsDynamic());
+        CHILD_CHECK(font != nullptr && !font->m_FontNames.empty() && font->m_FontNames.front() == "DejaVu Sans");
+        CHILD_CHECK(font != nullptr && font->GetFaceTable().Get(TextRenderingPrivate::FontKey("DejaVu Sans", 0)) != nullptr);
+        CHILD_CHECK(font != nullptr && font->m_Ascent > 0.0f);
 
         SetPlayerExitFunction(&RecordPlayerExit);
         for (int frame = 0; frame < 3; ++frame)
