@@ -41,12 +41,13 @@ namespace
             const float f = float(i);
             const float p[3] = { 0.5f + f, -1.0f + 0.25f * f, 2.0f - 0.5f * f };
             std::memcpy(base, p, sizeof(p));
-            if (layout.normals)
+            // Channels that do not fit the vertex (layouts the kernels refuse) are left out.
+            if (layout.normals && layout.normalOffset + 12 <= layout.stride)
             {
                 const float n[3] = { 0.0f, 0.6f, 0.8f - 0.1f * f };
                 std::memcpy(base + layout.normalOffset / 4, n, sizeof(n));
             }
-            if (layout.normals && layout.tangents)
+            if (layout.normals && layout.tangents && layout.tangentOffset + 16 <= layout.stride)
             {
                 const float t[4] = { 1.0f, 0.1f * f, 0.0f, i % 2 == 0 ? 1.0f : -1.0f };
                 std::memcpy(base + layout.tangentOffset / 4, t, sizeof(t));
