@@ -47,12 +47,34 @@ namespace
         return a + t * (b - a);
     }
 
+    // The gradient of a hash h at (x, y), from h & 15 alone: a is x for h < 8, else y; b is y for
+    // h < 4, x for 12 and 14, else 0; the result is a and b, each negated by bits 0 and 1 of h. As
+    // coefficients of x and y, so the lookup has no branches; multiplying by 1, -1 or 0 is exact.
+    struct GradientCoefficients
+    {
+        float x;
+        float y;
+    };
+
+    constexpr GradientCoefficients MakeCoefficients(int32_t h)
+    {
+        const float signA = (h & 1) != 0 ? -1.0f : 1.0f;
+        const float signB = (h & 2) != 0 ? -1.0f : 1.0f;
+        const bool aIsX = h < 8;
+        const float bOnX = (h == 12 || h == 14) ? signB : 0.0f;
+        const float bOnY = h < 4 ? signB : 0.0f;
+        return { (aIsX ? signA : 0.0f) + bOnX, (aIsX ? 0.0f : signA) + bOnY };
+    }
+
+    constexpr GradientCoefficients kGradients[16] = { MakeCoefficients(0), MakeCoefficients(1), MakeCoefficients(2),
+        MakeCoefficients(3), MakeCoefficients(4), MakeCoefficients(5), MakeCoefficients(6), MakeCoefficients(7), MakeCoefficients(8),
+        MakeCoefficients(9), MakeCoefficients(10), MakeCoefficients(11), MakeCoefficients(12), MakeCoefficients(13),
+        MakeCoefficients(14), MakeCoefficients(15) };
+
     inline float Gradient(int32_t hash, float x, float y)
     {
-        const int32_t h = hash & 15;
-        const float a = h < 8 ? x : y;
-        const float b = h < 4 ? y : (h == 12 || h == 14 ? x : 0.0f);
-        return ((h & 1) != 0 ? -a : a) + ((h & 2) != 0 ? -b : b);
+        const GradientCoefficients& g = kGradients[hash & 15];
+        return g.x * x + g.y * y;
     }
 }
 

@@ -27,10 +27,6 @@ namespace
     // that ends the vertex stays inside.
     constexpr size_t kLastVertexBufferSize = kMaxSkinVertexStride + 16;
 
-    // Vertex data sits at any byte offset: vectors move through memcpy.
-    inline void Load4(const uint8_t* at, float v[4]) { std::memcpy(v, at, 4 * sizeof(float)); }
-    inline void Store4(uint8_t* at, const float v[4]) { std::memcpy(at, v, 4 * sizeof(float)); }
-
     template<int kBones>
     struct Influence;
 
@@ -57,6 +53,85 @@ namespace
         static int32_t Index(const uint8_t* r, int k) { int32_t i; std::memcpy(&i, r + 16 + 4 * k, 4); return i; }
         static float Weight(const uint8_t* r, int k) { float w; std::memcpy(&w, r + 4 * k, 4); return w; }
     };
+
+#if ORVIX_KERNELS_SSE
+    // M = w0 B[i0] (+ w1 B[i1] ...), column by column, summed left to right; one bone is B[i0] itself.
+    template<int kBones>
+    inline void BlendColumns(const Matrix4x4f* bones, const uint8_t* record, __m128 c[4])
+    {
+        typedef Influence<kBones> I;
+        const float* b0 = bones[I::Index(record, 0)].m_Data;
+        if constexpr (kBones == 1)
+        {
+            for (int k = 0; k < 4; ++k)
+                c[k] = _mm_loadu_ps(b0 + 4 * k);
+        }
+        else
+        {
+            const float* b1 = bones[I::Index(record, 1)].m_Data;
+            const __m128 w0 = _mm_set1_ps(I::Weight(record, 0));
+            const __m128 w1 = _mm_set1_ps(I::Weight(record, 1));
+            if constexpr (kBones == 2)
+            {
+                for (int k = 0; k < 4; ++k)
+                    c[k] = _mm_add_ps(_mm_mul_ps(w0, _mm_loadu_ps(b0 + 4 * k)), _mm_mul_ps(w1, _mm_loadu_ps(b1 + 4 * k)));
+            }
+            else
+            {
+                const float* b2 = bones[I::Index(record, 2)].m_Data;
+                const float* b3 = bones[I::Index(record, 3)].m_Data;
+                const __m128 w2 = _mm_set1_ps(I::Weight(record, 2));
+                const __m128 w3 = _mm_set1_ps(I::Weight(record, 3));
+                for (int k = 0; k < 4; ++k)
+                {
+                    __m128 r = _mm_add_ps(_mm_mul_ps(w0, _mm_loadu_ps(b0 + 4 * k)), _mm_mul_ps(w1, _mm_loadu_ps(b1 + 4 * k)));
+                    r = _mm_add_ps(r, _mm_mul_ps(w2, _mm_loadu_ps(b2 + 4 * k)));
+                    c[k] = _mm_add_ps(r, _mm_mul_ps(w3, _mm_loadu_ps(b3 + 4 * k)));
+                }
+            }
+        }
+    }
+
+    // Lanes x, y, z of the upper 3x3 times v (plus the translation for a point); lane 3 kept from v.
+    template<bool kPoint>
+    inline void TransformVector(const __m128 c[4], const uint8_t* in, uint8_t* out)
+    {
+        const __m128 v = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+        __m128 r = _mm_mul_ps(c[0], _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)));
+        r = _mm_add_ps(r, _mm_mul_ps(c[1], _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))));
+        r = _mm_add_ps(r, _mm_mul_ps(c[2], _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
+        if constexpr (kPoint)
+            r = _mm_add_ps(r, c[3]);
+        const __m128 lane3 = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_or_ps(_mm_and_ps(lane3, v), _mm_andnot_ps(lane3, r)));
+    }
+
+    template<int kBones, int kChannels>
+    void SkinRange(const void* inVertices, int32_t count, int32_t normalOffset, int32_t tangentOffset, int32_t inStride,
+        void* outVertices, int32_t outStride, const Matrix4x4f* bones, const void* influences)
+    {
+        const uint8_t* in = static_cast<const uint8_t*>(inVertices);
+        uint8_t* out = static_cast<uint8_t*>(outVertices);
+        const uint8_t* record = static_cast<const uint8_t*>(influences);
+        for (int32_t v = 0; v < count; ++v)
+        {
+            SimdFloat4::PrefetchAhead(in, kPrefetchDistance);
+            __m128 c[4];
+            BlendColumns<kBones>(bones, record, c);
+            TransformVector<true>(c, in, out);
+            if constexpr (kChannels != kPositions)
+                TransformVector<false>(c, in + normalOffset, out + normalOffset);
+            if constexpr (kChannels == kPositionsNormalsTangents)
+                TransformVector<false>(c, in + tangentOffset, out + tangentOffset);
+            in += inStride;
+            out += outStride;
+            record += Influence<kBones>::kSize;
+        }
+    }
+#else
+    // Vertex data sits at any byte offset: vectors move through memcpy.
+    inline void Load4(const uint8_t* at, float v[4]) { std::memcpy(v, at, 4 * sizeof(float)); }
+    inline void Store4(uint8_t* at, const float v[4]) { std::memcpy(at, v, 4 * sizeof(float)); }
 
     // M = w0 B[i0] (+ w1 B[i1] ...), column by column, summed left to right; one bone is B[i0] itself.
     template<int kBones>
@@ -141,6 +216,7 @@ namespace
             record += Influence<kBones>::kSize;
         }
     }
+#endif
 
     // Every vertex but the last in place; the last through buffers so no access passes either array.
     template<int kBones, int kChannels>
