@@ -1,9 +1,10 @@
 // Blend shapes and CPU skinning: frame weights and their interpolation, the general kernels against
 // a scalar reference at every stride they take, the packed kernels' floats, the skin job's paths and
-// the inputs it refuses.
+// the inputs it refuses, and jobs prepared from a mesh.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Runtime/Meshes/BlendShapes.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinMeshInfo.h"
+#include "Runtime/Meshes/SkinPreparation.h"
 #include "Runtime/Meshes/SkinningKernels.h"
 #include "tests/Support/LogCapture.h"
 
@@ -66,6 +68,21 @@ namespace
             float(i), -0.5f * float(i), 2.0f, 1 };
         std::memcpy(m.m_Data, columns, sizeof(columns));
         return m;
+    }
+
+    // Column-major a * b, written out.
+    Matrix4x4f Product(const Matrix4x4f& a, const Matrix4x4f& b)
+    {
+        Matrix4x4f r;
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row)
+            {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k)
+                    sum += double(a.m_Data[k * 4 + row]) * double(b.m_Data[col * 4 + k]);
+                r.m_Data[col * 4 + row] = float(sum);
+            }
+        return r;
     }
 
     // 4, 16 or 32 bytes a vertex; bone indices cycle through boneCount.
@@ -560,4 +577,167 @@ TEST_F(SkinTest, SkinJobsShareOneAlignedBlockAndRunOnTheJobSystem)
             ExpectNear(out, expected, "job");
     }
     DestroyJobScheduler();
+}
+
+TEST(SkinPreparation, ActiveBlendShapesAndSkinningMatrices)
+{
+    const struct { std::vector<float> weights; int32_t shapes; int32_t active; } cases[] = {
+        { { 0.0f, 0.5f, 0.00005f, 0.0001f }, 4, 2 },
+        { { 0.0001f, 0.0f }, 2, 0 },
+        { { 0.2f, 0.0f, 0.3f }, 2, 1 },
+        { { 0.2f, 0.0f, 0.3f }, 5, 3 },
+        { {}, 3, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CountActiveBlendShapes(c.weights.data(), int32_t(c.weights.size()), c.shapes), c.active);
+
+    const Matrix4x4f root = Bone(3), b0 = Bone(1), b1 = Bone(2);
+    const Matrix4x4f binds[3] = { Bone(4), Bone(5), Bone(6) };
+    const Matrix4x4f* bones[3] = { &b0, nullptr, &b1 };
+    Matrix4x4f out[3];
+    ASSERT_TRUE(ComputeSkinningMatrices(root, bones, binds, 3, out));
+    for (int i = 0; i < 3; ++i)
+    {
+        Matrix4x4f world;
+        world.SetIdentity();
+        if (bones[i] != nullptr)
+            world = *bones[i];
+        const Matrix4x4f expected = Product(root, Product(world, binds[i]));
+        for (int e = 0; e < 16; ++e)
+            EXPECT_NEAR(out[i].m_Data[e], expected.m_Data[e], 1e-5f) << i << " " << e;
+    }
+    const Matrix4x4f* none[2] = { nullptr, nullptr };
+    EXPECT_FALSE(ComputeSkinningMatrices(root, none, binds, 2, out)) << "no bone resolves";
+}
+
+TEST_F(SkinTest, JobsPreparedFromAMeshBlendThenSkin)
+{
+    const uint32_t count = 6;
+    std::vector<Vector3f> positions, normals;
+    std::vector<float> tangents;
+    std::vector<BoneInfluence> skin(count);
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        positions.push_back(Vector3f(float(v), 0.5f * float(v), -1.0f));
+        normals.push_back(Vector3f(0, 1, 0));
+        tangents.insert(tangents.end(), { 1, 0, 0, v % 2 ? -1.0f : 1.0f });
+        skin[v].weight[0] = 0.6f;
+        skin[v].weight[1] = 0.4f;
+        skin[v].boneIndex[0] = int32_t(v % 3);
+        skin[v].boneIndex[1] = int32_t((v + 1) % 3);
+    }
+    Mesh mesh(kMemDefault);
+    mesh.SetVertices(positions.data(), count);
+    mesh.SetNormals(normals.data(), count);
+    mesh.SetTangents(tangents.data(), count);
+    const uint16_t triangle[3] = { 0, 1, 2 };
+    ASSERT_TRUE(mesh.SetTriangles(triangle, 3, 0, kMeshTriangles, Mesh::kIndicesAre16Bit));
+    mesh.SetSkin(skin.data(), count);
+    const Matrix4x4f binds[3] = { Bone(4), Bone(5), Bone(6) };
+    mesh.SetBindPoses(binds, 3);
+    mesh.GetBlendShapeDataForEditing() = MakeBlendShapes({ { { 100, true, true, 4 } } });
+
+    const Matrix4x4f world[3] = { Bone(0), Bone(1), Bone(2) };
+    const Matrix4x4f* bones[3] = { &world[0], &world[1], &world[2] };
+    const Matrix4x4f root = Bone(3);
+    const float weights[2] = { 50.0f, 0.0f };
+    SkinJobRequest request;
+    request.bonesPerVertex = 2;
+    request.boneLocalToWorld = bones;
+    request.boneTransformCount = 3;
+    request.rootWorldToLocalNoScale = &root;
+    request.blendShapeWeights = weights;
+    request.blendShapeWeightCount = 2;
+    request.blendShapeCount = 2;
+
+    const uint32_t stride = mesh.GetVertexData().GetStream(0).stride;
+    std::vector<float> out(stride / 4 * count, kMarker);
+    request.outVertices = out.data();
+    SkinMeshInfo* info = PrepareSkinJob(&mesh, request, 42);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 3);
+    EXPECT_EQ(info->blendShapeCount, 1) << "the trailing zero weight is not active";
+    EXPECT_TRUE(info->hasNormals && info->hasTangents);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(info) % 64, 0u);
+    const SharedMeshData& shared = mesh.GetSharedMeshData();
+    EXPECT_EQ(shared.GetRefCount(), 2) << "the job holds the mesh data";
+
+    // The reference: the mesh's vertices blended, then skinned by root * bone * bind pose.
+    const Layout layout = { int32_t(stride), true, true, info->normalOffset, info->tangentOffset };
+    std::vector<float> in(stride / 4 * count);
+    std::memcpy(in.data(), info->inVertices, in.size() * sizeof(float));
+    std::vector<float> blended(in.size());
+    BlendShapeInput input;
+    input.vertices = in.data();
+    input.stride = stride;
+    input.vertexCount = count;
+    input.normalOffset = uint32_t(info->normalOffset);
+    input.tangentOffset = uint32_t(info->tangentOffset);
+    input.hasNormals = input.hasTangents = true;
+    input.weights = weights;
+    input.weightCount = 1;
+    input.blendShapes = &mesh.GetBlendShapeData();
+    ApplyBlendShapes(input, blended.data());
+    std::vector<Matrix4x4f> matrices;
+    for (int i = 0; i < 3; ++i)
+        matrices.push_back(Product(root, Product(world[i], binds[i])));
+    const std::vector<uint8_t> influences(static_cast<const uint8_t*>(info->influences),
+        static_cast<const uint8_t*>(info->influences) + 16 * count);
+    std::vector<float> expected = blended;
+    ReferenceSkin(layout, blended, int32_t(count), 2, influences, matrices, expected);
+    // Bytes outside the channels are not written.
+    for (size_t v = 0; v < count; ++v)
+        for (size_t k = 0; k < stride / 4; ++k)
+        {
+            const size_t at = v * (stride / 4) + k;
+            const bool channel = k < 4 || (k >= size_t(info->normalOffset / 4) && k < size_t(info->normalOffset / 4 + 4))
+                || (k >= size_t(info->tangentOffset / 4) && k < size_t(info->tangentOffset / 4 + 4));
+            if (!channel)
+                expected[at] = kMarker;
+        }
+    DeformSkinnedMeshJob(info);
+    ExpectNear(out, expected, "mesh job");
+    EXPECT_EQ(shared.GetRefCount(), 1) << "released with the job";
+
+    // A bone index past the bind poses skips the renderer, logged with its instance ID.
+    {
+        LogCapture log;
+        skin[2].boneIndex[1] = 3;
+        mesh.SetSkin(skin.data(), count);
+        EXPECT_EQ(PrepareSkinJob(&mesh, request, 42), nullptr);
+        EXPECT_TRUE(log.Contains("Bone influences do not match bones."));
+        skin[2].boneIndex[1] = 0;
+        mesh.SetSkin(skin.data(), count);
+    }
+    // Other skips: influences that do not cover the vertices, fewer bone transforms than bind poses,
+    // no bone that resolves, no mesh.
+    {
+        LogCapture log;
+        mesh.SetSkin(skin.data(), count - 1);
+        EXPECT_EQ(PrepareSkinJob(&mesh, request, 42), nullptr);
+        mesh.SetSkin(skin.data(), count);
+        SkinJobRequest fewer = request;
+        fewer.boneTransformCount = 2;
+        EXPECT_EQ(PrepareSkinJob(&mesh, fewer, 42), nullptr);
+        const Matrix4x4f* unresolved[3] = { nullptr, nullptr, nullptr };
+        SkinJobRequest lost = request;
+        lost.boneLocalToWorld = unresolved;
+        EXPECT_EQ(PrepareSkinJob(&mesh, lost, 42), nullptr);
+        EXPECT_EQ(PrepareSkinJob(nullptr, request, 42), nullptr);
+        EXPECT_TRUE(log.Messages().empty()) << "skipped silently";
+    }
+    EXPECT_EQ(shared.GetRefCount(), 1);
+
+    // Without bone transforms (and no animation module to give the skeleton's), the mesh is
+    // deformed by its blend shapes alone.
+    SkinJobRequest shapesOnly = request;
+    shapesOnly.boneLocalToWorld = nullptr;
+    shapesOnly.boneTransformCount = 0;
+    std::fill(out.begin(), out.end(), kMarker);
+    SkinMeshInfo* blendJob = PrepareSkinJob(&mesh, shapesOnly, 42);
+    ASSERT_NE(blendJob, nullptr);
+    EXPECT_EQ(blendJob->boneCount, 0);
+    EXPECT_EQ(blendJob->boneMatrices, nullptr);
+    DeformSkinnedMeshJob(blendJob);
+    ExpectNear(out, blended, "blend shapes only");
 }
