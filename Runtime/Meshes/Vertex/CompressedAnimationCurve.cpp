@@ -41,7 +41,8 @@ void CompressedAnimationCurve::PackTimes(const float* times, uint32_t count)
     for (uint32_t i = 0; i < count; ++i)
     {
         const float hundredths = (times[i] - earliest) * 100.0f;
-        const uint32_t c = static_cast<uint32_t>(hundredths);
+        // Times past the 32-bit range of hundredths keep the largest; a NaN time is stored as 0.
+        const uint32_t c = hundredths >= 4294967296.0f ? 0xFFFFFFFFu : (hundredths > 0.0f ? static_cast<uint32_t>(hundredths) : 0u);
         deltas[i] = c - previous;
         previous = c;
     }

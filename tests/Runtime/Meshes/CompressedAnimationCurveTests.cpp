@@ -140,6 +140,8 @@ TEST(CompressedAnimationCurve, DifferingSlopesNegativeTimesAndSingleKeys)
         { { Key(-0.5f, kTilted, kSlopeA, kSlopeA), Key(0.5f, kTilted, kSlopeA, kSlopeA) }, 8, { 0.0f, 1.0f } },
         // Times closer than 1/100 s share a stored time.
         { { Key(0.0f, kTilted, kSlopeA, kSlopeA), Key(0.004f, kTilted, kSlopeA, kSlopeA) }, 8, { 0.0f, 0.0f } },
+        // Hundredths past 32 bits keep the largest.
+        { { Key(0.0f, kTilted, kSlopeA, kSlopeA), Key(5.0e7f, kTilted, kSlopeA, kSlopeA) }, 8, { 0.0f, float(4294967295.0 * 0.01) } },
     };
     for (const auto& c : cases)
     {
