@@ -38,8 +38,9 @@ void SkinPositionsNormalsTangents2(const void* in, int32_t count, int32_t normal
 void SkinPositionsNormalsTangents4(const void* in, int32_t count, int32_t normalOffset, int32_t tangentOffset, int32_t inStride,
     void* out, int32_t outStride, const Matrix4x4f* bones, const void* influences);
 
-// The packed kernels when the stream has one of their layouts (tangents need normals); false when
-// they do not apply or refuse the input.
+// The packed-layout kernels of the core, when the stream has one of their layouts (tangents need
+// normals): true when the job was theirs, even if they refused it (a bone index out of range, logged)
+// or the influence count has no kernel (nothing written); false when the layout is not theirs.
 bool SkinNEON(const SkinMeshInfo& info);
 // The general kernel for the influence count and channels: without normals positions only (tangents
 // are then not written), normals without tangents positions and normals. Other influence counts
