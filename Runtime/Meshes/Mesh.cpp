@@ -16,6 +16,7 @@
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix3x3f.h"
+#include "Runtime/Meshes/TreeWind.h"
 
 namespace
 {
@@ -879,4 +880,7 @@ void Mesh::CopyTransformed(Mesh& source, const Matrix4x4f& matrix)
 void RegisterMeshClasses(ClassRegistry& registry)
 {
     registry.RegisterClassCallback(Mesh::kClassID, &RegisterObjectClass<Mesh>, nullptr, nullptr, nullptr);
+    // The tree wind manager starts from its own static entry, which a static library link drops
+    // unless something names that file.
+    KeepTreeWindStartupEntry();
 }

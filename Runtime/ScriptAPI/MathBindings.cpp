@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/Meshes/AABBQueries.h"
+#include "Runtime/Meshes/PerlinNoise.h"
 #include "Runtime/ScriptAPI/ScriptValueLayouts.h"
 
 namespace MathBindings
@@ -110,5 +111,10 @@ namespace MathBindings
     Vector3 BoundsClosestPoint(Bounds& bounds, Vector3& point)
     {
         return ToScript(AABBClosestPoint(ToEngine(bounds), ToEngine(point)));
+    }
+
+    float MathfPerlinNoise(float x, float y)
+    {
+        return PerlinNoiseScriptValue(x, y);
     }
 }

@@ -1,5 +1,5 @@
-// The engine side of the Quaternion, Matrix4x4 and Bounds internal calls: thin wrappers over the
-// core math kernels and the box queries. Angles arrive in degrees where the script member takes
+// The engine side of the Quaternion, Matrix4x4, Bounds and Mathf internal calls: thin wrappers over
+// the core math kernels, the box queries and the gradient noise. Angles arrive in degrees where the script member takes
 // degrees (AngleAxis, Perspective) and in radians for the Euler conversions.
 #pragma once
 
@@ -35,4 +35,7 @@ namespace MathBindings
     float BoundsSqrDistance(Bounds& bounds, Vector3& point);
     bool BoundsIntersectRay(Ray& ray, Bounds& bounds, float& distance);
     Vector3 BoundsClosestPoint(Bounds& bounds, Vector3& point);
+
+    // (raw noise + 0.69) / 1.483; 0.465273 at every lattice point.
+    float MathfPerlinNoise(float x, float y);
 }

@@ -53,6 +53,9 @@
     ROW(Bounds_GetClosestPoint, Static, "OrvixEngine.Bounds", "INTERNAL_CALL_Internal_GetClosestPoint", MathBindings::BoundsClosestPoint, \
         Vector3, Bounds&, Vector3&)
 
+#define ORVIX_MATHF_INTERNAL_CALLS(ROW) \
+    ROW(Mathf_PerlinNoise, Static, "OrvixEngine.Mathf", "PerlinNoise", MathBindings::MathfPerlinNoise, float, float, float)
+
 #define ORVIX_TIME_INTERNAL_CALLS(ROW) \
     ROW(Time_get_time, Static, "OrvixEngine.Time", "get_time", TimeBindings::GetTime, float) \
     ROW(Time_get_deltaTime, Static, "OrvixEngine.Time", "get_deltaTime", TimeBindings::GetDeltaTime, float) \
@@ -365,6 +368,7 @@
     ORVIX_QUATERNION_INTERNAL_CALLS(ROW) \
     ORVIX_MATRIX4X4_INTERNAL_CALLS(ROW) \
     ORVIX_BOUNDS_INTERNAL_CALLS(ROW) \
+    ORVIX_MATHF_INTERNAL_CALLS(ROW) \
     ORVIX_TIME_INTERNAL_CALLS(ROW) \
     ORVIX_RANDOM_INTERNAL_CALLS(ROW) \
     ORVIX_PLAYERPREFS_INTERNAL_CALLS(ROW) \

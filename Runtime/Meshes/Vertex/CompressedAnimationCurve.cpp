@@ -1,89 +1,94 @@
-// Packing and unpacking a quaternion curve's times, values and slopes.
+// Compression and decompression of rotation curves over the packed bit vectors.
 #include "Runtime/Meshes/Vertex/CompressedAnimationCurve.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 namespace
 {
-    const int32_t kSlopeBitSize = 6;
-    const uint32_t kQuaternionFloats = 4;
+    template<class T>
+    using TempArray = std::vector<T, LabelAllocator<T, kMemTempAlloc>>;
 
-    void SetComponents(Quaternionf& q, const float* f)
+    const int32_t kSlopeBits = 6;
+
+    void PutQuaternion(float* out, const Quaternionf& q)
     {
-        q = Quaternionf(f[0], f[1], f[2], f[3]);
+        out[0] = q.x;
+        out[1] = q.y;
+        out[2] = q.z;
+        out[3] = q.w;
+    }
+
+    Quaternionf GetQuaternion(const float* in)
+    {
+        return Quaternionf(in[0], in[1], in[2], in[3]);
     }
 }
 
-void CompressedAnimationCurve::PackTimes(const AnimationCurveQuat& curve)
+void CompressedAnimationCurve::PackTimes(const float* times, uint32_t count)
 {
-    const int n = curve.GetKeyCount();
-    float start = 0.0f;
-    for (int i = 0; i < n; ++i)
-    {
-        if (curve.GetKey(i).time < start)
-            start = curve.GetKey(i).time;
-    }
-    std::vector<uint32_t> deltas(static_cast<size_t>(n));
+    float earliest = 0.0f;
+    for (uint32_t i = 0; i < count; ++i)
+        if (times[i] < earliest)
+            earliest = times[i];
+    TempArray<uint32_t> deltas(count);
     uint32_t previous = 0;
-    for (int i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < count; ++i)
     {
-        const float hundredths = (curve.GetKey(i).time - start) * 100.0f;
-        // Keys past the 32-bit range of hundredths (or not a number) pack as the last representable time.
-        uint32_t c = 0;
-        if (hundredths >= 4294967040.0f)
-            c = 0xFFFFFF00u;
-        else if (hundredths > 0.0f)
-            c = static_cast<uint32_t>(hundredths);
-        deltas[static_cast<size_t>(i)] = c - previous;
+        const float hundredths = (times[i] - earliest) * 100.0f;
+        // Times past the 32-bit range of hundredths keep the largest; a NaN time is stored as 0.
+        const uint32_t c = hundredths >= 4294967296.0f ? 0xFFFFFFFFu : (hundredths > 0.0f ? static_cast<uint32_t>(hundredths) : 0u);
+        deltas[i] = c - previous;
         previous = c;
     }
-    m_Times.Pack(deltas.data(), static_cast<uint32_t>(n));
+    m_Times.Pack(deltas.data(), count);
 }
 
-void CompressedAnimationCurve::UnpackTimes(AnimationCurveQuat::KeyframeContainer& keys) const
+void CompressedAnimationCurve::UnpackTimes(float* times) const
 {
-    const uint32_t n = m_Times.GetItemCount();
-    std::vector<uint32_t> deltas(n);
-    if (n != 0)
-        m_Times.Unpack(deltas.data());
-    keys.resize(n);
+    const uint32_t count = m_Times.GetItemCount();
+    TempArray<uint32_t> deltas(count);
+    m_Times.Unpack(deltas.data());
     uint32_t sum = 0;
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < count; ++i)
     {
         sum += deltas[i];
-        keys[i].time = static_cast<float>(static_cast<double>(sum) * 0.01);
+        times[i] = static_cast<float>(static_cast<double>(sum) * 0.01);
     }
 }
 
 void CompressedAnimationCurve::CompressQuaternionCurve(const AnimationCurveQuat& curve, const std::string& path)
 {
-    const uint32_t n = static_cast<uint32_t>(curve.GetKeyCount());
-    PackTimes(curve);
+    const AnimationCurveQuat::KeyframeContainer& keys = curve.GetKeys();
+    const uint32_t n = static_cast<uint32_t>(keys.size());
 
-    std::vector<float> values(static_cast<size_t>(n) * kQuaternionFloats);
-    std::vector<float> slopes(static_cast<size_t>(n) * kQuaternionFloats * 2);
-    bool slopesEqual = true;
+    TempArray<float> times(n);
+    for (uint32_t i = 0; i < n; ++i)
+        times[i] = keys[i].time;
+    PackTimes(times.data(), n);
+
+    TempArray<float> values(size_t(n) * 4);
+    for (uint32_t i = 0; i < n; ++i)
+        PutQuaternion(&values[size_t(i) * 4], keys[i].value);
+    m_Values.Pack(values.data(), n);
+
+    TempArray<float> slopes(size_t(n) * 8);
+    bool sameSlopes = true;
     for (uint32_t i = 0; i < n; ++i)
     {
-        const AnimationCurveQuat::Keyframe& key = curve.GetKey(static_cast<int>(i));
-        const float* value = key.value.GetPtr();
-        const float* in = key.inSlope.GetPtr();
-        const float* out = key.outSlope.GetPtr();
-        for (uint32_t c = 0; c < kQuaternionFloats; ++c)
-        {
-            values[i * kQuaternionFloats + c] = value[c];
-            slopes[i * kQuaternionFloats + c] = in[c];
-            slopes[(n + i) * kQuaternionFloats + c] = out[c];
-            if (in[c] != out[c])
-                slopesEqual = false;
-        }
+        PutQuaternion(&slopes[size_t(i) * 4], keys[i].inSlope);
+        PutQuaternion(&slopes[size_t(n + i) * 4], keys[i].outSlope);
+        for (int k = 0; k < 4; ++k)
+            sameSlopes = sameSlopes && slopes[size_t(i) * 4 + k] == slopes[size_t(n + i) * 4 + k];
     }
-    m_Values.Pack(values.data(), n);
-    const uint32_t slopeCount = (slopesEqual ? 1 : 2) * n * kQuaternionFloats;
-    m_Slopes.Pack(slopes.data(), 1, sizeof(float), slopeCount, kSlopeBitSize, false);
+    const uint32_t slopeCount = sameSlopes ? n * 4 : n * 8;
+    m_Slopes.Pack(slopes.data(), 1, sizeof(float), slopeCount, kSlopeBits, false);
+
     m_PreInfinity = curve.GetPreInfinity();
     m_PostInfinity = curve.GetPostInfinity();
     m_Path = path;
@@ -91,37 +96,60 @@ void CompressedAnimationCurve::CompressQuaternionCurve(const AnimationCurveQuat&
 
 bool CompressedAnimationCurve::DecompressQuaternionCurve(AnimationCurveQuat& curve, std::string& path) const
 {
-    AnimationCurveQuat::KeyframeContainer keys;
     const uint32_t n = m_Times.GetItemCount();
-    const uint64_t quaternionFloats = static_cast<uint64_t>(n) * kQuaternionFloats;
-    path = m_Path;
+    const uint64_t slopeItems = m_Slopes.GetItemCount();
+    // Only the slopes the keys use are unpacked: 8 a key when exactly that many are stored, else 4.
+    const uint64_t usedSlopes = slopeItems == uint64_t(n) * 8 ? slopeItems : uint64_t(n) * 4;
+    const bool fits = m_Values.GetItemCount() == n && slopeItems >= uint64_t(n) * 4 && usedSlopes <= uint64_t(INT32_MAX);
+    if (!fits)
+    {
+        ErrorString(Format("Compressed rotation curve \"%s\": %u keys need as many quaternions and %llu slopes, %u and %llu are "
+            "stored; the curve is left without keys", m_Path.c_str(), n, static_cast<unsigned long long>(uint64_t(n) * 4),
+            m_Values.GetItemCount(), static_cast<unsigned long long>(slopeItems)));
+        curve.Assign(nullptr, nullptr);
+    }
+    else
+    {
+        TempArray<float> times(n);
+        UnpackTimes(times.data());
+        TempArray<float> values(size_t(n) * 4);
+        m_Values.Unpack(values.data());
+        TempArray<float> slopes(static_cast<size_t>(usedSlopes));
+        m_Slopes.Unpack(slopes.data(), 1, sizeof(float), 0, static_cast<int32_t>(usedSlopes));
+        const bool bothSlopes = usedSlopes == uint64_t(n) * 8 && n > 0;
+
+        TempArray<AnimationCurveQuat::Keyframe> keys(n);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            AnimationCurveQuat::Keyframe& key = keys[i];
+            key.time = times[i];
+            key.value = GetQuaternion(&values[size_t(i) * 4]);
+            key.inSlope = GetQuaternion(&slopes[size_t(i) * 4]);
+            key.outSlope = bothSlopes ? GetQuaternion(&slopes[size_t(n + i) * 4]) : key.inSlope;
+        }
+        curve.Assign(keys.data(), keys.data() + n);
+    }
     curve.SetPreInfinity(m_PreInfinity);
     curve.SetPostInfinity(m_PostInfinity);
-    if (m_Values.GetItemCount() != n || m_Slopes.GetItemCount() < quaternionFloats)
-    {
-        ErrorString(Format("Compressed rotation curve '%s' has %u key times, %u values and %u slopes; it is read without keys",
-            m_Path.c_str(), n, m_Values.GetItemCount(), m_Slopes.GetItemCount()));
-        curve.Assign(nullptr, nullptr);
-        curve.InvalidateCache();
-        return false;
-    }
-    UnpackTimes(keys);
-    std::vector<float> values(static_cast<size_t>(quaternionFloats));
-    // Slopes past the out slopes are never used (and with 0 bits a count costs no stored bytes).
-    const bool separateOut = m_Slopes.GetItemCount() == 2 * quaternionFloats;
-    std::vector<float> slopes(static_cast<size_t>(separateOut ? 2 * quaternionFloats : quaternionFloats));
-    if (n != 0)
-    {
-        m_Values.Unpack(values.data());
-        m_Slopes.Unpack(slopes.data(), 1, sizeof(float), 0, static_cast<int32_t>(slopes.size()));
-    }
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        SetComponents(keys[i].value, &values[static_cast<size_t>(i) * kQuaternionFloats]);
-        SetComponents(keys[i].inSlope, &slopes[static_cast<size_t>(i) * kQuaternionFloats]);
-        SetComponents(keys[i].outSlope, &slopes[static_cast<size_t>(separateOut ? n + i : i) * kQuaternionFloats]);
-    }
-    curve.Assign(keys.data(), keys.data() + keys.size());
     curve.InvalidateCache();
-    return true;
+    path = m_Path;
+    return fits;
 }
+
+template<class TransferFunction>
+void CompressedAnimationCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Path, "m_Path");
+    transfer.Transfer(m_Times, "m_Times");
+    transfer.Transfer(m_Values, "m_Values");
+    transfer.Transfer(m_Slopes, "m_Slopes");
+    transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+    transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+}
+
+template void CompressedAnimationCurve::Transfer(BinaryWriteTransfer&);
+template void CompressedAnimationCurve::Transfer(BinaryReadTransfer&);
+template void CompressedAnimationCurve::Transfer(SwappedBinaryReadTransfer&);
+template void CompressedAnimationCurve::Transfer(ConvertingReadTransfer&);
+template void CompressedAnimationCurve::Transfer(TypeTreeTransfer&);
+template void CompressedAnimationCurve::Transfer(RemapPPtrsTransfer&);

@@ -11,6 +11,12 @@
 
 namespace
 {
+    // Clamped to [0, 1]; NaN (a NaN or infinite input) becomes 0, so the code conversion is defined.
+    inline float ClampUnit(float t)
+    {
+        return t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+    }
+
     uint32_t MaxCode(uint32_t bits)
     {
         return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
@@ -138,9 +144,7 @@ void PackedBitVectorFloat::Pack(const float* data, uint32_t itemsPerChunk, uint3
     {
         for (uint32_t k = 0; k < itemsPerChunk; ++k)
         {
-            // An infinite range or item (a stepped curve's slope) gives no number: it packs as code 0.
-            const float scaled = (item(c, k) - m_Start) * scale;
-            const float t = scaled == scaled ? std::clamp(scaled, 0.0f, 1.0f) : 0.0f;
+            const float t = ClampUnit((item(c, k) - m_Start) * scale);
             const float rounded = std::floor(maxCode * t + 0.5f);
             // 2^32 - 1 rounds up to 2^32 in single precision; the largest code is its own bound.
             const uint32_t code = rounded >= 4294967295.0f ? MaxCode(m_BitSize) : static_cast<uint32_t>(rounded);
@@ -283,7 +287,7 @@ void PackedBitVectorQuat::Pack(const float* quaternions, uint32_t count)
             if (k == largest)
                 continue;
             const uint32_t bits = k == (largest + 1) % 4 ? 9u : 10u;
-            const float t = std::clamp((q[k] + 1.0f) * 0.5f, 0.0f, 1.0f);
+            const float t = ClampUnit((q[k] + 1.0f) * 0.5f);
             writer.Put(static_cast<uint32_t>(static_cast<float>(MaxCode(bits)) * t), bits);
         }
     }

@@ -321,6 +321,25 @@ namespace
         EXPECT_LT(out[6], 0.0f);
     }
 
+    TEST(PackedBitVector, NaNPacksAsTheLowestCode)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float floats[4] = { 0.0f, nan, 1.0f, 0.5f };
+        PackedBitVectorFloat f;
+        f.Pack(floats, 1, 4, 4, 8, false);
+        float out[4] = {};
+        f.Unpack(out, 1, 4, 0, -1);
+        EXPECT_EQ(out[0], 0.0f);
+        EXPECT_EQ(out[1], 0.0f) << "the range's start";
+        EXPECT_EQ(out[2], 1.0f);
+        const float quats[4] = { 0.0f, nan, 0.0f, 1.0f };
+        PackedBitVectorQuat q;
+        q.Pack(quats, 1);
+        float unpacked[4] = {};
+        q.Unpack(unpacked);
+        EXPECT_NEAR(unpacked[1], -1.0f, 1e-6f) << "the lowest code";
+    }
+
     TEST(PackedBitVector, StoredVectorsThatCannotHoldTheirItemsReadAsEmpty)
     {
         auto stored = [](uint32_t items, uint32_t bytes, uint8_t bits) {

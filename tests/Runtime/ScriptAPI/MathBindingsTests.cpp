@@ -1,10 +1,13 @@
 // Tests of the Quaternion, Matrix4x4 and Bounds members that reach the engine, through their
-// script wrappers: the Parts' cases as tables.
+// script wrappers, and the noise call: the cases as tables.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "Platform/Tarmic/TarmicInternalCalls.h"
+#include "Runtime/ScriptAPI/MathBindings.h"
+#include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace
@@ -124,4 +127,14 @@ TEST(MathBindingsTests, BoundsCalls)
             EXPECT_EQ(distance, c.distance) << c.origin.x;
         }
     }
+}
+
+TEST(MathBindingsTests, PerlinNoiseCall)
+{
+    using namespace OrvixEngine::InternalCalls;
+    EXPECT_EQ(Tarmic::LookupInternalCall("OrvixEngine.Mathf::PerlinNoise"), reinterpret_cast<void*>(&MathBindings::MathfPerlinNoise));
+    const struct { float x, y, expected; } cases[] = {
+        { 4.0f, 9.0f, 0.465273f }, { 0.5f, 0.5f, 0.296696f }, { -1.5f, 2.25f, 0.700689f } };
+    for (const auto& c : cases)
+        EXPECT_NEAR(CallInternal<Mathf_PerlinNoise>(c.x, c.y), c.expected, 5e-7f) << c.x << ", " << c.y;
 }
