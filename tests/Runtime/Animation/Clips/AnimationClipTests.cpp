@@ -403,7 +403,7 @@ TEST(CompressedAnimationCurve, VectorsThatDoNotCoverEveryKeyReadAsAnEmptyCurve)
         LogCapture log;
         EXPECT_EQ(compressed.DecompressQuaternionCurve(curve, path), c.ok);
         EXPECT_EQ(curve.GetKeyCount(), c.ok ? 3 : 0);
-        EXPECT_EQ(log.Contains("it is read without keys"), !c.ok);
+        EXPECT_EQ(log.Contains("the curve is left without keys"), !c.ok);
     }
 }
 
