@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/Time.h"
 
 namespace OrvixEngine
@@ -54,6 +55,11 @@ namespace OrvixEngine
     float Mathf::Repeat(float t, float length)
     {
         return t - std::floor(t / length) * length;
+    }
+
+    float Mathf::PerlinNoise(float x, float y)
+    {
+        return CallInternal<InternalCalls::Mathf_PerlinNoise>(x, y);
     }
 
     float Mathf::AngleDifference(float current, float target)

@@ -28,6 +28,7 @@ namespace OrvixEngine
         TARMIC_METHOD(Approximately)
         TARMIC_METHOD(RoundToInt)
         TARMIC_METHOD(AngleDifference)
+        TARMIC_METHOD(PerlinNoise)
 
         static float Sin(float f);
         static float Cos(float f);
@@ -60,6 +61,8 @@ namespace OrvixEngine
         static float Repeat(float t, float length);
         // In (-180, 180].
         static float AngleDifference(float current, float target);
+        // Two-dimensional Perlin noise in about [0, 1], computed by the engine.
+        static float PerlinNoise(float x, float y);
         // With the frame's delta time and no speed limit.
         static float SmoothApproach(float current, float target, float& velocity, float smoothTime);
         // A paused frame (deltaTime 0) at rest leaves the velocity at 0.

@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Runtime/ScriptAPI/MathBindings.h"
 #include "Scripts/Engine/InternalCallTables.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace
@@ -136,5 +137,5 @@ TEST(MathBindingsTests, PerlinNoiseCall)
     const struct { float x, y, expected; } cases[] = {
         { 4.0f, 9.0f, 0.465273f }, { 0.5f, 0.5f, 0.296696f }, { -1.5f, 2.25f, 0.700689f } };
     for (const auto& c : cases)
-        EXPECT_NEAR(CallInternal<Mathf_PerlinNoise>(c.x, c.y), c.expected, 5e-7f) << c.x << ", " << c.y;
+        EXPECT_NEAR(OrvixEngine::Mathf::PerlinNoise(c.x, c.y), c.expected, 5e-7f) << c.x << ", " << c.y;
 }
