@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
+#include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/Texture.h"
 
 void RegisterEngineClasses(ClassRegistry& registry)
@@ -27,6 +28,9 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterTarmicClasses(registry);
     RegisterShadersClasses(registry);
     RegisterTextureClass(registry);
+    RegisterTexture2DClass(registry);
+    RegisterCubemapClass(registry);
+    RegisterTexture3DClass(registry);
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
     RegisterDirectorPlayerClass(registry);

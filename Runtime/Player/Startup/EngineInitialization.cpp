@@ -50,7 +50,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -172,6 +174,7 @@ void InstallStartupHooks()
     sceneHooks.applyQualitySettings = &ApplyQualitySettingsAfterFirstLevel;
     sceneHooks.updateAllRenderers = &UpdateAllRenderersAfterFirstLevel;
     sceneHooks.audioLevelChange = &AudioLevelChange;
+    sceneHooks.finishQueuedTextureUploads = &ProcessPendingTextureUploads;
     SetSceneLoadingHooks(sceneHooks);
 }
 
@@ -279,6 +282,8 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // Render settings would make them before the first frame; the device exists from here on.
+    InitBuiltinTextures();
     SetTimeShaderProperties(-1.0f);
     return true;
 }

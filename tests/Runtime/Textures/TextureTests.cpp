@@ -25,6 +25,8 @@ namespace
         bool ExtractImage(Bitmap&, int32_t) const override { return false; }
         int32_t GetDataWidth() const override { return m_Width; }
         int32_t GetDataHeight() const override { return m_Height; }
+        void UnloadFromGfxDevice(bool) override {}
+        void UploadToGfxDevice() override {}
 
     private:
         int32_t m_Width;
@@ -53,7 +55,7 @@ namespace
             EXPECT_EQ(texture.GetGLHeight(), c.height);
             EXPECT_EQ(texture.HasMipMap(), c.hasMipMap);
             EXPECT_EQ(texture.CountMipmaps(), c.mipCount);
-            EXPECT_EQ(texture.GetUnscaledTextureID(), 40u + static_cast<TextureID>(c.mipCount));
+            EXPECT_EQ(texture.GetUnscaledTextureID(), 40 + static_cast<TextureID>(c.mipCount));
             EXPECT_FALSE(texture.IsNonPowerOfTwoSupported());
             EXPECT_EQ(texture.GetClassIDVirtual(), 27);
         }
@@ -62,7 +64,7 @@ namespace
     TEST(Texture, NewTextureHasTheSharedDefaults)
     {
         SizedTexture texture(8, 8, 1);
-        EXPECT_EQ(texture.GetTextureID(), 0u);
+        EXPECT_EQ(texture.GetTextureID(), 0);
         EXPECT_EQ(texture.GetUsageMode(), 0);
         EXPECT_EQ(texture.GetStoredColorSpace(), 0);
         EXPECT_EQ(texture.GetTexelSizeX(), 1.0f);
