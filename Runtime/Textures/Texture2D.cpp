@@ -408,10 +408,11 @@ SharedTextureData* Texture2D::CreateFittingLevelImage(SharedTextureData& source)
         const int32_t height = std::max(1, m_Height >> level);
         if (GetGLTextureSize(width, true, format) != width || GetGLTextureSize(height, true, format) != height)
             continue;
-        const int32_t mipCount = source.GetMipCount() - level;
+        // The stored chain may hold fewer levels than its mip count says.
+        const int32_t mipCount = std::min(source.GetMipCount() - level, GetMipCount(width, height, 1));
         const int64_t size = ChainSize(width, height, format, mipCount);
         const uint8_t* from = source.GetLevelData(0, level);
-        if (from == nullptr)
+        if (from == nullptr || (from - source.GetData()) + size > int64_t(source.GetDataSize()))
             break;
         SharedTextureData* copy = ORVIX_NEW(SharedTextureData, kMemTexture)(source.GetLabel(), width, height, format, size, 1, mipCount, false);
         if (copy->GetData() == nullptr)
