@@ -2,9 +2,11 @@
 // with --builtin-resources the built-in resource file into a folder, or with --mesh one Mesh (a cube or
 // a quad: positions, normals, uvs, 16-bit indices) at a compression level or in the stored version-5
 // layout, or with --audio-clip two clips of a generated sine (WAV and Ogg Vorbis, in
-// "<output path>.resource"), in the format version and byte order asked for. Usage:
+// "<output path>.resource"), or with --texture one Texture2D of a PNG or JPEG file (full mip chain,
+// named after the file), in the format version and byte order asked for. Usage:
 //   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources]
-//                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] <output path>
+//                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip]
+//                    [--texture <PNG or JPEG>] <output path>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +25,9 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/TextureWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
 namespace
@@ -31,7 +35,7 @@ namespace
     int Usage()
     {
         std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] "
-            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] <output path>\n");
+            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] [--texture <PNG or JPEG>] <output path>\n");
         return 2;
     }
 
@@ -113,12 +117,28 @@ namespace
     }
 }
 
+namespace
+{
+    int WriteTexture(const SerializedFileWriteSettings& settings, const char* imagePath, const char* output)
+    {
+        Texture2D* texture = MakeTextureFromImageFile(imagePath);
+        if (texture == nullptr)
+            return 1;
+        SerializedFileWriter writer(settings);
+        writer.AddObject(texture);
+        const bool written = writer.WriteToFile(output);
+        DestroySingleObject(texture);
+        return written ? 0 : 1;
+    }
+}
+
 int main(int argc, char** argv)
 {
     SerializedFileWriteSettings settings;
     const char* output = nullptr;
     bool builtinResources = false;
     bool audioClip = false;
+    const char* textureImage = nullptr;
     MeshOptions mesh;
     for (int i = 1; i < argc; ++i)
     {
@@ -135,6 +155,11 @@ int main(int argc, char** argv)
             if (level[0] < '0' || level[0] > '3' || level[1] != 0)
                 return Usage();
             mesh.compression = level[0] - '0';
+            continue;
+        }
+        if (std::strcmp(argv[i], "--texture") == 0 && i + 1 < argc)
+        {
+            textureImage = argv[++i];
             continue;
         }
         if (std::strcmp(argv[i], "--mesh-version5") == 0)
@@ -173,6 +198,8 @@ int main(int argc, char** argv)
         result = WriteBuiltinResourcesFile(output, settings) ? 0 : 1;
     else if (audioClip)
         result = WriteAudioClips(settings, output);
+    else if (textureImage != nullptr)
+        result = WriteTexture(settings, textureImage, output);
     else if (mesh.shape != nullptr)
         result = WriteMesh(settings, mesh, output);
     else
