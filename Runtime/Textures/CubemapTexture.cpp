@@ -324,6 +324,8 @@ void Texture3D::Transfer(TransferFunction& transfer)
             refused = "its mip count does not fit its size";
         else if (int64_t(dataSize) != GetTexture3DDataSize(width, height, depth, format, mipCount) || byteCount != dataSize)
             refused = "its data size does not match its levels";
+        else if (byteCount > transfer.GetCachedReader().GetRemaining())
+            refused = "its voxel bytes run past the end of the data";
         if (refused != nullptr)
         {
             if (refused[0] != '\0')

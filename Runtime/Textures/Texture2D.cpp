@@ -673,6 +673,9 @@ void Texture2D::ReadStoredImage(TransferFunction& transfer, int32_t width, int32
         refused = "its image size is smaller than its mip chain";
     else if (imageCount < 1 || int64_t(byteCount) != int64_t(imageCount) * int64_t(completeImageSize))
         refused = "its pixel byte count does not match its images";
+    // Checked before the pixels are allocated, so a damaged count cannot ask for gigabytes.
+    else if (byteCount > transfer.GetCachedReader().GetRemaining())
+        refused = "its pixel bytes run past the end of the data";
     if (refused != nullptr)
     {
         if (!empty)
