@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -295,6 +297,53 @@ namespace
                 EXPECT_EQ(read->GetDimension(), kTexDim2D);
                 EXPECT_EQ(std::memcmp(read->GetTexData()->GetData(), data.GetData(), size_t(data.GetImageSize())), 0);
             }
+    }
+
+    TEST_F(Texture2DTest, VersionOneDataTakesItsMipCountFromMMipMap)
+    {
+        // The version 1 layout: a one-byte "m_MipMap" where version 2 stores the 4-byte mip count.
+        Texture2D* written = MakeTexture(256, 128, kTexFormatAlpha8, true);
+        written->SetName("Old");
+        std::vector<uint8_t> bytes = WriteTextureStream(*written, false);
+        TypeTree tree;
+        GenerateTypeTree(*written, tree, 0);
+        tree.Nodes()[0].m_Version = 1;
+        bool renamed = false;
+        for (TypeTreeNode& node : tree.Nodes())
+            if (std::strcmp(tree.GetString(node.m_NameStrOffset), "m_MipCount") == 0)
+            {
+                node.m_NameStrOffset = tree.StoreString("m_MipMap");
+                node.m_TypeStrOffset = tree.StoreString("bool");
+                node.m_ByteSize = 1;
+                renamed = true;
+            }
+        ASSERT_TRUE(renamed);
+        // "m_Name" (4 + 3 + 1 padding), four ints, then mip count, two bools and two bytes of padding
+        // become the flag, two bools and one byte.
+        const size_t mipsAt = 24;
+        bytes.erase(bytes.begin() + mipsAt, bytes.begin() + mipsAt + 4);
+        bytes.insert(bytes.begin() + mipsAt, uint8_t(1));
+        bytes.erase(bytes.begin() + mipsAt + 3);
+        for (bool mipMap : { true, false })
+        {
+            bytes[mipsAt] = mipMap ? 1 : 0;
+            Texture2D* read = Make<Texture2D>();
+            LogCapture log;
+            ReadTextureStream(*read, bytes, kStreamConverting, &tree);
+            if (mipMap)
+            {
+                ASSERT_NE(read->GetTexData(), nullptr) << (log.Messages().empty() ? "" : log.Messages()[0]);
+                EXPECT_EQ(read->CountMipmaps(), 9);
+            }
+            else
+            {
+                // A single level where the stored image holds a whole chain: the level is taken and
+                // the rest of the image is kept as stored.
+                ASSERT_NE(read->GetTexData(), nullptr);
+                EXPECT_EQ(read->CountMipmaps(), 1);
+            }
+            EXPECT_STREQ(read->GetName(), "Old");
+        }
     }
 
     TEST_F(Texture2DTest, StoredSizesThatDoNotAgreeLoadWithoutPixels)

@@ -102,7 +102,7 @@ std::vector<uint8_t> WriteTextureStream(Object& object, bool swapped)
     return bytes;
 }
 
-void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind)
+void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const TypeTree* storedTree)
 {
     const uint8_t* block = bytes.data();
     MemoryCacherReadBlocks cacher(&block, bytes.size(), std::max<size_t>(bytes.size(), 1));
@@ -125,9 +125,13 @@ void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, Stream
     else
     {
         TypeTree tree;
-        GenerateTypeTree(object, tree, 0);
+        if (storedTree == nullptr)
+        {
+            GenerateTypeTree(object, tree, 0);
+            storedTree = &tree;
+        }
         ConvertingReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(tree.Root(), 0, bytes.size(), 0u, kMemBaseObject);
+        CachedReader& reader = transfer.SetupRead(storedTree->Root(), 0, bytes.size(), 0u, kMemBaseObject);
         reader.InitRead(cacher, 0, bytes.size());
         object.VirtualRedirectTransfer(transfer);
         reader.End();

@@ -67,7 +67,8 @@ enum StreamKind
 
 // The streamed write; swapped stores it as a machine of the other byte order would.
 std::vector<uint8_t> WriteTextureStream(Object& object, bool swapped);
-void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind);
+// The converting read takes the stored tree given, else the object's own.
+void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const class TypeTree* storedTree = nullptr);
 
 // A PNG of width x height RGBA32 pixels, bottom row first as images keep them.
 std::vector<uint8_t> EncodeTestPNG(int32_t width, int32_t height, const std::vector<uint8_t>& rgba);
