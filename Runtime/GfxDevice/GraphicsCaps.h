@@ -56,6 +56,8 @@ struct GraphicsCaps
     // 0 none, 1 restricted, 2 full; the second copy is what render textures read.
     int npot = 0;
     int npotRenderTextures = 0;
+    // With restricted support, compressed textures still need power-of-two sides.
+    bool npotCompressedNeedsPOT = false;
 
     bool hasStereo = false;
     bool hasMSAARenderTargets = false;

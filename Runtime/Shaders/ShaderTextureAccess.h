@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/TextureDecodeValues.h"
 
 class Texture;
 
@@ -23,12 +25,3 @@ struct ShaderTextureInfo
 
 // False (info untouched) for null.
 bool GetShaderTextureInfo(const Texture* texture, ShaderTextureInfo& info);
-
-// The HDR decode vector of a texture usage mode; usage 0 without the linear flag is (1, 0.01, 0, 0).
-Vector4f GetTextureDecodeValues(int32_t usageMode, bool linear);
-
-// The built-in default texture of a dimension (2D, 3D, cube), installed by the textures' device
-// start-up; 0 while none is installed.
-typedef int32_t (*DefaultTextureIDQuery)(int32_t dimension);
-void SetDefaultTextureIDQuery(DefaultTextureIDQuery query);
-int32_t GetDefaultTextureID(int32_t dimension);

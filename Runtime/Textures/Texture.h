@@ -6,12 +6,12 @@
 
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Textures/TextureDecodeValues.h"
 
 class ClassRegistry;
 struct Bitmap;
 
-// The texture's name on the graphics device; 0 means none.
-typedef uint32_t TextureID;
 
 enum TextureDimension
 {
@@ -48,6 +48,29 @@ public:
     virtual int32_t GetGLHeight() const;
     virtual bool HasMipMap() const;
     virtual int32_t CountMipmaps() const;
+    // Hands the sampler settings to the device for m_TexID.
+    virtual void ApplySettings();
+    // Frees the device copy (the ID stays); forceUnloadAll also frees textures that cannot reload.
+    virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
+    virtual void UploadToGfxDevice() = 0;
+
+    void CleanupBeforeDestroy() override;
+    // Filter and wrap modes back into their ranges.
+    void CheckConsistency() override;
+    // Usage mode and colour space back to 0.
+    void Reset() override;
+
+    // Each stores the value and re-applies the settings only when it changed.
+    void SetFilterMode(int32_t mode);
+    void SetUsageMode(int32_t mode);
+    void SetSRGBFlag(int32_t colorSpace);
+    void SetWrapMode(int32_t mode);
+    void SetMipMapBias(float bias);
+    void SetAnisoLevel(int32_t level);
+    // Stored without applying.
+    void SetStoredColorSpace(int32_t colorSpace) { m_ColorSpace = colorSpace; }
+    // m_ColorSpace in a linear project, 0 otherwise: what uploads and sampler state pass.
+    int32_t GetActiveTextureColorSpace() const;
 
     TextureID GetTextureID() const { return m_TexID; }
     void SetTextureID(TextureID textureID) { m_TexID = textureID; }
@@ -59,9 +82,11 @@ public:
     float GetTexelSizeY() const { return m_TexelSizeY; }
 
 protected:
-    // The class's clean-up step for one texture: its ID leaves the texture-ID map and the texture
-    // no longer has one. Running it twice is harmless.
+    // The class's clean-up step for one texture: its ID leaves the texture-ID map, the device
+    // forgets it and the texture no longer has one. Running it twice is harmless.
     void CleanupTexture();
+    // A texture made before the device existed takes its ID at its first upload.
+    TextureID EnsureTextureID();
 
     TextureSettings m_TextureSettings;
     TextureID m_TexID = 0;
@@ -86,6 +111,30 @@ void TextureIDMapInsert(TextureID textureID, Texture* texture);
 void TextureIDMapErase(TextureID textureID);
 // Null when the ID is not in the map.
 Texture* TextureIDMapFind(TextureID textureID);
+
+// The global anisotropic filtering mode (0 off, 1 per texture, 2 forced on, initially 1). A change,
+// or force, sets the global limits and re-applies every loaded texture's settings.
+void SetAnisotropicFiltering(int32_t mode, bool force);
+int32_t GetAnisotropicFiltering();
+
+// How many top mip levels every 2D upload skips (initially 0). A change with reload re-uploads
+// every loaded texture except procedural ones.
+void SetMasterTextureLimit(int32_t limit, bool reload);
+int32_t GetMasterTextureLimit();
+
+// After the device lost its textures: every loaded texture except procedural ones is unloaded
+// and/or uploaded again, then the procedural materials and the sprites are told.
+void ReloadAllTextures(bool unload, bool upload, bool forceUnloadAll);
+
+// What a reload hands to the libraries above textures; an empty entry is skipped.
+struct TextureReloadHooks
+{
+    // The procedural materials reload their textures.
+    void (*reloadProceduralTextures)(bool unload, bool upload, bool forceUnloadAll) = nullptr;
+    // Every sprite rebuilds what it derived from its texture.
+    void (*markAllSpritesDirty)() = nullptr;
+};
+void SetTextureReloadHooks(const TextureReloadHooks& hooks);
 
 // Hands class 27 to the registry, with the creation and destruction of the texture-ID map.
 void RegisterTextureClass(ClassRegistry& registry);

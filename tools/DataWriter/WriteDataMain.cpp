@@ -3,10 +3,11 @@
 // a quad: positions, normals, uvs, 16-bit indices) at a compression level or in the stored version-5
 // layout, or with --audio-clip two clips of a generated sine (WAV and Ogg Vorbis, in
 // "<output path>.resource"), or with --font one dynamic font over a font file's bytes with its
-// material, in the format version and byte order asked for. Usage:
+// material, or with --texture one Texture2D of a PNG or JPEG file (full mip chain, named after the
+// file), in the format version and byte order asked for. Usage:
 //   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources]
 //                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip]
-//                    [--font <font file>] <output path>
+//                    [--font <font file>] [--texture <PNG or JPEG>] <output path>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,9 @@
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/FontWriter.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/TextureWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
 namespace
@@ -35,7 +38,8 @@ namespace
     int Usage()
     {
         std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] "
-            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] [--font <font file>] <output path>\n");
+            "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] [--font <font file>] "
+            "[--texture <PNG or JPEG>] <output path>\n");
         return 2;
     }
 
@@ -160,6 +164,18 @@ namespace
         DestroySingleObject(font);
         return written ? 0 : 1;
     }
+
+    int WriteTexture(const SerializedFileWriteSettings& settings, const char* imagePath, const char* output)
+    {
+        Texture2D* texture = MakeTextureFromImageFile(imagePath);
+        if (texture == nullptr)
+            return 1;
+        SerializedFileWriter writer(settings);
+        writer.AddObject(texture);
+        const bool written = writer.WriteToFile(output);
+        DestroySingleObject(texture);
+        return written ? 0 : 1;
+    }
 }
 
 int main(int argc, char** argv)
@@ -169,6 +185,7 @@ int main(int argc, char** argv)
     bool builtinResources = false;
     bool audioClip = false;
     const char* fontFile = nullptr;
+    const char* textureImage = nullptr;
     MeshOptions mesh;
     for (int i = 1; i < argc; ++i)
     {
@@ -185,6 +202,11 @@ int main(int argc, char** argv)
             if (level[0] < '0' || level[0] > '3' || level[1] != 0)
                 return Usage();
             mesh.compression = level[0] - '0';
+            continue;
+        }
+        if (std::strcmp(argv[i], "--texture") == 0 && i + 1 < argc)
+        {
+            textureImage = argv[++i];
             continue;
         }
         if (std::strcmp(argv[i], "--mesh-version5") == 0)
@@ -230,6 +252,8 @@ int main(int argc, char** argv)
         result = WriteFont(settings, fontFile, output);
     else if (audioClip)
         result = WriteAudioClips(settings, output);
+    else if (textureImage != nullptr)
+        result = WriteTexture(settings, textureImage, output);
     else if (mesh.shape != nullptr)
         result = WriteMesh(settings, mesh, output);
     else

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -39,6 +40,9 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterTarmicClasses(registry);
     RegisterShadersClasses(registry);
     RegisterTextureClass(registry);
+    RegisterTexture2DClass(registry);
+    RegisterCubemapClass(registry);
+    RegisterTexture3DClass(registry);
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
     RegisterAnimationClipClass(registry);

@@ -40,6 +40,7 @@
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/UnloadScriptRoots.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
 namespace
@@ -118,6 +119,7 @@ void EngineCleanup()
     if (IsGfxDeviceCreated())
         GetGfxDevice().FinishRendering();
     CleanupEngine();
+    CleanupBuiltinTextures();
     CleanupClassRegistrations();
     GlobalCallbacks::InvokeModuleCleanupCallbacks(GlobalCallbacks::Get());
     ReleasePendingDeviceObjects();

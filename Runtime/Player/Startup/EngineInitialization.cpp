@@ -25,6 +25,7 @@
 #include "Runtime/Core/Utilities/CursorDefaults.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/CheckGPUSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -50,7 +51,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -73,6 +76,47 @@ namespace
     {
         return GetBuiltinResourceManager().FindResource(classID, name != nullptr ? name : "");
     }
+
+    // Where a quality level takes effect outside the quality manager: the textures' anisotropy and
+    // mip limit, and the screen manager's resolution. A screen manager that has had no request
+    // answers "no request" (-1) in every field.
+    class PlayerQualityTargets : public QualitySettingsTargets
+    {
+    public:
+        void SetAnisoLimit(int32_t mode, bool force) override { SetAnisotropicFiltering(mode, force); }
+        void SetMasterTextureLimit(int32_t limit, bool reload) override { ::SetMasterTextureLimit(limit, reload); }
+        ScreenMode GetRequestedScreenMode() override
+        {
+            ScreenMode mode;
+            ScreenManager* screen = GetScreenManagerPtr();
+            if (screen == nullptr || screen->GetRequestedWidth() == 0)
+                return mode;
+            mode.width = screen->GetRequestedWidth();
+            mode.height = screen->GetRequestedHeight();
+            mode.fullScreen = screen->GetRequestedFullscreen() ? 1 : 0;
+            mode.refreshRate = screen->GetRequestedRefreshRate();
+            return mode;
+        }
+        ScreenMode GetCurrentScreenMode() override
+        {
+            ScreenMode mode;
+            ScreenManager* screen = GetScreenManagerPtr();
+            if (screen == nullptr)
+                return mode;
+            const Resolution current = screen->GetCurrentResolution();
+            mode.width = current.width;
+            mode.height = current.height;
+            mode.fullScreen = screen->GetRequestedFullscreen() ? 1 : 0;
+            mode.refreshRate = current.refreshRate;
+            return mode;
+        }
+        void SetRequestedResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override
+        {
+            if (ScreenManager* screen = GetScreenManagerPtr())
+                screen->SetRequestedResolution(width, height, fullScreen > 0, refreshRate);
+        }
+    };
+    PlayerQualityTargets s_QualityTargets;
 
     int32_t QueryActiveColorSpace()
     {
@@ -172,7 +216,9 @@ void InstallStartupHooks()
     sceneHooks.applyQualitySettings = &ApplyQualitySettingsAfterFirstLevel;
     sceneHooks.updateAllRenderers = &UpdateAllRenderersAfterFirstLevel;
     sceneHooks.audioLevelChange = &AudioLevelChange;
+    sceneHooks.finishQueuedTextureUploads = &ProcessPendingTextureUploads;
     SetSceneLoadingHooks(sceneHooks);
+    SetQualitySettingsTargets(&s_QualityTargets);
 }
 
 void RemoveStartupHooks()
@@ -180,6 +226,7 @@ void RemoveStartupHooks()
     SetPlayerSettingsHooks(PlayerSettingsHooks());
     SetActiveColorSpaceQuery(nullptr);
     SetSceneLoadingHooks(SceneLoadingHooks());
+    SetQualitySettingsTargets(nullptr);
     SetAudioHostHooks(AudioHostHooks());
     FileSystem::ResetCurrentDirectory();
     SetBuiltinShaderLookup(nullptr);
@@ -279,6 +326,8 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // Render settings would make them before the first frame; the device exists from here on.
+    InitBuiltinTextures();
     SetTimeShaderProperties(-1.0f);
     return true;
 }

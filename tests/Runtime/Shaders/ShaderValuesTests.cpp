@@ -38,17 +38,12 @@ namespace
         void TearDown() override
         {
             SetGfxDevice(nullptr);
-            SetDefaultTextureIDQuery(nullptr);
+            SetDefaultTextureID(4, 0);
             CleanupRuntime();
             CleanupShaderRuntimeStep();
             DestroyBuiltinShaderValues();
         }
     };
-
-    int32_t DefaultTextureForTest(int32_t dimension)
-    {
-        return 900 + dimension;
-    }
 }
 
 TEST_F(ShaderValuesTest, NamesEncodeTheirTableAndAliasesReadBackCanonically)
@@ -169,7 +164,7 @@ TEST_F(ShaderValuesTest, TexEnvSnapsScaleAndOffsetAndFallsBackToTheDefaultTextur
     env.SetOffset(0.0f, 0.5f);
     EXPECT_EQ(env.offset[1], 0.5f);
 
-    SetDefaultTextureIDQuery(&DefaultTextureForTest);
+    SetDefaultTextureID(4, 904);
     env.declaredDimension = 4;
     GfxTextureParam binding;
     EXPECT_EQ(env.GetTextureBinding(3, 7, binding), 904);

@@ -1,12 +1,15 @@
 // The built orvix-write-data run as a child process: its built-in resource file has every row of
 // the player's table that the default data has, shaders included, byte for byte as orvix-build-data
-// writes it.
+// writes it; a texture it writes from an image file loads back pixel-equal in either byte order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -16,7 +19,13 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/PngWriter.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Support/TempFolder.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
 
 namespace
 {
@@ -126,4 +135,50 @@ TEST(WriteDataProgram, FontFilesBecomeOneDynamicFontAndOtherBytesWriteNothing)
     }
     DestroyAsyncReadManager();
     DestroyFileSystem();
+}
+
+TEST(WriteDataProgram, ATextureFromAnImageFileLoadsBackPixelEqual)
+{
+    RegisterEngineClassesForTools();
+    TempFolder folder;
+    const std::string image = folder.Child("Checker.png");
+    std::vector<uint8_t> rgba(8 * 4 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<uint8_t>(i * 29 + 7);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodeImageToPNG(ImageView(8, 4, 32, kTexFormatRGBA32, rgba.data()), png));
+    {
+        std::ofstream out(image, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    const std::string junk = folder.Child("junk.png");
+    {
+        std::ofstream out(junk, std::ios::binary);
+        out << "not an image";
+    }
+    EXPECT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--texture " + Quoted(junk) + " " + Quoted(folder.Child("junk.assets"))), 1);
+    EXPECT_FALSE(std::ifstream(folder.Child("junk.assets")).good()) << "a failed image writes nothing";
+
+    for (const char* order : { "", "--big-endian " })
+    {
+        SCOPED_TRACE(order);
+        const std::string written = folder.Child(std::string("texture") + (order[0] != 0 ? "-be" : "") + ".assets");
+        ASSERT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, std::string(order) + "--texture " + Quoted(image) + " " + Quoted(written)), 0);
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(file->Open(written.c_str(), ResourceImageGroup(), 4096, 0), SerializedFile::kOpenSucceeded);
+        ASSERT_EQ(file->GetClassID(1), Texture2D::kClassID);
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+        ASSERT_TRUE(file->ReadObject(1, 0, true, nullptr, nullptr, *texture));
+        EXPECT_STREQ(texture->GetName(), "Checker");
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGBA32);
+        EXPECT_EQ(texture->CountMipmaps(), 4);
+        ASSERT_NE(texture->GetTexData(), nullptr);
+        EXPECT_EQ(std::memcmp(texture->GetTexData()->GetData(), rgba.data(), rgba.size()), 0);
+        DestroySingleObject(texture);
+        file->Release();
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
 }

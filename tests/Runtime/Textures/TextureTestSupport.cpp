@@ -1,0 +1,147 @@
+// The texture tests' shared fixture and stream helpers.
+#include "tests/Runtime/Textures/TextureTestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/CubemapTexture.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/PngWriter.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tools/DataWriter/TypeTreeByteSwap.h"
+
+void TextureRecordingDevice::UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
+    int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace)
+{
+    uploadedBytes.emplace_back(data, data + dataSize);
+    RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usage, colorSpace);
+    uploads2D.push_back(Upload2D { texture, dimension, dataSize, width, height, format, mipCount, uploadFlags, usage, colorSpace });
+}
+
+void TextureRecordingDevice::SetTextureName(TextureID texture, const char* name)
+{
+    calls.push_back(std::string("SetTextureName ") + std::to_string(texture) + ", " + (name != nullptr ? name : ""));
+}
+
+std::vector<std::string> TextureRecordingDevice::CallsNamed(const std::string& name) const
+{
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+        if (call.compare(0, name.size() + 1, name + " ") == 0 || call == name)
+            out.push_back(call);
+    return out;
+}
+
+void TextureDeviceTest::SetUp()
+{
+    ClassRegistry& registry = ClassRegistry::Get();
+    if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
+    {
+        RegisterTextureClass(registry);
+        RegisterTexture2DClass(registry);
+        RegisterCubemapClass(registry);
+        RegisterTexture3DClass(registry);
+        registry.BuildClassTables();
+    }
+    // Other suites make and drop the map with their own registries.
+    CreateTextureIDMap();
+    m_Device = ORVIX_NEW(TextureRecordingDevice, kMemGfxDevice)();
+    SetGfxDevice(m_Device);
+    ResetGraphicsCaps();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.npot = 2;
+    caps.maxTextureSize = 4096;
+    caps.has3DTextures = true;
+    caps.supportsTextureFormat[kTexFormatR16] = true;
+    SetMasterTextureLimit(0, false);
+}
+
+void TextureDeviceTest::TearDown()
+{
+    // Built-in textures are made by the code under test, so every texture goes.
+    std::vector<Object*> textures;
+    Object::FindObjectsOfType(Texture::kClassID, textures, false);
+    for (Object* object : textures)
+        DestroySingleObject(object);
+    CleanupBuiltinTextures();
+    ProcessPendingTextureUploads();
+    SetMasterTextureLimit(0, false);
+    DestroyGfxDevice();
+    ResetGraphicsCaps();
+}
+
+std::vector<uint8_t> WriteTextureStream(Object& object, bool swapped)
+{
+    BlockMemoryCacheWriter sink(kMemSerialization);
+    BinaryWriteTransfer transfer;
+    CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
+    writer.InitWrite(sink);
+    object.VirtualRedirectTransfer(transfer);
+    writer.CompleteWriting();
+    std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
+    const size_t blockSize = sink.GetBlockSize();
+    for (size_t at = 0; at < bytes.size(); at += blockSize)
+        std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
+    if (swapped)
+    {
+        TypeTree tree;
+        GenerateTypeTree(object, tree, 0);
+        SwapStreamInPlace(tree, bytes, true);
+    }
+    return bytes;
+}
+
+void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const TypeTree* storedTree)
+{
+    const uint8_t* block = bytes.data();
+    MemoryCacherReadBlocks cacher(&block, bytes.size(), std::max<size_t>(bytes.size(), 1));
+    if (kind == kStreamNative)
+    {
+        BinaryReadTransfer transfer;
+        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+        reader.InitRead(cacher, 0, bytes.size());
+        object.VirtualRedirectTransfer(transfer);
+        reader.End();
+    }
+    else if (kind == kStreamSwapped)
+    {
+        SwappedBinaryReadTransfer transfer;
+        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+        reader.InitRead(cacher, 0, bytes.size());
+        object.VirtualRedirectTransfer(transfer);
+        reader.End();
+    }
+    else
+    {
+        TypeTree tree;
+        if (storedTree == nullptr)
+        {
+            GenerateTypeTree(object, tree, 0);
+            storedTree = &tree;
+        }
+        ConvertingReadTransfer transfer;
+        CachedReader& reader = transfer.SetupRead(storedTree->Root(), 0, bytes.size(), 0u, kMemBaseObject);
+        reader.InitRead(cacher, 0, bytes.size());
+        object.VirtualRedirectTransfer(transfer);
+        reader.End();
+    }
+}
+
+std::vector<uint8_t> EncodeTestPNG(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> bytes;
+    const ImageView view(width, height, width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(rgba.data()));
+    EncodeImageToPNG(view, bytes);
+    return bytes;
+}
