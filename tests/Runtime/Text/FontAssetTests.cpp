@@ -28,6 +28,8 @@ public:
     bool ExtractImage(Bitmap&, int32_t) const override { return false; }
     int32_t GetDataWidth() const override { return 256; }
     int32_t GetDataHeight() const override { return 256; }
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
 };
 
 struct StoredCharacterInfo
