@@ -5,6 +5,8 @@
 #include <cstddef>
 
 struct Matrix4x4f;
+struct Vector3f;
+class Component;
 class CollisionMeshSource;
 
 class IPhysics
@@ -25,6 +27,14 @@ public:
     // mesh, 0 a triangle mesh. The bytes are only read during the call. Null when the kit refuses
     // them; the result is given back like one from CreateCollisionMesh of the same kind.
     virtual void* CreateMeshFromCookedData(int convex, const void* data, size_t size) = 0;
+    // The linear velocity of a rigidbody component (audio Doppler velocity). False when the module
+    // does not answer it; callers then derive a velocity from position changes.
+    virtual bool GetRigidbodyVelocity(Component& rigidbody, Vector3f& velocity)
+    {
+        (void)rigidbody;
+        (void)velocity;
+        return false;
+    }
 
 protected:
     // The module is owned and deleted by its registration code, never through this interface.

@@ -162,6 +162,11 @@ TEST_F(KitFixture, PanAnd3DPlacementGiveTheComputedGains)
     Channel* channel = nullptr;
     ASSERT_EQ(system->playSound(CHANNEL_FREE, sound, false, &channel), OK);
     channel->setMode(MODE_3D);
+    // A loop mode replaces the loop flags only: the voice stays 3D.
+    ASSERT_EQ(channel->setMode(MODE_LOOP_OFF), OK);
+    uint32_t mode = 0;
+    channel->getMode(&mode);
+    EXPECT_EQ(mode & (MODE_3D | MODE_2D | MODE_LOOP_OFF | MODE_LOOP_NORMAL), static_cast<uint32_t>(MODE_3D | MODE_LOOP_OFF));
     const VECTOR ahead{ 0, 0, 10 };
     channel->set3DAttributes(&ahead, nullptr);
     const std::vector<float> out = Mix(kBlock);
