@@ -11,6 +11,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -422,4 +423,129 @@ TEST(AudioListenerTests, VelocityFollowsTheStepAndTheListenerJoinsTheManagerWhil
         SetManagerInContext(kTimeManagerSlot, nullptr);
         DestroySingleObject(time);
     }
+}
+
+namespace
+{
+    // The first stored layout: a volume band and a rolloff factor in place of curves.
+    struct StoredSourceV1
+    {
+        bool withBand = true;
+        float volume = 0.8f, pitch = 1.5f, minVolume = 0.1f, maxVolume = 0.9f, rolloffFactor = 1.0f;
+        bool playOnAwake = false, loop = true;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(playOnAwake, "m_PlayOnAwake");
+            transfer.Transfer(loop, "Loop");
+            transfer.Align();
+            transfer.Transfer(volume, "m_Volume");
+            transfer.Transfer(pitch, "m_Pitch");
+            if (withBand)
+            {
+                transfer.Transfer(minVolume, "m_MinVolume");
+                transfer.Transfer(maxVolume, "m_MaxVolume");
+                transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+            }
+        }
+        static const char* GetTypeString() { return "AudioSource"; }
+    };
+
+    // The second layout: the current fields with curves over world distance.
+    struct StoredSourceV2
+    {
+        float maxDistance = 100.0f;
+        AnimationCurve rolloff, pan, reverb;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(maxDistance, "MaxDistance");
+            transfer.Transfer(rolloff, "rolloffCustomCurve");
+            transfer.Transfer(pan, "panLevelCustomCurve");
+            transfer.Transfer(reverb, "reverbZoneMixCustomCurve");
+        }
+        static const char* GetTypeString() { return "AudioSource"; }
+    };
+
+    template<class Stored>
+    void ConvertInto(Stored& stored, AudioSource& target)
+    {
+        const std::vector<uint8_t> bytes = WriteObjectBytes(stored);
+        TypeTree tree;
+        DescribeObject(stored, tree);
+        EXPECT_FALSE(ConvertObjectBytes(target, tree, bytes).outOfBounds);
+    }
+}
+
+TEST(AudioSourceStoredForm, CurrentFormRoundTripsAndOlderFormsReadIntoIt)
+{
+    AudioWorld world;
+    AudioSource& written = world.MakeSource(Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    written.SetVolume(0.3f);
+    written.SetPitch(-2.0f);
+    written.SetPriority(7);
+    written.SetMinDistance(2.0f);
+    written.SetMaxDistance(40.0f);
+    written.SetRolloffMode(1);
+    written.SetLoop(true);
+    SetLinearFall(written.GetCustomRolloffCurve());
+    const std::vector<uint8_t> bytes = WriteObjectBytes(written);
+    // Read into a source of no game object: the stored form names the writer's game object.
+    AudioSource& read = *static_cast<AudioSource*>(Object::Produce(AudioSource::kClassID, 0, kMemBaseObject, kCreateNormal));
+    EXPECT_FALSE(ReadObjectBytes<BinaryReadTransfer>(read, bytes).outOfBounds);
+    EXPECT_EQ(read.GetVolume(), 0.3f);
+    EXPECT_EQ(read.GetPitch(), -2.0f);
+    EXPECT_EQ(read.GetPriority(), 7);
+    EXPECT_EQ(read.GetMaxDistance(), 40.0f);
+    EXPECT_EQ(read.GetRolloffMode(), 1);
+    EXPECT_TRUE(read.GetLoop());
+    EXPECT_EQ(read.GetCustomRolloffCurve().GetKeyCount(), 2);
+    EXPECT_FALSE(read.IsLoadedFromOlderVersion());
+    DestroySingleObject(&read);
+
+    struct LegacyCase { const char* name; bool withBand; float firstKey, lastKey; };
+    for (const LegacyCase& c : { LegacyCase{ "with its band", true, 0.8f, 0.1f }, LegacyCase{ "without it: 0, 1 and 1", false, 0.8f, 0.8f / 500.0f } })
+    {
+        SCOPED_TRACE(c.name);
+        StoredSourceV1 stored;
+        stored.withBand = c.withBand;
+        AudioSource& target = world.MakeSource(Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+        ConvertInto(stored, target);
+        EXPECT_TRUE(target.IsLoadedFromOlderVersion());
+        EXPECT_EQ(target.GetRolloffMode(), 2);
+        EXPECT_EQ(target.GetVolume(), 0.8f);
+        EXPECT_EQ(target.GetPitch(), 1.5f);
+        EXPECT_TRUE(target.GetLoop());
+        const AnimationCurve& curve = target.GetCustomRolloffCurve();
+        // 0, then 0.1 doubling below 500 (13 keys), then 500.
+        ASSERT_EQ(curve.GetKeyCount(), 15);
+        EXPECT_EQ(curve.GetKey(0).time, 0.0f);
+        EXPECT_NEAR(curve.GetKey(0).value, c.firstKey, 1e-6f);
+        EXPECT_NEAR(curve.GetKey(1).time, 0.1f, 1e-6f);
+        EXPECT_EQ(curve.GetKey(14).time, 500.0f);
+        EXPECT_NEAR(curve.GetKey(14).value, c.lastKey, 1e-6f);
+    }
+
+    StoredSourceV2 stored;
+    Keyframe key(50.0f, 0.5f);
+    key.inSlope = key.outSlope = 0.02f;
+    stored.rolloff.Assign(&key, &key + 1);
+    stored.rolloff.AddKey(Keyframe(100.0f, 0.0f));
+    stored.pan.Assign(&key, &key + 1);
+    stored.pan.AddKey(Keyframe(100.0f, 1.0f));
+    stored.reverb.Assign(&key, &key + 1);
+    stored.reverb.AddKey(Keyframe(100.0f, 1.0f));
+    AudioSource& target = world.MakeSource(Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    ConvertInto(stored, target);
+    EXPECT_TRUE(target.IsLoadedFromOlderVersion());
+    for (AnimationCurve* curve : { &target.GetCustomRolloffCurve(), &target.GetPanLevelCurve() })
+    {
+        EXPECT_FLOAT_EQ(curve->GetKey(0).time, 0.5f);
+        EXPECT_FLOAT_EQ(curve->GetKey(0).outSlope, 2.0f);
+        EXPECT_FLOAT_EQ(curve->GetKey(1).time, 1.0f);
+    }
+    // The reverb mix curve was already over normalised distance.
+    EXPECT_EQ(target.GetReverbZoneMixCurve().GetKey(0).time, 50.0f);
 }
