@@ -340,7 +340,7 @@ void AudioManager::DispatchConfigurationChanged()
     if (depth < 2)
         NotifyScriptsOfConfigurationChange(deviceWasChanged);
     else
-        ErrorString("OnAudioConfigurationChanged kept calling itself, so the calls stopped after two levels of recursion. Check deviceWasChanged and call AudioSettings.SetConfiguration only when the device changed.");
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes.");
     --m_ConfigChangeDepth;
 }
 

@@ -46,7 +46,6 @@ AudioManagerScope::~AudioManagerScope()
 
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
@@ -62,19 +61,17 @@ void EnsureAudioComponentEnvironment()
         return;
     s_Done = true;
     EnsureEngineClassesRegistered();
+    // Before the game-object environment, whose stand-ins take the audio IDs otherwise.
     ClassRegistry& registry = ClassRegistry::Get();
     if (registry.GetClassInfo(AudioSource::kClassID) == nullptr)
     {
         RegisterAudioClasses(registry);
         registry.BuildClassTables();
     }
-    GameObject::InitializeClass();
-    Behaviour::InitializeClass();
-    InitializeMessageHandlers();
+    EnsureGameObjectTestEnvironment();
     AudioListener::InitializeClass();
     AudioSource::InitializeClass();
     SetupMessageHandlerTables();
-    Transform::InstallHierarchyHooks();
 }
 
 AudioWorld::FileSystemHold::FileSystemHold() { CreateFileSystem(); }
