@@ -549,3 +549,34 @@ TEST(AudioSourceStoredForm, CurrentFormRoundTripsAndOlderFormsReadIntoIt)
     // The reverb mix curve was already over normalised distance.
     EXPECT_EQ(target.GetReverbZoneMixCurve().GetKey(0).time, 50.0f);
 }
+
+TEST(AudioSourcePlayback, AfterASoundSystemResetClipsHaveTheirSoundsBackAndSourcesPlayAgain)
+{
+    LogCapture log;
+    AudioWorld world;
+    const SineClipSettings sine = Sine(world.SampleRate());
+    AudioClip& clip = world.MakeClip(sine);
+    AudioSource& source = world.MakeSource(Vector3f(0.0f, 0.0f, 0.0f), &clip);
+    SetSingleKey(source.GetPanLevelCurve(), 0.0f);
+    source.SetVolume(0.5f);
+    source.Play(0.0);
+    world.Frame();
+    ASSERT_NE(source.GetDryGroup(), nullptr);
+
+    world.scope->manager.ResetSoundSystem();
+    // The reset stopped the source, released its groups and reloaded the clip's sound.
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(source.GetDryGroup(), nullptr);
+    EXPECT_EQ(clip.m_Sound.GetLoadState(), SoundHandle::kLoadStateLoaded);
+
+    world.TakeCapture();
+    source.Play(0.0);
+    for (int frame = 0; frame < 8; ++frame)
+        world.Frame();
+    const std::vector<float> capture = world.TakeCapture();
+    const int64_t onset = Onset(capture);
+    ASSERT_GE(onset, 1);
+    EXPECT_LT(WorstError(capture, onset - 1, sine, 0.5f * kHalfPower, 1), 1e-4);
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.find("Error"), std::string::npos) << message;
+}
