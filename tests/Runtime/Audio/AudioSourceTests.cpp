@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 
+#include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
@@ -579,4 +581,119 @@ TEST(AudioSourcePlayback, AfterASoundSystemResetClipsHaveTheirSoundsBackAndSourc
     EXPECT_LT(WorstError(capture, onset - 1, sine, 0.5f * kHalfPower, 1), 1e-4);
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message.find("Error"), std::string::npos) << message;
+}
+
+TEST(AudioSourcePlayback, GroupsRouteIntoTheManagersOutputGroupsByTheBypassSwitches)
+{
+    struct RouteCase { const char* name; bool bypassEffects, bypassListener, ignoreVolume; AudioKit::ChannelGroup* (AudioManager::*output)() const; };
+    const RouteCase cases[] = {
+        { "neither", false, false, false, &AudioManager::GetChannelGroup_FX_UseVolume },
+        { "ignoring the listener volume", false, false, true, &AudioManager::GetChannelGroup_FX_IgnoreVolume },
+        { "bypassing listener effects", false, true, false, &AudioManager::GetChannelGroup_NoFX_UseVolume },
+        { "both", false, true, true, &AudioManager::GetChannelGroup_NoFX_IgnoreVolume },
+        { "bypassing effects", true, false, false, &AudioManager::GetChannelGroup_FX_UseVolume },
+    };
+    AudioWorld world;
+    AudioClip& clip = world.MakeClip(Sine(world.SampleRate()));
+    for (const RouteCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioSource& source = world.MakeSource(Vector3f(0.0f, 0.0f, 0.0f), &clip);
+        source.SetBypassEffects(c.bypassEffects);
+        source.SetBypassListenerEffects(c.bypassListener);
+        source.SetIgnoreListenerVolume(c.ignoreVolume);
+        source.Play(0.0);
+        AudioKit::ChannelGroup* dryParent = nullptr;
+        AudioKit::ChannelGroup* wetParent = nullptr;
+        source.GetDryGroup()->getParentGroup(&dryParent);
+        source.GetWetGroup()->getParentGroup(&wetParent);
+        AudioKit::ChannelGroup* output = (world.scope->manager.*c.output)();
+        if (c.bypassEffects)
+            EXPECT_EQ(dryParent, output);
+        else
+        {
+            EXPECT_EQ(dryParent, source.GetWetGroup());
+            EXPECT_EQ(wetParent, output);
+        }
+        AudioKit::ChannelGroup* channelGroup = nullptr;
+        source.GetMainChannel()->GetFMODChannel()->getChannelGroup(&channelGroup);
+        EXPECT_EQ(channelGroup, source.GetDryGroup());
+    }
+}
+
+namespace
+{
+    float s_PluginAttenuation = -1.0f;
+
+    int32_t PassThrough(AudioEffectState*, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
+    {
+        std::memcpy(out, in, sizeof(float) * length * static_cast<size_t>(inChannels));
+        return 0;
+    }
+
+    // A plugin that answers its own attenuation when s_PluginAttenuation is not negative.
+    int32_t PluginAttenuation(AudioEffectState*, float, float, float* out)
+    {
+        if (s_PluginAttenuation < 0.0f)
+            return 1;
+        *out = s_PluginAttenuation;
+        return 0;
+    }
+
+    int32_t CreateSpatializer(AudioEffectState* state)
+    {
+        static_cast<AudioSpatializerData*>(state->visible.fields.spatializerData)->distanceAttenuationCallback = &PluginAttenuation;
+        return 0;
+    }
+}
+
+TEST(AudioSourcePlayback, UnderASpatializerTheVolumeCarriesTheAttenuationByTheSpatialBlend)
+{
+    LogCapture log;
+    AudioWorld world;
+    static AudioEffectDefinition s_Spatial;
+    std::memset(&s_Spatial, 0, sizeof(s_Spatial));
+    s_Spatial.structSize = kAudioEffectDefinitionSize;
+    s_Spatial.paramStructSize = kAudioEffectParameterDefinitionSize;
+    std::strcpy(s_Spatial.name, "Spatial");
+    s_Spatial.flags = kAudioEffectFlagSpatializer;
+    s_Spatial.create = &CreateSpatializer;
+    s_Spatial.process = &PassThrough;
+    AudioHostHooks hooks = GetAudioHostHooks();
+    hooks.getNativePluginCount = []() { return int32_t(1); };
+    hooks.getNativePluginEffectDefinitions = [](int32_t, AudioEffectDefinition*** definitions) {
+        static AudioEffectDefinition* s_List[] = { &s_Spatial };
+        *definitions = s_List;
+        return int32_t(1);
+    };
+    SetAudioHostHooks(hooks);
+
+    AudioClip& clip = world.MakeClip(Sine(world.SampleRate(), 0.5f));
+    world.MakeListener(Vector3f(0.0f, 0.0f, 0.0f));
+    AudioSource& source = world.MakeSource(Vector3f(0.0f, 0.0f, 4.0f), &clip);
+    source.SetSpatialize(true);
+    EXPECT_TRUE(log.Contains("Failed to initialize spatializer. No plugin has been selected. Please check the spatializer plugin in the audio settings."));
+    world.scope->manager.m_SpatializerPlugin = "Spatial";
+    source.SetVolume(0.8f);
+    source.Play(0.0);
+    world.Frame();
+
+    struct BlendCase { const char* name; float blend, pluginAttenuation, want; };
+    const BlendCase cases[] = {
+        { "2D: the volume whatever the distance", 0.0f, -1.0f, 0.8f },
+        { "3D: the volume times the attenuation", 1.0f, -1.0f, 0.8f * 0.25f },
+        { "half way", 0.5f, -1.0f, 0.8f * (1.0f + (0.25f - 1.0f) * 0.5f) },
+        { "the plugin's own attenuation", 1.0f, 0.5f, 0.8f * 0.5f },
+    };
+    for (const BlendCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_PluginAttenuation = c.pluginAttenuation;
+        SetSingleKey(source.GetPanLevelCurve(), c.blend);
+        source.UpdateAllChannels();
+        EXPECT_FLOAT_EQ(source.GetMainChannel()->m_Volume, c.want);
+    }
+    s_PluginAttenuation = -1.0f;
+    source.Stop(true);
+    source.Cleanup();
 }
