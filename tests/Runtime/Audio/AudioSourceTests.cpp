@@ -13,11 +13,16 @@
 #include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Managers/IPhysics.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
+#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
@@ -696,4 +701,101 @@ TEST(AudioSourcePlayback, UnderASpatializerTheVolumeCarriesTheAttenuationByTheSp
     s_PluginAttenuation = -1.0f;
     source.Stop(true);
     source.Cleanup();
+}
+
+namespace
+{
+    // A component of the rigidbody's class ID; this binary has no physics.
+    class RigidbodyStandIn : public Component
+    {
+    public:
+        typedef Component Super;
+        static constexpr int32_t kClassID = 54;
+        static constexpr const char* kClassName = "Rigidbody";
+        static constexpr bool kIsAbstract = false;
+        explicit RigidbodyStandIn(MemLabelId label) : Component(label) {}
+        int32_t GetClassIDVirtual() const override { return kClassID; }
+    };
+
+    struct VelocityPhysics : IPhysics
+    {
+        void* CreateCollisionMesh(CollisionMeshSource&, int, const Matrix4x4f&, int) override { return nullptr; }
+        void ReleaseTriangleMesh(void*) override {}
+        void ReleaseConvexMesh(void*) override {}
+        void* CreateMeshFromCookedData(int, const void*, size_t) override { return nullptr; }
+        bool GetRigidbodyVelocity(Component&, Vector3f& velocity) override
+        {
+            velocity = Vector3f(3.0f, 0.0f, 0.0f);
+            return true;
+        }
+    };
+}
+
+TEST(AudioSourcePlayback, UnderARigidbodyChannelsUpdateInTheFixedStepWithTheBodysOwnVelocity)
+{
+    EnsureAudioComponentEnvironment();
+    if (ClassRegistry::Get().GetClassInfo(RigidbodyStandIn::kClassID) == nullptr)
+        EnsureTestClassRegistered<RigidbodyStandIn>();
+    AudioWorld world;
+    VelocityPhysics physics;
+    SetIPhysics(&physics);
+    AudioClip& clip = world.MakeClip(Sine(world.SampleRate(), 0.5f));
+    AudioListener& listener = world.MakeListener(Vector3f(0.0f, 0.0f, 0.0f));
+
+    struct BodyCase { const char* name; bool onChild; float wantVelocityX; };
+    for (const BodyCase& c : { BodyCase{ "the body's own game object", false, 3.0f }, BodyCase{ "a child of the body", true, 0.0f } })
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& body = world.MakeObject("body", Vector3f(0.0f, 0.0f, 2.0f));
+        std::string error;
+        ASSERT_NE(AddComponent(body, RigidbodyStandIn::kClassID, nullptr, &error), nullptr) << error;
+        AudioSource* source;
+        if (c.onChild)
+        {
+            GameObject& child = MakeGameObject("child", &body);
+            TransformOf(child).SetPosition(Vector3f(0.0f, 0.0f, 2.0f));
+            child.Deactivate(kNormalDeactivate);
+            source = static_cast<AudioSource*>(AddComponent(child, AudioSource::kClassID, nullptr, nullptr));
+            child.Activate();
+        }
+        else
+        {
+            body.Deactivate(kNormalDeactivate);
+            source = static_cast<AudioSource*>(AddComponent(body, AudioSource::kClassID, nullptr, nullptr));
+            body.Activate();
+        }
+        source->SetAudioClip(&clip);
+        source->Play(0.0);
+        world.Frame();
+        EXPECT_EQ(source->GetVelocityUpdateMode(), 1);
+        // The frame update leaves the channel alone; the fixed step places it.
+        const AudioKit::VECTOR moved{ 7.0f, 7.0f, 7.0f };
+        source->GetMainChannel()->GetFMODChannel()->set3DAttributes(&moved, nullptr);
+        source->Update();
+        AudioKit::VECTOR position{}, velocity{};
+        source->GetMainChannel()->GetFMODChannel()->get3DAttributes(&position, &velocity);
+        EXPECT_EQ(position.x, 7.0f);
+        source->FixedUpdate();
+        source->GetMainChannel()->GetFMODChannel()->get3DAttributes(&position, &velocity);
+        EXPECT_EQ(position.z, 2.0f);
+        EXPECT_EQ(velocity.x, c.wantVelocityX);
+        source->Stop(true);
+        if (c.onChild)
+        {
+            // A listener under the body places the ear in the fixed step only.
+            listener.GetGameObject().Deactivate(kNormalDeactivate);
+            GameObject& ear = MakeGameObject("ear", &body);
+            AudioListener& underBody = *static_cast<AudioListener*>(AddComponent(ear, AudioListener::kClassID, nullptr, nullptr));
+            TransformOf(ear).SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+            underBody.Update();
+            AudioKit::VECTOR ears[4] = {};
+            world.System().get3DListenerAttributes(0, &ears[0], &ears[1], &ears[2], &ears[3]);
+            EXPECT_EQ(ears[0].x, 0.0f);
+            underBody.FixedUpdate();
+            world.System().get3DListenerAttributes(0, &ears[0], &ears[1], &ears[2], &ears[3]);
+            EXPECT_EQ(ears[0].x, 5.0f);
+            EXPECT_EQ(underBody.GetVelocityUpdateMode(), 1);
+        }
+    }
+    SetIPhysics(nullptr);
 }
