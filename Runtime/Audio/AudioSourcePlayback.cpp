@@ -16,6 +16,9 @@
 
 #define SOURCE_CALL(text, call) LogAudioCallResult(static_cast<int32_t>(call), kAudioSourceModule, __LINE__, text)
 
+// Two links, the owner and the channel handle: 16 bytes where pointers are 32 bits.
+static_assert(sizeof(OneShotEntry) == 4 * sizeof(void*), "a one-shot entry is four pointers");
+
 namespace
 {
     bool AudioDisabled()

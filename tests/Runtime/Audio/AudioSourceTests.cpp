@@ -21,7 +21,7 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "tests/Runtime/Audio/AudioTestSupport.h"
+#include "tests/Runtime/Audio/AudioWorld.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"

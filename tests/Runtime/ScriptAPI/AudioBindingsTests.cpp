@@ -11,7 +11,7 @@
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Scripts/Engine/Audio.h"
-#include "tests/Runtime/Audio/AudioTestSupport.h"
+#include "tests/Runtime/Audio/AudioWorld.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
