@@ -206,6 +206,14 @@ TEST_F(KitFixture, AnEffectThatHalvesItsInputHalvesTheOutputUnlessBypassed)
     ASSERT_EQ(half->setBypass(false), OK);
     group->setVolume(0.5f);
     EXPECT_NEAR(Mix(kBlock)[0], full * 0.25f, 1e-6);
+    // Removed, the unit leaves the chain closed and stays alive to be added again.
+    ASSERT_EQ(half->remove(), OK);
+    EXPECT_NEAR(Mix(kBlock)[0], full * 0.5f, 1e-6);
+    int outputs = -1;
+    half->getNumOutputs(&outputs);
+    EXPECT_EQ(outputs, 0);
+    ASSERT_EQ(group->addDSP(half, nullptr), OK);
+    EXPECT_NEAR(Mix(kBlock)[0], full * 0.25f, 1e-6);
     // Released from the chain, the unit leaves the chain closed: the group plays on unhalved.
     ASSERT_EQ(half->release(), OK);
     EXPECT_NEAR(Mix(kBlock)[0], full * 0.5f, 1e-6);
