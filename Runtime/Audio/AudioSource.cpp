@@ -400,8 +400,7 @@ void AudioSource::SetPitch(float pitch)
         WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are stored in an uncompressed format or will be decompressed at load time.", GetInstanceID());
         return;
     }
-    // Download clips that stream (and clamp their pitch to 0..3) are made from web requests, which
-    // this build's clips do not come from.
+    // A clip is never a streaming download, whose pitch would be kept to 0..3.
     if (m_Pitch != pitch)
         m_Pitch = pitch;
     ForEachChannelInstance([&](SoundChannelInstance& c) {

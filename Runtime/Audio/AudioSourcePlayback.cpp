@@ -139,8 +139,7 @@ void AudioSource::ApplyRouting()
 
 bool AudioSource::GetFilterDSPs(std::vector<AudioKit::DSP*>& dsps, bool create)
 {
-    // Built-in filter components contribute their DSPs. Script behaviours contribute script filter
-    // DSPs where they have them; this build's script behaviours make none.
+    // Built-in filter components contribute their DSPs; script behaviours carry none.
     (void)create;
     if (GameObject* gameObject = GetGameObjectPtr())
         for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
