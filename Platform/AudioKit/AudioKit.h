@@ -279,6 +279,8 @@ namespace AudioKit
     {
     public:
         RESULT release();
+        // Leaves the chain it is in (what fed it feeds its outputs); the unit stays alive.
+        RESULT remove();
         RESULT addInput(DSP* target, DSPConnection** connection);
         RESULT disconnectFrom(DSP* target);
         RESULT disconnectAll(bool inputs, bool outputs);

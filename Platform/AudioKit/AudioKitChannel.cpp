@@ -126,7 +126,20 @@ namespace AudioKit
     RESULT Channel::setMode(uint32_t mode)
     {
         AUDIOKIT_ENTER("Channel::setMode");
-        return StoreVoice(*this, &Voice::mode, mode);
+        // Each group of flags given replaces that group only: a loop mode leaves the placement
+        // alone, and the other way round.
+        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
+        if (m_Voice == nullptr)
+            return ERR_INVALID_HANDLE;
+        constexpr uint32_t kLoop = MODE_LOOP_OFF | MODE_LOOP_NORMAL | 0x4;
+        constexpr uint32_t kPlacement = MODE_2D | MODE_3D;
+        constexpr uint32_t kMixing = 0x20 | 0x40;
+        uint32_t current = m_Voice->mode;
+        for (const uint32_t group : { kLoop, kPlacement, kMixing })
+            if ((mode & group) != 0)
+                current = (current & ~group) | (mode & group);
+        m_Voice->mode = current;
+        return OK;
     }
 
     RESULT Channel::getMode(uint32_t* mode)

@@ -128,6 +128,20 @@ namespace AudioKit
         return OK;
     }
 
+    RESULT DSP::remove()
+    {
+        AUDIOKIT_ENTER("DSP::remove");
+        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
+        if (m_Kind == kGroupHead || m_Kind == kGroupMix || m_Kind == kSoundCard)
+            return ERR_BADCOMMAND;
+        // Like release, the chain closes behind the unit, which stays alive and unconnected.
+        for (DSPConnection* out : std::vector<DSPConnection*>(m_Outputs))
+            for (DSPConnection* in : std::vector<DSPConnection*>(m_Inputs))
+                out->m_Output->addInput(in->m_Input, nullptr);
+        DisconnectAllLocked(true, true);
+        return OK;
+    }
+
     RESULT DSP::addInput(DSP* target, DSPConnection** connection)
     {
         AUDIOKIT_ENTER("DSP::addInput");

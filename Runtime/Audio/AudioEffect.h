@@ -71,7 +71,23 @@ static_assert(sizeof(void*) != 4 || (kAudioEffectDefinitionSize == 100 && kAudio
 constexpr uint32_t kAudioEffectStateSize = 80;
 constexpr uint32_t kAudioEffectHostVersion = 0x10300;
 constexpr uint32_t kAudioEffectStateFlagSideChainTarget = 1u << 3;
-constexpr size_t kSpatializerDataSize = 148;
+// What a spatializer instance exposes and an audio source writes: the listener and source matrices,
+// the spatial blend, reverb zone mix, spread (degrees) and stereo pan, then the plugin's distance
+// attenuation callback (may be null; a non-zero return keeps the computed attenuation). The trailing
+// pointer makes the record 148 bytes with 32-bit pointers and 152 with 64-bit ones.
+typedef int32_t (*AudioSpatializerDistanceAttenuationCallback)(AudioEffectState* state, float distanceIn, float attenuationIn, float* attenuationOut);
+struct AudioSpatializerData
+{
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    AudioSpatializerDistanceAttenuationCallback distanceAttenuationCallback;
+};
+constexpr size_t kSpatializerDataSize = sizeof(AudioSpatializerData);
+static_assert(kSpatializerDataSize == 144 + sizeof(void*), "no padding before the callback");
 
 // What the effect sees: the first 80 bytes of its state.
 struct AudioEffectStateFields

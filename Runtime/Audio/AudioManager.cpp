@@ -7,12 +7,15 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioEffect.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/PlayerPause.h"
+#include "Runtime/Core/Time/TimeManager.h"
 
 namespace
 {
@@ -155,7 +158,20 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // The manager keeps no mixer, listener, source or scheduled-source lists, so the frame starts here.
+    ProcessScheduledSources();
+    // A listener or source may leave its list during its own update; the next link is read first.
+    for (SoundListNode<AudioListener>* n = m_Listeners.First(); n != m_Listeners.End();)
+    {
+        SoundListNode<AudioListener>* next = n->next;
+        n->owner->Update();
+        n = next;
+    }
+    for (SoundListNode<AudioSource>* n = m_Sources.First(); n != m_Sources.End();)
+    {
+        SoundListNode<AudioSource>* next = n->next;
+        n->owner->Update();
+        n = next;
+    }
     int rate = 0;
     AUDIO_CALL(kModule, m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
     AudioDSPGlobalState& state = GetAudioDSPGlobalState();
@@ -175,7 +191,110 @@ void AudioManager::FixedUpdate()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Only listeners and playing sources have a fixed-step update, and the manager keeps neither.
+    for (SoundListNode<AudioListener>* n = m_Listeners.First(); n != m_Listeners.End();)
+    {
+        SoundListNode<AudioListener>* next = n->next;
+        n->owner->FixedUpdate();
+        n = next;
+    }
+    for (SoundListNode<AudioSource>* n = m_Sources.First(); n != m_Sources.End();)
+    {
+        SoundListNode<AudioSource>* next = n->next;
+        n->owner->FixedUpdate();
+        n = next;
+    }
+}
+
+void AudioManager::AddSource(AudioSource& source)
+{
+    source.m_PlayingNode.owner = &source;
+    m_Sources.Append(source.m_PlayingNode);
+}
+
+void AudioManager::RemoveSource(AudioSource& source)
+{
+    source.m_ScheduledNode.Unlink();
+    source.m_PlayingNode.Unlink();
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, double startValue)
+{
+    source.m_ScheduledNode.owner = &source;
+    source.m_ScheduledStart = startValue;
+    m_ScheduledSources.Append(source.m_ScheduledNode);
+}
+
+void AudioManager::UnscheduleSource(AudioSource& source)
+{
+    source.m_ScheduledNode.Unlink();
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    listener.m_Node.owner = &listener;
+    m_Listeners.Append(listener.m_Node);
+}
+
+void AudioManager::RemoveListener(AudioListener& listener)
+{
+    listener.m_Node.Unlink();
+}
+
+AudioListener* AudioManager::GetAudioListener() const
+{
+    return m_Listeners.Empty() ? nullptr : m_Listeners.head.next->owner;
+}
+
+bool AudioManager::IsSourcePlayingListed(const AudioSource& source) const
+{
+    for (const SoundListNode<AudioSource>* n = m_Sources.head.next; n != &m_Sources.head; n = n->next)
+        if (n->owner == &source)
+            return true;
+    return false;
+}
+
+bool AudioManager::IsSourceScheduled(const AudioSource& source) const
+{
+    return source.m_ScheduledNode.IsLinked();
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const uint64_t now = GetDSPClock();
+    while (!m_ScheduledSources.Empty())
+    {
+        AudioSource& source = *m_ScheduledSources.First()->owner;
+        source.m_ScheduledNode.Unlink();
+        if (source.m_ScheduledStart != 0.0)
+        {
+            int rate = 0;
+            AUDIO_CALL(kModule, m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
+            const uint64_t start = ScheduledStartClock(source.m_ScheduledStart, rate, m_PausedDSPTicks, now);
+            if (SoundChannelInstance* channel = source.GetMainChannel().Get())
+                LogAudioCallResult(channel->setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32), static_cast<uint32_t>(start)), kModule, __LINE__, "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, hi, lo)");
+            source.MarkScheduledStartDelay();
+        }
+        AddSource(source);
+        source.UpdateAllChannels();
+        source.UpdatePauseState();
+    }
+}
+
+void AudioManager::RerouteSourcesAndMixers()
+{
+    for (SoundListNode<AudioSource>* n = m_Sources.First(); n != m_Sources.End(); n = n->next)
+        n->owner->ApplyRouting();
+}
+
+float AudioStepInverseDelta()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return 1.0f;
+    const float delta = time->GetDeltaTime();
+    return delta > 1e-5f ? 1.0f / delta : 1.0f;
 }
 
 void AudioManager::SetListenerPause(bool pause)
@@ -208,6 +327,12 @@ void AudioManager::UpdatePauseState()
     {
         m_PausedDSPTicks += clock - m_PauseStartDSPClock;
         m_PauseStartDSPClock = 0;
+    }
+    for (SoundListNode<AudioSource>* n = m_Sources.First(); n != m_Sources.End();)
+    {
+        SoundListNode<AudioSource>* next = n->next;
+        n->owner->UpdatePauseState();
+        n = next;
     }
 }
 
@@ -341,4 +466,5 @@ void RegisterAudioClasses(ClassRegistry& registry)
 {
     registry.RegisterClassCallback(AudioManager::kClassID, &RegisterObjectClass<AudioManager>, nullptr, nullptr, nullptr);
     RegisterAudioClipClasses(registry);
+    RegisterAudioComponentClasses(registry);
 }

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/sound/SoundCommon.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 
 class AudioEffectHandle;
+class AudioListener;
+class AudioSource;
 class SoundManager;
 class ClassRegistry;
 
@@ -78,6 +81,9 @@ float SmoothingCoefficient(float a, float x);
 // The DSP clock a scheduled start value names: positive values are times on the pause-free clock,
 // negative ones delays from now; 0 starts at once (the current clock).
 uint64_t ScheduledStartClock(double startValue, int32_t sampleRate, uint64_t pausedTicks, uint64_t currentClock);
+// The inverse delta time of the step in progress (the fixed step inside the fixed update, the frame
+// otherwise), 1 when the step is not above 1e-5 s or no time manager exists.
+float AudioStepInverseDelta();
 
 class AudioManager : public GlobalGameManager
 {
@@ -115,6 +121,23 @@ public:
     // 1 when the game object or an ancestor has a rigidbody (class 54, exactly): its components
     // place their sound in the fixed step; else 2, in the frame update.
     static int32_t GetVelocityUpdateMode(const class GameObject& gameObject);
+    // The playing, listener and scheduled lists. Removing a source unlinks it from the scheduled and
+    // the playing list; scheduling (re)links it with its start value.
+    void AddSource(AudioSource& source);
+    void RemoveSource(AudioSource& source);
+    void ScheduleSource(AudioSource& source, double startValue);
+    void UnscheduleSource(AudioSource& source);
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    // The first listener in the list, or null.
+    AudioListener* GetAudioListener() const;
+    // Sets the start delays of the scheduled sources and moves them to the playing list.
+    void ProcessScheduledSources();
+    bool IsSourcePlayingListed(const AudioSource& source) const;
+    bool IsSourceScheduled(const AudioSource& source) const;
+    // Re-routes every playing source (outputs changed).
+    void RerouteSourcesAndMixers();
+
     void SetListener3DAttributes(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity, const AudioKit::VECTOR& forward, const AudioKit::VECTOR& up);
     float CalculateRolloff(const AudioRolloffSettings& source, float distance) const;
     AudioEffectHandle* FindSpatializerDefinition();
@@ -200,6 +223,9 @@ private:
     AudioKit::DSP* m_MasterDSP;
     SoundManager* m_SoundManager;
     std::vector<AudioEffectHandle*> m_EffectDefinitions;
+    SoundList<AudioSource> m_Sources;
+    SoundList<AudioListener> m_Listeners;
+    SoundList<AudioSource> m_ScheduledSources;
     AudioExtraDriverData m_ExtraDriverData;
 };
 

@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioCallbacks.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 
 namespace
@@ -30,6 +34,15 @@ namespace
         ScriptingInvocation invocation("OrvixEngine.dll", "OrvixEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
         invocation.m_Arguments.AddBoolean(deviceWasChanged);
         invocation.InvokeIfValid();
+    }
+
+    template<class T, class F>
+    void ForEachObjectOf(F&& f)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(T::kClassID, objects, true);
+        for (Object* object : objects)
+            f(*static_cast<T*>(object));
     }
 
     std::string CommandLineValue(const char* name)
@@ -86,8 +99,8 @@ bool AudioManager::InitFMOD()
     bool ok = SetupFMODSystem();
     ok = ok && CheckFMODInitStep(m_FMODSystem->setStreamBufferSize(64000, AudioKit::TIMEUNIT_RAWBYTES), "FMOD failed to initialize ... ");
     ok = ok && CheckFMODInitStep(m_FMODSystem->setCallback(&AudioManager::HandleDeviceChange), "FMOD failed to setup system callbacks ... ");
-    // No engine rolloff function is given, so every 3D voice takes the kit's own inverse rolloff.
-    ok = ok && CheckFMODInitStep(m_FMODSystem->set3DRolloffCallback(nullptr), "FMOD failed to setup channel callbacks ... ");
+    // Every 3D voice takes its attenuation from the source that owns its channel.
+    ok = ok && CheckFMODInitStep(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback), "FMOD failed to setup channel callbacks ... ");
     ok = ok && CheckFMODInitStep(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup channel groups ... ");
     if (!ok)
     {
@@ -302,6 +315,17 @@ void AudioManager::ResetSoundSystem()
     CloseFMOD();
     if (!InitFMOD())
         return;
+    // Clips come back from disk, which brings their sounds back; sources and listeners re-apply.
+    ForEachObjectOf<AudioClip>([](AudioClip& clip) {
+        clip.m_ModifiedNode.Unlink();
+        clip.m_LoadedDynamically = false;
+        if (PersistentManager* persistent = GetPersistentManagerPtr(); persistent != nullptr && persistent->ReloadFromDisk(clip))
+            return;
+        clip.ReloadSound();
+    });
+    ForEachObjectOf<AudioSource>([](AudioSource& source) { source.AwakeFromLoad(kDefaultAwakeFromLoad); });
+    for (SoundListNode<AudioListener>* n = m_Listeners.First(); n != m_Listeners.End(); n = n->next)
+        n->owner->ApplyFilters();
     ApplySettingsToSystem();
     m_ConfigurationChanged.store(true);
     DispatchConfigurationChanged();
@@ -316,7 +340,7 @@ void AudioManager::DispatchConfigurationChanged()
     if (depth < 2)
         NotifyScriptsOfConfigurationChange(deviceWasChanged);
     else
-        ErrorString("OnAudioConfigurationChanged kept calling itself, so the calls stopped after two levels of recursion. Check deviceWasChanged and call AudioSettings.SetConfiguration only when the device changed.");
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes.");
     --m_ConfigChangeDepth;
 }
 
@@ -324,6 +348,10 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    ForEachObjectOf<AudioSource>([](AudioSource& source) { source.Cleanup(); });
+    ForEachObjectOf<AudioListener>([](AudioListener& listener) { listener.ReleaseBuiltinFilters(); });
+    // Every clip lets go of its sound before the sound manager goes.
+    ForEachObjectOf<AudioClip>([](AudioClip& clip) { clip.m_Sound.Release(); });
     if (m_SoundManager != nullptr)
     {
         ORVIX_DELETE(m_SoundManager, kMemAudio);
@@ -344,6 +372,9 @@ void AudioManager::CloseFMOD()
 
 void AudioManager::CleanupBeforeDestroy()
 {
+    m_Sources.Clear();
+    m_Listeners.Clear();
+    m_ScheduledSources.Clear();
     if (m_FMODSystem != nullptr)
     {
         CloseFMOD();

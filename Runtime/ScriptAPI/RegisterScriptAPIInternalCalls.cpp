@@ -2,6 +2,7 @@
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 
 #include "Runtime/ScriptAPI/ApplicationBindings.h"
+#include "Runtime/ScriptAPI/AudioBindings.h"
 #include "Runtime/ScriptAPI/BehaviourBindings.h"
 #include "Runtime/ScriptAPI/CoroutineBindings.h"
 #include "Runtime/ScriptAPI/DebugBindings.h"

@@ -2,6 +2,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
+#include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Director/FrameData.h"
 #include "Scripts/Engine/Director/Playable.h"
@@ -112,4 +113,10 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ContactPoint2D)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collision2D)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Physics2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioConfigurationHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioPcmReaderHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioPcmSetPositionHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioSettings)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioClip)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioSource)
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
@@ -362,6 +363,24 @@
     ROW(Collider2D_get_attachedRigidbody, Instance, "OrvixEngine.Collider2D", "get_attachedRigidbody", \
         PhysicsBindings::Collider2DGetAttachedRigidbody, Rigidbody2D*, Collider2D*)
 
+#define ORVIX_AUDIO_INTERNAL_CALLS(ROW) \
+    ROW(AudioClip_get_length, Instance, "OrvixEngine.AudioClip", "get_length", AudioBindings::GetLength, float, AudioClip*) \
+    ROW(AudioSource_get_volume, Instance, "OrvixEngine.AudioSource", "get_volume", AudioBindings::GetVolume, float, AudioSource*) \
+    ROW(AudioSource_set_volume, Instance, "OrvixEngine.AudioSource", "set_volume", AudioBindings::SetVolume, void, AudioSource*, float) \
+    ROW(AudioSource_get_pitch, Instance, "OrvixEngine.AudioSource", "get_pitch", AudioBindings::GetPitch, float, AudioSource*) \
+    ROW(AudioSource_set_pitch, Instance, "OrvixEngine.AudioSource", "set_pitch", AudioBindings::SetPitch, void, AudioSource*, float) \
+    ROW(AudioSource_get_clip, Instance, "OrvixEngine.AudioSource", "get_clip", AudioBindings::GetClip, AudioClip*, AudioSource*) \
+    ROW(AudioSource_set_clip, Instance, "OrvixEngine.AudioSource", "set_clip", AudioBindings::SetClip, void, AudioSource*, AudioClip*) \
+    ROW(AudioSource_Play, Instance, "OrvixEngine.AudioSource", "Play", AudioBindings::Play, void, AudioSource*, uint64_t) \
+    ROW(AudioSource_Stop, Instance, "OrvixEngine.AudioSource", "Stop", AudioBindings::Stop, void, AudioSource*) \
+    ROW(AudioSource_get_isPlaying, Instance, "OrvixEngine.AudioSource", "get_isPlaying", AudioBindings::IsPlaying, bool, AudioSource*) \
+    ROW(AudioSource_PlayOneShot, Instance, "OrvixEngine.AudioSource", "PlayOneShot", AudioBindings::PlayOneShot, void, AudioSource*, \
+        AudioClip*, float) \
+    ROW(AudioSource_set_loop, Instance, "OrvixEngine.AudioSource", "set_loop", AudioBindings::SetLoop, void, AudioSource*, bool) \
+    ROW(AudioSource_set_playOnAwake, Instance, "OrvixEngine.AudioSource", "set_playOnAwake", AudioBindings::SetPlayOnAwake, void, \
+        AudioSource*, bool) \
+    ROW(AudioSource_set_mute, Instance, "OrvixEngine.AudioSource", "set_mute", AudioBindings::SetMute, void, AudioSource*, bool)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -391,7 +410,8 @@
     ORVIX_TARMICBEHAVIOUR_INTERNAL_CALLS(ROW) \
     ORVIX_RESOURCES_INTERNAL_CALLS(ROW) \
     ORVIX_PHYSICS_INTERNAL_CALLS(ROW) \
-    ORVIX_PHYSICS2D_INTERNAL_CALLS(ROW)
+    ORVIX_PHYSICS2D_INTERNAL_CALLS(ROW) \
+    ORVIX_AUDIO_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

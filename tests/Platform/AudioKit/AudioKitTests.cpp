@@ -162,6 +162,11 @@ TEST_F(KitFixture, PanAnd3DPlacementGiveTheComputedGains)
     Channel* channel = nullptr;
     ASSERT_EQ(system->playSound(CHANNEL_FREE, sound, false, &channel), OK);
     channel->setMode(MODE_3D);
+    // A loop mode replaces the loop flags only: the voice stays 3D.
+    ASSERT_EQ(channel->setMode(MODE_LOOP_OFF), OK);
+    uint32_t mode = 0;
+    channel->getMode(&mode);
+    EXPECT_EQ(mode & (MODE_3D | MODE_2D | MODE_LOOP_OFF | MODE_LOOP_NORMAL), static_cast<uint32_t>(MODE_3D | MODE_LOOP_OFF));
     const VECTOR ahead{ 0, 0, 10 };
     channel->set3DAttributes(&ahead, nullptr);
     const std::vector<float> out = Mix(kBlock);
@@ -200,6 +205,14 @@ TEST_F(KitFixture, AnEffectThatHalvesItsInputHalvesTheOutputUnlessBypassed)
     EXPECT_NEAR(Mix(kBlock)[0], full, 1e-6);
     ASSERT_EQ(half->setBypass(false), OK);
     group->setVolume(0.5f);
+    EXPECT_NEAR(Mix(kBlock)[0], full * 0.25f, 1e-6);
+    // Removed, the unit leaves the chain closed and stays alive to be added again.
+    ASSERT_EQ(half->remove(), OK);
+    EXPECT_NEAR(Mix(kBlock)[0], full * 0.5f, 1e-6);
+    int outputs = -1;
+    half->getNumOutputs(&outputs);
+    EXPECT_EQ(outputs, 0);
+    ASSERT_EQ(group->addDSP(half, nullptr), OK);
     EXPECT_NEAR(Mix(kBlock)[0], full * 0.25f, 1e-6);
     // Released from the chain, the unit leaves the chain closed: the group plays on unhalved.
     ASSERT_EQ(half->release(), OK);

@@ -320,7 +320,7 @@ TEST(AudioManagerLifecycle, AHandlerThatResetsEveryTimeIsCalledAtTwoLevelsAndThe
     AudioManagerScope::s_OnNotice = [](AudioManager& m) { m.ResetSoundSystem(); };
     manager.ResetSoundSystem();
     EXPECT_EQ(AudioManagerScope::s_Notices, (std::vector<bool>{ false, false }));
-    EXPECT_TRUE(log.Contains("OnAudioConfigurationChanged kept calling itself, so the calls stopped after two levels of recursion."));
+    EXPECT_TRUE(log.Contains("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes."));
     EXPECT_EQ(manager.GetConfigChangeDepth(), 0);
     EXPECT_NE(manager.GetFMODSystem(), nullptr);
 }

@@ -2,6 +2,7 @@
 // registered by its first step and the engine's class registrations.
 #include <gtest/gtest.h>
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
@@ -22,6 +23,7 @@ namespace
             ClassRegistry& registry = ClassRegistry::Get();
             RegisterAllClasses(registry);
             RegisterTarmicClasses(registry);
+            RegisterAudioClasses(registry);
             registry.BuildClassTables();
         }
         void TearDown() override { CleanupScriptRuntime(); }

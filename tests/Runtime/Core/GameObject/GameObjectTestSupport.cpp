@@ -43,9 +43,13 @@ namespace
         return static_cast<GenericHandlerBehaviour*>(receiver)->m_Handles;
     }
 
+    // A binary that links the real class of a stand-in's ID registers that one instead.
     template<class T>
     void Register(ClassRegistry& registry)
     {
+        const ClassRegistrationEntry* entry = registry.GetRegistrationEntry(T::kClassID);
+        if (entry != nullptr && entry->registration != nullptr)
+            return;
         registry.RegisterClassCallback(T::kClassID, &RegisterObjectClass<T>, nullptr, nullptr, nullptr);
     }
 

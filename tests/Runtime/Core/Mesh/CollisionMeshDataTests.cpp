@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Mesh/CollisionMeshData.h"
 #include "Runtime/Core/Mesh/CollisionMeshSource.h"
+#include "tests/Runtime/Core/Managers/NullPhysics.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -24,7 +25,7 @@ namespace
 
     // Hands out distinct fake handles and records every call in order, e.g. "create 0", "release
     // triangle 1".
-    class FakePhysics : public IPhysics
+    class FakePhysics : public NullPhysics
     {
     public:
         std::vector<std::string> calls;
@@ -57,20 +58,6 @@ namespace
             return acceptCookedData ? MakeHandle() : nullptr;
         }
 
-        // The slots the collision cache never calls.
-        void SetRigidbodyState(Object&, const RigidbodyState&) override {}
-        void GetRigidbodyState(Object&, RigidbodyState&) override {}
-        Vector3f GetRigidbodyVelocity(Object&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
-        Vector3f GetGravity() override { return Vector3f(0.0f, 0.0f, 0.0f); }
-        void SetCapsuleHeight(Object&, float) override {}
-        ScriptingObject* ConvertCollisionToScript(const CollisionRecord&) override { return nullptr; }
-        int32_t GetColliderMaterial(Object&) override { return 0; }
-        int32_t GetColliderSubclassReference(Object&) override { return 0; }
-        void CookMeshToBuffer(CollisionMeshSource&, int, int32_t, std::vector<uint8_t>& out) override { out.clear(); }
-        void UpdateClothSkinning(Object*, void*, void*, void*, int32_t, int32_t) override {}
-        void ReleaseHeightField(void*) override {}
-        void* CreateHeightField(const void*) override { return nullptr; }
-        void FreeCookedData(void*) override {}
 
         void* MakeHandle() { return &m_Handles[m_Next++ % kHandleCount]; }
         std::string HandleName(void* mesh) const
