@@ -24,7 +24,7 @@
 #include "tests/Runtime/Audio/AudioWorld.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
-#include "tests/Runtime/Core/Managers/NullPhysics.h"
+#include "tests/Support/NullPhysics.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 

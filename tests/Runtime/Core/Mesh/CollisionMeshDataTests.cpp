@@ -10,7 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Mesh/CollisionMeshData.h"
 #include "Runtime/Core/Mesh/CollisionMeshSource.h"
-#include "tests/Runtime/Core/Managers/NullPhysics.h"
+#include "tests/Support/NullPhysics.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
