@@ -1216,6 +1216,11 @@ namespace PassForge
         return s_CurrentShaderName;
     }
 
+    void SetCurrentShaderName(const std::string& name)
+    {
+        s_CurrentShaderName = name;
+    }
+
     ParserShader* ParseShaderText(const char* text, size_t length, int32_t rendererType, ShaderMessageList& messages, int32_t* result)
     {
         if (length >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)

@@ -26,6 +26,8 @@ namespace PassForge
 
     // The name read from the last parsed text; empty when that parse stopped before the name.
     const std::string& GetCurrentShaderName();
+    // Name lookups that parse other shaders put the name of the shader being converted back.
+    void SetCurrentShaderName(const std::string& name);
 
     // Whether a sub-program written for the platform text is kept for the renderer type.
     bool IsSubProgramForRenderer(const char* platformText, int32_t rendererType);

@@ -121,14 +121,13 @@ namespace PassForge
         }
         if (IsMaterialProperty(m_StencilRef.propertyID))
         {
-            const size_t before = usage.names.size();
-            AddUnique(usage.names, m_StencilRef.propertyID);
-            if (usage.names.size() != before)
-                usage.byteCount += 4;
+            if (usage.names.insert(m_StencilRef.propertyID).second)
+                usage.totalBytes += 4;
         }
+        // Without the runtime's pass context (before its start-up) properties read as unset.
+        static ShaderPassContext s_NoContext;
         ShaderPassContext* context = GetShaderPassContextPtr();
-        if (context)
-            GetDeviceStates(0, nullptr, *context);
+        GetDeviceStates(0, nullptr, context ? *context : s_NoContext);
     }
 
     float PassRenderState::Resolve(const ValueOrProperty& value, const PropertySheet* material, const ShaderPassContext& context) const
@@ -213,7 +212,7 @@ namespace PassForge
         GfxStencilState stencil;
         int32_t stencilRef = 0;
         ResolveDescriptions(material, context, blend, depth, raster, stencil, stencilRef);
-        PassDeviceStates entry = { key, nullptr, nullptr, nullptr, nullptr };
+        PassDeviceStates entry = { key, nullptr, nullptr, nullptr, nullptr, blend };
         if (GfxDevice* device = GetGfxDevicePtr())
         {
             entry.blend = device->CreateBlendState(blend);
@@ -435,9 +434,9 @@ namespace PassForge
     {
         if (m_Unusable)
             return false;
-        if (m_DeviceStates.empty() || !m_DeviceStates.front().blend)
+        if (m_DeviceStates.empty())
             return true;
-        const GfxBlendState& b = m_DeviceStates.front().blend->sourceState;
+        const GfxBlendState& b = m_DeviceStates.front().blendDescription;
         const GraphicsCaps& caps = GetGraphicsCaps();
         if (!caps.hasBlendSrcDstColor && (b.srcBlend == 3 || b.srcBlend == 6 || b.dstBlend == 2 || b.dstBlend == 4))
             return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/PassForgeParserRecords.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -22,12 +23,8 @@ namespace PassForge
 
     enum { kPassProgramSlots = 6 };
 
-    // The material properties a pass's programs and state read; the byte count sizes their values.
-    struct PassPropertyUsage
-    {
-        std::vector<int32_t> names;
-        int32_t byteCount = 0;
-    };
+    // The material properties a pass's programs and state read, with the bytes their values take.
+    typedef GpuProgramUsedNames PassPropertyUsage;
 
     struct PassDeviceStates
     {
@@ -36,6 +33,8 @@ namespace PassForge
         const DeviceDepthState* depth;
         const DeviceRasterState* raster;
         const DeviceStencilState* stencil;
+        // What the blend object was made from, for the support test without a device.
+        GfxBlendState blendDescription;
     };
 
     // Where the error shader's programs come from when a pass's variants cannot run, and how the

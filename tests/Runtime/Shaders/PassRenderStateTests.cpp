@@ -3,6 +3,7 @@
 // device-support test and the choice of program variants with its bounded retries.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -104,8 +105,8 @@ namespace
         PassRenderState state;
         Init(state, "Stencil { Ref [_Ref] }");
         Init(state, "Stencil { Ref [_Ref] }");
-        EXPECT_EQ(m_Usage.names, std::vector<int32_t> { MakePropertyName("_Ref").index });
-        EXPECT_EQ(m_Usage.byteCount, 4);
+        EXPECT_EQ(m_Usage.names, std::set<int32_t> { MakePropertyName("_Ref").index });
+        EXPECT_EQ(m_Usage.totalBytes, 4);
     }
 
     TEST_F(PassRenderStateTest, ValuesResolveWithClampsAndStencilFacesFollowCull)
