@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/CurrentCameraState.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 
@@ -346,20 +347,7 @@ namespace PassForge
 
     uint32_t PassRenderState::HashStateProperties(const PropertySheet* material, const ShaderPassContext& context) const
     {
-        // FNV-1a over the resolved values' bits: the same values give the same key.
-        uint32_t hash = 2166136261u;
-        for (int32_t id : m_StateProperties)
-        {
-            FastPropertyName name;
-            name.index = id;
-            ParameterIndex found;
-            const float value = ResolveFloatParameterValue(material, context, name, found);
-            uint32_t bits;
-            memcpy(&bits, &value, 4);
-            for (int shift = 0; shift < 32; shift += 8)
-                hash = (hash ^ ((bits >> shift) & 0xFF)) * 16777619u;
-        }
-        return hash;
+        return ComputePropertyValuesHash(m_StateProperties, material, context);
     }
 
     const VertexChannelBindings* PassRenderState::Apply(uint32_t key, const PropertySheet* material, const ShaderPassContext& context, Shader* shader)

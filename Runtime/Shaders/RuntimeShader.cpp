@@ -3,12 +3,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/PassForgeParser.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 
 namespace PassForge
 {
@@ -60,7 +62,57 @@ namespace PassForge
         return lightMode >= 0 && lightMode < kLightModeCount ? kRenderPathGroups[lightMode] : 5;
     }
 
+    const uint32_t kStateHashSeed = 0x9747B28Cu;
+
+    uint32_t ComputePropertyValuesHash(const std::vector<int32_t>& names, const PropertySheet* material, const ShaderPassContext& context)
+    {
+        if (names.empty())
+            return 0;
+        std::vector<uint32_t> bits(names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            FastPropertyName name;
+            name.index = names[i];
+            ParameterIndex found;
+            const float value = ResolveFloatParameterValue(material, context, name, found);
+            memcpy(&bits[i], &value, 4);
+        }
+        return MurmurHash2A(bits.data(), bits.size() * 4, kStateHashSeed);
+    }
+
     // ---- Pass
+
+    uint32_t Pass::ComputeStateHash(const ShaderKeywordSet& keywords, const PropertySheet* material, const ShaderPassContext& context) const
+    {
+        SubProgram* variants[kPassProgramSlots] = {};
+        size_t total = 20;
+        for (int32_t slot = 0; slot < kPassProgramSlots; ++slot)
+        {
+            Program* program = m_State.GetProgram(slot);
+            if (!program)
+                continue;
+            ShaderKeywordSet used;
+            int32_t status = 0;
+            variants[slot] = program->GetSubProgram(keywords, used, status);
+            if (variants[slot])
+            {
+                GpuProgramParameters& params = variants[slot]->GetParameters();
+                if (params.GetStatus() != kParametersReady)
+                    params.MakeReady();
+                total += static_cast<size_t>(params.GetValueBufferSize());
+            }
+        }
+        // Room past the end: a value writer may round its last entry up.
+        std::vector<uint8_t> buffer(total + 15, 0);
+        const Pass* self = this;
+        memcpy(buffer.data(), &self, sizeof(self) < 4 ? sizeof(self) : 4);
+        memcpy(buffer.data() + 4, keywords.bits, 16);
+        uint8_t* out = buffer.data() + 20;
+        for (SubProgram* variant : variants)
+            if (variant)
+                out = variant->GetParameters().PrepareValues(material, context, out, buffer.data(), nullptr, nullptr);
+        return MurmurHash2A(buffer.data(), total, kStateHashSeed);
+    }
 
     Pass::Pass(int32_t type) : m_Type(type) {}
 
@@ -400,6 +452,13 @@ namespace PassForge
         for (SubShader* subShader : m_SubShaders)
             for (int32_t i = 0; i < subShader->GetPassCount(); ++i)
                 subShader->GetPass(i)->GetState().CollectStateProperties(defaults, m_StateProperties);
+    }
+
+    void RuntimeShader::PrepareStates(uint32_t key, const PropertySheet* material, const ShaderPassContext& context)
+    {
+        for (SubShader* subShader : m_SubShaders)
+            for (int32_t i = 0; i < subShader->GetPassCount(); ++i)
+                subShader->GetPass(i)->GetState().GetDeviceStates(key, material, context);
     }
 
     void RuntimeShader::RemoveUnsupportedSubShaders()

@@ -37,6 +37,8 @@ namespace PassForge
         kLightModeCount,
     };
     const char* GetLightModeName(int32_t lightMode);
+    // The resolved float values of the names as 32-bit patterns, hashed; 0 for no names.
+    uint32_t ComputePropertyValuesHash(const std::vector<int32_t>& names, const PropertySheet* material, const ShaderPassContext& context);
     int32_t GetRenderPathGroup(int32_t lightMode);
 
     enum PassType : int32_t
@@ -62,6 +64,9 @@ namespace PassForge
         // From the LIGHTMODE tag ("Invalid lightMode: " logged for an unknown value) and the
         // REQUIREOPTIONS tag.
         void ResolveLightMode();
+        // Over the pass, the keyword set and its variants' parameter values: the same set-up gives
+        // the same hash.
+        uint32_t ComputeStateHash(const ShaderKeywordSet& keywords, const PropertySheet* material, const ShaderPassContext& context) const;
         // Normal passes apply their state and programs and answer the vertex channel bindings.
         const VertexChannelBindings* ApplyPass(uint32_t key, const PropertySheet* material, const ShaderPassContext& context, Shader* shader);
 
@@ -156,6 +161,8 @@ namespace PassForge
         void AppendFallbackSubShaders(const std::string& fallbackName, Shader::DependencyArray* dependencies, bool baked);
         void ResolveDependencies(Shader::DependencyArray* dependencies, bool baked);
         void RemoveUnsupportedSubShaders();
+        // Every pass makes its device states for the material's key and values.
+        void PrepareStates(uint32_t key, const PropertySheet* material, const ShaderPassContext& context);
 
         std::vector<SubShader*>& GetSubShaders() { return m_SubShaders; }
         const std::vector<SubShader*>& GetSubShaders() const { return m_SubShaders; }

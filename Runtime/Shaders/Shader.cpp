@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassForgeParser.h"
 #include "Runtime/Shaders/PassForgeParserRecords.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -219,6 +220,7 @@ void Shader::UnloadRuntimeShader()
 
 bool Shader::SetScript(const std::string& script)
 {
+    Orvix::Material::InvalidateQueuedMaterials();
     m_Script = script;
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
@@ -397,6 +399,7 @@ void Shader::ProcessQueuedShaderChecks()
             shader->m_ShadowCasterPassIndex = 0;
         }
     }
+    Orvix::Material::InvalidateQueuedMaterials();
 }
 
 void Shader::ReloadAllShaders()
@@ -405,6 +408,7 @@ void Shader::ReloadAllShaders()
     Object::FindObjectsOfType(kClassID, objects, false);
     for (Object* object : objects)
         static_cast<Shader*>(object)->UnloadRuntimeShader();
+    Orvix::Material::InvalidateQueuedMaterials();
     for (Object* object : objects)
     {
         Shader* shader = static_cast<Shader*>(object);
@@ -413,6 +417,10 @@ void Shader::ReloadAllShaders()
         shader->Parse(shader->m_Script.data(), shader->m_Script.size());
         shader->CacheShadowCasterPass();
     }
+    std::vector<Object*> materials;
+    Object::FindObjectsOfType(Orvix::Material::kClassID, materials, false);
+    for (Object* material : materials)
+        static_cast<Orvix::Material*>(material)->SetStateChanged();
 }
 
 void Shader::CleanupShaderClass()
