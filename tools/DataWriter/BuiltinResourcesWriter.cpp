@@ -1,4 +1,5 @@
-// The built-in resource file: one default object per row whose class exists.
+// The built-in resource file: one default object per row whose class exists; shaders with their
+// PassForge text.
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 
 #include <cstring>
@@ -9,6 +10,8 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -37,6 +40,15 @@ bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFi
             continue;
         object->Reset();
         object->SetName(rows[i].name);
+        // A shader is stored with its text; shaders the engine has no text for stay out.
+        // Tests may register a stand-in under the shader's class ID: only a real shader gets text.
+        if (Shader* shader = dynamic_cast<Shader*>(object))
+        {
+            const char* text = FindBuiltinShaderText(rows[i].name);
+            if (text == nullptr)
+                continue;
+            shader->SetScript(text);
+        }
         writer.AddObject(object, rows[i].localFileID);
     }
     const std::string path = AppendPathName(dataFolder, kBuiltinResourceFileName);

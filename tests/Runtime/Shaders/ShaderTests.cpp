@@ -7,6 +7,7 @@
 
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
@@ -107,7 +108,7 @@ TEST_F(ShaderFileTest, StoredFormSurvivesEveryFileLayout)
     }
 }
 
-TEST_F(ShaderFileTest, BuiltinFileHoldsEveryShaderRowAndTheErrorShaderLoadsFromIt)
+TEST_F(ShaderFileTest, BuiltinFileHoldsTheShadersWithTextsAndTheErrorShaderLoadsFromIt)
 {
     ASSERT_TRUE(WriteBuiltinResourcesFile(m_Folder.Path()));
     Manager().SetPathRemap(kBuiltinResourcePathName, m_Folder.Child(kBuiltinResourceFileName));
@@ -118,15 +119,17 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsEveryShaderRowAndTheErrorShaderLoadsFromI
     const BuiltinResourceRow* rows = GetBuiltinResourceRows();
     for (size_t i = 0; i < GetBuiltinResourceRowCount(); ++i)
     {
-        if (rows[i].classID != Shader::kClassID)
+        if (rows[i].classID != Shader::kClassID || FindBuiltinShaderText(rows[i].name) == nullptr)
             continue;
         ++shaderRows;
         Object* object = m_Resources.GetResource(Shader::kClassID, rows[i].name);
         ASSERT_NE(object, nullptr) << rows[i].name;
         EXPECT_EQ(object->GetClassID(), Shader::kClassID) << rows[i].name;
         EXPECT_STREQ(object->GetName(), rows[i].name);
+        // Loaded with its text and parsed: usable without a device.
+        EXPECT_TRUE(static_cast<Shader*>(object)->IsSupported()) << rows[i].name;
     }
-    EXPECT_GT(shaderRows, 1u);
+    EXPECT_EQ(shaderRows, 2u);
 
     s_LookupManager = &m_Resources;
     SetBuiltinShaderLookup(&LookUpInManager);
@@ -136,6 +139,9 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsEveryShaderRowAndTheErrorShaderLoadsFromI
     EXPECT_STREQ(errorShader->GetName(), "Internal-ErrorShader.shader");
     EXPECT_EQ(errorShader->GetInstanceID(), m_Resources.FindInstanceID(Shader::kClassID, "Internal-ErrorShader.shader"));
     EXPECT_EQ(Shader::GetErrorShader(), errorShader);
+    EXPECT_EQ(Shader::GetSharedDefaultRuntimeShader(), errorShader->GetRuntimeShader());
+    EXPECT_NE(Shader::GetClearShader(), nullptr);
+    EXPECT_EQ(Shader::GetClearShader()->GetRuntimeShader()->GetSubShader(0).GetPassCount(), 3);
     EXPECT_TRUE(log.Messages().empty());
 }
 

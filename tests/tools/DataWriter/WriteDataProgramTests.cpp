@@ -1,6 +1,6 @@
 // The built orvix-write-data run as a child process: its built-in resource file has every row of
-// the player's table that the default data has, shaders included, byte for byte as orvix-build-data
-// writes it.
+// the player's table that the default data has, the shaders that have a text among them, byte for
+// byte as orvix-build-data writes it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "tests/Support/TempFolder.h"
 
 namespace
@@ -59,10 +60,11 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     {
         if (rows[i].classID != kShaderClassID)
             continue;
-        ++shaderRows;
-        EXPECT_EQ(file->GetClassID(rows[i].localFileID), kShaderClassID) << rows[i].name;
+        const bool hasText = FindBuiltinShaderText(rows[i].name) != nullptr;
+        shaderRows += hasText ? 1 : 0;
+        EXPECT_EQ(file->GetClassID(rows[i].localFileID), hasText ? kShaderClassID : -1) << rows[i].name;
     }
-    EXPECT_GT(shaderRows, 0u);
+    EXPECT_EQ(shaderRows, 2u);
     file->Release();
     DestroyAsyncReadManager();
     DestroyFileSystem();
