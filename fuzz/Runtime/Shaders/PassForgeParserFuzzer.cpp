@@ -1,12 +1,19 @@
-// Fuzz target: arbitrary bytes as a PassForge shader text, parsed for the no-graphics renderer
-// (every sub-program kept) and for OpenGL ES 3 (the platform filter on).
+// Fuzz target: arbitrary bytes as a PassForge shader text, parsed for OpenGL ES 3 (the platform
+// filter on) and parsed and converted into a runtime shader for the no-graphics renderer (every
+// sub-program kept; lookups of other shaders among an empty baked list).
 #include <cstddef>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/PassForgeParser.h"
 #include "Runtime/Shaders/PassForgeParserRecords.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderConversion.h"
+#include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderMessageList.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
 namespace
@@ -53,17 +60,29 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     gles.shaderTargets[0] = "gles3 ";
     gles.shaderTargetCount = 1;
+    InitializePropertyNames();
+    PassForge::StartShaderRuntimeStep();
+    PassForge::InitializeRuntime();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int32_t renderers[] = { 4, 11 };
-    for (int32_t renderer : renderers)
+    const char* text = reinterpret_cast<const char*>(data);
     {
         ShaderMessageList messages;
-        delete PassForge::ParseShaderText(reinterpret_cast<const char*>(data), size, renderer, messages);
+        delete PassForge::ParseShaderText(text, size, 11, messages);
+    }
+    ShaderMessageList messages;
+    Shader::DependencyArray dependencies;
+    PassForge::ParserShader* parsed = nullptr;
+    PassForge::RuntimeShader* runtime = PassForge::ParseShader(text, size, &dependencies, true, &parsed, messages, 4, nullptr);
+    delete parsed;
+    if (runtime)
+    {
+        runtime->PostLoad();
+        ORVIX_DELETE(runtime, kMemShader);
     }
     return 0;
 }
