@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PassForgeParser.h"
 #include "Runtime/Shaders/PassForgeParserRecords.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Shaders/ShaderConversion.h"
 #include "Runtime/Shaders/ShaderMessageList.h"
 #include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -34,6 +36,8 @@ namespace
         void SetUp() override
         {
             EnsureShaderClassRegistered();
+            InitializePropertyNames();
+            StartShaderRuntimeStep();
             InitializeRuntime();
             m_Caps = GetGraphicsCaps();
         }
@@ -44,6 +48,7 @@ namespace
             DestroyLoadedShaders();
             CleanupShaderRuntime();
             CleanupRuntime();
+            CleanupShaderRuntimeStep();
         }
         RuntimeShader* Convert(const std::string& text, Shader* shader = nullptr, bool baked = false)
         {
@@ -214,5 +219,63 @@ namespace
         EXPECT_FALSE(Runtime().GetSubShader(0).CastsShadows());
         // An always pass alone gives the vertex-lit and forward paths.
         EXPECT_EQ(Runtime().GetSubShader(0).GetPathMask(), 5);
+    }
+}
+
+namespace
+{
+    TEST_F(ShaderConversionTest, DroppedFormsParseAgainOnLookupAndReload)
+    {
+        Shader* base = MakeShader();
+        ASSERT_TRUE(base->SetScript("Shader \"Lib/Reload\" { SubShader { " + RunnablePass("") + " } }"));
+        base->UnloadRuntimeShader();
+        EXPECT_TRUE(base->NeedsParse());
+        EXPECT_FALSE(base->IsSupported());
+
+        // A baked lookup parses the shader it finds and keeps the name of the shader converted.
+        Shader::DependencyArray dependencies;
+        dependencies.push_back(PPtr<Shader>(base));
+        PassForge::SetCurrentShaderName("Outer");
+        EXPECT_EQ(FindShaderByName("Lib/Reload", &dependencies, true), base);
+        EXPECT_EQ(PassForge::GetCurrentShaderName(), "Outer");
+        EXPECT_TRUE(base->IsSupported());
+        EXPECT_EQ(FindShaderByName("Lib/Missing", &dependencies, true), nullptr);
+        EXPECT_EQ(dependencies.size(), 1u);
+
+        Shader* other = MakeShader();
+        ASSERT_TRUE(other->SetScript("Shader \"Lib/Other\" { SubShader { " + RunnablePass("") + " } }"));
+        Shader::ReloadAllShaders();
+        EXPECT_TRUE(base->IsSupported());
+        EXPECT_TRUE(other->IsSupported());
+        EXPECT_NE(other->GetRuntimeShader(), nullptr);
+        EXPECT_FALSE(other->NeedsParse());
+    }
+
+    TEST_F(ShaderConversionTest, StateHashesFollowParameterValues)
+    {
+        ASSERT_NE(Convert("Shader \"H\" { Properties { _Tint (\"t\", Color) = (1,1,1,1) } SubShader { Pass { Blend [_Src] Zero "
+                          "Program \"vp\" { SubProgram { Vector 0 [_Tint] \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }"),
+                  nullptr);
+        PropertySheet sheet;
+        sheet.SetVector(MakePropertyName("_Tint"), Vector4f(1, 1, 1, 1));
+        sheet.SetFloat(MakePropertyName("_Src"), 5.0f);
+        ShaderPassContext& context = GetDefaultPassContext();
+        const Pass& pass = PassAt(0, 0);
+        ShaderKeywordSet keywords;
+        const uint32_t first = pass.ComputeStateHash(keywords, &sheet, context);
+        EXPECT_EQ(pass.ComputeStateHash(keywords, &sheet, context), first);
+        sheet.SetVector(MakePropertyName("_Tint"), Vector4f(0.5f, 1, 1, 1));
+        EXPECT_NE(pass.ComputeStateHash(keywords, &sheet, context), first);
+        keywords.Enable(70);
+        sheet.SetVector(MakePropertyName("_Tint"), Vector4f(1, 1, 1, 1));
+        EXPECT_NE(pass.ComputeStateHash(keywords, &sheet, context), first);
+
+        // The shader's state properties: _Src, which the blend reads.
+        const std::vector<int32_t>& state = Runtime().GetStateProperties();
+        ASSERT_EQ(state, std::vector<int32_t> { MakePropertyName("_Src").index });
+        EXPECT_EQ(ComputePropertyValuesHash({}, &sheet, context), 0u);
+        const uint32_t values = ComputePropertyValuesHash(state, &sheet, context);
+        sheet.SetFloat(MakePropertyName("_Src"), 1.0f);
+        EXPECT_NE(ComputePropertyValuesHash(state, &sheet, context), values);
     }
 }
