@@ -1,8 +1,9 @@
 // The shaders folder's registration stubs: the shader, whose clean-up hook forgets the error
-// shader and the fallback queue, and the shader-name map.
+// shader and the queued shader checks, the shader-name map and the material.
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -11,6 +12,7 @@ namespace
     const ClassRegistrationStub kShadersClassRegistrationStubs[] = {
         { Shader::kClassID, &RegisterObjectClass<Shader>, nullptr, nullptr, &Shader::CleanupShaderClass },
         { ScriptMapper::kClassID, &RegisterObjectClass<ScriptMapper>, nullptr, nullptr, nullptr },
+        { Orvix::Material::kClassID, &RegisterObjectClass<Orvix::Material>, nullptr, nullptr, &Orvix::Material::CleanupMaterialClass },
     };
 }
 

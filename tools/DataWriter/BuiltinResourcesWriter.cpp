@@ -1,4 +1,5 @@
-// The built-in resource file: one default object per row whose class exists.
+// The built-in resource file: one default object per row whose class exists; shaders with their
+// PassForge text.
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture.h"
 #include "tools/DataWriter/FontWriter.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -67,6 +70,15 @@ bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFi
             continue;
         object->Reset();
         object->SetName(rows[i].name);
+        // A shader is stored with its text; shaders the engine has no text for stay out.
+        // Tests may register a stand-in under the shader's class ID: only a real shader gets text.
+        if (Shader* shader = dynamic_cast<Shader*>(object))
+        {
+            const char* text = FindBuiltinShaderText(rows[i].name);
+            if (text == nullptr)
+                continue;
+            shader->SetScript(text);
+        }
         writer.AddObject(object, rows[i].localFileID);
         written.emplace_back(rows[i].name, object);
         if (auto* font = dynamic_cast<TextRenderingPrivate::Font*>(object))

@@ -290,7 +290,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
     if (input != nullptr)
         input->NewFrame();
     GetGUIEventManager().EndFrame();
-    Shader::ResolveAllFallbacks();
+    Shader::ProcessQueuedShaderChecks();
     if (input != nullptr && input->GetFocusFlag() && !focusBefore)
         input->ResetInput();
     GetMemoryManager().FrameMaintenance(false);

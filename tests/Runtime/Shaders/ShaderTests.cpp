@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
@@ -105,7 +108,7 @@ TEST_F(ShaderFileTest, StoredFormSurvivesEveryFileLayout)
     }
 }
 
-TEST_F(ShaderFileTest, BuiltinFileHoldsEveryShaderRowAndTheErrorShaderLoadsFromIt)
+TEST_F(ShaderFileTest, BuiltinFileHoldsTheShadersWithTextsAndTheErrorShaderLoadsFromIt)
 {
     ASSERT_TRUE(WriteBuiltinResourcesFile(m_Folder.Path()));
     Manager().SetPathRemap(kBuiltinResourcePathName, m_Folder.Child(kBuiltinResourceFileName));
@@ -116,15 +119,17 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsEveryShaderRowAndTheErrorShaderLoadsFromI
     const BuiltinResourceRow* rows = GetBuiltinResourceRows();
     for (size_t i = 0; i < GetBuiltinResourceRowCount(); ++i)
     {
-        if (rows[i].classID != Shader::kClassID)
+        if (rows[i].classID != Shader::kClassID || FindBuiltinShaderText(rows[i].name) == nullptr)
             continue;
         ++shaderRows;
         Object* object = m_Resources.GetResource(Shader::kClassID, rows[i].name);
         ASSERT_NE(object, nullptr) << rows[i].name;
         EXPECT_EQ(object->GetClassID(), Shader::kClassID) << rows[i].name;
         EXPECT_STREQ(object->GetName(), rows[i].name);
+        // Loaded with its text and parsed: usable without a device.
+        EXPECT_TRUE(static_cast<Shader*>(object)->IsSupported()) << rows[i].name;
     }
-    EXPECT_GT(shaderRows, 1u);
+    EXPECT_EQ(shaderRows, 2u);
 
     s_LookupManager = &m_Resources;
     SetBuiltinShaderLookup(&LookUpInManager);
@@ -134,6 +139,9 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsEveryShaderRowAndTheErrorShaderLoadsFromI
     EXPECT_STREQ(errorShader->GetName(), "Internal-ErrorShader.shader");
     EXPECT_EQ(errorShader->GetInstanceID(), m_Resources.FindInstanceID(Shader::kClassID, "Internal-ErrorShader.shader"));
     EXPECT_EQ(Shader::GetErrorShader(), errorShader);
+    EXPECT_EQ(Shader::GetSharedDefaultRuntimeShader(), errorShader->GetRuntimeShader());
+    EXPECT_NE(Shader::GetClearShader(), nullptr);
+    EXPECT_EQ(Shader::GetClearShader()->GetRuntimeShader()->GetSubShader(0).GetPassCount(), 3);
     EXPECT_TRUE(log.Messages().empty());
 }
 
@@ -250,45 +258,64 @@ TEST_F(ErrorShaderTest, AMissingErrorShaderIsLoggedOnceAndRetriedUntilItLoads)
     DestroySingleObject(impostor);
 }
 
-TEST_F(ErrorShaderTest, QueuedShadersFallBackOnceAndDestroyedOnesAreSkipped)
+namespace
 {
+    // A shader the device runs: one pass with both programs; the blend needs source-colour factors.
+    std::string SupportedText(const char* name, const char* blend)
+    {
+        return std::string("Shader \"") + name + "\" { SubShader { Pass { Blend " + blend +
+            " Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }";
+    }
+}
+
+TEST_F(ErrorShaderTest, QueuedShadersAreCheckedOrSwitchedToTheErrorShader)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps savedCaps = caps;
+    caps.hasBlendSrcDstColor = true;
     Shader* errorShader = MakeShader();
+    ASSERT_TRUE(errorShader->SetScript(SupportedText("Hidden/Error", "One Zero")));
     s_LookupAnswer = errorShader;
     SetBuiltinShaderLookup(&RecordingLookup);
     ASSERT_EQ(Shader::GetErrorShader(), errorShader);
+    ASSERT_EQ(Shader::GetSharedDefaultRuntimeShader(), errorShader->GetRuntimeShader());
 
-    Shader* broken = MakeShader();
+    // Two sub-shaders, the first needing source-colour factors; and a shader with only that one.
+    Shader* twoWays = MakeShader();
+    const std::string pass = "Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }";
+    ASSERT_TRUE(twoWays->SetScript("Shader \"Two\" { SubShader { Blend SrcColor Zero " + pass + " } SubShader { " + pass + " } }"));
+    Shader* oneWay = MakeShader();
+    ASSERT_TRUE(oneWay->SetScript(SupportedText("One", "SrcColor Zero")));
     Shader* gone = MakeShader();
-    Shader* fine = MakeShader();
-    EXPECT_TRUE(broken->IsSupported());
+    ASSERT_TRUE(gone->SetScript(SupportedText("Gone", "One Zero")));
+    ASSERT_EQ(twoWays->GetRuntimeShader()->GetSubShaderCount(), 2);
 
-    Shader::QueueForFallback(broken);
-    Shader::QueueForFallback(gone);
-    Shader::QueueForFallback(broken);
-    Shader::QueueForFallback(nullptr);
-    Shader::QueueForFallback(errorShader);
-    EXPECT_EQ(Shader::GetQueuedFallbackCount(), 3u);
+    caps.hasBlendSrcDstColor = false;
+    Shader::QueueForSupportCheck(twoWays);
+    Shader::QueueForSupportCheck(oneWay);
+    Shader::QueueForSupportCheck(gone);
+    Shader::QueueForSupportCheck(nullptr);
+    Shader::QueueForErrorShader(errorShader);
+    EXPECT_EQ(Shader::GetQueuedShaderCheckCount(), 5u);
     DestroySingleObject(gone);
+    Shader::ProcessQueuedShaderChecks();
+    EXPECT_EQ(Shader::GetQueuedShaderCheckCount(), 0u);
+    EXPECT_TRUE(twoWays->IsSupported());
+    EXPECT_EQ(twoWays->GetRuntimeShader()->GetSubShaderCount(), 1);
+    EXPECT_FALSE(oneWay->IsSupported()) << "no sub-shader left: switched in the same call";
+    EXPECT_EQ(oneWay->GetRuntimeShader(), errorShader->GetRuntimeShader());
+    EXPECT_NE(errorShader->GetRuntimeShader(), nullptr) << "the error shader keeps its own form";
 
-    Shader::ResolveAllFallbacks();
-    EXPECT_EQ(Shader::GetQueuedFallbackCount(), 0u);
-    EXPECT_FALSE(broken->IsSupported());
-    EXPECT_TRUE(fine->IsSupported());
-    EXPECT_TRUE(errorShader->IsSupported()) << "the error shader has nothing to fall back to";
-
-    // An empty queue changes nothing; new source text makes the shader usable again.
-    Shader::ResolveAllFallbacks();
-    EXPECT_FALSE(broken->IsSupported());
-    broken->SetScript("Shader \"Fixed\" { }");
-    EXPECT_TRUE(broken->IsSupported());
-
-    // The runtime's clean-up forgets what was still queued.
-    Shader::QueueForFallback(fine);
+    // New source text makes the shader usable again; the clean-up forgets what was queued.
+    caps.hasBlendSrcDstColor = true;
+    EXPECT_TRUE(oneWay->SetScript(SupportedText("One", "SrcColor Zero")));
+    Shader::QueueForErrorShader(twoWays);
     CleanupShaderRuntime();
-    EXPECT_EQ(Shader::GetQueuedFallbackCount(), 0u);
-    Shader::ResolveAllFallbacks();
-    EXPECT_TRUE(fine->IsSupported());
+    EXPECT_EQ(Shader::GetQueuedShaderCheckCount(), 0u);
+    Shader::ProcessQueuedShaderChecks();
+    EXPECT_TRUE(twoWays->IsSupported());
 
-    for (Shader* shader : { errorShader, broken, fine })
+    for (Shader* shader : { errorShader, twoWays, oneWay })
         DestroySingleObject(shader);
+    caps = savedCaps;
 }

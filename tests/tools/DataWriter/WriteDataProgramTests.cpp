@@ -1,6 +1,7 @@
 // The built orvix-write-data run as a child process: its built-in resource file has every row of
-// the player's table that the default data has, shaders included, byte for byte as orvix-build-data
-// writes it; a texture it writes from an image file loads back pixel-equal in either byte order.
+// the player's table that the default data has, the shaders that have a text among them, byte for
+// byte as orvix-build-data writes it; a texture it writes from an image file loads back pixel-equal
+// in either byte order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
@@ -71,10 +73,11 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     {
         if (rows[i].classID != kShaderClassID)
             continue;
-        ++shaderRows;
-        EXPECT_EQ(file->GetClassID(rows[i].localFileID), kShaderClassID) << rows[i].name;
+        const bool hasText = FindBuiltinShaderText(rows[i].name) != nullptr;
+        shaderRows += hasText ? 1 : 0;
+        EXPECT_EQ(file->GetClassID(rows[i].localFileID), hasText ? kShaderClassID : -1) << rows[i].name;
     }
-    EXPECT_GT(shaderRows, 0u);
+    EXPECT_EQ(shaderRows, 2u);
     // The built-in font holds font file bytes, so the package's licence text lies beside it.
     EXPECT_EQ(file->GetClassID(10102), kFontClassID);
     EXPECT_NE(ReadBytes(written + "/fonts-dejavu-core.copyright").find("DejaVu"), std::string::npos);

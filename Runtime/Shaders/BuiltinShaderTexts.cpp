@@ -1,0 +1,91 @@
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+    // Magenta wherever an unusable shader would have drawn.
+    const char kErrorShader[] =
+        "Shader \"Hidden/InternalErrorShader\" {\n"
+        "SubShader {\n"
+        "  Pass {\n"
+        "    Program \"vp\" {\n"
+        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n#endif\n\" }\n"
+        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 color;\n"
+        "void main() { color = vec4(1.0, 0.0, 1.0, 1.0); }\n#endif\n\" }\n"
+        "    }\n"
+        "    Program \"fp\" {\n"
+        "      SubProgram \"gles \" { \"!!GLES\" }\n"
+        "      SubProgram \"gles3 \" { \"!!GLES3\" }\n"
+        "    }\n"
+        "  }\n"
+        "}\n"
+        "Fallback Off\n"
+        "}\n";
+
+    // Clears by drawing: colour from _Color, depth from the quad's z, no culling; the three passes
+    // clear colour only, depth only, and both.
+    const char kClearShader[] =
+        "Shader \"Hidden/InternalClear\" {\n"
+        "Properties { _Color (\"Clear colour\", Color) = (0,0,0,0) }\n"
+        "SubShader {\n"
+        "  ZTest Always Cull Off\n"
+        "  Pass { Name \"COLOR\" ZWrite Off ColorMask RGBA\n"
+        "#PROGRAMS\n"
+        "  }\n"
+        "  Pass { Name \"DEPTH\" ZWrite On ColorMask 0\n"
+        "#PROGRAMS\n"
+        "  }\n"
+        "  Pass { Name \"COLORDEPTH\" ZWrite On ColorMask RGBA\n"
+        "#PROGRAMS\n"
+        "  }\n"
+        "}\n"
+        "Fallback Off\n"
+        "}\n";
+
+    const char kClearPrograms[] =
+        "    Program \"vp\" {\n"
+        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Vector 0 [_Color]\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nprecision mediump float;\nuniform vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" }\n"
+        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Vector 0 [_Color]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform vec4 _Color;\nout vec4 color;\n"
+        "void main() { color = _Color; }\n#endif\n\" }\n"
+        "    }\n"
+        "    Program \"fp\" {\n"
+        "      SubProgram \"gles \" { \"!!GLES\" }\n"
+        "      SubProgram \"gles3 \" { \"!!GLES3\" }\n"
+        "    }\n";
+
+    const std::string& ClearShaderText()
+    {
+        static const std::string text = [] {
+            std::string result = kClearShader;
+            const std::string marker = "#PROGRAMS\n";
+            for (size_t at = result.find(marker); at != std::string::npos; at = result.find(marker, at))
+            {
+                result.replace(at, marker.size(), kClearPrograms);
+                at += sizeof(kClearPrograms) - 1;
+            }
+            return result;
+        }();
+        return text;
+    }
+}
+
+const char* FindBuiltinShaderText(const char* resourceName)
+{
+    if (std::strcmp(resourceName, "Internal-ErrorShader.shader") == 0)
+        return kErrorShader;
+    if (std::strcmp(resourceName, "Internal-Clear.shader") == 0)
+        return ClearShaderText().c_str();
+    return nullptr;
+}

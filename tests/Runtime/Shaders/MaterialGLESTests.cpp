@@ -1,0 +1,197 @@
+// A material drawn by the OpenGL ES 3 device on Mesa's surfaceless display: blend factors read
+// from the material's floats, its gamma colour converted to linear, pixels read back; and a shader
+// the device cannot run, which warns and draws with the error shader.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
+
+using Orvix::Material;
+
+namespace
+{
+    const char kTintShader[] =
+        "Shader \"Test/Tint\" {\n"
+        "Properties { _Color (\"Tint\", Color) = (1,1,1,1) _Src (\"Src\", Float) = 1 _Dst (\"Dst\", Float) = 0 }\n"
+        "SubShader { Pass { Blend [_Src] [_Dst] ZTest Always ZWrite Off Cull Off\n"
+        "  Program \"vp\" { SubProgram \"gles3 \" { Bind \"vertex\" Vertex Vector 0 [_Color]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform vec4 _Color;\nout vec4 color;\n"
+        "void main() { color = _Color; }\n#endif\n\" } }\n"
+        "  Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
+        "} } }\n";
+
+    const char kBrokenShader[] =
+        "Shader \"Test/Broken\" { SubShader { Pass { ZTest Always Cull Off\n"
+        "  Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3\n#ifdef VERTEX\n#version 300 es\nvoid main() { undefined(); }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nvoid main() {}\n#endif\n\" } }\n"
+        "  Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
+        "} } }\n";
+
+    int32_t LinearSpace() { return 1; }
+
+    Shader* s_ErrorShader = nullptr;
+    Object* ErrorShaderLookup(int32_t, const char* name)
+    {
+        return std::strcmp(name, Shader::kErrorShaderName) == 0 ? s_ErrorShader : nullptr;
+    }
+
+    struct Vertex
+    {
+        float x, y, z;
+    };
+
+    class MaterialGLESTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(AcquireTestGLContext()) << "no OpenGL ES context on the EGL surfaceless display";
+            EnsureShaderClassRegistered();
+            InitializePropertyNames();
+            InitBuiltinShaderParamNames();
+            PassForge::StartShaderRuntimeStep();
+            PassForge::InitializeRuntime();
+            RegisterGfxDeviceGLES();
+            {
+                ConsoleCapture capture;
+                device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(3, false));
+            }
+            ASSERT_NE(device, nullptr);
+            InstallGLErrorCallback(device->GetAPI());
+            SetActiveColorSpaceQuery(&LinearSpace);
+            color = device->CreateRenderColorSurface(device->CreateTextureID(), 64, 64, 1, 1, 2, 0, 0);
+            depth = device->CreateRenderDepthSurface(0, 64, 64, 1, 2, 0, 0);
+            device->SetRenderTargets(MakeRenderTargetSetup(color, depth));
+            device->SetViewport(RectInt{0, 0, 64, 64});
+            const float black[4] = {0, 0, 0, 1};
+            device->Clear(kClearColor, black, 1.0f, 0);
+        }
+        void TearDown() override
+        {
+            SetActiveColorSpaceQuery(nullptr);
+            SetBuiltinShaderLookup(nullptr);
+            s_ErrorShader = nullptr;
+            std::vector<Object*> materials;
+            Object::FindObjectsOfType(Material::kClassID, materials, false);
+            for (Object* material : materials)
+                DestroySingleObject(material);
+            DestroyLoadedShaders();
+            CleanupShaderRuntime();
+            if (device != nullptr)
+            {
+                device->SetRenderTargets(MakeRenderTargetSetup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+                device->DestroyRenderSurface(color);
+                device->DestroyRenderSurface(depth);
+                if (vb)
+                    device->DeleteVertexBuffer(vb);
+                if (ib)
+                    device->DeleteIndexBuffer(ib);
+            }
+            DestroyGfxDevice();
+            PassForge::CleanupRuntime();
+            PassForge::CleanupShaderRuntimeStep();
+        }
+
+        // A full-target quad through the bindings the pass set-up answered; clockwise is the
+        // engine's front face, which passes that cull back faces keep.
+        void DrawQuad(const VertexChannelBindings& channels, bool clockwise = false)
+        {
+            const Vertex vertices[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+            const uint16_t counter[6] = {0, 1, 2, 0, 2, 3};
+            const uint16_t turned[6] = {0, 2, 1, 0, 3, 2};
+            const uint16_t* indices = clockwise ? turned : counter;
+            vb = device->CreateVertexBuffer();
+            device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices, 0);
+            ib = device->CreateIndexBuffer();
+            device->UpdateIndexBuffer(ib, 0, 0, sizeof(counter), indices, 0);
+            VertexChannelsLayout layout;
+            std::memset(&layout, 0, sizeof(layout));
+            layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+            const VertexStreamSource stream{vb, sizeof(Vertex)};
+            DrawBuffersRange range;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channels);
+        }
+
+        std::vector<uint8_t> CenterPixel()
+        {
+            std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+            ImageView image(64, 64, 64 * 4, kTexFormatRGBA32, pixels.data());
+            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+            return std::vector<uint8_t>(pixels.begin() + (32 * 64 + 32) * 4, pixels.begin() + (32 * 64 + 32) * 4 + 4);
+        }
+
+        GfxDeviceGLES* device = nullptr;
+        RenderSurfaceHandle color;
+        RenderSurfaceHandle depth;
+        VertexBuffer* vb = nullptr;
+        IndexBuffer* ib = nullptr;
+    };
+
+    TEST_F(MaterialGLESTest, BlendFactorsComeFromFloatsAndTheColourIsLinear)
+    {
+        Shader* shader = MakeShader();
+        ASSERT_TRUE(shader->SetScript(kTintShader));
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetFloat(MakePropertyName("_Src"), 5.0f);  // SrcAlpha
+        material->SetFloat(MakePropertyName("_Dst"), 10.0f); // OneMinusSrcAlpha
+        material->SetColor(MakePropertyName("_Color"), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+        const VertexChannelBindings* channels = material->SetPass(0, GetDefaultPassContext(), 0);
+        ASSERT_NE(channels, nullptr);
+        DrawQuad(*channels);
+        // 0.5 in sRGB is 0.214 linear; half of it blends over black: 0.107 (27). Alpha 0.75.
+        const std::vector<uint8_t> pixel = CenterPixel();
+        EXPECT_NEAR(pixel[0], 27, 2);
+        EXPECT_NEAR(pixel[1], 27, 2);
+        EXPECT_NEAR(pixel[3], 191, 2);
+    }
+
+    TEST_F(MaterialGLESTest, AnUnusableShaderWarnsAndDrawsWithTheErrorShader)
+    {
+        s_ErrorShader = MakeShader();
+        ASSERT_TRUE(s_ErrorShader->SetScript(FindBuiltinShaderText(Shader::kErrorShaderName)));
+        SetBuiltinShaderLookup(&ErrorShaderLookup);
+        ASSERT_EQ(Shader::GetErrorShader(), s_ErrorShader);
+
+        Shader* broken = MakeShader();
+        std::string console;
+        {
+            ConsoleCapture capture;
+            EXPECT_FALSE(broken->SetScript(kBrokenShader));
+            console = capture.Text();
+        }
+        EXPECT_NE(console.find("WARNING: Shader "), std::string::npos) << console;
+        EXPECT_NE(console.find("Unsupported: 'Test/Broken' - Setting to default shader."), std::string::npos) << console;
+        Material* material = Material::CreateMaterial(broken, 0);
+        const VertexChannelBindings* channels = material->SetPass(0, GetDefaultPassContext(), 0);
+        ASSERT_NE(channels, nullptr);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device->SetProjectionMatrix(identity);
+        device->SetViewMatrix(identity.GetPtr());
+        device->SetWorldMatrix(identity.GetPtr());
+        DrawQuad(*channels, true);
+        const std::vector<uint8_t> pixel = CenterPixel();
+        EXPECT_EQ(pixel, (std::vector<uint8_t> { 255, 0, 255, 255 })) << "magenta";
+    }
+}
