@@ -11,6 +11,7 @@
 #include "Classes/HeadlessRendering.h"
 #include "Classes/HostOptions.h"
 #include "Classes/Orvix/PendingOperation.h"
+#include "Classes/Orvix/WWWConnection.h"
 #include "Classes/OrvixAppController.h"
 #include "Classes/TerminationWatch.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
@@ -44,6 +45,7 @@ namespace
     {
         SetHostAssertionHandler(&AssertThroughEngineLog);
         SetCompletePendingOperationHook(&CompletePendingOperationHook);
+        InstallWWWConnection();
         DeviceInformationFunctions device;
         device.processorCount = &GetProcessorCount;
         device.deviceModel = &GetDeviceModel;
