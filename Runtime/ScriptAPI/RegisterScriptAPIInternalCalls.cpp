@@ -19,6 +19,7 @@
 #include "Runtime/ScriptAPI/ShaderBindings.h"
 #include "Runtime/ScriptAPI/TimeBindings.h"
 #include "Runtime/ScriptAPI/TransformBindings.h"
+#include "Runtime/ScriptAPI/WWWBindings.h"
 #include "Scripts/Engine/InternalCallTables.h"
 
 namespace
@@ -45,6 +46,7 @@ void RegisterScriptAPIInternalCalls()
         row.stub();
     TransformBindings::InstallReapplyDrivenPropertiesHook();
     PhysicsBindings::InstallCollision2DConverter();
+    WWWBindings::InstallCoroutineWaitHooks();
 }
 
 size_t GetScriptAPIInternalCallCount()

@@ -28,6 +28,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Engine/WWW.h"
+#include "Scripts/Engine/WWWPostForm.h"
 #include "Scripts/Engine/YieldInstructions.h"
 
 namespace OrvixEngine
@@ -56,6 +58,9 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Time)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Random)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, PlayerPrefs)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWW)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWWPostForm)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWWCodec)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, PlayerPrefsException)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gizmos)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationCurve)

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Engine/WWW.h"
 #include "Scripts/Engine/YieldInstructions.h"
 
 #define ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -359,6 +360,17 @@
     ROW(Collider2D_get_attachedRigidbody, Instance, "OrvixEngine.Collider2D", "get_attachedRigidbody", \
         PhysicsBindings::Collider2DGetAttachedRigidbody, Rigidbody2D*, Collider2D*)
 
+#define ORVIX_WWW_INTERNAL_CALLS(ROW) \
+    ROW(WWW_InitWWW, Instance, "OrvixEngine.WWW", "InitWWW", WWWBindings::InitWWW, void, WWW*, TarmicString*, Tarmic::Array<uint8_t>*, \
+        Tarmic::Array<TarmicString*>*) \
+    ROW(WWW_DestroyWWW, Instance, "OrvixEngine.WWW", "DestroyWWW", WWWBindings::DestroyWWW, void, WWW*, bool) \
+    ROW(WWW_get_isDone, Instance, "OrvixEngine.WWW", "get_isDone", WWWBindings::GetIsDone, bool, WWW*) \
+    ROW(WWW_get_error, Instance, "OrvixEngine.WWW", "get_error", WWWBindings::GetError, TarmicString*, WWW*) \
+    ROW(WWW_get_responseHeadersString, Instance, "OrvixEngine.WWW", "get_responseHeadersString", WWWBindings::GetResponseHeadersString, \
+        TarmicString*, WWW*) \
+    ROW(WWW_get_bytes, Instance, "OrvixEngine.WWW", "get_bytes", WWWBindings::GetBytes, Tarmic::Array<uint8_t>*, WWW*) \
+    ROW(WWW_GetTexture, Instance, "OrvixEngine.WWW", "GetTexture", WWWBindings::GetTexture, Object*, WWW*, bool)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -387,7 +399,8 @@
     ORVIX_TARMICBEHAVIOUR_INTERNAL_CALLS(ROW) \
     ORVIX_RESOURCES_INTERNAL_CALLS(ROW) \
     ORVIX_PHYSICS_INTERNAL_CALLS(ROW) \
-    ORVIX_PHYSICS2D_INTERNAL_CALLS(ROW)
+    ORVIX_PHYSICS2D_INTERNAL_CALLS(ROW) \
+    ORVIX_WWW_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {
