@@ -11,6 +11,7 @@
 #include "Runtime/ScriptAPI/KeyboardBindings.h"
 #include "Runtime/ScriptAPI/LayerBindings.h"
 #include "Runtime/ScriptAPI/MathBindings.h"
+#include "Runtime/ScriptAPI/NotificationBindings.h"
 #include "Runtime/ScriptAPI/ObjectBindings.h"
 #include "Runtime/ScriptAPI/PhysicsBindings.h"
 #include "Runtime/ScriptAPI/PlayerPrefsBindings.h"

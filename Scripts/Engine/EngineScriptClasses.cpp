@@ -11,6 +11,8 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/NativeValueClasses.h"
+#include "Scripts/Engine/NotificationServices.h"
+#include "Scripts/Engine/OrvixAdsInternal.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/OrvixException.h"
@@ -61,6 +63,9 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWW)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWWPostForm)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWWCodec)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, iOS::NotificationServices)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, iOS::RemoteNotification)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Advertisements::OrvixAdsInternal)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, PlayerPrefsException)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gizmos)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationCurve)
