@@ -315,7 +315,7 @@ void OrvixAppController::DidReceiveRemoteNotification(const HostDictionary& user
     // The host's payloads are flat: every entry a string.
     PlatformValue payload = PlatformValue::Dictionary({});
     for (const auto& entry : userInfo)
-        payload.entries.emplace_back(PlatformValue::String(entry.first), PlatformValue::String(entry.second));
+        payload.entries.push_back({ PlatformValue::String(entry.first), PlatformValue::String(entry.second) });
     OnRemoteNotificationReceived(payload);
     AppController_SendNotificationWithArg(kOrvixDidReceiveRemoteNotification, userInfo);
 }

@@ -127,6 +127,13 @@ void HostHTTPHeadReader::FeedLine(const char* data, size_t length)
             m_Complete = true;
         return;
     }
+    // A line break or NUL inside a line would start a line of its own in the header text made from
+    // the head; such a line is not a header.
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (data[i] == '\r' || data[i] == '\n' || data[i] == '\0')
+            return;
+    }
     if (length >= 5 && std::memcmp(data, "HTTP/", 5) == 0)
     {
         ReadStatusLine(data, length);

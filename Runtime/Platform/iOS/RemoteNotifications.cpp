@@ -103,7 +103,7 @@ PlatformValue PlatformValue::Array(std::vector<PlatformValue> items)
     return value;
 }
 
-PlatformValue PlatformValue::Dictionary(std::vector<std::pair<PlatformValue, PlatformValue>> entries)
+PlatformValue PlatformValue::Dictionary(std::vector<PlatformValueEntry> entries)
 {
     PlatformValue value;
     value.kind = kDictionary;

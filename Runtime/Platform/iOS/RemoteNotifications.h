@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+struct PlatformValueEntry;
 
 // A value of a platform payload (a property-list value): what a notification's dictionary holds.
 struct PlatformValue
@@ -33,7 +34,7 @@ struct PlatformValue
     double secondsSinceReferenceDate = 0.0;
     std::vector<PlatformValue> items;
     // Keys are values too: a payload may hold a key that is not a string.
-    std::vector<std::pair<PlatformValue, PlatformValue>> entries;
+    std::vector<PlatformValueEntry> entries;
 
     static PlatformValue String(std::string text);
     static PlatformValue Integer(int64_t value, char type = 'i');
@@ -42,13 +43,20 @@ struct PlatformValue
     static PlatformValue Date(double secondsSinceReferenceDate);
     static PlatformValue Data(std::string bytes);
     static PlatformValue Array(std::vector<PlatformValue> items);
-    static PlatformValue Dictionary(std::vector<std::pair<PlatformValue, PlatformValue>> entries);
+    static PlatformValue Dictionary(std::vector<PlatformValueEntry> entries);
 
     // The entry under a string key, or null.
     const PlatformValue* Find(const char* key) const;
     // A number's integer value and truth, read the way the platform's accessors read them.
     int32_t IntValue() const;
     bool BoolValue() const;
+};
+
+// One key and its value.
+struct PlatformValueEntry
+{
+    PlatformValue first;
+    PlatformValue second;
 };
 
 struct RemoteNotification
