@@ -13,6 +13,7 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "tests/Classes/Orvix/LoopbackHTTPServer.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -219,7 +220,11 @@ namespace
                     write(Response("401 Unauthorized", "WWW-Authenticate: Basic realm=\"rink\"\r\n", "out"));
             });
             const std::string url = "http://" + std::string(c.userInfo) + "127.0.0.1:" + std::to_string(server.Port()) + "/locked?q=1";
+            LogCapture log;
             Request request(url);
+            // A user name in a plain http URL is warned about, and the log never carries the password.
+            EXPECT_EQ(log.Contains("plain http"), c.userInfo[0] != '\0');
+            EXPECT_FALSE(log.Contains("secret"));
             ASSERT_TRUE(request.Finish());
             if (c.error == nullptr)
                 EXPECT_EQ(request.www->GetError(), nullptr);
