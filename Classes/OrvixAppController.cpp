@@ -18,6 +18,7 @@
 #include "Platform/Host/HostSettings.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Platform/iOS/RemoteNotifications.h"
 
 namespace
 {
@@ -311,16 +312,23 @@ void OrvixAppController::DidReceiveLocalNotification(const HostDictionary& notif
 
 void OrvixAppController::DidReceiveRemoteNotification(const HostDictionary& userInfo)
 {
+    // The host's payloads are flat: every entry a string.
+    PlatformValue payload = PlatformValue::Dictionary({});
+    for (const auto& entry : userInfo)
+        payload.entries.push_back({ PlatformValue::String(entry.first), PlatformValue::String(entry.second) });
+    OnRemoteNotificationReceived(payload);
     AppController_SendNotificationWithArg(kOrvixDidReceiveRemoteNotification, userInfo);
 }
 
 void OrvixAppController::DidRegisterForRemoteNotifications(const std::string& deviceToken)
 {
+    OnRegisteredForRemoteNotifications(deviceToken);
     AppController_SendNotificationWithArg(kOrvixDidRegisterForRemoteNotificationsWithDeviceToken, HostDictionary{ { "deviceToken", deviceToken } });
 }
 
 void OrvixAppController::DidFailToRegisterForRemoteNotifications(const std::string& error)
 {
+    OnFailedToRegisterForRemoteNotifications(error.c_str());
     AppController_SendNotificationWithArg(kOrvixDidFailToRegisterForRemoteNotificationsWithError, HostDictionary{ { "error", error } });
 }
 

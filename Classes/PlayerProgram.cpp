@@ -11,6 +11,7 @@
 #include "Classes/HeadlessRendering.h"
 #include "Classes/HostOptions.h"
 #include "Classes/Orvix/PendingOperation.h"
+#include "Classes/Orvix/WWWConnection.h"
 #include "Classes/OrvixAppController.h"
 #include "Classes/TerminationWatch.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
@@ -18,6 +19,7 @@
 #include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostSettings.h"
 #include "Platform/Host/HostURLOpener.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
@@ -28,6 +30,8 @@
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Settings/HardwareStatsReport.h"
+#include "Runtime/Player/Settings/HardwareStatsStep.h"
 
 namespace
 {
@@ -40,10 +44,27 @@ namespace
         AssertString(text);
     }
 
+    // The service is the game's to name, in the host settings: without it nothing is sent.
+    void SendConfiguredHardwareStats(const PlayerSettings& playerSettings, const BuildSettings* buildSettings)
+    {
+        const HostSettings& host = GetCurrentHostSettings();
+        HardwareStatsConfiguration configuration;
+        const auto origin = host.values.find("HardwareStatsOrigin");
+        const auto salt = host.values.find("HardwareStatsSalt");
+        if (origin != host.values.end())
+            configuration.origin = origin->second;
+        if (salt != host.values.end())
+            configuration.salt = salt->second;
+        SetHardwareStatsConfiguration(configuration);
+        SendHardwareStats(playerSettings, buildSettings);
+    }
+
     void InstallShellFunctions()
     {
         SetHostAssertionHandler(&AssertThroughEngineLog);
         SetCompletePendingOperationHook(&CompletePendingOperationHook);
+        InstallWWWConnection();
+        SetHardwareStatsSender(&SendConfiguredHardwareStats);
         DeviceInformationFunctions device;
         device.processorCount = &GetProcessorCount;
         device.deviceModel = &GetDeviceModel;

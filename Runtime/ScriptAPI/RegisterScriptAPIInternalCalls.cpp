@@ -12,6 +12,7 @@
 #include "Runtime/ScriptAPI/KeyboardBindings.h"
 #include "Runtime/ScriptAPI/LayerBindings.h"
 #include "Runtime/ScriptAPI/MathBindings.h"
+#include "Runtime/ScriptAPI/NotificationBindings.h"
 #include "Runtime/ScriptAPI/ObjectBindings.h"
 #include "Runtime/ScriptAPI/PhysicsBindings.h"
 #include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
@@ -20,6 +21,7 @@
 #include "Runtime/ScriptAPI/ShaderBindings.h"
 #include "Runtime/ScriptAPI/TimeBindings.h"
 #include "Runtime/ScriptAPI/TransformBindings.h"
+#include "Runtime/ScriptAPI/WWWBindings.h"
 #include "Scripts/Engine/InternalCallTables.h"
 
 namespace
@@ -46,6 +48,7 @@ void RegisterScriptAPIInternalCalls()
         row.stub();
     TransformBindings::InstallReapplyDrivenPropertiesHook();
     PhysicsBindings::InstallCollision2DConverter();
+    WWWBindings::InstallCoroutineWaitHooks();
 }
 
 size_t GetScriptAPIInternalCallCount()

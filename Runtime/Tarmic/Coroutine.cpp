@@ -195,6 +195,7 @@ namespace
 
     void Stop(Coroutine& coroutine)
     {
+        const int32_t ownerID = OwnerID(coroutine);
         coroutine.m_ListNode.RemoveFromList();
         coroutine.m_Behaviour = nullptr;
         if (Coroutine* awaited = coroutine.m_WaitingFor)
@@ -209,6 +210,12 @@ namespace
             coroutine.m_AsyncOperation = nullptr;
             operation->CancelCompletionCallback();
             operation->Release();
+        }
+        // Last: the wait's cleanup releases its reference, which may free the record.
+        else if (s_WebRequestHooks.pollCallback != nullptr && s_WebRequestHooks.pollMatchesCoroutine != nullptr)
+        {
+            if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+                calls->CancelCallDelayed(ownerID, s_WebRequestHooks.pollCallback, s_WebRequestHooks.pollMatchesCoroutine, &coroutine);
         }
     }
 

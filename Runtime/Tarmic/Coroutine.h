@@ -102,5 +102,8 @@ struct CoroutineWebRequestHooks
         void (*release)(void*)) = nullptr;
     // The repeating delayed call that polls a request; StopAllCoroutines cancels it too.
     void (*pollCallback)(Object* owner, void* userData) = nullptr;
+    // True when the poll's user data waits for the coroutine given as match data; every stop of a
+    // single coroutine cancels its wait with it.
+    bool (*pollMatchesCoroutine)(void* userData, void* coroutine) = nullptr;
 };
 void SetCoroutineWebRequestHooks(const CoroutineWebRequestHooks& hooks);

@@ -12,6 +12,8 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/NativeValueClasses.h"
+#include "Scripts/Engine/NotificationServices.h"
+#include "Scripts/Engine/OrvixAdsInternal.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/OrvixException.h"
@@ -29,6 +31,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Engine/WWW.h"
+#include "Scripts/Engine/WWWPostForm.h"
 #include "Scripts/Engine/YieldInstructions.h"
 
 namespace OrvixEngine
@@ -57,6 +61,12 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Time)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Random)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, PlayerPrefs)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWW)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWWPostForm)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWWCodec)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, iOS::NotificationServices)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, iOS::RemoteNotification)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Advertisements::OrvixAdsInternal)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, PlayerPrefsException)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gizmos)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationCurve)

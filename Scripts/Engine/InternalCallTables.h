@@ -11,10 +11,13 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/InternalCallBinding.h"
+#include "Scripts/Engine/NotificationServices.h"
+#include "Scripts/Engine/OrvixAdsInternal.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Engine/WWW.h"
 #include "Scripts/Engine/YieldInstructions.h"
 
 #define ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -380,6 +383,50 @@
     ROW(AudioSource_set_playOnAwake, Instance, "OrvixEngine.AudioSource", "set_playOnAwake", AudioBindings::SetPlayOnAwake, void, \
         AudioSource*, bool) \
     ROW(AudioSource_set_mute, Instance, "OrvixEngine.AudioSource", "set_mute", AudioBindings::SetMute, void, AudioSource*, bool)
+#define ORVIX_WWW_INTERNAL_CALLS(ROW) \
+    ROW(WWW_InitWWW, Instance, "OrvixEngine.WWW", "InitWWW", WWWBindings::InitWWW, void, WWW*, TarmicString*, Tarmic::Array<uint8_t>*, \
+        Tarmic::Array<TarmicString*>*) \
+    ROW(WWW_DestroyWWW, Instance, "OrvixEngine.WWW", "DestroyWWW", WWWBindings::DestroyWWW, void, WWW*, bool) \
+    ROW(WWW_get_isDone, Instance, "OrvixEngine.WWW", "get_isDone", WWWBindings::GetIsDone, bool, WWW*) \
+    ROW(WWW_get_error, Instance, "OrvixEngine.WWW", "get_error", WWWBindings::GetError, TarmicString*, WWW*) \
+    ROW(WWW_get_responseHeadersString, Instance, "OrvixEngine.WWW", "get_responseHeadersString", WWWBindings::GetResponseHeadersString, \
+        TarmicString*, WWW*) \
+    ROW(WWW_get_bytes, Instance, "OrvixEngine.WWW", "get_bytes", WWWBindings::GetBytes, Tarmic::Array<uint8_t>*, WWW*) \
+    ROW(WWW_GetTexture, Instance, "OrvixEngine.WWW", "GetTexture", WWWBindings::GetTexture, Object*, WWW*, bool)
+
+#define ORVIX_NOTIFICATIONSERVICES_INTERNAL_CALLS(ROW) \
+    ROW(NotificationServices_get_remoteNotificationCount, Static, "OrvixEngine.iOS.NotificationServices", "get_remoteNotificationCount", \
+        NotificationBindings::GetRemoteNotificationCount, int32_t) \
+    ROW(NotificationServices_GetRemoteNotification, Static, "OrvixEngine.iOS.NotificationServices", "GetRemoteNotification", \
+        NotificationBindings::GetRemoteNotification, iOS::RemoteNotification*, int32_t) \
+    ROW(NotificationServices_ClearRemoteNotifications, Static, "OrvixEngine.iOS.NotificationServices", "ClearRemoteNotifications", \
+        NotificationBindings::ClearRemoteNotifications, void) \
+    ROW(NotificationServices_RegisterForNotifications, Static, "OrvixEngine.iOS.NotificationServices", "RegisterForNotifications", \
+        NotificationBindings::RegisterForNotifications, void, int32_t, bool) \
+    ROW(NotificationServices_get_deviceToken, Static, "OrvixEngine.iOS.NotificationServices", "get_deviceToken", \
+        NotificationBindings::GetDeviceToken, Tarmic::Array<uint8_t>*) \
+    ROW(NotificationServices_get_registrationError, Static, "OrvixEngine.iOS.NotificationServices", "get_registrationError", \
+        NotificationBindings::GetRegistrationError, TarmicString*)
+
+#define ORVIX_REMOTENOTIFICATION_INTERNAL_CALLS(ROW) \
+    ROW(RemoteNotification_get_userInfo, Instance, "OrvixEngine.iOS.RemoteNotification", "get_userInfo", NotificationBindings::GetUserInfo, \
+        System::Collections::Hashtable*, iOS::RemoteNotification*) \
+    ROW(RemoteNotification_Destroy, Instance, "OrvixEngine.iOS.RemoteNotification", "Destroy", NotificationBindings::DestroyNotification, \
+        void, iOS::RemoteNotification*)
+
+#define ORVIX_ORVIXADSINTERNAL_INTERNAL_CALLS(ROW) \
+    ROW(OrvixAdsInternal_RegisterNative, Static, "OrvixEngine.Advertisements.OrvixAdsInternal", "RegisterNative", \
+        NotificationBindings::AdsRegisterNative, void) \
+    ROW(OrvixAdsInternal_Init, Static, "OrvixEngine.Advertisements.OrvixAdsInternal", "Init", NotificationBindings::AdsInit, void, \
+        TarmicString*, bool, bool, TarmicString*) \
+    ROW(OrvixAdsInternal_Show, Static, "OrvixEngine.Advertisements.OrvixAdsInternal", "Show", NotificationBindings::AdsShow, bool, \
+        TarmicString*, TarmicString*, TarmicString*) \
+    ROW(OrvixAdsInternal_CanShowAds, Static, "OrvixEngine.Advertisements.OrvixAdsInternal", "CanShowAds", NotificationBindings::AdsCanShowAds, \
+        bool, TarmicString*) \
+    ROW(OrvixAdsInternal_SetLogLevel, Static, "OrvixEngine.Advertisements.OrvixAdsInternal", "SetLogLevel", NotificationBindings::AdsSetLogLevel, \
+        void, int32_t) \
+    ROW(OrvixAdsInternal_SetCampaignDataURL, Static, "OrvixEngine.Advertisements.OrvixAdsInternal", "SetCampaignDataURL", \
+        NotificationBindings::AdsSetCampaignDataURL, void, TarmicString*)
 
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
@@ -411,7 +458,11 @@
     ORVIX_RESOURCES_INTERNAL_CALLS(ROW) \
     ORVIX_PHYSICS_INTERNAL_CALLS(ROW) \
     ORVIX_PHYSICS2D_INTERNAL_CALLS(ROW) \
-    ORVIX_AUDIO_INTERNAL_CALLS(ROW)
+    ORVIX_AUDIO_INTERNAL_CALLS(ROW) \
+    ORVIX_WWW_INTERNAL_CALLS(ROW) \
+    ORVIX_NOTIFICATIONSERVICES_INTERNAL_CALLS(ROW) \
+    ORVIX_REMOTENOTIFICATION_INTERNAL_CALLS(ROW) \
+    ORVIX_ORVIXADSINTERNAL_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

@@ -13,6 +13,7 @@
 #include "Platform/Host/HostObject.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
+#include "Runtime/Platform/iOS/RemoteNotifications.h"
 #include "tests/Classes/FakeEngine.h"
 
 namespace
@@ -325,6 +326,24 @@ namespace
         };
         EXPECT_EQ(received, expected);
         EXPECT_EQ(controller.SupportedInterfaceOrientations(), 30);
+    }
+
+    TEST_F(AppControllerTest, RemoteNotificationCallbacksFeedTheNotificationState)
+    {
+        OrvixAppController& controller = Start();
+        ClearRemoteNotifications();
+        controller.DidReceiveRemoteNotification(HostDictionary{ { "team", "blue" } });
+        ASSERT_EQ(GetRemoteNotificationCount(), 1);
+        RemoteNotification* record = GetRemoteNotification(0);
+        ASSERT_NE(record->userInfo, nullptr);
+        ASSERT_NE(record->userInfo->Find("team"), nullptr);
+        EXPECT_EQ(record->userInfo->Find("team")->text, "blue");
+        DestroyRemoteNotification(record);
+        ClearRemoteNotifications();
+        controller.DidRegisterForRemoteNotifications("tok");
+        EXPECT_EQ(GetDeviceTokenLength(), 3);
+        controller.DidFailToRegisterForRemoteNotifications("");
+        EXPECT_STREQ(GetRegistrationError(), "unknown error");
     }
 
     TEST(AppControllerFunctions, SystemVersionFlagsCompareNumerically)

@@ -17,6 +17,7 @@
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/EngineEntryPoints.h"
+#include "Classes/Orvix/WWWConnection.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Platform/iOS/PlatformEntries.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -42,6 +44,7 @@
 #include "Runtime/Core/Unload/UnloadUnusedAssets.h"
 #include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Network/WWWWait.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -57,6 +60,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
+#include "Scripts/Engine/WWW.h"
 #include "Runtime/Tarmic/Coroutine.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
@@ -706,6 +710,49 @@ namespace
                 "the second waiter's message");
             player.Frame();
             Check(Filtered(TakeTrace(), { "Target", "WaitOn" }) == std::vector<std::string>{ "Target ends", "WaitOn resumed" }, "the waiter resumed once");
+        }
+
+        // A yielded web request resumes the coroutine in the frame after it finished; the request's
+        // reports reach it through the main loop's queue between frames, as in the player.
+        {
+            InstallWWWConnection();
+            char path[] = "/tmp/orvix-yield-www-XXXXXX";
+            const int fd = mkstemp(path);
+            const ssize_t written = fd >= 0 ? write(fd, "rink", 4) : -1;
+            if (fd >= 0)
+                close(fd);
+            Check(written == 4, "the file to download was written");
+            OrvixEngine::WWW* www = OrvixEngine::WWW::New(Tarmic::StringNewUTF8((std::string("file://") + path).c_str()));
+            StartCoroutineByName(*waiter, "WaitOn", ToScriptingObject(www));
+            TakeTrace();
+            int doneBefore = -1;
+            for (int frame = 1; frame <= 200 && doneBefore < 0; ++frame)
+            {
+                GetMainRunLoop().RunOneTurn();
+                if (www->get_isDone())
+                    doneBefore = frame;
+                Fixtures::Trace().push_back("frame " + std::to_string(frame));
+                player.Frame();
+            }
+            const std::vector<std::string> timeline = Filtered(TakeTrace(), { "frame", "WaitOn" });
+            Check(doneBefore > 0 && FrameOf(timeline, "WaitOn resumed") == doneBefore, "the request's wait:\n" + Joined(timeline));
+            Check(www->get_error() == nullptr && www->get_bytes()->m_Length == 4, "the request read the file");
+
+            // Stopping one waiting coroutine takes its poll with it, not only StopAllCoroutines.
+            OrvixEngine::WWW* again = OrvixEngine::WWW::New(Tarmic::StringNewUTF8((std::string("file://") + path).c_str()));
+            StartCoroutineByName(*waiter, "WaitOn", ToScriptingObject(again));
+            Check(GetDelayedCallManager().HasDelayedCall(waiter->GetInstanceID(), &WWWWaitPoll, nullptr, nullptr), "the wait polls");
+            StopCoroutineByName(*waiter, "WaitOn");
+            Check(!GetDelayedCallManager().HasDelayedCall(waiter->GetInstanceID(), &WWWWaitPoll, nullptr, nullptr), "the stop cancelled the poll");
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                GetMainRunLoop().RunOneTurn();
+                player.Frame();
+            }
+            Check(Filtered(TakeTrace(), { "WaitOn" }).empty(), "the stopped coroutine never resumed");
+            again->Dispose();
+            www->Dispose();
+            std::remove(path);
         }
         player.Quit();
         EndChild();

@@ -7,7 +7,7 @@ namespace
     bool s_Registered = false;
 
     const InternalCallTypeCount kInternalCallTypeCounts[] = {
-        { "OrvixEngine.OrvixEngine.Advertisements.OrvixAdsInternal", 6 },
+        { "OrvixEngine.Advertisements.OrvixAdsInternal", 6 },
         { "OrvixEngine.AnimationCurve", 2 },
         { "OrvixEngine.Animator", 6 },
         { "OrvixEngine.Application", 12 },

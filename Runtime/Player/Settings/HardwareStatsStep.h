@@ -1,6 +1,5 @@
-// Start-up's hardware statistics step. The report itself (device description, form body, digest,
-// the POST) is not part of this build: a sender installed here stands in for it, and the step hands
-// it the settings the report carries only when the player settings allow a report.
+// Start-up's hardware statistics step: the shell installs the report as its sender, and the step
+// hands it the settings the report carries only when the player settings allow a report.
 #pragma once
 
 class BuildSettings;

@@ -28,6 +28,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Player/Settings/HardwareStatsReport.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
@@ -109,8 +110,7 @@ bool PlayerCleanup(bool force)
     RemoveStartupHooks();
     CleanupPersistentManager();
     DestroyAsyncReadManager();
-    // The web-request backend the hardware statistics report would use is not part of this build,
-    // so there is no backend singleton to release.
+    ReleaseHardwareStatsRequest();
     return true;
 }
 

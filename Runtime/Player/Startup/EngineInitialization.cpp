@@ -311,8 +311,7 @@ bool PlayerInitEngineGraphics()
         return false;
     }
 
-    // The report itself needs a network backend this build does not have: with no sender
-    // installed the step does nothing and logs nothing.
+    // Without a sender installed (or a service configured) the step sends nothing and logs nothing.
     if (!s_HardwareStatsSent)
     {
         s_HardwareStatsSent = true;

@@ -1,0 +1,403 @@
+// The transfer worker: one thread with a libcurl multi handle; events are handed to the run loop.
+#include "Platform/Host/HostURLTransfer.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Platform/Host/HostHTTPHead.h"
+#include "Platform/Host/HostRunLoop.h"
+
+namespace
+{
+    struct TransferState;
+}
+
+struct HostURLTransfer
+{
+    std::shared_ptr<TransferState> state;
+};
+
+namespace
+{
+    struct TransferState
+    {
+        HostURLTransferRequest request;
+        HostRunLoop* loop = nullptr;
+        // Read and written on the loop's thread only; null once cancelled.
+        HostURLTransferClient* client = nullptr;
+        std::atomic<bool> cancelled { false };
+
+        // Worker side.
+        CURL* easy = nullptr;
+        curl_slist* headerList = nullptr;
+        HostHTTPHeadReader head;
+        bool isHTTP = false;
+        bool responseSent = false;
+        int64_t lastSent = -1;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+
+        // Data the worker has read and the loop has not taken yet; one delivery task at a time.
+        std::mutex dataLock;
+        std::vector<uint8_t> pendingData;
+        bool dataTaskQueued = false;
+        std::string finalURL;
+        std::weak_ptr<TransferState> self;
+    };
+
+    // Runs on the loop's thread: the event reaches the client unless the transfer was cancelled.
+    template<class Event>
+    void Deliver(const std::shared_ptr<TransferState>& state, Event event)
+    {
+        state->loop->Post([state, event]() {
+            if (state->client != nullptr)
+                event(*state->client);
+        });
+    }
+
+    bool IsSafeHeader(const std::pair<std::string, std::string>& header)
+    {
+        if (header.first.empty() || header.first.find(':') != std::string::npos)
+            return false;
+        for (const std::string* part : { &header.first, &header.second })
+        {
+            if (part->find_first_of("\r\n") != std::string::npos || std::memchr(part->data(), 0, part->size()) != nullptr)
+                return false;
+        }
+        return true;
+    }
+
+    void SendResponseOnce(const std::shared_ptr<TransferState>& state)
+    {
+        if (state->responseSent)
+            return;
+        state->responseSent = true;
+        HostHTTPResponseHead head = state->isHTTP ? state->head.GetHead() : HostHTTPResponseHead();
+        const bool isHTTP = state->isHTTP && head.statusCode != 0;
+        Deliver(state, [head, isHTTP](HostURLTransferClient& client) { client.OnTransferResponse(head, isHTTP); });
+    }
+
+    size_t OnHeader(char* data, size_t size, size_t count, void* userData)
+    {
+        TransferState& state = *static_cast<TransferState*>(userData);
+        state.head.FeedLine(data, size * count);
+        return size * count;
+    }
+
+    size_t OnBody(char* data, size_t size, size_t count, void* userData);
+
+    int OnProgress(void* userData, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
+
+    class Worker
+    {
+    public:
+        static Worker& Get()
+        {
+            static Worker s_Worker;
+            return s_Worker;
+        }
+
+        void Add(std::shared_ptr<TransferState> state)
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_Lock);
+                m_Added.push_back(std::move(state));
+                StartThreadLocked();
+            }
+            curl_multi_wakeup(m_Multi);
+        }
+
+        void Wake()
+        {
+            curl_multi_wakeup(m_Multi);
+        }
+
+    private:
+        Worker()
+        {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            m_Multi = curl_multi_init();
+        }
+
+        ~Worker()
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_Lock);
+                m_Stopping = true;
+            }
+            curl_multi_wakeup(m_Multi);
+            if (m_Thread.joinable())
+                m_Thread.join();
+            for (auto& state : m_Running)
+                Close(*state);
+            curl_multi_cleanup(m_Multi);
+        }
+
+        void StartThreadLocked()
+        {
+            if (!m_Thread.joinable())
+                m_Thread = std::thread([this]() { Run(); });
+        }
+
+        void Close(TransferState& state)
+        {
+            if (state.easy != nullptr)
+            {
+                curl_multi_remove_handle(m_Multi, state.easy);
+                curl_easy_cleanup(state.easy);
+                state.easy = nullptr;
+            }
+            curl_slist_free_all(state.headerList);
+            state.headerList = nullptr;
+        }
+
+        void Fail(const std::shared_ptr<TransferState>& state, const std::string& message)
+        {
+            Deliver(state, [message](HostURLTransferClient& client) {
+                client.OnTransferFailure(message);
+                client.OnTransferFinished();
+            });
+        }
+
+        void Open(const std::shared_ptr<TransferState>& state)
+        {
+            const HostURLTransferRequest& request = state->request;
+            state->finalURL = request.url;
+            CURL* easy = curl_easy_init();
+            if (easy == nullptr)
+            {
+                Fail(state, "The transfer could not be created.");
+                return;
+            }
+            state->easy = easy;
+            curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file,ftp");
+            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.idleTimeoutSeconds);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, request.idleTimeoutSeconds);
+            curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorBuffer);
+            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+            curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
+            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, state.get());
+            curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
+            if (!request.user.empty() && !request.password.empty())
+            {
+                curl_easy_setopt(easy, CURLOPT_USERNAME, request.user.c_str());
+                curl_easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
+                // Nothing is sent before the server asks; an answer it refuses is not repeated.
+                curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+            }
+            for (const auto& header : request.headers)
+            {
+                if (!IsSafeHeader(header))
+                    continue;
+                const std::string line = header.first + ": " + header.second;
+                state->headerList = curl_slist_append(state->headerList, line.c_str());
+            }
+            if (request.method == "POST")
+            {
+                // The body goes out at once, without waiting for a 100 Continue.
+                state->headerList = curl_slist_append(state->headerList, "Expect:");
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
+            }
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
+            const char* url = request.url.c_str();
+            state->isHTTP = strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
+            if (curl_multi_add_handle(m_Multi, easy) != CURLM_OK)
+            {
+                Close(*state);
+                Fail(state, "The transfer could not be started.");
+                return;
+            }
+            m_Running.push_back(state);
+        }
+
+        void Finish(const std::shared_ptr<TransferState>& state, CURLcode result)
+        {
+            char* effective = nullptr;
+            if (curl_easy_getinfo(state->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
+            {
+                std::lock_guard<std::mutex> lock(state->dataLock);
+                state->finalURL = effective;
+            }
+            if (result == CURLE_OK)
+            {
+                SendResponseOnce(state);
+                Deliver(state, [](HostURLTransferClient& client) { client.OnTransferFinished(); });
+            }
+            else if (!state->cancelled.load())
+            {
+                std::string message = curl_easy_strerror(result);
+                if (state->errorBuffer[0] != '\0')
+                    message = state->errorBuffer;
+                Fail(state, message);
+            }
+            Close(*state);
+        }
+
+        void Run()
+        {
+            for (;;)
+            {
+                std::deque<std::shared_ptr<TransferState>> added;
+                {
+                    std::lock_guard<std::mutex> lock(m_Lock);
+                    if (m_Stopping)
+                        return;
+                    added.swap(m_Added);
+                }
+                for (auto& state : added)
+                {
+                    if (!state->cancelled.load())
+                        Open(state);
+                }
+                // Cancelled transfers leave at once rather than at their next byte.
+                for (size_t i = 0; i < m_Running.size();)
+                {
+                    if (m_Running[i]->cancelled.load())
+                    {
+                        Close(*m_Running[i]);
+                        m_Running.erase(m_Running.begin() + long(i));
+                    }
+                    else
+                        ++i;
+                }
+                int running = 0;
+                curl_multi_perform(m_Multi, &running);
+                int queued = 0;
+                while (CURLMsg* message = curl_multi_info_read(m_Multi, &queued))
+                {
+                    if (message->msg != CURLMSG_DONE)
+                        continue;
+                    for (size_t i = 0; i < m_Running.size(); ++i)
+                    {
+                        if (m_Running[i]->easy == message->easy_handle)
+                        {
+                            std::shared_ptr<TransferState> state = m_Running[i];
+                            m_Running.erase(m_Running.begin() + long(i));
+                            Finish(state, message->data.result);
+                            break;
+                        }
+                    }
+                }
+                curl_multi_poll(m_Multi, nullptr, 0, 1000, nullptr);
+            }
+        }
+
+        CURLM* m_Multi = nullptr;
+        std::mutex m_Lock;
+        std::deque<std::shared_ptr<TransferState>> m_Added;
+        std::vector<std::shared_ptr<TransferState>> m_Running;
+        bool m_Stopping = false;
+        std::thread m_Thread;
+    };
+
+    std::shared_ptr<TransferState> SharedFrom(TransferState* state);
+
+    // The worker's running list holds the states while libcurl calls back with raw pointers.
+    size_t OnBody(char* data, size_t size, size_t count, void* userData)
+    {
+        TransferState& state = *static_cast<TransferState*>(userData);
+        if (state.cancelled.load())
+            return 0;
+        std::shared_ptr<TransferState> shared = SharedFrom(&state);
+        SendResponseOnce(shared);
+        const size_t bytes = size * count;
+        bool post = false;
+        {
+            std::lock_guard<std::mutex> lock(state.dataLock);
+            state.pendingData.insert(state.pendingData.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + bytes);
+            if (!state.dataTaskQueued)
+            {
+                state.dataTaskQueued = true;
+                post = true;
+            }
+        }
+        if (post)
+        {
+            // The task takes whatever has arrived by the time it runs, so a fast download costs one
+            // task per turn of the loop rather than one per chunk.
+            state.loop->Post([shared]() {
+                std::vector<uint8_t> bytes;
+                {
+                    std::lock_guard<std::mutex> lock(shared->dataLock);
+                    bytes.swap(shared->pendingData);
+                    shared->dataTaskQueued = false;
+                }
+                if (shared->client != nullptr && !bytes.empty())
+                    shared->client->OnTransferData(bytes.data(), bytes.size());
+            });
+        }
+        return bytes;
+    }
+
+    int OnProgress(void* userData, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
+    {
+        TransferState& state = *static_cast<TransferState*>(userData);
+        if (state.cancelled.load())
+            return 1;
+        if (ultotal > 0 && ulnow != state.lastSent)
+        {
+            state.lastSent = ulnow;
+            const int64_t sent = ulnow;
+            const int64_t total = ultotal;
+            Deliver(SharedFrom(&state), [sent, total](HostURLTransferClient& client) { client.OnTransferSendProgress(sent, total); });
+        }
+        return 0;
+    }
+
+    std::shared_ptr<TransferState> SharedFrom(TransferState* state)
+    {
+        return state->self.lock();
+    }
+}
+
+HostURLTransfer* HostStartURLTransfer(const HostURLTransferRequest& request, HostURLTransferClient& client, HostRunLoop& deliverTo)
+{
+    auto state = std::make_shared<TransferState>();
+    state->request = request;
+    state->loop = &deliverTo;
+    state->client = &client;
+    state->finalURL = request.url;
+    state->self = state;
+    HostURLTransfer* transfer = new HostURLTransfer { state };
+    Worker::Get().Add(state);
+    return transfer;
+}
+
+void HostCancelURLTransfer(HostURLTransfer* transfer)
+{
+    if (transfer == nullptr)
+        return;
+    transfer->state->client = nullptr;
+    transfer->state->cancelled.store(true);
+    Worker::Get().Wake();
+    delete transfer;
+}
+
+std::string HostGetURLTransferURL(const HostURLTransfer* transfer)
+{
+    if (transfer == nullptr)
+        return std::string();
+    std::lock_guard<std::mutex> lock(transfer->state->dataLock);
+    return transfer->state->finalURL;
+}

@@ -1,0 +1,395 @@
+// Engine web requests over the shell's connection against a server on the loopback address: the
+// version header, progress, POST bodies, error statuses, credentials, abort and destruction while
+// the transfer runs, file URLs, and the buffer bound a server's Content-Length cannot lift.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "Classes/Orvix/WWWConnection.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Runtime/Network/iPhoneWWW.h"
+#include "tests/Classes/Orvix/LoopbackHTTPServer.h"
+#include "tests/Support/LogCapture.h"
+
+namespace
+{
+    std::string Response(const std::string& status, const std::string& headers, const std::string& body)
+    {
+        return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    // Runs the main loop until the predicate holds; false after five seconds.
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            GetMainRunLoop().RunOneTurn();
+        }
+        return true;
+    }
+
+    struct Request
+    {
+        iPhoneWWW* www;
+        explicit Request(const std::string& url, const WWWHeaderMap& headers = WWWHeaderMap(), const std::string* body = nullptr)
+            : www(iPhoneWWW::Create(url.c_str(), body != nullptr ? body->data() : nullptr, body != nullptr ? int32_t(body->size()) : -1, headers))
+        {
+        }
+        ~Request()
+        {
+            if (www != nullptr)
+                www->Release();
+        }
+        std::string Body() const { return std::string(reinterpret_cast<const char*>(www->GetData()), www->GetSize()); }
+        bool Finish() const { return PumpUntil([this]() { return www->IsDone(); }); }
+    };
+
+    class WWWConnectionTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { InstallWWWConnection(); }
+        void TearDown() override
+        {
+            // Reports still queued for finished requests are dropped here, not in the next test.
+            GetMainRunLoop().RunQueuedTasks();
+            SetWWWConnectionFunctions(nullptr);
+        }
+    };
+
+    TEST_F(WWWConnectionTest, GetCarriesTheVersionHeaderAndDeliversBodyAndHeaderText)
+    {
+        LoopbackHTTPServer server([](const std::string&, const LoopbackHTTPServer::Writer& write) {
+            write(Response("200 Whatever", "Content-Type: text/plain\r\nX-Two:  spaced  \r\n", "hello"));
+        });
+        WWWHeaderMap headers;
+        headers["X-Orvix-Version"] = "caller";
+        headers["X-Game"] = "hockey";
+        Request request(server.URL("/a?b=1"), headers);
+        ASSERT_TRUE(request.Finish());
+        EXPECT_EQ(request.www->GetError(), nullptr);
+        EXPECT_EQ(request.Body(), "hello");
+        const std::string sent = server.Requests().at(0);
+        EXPECT_EQ(sent.compare(0, 14, "GET /a?b=1 HTT"), 0);
+        EXPECT_EQ(CountRequestHeader(sent, "X-Orvix-Version"), 1);
+        EXPECT_EQ(RequestHeader(sent, "X-Orvix-Version"), "7.2.3p3");
+        EXPECT_EQ(RequestHeader(sent, "X-Game"), "hockey");
+        // The reason phrase is the host's own, whatever the server wrote.
+        const std::string text = request.www->GetResponseHeaders();
+        EXPECT_EQ(text.compare(0, 24, "Status: HTTP/1.1 200 OK\n"), 0) << text;
+        EXPECT_NE(text.find("\nContent-Type: text/plain\n"), std::string::npos);
+        EXPECT_NE(text.find("\nX-Two: spaced\n"), std::string::npos);
+        EXPECT_EQ(request.www->GetProgress(), 1.0f);
+        EXPECT_EQ(request.www->GetUploadProgress(), 1.0f);
+        EXPECT_EQ(request.www->GetUrl(), server.URL("/a?b=1"));
+    }
+
+    TEST_F(WWWConnectionTest, ProgressFollowsContentLengthAndStaysZeroWithoutOne)
+    {
+        struct Case
+        {
+            bool withLength;
+            float partialProgress;
+        };
+        for (const Case& c : { Case { true, 0.25f }, Case { false, 0.0f } })
+        {
+            SCOPED_TRACE(c.withLength);
+            LoopbackHTTPServer* serverPointer = nullptr;
+            LoopbackHTTPServer server([&](const std::string&, const LoopbackHTTPServer::Writer& write) {
+                write(std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n") + (c.withLength ? "Content-Length: 1000\r\n" : "") + "\r\n");
+                write(std::string(250, 'a'));
+                serverPointer->WaitForGate();
+                write(std::string(750, 'b'));
+            });
+            serverPointer = &server;
+            Request request(server.URL("/progress"));
+            EXPECT_EQ(request.www->GetProgress(), 0.0f);
+            ASSERT_TRUE(PumpUntil([&]() { return request.www->GetSize() == 250; }));
+            EXPECT_FLOAT_EQ(request.www->GetProgress(), c.partialProgress);
+            EXPECT_FALSE(request.www->IsDone());
+            EXPECT_EQ(request.www->GetExpectedLength(), c.withLength ? 1000 : 0);
+            server.OpenGate();
+            ASSERT_TRUE(request.Finish());
+            EXPECT_EQ(request.www->GetSize(), 1000u);
+            EXPECT_EQ(request.www->GetProgress(), 1.0f);
+        }
+    }
+
+    TEST_F(WWWConnectionTest, PostSendsBodyWithLengthAndReportsUploadProgress)
+    {
+        LoopbackHTTPServer server([](const std::string&, const LoopbackHTTPServer::Writer& write) { write(Response("200 OK", "", "ok")); });
+        const std::string body(200000, 'p');
+        Request request(server.URL("/post"), WWWHeaderMap(), &body);
+        // Nothing is sent on the caller's thread: before the loop runs there is no response.
+        EXPECT_LT(request.www->GetUploadProgress(), 1.0f);
+        ASSERT_TRUE(request.Finish());
+        const std::string sent = server.Requests().at(0);
+        EXPECT_EQ(sent.compare(0, 10, "POST /post"), 0);
+        EXPECT_EQ(RequestHeader(sent, "Content-Length"), "200000");
+        EXPECT_EQ(CountRequestHeader(sent, "Content-Length"), 1);
+        EXPECT_EQ(RequestBody(sent), body);
+        EXPECT_EQ(request.www->GetUploadProgress(), 1.0f);
+        EXPECT_EQ(request.Body(), "ok");
+    }
+
+    TEST_F(WWWConnectionTest, EmptyPostBodyGoesOutAsGet)
+    {
+        LoopbackHTTPServer server([](const std::string&, const LoopbackHTTPServer::Writer& write) { write(Response("200 OK", "", "")); });
+        const std::string empty;
+        Request request(server.URL("/empty"), WWWHeaderMap(), &empty);
+        ASSERT_TRUE(request.Finish());
+        EXPECT_EQ(server.Requests().at(0).compare(0, 10, "GET /empty"), 0);
+    }
+
+    TEST_F(WWWConnectionTest, StatusOutsideSuccessIsAnErrorWithTheBodyKept)
+    {
+        struct Case
+        {
+            const char* status;
+            const char* error;
+        };
+        const Case cases[] = {
+            { "404 Nope", "404: Not Found" },
+            { "500 Broken", "500: Internal Server Error" },
+            { "204 No Content", nullptr },
+            { "299 Odd", nullptr },
+            { "799 Made Up", "799: Unknown Status" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.status);
+            const std::string status = c.status;
+            const std::string body = status[0] == '2' && status[1] == '0' && status[2] == '4' ? "" : "page";
+            LoopbackHTTPServer server([&](const std::string&, const LoopbackHTTPServer::Writer& write) { write(Response(status, "", body)); });
+            Request request(server.URL("/status"));
+            ASSERT_TRUE(request.Finish());
+            if (c.error == nullptr)
+                EXPECT_EQ(request.www->GetError(), nullptr);
+            else
+            {
+                ASSERT_NE(request.www->GetError(), nullptr);
+                EXPECT_STREQ(request.www->GetError(), c.error);
+            }
+            // An error status is done at the response; the page's bytes keep arriving after it.
+            EXPECT_TRUE(PumpUntil([&]() { return request.Body() == body; }));
+        }
+    }
+
+    TEST_F(WWWConnectionTest, ErrorStatusIsDoneAsSoonAsTheResponseArrives)
+    {
+        LoopbackHTTPServer* serverPointer = nullptr;
+        LoopbackHTTPServer server([&](const std::string&, const LoopbackHTTPServer::Writer& write) {
+            write("HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\nConnection: close\r\n\r\nfirst");
+            serverPointer->WaitForGate();
+        });
+        serverPointer = &server;
+        Request request(server.URL("/missing"));
+        ASSERT_TRUE(request.Finish());
+        EXPECT_STREQ(request.www->GetError(), "404: Not Found");
+        server.OpenGate();
+    }
+
+    TEST_F(WWWConnectionTest, CredentialsAreOfferedOnceAndOnlyWhenAsked)
+    {
+        struct Case
+        {
+            const char* userInfo;
+            const char* error;
+            int attemptsWithCredentials;
+        };
+        const Case cases[] = {
+            { "coach:secret@", nullptr, 1 },
+            { "coach:wrong@", "401: Unauthorized", 1 },
+            { "coach:@", "401: Unauthorized", 0 },
+            { "", "401: Unauthorized", 0 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.userInfo);
+            LoopbackHTTPServer server([](const std::string& request, const LoopbackHTTPServer::Writer& write) {
+                // "coach:secret" in base64.
+                if (RequestHeader(request, "Authorization") == "Basic Y29hY2g6c2VjcmV0")
+                    write(Response("200 OK", "", "in"));
+                else
+                    write(Response("401 Unauthorized", "WWW-Authenticate: Basic realm=\"rink\"\r\n", "out"));
+            });
+            const std::string url = "http://" + std::string(c.userInfo) + "127.0.0.1:" + std::to_string(server.Port()) + "/locked?q=1";
+            LogCapture log;
+            Request request(url);
+            // A user name in a plain http URL is warned about, and the log never carries the password.
+            EXPECT_EQ(log.Contains("plain http"), c.userInfo[0] != '\0');
+            EXPECT_FALSE(log.Contains("secret"));
+            ASSERT_TRUE(request.Finish());
+            if (c.error == nullptr)
+                EXPECT_EQ(request.www->GetError(), nullptr);
+            else
+                EXPECT_STREQ(request.www->GetError(), c.error);
+            int withCredentials = 0;
+            for (const std::string& sent : server.Requests())
+            {
+                withCredentials += CountRequestHeader(sent, "Authorization");
+                // The query survives the removal of the user information.
+                EXPECT_EQ(sent.compare(0, 16, "GET /locked?q=1 "), 0);
+            }
+            EXPECT_EQ(withCredentials, c.attemptsWithCredentials);
+            EXPECT_EQ(request.www->GetUrl().find("coach"), std::string::npos);
+        }
+    }
+
+    TEST_F(WWWConnectionTest, AbortEndsTheTransferAtOnce)
+    {
+        LoopbackHTTPServer* serverPointer = nullptr;
+        LoopbackHTTPServer server([&](const std::string&, const LoopbackHTTPServer::Writer& write) {
+            write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nabc");
+            serverPointer->WaitForGate();
+        });
+        serverPointer = &server;
+        Request request(server.URL("/slow"));
+        ASSERT_TRUE(PumpUntil([&]() { return request.www->GetSize() == 3; }));
+        request.www->Cancel();
+        EXPECT_TRUE(request.www->IsDone());
+        EXPECT_EQ(request.Body(), "abc");
+        server.OpenGate();
+        // Nothing queued before the abort changes the request afterwards.
+        GetMainRunLoop().RunQueuedTasks();
+        EXPECT_EQ(request.www->GetError(), nullptr);
+        EXPECT_EQ(request.Body(), "abc");
+    }
+
+    TEST_F(WWWConnectionTest, RequestDestroyedMidTransferDropsLateReports)
+    {
+        LoopbackHTTPServer* serverPointer = nullptr;
+        LoopbackHTTPServer server([&](const std::string& request, const LoopbackHTTPServer::Writer& write) {
+            if (request.compare(0, 10, "GET /after") == 0)
+            {
+                write(Response("200 OK", "", "next"));
+                return;
+            }
+            write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n");
+            write(std::string(1000, 'x'));
+            serverPointer->WaitForGate();
+            write(std::string(99000, 'y'));
+        });
+        serverPointer = &server;
+        {
+            Request doomed(server.URL("/doomed"));
+            ASSERT_TRUE(PumpUntil([&]() { return doomed.www->GetSize() >= 1000; }));
+        }
+        server.OpenGate();
+        GetMainRunLoop().RunQueuedTasks();
+        Request after(server.URL("/after"));
+        ASSERT_TRUE(after.Finish());
+        EXPECT_EQ(after.Body(), "next");
+    }
+
+    TEST_F(WWWConnectionTest, ContentLengthDoesNotDecideTheFirstAllocation)
+    {
+        struct Case
+        {
+            const char* length;
+            size_t maxCapacity;
+        };
+        const Case cases[] = {
+            { "4294967295", OrvixWWWConnectionDelegate::kMaxPreallocation },
+            { "4294967296", 1024 + 16 },
+            { "99999999999999999999", 1024 + 16 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.length);
+            const std::string length = c.length;
+            LoopbackHTTPServer server([&](const std::string&, const LoopbackHTTPServer::Writer& write) {
+                write("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\nConnection: close\r\n\r\n0123456789");
+            });
+            // A pointer no request owns: the delegate's reports find no request and are dropped.
+            int notARequest = 0;
+            OrvixWWWConnectionDelegate* connection =
+                static_cast<OrvixWWWConnectionDelegate*>(WWWConnectionStartGet(&notARequest, WWWHeaderMap(), server.URL("/big").c_str()));
+            ASSERT_TRUE(PumpUntil([&]() { return connection->GetLength() == 10; }));
+            EXPECT_LE(connection->GetCapacity(), c.maxCapacity);
+            WWWConnectionDestroy(connection);
+        }
+    }
+
+    TEST_F(WWWConnectionTest, FileURLIsAPlainDownloadWithoutHeaders)
+    {
+        char path[] = "/tmp/orvix-www-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        const std::string content = "rink layout";
+        ASSERT_EQ(write(fd, content.data(), content.size()), ssize_t(content.size()));
+        close(fd);
+        Request request(std::string("file://") + path);
+        ASSERT_TRUE(request.Finish());
+        std::remove(path);
+        EXPECT_EQ(request.www->GetError(), nullptr);
+        EXPECT_EQ(request.Body(), content);
+        EXPECT_EQ(request.www->GetResponseHeaders(), "");
+        EXPECT_EQ(request.www->GetExpectedLength(), 0);
+    }
+
+    TEST_F(WWWConnectionTest, TransportFailuresGiveAnErrorText)
+    {
+        const char* urls[] = { "gopher://127.0.0.1/", "http://127.0.0.1:1/", "file:///no/such/file/here" };
+        for (const char* url : urls)
+        {
+            SCOPED_TRACE(url);
+            Request request(url);
+            ASSERT_TRUE(request.Finish());
+            ASSERT_NE(request.www->GetError(), nullptr);
+            EXPECT_STRNE(request.www->GetError(), "");
+        }
+    }
+
+    TEST_F(WWWConnectionTest, RedirectsAreFollowedAndTheFinalURLReported)
+    {
+        LoopbackHTTPServer* serverPointer = nullptr;
+        LoopbackHTTPServer server([&](const std::string& request, const LoopbackHTTPServer::Writer& write) {
+            if (request.compare(0, 9, "GET /old ") == 0)
+                write(Response("302 Found", "Location: " + serverPointer->URL("/new") + "\r\n", ""));
+            else
+                write(Response("200 OK", "X-Final: yes\r\n", "moved"));
+        });
+        serverPointer = &server;
+        Request request(server.URL("/old"));
+        ASSERT_TRUE(request.Finish());
+        EXPECT_EQ(request.Body(), "moved");
+        EXPECT_EQ(request.www->GetUrl(), server.URL("/new"));
+        const std::string text = request.www->GetResponseHeaders();
+        EXPECT_NE(text.find("X-Final: yes"), std::string::npos);
+        EXPECT_EQ(text.find("Location"), std::string::npos);
+    }
+
+    TEST(WWWConnectionURLTest, UserInformationIsTakenOutAndEverythingElseKept)
+    {
+        struct Case
+        {
+            const char* url;
+            const char* stripped;
+            const char* user;
+            const char* password;
+        };
+        const Case cases[] = {
+            { "http://a:b@host:81/p?q=1#f", "http://host:81/p?q=1#f", "a", "b" },
+            { "https://a@host/p", "https://host/p", "a", "" },
+            { "http://a:b@c@host/", "http://host/", "a", "b@c" },
+            { "http://host/p?mail=x@y", "http://host/p?mail=x@y", "", "" },
+            { "http://host", "http://host", "", "" },
+            { "no scheme@all", "no scheme@all", "", "" },
+        };
+        for (const Case& c : cases)
+        {
+            std::string user;
+            std::string password;
+            EXPECT_EQ(OrvixWWWConnectionDelegate::StripUserInfo(c.url, user, password), c.stripped) << c.url;
+            EXPECT_EQ(user, c.user) << c.url;
+            EXPECT_EQ(password, c.password) << c.url;
+        }
+    }
+}

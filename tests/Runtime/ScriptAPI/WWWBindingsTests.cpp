@@ -1,0 +1,341 @@
+// The script WWW over a recording connection: the header pairs and body it sends, the form body,
+// disposal, the bytes while and after downloading, the parsed headers and the text encoding they
+// choose; and the post form and codec on their own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Network/iPhoneWWW.h"
+#include "Scripts/Engine/OrvixException.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/WWW.h"
+#include "Scripts/Engine/WWWPostForm.h"
+#include "tests/Support/LogCapture.h"
+
+namespace
+{
+    using ScriptWWW = OrvixEngine::WWW;
+    using OrvixEngine::WWWCodec;
+    using OrvixEngine::WWWPostForm;
+
+    struct Sent
+    {
+        std::string method;
+        WWWHeaderMap headers;
+        std::string body;
+        std::vector<uint8_t> received;
+        int aborts = 0;
+    };
+    std::vector<Sent*> s_Sent;
+
+    void* Start(const char* method, const WWWHeaderMap& headers, std::string body)
+    {
+        s_Sent.push_back(new Sent { method, headers, std::move(body), {}, 0 });
+        return s_Sent.back();
+    }
+
+    const WWWConnectionFunctions kRecording = {
+        [](void*, const WWWHeaderMap& headers, const char*) { return Start("GET", headers, ""); },
+        [](void*, const WWWHeaderMap& headers, const char*, const void* body, int32_t length) {
+            return Start("POST", headers, std::string(static_cast<const char*>(body), size_t(length)));
+        },
+        [](void* connection) {
+            for (Sent*& sent : s_Sent)
+            {
+                if (sent == connection)
+                    sent = nullptr;
+            }
+            delete static_cast<Sent*>(connection);
+        },
+        [](void* connection) {
+            Sent* sent = static_cast<Sent*>(connection);
+            return sent->received.empty() ? static_cast<const uint8_t*>(nullptr) : sent->received.data();
+        },
+        [](void* connection) { return static_cast<Sent*>(connection)->received.size(); },
+        [](void*) { return std::string("http://h/"); },
+        [](void* connection) { ++static_cast<Sent*>(connection)->aborts; },
+    };
+
+    TarmicString* S(const char* text)
+    {
+        return Tarmic::StringNewUTF8(text);
+    }
+
+    std::string Text(TarmicString* string)
+    {
+        return Tarmic::StringToUTF8(string);
+    }
+
+    std::string Bytes(Tarmic::Array<uint8_t>* bytes)
+    {
+        return bytes == nullptr ? "<null>" : std::string(reinterpret_cast<const char*>(bytes->Data()), bytes->m_Length);
+    }
+
+    Tarmic::Array<uint8_t>* ByteArray(const std::string& text)
+    {
+        Tarmic::Array<uint8_t>* bytes = Tarmic::Array<uint8_t>::New(uint32_t(text.size()));
+        std::memcpy(bytes->Data(), text.data(), text.size());
+        return bytes;
+    }
+
+    template<class F>
+    std::string Raised(F&& call)
+    {
+        TarmicObject* raised = Tarmic::CatchAtBoundary(call);
+        return raised == nullptr ? "<none>" : Text(Tarmic::ExceptionGetMessage(raised));
+    }
+
+    class WWWBindingsTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            s_Sent.clear();
+            SetWWWConnectionFunctions(&kRecording);
+        }
+        void TearDown() override
+        {
+            for (ScriptWWW* www : made)
+                www->Dispose();
+            SetWWWConnectionFunctions(nullptr);
+        }
+
+        ScriptWWW* Keep(ScriptWWW* www)
+        {
+            made.push_back(www);
+            return www;
+        }
+
+        // The server's side of the last request: a response, then bytes, then the end.
+        static void Respond(ScriptWWW* www, const char* headerText, const std::string& body, bool finish)
+        {
+            void* request = www->m_Ptr;
+            Sent* sent = s_Sent.back();
+            WWWReportResponse(request, 200, int32_t(body.size()), headerText);
+            sent->received.assign(body.begin(), body.end());
+            WWWReportDataReceived(request, int32_t(body.size()), int32_t(body.size()));
+            if (finish)
+                WWWReportFinished(request);
+        }
+
+        std::vector<ScriptWWW*> made;
+    };
+}
+
+TEST_F(WWWBindingsTest, HeaderPairsAndBodyChooseWhatIsSent)
+{
+    Tarmic::Array<TarmicString*>* pairs = Tarmic::Array<TarmicString*>::New(5);
+    const char* texts[] = { "A", "1", "A", "2", "Lonely" };
+    for (uint32_t i = 0; i < 5; ++i)
+        pairs->Data()[i] = S(texts[i]);
+    ScriptWWW* www = Keep(static_cast<ScriptWWW*>(Tarmic::ObjectNew(ScriptWWW::Class())));
+    www->InitWWW(S("http://h/"), ByteArray(""), pairs);
+    const Sent& sent = *s_Sent.back();
+    // An empty body goes out as a GET; the later pair wins; the unpaired name is dropped.
+    EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(sent.headers.at("A"), "2");
+    EXPECT_EQ(sent.headers.count("Lonely"), 0u);
+    EXPECT_EQ(sent.headers.at("X-Orvix-Version"), "7.2.3p3");
+
+    ScriptWWW::HeaderDictionary* headers = ScriptWWW::HeaderDictionary::New();
+    headers->Add(S("X-Team"), S("blue"));
+    ScriptWWW* post = Keep(ScriptWWW::New(S("http://h/"), ByteArray("raw"), headers));
+    EXPECT_EQ(s_Sent.back()->method, "POST");
+    EXPECT_EQ(s_Sent.back()->body, "raw");
+    EXPECT_EQ(s_Sent.back()->headers.at("X-Team"), "blue");
+    (void)post;
+}
+
+TEST_F(WWWBindingsTest, FormPostArrivesEncodedWithItsContentType)
+{
+    WWWPostForm* form = WWWPostForm::New();
+    form->AddText(S("player name"), S("Jo Ann"));
+    form->AddText(S("score"), S("10&up=?\n"));
+    Keep(ScriptWWW::New(S("http://h/submit"), form));
+    const Sent& sent = *s_Sent.back();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.body, "player+name=Jo+Ann&score=10%26up%3d%3f%0a");
+    EXPECT_EQ(sent.headers.at("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(Raised([]() { ScriptWWW::New(S("http://h/"), static_cast<WWWPostForm*>(nullptr)); }), "Object reference not set to an instance of an object.");
+}
+
+TEST_F(WWWBindingsTest, DisposedRequestRaisesAndDisposeTwiceIsHarmless)
+{
+    ScriptWWW* www = ScriptWWW::New(S("http://h/"));
+    www->Dispose();
+    EXPECT_EQ(s_Sent.back(), nullptr) << "the connection went with the request";
+    www->Dispose();
+    www->Finalize();
+    const char* disposed = "WWW class has already been disposed.";
+    EXPECT_EQ(Raised([&]() { www->get_isDone(); }), disposed);
+    EXPECT_EQ(Raised([&]() { www->get_error(); }), disposed);
+    EXPECT_EQ(Raised([&]() { www->get_bytes(); }), disposed);
+    EXPECT_EQ(Raised([&]() { www->get_responseHeadersString(); }), disposed);
+    EXPECT_EQ(Raised([&]() { www->get_BodyTexture(); }), disposed);
+}
+
+TEST_F(WWWBindingsTest, DisposeCancelsARunningTransferAndFinalizeDoesNot)
+{
+    struct Case
+    {
+        bool dispose;
+        int aborts;
+    };
+    for (const Case& c : { Case { true, 1 }, Case { false, 0 } })
+    {
+        ScriptWWW* www = ScriptWWW::New(S("http://h/"));
+        const Sent* sent = s_Sent.back();
+        // A second reference keeps the connection alive to be looked at.
+        iPhoneWWW* request = static_cast<iPhoneWWW*>(www->m_Ptr);
+        request->Retain();
+        if (c.dispose)
+            www->Dispose();
+        else
+            www->Finalize();
+        EXPECT_EQ(sent->aborts, c.aborts);
+        EXPECT_EQ(www->m_Ptr, nullptr);
+        request->Release();
+    }
+}
+
+TEST_F(WWWBindingsTest, BytesAreEmptyWhileDownloadingAndWhatArrivedOnceDoneOrFailed)
+{
+    ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/")));
+    Respond(www, "Status: HTTP/1.1 200 OK\n", "partial", false);
+    EXPECT_EQ(Bytes(www->get_bytes()), "");
+    EXPECT_FALSE(www->get_isDone());
+    WWWReportFinished(www->m_Ptr);
+    EXPECT_EQ(Bytes(www->get_bytes()), "partial");
+
+    ScriptWWW* failed = Keep(ScriptWWW::New(S("http://h/")));
+    WWWReportStatusError(failed->m_Ptr, 404, "Not Found");
+    Respond(failed, "Status: HTTP/1.1 404 Not Found\n", "<html>", false);
+    EXPECT_EQ(Text(failed->get_error()), "404: Not Found");
+    EXPECT_EQ(Bytes(failed->get_bytes()), "<html>");
+    EXPECT_EQ(www->get_error(), nullptr);
+}
+
+TEST_F(WWWBindingsTest, ParsedHeadersAndTheirTextEncoding)
+{
+    struct Case
+    {
+        const char* contentType;
+        // The body is "\xC3\xA9" (é in UTF-8).
+        const char* text;
+        bool logged;
+    };
+    const Case cases[] = {
+        { "text/plain; charset='us-ascii'; format=flowed", "??", false },
+        { "text/plain; CHARSET = \" ascii \"", "??", false },
+        { "text/plain; charset=utf-8", "\xC3\xA9", false },
+        { "text/plain", "\xC3\xA9", false },
+        { nullptr, "\xC3\xA9", false },
+        { "text/plain; charset=klingon", "\xC3\xA9", true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.contentType != nullptr ? c.contentType : "none");
+        ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/")));
+        EXPECT_NE(Raised([&]() { www->get_BodyText(); }), "<none>");
+        EXPECT_NE(Raised([&]() { www->get_ParsedResponseHeaders(); }), "<none>");
+        std::string headerText = "Status: HTTP/1.1 200 OK\nX-Dup: 1\nx-dup: 2\nbroken line\n";
+        if (c.contentType != nullptr)
+            headerText += std::string("Content-Type: ") + c.contentType + "\n";
+        Respond(www, headerText.c_str(), "\xC3\xA9", true);
+        ScriptWWW::HeaderDictionary* headers = www->get_ParsedResponseHeaders();
+        EXPECT_EQ(Text(headers->get_Item(S("STATUS"))), "HTTP/1.1 200 OK");
+        EXPECT_EQ(Text(headers->get_Item(S("X-DUP"))), "2");
+        EXPECT_EQ(headers->get_Count(), c.contentType != nullptr ? 3 : 2);
+        LogCapture log;
+        EXPECT_EQ(Text(www->get_BodyText()), c.text);
+        EXPECT_EQ(log.Contains("klingon"), c.logged);
+    }
+}
+
+TEST_F(WWWBindingsTest, HeaderTextParsing)
+{
+    EXPECT_NE(Raised([]() { ScriptWWW::ParseHeaderText(nullptr); }), "<none>");
+    ScriptWWW::HeaderDictionary* headers = ScriptWWW::ParseHeaderText(S("HTTP/1.1 302 Found\r\nLocation: a: b\r\n\r\nno-separator\rkey:: v"));
+    EXPECT_EQ(Text(headers->get_Item(S("STATUS"))), "HTTP/1.1 302 Found");
+    EXPECT_EQ(Text(headers->get_Item(S("LOCATION"))), "a: b");
+    EXPECT_EQ(Text(headers->get_Item(S("KEY:"))), "v");
+    EXPECT_EQ(headers->get_Count(), 3);
+    EXPECT_EQ(ScriptWWW::FlattenHeaders(nullptr), nullptr);
+}
+
+TEST_F(WWWBindingsTest, TextureFromABodyIsALoggedErrorAndNull)
+{
+    ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/")));
+    LogCapture log;
+    EXPECT_EQ(www->get_BodyTexture(), nullptr);
+    EXPECT_EQ(log.Messages().size(), 1u);
+}
+
+TEST(WWWPostFormTest, BodyEncodingOfFieldsAndValues)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        bool ascii;
+        const char* body;
+    };
+    const Case cases[] = {
+        { "a b", "c d", false, "a+b=c+d" },
+        { "line", "1\n2", false, "line=1%0a2" },
+        { "keep", "AZaz09-_.~*()", false, "keep=AZaz09-_.~*()" },
+        { "e", "\xC3\xA9", false, "e=%c3%a9" },
+        { "e", "\xC3\xA9", true, "e=%3f" },
+        { "\xC3\xA9", "x", true, "%c3%a9=x" },
+        { "path", "/a?b=c&d", false, "path=%2fa%3fb%3dc%26d" },
+    };
+    for (const Case& c : cases)
+    {
+        WWWPostForm* form = WWWPostForm::New();
+        if (c.ascii)
+            form->AddText(S(c.name), S(c.value), System::Text::Encoding::get_ASCII());
+        else
+            form->AddText(S(c.name), S(c.value));
+        EXPECT_EQ(Bytes(form->get_Body()), c.body) << c.value;
+    }
+    EXPECT_EQ(Bytes(WWWPostForm::New()->get_Body()), "");
+    WWWPostForm* two = WWWPostForm::New();
+    two->AddText(S("a"), S("1"));
+    two->AddText(S("b"), S("2"));
+    EXPECT_EQ(Bytes(two->get_Body()), "a=1&b=2");
+    EXPECT_EQ(two->GetFieldCount(), 2);
+}
+
+TEST(WWWPostFormTest, EachFormDrawsFortyValuesForItsBoundary)
+{
+    OrvixEngine::Random::set_seed(1234);
+    WWWPostForm* first = WWWPostForm::New();
+    WWWPostForm::New();
+    const int32_t afterForms = OrvixEngine::Random::Range(0, 1000000);
+    OrvixEngine::Random::set_seed(1234);
+    for (int i = 0; i < 80; ++i)
+        OrvixEngine::Random::Range(48, 110);
+    EXPECT_EQ(OrvixEngine::Random::Range(0, 1000000), afterForms);
+    Tarmic::Array<uint8_t>* boundary = first->GetBoundary();
+    ASSERT_EQ(boundary->m_Length, 40u);
+    for (uint32_t i = 0; i < boundary->m_Length; ++i)
+    {
+        const char c = char(boundary->Data()[i]);
+        EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) << int(c);
+    }
+}
+
+TEST(WWWCodecTest, QuotedPrintableUsesUpperCaseDigitsAndSevenBitTest)
+{
+    EXPECT_EQ(Text(WWWCodec::QuotedPrintableEncode(S("a=b c_?\xC3\xA9"), System::Text::Encoding::get_UTF8())), "a=3Db_c=5F=3F=C3=A9");
+    Tarmic::Array<uint8_t>* pair = WWWCodec::ToHexPair(0xAB, System::Text::Encoding::get_ASCII()->GetBytes(S("0123456789abcdef")));
+    EXPECT_EQ(Bytes(pair), "ab");
+    EXPECT_TRUE(WWWCodec::IsSevenBitClean(S("plain text ~"), System::Text::Encoding::get_UTF8()));
+    EXPECT_FALSE(WWWCodec::IsSevenBitClean(S("tab\there"), System::Text::Encoding::get_UTF8()));
+    EXPECT_FALSE(WWWCodec::IsSevenBitClean(S("\xC3\xA9"), System::Text::Encoding::get_UTF8()));
+    EXPECT_FALSE(WWWCodec::ContainsByte(nullptr, 1));
+}
