@@ -81,27 +81,6 @@ void TextureDeviceTest::TearDown()
     ResetGraphicsCaps();
 }
 
-std::vector<uint8_t> WriteTextureStream(Object& object, bool swapped)
-{
-    BlockMemoryCacheWriter sink(kMemSerialization);
-    BinaryWriteTransfer transfer;
-    CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
-    writer.InitWrite(sink);
-    object.VirtualRedirectTransfer(transfer);
-    writer.CompleteWriting();
-    std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
-    const size_t blockSize = sink.GetBlockSize();
-    for (size_t at = 0; at < bytes.size(); at += blockSize)
-        std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
-    if (swapped)
-    {
-        TypeTree tree;
-        GenerateTypeTree(object, tree, 0);
-        SwapStreamInPlace(tree, bytes, true);
-    }
-    return bytes;
-}
-
 void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const TypeTree* storedTree)
 {
     const uint8_t* block = bytes.data();

@@ -12,6 +12,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
+#include "tools/DataWriter/StreamBytes.h"
 
 // The arguments of one recorded UploadTexture2D.
 struct Upload2D
@@ -65,8 +66,6 @@ enum StreamKind
     kStreamConverting,
 };
 
-// The streamed write; swapped stores it as a machine of the other byte order would.
-std::vector<uint8_t> WriteTextureStream(Object& object, bool swapped);
 // The converting read takes the stored tree given, else the object's own.
 void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const class TypeTree* storedTree = nullptr);
 
