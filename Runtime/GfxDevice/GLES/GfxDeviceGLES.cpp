@@ -227,6 +227,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (auto& entry : m_ComputeBuffers)
         entry.second.buffer->Release();
     m_ComputeBuffers.clear();
+    for (uint32_t& scratch : m_CounterScratch)
+        if (scratch != 0)
+        {
+            int32_t name = int32_t(scratch);
+            m_API.DeleteBuffer(name);
+            scratch = 0;
+        }
     // Textures still registered lose their GL objects with the device.
     for (TextureRecordGLES* record : m_TextureRecords)
     {
@@ -767,6 +774,12 @@ void GfxDeviceGLES::BeforeDrawCall()
     GetFramebufferState().Apply(*this);
     UploadBuiltinMatrices();
     UploadConstantBuffers();
+    if (m_Caps->hasComputeShaders)
+    {
+        if (HasRandomWriteTargets())
+            BindRandomWriteTargets();
+        FlushPendingBarriers();
+    }
 }
 
 // ---- constant buffers ----
@@ -1107,6 +1120,9 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
     for (int32_t i = 0; i < count; ++i)
     {
         const TextureRecordGLES* record = FindTextureRecord(textures[i].textureID);
+        // A texture a shader wrote since the last texture-fetch barrier needs one before it is sampled.
+        if (record != nullptr && record->barrierTime > m_LastBarrier[BarrierSlot(GL_TEXTURE_FETCH_BARRIER_BIT)])
+            m_PendingBarriers |= GL_TEXTURE_FETCH_BARRIER_BIT;
         BindTextureUnit(record != nullptr ? record->glName : 0, record != nullptr ? record->dimension : 2, textures[i].textureUnit, 4);
     }
 }
@@ -1155,6 +1171,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const 
     const uint32_t name = GetOrCreateGLTexture(texture, dimension);
     if (name == 0 || dataSize < 0)
         return;
+    IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
     UploadTextureGLES(m_API, name, dimension, format, data, size_t(dataSize), width, height, 1, mipCount, colorSpace == 1);
 }
@@ -1165,6 +1182,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     const uint32_t name = GetOrCreateGLTexture(texture, 2);
     if (name == 0 || dataSize < 0)
         return;
+    IssueTextureUpdateBarrier(texture);
     UploadTextureSubData2DGLES(m_API, name, mipLevel, x, y, width, height, format, data, size_t(dataSize));
 }
 
@@ -1174,6 +1192,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
     const uint32_t name = GetOrCreateGLTexture(texture, 4);
     if (name == 0 || dataSize < 0)
         return;
+    IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
     UploadTextureGLES(m_API, name, 4, format, data, size_t(dataSize), size, size, 1, mipCount, colorSpace == 1);
 }
@@ -1184,8 +1203,17 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int3
     const uint32_t name = GetOrCreateGLTexture(texture, 3);
     if (name == 0 || dataSize < 0)
         return;
+    IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
     UploadTextureGLES(m_API, name, 3, format, data, size_t(dataSize), width, height, depth, mipCount, false);
+}
+
+void GfxDeviceGLES::IssueTextureUpdateBarrier(TextureID texture)
+{
+    // An upload over texels a shader wrote must wait for that write.
+    if (const TextureRecordGLES* record = FindTextureRecord(texture))
+        if (m_Caps->hasComputeShaders)
+            IssueBarrierIfNeeded(record->barrierTime, GL_TEXTURE_UPDATE_BARRIER_BIT);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
@@ -1193,6 +1221,9 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     TextureRecordGLES* record = FindTextureRecord(texture);
     if (record == nullptr)
         return;
+    for (RandomWriteSlot& slot : m_RandomWrites)
+        if (slot.texture == texture)
+            slot.texture = 0;
     for (TextureUnitRecord& unit : m_TextureUnits)
         if (unit.name == record->glName)
             unit = TextureUnitRecord();
@@ -1357,6 +1388,8 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
         surface->internalFormat = GL_RGBA8;
     }
     CreateSurfaceStorage(*surface, format, (createFlags & kSurfaceSRGB) != 0);
+    if (TextureRecordGLES* record = FindTextureRecord(texture))
+        record->renderTextureFormat = format;
     return surface;
 }
 
@@ -1417,6 +1450,8 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
     }
     if (!m_Caps->gles.hasFramebufferBlit)
         return;
+    if (m_Caps->hasComputeShaders)
+        IssueBarrierIfNeeded(record->barrierTime, GL_FRAMEBUFFER_BARRIER_BIT);
     FramebufferStateGLES& state = GetFramebufferState();
     state.Apply(*this);
     const uint32_t from = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(source, nullptr));
@@ -1613,165 +1648,82 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
     ClearCurrentContext();
 }
 
-// ---- compute ----
-
-namespace
+int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat()
 {
-    struct ComputeProgramGLES
-    {
-        uint32_t program;
-    };
+    return m_Caps->supportsRenderTextureFormat[2] ? 2 : GetDefaultRenderTextureFormat();
 }
 
-void GfxDeviceGLES::IssueBarrierIfNeeded(uint64_t time, uint32_t bit)
+void GfxDeviceGLES::SetStereoTarget(int32_t eye)
 {
-    if (time <= m_LastBarrier[bit])
+    // OpenGL ES has no left and right back buffers: only a stereo context may name them.
+    if (!m_Caps->hasStereo)
         return;
-    GLF(glMemoryBarrier)(bit);
-    m_LastBarrier[bit] = m_BarrierCounter++;
-    m_PendingBarriers &= ~bit;
+    // GL_BACK_RIGHT and GL_BACK_LEFT, which the ES headers do not define.
+    const uint32_t buffer = eye != 0 ? 0x0403u : 0x0402u;
+    m_API.SetDrawBuffers(1, &buffer);
 }
 
-void GfxDeviceGLES::FlushPendingBarriers()
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
 {
-    const uint32_t bits = m_PendingBarriers & m_BarrierIssueMask;
-    if (bits != 0)
-    {
-        GLF(glMemoryBarrier)(bits);
-        for (uint32_t bit = 1; bit != 0 && bit <= bits; bit <<= 1)
-            if (bits & bit)
-                m_LastBarrier[bit] = m_BarrierCounter;
-        m_PendingBarriers &= ~bits;
-        ++m_BarrierCounter;
-    }
-    m_BarrierIssueMask = 0x3C2F;
-}
-
-void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags)
-{
-    if (!m_Caps->hasComputeShaders || count <= 0 || stride <= 0 || int64_t(count) * stride > INT32_MAX)
+    RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(depthHandle);
+    if (depth == nullptr || depth->isColor || depth->isBackBuffer || (depth->createFlags & kSurfaceRecordOnly) ||
+        !m_Caps->gles.hasFramebufferBlit)
         return;
-    DestroyComputeBuffer(id);
-    ComputeBufferGLES record;
-    const int size = count * stride;
-    record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
-    record.buffer->EnsureStorage(size);
-    if (void* bytes = record.buffer->Map(0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
-    {
-        std::memset(bytes, 0, size_t(size));
-        record.buffer->Unmap();
-    }
-    record.count = count;
-    record.stride = stride;
-    record.flags = flags;
-    m_ComputeBuffers[id] = record;
+    if (const TextureRecordGLES* record = FindTextureRecord(depth->textureID))
+        if (m_Caps->hasComputeShaders)
+            IssueBarrierIfNeeded(record->barrierTime, GL_FRAMEBUFFER_BARRIER_BIT);
+    FramebufferStateGLES& state = GetFramebufferState();
+    state.Apply(*this);
+    const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(nullptr, depth));
+    const uint32_t from = state.GetCurrentFramebuffer();
+    m_API.BindFramebuffer(kGLESFramebufferRead, from);
+    m_API.BindFramebuffer(kGLESFramebufferDraw, to);
+    GLF(glBlitFramebuffer)(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    m_API.BindFramebuffer(kGLESFramebufferRead, from);
+    m_API.BindFramebuffer(kGLESFramebufferDraw, from);
+    state.Bind(FramebufferStateGLES::kCurrent);
 }
 
-void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
+// ---- debug names ----
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {
-    auto found = m_ComputeBuffers.find(id);
-    if (found == m_ComputeBuffers.end())
+    const TextureRecordGLES* record = FindTextureRecord(texture);
+    if (record != nullptr && record->glName != 0 && name != nullptr)
+        m_API.SetObjectLabel(8, record->glName, int(std::strlen(name)), name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle handle, const char* name)
+{
+    const RenderSurfaceGLES* surface = static_cast<const RenderSurfaceGLES*>(handle);
+    if (surface == nullptr || name == nullptr || (surface->createFlags & kSurfaceRecordOnly))
         return;
-    found->second.buffer->Release();
-    m_ComputeBuffers.erase(found);
+    const TextureRecordGLES* record = FindTextureRecord(surface->textureID);
+    if (record != nullptr && record->glName != 0)
+        m_API.SetObjectLabel(8, record->glName, int(std::strlen(name)), name);
+    else if (surface->renderbuffer != 0)
+        m_API.SetObjectLabel(9, surface->renderbuffer, int(std::strlen(name)), name);
 }
 
-void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size)
+void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* buffer, const char* name)
 {
-    auto found = m_ComputeBuffers.find(id);
-    if (found == m_ComputeBuffers.end() || data == nullptr || size <= 0)
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<IndexBufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+    if (data != nullptr && data->GetGLName() != 0 && name != nullptr)
+        m_API.SetObjectLabel(0, data->GetGLName(), int(std::strlen(name)), name);
+}
+
+void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* buffer, const char* name)
+{
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<VertexBufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+    if (data != nullptr && data->GetGLName() != 0 && name != nullptr)
+        m_API.SetObjectLabel(0, data->GetGLName(), int(std::strlen(name)), name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program == nullptr || name == nullptr || program->GetKind() != kGpuProgramKindGLSL)
         return;
-    ComputeBufferGLES& record = found->second;
-    if (record.buffer->IsInUse() || record.buffer->GetSize() < size)
-    {
-        record.buffer->Release();
-        record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
-    }
-    else
-        IssueBarrierIfNeeded(record.barrierTime, GL_BUFFER_UPDATE_BARRIER_BIT);
-    record.buffer->Upload(0, size, data);
-    record.barrierTime = m_BarrierCounter;
-    if (m_BarrierCounter > m_LastBarrier[GL_BUFFER_UPDATE_BARRIER_BIT])
-        m_PendingBarriers |= GL_BUFFER_UPDATE_BARRIER_BIT;
-}
-
-void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size)
-{
-    auto found = m_ComputeBuffers.find(id);
-    if (found == m_ComputeBuffers.end() || destination == nullptr || size <= 0)
-        return;
-    ComputeBufferGLES& record = found->second;
-    IssueBarrierIfNeeded(record.barrierTime, GL_BUFFER_UPDATE_BARRIER_BIT);
-    const int readable = std::min(size, record.buffer->GetSize());
-    if (const void* bytes = record.buffer->Map(0, readable, GL_MAP_READ_BIT))
-    {
-        std::memcpy(destination, bytes, size_t(readable));
-        record.buffer->Unmap();
-    }
-}
-
-uint32_t GfxDeviceGLES::GetComputeBufferGLName(ComputeBufferID id) const
-{
-    auto found = m_ComputeBuffers.find(id);
-    return found != m_ComputeBuffers.end() ? found->second.buffer->GetGLName() : 0;
-}
-
-ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, int32_t size)
-{
-    if (!m_Caps->hasComputeShaders || code == nullptr || size <= 0)
-        return nullptr;
-    const std::string text(reinterpret_cast<const char*>(code), size_t(size));
-    int32_t shader = int32_t(m_API.CreateShader(kGLESShaderCompute, text.c_str()));
-    if (!m_API.CheckShader(shader))
-        return nullptr;
-    int32_t program = int32_t(m_API.CreateComputeProgram(uint32_t(shader)));
-    m_API.DeleteShader(shader);
-    if (!m_API.CheckProgram(program))
-    {
-        ErrorString("ERROR: Unable to link compute shader!");
-        if (program > 0)
-            m_API.DeleteProgram(program);
-        return nullptr;
-    }
-    ComputeProgramGLES* handle = ORVIX_NEW(ComputeProgramGLES, kMemGfxDevice)();
-    handle->program = uint32_t(program);
-    return handle;
-}
-
-uint32_t GfxDeviceGLES::GetComputeProgramGLName(ComputeProgramHandle program) const
-{
-    return program != nullptr ? static_cast<const ComputeProgramGLES*>(program)->program : 0;
-}
-
-void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
-{
-    if (program == nullptr)
-        return;
-    ComputeProgramGLES* handle = static_cast<ComputeProgramGLES*>(program);
-    if (m_API.GetCurrentProgram() == handle->program)
-        m_API.UseProgram(0);
-    int32_t name = int32_t(handle->program);
-    m_API.DeleteProgram(name);
-    ORVIX_DELETE(handle, kMemGfxDevice);
-    program = nullptr;
-}
-
-void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z)
-{
-    if (program == nullptr || *program == nullptr)
-        return;
-    const uint32_t name = static_cast<const ComputeProgramGLES*>(*program)->program;
-    if (m_API.GetCurrentProgram() != name)
-        m_API.UseProgram(name);
-    m_API.VertexInputDirty() |= GLESEntryPoints::kVertexInputDirtyBits;
-    m_Program = nullptr;
-    m_ProgramParams = nullptr;
-    m_BarrierIssueMask = 0x382C;
-    FlushPendingBarriers();
-    GLF(glDispatchCompute)(GLuint(x), GLuint(y), GLuint(z));
-    // The kernel may have written any compute buffer bound to it.
-    const uint64_t written = m_BarrierCounter + 1;
-    for (auto& entry : m_ComputeBuffers)
-        entry.second.barrierTime = written;
-    m_PendingBarriers |= GL_SHADER_STORAGE_BARRIER_BIT;
+    const uint32_t glProgram = static_cast<const GlslGpuProgramGLES*>(program)->GetGLProgram();
+    if (glProgram != 0)
+        m_API.SetObjectLabel(2, glProgram, int(std::strlen(name)), name);
 }
