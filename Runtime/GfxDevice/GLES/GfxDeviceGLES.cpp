@@ -92,6 +92,11 @@ namespace
         case GL_R16F: format = GL_RED; type = GL_HALF_FLOAT; break;
         case GL_R32F: format = GL_RED; type = GL_FLOAT; break;
         case GL_RG16F: format = GL_RG; type = GL_HALF_FLOAT; break;
+        case GL_RG32F: format = GL_RG; type = GL_FLOAT; break;
+        case GL_RGB10_A2: format = GL_RGBA; type = GL_UNSIGNED_INT_2_10_10_10_REV; break;
+        case GL_R32I: format = GL_RED_INTEGER; type = GL_INT; break;
+        case GL_RG32I: format = GL_RG_INTEGER; type = GL_INT; break;
+        case GL_RGBA32I: format = GL_RGBA_INTEGER; type = GL_INT; break;
         case GL_R8: format = GL_RED; type = GL_UNSIGNED_BYTE; break;
         case GL_DEPTH_COMPONENT16: format = GL_DEPTH_COMPONENT; type = GL_UNSIGNED_SHORT; break;
         case GL_DEPTH_COMPONENT24: format = GL_DEPTH_COMPONENT; type = GL_UNSIGNED_INT; break;
@@ -105,12 +110,52 @@ namespace
     {
         switch (format)
         {
-        case 1: return 1;
-        case 3: return 3;
-        case 4: case 5: return 4;
-        case 7: return 2;
+        case kTexFormatAlpha8: return 1;
+        case kTexFormatRGB24: return 3;
+        case kTexFormatRGBA32: case kTexFormatARGB32: return 4;
+        case kTexFormatARGBFloat: case kTexFormatRGBAFloat: return 16;
+        case kTexFormatRGB565: return 2;
+        case kTexFormatRGBAHalf: return 8;
         default: return 0;
         }
+    }
+
+    bool IsFloatFormatGL(uint32_t internal)
+    {
+        return (internal >= 0x822D && internal <= 0x8230) || internal == 0x8814 || internal == 0x8815 || internal == 0x881A ||
+            internal == 0x881B;
+    }
+
+    bool IsIntegerFormatGL(uint32_t internal)
+    {
+        return internal == GL_R32I || internal == GL_RG32I || internal == GL_RGBA32I;
+    }
+
+    // Colour channels and alpha of an internal format's external format; false when not comparable.
+    bool ChannelsOf(uint32_t internal, int& color, bool& alpha)
+    {
+        uint32_t format = 0, type = 0;
+        ExternalFormatOf(internal, format, type);
+        switch (format)
+        {
+        case GL_DEPTH_COMPONENT: case GL_DEPTH_STENCIL: color = 0; alpha = false; return true;
+        case GL_RGB: case GL_RGB_INTEGER: color = 3; alpha = false; return true;
+        case GL_RGBA: case GL_RGBA_INTEGER: color = 3; alpha = true; return true;
+        case GL_RG: case GL_RG_INTEGER: color = 2; alpha = false; return true;
+        case GL_RED: case GL_RED_INTEGER: color = 1; alpha = false; return true;
+        case GL_ALPHA: color = 0; alpha = true; return true;
+        default: return false;
+        }
+    }
+
+    // The destination takes no channel the source lacks.
+    bool ChannelCompatible(uint32_t source, uint32_t destination)
+    {
+        int sourceColor = 0, destinationColor = 0;
+        bool sourceAlpha = false, destinationAlpha = false;
+        if (!ChannelsOf(source, sourceColor, sourceAlpha) || !ChannelsOf(destination, destinationColor, destinationAlpha))
+            return false;
+        return (sourceColor > 0 || sourceAlpha) && destinationColor <= sourceColor && (!destinationAlpha || sourceAlpha);
     }
 
     // The part of (x, y, w, h) inside a target of width x height; false when nothing is left.
@@ -1512,20 +1557,77 @@ void GfxDeviceGLES::ReadFramebufferInto(uint8_t* rgba, int x, int y, int width, 
     GLF(glReadPixels)(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
+bool GfxDeviceGLES::NeedsResolveForRead(const RenderSurfaceGLES& source) const
+{
+    if (!m_Caps->hasMSAARenderTargets || m_Caps->hasImplicitMSAAResolve || !m_Caps->gles.hasFramebufferBlit)
+        return false;
+    if (source.isBackBuffer)
+    {
+        GLint samples = 0;
+        GLF(glGetIntegerv)(GL_SAMPLES, &samples);
+        return samples > 0;
+    }
+    return source.samples > 1;
+}
+
+RenderSurfaceGLES* GfxDeviceGLES::ResolveIntoTemporary(const RenderSurfaceGLES& source)
+{
+    if (source.width <= 0 || source.height <= 0)
+        return nullptr;
+    RenderSurfaceGLES* temporary = NewSurface(true);
+    temporary->width = source.width;
+    temporary->height = source.height;
+    temporary->internalFormat = source.internalFormat != 0 ? source.internalFormat : GL_RGBA8;
+    temporary->renderbuffer = m_API.CreateRenderbuffer(1, temporary->internalFormat, source.width, source.height);
+    FramebufferStateGLES& state = GetFramebufferState();
+    const uint32_t from = state.GetCurrentFramebuffer();
+    const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(temporary, nullptr));
+    m_API.BindFramebuffer(kGLESFramebufferRead, from);
+    m_API.BindFramebuffer(kGLESFramebufferDraw, to);
+    GLF(glBlitFramebuffer)(0, 0, source.width, source.height, 0, 0, source.width, source.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_API.BindFramebuffer(kGLESFramebufferRead, from);
+    m_API.BindFramebuffer(kGLESFramebufferDraw, from);
+    return temporary;
+}
+
+void GfxDeviceGLES::DestroyTemporary(RenderSurfaceGLES* surface)
+{
+    RenderSurfaceHandle handle = surface;
+    DestroyRenderSurface(handle);
+}
+
+void GfxDeviceGLES::ReadTargetPixels(const RenderSurfaceGLES& target, uint8_t* pixels, int x, int y, int width, int height, bool asFloat)
+{
+    FramebufferStateGLES& state = GetFramebufferState();
+    const uint32_t bound = state.GetCurrentFramebuffer();
+    // A multisampled target cannot be read: its samples are resolved into a single-sample copy first.
+    RenderSurfaceGLES* temporary = NeedsResolveForRead(target) ? ResolveIntoTemporary(target) : nullptr;
+    const uint32_t readFrom = temporary != nullptr ? state.GetOrCreateFramebuffer(MakeRenderTargetSetup(temporary, nullptr)) : bound;
+    m_API.BindFramebuffer(kGLESFramebufferRead, readFrom);
+    GLF(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
+    GLF(glReadPixels)(x, y, width, height, GL_RGBA, asFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels);
+    m_API.BindFramebuffer(kGLESFramebufferRead, bound);
+    if (temporary != nullptr)
+        DestroyTemporary(temporary);
+}
+
 bool GfxDeviceGLES::CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32)
 {
     if (rgba32 == nullptr || width <= 0 || height <= 0)
         return false;
     FramebufferStateGLES& state = GetFramebufferState();
     state.Apply(*this);
-    const RenderSurfaceHandle target = state.GetCurrent().color[0];
+    const RenderSurfaceGLES* target = static_cast<const RenderSurfaceGLES*>(state.GetCurrent().color[0]);
     int x = left, y = bottom, w = width, h = height, shiftX = 0, shiftY = 0;
     if (target == nullptr || !ClipRect(x, y, w, h, target->width, target->height, &shiftX, &shiftY))
         return false;
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-    ReadFramebufferInto(pixels.data(), x, y, w, h);
-    for (int row = 0; row < h; ++row)
-        std::memcpy(rgba32 + (size_t(row + shiftY) * size_t(width) + size_t(shiftX)) * 4, pixels.data() + size_t(row) * size_t(w) * 4, size_t(w) * 4);
+    // A float target reads only as floats; the caller's bytes take them converted.
+    const bool asFloat = IsFloatFormatGL(target->internalFormat);
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * (asFloat ? 16 : 4));
+    ReadTargetPixels(*target, pixels.data(), x, y, w, h, asFloat);
+    const ImageView source(w, h, w * (asFloat ? 16 : 4), asFloat ? kTexFormatRGBAFloat : kTexFormatRGBA32, pixels.data());
+    const ImageView whole(width, height, width * 4, kTexFormatRGBA32, rgba32);
+    BlitImage(MakeSubImageView(whole, shiftX, shiftY, w, h), source, kImageBlitCopy);
     return true;
 }
 
@@ -1536,8 +1638,8 @@ bool GfxDeviceGLES::ReadbackImage(ImageView& image, int32_t left, int32_t bottom
         return false;
     FramebufferStateGLES& state = GetFramebufferState();
     state.Apply(*this);
-    const RenderSurfaceHandle target = state.GetCurrent().color[0];
-    if (target == nullptr)
+    const RenderSurfaceGLES* target = static_cast<const RenderSurfaceGLES*>(state.GetCurrent().color[0]);
+    if (target == nullptr || (target->createFlags & kSurfaceRecordOnly))
         return false;
     // Clip to the target, then to the part of the image the rectangle lands on.
     int x = left, y = bottom, w = width, h = height, shiftX = 0, shiftY = 0;
@@ -1548,9 +1650,15 @@ bool GfxDeviceGLES::ReadbackImage(ImageView& image, int32_t left, int32_t bottom
         return false;
     x += imageShiftX;
     y += imageShiftY;
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-    ReadFramebufferInto(pixels.data(), x, y, w, h);
-    const ImageView source(w, h, w * 4, kTexFormatRGBA32, pixels.data());
+    const uint32_t targetFormat = target->internalFormat != 0 ? target->internalFormat : GL_RGBA8;
+    // Integer targets read only as integers, which no image format holds.
+    if (IsIntegerFormatGL(targetFormat))
+        return false;
+    const bool asFloat = IsFloatFormatGL(targetFormat);
+    const int bytesPerPixel = asFloat ? 16 : 4;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * size_t(bytesPerPixel));
+    ReadTargetPixels(*target, pixels.data(), x, y, w, h, asFloat);
+    const ImageView source(w, h, w * bytesPerPixel, asFloat ? kTexFormatRGBAFloat : kTexFormatRGBA32, pixels.data());
     BlitImage(MakeSubImageView(image, dx, dy, w, h), source, kImageBlitCopy);
     return true;
 }
@@ -1572,23 +1680,55 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
         return;
     const uint32_t sourceFormat = source->internalFormat != 0 ? source->internalFormat : GL_RGBA8;
     const uint32_t destinationFormat = destination->internalFormat;
-    m_API.BindFramebuffer(kGLESFramebufferRead, state.GetCurrentFramebuffer());
-    if (sourceFormat == destinationFormat || (sourceFormat == GL_RGBA8 && destinationFormat == GL_RGB565) ||
-        (sourceFormat == GL_RGB565 && destinationFormat == GL_RGBA8))
+    const bool sourceFloat = IsFloatFormatGL(sourceFormat), destinationFloat = IsFloatFormatGL(destinationFormat);
+    const bool sameKind = IsIntegerFormatGL(sourceFormat) == IsIntegerFormatGL(destinationFormat);
+    const bool blits = m_Caps->gles.hasFramebufferBlit;
+    const uint32_t bound = state.GetCurrentFramebuffer();
+
+    // A multisampled source, or a float one going into a fixed-point texture (which only a blit
+    // converts), is resolved first; a whole-target grab resolves straight into the destination.
+    const bool needsResolve = NeedsResolveForRead(*source) ||
+        (blits && m_Caps->hasMSAARenderTargets && !m_Caps->hasImplicitMSAAResolve && sourceFloat != destinationFloat);
+    if (needsResolve && blits && sx == 0 && sy == 0 && w == source->width && h == source->height &&
+        destination->width == source->width && destination->height == source->height &&
+        (sourceFormat == destinationFormat || ChannelCompatible(sourceFormat, destinationFormat)) && sameKind)
+    {
+        const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(destination, nullptr));
+        m_API.BindFramebuffer(kGLESFramebufferRead, bound);
+        m_API.BindFramebuffer(kGLESFramebufferDraw, to);
+        GLF(glBlitFramebuffer)(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_API.BindFramebuffer(kGLESFramebufferRead, bound);
+        m_API.BindFramebuffer(kGLESFramebufferDraw, bound);
+        return;
+    }
+    RenderSurfaceGLES* temporary = needsResolve && NeedsResolveForRead(*source) ? ResolveIntoTemporary(*source) : nullptr;
+    const uint32_t readFrom = temporary != nullptr ? state.GetOrCreateFramebuffer(MakeRenderTargetSetup(temporary, nullptr)) : bound;
+    m_API.BindFramebuffer(kGLESFramebufferRead, readFrom);
+    if (sourceFormat == destinationFormat || (!sourceFloat && !destinationFloat && sameKind && ChannelCompatible(sourceFormat, destinationFormat)))
     {
         BindTextureUnit(record->glName, 2, 0, 4);
         GLF(glCopyTexSubImage2D)(GL_TEXTURE_2D, 0, 0, 0, sx, sy, w, h);
-        return;
     }
-    if (destinationFormat == GL_RGBA8)
+    else if (blits && sameKind)
+    {
+        const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(destination, nullptr));
+        m_API.BindFramebuffer(kGLESFramebufferDraw, to);
+        GLF(glBlitFramebuffer)(sx, sy, sx + w, sy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_API.BindFramebuffer(kGLESFramebufferDraw, bound);
+    }
+    else if (destinationFormat == GL_RGBA8 && !sourceFloat && !IsIntegerFormatGL(sourceFormat))
     {
         std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-        ReadFramebufferInto(pixels.data(), sx, sy, w, h);
+        GLF(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
+        GLF(glReadPixels)(sx, sy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         BindTextureUnit(record->glName, 2, 0, 4);
         GLF(glTexSubImage2D)(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return;
     }
-    ErrorString(Format("Unsupported render texture format :%d", int(destinationFormat)));
+    else
+        ErrorString(Format("Unsupported render texture format :%d", int(destinationFormat)));
+    m_API.BindFramebuffer(kGLESFramebufferRead, bound);
+    if (temporary != nullptr)
+        DestroyTemporary(temporary);
 }
 
 // ---- frames ----
