@@ -1596,8 +1596,17 @@ void GfxDeviceGLES::DestroyTemporary(RenderSurfaceGLES* surface)
     DestroyRenderSurface(handle);
 }
 
+void GfxDeviceGLES::IssueFramebufferBarrierFor(const RenderSurfaceGLES& surface)
+{
+    // Pixels a shader stored into the target's texture are read through the framebuffer.
+    if (m_Caps->hasComputeShaders)
+        if (const TextureRecordGLES* record = FindTextureRecord(surface.textureID))
+            IssueBarrierIfNeeded(record->barrierTime, GL_FRAMEBUFFER_BARRIER_BIT);
+}
+
 void GfxDeviceGLES::ReadTargetPixels(const RenderSurfaceGLES& target, uint8_t* pixels, int x, int y, int width, int height, bool asFloat)
 {
+    IssueFramebufferBarrierFor(target);
     FramebufferStateGLES& state = GetFramebufferState();
     const uint32_t bound = state.GetCurrentFramebuffer();
     // A multisampled target cannot be read: its samples are resolved into a single-sample copy first.
@@ -1684,6 +1693,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
     const bool sameKind = IsIntegerFormatGL(sourceFormat) == IsIntegerFormatGL(destinationFormat);
     const bool blits = m_Caps->gles.hasFramebufferBlit;
     const uint32_t bound = state.GetCurrentFramebuffer();
+    IssueFramebufferBarrierFor(*source);
 
     // A multisampled source, or a float one going into a fixed-point texture (which only a blit
     // converts), is resolved first; a whole-target grab resolves straight into the destination.

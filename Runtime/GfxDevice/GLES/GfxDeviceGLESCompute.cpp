@@ -155,8 +155,11 @@ void GfxDeviceGLES::FlushPendingBarriers()
             if (bits & (1u << slot))
                 m_LastBarrier[slot] = m_BarrierCounter;
         m_PendingBarriers &= ~bits;
-        ++m_BarrierCounter;
     }
+    // Every flush precedes a draw or dispatch, which performs the writes stamped before it; the
+    // counter moves on even without a barrier, so that a later barrier tells those writes (which it
+    // covers) from the ones stamped for the next draw or dispatch (which it does not).
+    ++m_BarrierCounter;
     m_BarrierIssueMask = kDefaultBarrierMask;
 }
 

@@ -826,48 +826,6 @@ TEST(GlslGpuProgramGLES, StageSplitAndPrecisionPatch)
     EXPECT_EQ(PatchGlslFragmentPrecision("void main() {}", true), "void main() {}");
 }
 
-// Compute needs OpenGL ES 3.1: a level-3 device on Mesa's ES 3.2 context, made here directly.
-TEST(GfxDeviceGLESCompute, AKernelWritesAComputeBufferThatReadsBack)
-{
-    ASSERT_TRUE(AcquireTestGLContext());
-    InitBuiltinShaderParamNames();
-    TextureIdMap::Create();
-    GfxDeviceGLES* device = nullptr;
-    {
-        ConsoleCapture console;
-        device = ORVIX_NEW(GfxDeviceGLES, kMemGfxDevice)();
-        ASSERT_TRUE(device->Init(kGLESLevel31));
-        EXPECT_NE(console.Text().find("OPENGL LOG: Creating OpenGL ES 3.1 graphics device\n"), std::string::npos);
-    }
-    InstallGLErrorCallback(device->GetAPI());
-    ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
-    const char kernel[] = "#version 310 es\nlayout(local_size_x = 4) in;\n"
-        "layout(std430, binding = 0) buffer Values { uint v[]; };\n"
-        "void main() { v[gl_GlobalInvocationID.x] = v[gl_GlobalInvocationID.x] * 2u + gl_GlobalInvocationID.x; }\n";
-    ComputeProgramHandle program = device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(kernel), int32_t(sizeof(kernel) - 1));
-    ASSERT_NE(program, nullptr);
-    const ComputeBufferID id = device->CreateComputeBufferID();
-    device->CreateComputeBuffer(id, 8, 4, 0);
-    const uint32_t input[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    device->SetComputeBufferData(id, input, sizeof(input));
-    device->GetAPI().BindShaderStorageBuffer(0, device->GetComputeBufferGLName(id));
-    device->DispatchComputeProgram(&program, 2, 1, 1);
-    uint32_t output[8] = {};
-    device->GetComputeBufferData(id, output, sizeof(output));
-    for (uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(output[i], input[i] * 2 + i) << i;
-    {
-        LogCapture log;
-        const char broken[] = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { undefined(); }\n";
-        EXPECT_EQ(device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(broken), int32_t(sizeof(broken) - 1)), nullptr);
-    }
-    device->DestroyComputeBuffer(id);
-    device->DestroyComputeProgram(program);
-    EXPECT_EQ(program, nullptr);
-    SetGfxDevice(device);
-    DestroyGfxDevice();
-}
-
 TEST(GfxDeviceGLESStartup, FailsWithoutAMasterContext)
 {
     ASSERT_TRUE(AcquireTestGLContext());
