@@ -1557,17 +1557,10 @@ void GfxDeviceGLES::ReadFramebufferInto(uint8_t* rgba, int x, int y, int width, 
     GLF(glReadPixels)(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
-bool GfxDeviceGLES::NeedsResolveForRead(const RenderSurfaceGLES& source) const
+bool GfxDeviceGLES::NeedsResolveForRead(const RenderSurfaceGLES& source)
 {
-    if (!m_Caps->hasMSAARenderTargets || m_Caps->hasImplicitMSAAResolve || !m_Caps->gles.hasFramebufferBlit)
-        return false;
-    if (source.isBackBuffer)
-    {
-        GLint samples = 0;
-        GLF(glGetIntegerv)(GL_SAMPLES, &samples);
-        return samples > 0;
-    }
-    return source.samples > 1;
+    // The resolve is a framebuffer blit.
+    return m_Caps->gles.hasFramebufferBlit && SurfaceNeedsResolve(m_API, source, nullptr);
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::ResolveIntoTemporary(const RenderSurfaceGLES& source)
@@ -1697,8 +1690,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
 
     // A multisampled source, or a float one going into a fixed-point texture (which only a blit
     // converts), is resolved first; a whole-target grab resolves straight into the destination.
-    const bool needsResolve = NeedsResolveForRead(*source) ||
-        (blits && m_Caps->hasMSAARenderTargets && !m_Caps->hasImplicitMSAAResolve && sourceFloat != destinationFloat);
+    const bool needsResolve = blits && SurfaceNeedsResolve(m_API, *source, destination);
     if (needsResolve && blits && sx == 0 && sy == 0 && w == source->width && h == source->height &&
         destination->width == source->width && destination->height == source->height &&
         (sourceFormat == destinationFormat || ChannelCompatible(sourceFormat, destinationFormat)) && sameKind)

@@ -286,7 +286,7 @@ private:
     // Reads a rectangle of the bound target, resolving a multisampled one through a temporary
     // surface first; asFloat reads RGBA floats (float targets only), else RGBA8.
     void ReadTargetPixels(const RenderSurfaceGLES& target, uint8_t* pixels, int x, int y, int width, int height, bool asFloat);
-    bool NeedsResolveForRead(const RenderSurfaceGLES& source) const;
+    bool NeedsResolveForRead(const RenderSurfaceGLES& source);
     void IssueFramebufferBarrierFor(const RenderSurfaceGLES& surface);
     // A single-sample copy of the source's colour, made by a resolve; null when none can be made.
     RenderSurfaceGLES* ResolveIntoTemporary(const RenderSurfaceGLES& source);

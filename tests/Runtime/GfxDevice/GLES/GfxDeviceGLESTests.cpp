@@ -523,6 +523,110 @@ TEST_P(GfxDeviceGLESTest, ReadbackClipsToTheTargetAndTheImage)
     EXPECT_EQ(storage[0], 0xAB);
 }
 
+TEST_P(GfxDeviceGLESTest, FloatTargetsReadBackIntoFloatHalfAndByteImages)
+{
+    // Render-texture format 11: 32-bit float RGBA.
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[11])
+        GTEST_SKIP() << "no float render targets at this level";
+    const TextureID texture = device->CreateTextureID();
+    surfaces.push_back(device->CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, 11, 0));
+    Use(surfaces.back(), 4, 4);
+    const float color[4] = {0.25f, 2.5f, -1.0f, 1.0f};
+    device->Clear(kClearColor, color, 1.0f, 0);
+
+    float floats[4 * 4 * 4] = {};
+    ImageView asFloat(4, 4, 64, kTexFormatRGBAFloat, floats);
+    ASSERT_TRUE(device->ReadbackImage(asFloat, 0, 0, 4, 4, 0, 0));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(floats[(3 * 4 + 3) * 4 + i], color[i]) << i;
+    // Half floats: 0.25, 2.5, -1 and 1.
+    uint16_t halves[4 * 4 * 4] = {};
+    ImageView asHalf(4, 4, 32, kTexFormatRGBAHalf, halves);
+    ASSERT_TRUE(device->ReadbackImage(asHalf, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(halves[0], 0x3400);
+    EXPECT_EQ(halves[1], 0x4100);
+    EXPECT_EQ(halves[2], 0xBC00);
+    EXPECT_EQ(halves[3], 0x3C00);
+    // Bytes take the values clamped to 0..1.
+    std::vector<uint8_t> bytes(4 * 4 * 4, 0);
+    ImageView asBytes(4, 4, 16, kTexFormatRGBA32, bytes.data());
+    ASSERT_TRUE(device->ReadbackImage(asBytes, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(PixelText(&bytes[0]), "(64, 255, 0, 255)");
+    uint8_t rgba[4 * 4 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 4, 4, rgba));
+    EXPECT_EQ(PixelText(&rgba[20]), "(64, 255, 0, 255)");
+}
+
+TEST_P(GfxDeviceGLESTest, MultisampledTargetsAreResolvedBeforeAReadOrAGrab)
+{
+    if (!GetGraphicsCaps().hasMSAARenderTargets || GetGraphicsCaps().gles.maxSamples < 2)
+        GTEST_SKIP() << "no multisampled render targets at this level";
+    // A multisampled renderbuffer: reading it directly would be a GL error, which fails the test.
+    surfaces.push_back(device->CreateRenderColorSurface(0, 8, 8, 4, 1, 2, 0, 0));
+    RenderSurfaceHandle msaa = surfaces.back();
+    ASSERT_GT(msaa->samples, 1);
+    Use(msaa, 8, 8);
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    device->Clear(kClearColor, orange, 1.0f, 0);
+    const std::vector<uint8_t> read = Read(8, 8);
+    EXPECT_EQ(PixelText(Pixel(read, 8, 5, 6)), "(255, 128, 0, 255)");
+    uint8_t rgba[8 * 8 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 8, 8, rgba));
+    EXPECT_EQ(PixelText(&rgba[4 * 9]), "(255, 128, 0, 255)");
+
+    // The whole target resolves straight into a texture of its size; a part goes through a
+    // temporary single-sample copy.
+    TextureID wholeTexture = 0, partTexture = 0;
+    RenderSurfaceHandle whole = Target(8, 8, &wholeTexture);
+    RenderSurfaceHandle part = Target(4, 4, &partTexture);
+    device->SetRenderTargets(MakeRenderTargetSetup(msaa, nullptr));
+    device->GrabIntoRenderTexture(whole, nullptr, 0, 0, 8, 8);
+    device->GrabIntoRenderTexture(part, nullptr, 2, 2, 4, 4);
+    for (RenderSurfaceHandle grabbed : {whole, part})
+    {
+        const int size = grabbed->width;
+        device->SetRenderTargets(MakeRenderTargetSetup(grabbed, nullptr));
+        const std::vector<uint8_t> pixels = Read(size, size);
+        EXPECT_EQ(PixelText(Pixel(pixels, size, size - 1, size - 1)), "(255, 128, 0, 255)") << size;
+        EXPECT_EQ(PixelText(Pixel(pixels, size, 0, 0)), "(255, 128, 0, 255)") << size;
+    }
+}
+
+TEST_P(GfxDeviceGLESTest, DebugNamesBecomeObjectLabels)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel)
+        GTEST_SKIP() << "no object labels on this context";
+    auto label = [&](int kind, uint32_t name) {
+        char text[64] = {};
+        int length = 0;
+        device->GetAPI().GetObjectLabel(kind, name, int(sizeof(text)), &length, text);
+        return std::string(text, size_t(std::max(length, 0)));
+    };
+    const TextureID texture = SolidTexture(1, 2, 3);
+    device->SetTextureName(texture, "Crate");
+    EXPECT_EQ(label(8, uint32_t(device->GetNativeTexturePointer(texture))), "Crate");
+
+    surfaces.push_back(device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0));
+    const RenderSurfaceGLES* renderbufferOnly = static_cast<const RenderSurfaceGLES*>(surfaces.back());
+    device->SetRenderSurfaceName(surfaces.back(), "Scratch");
+    EXPECT_EQ(label(9, renderbufferOnly->renderbuffer), "Scratch");
+
+    IndexBuffer* ib = nullptr;
+    VertexBuffer* vb = Quads({{-1, -1, 1, 1}}, &ib);
+    device->SetVertexBufferName(vb, "Quad vertices");
+    device->SetIndexBufferName(ib, "Quad indices");
+    EXPECT_EQ(label(0, static_cast<VertexBufferGLES*>(vb)->GetDataBuffer()->GetGLName()), "Quad vertices");
+    EXPECT_EQ(label(0, static_cast<IndexBufferGLES*>(ib)->GetDataBuffer()->GetGLName()), "Quad indices");
+
+    const Program& p = MakeProgram(ProgramText());
+    device->SetGpuProgramName(p.program, "Test/Quad pass 0");
+    EXPECT_EQ(label(2, static_cast<const GlslGpuProgramGLES*>(p.program)->GetGLProgram()), "Test/Quad pass 0");
+    // Nothing to name, and no GL error: a record-only surface and an unknown texture.
+    surfaces.push_back(device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, kSurfaceRecordOnly));
+    device->SetRenderSurfaceName(surfaces.back(), "Nothing");
+    device->SetTextureName(123456, "Nothing");
+}
+
 TEST_P(GfxDeviceGLESTest, PartialBufferWritesKeepTheRestAndRefuseWritesPastTheEnd)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
