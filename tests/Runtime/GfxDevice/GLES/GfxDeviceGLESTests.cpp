@@ -592,6 +592,48 @@ TEST_P(GfxDeviceGLESTest, MultisampledTargetsAreResolvedBeforeAReadOrAGrab)
     }
 }
 
+TEST_P(GfxDeviceGLESTest, ResolvingDepthCopiesTheBoundDepthIntoTheDepthTexture)
+{
+    if (!GetGraphicsCaps().gles.hasFramebufferBlit)
+        GTEST_SKIP() << "no framebuffer blits at this level";
+    auto depthTexture = [&]() {
+        surfaces.push_back(device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0));
+        return surfaces.back();
+    };
+    RenderSurfaceHandle source = Target(8, 8);
+    RenderSurfaceHandle sourceDepth = depthTexture();
+    RenderSurfaceHandle resolved = depthTexture();
+    RenderSurfaceHandle untouched = depthTexture();
+    RenderSurfaceHandle color = Target(8, 8);
+    const float black[4] = {0, 0, 0, 1};
+    for (RenderSurfaceHandle depth : {resolved, untouched})
+    {
+        device->SetRenderTargets(MakeRenderTargetSetup(color, depth));
+        device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+    }
+    device->SetRenderTargets(MakeRenderTargetSetup(source, sourceDepth));
+    device->SetViewport(RectInt{0, 0, 8, 8});
+    device->Clear(kClearColor | kClearDepth, black, 0.25f, 0);
+    device->ResolveDepthIntoTexture(nullptr, resolved);
+
+    // A quad at depth 0.5 passes a "less" test against 1.0 but not against the resolved 0.25.
+    const Program& p = MakeProgram(ProgramText());
+    const float white[4] = {1, 1, 1, 1};
+    Bind(p, Values(p, white, SolidTexture(255, 255, 255)));
+    GfxDepthState less;
+    less.depthFunc = 2;
+    device->SetDepthState(device->CreateDepthState(less));
+    IndexBuffer* ib = nullptr;
+    VertexBuffer* vb = Quads({{-1, -1, 1, 1}}, &ib);
+    for (RenderSurfaceHandle depth : {resolved, untouched})
+    {
+        device->SetRenderTargets(MakeRenderTargetSetup(color, depth));
+        device->Clear(kClearColor, black, 1.0f, 0);
+        Draw(p, vb, ib, {Range(0, 6, 0, 4)});
+        EXPECT_EQ(PixelText(Pixel(Read(8, 8), 8, 4, 4)), depth == resolved ? "(0, 0, 0, 255)" : "(255, 255, 255, 255)");
+    }
+}
+
 TEST_P(GfxDeviceGLESTest, DebugNamesBecomeObjectLabels)
 {
     if (!GetGraphicsCaps().gles.hasDebugLabel)
