@@ -459,7 +459,25 @@ void GfxDeviceGLES::SetLineSmoothing(bool enable)
 
 void GfxDeviceGLES::ReloadResources()
 {
+    // Compute buffers lose their contents with the context: their buffers go back to the pool
+    // (which is dropped below) and they start again zeroed, at their size.
+    for (auto& entry : m_ComputeBuffers)
+    {
+        entry.second.buffer->ForgetName();
+        entry.second.buffer->Release();
+        entry.second.buffer = nullptr;
+    }
+    for (uint32_t& scratch : m_CounterScratch)
+        scratch = 0;
     BufferManagerGLES::ForgetAll();
+    for (auto& entry : m_ComputeBuffers)
+    {
+        ComputeBufferGLES& record = entry.second;
+        const int size = record.count * record.stride;
+        record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
+        record.buffer->CreateStorage(size, std::vector<uint8_t>(size_t(size), 0).data());
+        record.barrierTime = 0;
+    }
     ReleaseDynamicVBO();
     ReloadDeviceResources(7);
     for (auto& entry : m_Contexts)

@@ -611,3 +611,19 @@ TEST_F(GfxDeviceGLESComputeTest, AnIndirectDrawTakesTheArgumentsAKernelWrote)
     device->DrawNullGeometryIndirect(0, args, 20);
     EXPECT_EQ(ReadTarget(target, 8)[(4 * 8 + 4) * 4 + 1], 0);
 }
+
+TEST_F(GfxDeviceGLESComputeTest, AfterAContextLossComputeBuffersStartAgainZeroedAndUsable)
+{
+    ComputeProgramHandle program = Kernel("#version 310 es\nlayout(local_size_x = 4) in;\n"
+        "layout(std430, binding = 0) buffer Values { uint v[]; };\nvoid main() { v[gl_GlobalInvocationID.x] += 5u; }\n");
+    const ComputeBufferID id = Buffer(4, 4);
+    const uint32_t input[4] = {1, 2, 3, 4};
+    device->SetComputeBufferData(id, input, sizeof(input));
+    device->ReloadResources();
+    EXPECT_EQ(Contents<uint32_t>(id, 4), (std::vector<uint32_t>{0, 0, 0, 0}));
+    ComputeResourceBindings bindings;
+    bindings.randomWrites.push_back(Writes(0, id));
+    device->BindComputeResources(bindings);
+    device->DispatchComputeProgram(&program, 1, 1, 1);
+    EXPECT_EQ(Contents<uint32_t>(id, 4), (std::vector<uint32_t>{5, 5, 5, 5}));
+}
