@@ -232,12 +232,7 @@ public:
     void BindComputeResources(const ComputeResourceBindings& bindings) override;
     void DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z) override;
     void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t argumentsOffset) override;
-    // GL names behind a compute buffer or program (0 when unknown), for inspection.
-    uint32_t GetComputeBufferGLName(ComputeBufferID id) const;
-    uint32_t GetComputeProgramGLName(ComputeProgramHandle program) const;
-    // The barrier counter and the counter value of the last barrier of one GL barrier bit.
-    uint64_t GetBarrierCounter() const { return m_BarrierCounter; }
-    uint64_t GetLastBarrier(uint32_t bit) const { return m_LastBarrier[BarrierSlot(bit)]; }
+    // The GL barrier bits waiting for the next draw or dispatch.
     uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
 
     // ---- used by the framebuffer and program code ----

@@ -257,12 +257,6 @@ void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID source, ComputeBuffer
         size_t(destinationOffset), 4);
 }
 
-uint32_t GfxDeviceGLES::GetComputeBufferGLName(ComputeBufferID id) const
-{
-    auto found = m_ComputeBuffers.find(id);
-    return found != m_ComputeBuffers.end() ? found->second.buffer->GetGLName() : 0;
-}
-
 void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID id, int binding, int counterBinding, int counterOffset, bool resetCounter,
     bool recordRender, bool write)
 {
@@ -401,11 +395,6 @@ ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, in
     ComputeProgramGLES* handle = ORVIX_NEW(ComputeProgramGLES, kMemGfxDevice)();
     handle->program = uint32_t(program);
     return handle;
-}
-
-uint32_t GfxDeviceGLES::GetComputeProgramGLName(ComputeProgramHandle program) const
-{
-    return program != nullptr ? static_cast<const ComputeProgramGLES*>(program)->program : 0;
 }
 
 void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)

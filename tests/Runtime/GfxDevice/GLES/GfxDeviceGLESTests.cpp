@@ -663,6 +663,19 @@ TEST_P(GfxDeviceGLESTest, DebugNamesBecomeObjectLabels)
     const Program& p = MakeProgram(ProgramText());
     device->SetGpuProgramName(p.program, "Test/Quad pass 0");
     EXPECT_EQ(label(2, static_cast<const GlslGpuProgramGLES*>(p.program)->GetGLProgram()), "Test/Quad pass 0");
+    // A framebuffer made for surfaces that share a name takes it.
+    TextureID shadowTexture = 0;
+    RenderSurfaceHandle shadowColor = Target(4, 4, &shadowTexture);
+    device->SetRenderSurfaceName(shadowColor, "Shadow map");
+    device->SetRenderSurfaceName(surfaces.front(), "Shadow map");
+    const uint32_t shared = device->GetFramebufferState().GetOrCreateFramebuffer(MakeRenderTargetSetup(shadowColor, nullptr));
+    EXPECT_EQ(label(10, shared), "Shadow map");
+    device->SetRenderSurfaceName(shadowColor, "Other");
+    // Surfaces of different names leave the framebuffer unnamed.
+    surfaces.push_back(device->CreateRenderDepthSurface(0, 4, 4, 1, 2, 2, 0));
+    device->SetRenderSurfaceName(surfaces.back(), "Depth");
+    const uint32_t mixed = device->GetFramebufferState().GetOrCreateFramebuffer(MakeRenderTargetSetup(shadowColor, surfaces.back()));
+    EXPECT_EQ(label(10, mixed), "");
     // Nothing to name, and no GL error: a record-only surface and an unknown texture.
     surfaces.push_back(device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, kSurfaceRecordOnly));
     device->SetRenderSurfaceName(surfaces.back(), "Nothing");
