@@ -1511,7 +1511,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
-    if (!m_Caps->gles.hasFramebufferBlit)
+    if (!CanResolveSamples())
         return;
     if (m_Caps->hasComputeShaders)
         IssueBarrierIfNeeded(record->barrierTime, GL_FRAMEBUFFER_BARRIER_BIT);
@@ -1519,11 +1519,27 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
     state.Apply(*this);
     const uint32_t from = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(source, nullptr));
     const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(destination, nullptr));
+    ResolveSamples(from, to, source->width, source->height, destination->width, destination->height);
+}
+
+bool GfxDeviceGLES::CanResolveSamples() const
+{
+    return m_Caps->gles.hasFramebufferBlit ||
+        (m_ApiLevel == kGLESLevel20 && m_API.GetFunction(kGLES_glResolveMultisampleFramebufferAPPLE) != nullptr);
+}
+
+void GfxDeviceGLES::ResolveSamples(uint32_t from, uint32_t to, int width, int height, int toWidth, int toHeight)
+{
+    const uint32_t bound = GetFramebufferState().GetCurrentFramebuffer();
     m_API.BindFramebuffer(kGLESFramebufferRead, from);
     m_API.BindFramebuffer(kGLESFramebufferDraw, to);
-    GLF(glBlitFramebuffer)(0, 0, source->width, source->height, 0, 0, destination->width, destination->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_API.BindFramebuffer(kGLESFramebufferRead, state.GetCurrentFramebuffer());
-    m_API.BindFramebuffer(kGLESFramebufferDraw, state.GetCurrentFramebuffer());
+    // OpenGL ES 2.0 resolves through its multisample extension, which has no blit.
+    if (!m_Caps->gles.hasFramebufferBlit)
+        GLF(glResolveMultisampleFramebufferAPPLE)();
+    else
+        GLF(glBlitFramebuffer)(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_API.BindFramebuffer(kGLESFramebufferRead, bound);
+    m_API.BindFramebuffer(kGLESFramebufferDraw, bound);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& surface)
@@ -1577,8 +1593,7 @@ void GfxDeviceGLES::ReadFramebufferInto(uint8_t* rgba, int x, int y, int width, 
 
 bool GfxDeviceGLES::NeedsResolveForRead(const RenderSurfaceGLES& source)
 {
-    // The resolve is a framebuffer blit.
-    return m_Caps->gles.hasFramebufferBlit && SurfaceNeedsResolve(m_API, source, nullptr);
+    return CanResolveSamples() && SurfaceNeedsResolve(m_API, source, nullptr);
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::ResolveIntoTemporary(const RenderSurfaceGLES& source)
@@ -1591,13 +1606,8 @@ RenderSurfaceGLES* GfxDeviceGLES::ResolveIntoTemporary(const RenderSurfaceGLES& 
     temporary->internalFormat = source.internalFormat != 0 ? source.internalFormat : GL_RGBA8;
     temporary->renderbuffer = m_API.CreateRenderbuffer(1, temporary->internalFormat, source.width, source.height);
     FramebufferStateGLES& state = GetFramebufferState();
-    const uint32_t from = state.GetCurrentFramebuffer();
     const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(temporary, nullptr));
-    m_API.BindFramebuffer(kGLESFramebufferRead, from);
-    m_API.BindFramebuffer(kGLESFramebufferDraw, to);
-    GLF(glBlitFramebuffer)(0, 0, source.width, source.height, 0, 0, source.width, source.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_API.BindFramebuffer(kGLESFramebufferRead, from);
-    m_API.BindFramebuffer(kGLESFramebufferDraw, from);
+    ResolveSamples(state.GetCurrentFramebuffer(), to, source.width, source.height, source.width, source.height);
     return temporary;
 }
 
@@ -1708,17 +1718,12 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
 
     // A multisampled source, or a float one going into a fixed-point texture (which only a blit
     // converts), is resolved first; a whole-target grab resolves straight into the destination.
-    const bool needsResolve = blits && SurfaceNeedsResolve(m_API, *source, destination);
-    if (needsResolve && blits && sx == 0 && sy == 0 && w == source->width && h == source->height &&
+    const bool needsResolve = CanResolveSamples() && SurfaceNeedsResolve(m_API, *source, destination);
+    if (needsResolve && sx == 0 && sy == 0 && w == source->width && h == source->height &&
         destination->width == source->width && destination->height == source->height &&
         (sourceFormat == destinationFormat || ChannelCompatible(sourceFormat, destinationFormat)) && sameKind)
     {
-        const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(destination, nullptr));
-        m_API.BindFramebuffer(kGLESFramebufferRead, bound);
-        m_API.BindFramebuffer(kGLESFramebufferDraw, to);
-        GLF(glBlitFramebuffer)(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        m_API.BindFramebuffer(kGLESFramebufferRead, bound);
-        m_API.BindFramebuffer(kGLESFramebufferDraw, bound);
+        ResolveSamples(bound, state.GetOrCreateFramebuffer(MakeRenderTargetSetup(destination, nullptr)), w, h, w, h);
         return;
     }
     RenderSurfaceGLES* temporary = needsResolve && NeedsResolveForRead(*source) ? ResolveIntoTemporary(*source) : nullptr;

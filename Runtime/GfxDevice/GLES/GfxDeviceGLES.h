@@ -285,6 +285,10 @@ private:
     void IssueFramebufferBarrierFor(const RenderSurfaceGLES& surface);
     // A single-sample copy of the source's colour, made by a resolve; null when none can be made.
     RenderSurfaceGLES* ResolveIntoTemporary(const RenderSurfaceGLES& source);
+    // Resolves the colour of framebuffer from into to (a blit, or the ES 2 multisample extension's
+    // resolve, which takes the whole framebuffer); the bound framebuffer stays bound.
+    bool CanResolveSamples() const;
+    void ResolveSamples(uint32_t from, uint32_t to, int width, int height, int toWidth, int toHeight);
     void DestroyTemporary(RenderSurfaceGLES* surface);
     // Compute bindings: a storage buffer, and a texture as an image unit.
     void BindComputeBuffer(ComputeBufferID id, int binding, int counterBinding, int counterOffset, bool resetCounter,
