@@ -205,8 +205,21 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, i
     ComputeBufferGLES& record = found->second;
     if (record.buffer->IsInUse() || record.buffer->GetSize() < size)
     {
-        record.buffer->Release();
-        record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
+        // A buffer the GPU may still read is replaced rather than written. The new one keeps the
+        // buffer's size and, past the bytes written now, its contents: a shorter write must not
+        // shrink the buffer or lose the rest.
+        DataBufferGLES* previous = record.buffer;
+        const int capacity = std::max(size, record.count * record.stride);
+        DataBufferGLES* fresh = BufferManagerGLES::Get().Acquire(capacity, 7);
+        fresh->EnsureStorage(capacity);
+        const int kept = std::min(capacity, previous->GetSize()) - size;
+        if (kept > 0 && previous->IsCreated())
+        {
+            IssueBarrierIfNeeded(record.barrierTime, GL_BUFFER_UPDATE_BARRIER_BIT);
+            fresh->CopyFrom(*previous, size, size, kept);
+        }
+        previous->Release();
+        record.buffer = fresh;
     }
     else
         IssueBarrierIfNeeded(record.barrierTime, GL_BUFFER_UPDATE_BARRIER_BIT);

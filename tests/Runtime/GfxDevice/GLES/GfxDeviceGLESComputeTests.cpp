@@ -231,10 +231,20 @@ TEST_F(GfxDeviceGLESComputeTest, AKernelWritesTheBufferItIsGivenAndFailuresRetur
     const std::vector<uint32_t> output = Contents<uint32_t>(id, 8);
     for (uint32_t i = 0; i < 8; ++i)
         EXPECT_EQ(output[i], input[i] * 2 + i) << i;
+    // A shorter write while the kernel's dispatch may still read the buffer: the buffer keeps its
+    // size and the values past the write.
+    const uint32_t head[2] = {100, 200};
+    device->SetComputeBufferData(id, head, sizeof(head));
+    const std::vector<uint32_t> updated = Contents<uint32_t>(id, 8);
+    EXPECT_EQ(updated[0], 100u);
+    EXPECT_EQ(updated[1], 200u);
+    for (size_t i = 2; i < 8; ++i)
+        EXPECT_EQ(updated[i], output[i]) << i;
+    device->SetComputeBufferData(id, input, sizeof(input));
     // Reading more than the buffer holds copies only what it holds.
     std::vector<uint32_t> larger(16, 0xABCDu);
     device->GetComputeBufferData(id, larger.data(), int32_t(larger.size() * 4));
-    EXPECT_EQ(larger[7], output[7]);
+    EXPECT_EQ(larger[7], input[7]);
     EXPECT_EQ(larger[8], 0xABCDu);
 
     LogCapture log;
