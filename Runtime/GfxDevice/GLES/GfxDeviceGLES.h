@@ -1,7 +1,8 @@
 // The OpenGL ES implementation of the graphics device: start-up on the shell's master context, the
 // context map, state objects for blend, depth, stencil and raster state, face orientation, matrices
 // with the built-in matrix upload before each draw, frames and presentation, buffers and draws with
-// their statistics, textures in the texture-ID map, render targets and read-back, constant buffers.
+// their statistics, textures in the texture-ID map, render targets and read-back, constant buffers,
+// debug names, and compute with its memory barriers (GfxDeviceGLESCompute.cpp).
 #pragma once
 
 #include <cstdint>

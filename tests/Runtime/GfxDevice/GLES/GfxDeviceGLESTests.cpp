@@ -525,6 +525,8 @@ TEST_P(GfxDeviceGLESTest, ReadbackClipsToTheTargetAndTheImage)
 
 TEST_P(GfxDeviceGLESTest, FloatTargetsReadBackIntoFloatHalfAndByteImages)
 {
+    // Half-float RGBA (format 2) is the HDR default wherever it can be rendered to.
+    EXPECT_EQ(device->GetDefaultHDRRenderTextureFormat(), GetGraphicsCaps().supportsRenderTextureFormat[2] ? 2 : 0);
     // Render-texture format 11: 32-bit float RGBA.
     if (!GetGraphicsCaps().supportsRenderTextureFormat[11])
         GTEST_SKIP() << "no float render targets at this level";
