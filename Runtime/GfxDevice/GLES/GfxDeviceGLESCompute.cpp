@@ -318,7 +318,11 @@ void GfxDeviceGLES::BindImageForWrite(int unit, TextureID texture)
     if (record == nullptr || unit < 0)
         return;
     const int format = record->renderTextureFormat;
-    const uint32_t imageFormat = format >= 0 && format < kGLESImageFormatCount ? m_API.GetTables().imageFormats[format] : kGLESUnsupported;
+    uint32_t imageFormat = format >= 0 && format < kGLESImageFormatCount ? m_API.GetTables().imageFormats[format] : kGLESUnsupported;
+    // The table also names formats only desktop GL binds to image units; the capabilities say
+    // which this context takes, and binding another would be a GL error.
+    if (format >= kCapsRenderTextureFormatCount || (format >= 0 && !m_Caps->supportsRandomWriteFormat[format]))
+        imageFormat = kGLESUnsupported;
     if (imageFormat == kGLESUnsupported || record->glName == 0)
     {
         WarningString("Bad render texture format for random writes: Not supported as GL image unit format.");

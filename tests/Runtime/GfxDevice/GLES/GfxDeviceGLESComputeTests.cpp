@@ -553,7 +553,13 @@ TEST_F(GfxDeviceGLESComputeTest, AKernelStoresIntoARenderTextureThatReadsBackAnd
     w.texture = plain;
     bad.randomWrites.push_back(w);
     device->BindComputeResources(bad);
-    EXPECT_EQ(CountMessages(log, "Bad render texture format for random writes: Not supported as GL image unit format."), 1);
+    // Nor can a 5-6-5 render texture on OpenGL ES, although desktop GL could bind it.
+    TextureID rgb565 = 0;
+    Target(8, 4, &rgb565);
+    w.texture = rgb565;
+    bad.randomWrites[0] = w;
+    device->BindComputeResources(bad);
+    EXPECT_EQ(CountMessages(log, "Bad render texture format for random writes: Not supported as GL image unit format."), 2);
     device->DeleteTexture(plain);
 }
 
