@@ -428,6 +428,14 @@ namespace mtl
     {
         if (d == nullptr || GetPixelFormatInfo(d->pixelFormat) == nullptr || d->width == 0 || d->height == 0 || d->depth == 0)
             return nullptr;
+        if (d->width > kMaxTextureEdge || d->height > kMaxTextureEdge || d->depth > kMaxTextureDepth || d->arrayLength == 0 || d->arrayLength > kMaxTextureDepth
+            || (d->textureType != kTextureType3D && d->depth != 1) || (d->textureType == kTextureTypeCube && d->width != d->height)
+            || (d->sampleCount != 1 && d->sampleCount != 2 && d->sampleCount != 4 && d->sampleCount != 8))
+        {
+            ReportValidationError("newTexture: " + std::to_string(d->width) + " x " + std::to_string(d->height) + " x " + std::to_string(d->depth) + " of type "
+                + std::to_string(d->textureType) + " with " + std::to_string(d->sampleCount) + " samples is not a valid texture");
+            return nullptr;
+        }
         const uint32_t largest = std::max(d->width, std::max(d->height, d->textureType == kTextureType3D ? d->depth : 1u));
         uint32_t maxLevels = 1;
         while ((largest >> maxLevels) != 0)

@@ -606,18 +606,21 @@ bool GfxDeviceMetal::ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32
         state.commandBuffer->WaitUntilCompleted();
     }
     mtl::Texture* texture = surface == nullptr ? nullptr : surface->extra != nullptr && surface->isColor ? surface->extra : surface->texture;
+    const int32_t format = texture != nullptr ? GetReadbackFormatMetal(texture->GetPixelFormat()) : -1;
     bool ok = false;
-    if (texture != nullptr && width > 0 && height > 0 && left >= 0 && bottom >= 0 && uint32_t(left + width) <= texture->GetWidth() && uint32_t(bottom + height) <= texture->GetHeight())
+    if (texture == nullptr || width <= 0 || height <= 0 || left < 0 || bottom < 0 || int64_t(left) + width > int64_t(texture->GetWidth())
+        || int64_t(bottom) + height > int64_t(texture->GetHeight()))
+        ErrorString("Metal: the read-back rectangle lies outside the render target");
+    else if (format < 0)
+        ErrorString(Format("Metal: pixels of Metal format %u cannot be read back", texture->GetPixelFormat()));
+    else
     {
-        const int32_t format = GetReadbackFormatMetal(texture->GetPixelFormat());
         const int32_t rowBytes = int32_t(::GetRowBytes(width, format));
         std::vector<uint8_t> pixels(size_t(rowBytes) * size_t(height));
         texture->GetBytes(pixels.data(), size_t(rowBytes), mtl::MakeRegion(uint32_t(left), texture->GetHeight() - uint32_t(bottom) - uint32_t(height), 0, uint32_t(width), uint32_t(height), 1), 0);
         BlitImage(destination, ImageView(width, height, rowBytes, format, pixels.data()), kImageBlitCopy);
         ok = true;
     }
-    else
-        ErrorString("Metal: the read-back rectangle lies outside the render target");
     RestartAfterReadback();
     return ok;
 }
@@ -671,9 +674,15 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
         InvalidateState();
         return;
     }
-    // Formats differ: the pixels come back through the CPU in the destination's own format.
+    // Formats differ: the pixels come back through the CPU, converted to the destination's own format.
     const int32_t format = GetReadbackFormatMetal(destination->texture->GetPixelFormat());
+    if (format < 0 || width <= 0 || height <= 0 || uint32_t(width) > destination->texture->GetWidth() || uint32_t(height) > destination->texture->GetHeight())
+    {
+        ErrorString(Format("Metal: a %dx%d grab into a %ux%u texture of Metal format %u was refused", width, height, destination->texture->GetWidth(),
+            destination->texture->GetHeight(), destination->texture->GetPixelFormat()));
+        return;
+    }
     ImageBuffer converted(width, height, format, kMemGfxDevice);
-    ReadPixels(source, x, y, width, height, converted);
-    destination->texture->ReplaceRegion(mtl::MakeRegion(0, 0, 0, uint32_t(width), uint32_t(height), 1), 0, 0, converted.data, size_t(converted.rowBytes), 0);
+    if (ReadPixels(source, x, y, width, height, converted))
+        destination->texture->ReplaceRegion(mtl::MakeRegion(0, 0, 0, uint32_t(width), uint32_t(height), 1), 0, 0, converted.data, size_t(converted.rowBytes), 0);
 }

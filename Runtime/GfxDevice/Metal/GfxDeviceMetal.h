@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -112,7 +113,8 @@ size_t GetTextureEntryPoolBlockCount();
 // Engine texture format to Metal pixel format, and the format data must be converted to first.
 uint32_t GetMetalTextureFormat(int32_t format, bool sRGB, int32_t* uploadFormat);
 uint32_t GetMetalRenderTextureFormat(int32_t format, bool sRGB);
-// The engine format pixels read back from a Metal format arrive in.
+// The engine format pixels read back from a Metal format arrive in; -1 for a format no engine
+// format holds byte for byte (those are not read back).
 int32_t GetReadbackFormatMetal(uint32_t pixelFormat);
 
 mtl::Buffer* CreateBufferMetal(const void* data, size_t length);
@@ -163,12 +165,18 @@ struct PipelineKeyMetal
     uint8_t depthWrite;
     uint8_t hasStencil;
     uint8_t needsDefaultAttribute;
-    uint8_t padding;
+    // Named, so that no byte of the key is padding a copy may leave undefined (five bytes with
+    // either pointer size).
+    uint8_t padding[5];
 };
+static_assert(std::has_unique_object_representations_v<PipelineKeyMetal>, "pipeline keys are compared byte-wise");
 
+// Keys compared byte-wise must have no padding: a copy into a map node need not copy it. Blend
+// descriptions have one padding byte, so they are compared by their fields' bytes.
 struct BytewiseLess
 {
     template<class T> bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+    bool operator()(const GfxBlendState& a, const GfxBlendState& b) const;
 };
 
 class GfxDeviceMetal : public GfxThreadableDevice
@@ -319,6 +327,8 @@ private:
     {
         int32_t base = 0;
         int32_t stageOffset[kShaderStageCount] = {};
+        // Bytes reserved for each stage in the block; writes beyond them are refused.
+        int32_t stageSize[kShaderStageCount] = {};
         int32_t blockSize = 0;
         mtl::Buffer* buffers[kConstantRingSize] = {};
         uint8_t* contents = nullptr;
@@ -334,13 +344,16 @@ private:
     {
         const void* depth;
         const void* stencil;
-        uint32_t invert;
+        // Pointer-sized, so the key has no padding with either pointer size.
+        uintptr_t invert;
     };
     struct SamplerKey
     {
         uint32_t reserved;
         uint8_t filter, wrap, aniso, flags;
     };
+    static_assert(std::has_unique_object_representations_v<DepthStencilKey> && std::has_unique_object_representations_v<SamplerKey>,
+        "cache keys are compared byte-wise");
     class DeclarationCache : public VertexDeclarationCache
     {
     public:
@@ -370,7 +383,9 @@ private:
     void ConstantCarryForward();
     void ConstantBind(int32_t stage);
     void NextConstantBuffer();
-    uint8_t* StageConstants(int32_t stage) { return m_Ring.contents + m_Ring.base + m_Ring.stageOffset[stage]; }
+    // The bytes [offset, offset + size) of the stage's region of the current block; null when they
+    // lie outside what was reserved for it.
+    uint8_t* StageConstants(int32_t stage, int32_t offset, int32_t size);
     template<class Buffer> void UpdateBuffer(Buffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data);
     template<class Buffer> void* BeginBufferWrite(Buffer* buffer, int32_t offsetBytes, int32_t sizeBytes);
 
@@ -409,3 +424,5 @@ private:
 
 // Writes a constant of baseType with count components from floats (the constant writer's rules).
 void WriteMetalConstant(uint8_t* destination, int32_t baseType, const float* values, int32_t count, bool otherTypesAsInt);
+// The bytes WriteMetalConstant writes for those arguments.
+int32_t GetMetalConstantBytes(int32_t baseType, int32_t count, bool otherTypesAsInt);

@@ -49,6 +49,22 @@ namespace
     }
 
     const ChannelInfo kDefaultChannel = {4, 0, kChannelFormatFloat, 4};
+
+    // The blend description's fields in record order, without its padding byte.
+    void BlendKeyBytes(const GfxBlendState& s, uint8_t out[11])
+    {
+        std::memcpy(out, &s.writeMask, 4);
+        const uint8_t rest[7] = {s.srcBlend, s.dstBlend, s.srcBlendAlpha, s.dstBlendAlpha, s.blendOp, s.blendOpAlpha, s.alphaToMask};
+        std::memcpy(out + 4, rest, 7);
+    }
+}
+
+bool BytewiseLess::operator()(const GfxBlendState& a, const GfxBlendState& b) const
+{
+    uint8_t x[11], y[11];
+    BlendKeyBytes(a, x);
+    BlendKeyBytes(b, y);
+    return std::memcmp(x, y, sizeof x) < 0;
 }
 
 const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
@@ -347,7 +363,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
     if (m_DepthStencilDirty)
     {
         m_DepthStencilDirty = false;
-        const DepthStencilKey dsKey = {m_DepthState, m_StencilState, GetInvertProjectionMatrix() ? 1u : 0u};
+        const DepthStencilKey dsKey = {m_DepthState, m_StencilState, uintptr_t(GetInvertProjectionMatrix() ? 1 : 0)};
         encoder->SetDepthStencilState(GetDepthStencilStateMetal(dsKey));
         encoder->SetStencilReferenceValue(uint32_t(m_StencilRef));
     }
