@@ -106,6 +106,9 @@ namespace mtl
         uint32_t GetColorLoadAction(uint32_t i) const { return m_ColorLoad[i]; }
         uint32_t GetColorStoreAction(uint32_t i) const { return m_ColorStore[i]; }
         Texture* GetColorTexture(uint32_t i) const { return m_ColorTextures[i]; }
+        uint32_t GetColorSlice(uint32_t i) const { return m_ColorSlice[i]; }
+        uint32_t GetColorLevel(uint32_t i) const { return m_ColorLevel[i]; }
+        Texture* GetResolveTexture(uint32_t i) const { return m_ResolveTextures[i]; }
         uint32_t GetDepthLoadAction() const { return m_DepthLoad; }
 
     private:

@@ -46,6 +46,22 @@ namespace
         record.isColor = isColor;
     }
 
+    // The scissor as Metal takes it: inside the pass's attachments at the rendered mip level. The
+    // full-surface scissor of DisableScissor, and any rectangle reaching past the target, would
+    // otherwise be invalid on the encoder.
+    mtl::ScissorRect ClampedScissor()
+    {
+        const MetalState& state = s_State;
+        const RenderSurfaceBase* color = state.activeSetup.color[0] != nullptr ? state.activeSetup.color[0] : state.activeSetup.depth;
+        const int32_t level = state.activeSetup.mipLevel;
+        const int64_t w = color == nullptr || level < 0 || level >= 32 ? 0 : std::max<int64_t>(color->width >> level, 1);
+        const int64_t h = color == nullptr || level < 0 || level >= 32 ? 0 : std::max<int64_t>(color->height >> level, 1);
+        const int64_t x0 = std::clamp<int64_t>(state.scissor[0], 0, w), y0 = std::clamp<int64_t>(state.scissor[1], 0, h);
+        const int64_t x1 = std::clamp<int64_t>(int64_t(state.scissor[0]) + state.scissor[2], x0, w);
+        const int64_t y1 = std::clamp<int64_t>(int64_t(state.scissor[1]) + state.scissor[3], y0, h);
+        return {uint32_t(x0), uint32_t(y0), uint32_t(x1 - x0), uint32_t(y1 - y0)};
+    }
+
     uint32_t NextPowerOfTwo(uint32_t v)
     {
         uint32_t p = 1;
@@ -230,13 +246,18 @@ void* GfxDeviceMetal::GetNativeGfxDevice()
 
 void GfxDeviceMetal::InvalidateState()
 {
+    ForgetEncoderState();
+    m_StencilRef = -1;
+}
+
+void GfxDeviceMetal::ForgetEncoderState()
+{
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     m_TexturesDirty = true;
     for (StreamBinding& s : m_Streams)
         s = {nullptr, -1};
     m_CurrentPipeline = nullptr;
-    m_StencilRef = -1;
 }
 
 // ---- frames ----
@@ -455,6 +476,8 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
     }
     mtl::Release(state.encoder);
     state.encoder = mtl::Retain(mtl::Send(state.commandBuffer, &mtl::CommandBuffer::RenderCommandEncoderWithDescriptor, pass));
+    // A new encoder starts without any state: whatever the last one was given is sent again.
+    ForgetEncoderState();
     mtl::Release(pass);
     state.passState = 1;
     mtl::Viewport vp;
@@ -463,8 +486,7 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
     vp.width = state.viewport[2];
     vp.height = state.viewport[3];
     mtl::Send(state.encoder, &mtl::RenderCommandEncoder::SetViewport, vp);
-    const mtl::ScissorRect sc = {uint32_t(state.scissor[0]), uint32_t(state.scissor[1]), uint32_t(state.scissor[2]), uint32_t(state.scissor[3])};
-    mtl::Send(state.encoder, &mtl::RenderCommandEncoder::SetScissorRect, sc);
+    mtl::Send(state.encoder, &mtl::RenderCommandEncoder::SetScissorRect, ClampedScissor());
 }
 
 void GfxDeviceMetal::EnsureRenderPassMetal()
@@ -543,10 +565,7 @@ void GfxDeviceMetal::SetScissorMetal(const RectInt& r)
     s_State.scissor[2] = r.width;
     s_State.scissor[3] = r.height;
     if (s_State.passState == 1)
-    {
-        const mtl::ScissorRect sc = {uint32_t(std::max(r.x, 0)), uint32_t(std::max(r.y, 0)), uint32_t(std::max(r.width, 0)), uint32_t(std::max(r.height, 0))};
-        mtl::Send(s_State.encoder, &mtl::RenderCommandEncoder::SetScissorRect, sc);
-    }
+        mtl::Send(s_State.encoder, &mtl::RenderCommandEncoder::SetScissorRect, ClampedScissor());
 }
 
 void GfxDeviceMetal::SetViewport(const RectInt& rect)

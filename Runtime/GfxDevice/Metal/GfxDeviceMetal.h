@@ -107,8 +107,9 @@ void UnregisterTextureMetal(TextureID id);
 void ReleaseTextureEntriesMetal();
 TextureEntryMetal* FindTextureEntryMetal(TextureID id);
 mtl::Texture* GetTextureObjectMetal(TextureID id);
-// Entries handed out and blocks the pool holds (for tests).
+// Blocks the pool holds and entries free in them (for tests).
 size_t GetTextureEntryPoolBlockCount();
+size_t GetTextureEntryPoolFreeCount();
 
 // Engine texture format to Metal pixel format, and the format data must be converted to first.
 uint32_t GetMetalTextureFormat(int32_t format, bool sRGB, int32_t* uploadFormat);
@@ -317,8 +318,9 @@ public:
     int32_t GetConstantRingSlot() const { return m_Ring.current; }
     int32_t GetConstantRingBase() const { return m_Ring.base; }
     mtl::Buffer* GetDefaultAttributeBuffer() const { return m_DefaultAttributes; }
-    // The Metal buffer draws of this engine buffer read.
+    // The Metal buffer draws of this engine buffer read, and each buffer of its ring.
     static mtl::Buffer* GetCurrentMetalBuffer(const GfxBuffer* buffer);
+    static mtl::Buffer* GetRingMetalBuffer(const GfxBuffer* buffer, int32_t slot);
 
     enum { kConstantBufferSize = 524288, kConstantRingSize = 4 };
 
@@ -365,6 +367,8 @@ private:
     };
     template<class K, class V> using Map = std::map<K, V, BytewiseLess, LabelAllocator<std::pair<const K, V>, kMemGfxDevice>>;
 
+    // Marks everything the encoder holds as to be sent again, keeping the values themselves.
+    void ForgetEncoderState();
     void BeginRenderPassMetal(uint32_t clearFlags, const float color[4], float depth, int32_t stencil);
     void SetViewportMetal(const RectInt& rect);
     void SetScissorMetal(const RectInt& rect);

@@ -106,6 +106,12 @@ mtl::Buffer* GfxDeviceMetal::GetCurrentMetalBuffer(const GfxBuffer* buffer)
     return b != nullptr ? b->buffers[b->current] : nullptr;
 }
 
+mtl::Buffer* GfxDeviceMetal::GetRingMetalBuffer(const GfxBuffer* buffer, int32_t slot)
+{
+    const BufferMetalStorage* b = buffer != nullptr ? dynamic_cast<const BufferMetalStorage*>(buffer) : nullptr;
+    return b != nullptr && slot >= 0 && slot < 3 ? b->buffers[slot] : nullptr;
+}
+
 template<class Buffer>
 void GfxDeviceMetal::UpdateBuffer(Buffer* b, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data)
 {

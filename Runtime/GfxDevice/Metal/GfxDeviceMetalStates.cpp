@@ -353,7 +353,9 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
     mtl::RenderPipelineState* pipeline = GetPipelineStateMetal(key);
     BeforeDrawCall();
     mtl::RenderCommandEncoder* encoder = GetMetalState().encoder;
-    if (encoder == nullptr)
+    // A combination whose pipeline could not be made draws nothing: a draw without a pipeline is
+    // invalid on the encoder.
+    if (encoder == nullptr || pipeline == nullptr)
         return;
     if (pipeline != m_CurrentPipeline)
     {

@@ -97,6 +97,14 @@ namespace
             }
         }
 
+        size_t GetFreeCount() const
+        {
+            size_t n = 0;
+            for (EntryBlock* b = m_First; b != nullptr; b = b->next)
+                n += b->freeCount;
+            return n;
+        }
+
         size_t GetBlockCount() const
         {
             size_t n = 0;
@@ -284,6 +292,11 @@ void ReleaseTextureEntriesMetal()
 size_t GetTextureEntryPoolBlockCount()
 {
     return GetPool().GetBlockCount();
+}
+
+size_t GetTextureEntryPoolFreeCount()
+{
+    return GetPool().GetFreeCount();
 }
 
 void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t)

@@ -1,18 +1,13 @@
 // The Metal device on the software layer and the headless shell's Metal entries: start-up, passes
 // and read-back, uploads, the blit program, pipelines, vertex streams and the constant ring.
-#include <gtest/gtest.h>
-
-#include "Classes/HeadlessMetalDisplay.h"
-#include "Platform/Metal/MetalCommands.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
+#include "tests/Runtime/GfxDevice/Metal/MetalDeviceFixture.h"
+
+using namespace metaltest;
 
 namespace
 {
-    const uint32_t kWidth = 640, kHeight = 480;
     int32_t s_PresentRecords = 0;
     uint32_t s_LastRecord[kPresentRecordWords];
 
@@ -26,127 +21,6 @@ namespace
     {
         for (uint32_t i = 0; i < kFrameTimingWords; ++i)
             words[i] = 100 + i;
-    }
-
-    struct GfxDeviceMetalTest : testing::Test
-    {
-        void SetUp() override
-        {
-            mtl::ResetValidationErrorCount();
-            CreateHeadlessMetal(kWidth, kHeight);
-            SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
-            testing::internal::CaptureStdout();
-            device = static_cast<GfxDeviceMetal*>(InitializeGfxDevice(kRenderingAPIMetal, false));
-            startOutput = testing::internal::GetCapturedStdout();
-            ASSERT_NE(device, nullptr);
-        }
-        void TearDown() override
-        {
-            mtl::SetCompletionLag(0);
-            DestroyGfxDevice();
-            SetMetalDeviceFactory(nullptr);
-            DestroyHeadlessMetal();
-            EXPECT_EQ(mtl::GetValidationErrorCount(), 0) << mtl::GetLastValidationError();
-        }
-        void StartFrame()
-        {
-            StartHeadlessMetalFrame();
-            device->BeginFrame();
-        }
-        void EndFrame()
-        {
-            device->EndFrame();
-            device->PresentBackBuffer();
-            EndHeadlessMetalFrame();
-        }
-        mtl::RenderCommandEncoder* Encoder() { return GetMetalState().encoder; }
-
-        GfxDeviceMetal* device = nullptr;
-        std::string startOutput;
-    };
-
-    // A vertex and a fragment program with one constant block each: the MVP at 0 and a colour at 64.
-    struct ProgramPair
-    {
-        GpuProgram* vs;
-        GpuProgram* fs;
-        GpuProgramParameters vsParams;
-        GpuProgramParameters fsParams;
-        ProgramPair(GfxDevice& device)
-        {
-            CreateGpuProgramOutput out;
-            vs = device.CreateGpuProgram("metal_vs\nvertex float4 xlatMtlMain(uint v [[vertex_id]]) { return float4(0); }", out);
-            fs = device.CreateGpuProgram("metal_fs\nfragment half4 xlatMtlMain() { return half4(1); }", out);
-            vsParams.AddConstantBuffer(0, 80, 0);
-            vsParams.AddMatrixParam("glstate_matrix_mvp", 0, kParamTypeFloat, 4, 4, 0, nullptr);
-            vsParams.AddVectorParam("_Color", 64, kParamTypeFloat, 4, 0, nullptr);
-            fsParams.AddConstantBuffer(0, 16, 0);
-            fsParams.AddVectorParam("_Tint", 0, kParamTypeFloat, 4, 0, nullptr);
-            vsParams.MakeReady();
-            fsParams.MakeReady();
-        }
-        ~ProgramPair()
-        {
-            delete vs;
-            delete fs;
-        }
-        void Bind(GfxDeviceMetal& device, const float color[4])
-        {
-            const GpuProgram* programs[kShaderStageCount] = {nullptr, vs, fs};
-            const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &vsParams, &fsParams};
-            const uint8_t* values[kShaderStageCount] = {nullptr, reinterpret_cast<const uint8_t*>(color), reinterpret_cast<const uint8_t*>(color)};
-            device.SetShadersThreadable(programs, params, values);
-        }
-    };
-
-    // A position-only mesh in two streams; the shader also reads TEXCOORD0, which the mesh lacks.
-    struct Mesh
-    {
-        VertexBuffer* streams[2];
-        IndexBuffer* indices;
-        VertexDeclaration* declaration;
-        VertexChannelBindings channels;
-        GfxDevice& owner;
-        explicit Mesh(GfxDevice& device) : owner(device)
-        {
-            const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-            const uint16_t index[3] = {0, 1, 2};
-            for (VertexBuffer*& s : streams)
-            {
-                s = device.CreateVertexBuffer();
-                device.UpdateVertexBuffer(s, 0, 0, sizeof positions, positions, 0);
-            }
-            indices = device.CreateIndexBuffer();
-            device.UpdateIndexBuffer(indices, 0, 0, sizeof index, index, 0);
-            VertexChannelsLayout layout = {};
-            layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-            layout.channels[kShaderChannelNormal] = {1, 0, kChannelFormatFloat, 3};
-            declaration = device.GetVertexDeclaration(layout);
-            channels.Bind(kShaderChannelVertex, 12);
-            channels.Bind(kShaderChannelNormal, 13);
-            channels.Bind(kShaderChannelTexCoord0, 14);
-        }
-        ~Mesh()
-        {
-            for (VertexBuffer* s : streams)
-                owner.DeleteVertexBuffer(s);
-            owner.DeleteIndexBuffer(indices);
-        }
-        void Draw(GfxDevice& device)
-        {
-            const VertexStreamSource sources[2] = {{streams[0], 12}, {streams[1], 12}};
-            DrawBuffersRange range;
-            range.indexCount = 3;
-            range.vertexCount = 3;
-            device.DrawBuffers(indices, sources, 2, &range, 1, declaration, channels);
-        }
-    };
-
-    float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
-    {
-        float v;
-        std::memcpy(&v, bytes.data() + offset, 4);
-        return v;
     }
 }
 
