@@ -254,7 +254,8 @@ namespace mtl
     {
         if (!Usable("setRenderPipelineState:"))
             return;
-        Keep(state);
+        if (state != m_State.pipeline)
+            Keep(state);
         m_State.pipeline = state;
     }
 
@@ -335,7 +336,9 @@ namespace mtl
     {
         if (!Usable("setVertexBuffer:offset:atIndex:") || !CheckBufferIndex(buffer, offset, index, "setVertexBuffer"))
             return;
-        Keep(buffer);
+        // A buffer still bound at that index is kept already.
+        if (index >= kRecordedBindings || m_State.vertexBuffers[index].buffer != buffer)
+            Keep(buffer);
         if (index < kRecordedBindings)
             m_State.vertexBuffers[index] = {buffer, offset};
     }
@@ -344,7 +347,8 @@ namespace mtl
     {
         if (!Usable("setFragmentBuffer:offset:atIndex:") || !CheckBufferIndex(buffer, offset, index, "setFragmentBuffer"))
             return;
-        Keep(buffer);
+        if (index >= kRecordedBindings || m_State.fragmentBuffers[index].buffer != buffer)
+            Keep(buffer);
         if (index < kRecordedBindings)
             m_State.fragmentBuffers[index] = {buffer, offset};
     }
@@ -441,7 +445,11 @@ namespace mtl
         const size_t indexBytes = indexType == kIndexTypeUInt32 ? 4 : 2;
         if (indexBuffer == nullptr || indexBufferOffset + size_t(indexCount) * indexBytes > indexBuffer->GetLength())
             return ReportValidationError("drawIndexedPrimitives: the indices run past the end of the index buffer");
-        Keep(indexBuffer);
+        if (indexBuffer != m_LastIndexBuffer)
+        {
+            Keep(indexBuffer);
+            m_LastIndexBuffer = indexBuffer;
+        }
         DrawRecord draw;
         draw.indexed = true;
         draw.primitiveType = primitiveType;

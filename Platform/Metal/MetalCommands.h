@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ namespace mtl
         size_t offset = 0;
     };
 
-    enum { kRecordedBindings = 8, kRecordedTextures = 16, kSnapshotBytes = 1024 };
+    enum { kRecordedBindings = 8, kRecordedTextures = 16, kSnapshotBytes = 256 };
 
     // The encoder state a draw ran with.
     struct RenderState
@@ -97,9 +98,10 @@ namespace mtl
         // Runs the store actions (multisample resolves) on the CPU.
         void EndEncoding();
 
-        // Every message received, by name, in order.
-        const std::vector<std::string>& GetCommands() const { return m_Commands; }
-        const std::vector<DrawRecord>& GetDraws() const { return m_Draws; }
+        // Every message received, by name, in order (the names are static texts).
+        const std::vector<const char*>& GetCommands() const { return m_Commands; }
+        // A deque: recording a draw never moves the ones before it.
+        const std::deque<DrawRecord>& GetDraws() const { return m_Draws; }
         const RenderState& GetState() const { return m_State; }
         bool IsEnded() const { return m_Ended; }
         // The pass's attachments as the encoder began (texture formats and actions).
@@ -120,8 +122,8 @@ namespace mtl
 
         bool m_Ended = false;
         RenderState m_State;
-        std::vector<std::string> m_Commands;
-        std::vector<DrawRecord> m_Draws;
+        std::vector<const char*> m_Commands;
+        std::deque<DrawRecord> m_Draws;
         std::vector<Object*> m_Kept;
         Texture* m_ColorTextures[kMaxColorAttachments] = {};
         Texture* m_ResolveTextures[kMaxColorAttachments] = {};
@@ -129,6 +131,7 @@ namespace mtl
         uint32_t m_ColorStore[kMaxColorAttachments] = {};
         uint32_t m_ColorLevel[kMaxColorAttachments] = {};
         uint32_t m_ColorSlice[kMaxColorAttachments] = {};
+        Buffer* m_LastIndexBuffer = nullptr;
         Texture* m_DepthTexture = nullptr;
         Texture* m_StencilTexture = nullptr;
         uint32_t m_DepthLoad = 0;
@@ -144,13 +147,13 @@ namespace mtl
         // Box-filters each level from the one above it.
         void GenerateMipmapsForTexture(Texture* texture);
         void EndEncoding();
-        const std::vector<std::string>& GetCommands() const { return m_Commands; }
+        const std::vector<const char*>& GetCommands() const { return m_Commands; }
         bool IsEnded() const { return m_Ended; }
 
     private:
         bool Usable(const char* call);
         bool m_Ended = false;
-        std::vector<std::string> m_Commands;
+        std::vector<const char*> m_Commands;
     };
 
     enum CommandBufferStatus { kStatusNotEnqueued = 0, kStatusCommitted = 2, kStatusCompleted = 4 };

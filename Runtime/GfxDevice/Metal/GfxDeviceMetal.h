@@ -307,7 +307,14 @@ public:
     void DiscardContents(RenderSurfaceHandle& surface) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
 
-    // ---- internal, for the shell calls and tests ----
+    // ---- internal, for the shell calls, tests and benchmarks ----
+    // The key DrawBuffers looks its pipeline up by, for these streams and the current state.
+    void BuildPipelineKeyMetal(PipelineKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount, const VertexDeclaration* declaration,
+        const VertexChannelBindings& channels) const;
+    mtl::RenderPipelineState* GetPipelineStateMetal(const PipelineKeyMetal& key);
+    // Moves the current constant block on, copying it (the per-draw carry-forward).
+    void ConstantCarryForward();
+    int32_t GetConstantBlockSize() const { return m_Ring.blockSize; }
     void ApplyRenderTargetsMetal(const RenderTargetSetup& setup);
     void EnsureRenderPassMetal();
     void EndRenderPassMetal();
@@ -320,6 +327,9 @@ public:
     mtl::Buffer* GetDefaultAttributeBuffer() const { return m_DefaultAttributes; }
     // The Metal buffer draws of this engine buffer read, and each buffer of its ring.
     static mtl::Buffer* GetCurrentMetalBuffer(const GfxBuffer* buffer);
+    // The same for buffers this device made, without a type check (the per-draw path).
+    static mtl::Buffer* GetCurrentMetalBuffer(const VertexBuffer* buffer);
+    static mtl::Buffer* GetCurrentMetalBuffer(const IndexBuffer* buffer);
     static mtl::Buffer* GetRingMetalBuffer(const GfxBuffer* buffer, int32_t slot);
 
     enum { kConstantBufferSize = 524288, kConstantRingSize = 4 };
@@ -375,7 +385,6 @@ private:
     bool ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination);
     void RestartAfterReadback();
     void ClearLoadMarks();
-    mtl::RenderPipelineState* GetPipelineStateMetal(const PipelineKeyMetal& key);
     mtl::DepthStencilState* GetDepthStencilStateMetal(const DepthStencilKey& key);
     mtl::SamplerState* GetSamplerStateMetal(const SamplerKey& key);
     bool BindTextureMetal(int32_t stage, int32_t unit, int32_t samplerIndex, TextureID id);
@@ -384,7 +393,6 @@ private:
     void ConstantBlockStart();
     void ConstantReserve(int32_t stage, int32_t size);
     void ConstantFinishReservation();
-    void ConstantCarryForward();
     void ConstantBind(int32_t stage);
     void NextConstantBuffer();
     // The bytes [offset, offset + size) of the stage's region of the current block; null when they

@@ -106,6 +106,18 @@ mtl::Buffer* GfxDeviceMetal::GetCurrentMetalBuffer(const GfxBuffer* buffer)
     return b != nullptr ? b->buffers[b->current] : nullptr;
 }
 
+mtl::Buffer* GfxDeviceMetal::GetCurrentMetalBuffer(const VertexBuffer* buffer)
+{
+    const VertexBufferMetal* b = static_cast<const VertexBufferMetal*>(buffer);
+    return b != nullptr ? b->buffers[b->current] : nullptr;
+}
+
+mtl::Buffer* GfxDeviceMetal::GetCurrentMetalBuffer(const IndexBuffer* buffer)
+{
+    const IndexBufferMetal* b = static_cast<const IndexBufferMetal*>(buffer);
+    return b != nullptr ? b->buffers[b->current] : nullptr;
+}
+
 mtl::Buffer* GfxDeviceMetal::GetRingMetalBuffer(const GfxBuffer* buffer, int32_t slot)
 {
     const BufferMetalStorage* b = buffer != nullptr ? dynamic_cast<const BufferMetalStorage*>(buffer) : nullptr;
@@ -243,13 +255,13 @@ void GfxDeviceMetal::DeleteVertexBuffer(VertexBuffer* buffer)
 
 void GfxDeviceMetal::SetIndexBufferName(IndexBuffer* buffer, const char* name)
 {
-    if (mtl::Buffer* b = GetCurrentMetalBuffer(buffer); b != nullptr && name != nullptr)
+    if (mtl::Buffer* b = GetCurrentMetalBuffer(static_cast<const GfxBuffer*>(buffer)); b != nullptr && name != nullptr)
         b->SetLabel(name);
 }
 
 void GfxDeviceMetal::SetVertexBufferName(VertexBuffer* buffer, const char* name)
 {
-    if (mtl::Buffer* b = GetCurrentMetalBuffer(buffer); b != nullptr && name != nullptr)
+    if (mtl::Buffer* b = GetCurrentMetalBuffer(static_cast<const GfxBuffer*>(buffer)); b != nullptr && name != nullptr)
         b->SetLabel(name);
 }
 

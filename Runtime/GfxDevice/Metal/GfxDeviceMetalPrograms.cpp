@@ -189,12 +189,19 @@ void GfxDeviceMetal::ConstantCarryForward()
     ConstantRing& ring = m_Ring;
     if (ring.blockSize <= 0 || ring.contents == nullptr)
         return;
-    const uint8_t* old = ring.contents + ring.base;
-    mtl::Buffer* keep = mtl::Retain(ring.buffers[ring.current]);
+    const int32_t old = ring.base;
     ring.base += ring.blockSize;
-    if (ring.base + ring.blockSize > kConstantBufferSize)
-        NextConstantBuffer();
-    std::memmove(ring.contents + ring.base, old, size_t(ring.blockSize));
+    if (ring.base + ring.blockSize <= kConstantBufferSize)
+    {
+        // The next place follows the block: the two never overlap.
+        std::memcpy(ring.contents + ring.base, ring.contents + old, size_t(ring.blockSize));
+        return;
+    }
+    // The block moves to the start of the next buffer; the old one is held until it is copied.
+    mtl::Buffer* keep = mtl::Retain(ring.buffers[ring.current]);
+    const uint8_t* from = ring.contents + old;
+    NextConstantBuffer();
+    std::memcpy(ring.contents + ring.base, from, size_t(ring.blockSize));
     mtl::Release(keep);
 }
 

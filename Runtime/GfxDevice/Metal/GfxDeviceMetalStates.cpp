@@ -315,14 +315,11 @@ mtl::DepthStencilState* GfxDeviceMetal::GetDepthStencilStateMetal(const DepthSte
     return state;
 }
 
-void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
-    int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels)
+void GfxDeviceMetal::BuildPipelineKeyMetal(PipelineKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount, const VertexDeclaration* declaration,
+    const VertexChannelBindings& channels) const
 {
-    if (declaration == nullptr)
-        return;
     const MetalState& state = GetMetalState();
     const RenderTargetSetup& setup = state.activeSetup;
-    PipelineKeyMetal key;
     std::memset(static_cast<void*>(&key), 0, sizeof key);
     key.vertexProgram = m_Programs[1] != nullptr ? m_Programs[1]->GetIdentity() : 0;
     key.fragmentProgram = m_Programs[2] != nullptr ? m_Programs[2]->GetIdentity() : 0;
@@ -349,7 +346,15 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         if (source < 0 || source >= kShaderChannelCount || !declaration->layout.channels[source].IsValid())
             key.needsDefaultAttribute = 1;
     }
+}
 
+void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
+    int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels)
+{
+    if (declaration == nullptr)
+        return;
+    PipelineKeyMetal key;
+    BuildPipelineKeyMetal(key, streams, streamCount, declaration, channels);
     mtl::RenderPipelineState* pipeline = GetPipelineStateMetal(key);
     BeforeDrawCall();
     mtl::RenderCommandEncoder* encoder = GetMetalState().encoder;

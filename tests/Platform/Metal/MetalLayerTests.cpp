@@ -293,7 +293,9 @@ TEST_F(MetalLayerTest, BlitsCopyRegionsAndBoxFilterMipLevels)
     // Row 1 of the source from column 2: byte offset 16 + 8.
     EXPECT_EQ(copied[0], level0[24]);
     EXPECT_EQ(copied[8], level0[40]);
-    EXPECT_EQ(blit->GetCommands().size(), 3u);
+    ASSERT_EQ(blit->GetCommands().size(), 3u);
+    EXPECT_STREQ(blit->GetCommands()[0], "generateMipmapsForTexture:");
+    EXPECT_STREQ(blit->GetCommands()[2], "endEncoding");
     mtl::Release(texture);
     mtl::Release(copy);
 }

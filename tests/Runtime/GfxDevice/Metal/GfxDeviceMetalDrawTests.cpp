@@ -41,7 +41,7 @@ TEST_F(MetalDrawTest, PipelinesAreSharedUntilSomethingInTheirKeyChanges)
     mesh.Draw(*device, 44);
     mesh.Draw(*device, 300);
     EXPECT_EQ(device->GetPipelineCacheSize(), 3u);
-    const std::vector<mtl::DrawRecord>& draws = Encoder()->GetDraws();
+    const auto& draws = Encoder()->GetDraws();
     ASSERT_EQ(draws.size(), 4u);
     EXPECT_EQ(draws[0].state.pipeline, draws[1].state.pipeline);
     EXPECT_EQ(draws[2].state.pipeline->layouts[1].stride, 44u);

@@ -164,7 +164,7 @@ TEST_F(GfxDeviceMetalTest, TwoDrawsShareAPipelineStreamsAndCarriedConstants)
     mesh.Draw(*device);
 
     ASSERT_NE(Encoder(), nullptr);
-    const std::vector<mtl::DrawRecord>& draws = Encoder()->GetDraws();
+    const auto& draws = Encoder()->GetDraws();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(device->GetPipelineCacheSize(), 1u);
     EXPECT_EQ(draws[0].state.pipeline, draws[1].state.pipeline);
