@@ -83,8 +83,12 @@ namespace mtl
                 }
                 else if (c == '#' && source.compare(i, 6, "#error") == 0)
                 {
-                    const size_t end = source.find('\n', i);
-                    reason = "program_source:" + std::to_string(line) + ": error: " + source.substr(i + 7, end == std::string::npos ? std::string::npos : end - i - 7);
+                    // The message is the rest of the line after "#error" and one space.
+                    size_t start = i + 6;
+                    if (start < source.size() && source[start] == ' ')
+                        ++start;
+                    const size_t end = std::min(source.find('\n', i), source.size());
+                    reason = "program_source:" + std::to_string(line) + ": error: " + source.substr(start, end > start ? end - start : 0);
                     return false;
                 }
                 else if (c == '{' || c == '(' || c == '[')

@@ -324,3 +324,27 @@ TEST_F(MetalLayerTest, FunctionsAreFoundByWholeNameBeforeAParenthesis)
     EXPECT_EQ(library->NewFunctionWithName(nullptr), nullptr);
     mtl::Release(library);
 }
+
+TEST_F(MetalLayerTest, SourcesFailWithTheCompilersLineAndReason)
+{
+    struct Case
+    {
+        const char* source;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"#error", "program_source:1: error: "},
+        {"#error\n", "program_source:1: error: "},
+        {"a\n#error no metal here\nb", "program_source:2: error: no metal here"},
+        {"/* (\n */ }", "program_source:2: error: unexpected '}'"},
+        {"f(\"(\", [1)", "program_source:1: error: unexpected ')'"},
+        {"{ // }\n", "program_source:2: error: expected '}'"},
+    };
+    for (const Case& c : cases)
+    {
+        mtl::Error* error = nullptr;
+        EXPECT_EQ(device->NewLibraryWithSource(c.source, nullptr, &error), nullptr) << c.source;
+        ASSERT_NE(error, nullptr) << c.source;
+        EXPECT_EQ(error->localizedFailureReason, c.reason) << c.source;
+    }
+}
