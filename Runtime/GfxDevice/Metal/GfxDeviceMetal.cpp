@@ -610,7 +610,8 @@ void GfxDeviceMetal::ClearLoadMarks()
     setup.depthLoadAction = 0;
 }
 
-bool GfxDeviceMetal::ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination)
+bool GfxDeviceMetal::ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination,
+    bool bottomRowFirst)
 {
     MetalState& state = s_State;
     if (state.encoder != nullptr)
@@ -637,6 +638,11 @@ bool GfxDeviceMetal::ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32
         const int32_t rowBytes = int32_t(::GetRowBytes(width, format));
         std::vector<uint8_t> pixels(size_t(rowBytes) * size_t(height));
         texture->GetBytes(pixels.data(), size_t(rowBytes), mtl::MakeRegion(uint32_t(left), texture->GetHeight() - uint32_t(bottom) - uint32_t(height), 0, uint32_t(width), uint32_t(height), 1), 0);
+        if (bottomRowFirst)
+        {
+            for (int32_t top = 0, low = height - 1; top < low; ++top, --low)
+                std::swap_ranges(pixels.begin() + int64_t(top) * rowBytes, pixels.begin() + int64_t(top + 1) * rowBytes, pixels.begin() + int64_t(low) * rowBytes);
+        }
         BlitImage(destination, ImageView(width, height, rowBytes, format, pixels.data()), kImageBlitCopy);
         ok = true;
     }
@@ -656,14 +662,14 @@ bool GfxDeviceMetal::CaptureScreenshot(int32_t left, int32_t bottom, int32_t wid
 {
     ClearLoadMarks();
     ImageView out(width, height, width * 4, kTexFormatRGBA32, rgba32);
-    return ReadPixels(&s_State.backBufferColor, left, bottom, width, height, out);
+    return ReadPixels(&s_State.backBufferColor, left, bottom, width, height, out, true);
 }
 
 bool GfxDeviceMetal::ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY)
 {
     ClearLoadMarks();
     const ImageView out = MakeSubImageView(image, destX, destY, width, height);
-    return ReadPixels(AsMetal(s_State.activeSetup.color[0]), left, bottom, width, height, out);
+    return ReadPixels(AsMetal(s_State.activeSetup.color[0]), left, bottom, width, height, out, true);
 }
 
 void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -673,35 +679,41 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     RenderSurfaceMetal* destination = AsMetal(color);
     if (state.encoder == nullptr || source == nullptr || destination == nullptr || destination->texture == nullptr)
         return;
-    ClearLoadMarks();
     mtl::Texture* from = source->extra != nullptr ? source->extra : source->texture;
-    if (from != nullptr && from->GetPixelFormat() == destination->texture->GetPixelFormat())
+    mtl::Texture* to = destination->texture;
+    const bool sameFormat = from != nullptr && from->GetPixelFormat() == to->GetPixelFormat();
+    // The rectangle must lie in the source and fit the destination; the engine's rectangle has its
+    // origin at the bottom left.
+    if (from == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > int64_t(from->GetWidth())
+        || int64_t(y) + height > int64_t(from->GetHeight()) || uint32_t(width) > to->GetWidth() || uint32_t(height) > to->GetHeight()
+        || (!sameFormat && GetReadbackFormatMetal(to->GetPixelFormat()) < 0))
+    {
+        ErrorString(Format("Metal: a %dx%d grab at (%d, %d) into a %ux%u texture of Metal format %u was refused", width, height, x, y, to->GetWidth(),
+            to->GetHeight(), to->GetPixelFormat()));
+        return;
+    }
+    ClearLoadMarks();
+    if (sameFormat)
     {
         state.encoder->EndEncoding();
         mtl::Release(state.encoder);
         state.encoder = nullptr;
         mtl::BlitCommandEncoder* blit = mtl::Send(state.commandBuffer, &mtl::CommandBuffer::GetBlitCommandEncoder);
+        // The same rows the read-back path takes: Metal's origin is the top left.
         mtl::Origin origin;
         origin.x = uint32_t(x);
-        origin.y = uint32_t(y);
+        origin.y = from->GetHeight() - uint32_t(y) - uint32_t(height);
         mtl::Size size;
         size.width = uint32_t(width);
         size.height = uint32_t(height);
-        mtl::Send(blit, &mtl::BlitCommandEncoder::CopyFromTexture, from, 0u, 0u, origin, size, destination->texture, 0u, 0u, mtl::Origin());
+        mtl::Send(blit, &mtl::BlitCommandEncoder::CopyFromTexture, from, 0u, 0u, origin, size, to, 0u, 0u, mtl::Origin());
         mtl::Send(blit, &mtl::BlitCommandEncoder::EndEncoding);
         state.passState = 0;
         InvalidateState();
         return;
     }
     // Formats differ: the pixels come back through the CPU, converted to the destination's own format.
-    const int32_t format = GetReadbackFormatMetal(destination->texture->GetPixelFormat());
-    if (format < 0 || width <= 0 || height <= 0 || uint32_t(width) > destination->texture->GetWidth() || uint32_t(height) > destination->texture->GetHeight())
-    {
-        ErrorString(Format("Metal: a %dx%d grab into a %ux%u texture of Metal format %u was refused", width, height, destination->texture->GetWidth(),
-            destination->texture->GetHeight(), destination->texture->GetPixelFormat()));
-        return;
-    }
-    ImageBuffer converted(width, height, format, kMemGfxDevice);
-    if (ReadPixels(source, x, y, width, height, converted))
-        destination->texture->ReplaceRegion(mtl::MakeRegion(0, 0, 0, uint32_t(width), uint32_t(height), 1), 0, 0, converted.data, size_t(converted.rowBytes), 0);
+    ImageBuffer converted(width, height, GetReadbackFormatMetal(to->GetPixelFormat()), kMemGfxDevice);
+    if (ReadPixels(source, x, y, width, height, converted, false))
+        to->ReplaceRegion(mtl::MakeRegion(0, 0, 0, uint32_t(width), uint32_t(height), 1), 0, 0, converted.data, size_t(converted.rowBytes), 0);
 }

@@ -382,7 +382,10 @@ private:
     void BeginRenderPassMetal(uint32_t clearFlags, const float color[4], float depth, int32_t stencil);
     void SetViewportMetal(const RectInt& rect);
     void SetScissorMetal(const RectInt& rect);
-    bool ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination);
+    // Metal keeps the top row first; engine images keep the bottom row first, so pixels for an
+    // image are turned over, while pixels going back into a Metal texture are not.
+    bool ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination,
+        bool bottomRowFirst);
     void RestartAfterReadback();
     void ClearLoadMarks();
     mtl::DepthStencilState* GetDepthStencilStateMetal(const DepthStencilKey& key);

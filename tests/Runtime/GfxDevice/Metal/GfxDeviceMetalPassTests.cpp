@@ -230,7 +230,48 @@ TEST_F(MetalPassTest, GrabsCopyOrConvertIntoTheDestinationsOwnFormat)
     device->Clear(kClearColor, color, 1.0f, 0);
     LogCapture log;
     device->GrabIntoRenderTexture(noEngineFormat, nullptr, 0, 0, 4, 4);
-    EXPECT_TRUE(log.Contains("grab into a 4x4 texture of Metal format 90 was refused"));
+    EXPECT_TRUE(log.Contains("grab at (0, 0) into a 4x4 texture of Metal format 90 was refused"));
     EXPECT_EQ(Pixel(TextureOf(noEngineFormat), 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EndFrame();
+}
+
+TEST_F(MetalPassTest, ReadbacksAndGrabsTakeTheRowsOfTheEnginesBottomLeftRectangle)
+{
+    // A 4 x 8 source whose Metal row r (top first) holds the value 10 r in every byte.
+    RenderSurfaceHandle source = Color(4, 8, 7);
+    std::vector<uint8_t> rows(4 * 8 * 4);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = uint8_t(10 * (i / 16));
+    TextureOf(source)->ReplaceRegion(mtl::MakeRegion(0, 0, 0, 4, 8, 1), 0, rows.data(), 16);
+    RenderSurfaceHandle sameFormat = Color(4, 2, 7);
+    RenderSurfaceHandle otherFormat = Color(4, 2, 0);
+    StartFrame();
+    device->SetRenderTargets(Targets(source, nullptr));
+    const float nothing[4] = {};
+    device->Clear(0, nothing, 1.0f, 0);
+
+    // The engine's rows 1 and 2 from the bottom are Metal rows 6 and 5; the image keeps its bottom
+    // row first.
+    ImageBuffer image(4, 2, kTexFormatRGBA32);
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 1, 4, 2, 0, 0));
+    EXPECT_EQ(image.data[0], 60);
+    EXPECT_EQ(image.data[image.rowBytes], 50);
+
+    // Grabs keep Metal's order in the destination, by copy and by conversion alike.
+    device->Clear(0, nothing, 1.0f, 0);
+    device->GrabIntoRenderTexture(sameFormat, nullptr, 0, 1, 4, 2);
+    EXPECT_EQ(Pixel(TextureOf(sameFormat), 0, 0)[0], 50);
+    EXPECT_EQ(Pixel(TextureOf(sameFormat), 0, 1)[0], 60);
+    device->Clear(0, nothing, 1.0f, 0);
+    device->GrabIntoRenderTexture(otherFormat, nullptr, 0, 1, 4, 2);
+    EXPECT_EQ(Pixel(TextureOf(otherFormat), 0, 0), (std::vector<uint8_t>{50, 50, 50, 50}));
+    EXPECT_EQ(Pixel(TextureOf(otherFormat), 3, 1), (std::vector<uint8_t>{60, 60, 60, 60}));
+
+    // Outside the source: refused and logged, nothing read.
+    device->Clear(0, nothing, 1.0f, 0);
+    LogCapture log;
+    device->GrabIntoRenderTexture(sameFormat, nullptr, 2, 7, 4, 2);
+    EXPECT_TRUE(log.Contains("a 4x2 grab at (2, 7)"));
+    EXPECT_EQ(GetMetalState().passState, 1);
     EndFrame();
 }
