@@ -57,6 +57,19 @@ namespace mtl
         SamplerState* fragmentSamplers[kRecordedTextures] = {};
     };
 
+    // Up to kSnapshotBytes bytes of a buffer, held in place (recording a draw allocates nothing more).
+    struct ConstantSnapshot
+    {
+        uint8_t bytes[kSnapshotBytes];
+        uint32_t count = 0;
+        const uint8_t* data() const { return bytes; }
+        const uint8_t* begin() const { return bytes; }
+        const uint8_t* end() const { return bytes + count; }
+        size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        uint8_t operator[](size_t i) const { return bytes[i]; }
+    };
+
     struct DrawRecord
     {
         RenderState state;
@@ -67,8 +80,8 @@ namespace mtl
         Buffer* indexBuffer = nullptr;
         size_t indexBufferOffset = 0;
         // The bytes at buffer index 0 of each stage from its offset, as they were at the draw.
-        std::vector<uint8_t> vertexConstants;
-        std::vector<uint8_t> fragmentConstants;
+        ConstantSnapshot vertexConstants;
+        ConstantSnapshot fragmentConstants;
     };
 
     // The objects a recorded state points at are kept alive while the encoder lives.
@@ -118,7 +131,8 @@ namespace mtl
         void Keep(Object* object);
         bool CheckBufferIndex(Buffer* buffer, size_t offset, uint32_t index, const char* call);
         bool ValidateDraw(const char* call);
-        void RecordDraw(DrawRecord& draw);
+        // A new record of the state in force.
+        DrawRecord& RecordDraw();
 
         bool m_Ended = false;
         RenderState m_State;

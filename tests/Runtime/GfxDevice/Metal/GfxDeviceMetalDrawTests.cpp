@@ -504,7 +504,7 @@ TEST_F(MetalDrawTest, ConstantsAreConvertedByTheirBaseType)
     const float flags[4] = {0.0f, 2.0f, -1.0f, 7.0f};
     programs.Bind(*device, flags);
     mesh.Draw(*device);
-    const std::vector<uint8_t>& block = LastDraw().vertexConstants;
+    const mtl::ConstantSnapshot& block = LastDraw().vertexConstants;
     ASSERT_GE(block.size(), 8u);
     EXPECT_EQ(std::vector<uint8_t>(block.begin() + 4, block.begin() + 7), (std::vector<uint8_t>{0, 1, 1}));
     EndFrame();

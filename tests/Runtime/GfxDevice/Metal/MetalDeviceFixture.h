@@ -171,7 +171,7 @@ namespace metaltest
         }
     };
 
-    inline float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
+    template<class Bytes> float FloatAt(const Bytes& bytes, size_t offset)
     {
         float v;
         std::memcpy(&v, bytes.data() + offset, 4);
