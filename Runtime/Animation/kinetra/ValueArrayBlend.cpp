@@ -41,31 +41,45 @@ namespace kinetra
         inline float4 Zero(const float4&) { return float4(0.0f, 0.0f, 0.0f, 0.0f); }
         inline float Zero(float) { return 0.0f; }
 
+        // The loops below resolve each offset pointer once: per element it would be resolved on
+        // every access.
         template<class T>
-        void AccumulateLinear(BlobArray<T>& output, BlobArray<float>& weights, BlobArray<uint8_t>& outputMask, const BlobArray<T>& input, const BlobArray<uint8_t>& inputMask, float w)
+        void AccumulateLinear(BlobArray<T>& outputPart, BlobArray<float>& weightPart, BlobArray<uint8_t>& outputMaskPart, const BlobArray<T>& inputPart, const BlobArray<uint8_t>& inputMaskPart, float w)
         {
-            const uint32_t n = Shorter(output, weights, outputMask);
-            const uint32_t m = Shorter(input, inputMask);
-            for (uint32_t i = 0; i < n && i < m; ++i)
+            const uint32_t n = Shorter(outputPart, weightPart, outputMaskPart);
+            const uint32_t m = Shorter(inputPart, inputMaskPart);
+            const uint32_t count = n < m ? n : m;
+            // The parts are separate blocks; saying so lets the flag stores not alias the values.
+            T* __restrict output = outputPart.begin();
+            float* __restrict weights = weightPart.begin();
+            uint8_t* __restrict outputMask = outputMaskPart.begin();
+            const T* __restrict input = inputPart.begin();
+            const uint8_t* __restrict inputMask = inputMaskPart.begin();
+            // Selects instead of branches, so the loop runs in vector lanes: a value the input does
+            // not hold keeps everything, a value not yet started starts from 0.
+            for (uint32_t i = 0; i < count; ++i)
             {
-                if (inputMask[i] == 0)
-                    continue;
-                if (outputMask[i] == 0)
-                {
-                    weights[i] = 0.0f;
-                    output[i] = Zero(output[i]);
-                    outputMask[i] = 1;
-                }
-                weights[i] += w;
-                output[i] = Madd(output[i], input[i], w);
+                const bool active = inputMask[i] != 0;
+                const bool started = outputMask[i] != 0;
+                const T from = started ? output[i] : Zero(output[i]);
+                const float weight = started ? weights[i] : 0.0f;
+                output[i] = active ? Madd(from, input[i], w) : output[i];
+                weights[i] = active ? weight + w : weights[i];
+                outputMask[i] = static_cast<uint8_t>(active || started ? 1 : 0);
             }
         }
 
-        void AccumulateQuaternions(BlobArray<float4>& output, BlobArray<float>& weights, BlobArray<uint8_t>& outputMask, const BlobArray<float4>& input, const BlobArray<uint8_t>& inputMask, float w)
+        void AccumulateQuaternions(BlobArray<float4>& outputPart, BlobArray<float>& weightPart, BlobArray<uint8_t>& outputMaskPart, const BlobArray<float4>& inputPart, const BlobArray<uint8_t>& inputMaskPart, float w)
         {
-            const uint32_t n = Shorter(output, weights, outputMask);
-            const uint32_t m = Shorter(input, inputMask);
-            for (uint32_t i = 0; i < n && i < m; ++i)
+            const uint32_t n = Shorter(outputPart, weightPart, outputMaskPart);
+            const uint32_t m = Shorter(inputPart, inputMaskPart);
+            const uint32_t count = n < m ? n : m;
+            float4* output = outputPart.begin();
+            float* weights = weightPart.begin();
+            uint8_t* outputMask = outputMaskPart.begin();
+            const float4* input = inputPart.begin();
+            const uint8_t* inputMask = inputMaskPart.begin();
+            for (uint32_t i = 0; i < count; ++i)
             {
                 if (inputMask[i] == 0)
                     continue;
@@ -105,29 +119,38 @@ namespace kinetra
         }
 
         template<class T>
-        void FinishLinear(BlobArray<T>& values, const BlobArray<uint8_t>& mask, const BlobArray<float>& weights, const BlobArray<T>* defaults)
+        void FinishLinear(BlobArray<T>& valuePart, const BlobArray<uint8_t>& maskPart, const BlobArray<float>& weightPart, const BlobArray<T>* defaultPart)
         {
-            if (defaults == nullptr)
+            if (defaultPart == nullptr)
                 return;
-            const uint32_t n = Shorter(values, mask, weights);
-            const uint32_t d = Count(*defaults);
-            for (uint32_t i = 0; i < n && i < d; ++i)
+            const uint32_t n = Shorter(valuePart, maskPart, weightPart);
+            const uint32_t d = Count(*defaultPart);
+            const uint32_t count = n < d ? n : d;
+            T* __restrict values = valuePart.begin();
+            const uint8_t* __restrict mask = maskPart.begin();
+            const float* __restrict weights = weightPart.begin();
+            const T* __restrict defaults = defaultPart->begin();
+            for (uint32_t i = 0; i < count; ++i)
             {
-                if (mask[i] != 0 && weights[i] < 1.0f)
-                    values[i] = Madd(values[i], (*defaults)[i], 1.0f - weights[i]);
+                const bool topUp = mask[i] != 0 && weights[i] < 1.0f;
+                values[i] = topUp ? Madd(values[i], defaults[i], 1.0f - weights[i]) : values[i];
             }
         }
 
-        void FinishQuaternions(BlobArray<float4>& values, const BlobArray<uint8_t>& mask, const BlobArray<float>& weights, const BlobArray<float4>* defaults)
+        void FinishQuaternions(BlobArray<float4>& valuePart, const BlobArray<uint8_t>& maskPart, const BlobArray<float>& weightPart, const BlobArray<float4>* defaultPart)
         {
-            const uint32_t n = Shorter(values, mask, weights);
-            const uint32_t d = defaults != nullptr ? Count(*defaults) : 0;
+            const uint32_t n = Shorter(valuePart, maskPart, weightPart);
+            const uint32_t d = defaultPart != nullptr ? Count(*defaultPart) : 0;
+            float4* values = valuePart.begin();
+            const uint8_t* mask = maskPart.begin();
+            const float* weights = weightPart.begin();
+            const float4* defaults = defaultPart != nullptr ? defaultPart->begin() : nullptr;
             for (uint32_t i = 0; i < n; ++i)
             {
                 if (mask[i] == 0)
                     continue;
                 if (i < d && weights[i] < 1.0f)
-                    values[i] = Add(values[i], Scale(QuatAlign(values[i], (*defaults)[i]), 1.0f - weights[i]));
+                    values[i] = Add(values[i], Scale(QuatAlign(values[i], defaults[i]), 1.0f - weights[i]));
                 values[i] = QuatNormalize(values[i]);
             }
         }
