@@ -451,3 +451,95 @@ TEST(RootMotion, HumanClipWithMotionCurvesIgnoresTheRootOptions)
     ExpectNear4(pose.m_RootX.t, float4(), 1e-5f, "root on the motion");
     ExpectNear4(DeltaOf(output).t, XformRelative(Walking(0.3f), Walking(0.7f)).t, 2e-3f, "motion delta");
 }
+
+TEST(RootMotion, HumanClipLoopBlendAndStopTarget)
+{
+    auto turning = [](float t) {
+        xform x;
+        x.t = float4(0.0f, 1.0f, t, 0.0f);
+        x.q = AboutY(t);
+        return x;
+    };
+    // Muscles 0 to 6 read the lanes of a constant transform: muscle 0 is 0.5 throughout.
+    ClipFixture clip;
+    clip.Build({ { kRootCurveStart, turning }, { kMuscleCurveStart, [](float) {
+                                                     xform x;
+                                                     x.t = float4(0.5f, 0.0f, 0.0f, 0.0f);
+                                                     return x;
+                                                 } } });
+    ClipMuscleConstant& constant = *clip.constant;
+    constant.m_StartX = turning(0.0f);
+    constant.m_KeepOriginalPositionY = false;
+    constant.m_LoopTime = true;
+    constant.m_DeltaPose.m_DoFArray[0] = 0.2f;
+    constant.m_DeltaPose.m_RootX.q = AboutY(0.4f);
+    const uint32_t count = GetClipCurveCount(constant);
+    std::vector<float> values(count);
+    ClipInput at;
+    at.m_Time = 0.5f;
+    ClipOutput out{ values.data(), count };
+    EvaluateClip(*constant.m_Clip, at, *clip.memory, out);
+    ClipMotionInput input;
+    input.m_PreviousTime = 0.2f;
+    input.m_Time = 0.5f;
+    input.m_TargetIndex = 1;
+    input.m_TargetTime = 0.5f;
+
+    MotionOutput plain, blended;
+    HumanPose plainPose, blendedPose;
+    SamplePreviousClipMotion(constant, input, plain, *clip.memory);
+    EvaluateHumanClipRootMotion(constant, input, values.data(), count, plain, plainPose, *clip.memory);
+    constant.m_LoopBlend = true;
+    SamplePreviousClipMotion(constant, input, blended, *clip.memory);
+    EvaluateHumanClipRootMotion(constant, input, values.data(), count, blended, blendedPose, *clip.memory);
+    // Half way through the cycle, half of the delta pose: muscles by f × delta, the root turned by
+    // the weighted delta rotation, the root target following it; the motion itself is unchanged.
+    EXPECT_NEAR(plainPose.m_DoFArray[0], 0.5f, 1e-6f);
+    EXPECT_NEAR(blendedPose.m_DoFArray[0], 0.5f + 0.5f * 0.2f, 1e-6f);
+    const float4 turn = QuatWeight(AboutY(0.4f), 0.5f);
+    ExpectNear4(blendedPose.m_RootX.q, QuatNormalize(QuatMul(plainPose.m_RootX.q, turn)), 1e-5f, "blended root");
+    ExpectNear4(blended.m_TargetX.q, QuatNormalize(QuatMul(plain.m_TargetX.q, turn)), 1e-5f, "root target");
+    EXPECT_EQ(blended.m_MotionX[kMotionCurrent], plain.m_MotionX[kMotionCurrent]);
+    EXPECT_EQ(blended.m_Velocity, plain.m_Velocity);
+    EXPECT_TRUE(IsFinite(blended.m_HumanLeftFootX.q) && IsFinite(blended.m_HumanLeftFootX.t));
+
+    // A target at time 1 uses the clip's stop: the start composed with the inverse delta root.
+    constant.m_LoopBlend = false;
+    input.m_TargetIndex = 0;
+    input.m_TargetTime = 1.0f;
+    MotionOutput stopTarget;
+    SamplePreviousClipMotion(constant, input, stopTarget, *clip.memory);
+    EvaluateHumanClipRootMotion(constant, input, values.data(), count, stopTarget, plainPose, *clip.memory);
+    xform stop = XformMul(constant.m_StartX, XformInvMul(constant.m_DeltaPose.m_RootX, xform()));
+    stop.q = YawPart(stop.q);
+    const xform expected = XformRelative(stopTarget.m_MotionX[kMotionCurrent], stop);
+    ExpectNear4(stopTarget.m_TargetX.t, expected.t, 1e-5f, "stop target");
+    ExpectNear4(stopTarget.m_TargetX.q, expected.q, 1e-5f, "stop target");
+}
+
+TEST(RootMotion, BackwardsLoopsKeepStartAndStopWhenTheCountShrinks)
+{
+    ClipFixture clip;
+    clip.Build({ { kMotionCurveStart, Walking } });
+    clip.constant->m_LoopTime = true;
+    const struct
+    {
+        float previous, time, speed, cycles;
+    } cases[] = {
+        // The loop count shrinks while the speed is positive: start and stop change places.
+        { 2.1f, 0.9f, 1.0f, -1.2f },
+        // It shrinks at a negative speed: they stay, and the clip runs forwards.
+        { 2.1f, 0.9f, -1.0f, 1.2f },
+    };
+    for (const auto& c : cases)
+    {
+        ClipMotionInput input;
+        input.m_PreviousTime = c.previous;
+        input.m_Time = c.time;
+        input.m_Speed = c.speed;
+        MotionOutput output;
+        EvaluateClipRootMotion(*clip.constant, input, output, *clip.memory);
+        ExpectNear4(DeltaOf(output).t, Walking(c.cycles).t, 2e-3f, "cycles walked");
+        EXPECT_FLOAT_EQ(output.m_DeltaTime, c.time - c.previous);
+    }
+}
