@@ -58,9 +58,10 @@ namespace kinetra
     {
         // 1. Times.
         float previousFraction = 0.0f, previousWhole = 0.0f, fraction = 0.0f, whole = 0.0f;
-        const float previousTime = ClipTimeOf(constant, input, input.m_PreviousTime, previousFraction, previousWhole);
+        // The previous motion was sampled before the curves were evaluated; only its loop count is
+        // needed here.
+        ClipTimeOf(constant, input, input.m_PreviousTime, previousFraction, previousWhole);
         const float time = ClipTimeOf(constant, input, input.m_Time, fraction, whole);
-        (void)previousTime;
         const bool mirror = constant.m_Mirror != input.m_Mirror;
         const bool motion = HasMotionCurves(constant);
 
