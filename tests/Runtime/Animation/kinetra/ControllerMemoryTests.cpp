@@ -13,6 +13,7 @@
 #include "Runtime/Animation/kinetra/ValueArray.h"
 #include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "tests/Support/LogCapture.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 
 using namespace kinetra;
@@ -207,6 +208,7 @@ TEST_F(ControllerMemoryTest, BlobSizesFollowTheOffsetWidth)
 
     // The blob at width 8: the root block, the pointer block, each machine's block and arrays,
     // the weights and the value array with its lists, each at its alignment.
+    LogCapture log;
     BlobWriter writer(buffer, 0, kNarrowTarget);
     WriteBlob(*memory, writer);
     uint32_t first = 0;
@@ -216,6 +218,18 @@ TEST_F(ControllerMemoryTest, BlobSizesFollowTheOffsetWidth)
     std::memcpy(&offset, buffer.data() + 4, 4);
     EXPECT_EQ(offset, 40 - 4) << "the pointer block follows the 40-byte root";
     EXPECT_GT(buffer.size(), 40u + 2 * 92u + 72u);
+
+    // At width 12 the offset takes 8 bytes of which the value fills 4, then the pointer word.
+    BlobBuffer padded;
+    BlobWriter paddedWriter(padded, 0, kPaddedTarget);
+    WriteBlob(*memory, paddedWriter);
+    std::memcpy(&offset, padded.data() + 4, 4);
+    EXPECT_EQ(offset, 52 - 4);
+    for (size_t i = 8; i < 16; ++i)
+        EXPECT_EQ(padded[i], 0u) << "padding and pointer word, byte " << i;
+    EXPECT_GT(padded.size(), buffer.size());
+    // Every value fitted the block its size was reserved for.
+    EXPECT_TRUE(log.Messages().empty());
     DestroyAvatarMemory(avatar, m_Allocator);
     DestroyControllerMemory(memory, m_Allocator);
 }
