@@ -15,7 +15,7 @@ namespace kinetra
     namespace
     {
         // A 64-bit target's code when pointers are 8 bytes, else the 32-bit device target's.
-        constexpr int32_t kNativeBlobTarget = sizeof(void*) == 8 ? 24 : 9;
+        constexpr int32_t kNativeBlobTarget = kPointerWordSize == 8 ? 24 : 9;
 
         size_t RoundUp(size_t value, size_t alignment)
         {
