@@ -287,7 +287,7 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     InitializeMessageHandlers();
     GetManagerContext().Initialize();
-    CreateRenderBufferManager();
+    RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
     InstallAudioModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
