@@ -67,6 +67,19 @@ namespace
         return format;
     }
 
+    // Stored sides may be anything; a size past 64 bits counts as the largest.
+    int64_t Multiply(int64_t a, int64_t b)
+    {
+        int64_t product = 0;
+        return __builtin_mul_overflow(a, b, &product) ? INT64_MAX : product;
+    }
+
+    int64_t Add(int64_t a, int64_t b)
+    {
+        int64_t sum = 0;
+        return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
+    }
+
     uint32_t SampleMask(const uint32_t* row, int32_t format)
     {
         return format >= 0 && format < kCapsSampleCountFormatCount ? row[format] : 0;
@@ -80,16 +93,16 @@ int64_t GetRenderTextureMemorySize(int32_t width, int32_t height, int32_t volume
     int64_t bytes = format >= 0 && format < kRTFormatCount ? kColorBytes[format] : 0;
     if ((format == kRTFormatDepth && SupportsNativeDepthTexture(caps)) || (format == kRTFormatShadowMap && SupportsNativeShadowMap(caps)))
         bytes = 0;
-    const int64_t pixels = int64_t(width) * int64_t(height);
-    int64_t color = bytes * pixels;
+    const int64_t pixels = Multiply(std::max(width, 0), std::max(height, 0));
+    int64_t color = Multiply(bytes, pixels);
     if (dimension == kTexDimCube)
-        color *= 6;
+        color = Multiply(color, 6);
     else if (dimension == kTexDim3D)
-        color *= volumeDepth;
+        color = Multiply(color, std::max(volumeDepth, 0));
     if (caps.hasMipmappedRenderTextures && mipmapped)
-        color += color / 3;
+        color = Add(color, color / 3);
     const int64_t depthBytes = depthFormat == kDepthFormat16 ? 2 : depthFormat == kDepthFormat24 ? 4 : 0;
-    return color + depthBytes * pixels;
+    return Add(color, Multiply(depthBytes, pixels));
 }
 
 RenderTexture::RenderTexture(MemLabelId label)
@@ -568,8 +581,8 @@ void RenderTexture::ApplySettings()
 int64_t RenderTexture::GetRuntimeMemorySize() const
 {
     // In 64 bits: a large multisampled texture's size times its samples leaves 32.
-    return GetRenderTextureMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat, m_DepthFormat, m_Dimension, m_MipMap)
-        * int64_t(m_AntiAliasing);
+    return Multiply(GetRenderTextureMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat, m_DepthFormat, m_Dimension, m_MipMap),
+        std::max(m_AntiAliasing, 0));
 }
 
 int32_t RenderTexture::GetMemoryUsage() const
