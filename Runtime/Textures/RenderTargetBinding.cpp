@@ -109,6 +109,11 @@ bool GetCurrentCameraPixelRect(RectInt& rect)
     return s_CameraHooks.getCurrentCameraPixelRect != nullptr && s_CameraHooks.getCurrentCameraPixelRect(rect);
 }
 
+bool GetGrabPassCamera(GrabPassCamera& camera)
+{
+    return s_CameraHooks.getGrabPassCamera != nullptr && s_CameraHooks.getGrabPassCamera(camera);
+}
+
 void SetRenderTextureShaderHooks(const RenderTextureShaderHooks& hooks)
 {
     s_ShaderHooks = hooks;

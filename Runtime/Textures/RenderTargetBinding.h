@@ -34,9 +34,23 @@ enum RenderTargetSetupFlags : uint32_t
 // Load action of a surface whose previous contents are not needed.
 enum { kLoadActionDontCare = 2 };
 
+// The current camera as a grab pass sees it.
+struct GrabPassCamera
+{
+    // Its screen viewport rectangle (the flagged form, in target pixels).
+    Rectf viewport;
+    // What a grab copies: (0, 0, size) of the intermediate texture it renders into when that is not
+    // its own target, else its screen viewport rectangle.
+    Rectf copyRect;
+    // It renders in HDR this frame.
+    bool hdr = false;
+};
+
 // What binding asks of the cameras; an empty entry answers that no camera renders.
 struct RenderTextureCameraHooks
 {
+    // False without a current camera.
+    bool (*getGrabPassCamera)(GrabPassCamera& camera) = nullptr;
     // The current camera's screen viewport rectangle, while that camera is rendering.
     bool (*getRenderingCameraViewport)(Rectf& rect) = nullptr;
     // The current camera's pixel rectangle in whole pixels; false without a current camera.
@@ -50,6 +64,7 @@ struct RenderTextureCameraHooks
 void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks);
 int32_t ResetCamerasTargetingSurface(RenderSurfaceHandle surface);
 bool GetCurrentCameraPixelRect(RectInt& rect);
+bool GetGrabPassCamera(GrabPassCamera& camera);
 
 // What clearing by drawing asks of the shaders.
 struct RenderTextureShaderHooks
