@@ -693,6 +693,16 @@ void RenderTexture::Transfer(TransferFunction& transfer)
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(RenderTexture)
 
+int32_t RenderTexture_Internal_GetWidth(const RenderTexture* texture)
+{
+    return texture != nullptr ? texture->GetWidth() : 0;
+}
+
+int32_t RenderTexture_Internal_GetHeight(const RenderTexture* texture)
+{
+    return texture != nullptr ? texture->GetHeight() : 0;
+}
+
 void RegisterRenderTextureClass(ClassRegistry& registry)
 {
     RegisterObjectClass<RenderTexture>(registry);

@@ -191,4 +191,9 @@ private:
 size_t GetRenderTextureListCount();
 RenderTexture* GetRenderTextureListEntry(size_t index);
 
+// The engine side of the script API's "OrvixEngine.RenderTexture::Internal_GetWidth" and
+// "Internal_GetHeight": the stored size (0 for no texture; the binding raises for null first).
+int32_t RenderTexture_Internal_GetWidth(const RenderTexture* texture);
+int32_t RenderTexture_Internal_GetHeight(const RenderTexture* texture);
+
 void RegisterRenderTextureClass(ClassRegistry& registry);

@@ -227,6 +227,9 @@ namespace
         ASSERT_TRUE(shrunk->Create());
         EXPECT_EQ(shrunk->GetWidth(), 2048);
         EXPECT_EQ(shrunk->GetHeight(), 512);
+        // Scripts read the shrunk size.
+        EXPECT_EQ(RenderTexture_Internal_GetWidth(shrunk), 2048);
+        EXPECT_EQ(RenderTexture_Internal_GetHeight(shrunk), 512);
 
         struct Case
         {
