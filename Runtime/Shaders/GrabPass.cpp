@@ -11,6 +11,18 @@
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+void SetGlobalTextureProperty(const Texture* texture, int32_t propertyName)
+{
+    ShaderPassContext* context = GetShaderPassContextPtr();
+    if (context == nullptr || propertyName == -1)
+        return;
+    FastPropertyName name;
+    name.index = propertyName;
+    context->properties.SetTexture(name, texture);
+    context->properties.SetTextureScale(name, 1.0f, 1.0f);
+    context->properties.SetTextureOffset(name, 0.0f, 0.0f);
+}
+
 namespace PassForge
 {
     namespace
@@ -113,14 +125,7 @@ namespace PassForge
         if (texture == nullptr)
             return;
         texture->SetFilterMode(kTexFilterBilinear);
-        ShaderPassContext* context = GetShaderPassContextPtr();
-        if (context == nullptr)
-            return;
-        FastPropertyName name;
-        name.index = grabTextureName == -1 ? DefaultGrabTextureName() : grabTextureName;
-        context->properties.SetTexture(name, texture);
-        context->properties.SetTextureScale(name, 1.0f, 1.0f);
-        context->properties.SetTextureOffset(name, 0.0f, 0.0f);
+        SetGlobalTextureProperty(texture, grabTextureName == -1 ? DefaultGrabTextureName() : grabTextureName);
     }
 
     void ReleaseGrabTextures()

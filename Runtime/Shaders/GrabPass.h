@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+class Texture;
+
+// Binds the texture to that property of the global property sheet with scale (1, 1) and offset
+// (0, 0); grab passes and the deferred path publish render textures this way.
+void SetGlobalTextureProperty(const Texture* texture, int32_t propertyName);
+
 namespace PassForge
 {
     // grabTextureName -1 is the unnamed pass, bound as "_GrabTexture". Nothing without a current camera.

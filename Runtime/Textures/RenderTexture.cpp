@@ -266,6 +266,10 @@ bool RenderTexture::Create()
         return true;
     const GraphicsCaps& caps = GetGraphicsCaps();
     GfxDevice& device = GetGfxDevice();
+    // A texture made before the device existed has no IDs yet; its surfaces would have no texture.
+    EnsureTextureID();
+    if (m_SecondaryTexID == 0)
+        m_SecondaryTexID = GetRealGfxDevice().CreateTextureID();
 
     if (m_Width < 1 || m_Height < 1)
     {
