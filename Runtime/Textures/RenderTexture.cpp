@@ -17,7 +17,7 @@
 
 namespace
 {
-    // The global list's head: a node that links to itself while the list is empty. Main thread only.
+    // The global list of render textures, oldest link first; the textures carry the links. Main thread only.
     struct RenderTextureListHead
     {
         RenderTexture* first = nullptr;
