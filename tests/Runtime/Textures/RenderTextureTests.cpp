@@ -456,6 +456,63 @@ namespace
         EXPECT_EQ(cube->GetHeight(), 64);
     }
 
+    bool s_CameraRenders = false;
+    bool RenderingCamera(Rectf& rect)
+    {
+        rect = Rectf(10.4f, 20.6f, 100.2f, 50.0f);
+        return s_CameraRenders;
+    }
+    bool ScreenSize(int32_t& width, int32_t& height)
+    {
+        width = 320;
+        height = 240;
+        return true;
+    }
+
+    TEST_F(RenderTextureTest, TheBackBufferTakesTheRenderingCameraRectOrTheScreen)
+    {
+        RenderTextureCameraHooks hooks;
+        hooks.getRenderingCameraViewport = &RenderingCamera;
+        hooks.getScreenSize = &ScreenSize;
+        SetRenderTextureCameraHooks(hooks);
+        s_CameraRenders = false;
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        RectInt viewport = Device().GetViewport();
+        EXPECT_EQ(viewport.x, 0);
+        EXPECT_EQ(viewport.width, 320);
+        EXPECT_EQ(viewport.height, 240);
+        s_CameraRenders = true;
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        viewport = Device().GetViewport();
+        // x and y rounded, the far edges rounded: (10.4, 20.6, 100.2, 50) is (10, 21, 101, 50).
+        EXPECT_EQ(viewport.x, 10);
+        EXPECT_EQ(viewport.y, 21);
+        EXPECT_EQ(viewport.width, 101);
+        EXPECT_EQ(viewport.height, 50);
+        EXPECT_FALSE(Device().GetInvertProjectionMatrix());
+        // Flag 1 keeps the viewport.
+        RenderTexture* texture = MakeTexture(16, 16);
+        RenderTexture::SetActive(texture, 0, -1, kBindKeepViewport);
+        EXPECT_EQ(Device().GetViewport().width, 101);
+        SetRenderTextureCameraHooks(RenderTextureCameraHooks());
+
+        // The shell's plain binding: the surfaces as given, their pending actions taken, no bookkeeping.
+        RenderSurfaceHandle color = texture->GetColorSurfaceHandle();
+        color->loadState = kLoadActionDontCare;
+        SetRenderTargets(Device(), 1, &color, texture->GetDepthSurfaceHandle(), 0, -1, kSetupFlag16);
+        const RenderTargetSetup& setup = Device().setups.back();
+        EXPECT_EQ(setup.color[0], color);
+        EXPECT_EQ(setup.colorLoadAction[0], kLoadActionDontCare);
+        EXPECT_EQ(setup.flags, uint32_t(kSetupFlag16));
+        EXPECT_EQ(color->loadState, 0);
+        EXPECT_EQ(RenderTexture::GetActive(), texture) << "the plain binding leaves the active textures alone";
+
+        // Discarding the back buffer's contents reaches both of its surfaces.
+        Device().calls.clear();
+        RenderTexture::DiscardContents(nullptr, true, true);
+        EXPECT_EQ(Count("DiscardContents"), 2u);
+    }
+
     // Records the clear-shader pass the clear asked for.
     int32_t s_ClearPass = -1;
     bool RecordClearPass(int32_t passIndex, const PassForge::PropertySheet*, const VertexChannelBindings** channels)
