@@ -16,7 +16,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
 
 namespace
 {

@@ -424,7 +424,7 @@ namespace
         {
             SCOPED_TRACE(int(kind));
             RenderTexture* copy = Make<RenderTexture>();
-            ReadTextureStream(*copy, WriteTextureStream(*source, kind == kStreamSwapped), kind);
+            ReadTextureStream(*copy, WriteObjectStream(*source, kind == kStreamSwapped), kind);
             EXPECT_STREQ(copy->GetName(), "Mirror");
             EXPECT_EQ(copy->GetWidth(), 320);
             EXPECT_EQ(copy->GetHeight(), 200);
@@ -437,7 +437,7 @@ namespace
         // Stored formats outside their ranges load as the defaults; a loaded non-power-of-two
         // texture with repeat wrap is clamped.
         source->GetSettings().m_WrapMode = kTexWrapRepeat;
-        std::vector<uint8_t> bytes = WriteTextureStream(*source, false);
+        std::vector<uint8_t> bytes = WriteObjectStream(*source, false);
         // "Mirror" takes 12 bytes with its length; width, height, samples, depth and colour follow.
         ASSERT_GE(bytes.size(), 32u);
         bytes[24] = 9;
