@@ -54,6 +54,10 @@ namespace PhysicsKit
             ClothImpl* owner = nullptr;
             KitVector<ClothParticle> current;
             KitVector<ClothParticle> previous;
+            // As handed out: only particles that differ at unlock are written back, so a lock
+            // that only reads keeps the velocities.
+            KitVector<ClothParticle> currentAtLock;
+            KitVector<ClothParticle> previousAtLock;
         };
 
         struct ClothImpl : Cloth
@@ -582,6 +586,8 @@ namespace PhysicsKit
             self->lock.current[size_t(i)] = ClothParticle{ float(x.x()), float(x.y()), float(x.z()), float(node.m_im) };
             self->lock.previous[size_t(i)] = ClothParticle{ float(q.x()), float(q.y()), float(q.z()), float(node.m_im) };
         }
+        self->lock.currentAtLock = self->lock.current;
+        self->lock.previousAtLock = self->lock.previous;
         self->lock.particles = self->lock.current.data();
         self->lock.previousParticles = self->lock.previous.data();
         self->locked = true;
@@ -595,7 +601,22 @@ namespace PhysicsKit
         if (!cloth->locked)
             return;
         cloth->locked = false;
-        cloth->setParticles(self->current.data(), self->previous.data());
+        const btTransform frame = cloth->Frame();
+        auto same = [](const ClothParticle& a, const ClothParticle& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.invWeight == b.invWeight; };
+        for (int i = 0; i < cloth->body->m_nodes.size() && size_t(i) < self->current.size(); ++i)
+        {
+            btSoftBody::Node& node = cloth->body->m_nodes[i];
+            const ClothParticle& p = self->current[size_t(i)];
+            if (!same(p, self->currentAtLock[size_t(i)]))
+            {
+                node.m_x = frame * btVector3(p.x, p.y, p.z);
+                if (p.invWeight != self->currentAtLock[size_t(i)].invWeight)
+                    cloth->body->setMass(i, p.invWeight > 0.0f ? 1.0f / p.invWeight : 0.0f);
+            }
+            const ClothParticle& q = self->previous[size_t(i)];
+            if (!same(q, self->previousAtLock[size_t(i)]))
+                node.m_q = frame * btVector3(q.x, q.y, q.z);
+        }
     }
 
     void Cloth::setParticles(const ClothParticle* current, const ClothParticle* previous)
@@ -766,6 +787,13 @@ namespace PhysicsKit
     }
 
     uint32_t Cloth::getNbCollisionCapsules() const { return uint32_t(ImplOfCloth(this)->capsules.size() / 2); }
+
+    void Cloth::removeCollisionCapsule(uint32_t index)
+    {
+        KitVector<uint32_t>& capsules = ImplOfCloth(this)->capsules;
+        if (size_t(index) * 2 + 1 < capsules.size())
+            capsules.erase(capsules.begin() + std::ptrdiff_t(index) * 2, capsules.begin() + std::ptrdiff_t(index) * 2 + 2);
+    }
 
     void Cloth::release()
     {

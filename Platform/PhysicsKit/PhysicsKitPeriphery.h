@@ -484,6 +484,7 @@ namespace PhysicsKit
         // A capsule between two spheres; refused (reported) for an index past the spheres.
         void addCollisionCapsule(uint32_t first, uint32_t second);
         uint32_t getNbCollisionCapsules() const;
+        void removeCollisionCapsule(uint32_t index);
         // Takes the cloth out of its scene; the fabric stays.
         void release();
 
