@@ -93,6 +93,11 @@ namespace PhysicsKit
 
             btTransform Frame() const { return ToBt(pose); }
             void ApplyMaterials();
+            void ApplyPassDamping(float h)
+            {
+                const float d = std::max(0.0f, std::min(1.0f, (damping.x + damping.y + damping.z) / 3.0f));
+                body->m_cfg.kDP = d >= 1.0f ? 1.0f : 1.0f - std::pow(1.0f - d, h * 60.0f);
+            }
             void Project(const KitVector<btVector3>& before, float h);
         };
     }
@@ -152,7 +157,9 @@ namespace PhysicsKit
             // The vertical and horizontal phases are the edges of one stretch material.
             stretchMaterial->m_kLST = std::max(0.0f, std::min(1.0f, stretch[0].stiffness * 0.5f + stretch[1].stiffness * 0.5f));
             bendMaterial->m_kLST = std::max(0.0f, std::min(1.0f, stretch[2].stiffness));
-            body->m_cfg.kDP = std::max(0.0f, std::min(1.0f, (damping.x + damping.y + damping.z) / 3.0f));
+            // The damping is the share of velocity lost per 1/60 s; ApplyPassDamping turns it
+            // into the share per pass.
+            body->m_cfg.kDP = 0.0f;
         }
 
         void ClothImpl::Project(const KitVector<btVector3>& before, float h)
@@ -268,6 +275,8 @@ namespace PhysicsKit
                 frequency = std::max(frequency, cloth->solverFrequency);
             const int passes = std::max(1, std::min(kMaxPassesPerStep, int(std::ceil(dt * frequency - 1e-4f))));
             const float h = dt / float(passes);
+            for (ClothImpl* cloth : scene.cloths)
+                cloth->ApplyPassDamping(h);
             // The frame moves to its target over the step; particles feel it by the inertia scale.
             for (ClothImpl* cloth : scene.cloths)
             {
