@@ -19,13 +19,8 @@ namespace
     }
 }
 
-void EnsurePeripheryTestEnvironment()
+void RegisterPeripheryTestClasses()
 {
-    EnsurePhysicsTestEnvironment();
-    static bool s_Done = false;
-    if (s_Done)
-        return;
-    s_Done = true;
     EnsureTestClassRegistered<ControllerOwner>();
     EnsureTestClassRegistered<ControllerHitListener>();
     EnsureTestClassRegistered<TestWheelCollider>();
@@ -33,8 +28,16 @@ void EnsurePeripheryTestEnvironment()
     EnsureTestClassRegistered<TestCapsuleCollider>();
     EnsureTestClassRegistered<TestCloth>();
     EnsureTestClassRegistered<TestClothRenderer>();
+}
+
+void RegisterPeripheryTestHandlers()
+{
     GameObject::RegisterMessageHandler(ControllerHitListener::kClassID, kControllerColliderHit, IgnoreHit, kControllerColliderHit.parameterClassID);
-    SetupMessageHandlerTables();
+}
+
+void EnsurePeripheryTestEnvironment()
+{
+    EnsurePhysicsTestEnvironment();
 }
 
 TestClothRenderer::~TestClothRenderer()

@@ -87,6 +87,7 @@ void EnsurePhysicsTestEnvironment()
     EnsureTestClassRegistered<CollisionListener>();
     EnsureTestClassRegistered<MessageRecorder>();
     EnsureTestClassRegistered<TestJoint>();
+    RegisterPeripheryTestClasses();
     EnsureGameObjectTestEnvironment();
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
@@ -94,6 +95,7 @@ void EnsurePhysicsTestEnvironment()
     for (const MessageIdentifier* message : { &kTriggerEnter, &kTriggerExit, &kTriggerStay, &kCollisionEnter, &kCollisionExit, &kCollisionStay, &kJointBreak,
              &kCollisionEnter2D, &kCollisionExit2D, &kCollisionStay2D, &kTriggerEnter2D, &kTriggerExit2D, &kTriggerStay2D })
         GameObject::RegisterMessageHandler(MessageRecorder::kClassID, *message, RecordMessage, message->parameterClassID);
+    RegisterPeripheryTestHandlers();
     SetupMessageHandlerTables();
 }
 

@@ -78,6 +78,9 @@ public:
 
 // The physics classes, their message handlers and the game-object stand-ins; once per process.
 void EnsurePhysicsTestEnvironment();
+// The periphery's test classes and handlers, registered with the others (PeripheryTestSupport).
+void RegisterPeripheryTestClasses();
+void RegisterPeripheryTestHandlers();
 
 class PhysicsWorldTest : public testing::Test
 {
