@@ -18,6 +18,8 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/PhysicsKitAdapters.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
@@ -328,6 +330,23 @@ namespace
         EXPECT_FLOAT_EQ(capsule.GetShape()->getGeometry().radius, 0.5f);
     }
 
+    TEST_F(ClothTest, ANewMeshOnTheRendererRebuildsTheClothWithDefaultCoefficients)
+    {
+        ClothObject made = MakeCloth();
+        made.cloth->Initialize();
+        Frame();
+        const PhysicsKit::Cloth* first = made.cloth->GetKitCloth();
+        ASSERT_NE(first, nullptr);
+        made.renderer->mesh = &MakeGrid();
+        Frame();
+        ASSERT_NE(made.cloth->GetKitCloth(), nullptr);
+        EXPECT_EQ(GetClothScene()->getNbActors(PhysicsKit::eACTOR_CLOTH), 1u);
+        // The pinned row was the old mesh's: the new one starts free everywhere.
+        ASSERT_EQ(made.cloth->GetCoefficients().size(), size_t(kSide * kSide));
+        EXPECT_EQ(made.cloth->GetCoefficients()[0].maxDistance, 3.4028235e38f);
+        EXPECT_EQ(made.cloth->GetKitCloth()->getNbMotionConstraints(), 0u);
+    }
+
     TEST_F(ClothTest, WhenTheLastClothGoesTheNextFrameReleasesTheClothScene)
     {
         ClothObject made = MakeCloth();
@@ -340,5 +359,71 @@ namespace
         EXPECT_NE(GetClothScene(), nullptr);
         Frame();
         EXPECT_EQ(GetClothScene(), nullptr);
+    }
+
+    // Passes every allocation to the module's allocator, counting them; armed, it refuses the one
+    // after the next n.
+    class CountingAllocator : public PhysicsKit::AllocatorCallback
+    {
+    public:
+        void* allocate(size_t size, const char* typeName, const char* file, int line) override
+        {
+            ++allocations;
+            if (countdown == 0)
+            {
+                countdown = -1;
+                return nullptr;
+            }
+            if (countdown > 0)
+                --countdown;
+            return GetPhysicsKitAllocator().allocate(size, typeName, file, line);
+        }
+        void deallocate(void* ptr) override { GetPhysicsKitAllocator().deallocate(ptr); }
+        uint64_t allocations = 0;
+        int64_t countdown = -1;
+    };
+
+    class ClothWithoutMemoryTest : public ClothTest
+    {
+    protected:
+        ClothWithoutMemoryTest() { m_Allocator = &m_Counting; }
+        CountingAllocator m_Counting;
+    };
+
+    TEST_F(ClothWithoutMemoryTest, AClothTheKitCannotMakeIsLoggedAndItsFabricReleased)
+    {
+        ClothObject made = MakeCloth();
+        ASSERT_NE(GetOrCreateClothScene(), nullptr);
+        // The fabric Initialize makes, counted on its own.
+        std::vector<Vector3f> positions;
+        std::vector<uint16_t> triangles, remap;
+        ASSERT_TRUE(ExtractCollisionData(*made.renderer->mesh, positions, triangles, remap));
+        std::vector<PhysicsKit::ClothParticle> particles;
+        for (size_t i = 0; i < positions.size(); ++i)
+            particles.push_back(PhysicsKit::ClothParticle{ positions[i].x, positions[i].y, positions[i].z, i < size_t(kSide) ? 0.0f : 1.0f });
+        PhysicsKit::ClothMeshDesc desc;
+        desc.points = particles.data();
+        desc.pointCount = uint32_t(particles.size());
+        desc.invMasses = &particles[0].invWeight;
+        desc.triangles = triangles.data();
+        desc.triangleCount = uint32_t(triangles.size() / 3);
+        desc.flags = PhysicsKit::e16_BIT_INDICES;
+        const uint64_t before = m_Counting.allocations;
+        PhysicsKit::ClothFabric* fabric = PhysicsKit::ClothFabricCreate(*GetPhysicsKit(), desc, PhysicsKit::Vec3(), true);
+        ASSERT_NE(fabric, nullptr);
+        fabric->release();
+        const int64_t fabricAllocations = int64_t(m_Counting.allocations - before);
+
+        const int32_t live = GetPhysicsKitAllocator().GetLiveAllocationCount();
+        m_Counting.countdown = fabricAllocations;
+        LogCapture log;
+        made.cloth->Initialize();
+        EXPECT_EQ(m_Counting.countdown, -1);
+        EXPECT_TRUE(log.Contains("Cannot initialize Cloth: Could not create PhysX PxCloth"));
+        EXPECT_EQ(made.cloth->GetKitCloth(), nullptr);
+        EXPECT_EQ(GetPhysicsKitAllocator().GetLiveAllocationCount(), live);
+        // The next skinning input tries again and succeeds.
+        Frame();
+        EXPECT_NE(made.cloth->GetKitCloth(), nullptr);
     }
 }

@@ -155,7 +155,10 @@ void PhysicsWorldTest::SetUp()
 {
     MessageRecorder::s_Log.clear();
     MessageRecorder::s_DestroyOnCollisionEnter = false;
-    InitializePhysics();
+    if (m_Allocator != nullptr)
+        InitializePhysicsWithAllocator(*m_Allocator);
+    else
+        InitializePhysics();
     ASSERT_TRUE(IsPhysicsKitUp());
     m_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));
     SetManagerInContext(kPhysicsManagerSlot, m_Manager);

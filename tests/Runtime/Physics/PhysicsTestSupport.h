@@ -104,4 +104,6 @@ protected:
 
     PhysicsManager* m_Manager = nullptr;
     std::vector<GameObject*> m_Roots;
+    // When set before SetUp, the kit is started with it instead of the module's own allocator.
+    PhysicsKit::AllocatorCallback* m_Allocator = nullptr;
 };
