@@ -19,20 +19,32 @@ namespace
     }
 }
 
-void RegisterPeripheryTestClasses()
+namespace
 {
-    EnsureTestClassRegistered<ControllerOwner>();
-    EnsureTestClassRegistered<ControllerHitListener>();
-    EnsureTestClassRegistered<TestWheelCollider>();
-    EnsureTestClassRegistered<TestSphereCollider>();
-    EnsureTestClassRegistered<TestCapsuleCollider>();
-    EnsureTestClassRegistered<TestCloth>();
-    EnsureTestClassRegistered<TestClothRenderer>();
-}
+    void RegisterPeripheryTestClasses()
+    {
+        EnsureTestClassRegistered<ControllerOwner>();
+        EnsureTestClassRegistered<ControllerHitListener>();
+        EnsureTestClassRegistered<TestWheelCollider>();
+        EnsureTestClassRegistered<TestSphereCollider>();
+        EnsureTestClassRegistered<TestCapsuleCollider>();
+        EnsureTestClassRegistered<TestCloth>();
+        EnsureTestClassRegistered<TestClothRenderer>();
+    }
 
-void RegisterPeripheryTestHandlers()
-{
-    GameObject::RegisterMessageHandler(ControllerHitListener::kClassID, kControllerColliderHit, IgnoreHit, kControllerColliderHit.parameterClassID);
+    void RegisterPeripheryTestHandlers()
+    {
+        GameObject::RegisterMessageHandler(ControllerHitListener::kClassID, kControllerColliderHit, IgnoreHit, kControllerColliderHit.parameterClassID);
+    }
+
+    struct PeripheryHooks
+    {
+        PeripheryHooks()
+        {
+            g_ExtraPhysicsTestClasses = &RegisterPeripheryTestClasses;
+            g_ExtraPhysicsTestHandlers = &RegisterPeripheryTestHandlers;
+        }
+    } s_PeripheryHooks;
 }
 
 void EnsurePeripheryTestEnvironment()

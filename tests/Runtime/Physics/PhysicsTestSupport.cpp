@@ -15,6 +15,8 @@
 #include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
 
+void (*g_ExtraPhysicsTestClasses)() = nullptr;
+void (*g_ExtraPhysicsTestHandlers)() = nullptr;
 uint32_t CollisionListener::s_Mask = 0;
 std::vector<MessageRecorder::Entry> MessageRecorder::s_Log;
 uint32_t MessageRecorder::s_NextMask = 0;
@@ -87,7 +89,8 @@ void EnsurePhysicsTestEnvironment()
     EnsureTestClassRegistered<CollisionListener>();
     EnsureTestClassRegistered<MessageRecorder>();
     EnsureTestClassRegistered<TestJoint>();
-    RegisterPeripheryTestClasses();
+    if (g_ExtraPhysicsTestClasses != nullptr)
+        g_ExtraPhysicsTestClasses();
     EnsureGameObjectTestEnvironment();
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
@@ -95,7 +98,8 @@ void EnsurePhysicsTestEnvironment()
     for (const MessageIdentifier* message : { &kTriggerEnter, &kTriggerExit, &kTriggerStay, &kCollisionEnter, &kCollisionExit, &kCollisionStay, &kJointBreak,
              &kCollisionEnter2D, &kCollisionExit2D, &kCollisionStay2D, &kTriggerEnter2D, &kTriggerExit2D, &kTriggerStay2D })
         GameObject::RegisterMessageHandler(MessageRecorder::kClassID, *message, RecordMessage, message->parameterClassID);
-    RegisterPeripheryTestHandlers();
+    if (g_ExtraPhysicsTestHandlers != nullptr)
+        g_ExtraPhysicsTestHandlers();
     SetupMessageHandlerTables();
 }
 

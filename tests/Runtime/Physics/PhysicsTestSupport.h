@@ -78,9 +78,10 @@ public:
 
 // The physics classes, their message handlers and the game-object stand-ins; once per process.
 void EnsurePhysicsTestEnvironment();
-// The periphery's test classes and handlers, registered with the others (PeripheryTestSupport).
-void RegisterPeripheryTestClasses();
-void RegisterPeripheryTestHandlers();
+// Binaries with more test classes set these before the environment is made: their classes and
+// handlers then register with the others, before the message tables are built.
+extern void (*g_ExtraPhysicsTestClasses)();
+extern void (*g_ExtraPhysicsTestHandlers)();
 
 class PhysicsWorldTest : public testing::Test
 {
