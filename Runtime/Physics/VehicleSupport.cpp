@@ -141,7 +141,12 @@ void ReleaseVehicleResources()
     state.friction = nullptr;
     for (PhysicsKit::VehicleWheels* vehicle : state.vehicles)
         if (vehicle != nullptr)
+        {
+            // The body outlives the registry here: it must not reach the released vehicle.
+            if (Rigidbody* body = static_cast<Rigidbody*>(vehicle->getRigidDynamicActor()->userData))
+                body->SetKitVehicle(nullptr, -1);
             vehicle->release();
+        }
     state.wheelStorage.clear();
     state.vehicles.clear();
     state.wheelResults.clear();

@@ -316,6 +316,38 @@ namespace
         EXPECT_EQ(kit->getNbCollisionCapsules(), 2u);
     }
 
+    TEST_F(ClothTest, TheHangingClothDrapesAroundASphereInItsWay)
+    {
+        for (bool virtualParticles : { false, true })
+        {
+            SCOPED_TRACE(virtualParticles ? "with virtual particles" : "without");
+            const Vector3f centre(0.45f, -0.45f, 0.02f);
+            TestSphereCollider& sphere = AddCollider<TestSphereCollider>("Sphere", centre);
+            sphere.m_Radius = 0.15f;
+            ClothObject made = MakeCloth();
+            made.cloth->GetSphereColliderPairs() = { { sphere.GetInstanceID(), sphere.GetInstanceID() } };
+            made.cloth->SetDamping(0.1f);
+            made.cloth->SetUseVirtualParticles(virtualParticles);
+            made.cloth->Initialize();
+            ASSERT_NE(made.cloth->GetKitCloth(), nullptr);
+            EXPECT_EQ(made.cloth->GetKitCloth()->getNbVirtualParticles(), virtualParticles ? uint32_t((kSide - 1) * (kSide - 1) * 2) : 0u);
+            for (int i = 0; i < 120; ++i)
+                Frame();
+            float nearest = 1e9f, pushed = 0.0f;
+            for (const Vector3f& p : made.cloth->GetParticlePositions())
+            {
+                nearest = std::min(nearest, Magnitude(p - centre));
+                pushed = std::max(pushed, p.z);
+            }
+            EXPECT_GE(nearest, 0.15f - 1e-3f);
+            // Particles that would have hung through the sphere lie on its far side.
+            EXPECT_GT(pushed, 0.1f);
+            DestroyGameObjectForTests(made.gameObject);
+            DestroyGameObjectForTests(&sphere.GetGameObject());
+            m_Roots.clear();
+        }
+    }
+
     TEST_F(ClothTest, TheCapsuleHeightSlotRewritesTheShapesHalfHeight)
     {
         TestCapsuleCollider& capsule = AddCollider<TestCapsuleCollider>("Capsule", Vector3f(0.0f, 0.0f, 0.0f));
