@@ -113,6 +113,16 @@ void WheelCollider::Create(Rigidbody* ignoreRigidbody)
     }
 }
 
+void WheelCollider::CleanupBeforeDestroy()
+{
+    for (PhysicsKit::VehicleWheels* vehicle : State().vehicles)
+        if (vehicle != nullptr)
+            for (uint32_t wheel = 0; wheel < vehicle->getNbWheels(); ++wheel)
+                if (vehicle->getWheelsDynData().getUserData(wheel) == this)
+                    vehicle->getWheelsDynData().setUserData(wheel, nullptr);
+    Super::CleanupBeforeDestroy();
+}
+
 void CreateVehicleResources(PhysicsKit::Scene& scene)
 {
     VehicleState& state = State();

@@ -21,6 +21,8 @@ public:
     typedef Collider Super;
     explicit WheelCollider(MemLabelId label) : Collider(label) {}
 
+    // A wheel collider going away is no vehicle's wheel any more.
+    void CleanupBeforeDestroy() override;
     void Create(Rigidbody* ignoreRigidbody) override;
     void ScaleChanged() override { Recreate(); }
     Matrix4x4f GetWorldMatrix() const override { return GetWorldMatrixWithOffset(m_Center); }

@@ -191,6 +191,28 @@ namespace
         EXPECT_LT(made.cloth->GetBoundsCenter().y, -0.2f);
     }
 
+    TEST_F(ClothTest, SlotTenWithTheFinishFlagWritesTheSimulationBackAtOnce)
+    {
+        ClothObject made = MakeCloth();
+        made.cloth->Initialize();
+        ASSERT_NE(made.cloth->GetKitCloth(), nullptr);
+        std::vector<uint8_t> vertices(size_t(kSide * kSide) * TestClothRenderer::kStride, 0);
+        for (int i = 0; i < kSide * kSide; ++i)
+        {
+            const Vector3f p(float(i % kSide) * kSpacing, 0.0f, float(i / kSide) * kSpacing);
+            std::memcpy(&vertices[size_t(i) * TestClothRenderer::kStride], &p, sizeof(p));
+        }
+        std::vector<uint8_t> before = vertices;
+        // Finish 0 only takes the input; 1 also writes the particles back over it.
+        GetIPhysics()->UpdateClothSkinning(made.cloth, vertices.data(), nullptr, nullptr, TestClothRenderer::kStride, 0);
+        EXPECT_EQ(vertices, before);
+        std::memset(vertices.data() + size_t(kSide) * TestClothRenderer::kStride, 0x7F, 12);
+        GetIPhysics()->UpdateClothSkinning(made.cloth, vertices.data(), nullptr, nullptr, TestClothRenderer::kStride, 1);
+        const Vector3f written = Read(vertices, size_t(kSide) * TestClothRenderer::kStride);
+        EXPECT_FLOAT_EQ(written.x, 0.0f);
+        EXPECT_FLOAT_EQ(written.z, kSpacing);
+    }
+
     TEST_F(ClothTest, InitialisationRefusesWhatItCannotSimulate)
     {
         LogCapture log;

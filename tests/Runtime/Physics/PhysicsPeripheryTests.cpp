@@ -9,6 +9,7 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
 namespace
 {
@@ -259,6 +260,19 @@ namespace
         }
         Step(1);
         EXPECT_TRUE(results->wheelQueryResults[0].isInAir);
+    }
+
+    TEST_F(PeripheryTest, AWheelColliderThatGoesIsNoLongerItsVehiclesWheel)
+    {
+        Car car = MakeCar("Car", Vector3f(0.0f, 2.0f, 0.0f), 1000.0f);
+        GameObject* wheel = &car.wheels[3]->GetGameObject();
+        DestroyGameObjectForTests(wheel);
+        EXPECT_EQ(car.vehicle->getWheelsDynData().getUserData(3), nullptr);
+        EXPECT_EQ(car.vehicle->getWheelsDynData().getUserData(2), car.wheels[2]);
+        // The mass split still walks every enabled wheel; the one without a collider keeps its
+        // offsets.
+        car.rigidbody->SetMass(800.0f);
+        EXPECT_NEAR(Sprung(car, 0) + Sprung(car, 1) + Sprung(car, 2) + Sprung(car, 3), 800.0f, 0.05f);
     }
 
     TEST_F(PeripheryTest, ThreeHundredVehiclesAreAllMarkedAndUpdated)
