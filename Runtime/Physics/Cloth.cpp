@@ -425,7 +425,7 @@ void Cloth::Initialize()
     if (m_KitCloth == nullptr)
     {
         // Without a cloth the fabric has no owner: it goes now, and the next input tries again.
-        LogMessage("Cannot initialize Cloth: Could not create PhysX PxCloth", 0, "", 0, kError, GetInstanceID());
+        LogMessage("Cannot initialize Cloth: Could not create the kit cloth", 0, "", 0, kError, GetInstanceID());
         fabric->release();
         return;
     }

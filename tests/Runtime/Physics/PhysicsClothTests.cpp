@@ -473,7 +473,7 @@ namespace
         LogCapture log;
         made.cloth->Initialize();
         EXPECT_EQ(m_Counting.countdown, -1);
-        EXPECT_TRUE(log.Contains("Cannot initialize Cloth: Could not create PhysX PxCloth"));
+        EXPECT_TRUE(log.Contains("Cannot initialize Cloth: Could not create the kit cloth"));
         EXPECT_EQ(made.cloth->GetKitCloth(), nullptr);
         EXPECT_EQ(GetPhysicsKitAllocator().GetLiveAllocationCount(), live);
         // The next skinning input tries again and succeeds.
