@@ -213,6 +213,51 @@ namespace
         EXPECT_FLOAT_EQ(written.z, kSpacing);
     }
 
+    TEST_F(ClothTest, TethersAndMotionConstraintsHoldParticlesToTheirLimits)
+    {
+        struct Case
+        {
+            const char* name;
+            bool tethers;
+            float maxDistance;
+            // The largest distance from the pinned row, or from the skinned place with a limit.
+            float below;
+            float above;
+        };
+        const float length = float(kSide - 1) * kSpacing;
+        const Case cases[] = {
+            { "soft cloth stretches", false, 3.4028235e38f, 2.0f, length * 1.05f },
+            { "tethers hold it to its length", true, 3.4028235e38f, length * 1.01f, 0.0f },
+            { "a 5 cm limit around the skinned place", false, 0.05f, 0.05f + 1e-4f, 0.0f },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            ClothObject made = MakeCloth();
+            for (int i = kSide; i < kSide * kSide; ++i)
+                made.cloth->GetCoefficients()[size_t(i)].maxDistance = c.maxDistance;
+            made.cloth->SetStretchingStiffness(0.02f);
+            made.cloth->SetUseTethers(c.tethers);
+            made.cloth->SetDamping(0.1f);
+            made.cloth->Initialize();
+            ASSERT_NE(made.cloth->GetKitCloth(), nullptr);
+            for (int i = 0; i < 90; ++i)
+                Frame();
+            float farthest = 0.0f;
+            const std::vector<Vector3f>& particles = made.cloth->GetParticlePositions();
+            for (int i = 0; i < kSide * kSide; ++i)
+            {
+                const Vector3f p = particles[size_t(i)];
+                const Vector3f skinned(float(i % kSide) * kSpacing, 0.0f, float(i / kSide) * kSpacing);
+                farthest = std::max(farthest, c.maxDistance < 1.0f ? Magnitude(p - skinned) : std::sqrt(p.y * p.y + p.z * p.z));
+            }
+            EXPECT_LT(farthest, c.below);
+            EXPECT_GT(farthest, c.above);
+            DestroyGameObjectForTests(made.gameObject);
+            m_Roots.clear();
+        }
+    }
+
     TEST_F(ClothTest, InitialisationRefusesWhatItCannotSimulate)
     {
         LogCapture log;

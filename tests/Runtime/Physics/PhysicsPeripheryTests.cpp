@@ -251,6 +251,13 @@ namespace
             EXPECT_EQ(results->wheelQueryResults[w].tireContactShape, ground) << w;
             EXPECT_GT(results->wheelQueryResults[w].suspSpringForce, 0.0f) << w;
         }
+        // Driven wheels push it forward along its Z axis.
+        const float startZ = TransformOfObject(*car.body).GetPosition().z;
+        for (uint32_t w = 0; w < 4; ++w)
+            car.vehicle->getWheelsDynData().setDriveTorque(w, 600.0f);
+        Step(50);
+        EXPECT_GT(TransformOfObject(*car.body).GetPosition().z - startZ, 0.5f);
+        EXPECT_GT(car.vehicle->getWheelsDynData().getWheelRotationSpeed(0), 1.0f);
         floor.QueryComponent<BoxCollider>()->SetEnabled(false);
         for (uint32_t w = 0; w < 4; ++w)
         {
