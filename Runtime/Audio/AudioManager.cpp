@@ -300,7 +300,8 @@ void AudioManager::RerouteSourcesAndMixers()
 {
     for (SoundListNode<AudioSource>* n = m_Sources.First(); n != m_Sources.End(); n = n->next)
         n->owner->ApplyRouting();
-    for (AudioMixer* mixer : m_Mixers)
+    // Routing may build a mixer another one outputs into, which joins the list: walk a copy.
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
         mixer->RouteOutput();
 }
 
