@@ -337,6 +337,8 @@ void AudioManager::ResetSoundSystem()
     CloseFMOD();
     if (!InitFMOD())
         return;
+    // The filters let go of their units at the close; they are back before anyone routes them.
+    RecreateAllCustomFilterDSPs();
     // Clips come back from disk, which brings their sounds back; sources and listeners re-apply.
     ForEachObjectOf<AudioClip>([](AudioClip& clip) {
         clip.m_ModifiedNode.Unlink();
@@ -373,9 +375,6 @@ void AudioManager::SaveScriptFilterBypassStates()
 void AudioManager::RestoreScriptFilterBypassStates()
 {
     ForEachScriptBehaviour([](TarmicBehaviour& behaviour) {
-        // A filter that let go of its unit at the close makes a new one here.
-        if (AudioCustomFilter* existing = FindCustomFilter(behaviour.AudioFilterHandle()))
-            existing->GetDSP();
         AudioKit::DSP* dsp = static_cast<AudioKit::DSP*>(GetOrCreateAudioFilter(behaviour));
         if (dsp == nullptr)
             return;

@@ -81,6 +81,13 @@ void CleanupAllCustomFilters()
             filter->Cleanup();
 }
 
+void RecreateAllCustomFilterDSPs()
+{
+    for (AudioCustomFilter* filter : s_FilterHandles)
+        if (filter != nullptr)
+            filter->GetDSP();
+}
+
 void InstallScriptFilterEntries()
 {
     ScriptBehaviourModules& modules = GetScriptBehaviourModules();

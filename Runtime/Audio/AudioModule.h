@@ -41,6 +41,8 @@ void ClearScriptFilterEntries();
 AudioCustomFilter* FindCustomFilter(uint32_t handle);
 // Every filter releases its unit (the kit is about to close); the filters themselves stay.
 void CleanupAllCustomFilters();
+// After the kit came back: every filter makes its unit again (bypassed until restored).
+void RecreateAllCustomFilterDSPs();
 
 // Whether the kit decodes files of this name's kind (by extension, ASCII case ignored).
 bool IsAudioFileFormatSupported(const char* fileName);

@@ -19,6 +19,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Tarmic/ScriptingArrays.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
@@ -163,6 +164,16 @@ namespace
             return *behaviour;
         }
 
+        AudioSource& LoopingSourceOf(AudioWorld& world)
+        {
+            SineClipSettings sine;
+            sine.sampleRate = world.SampleRate();
+            sine.seconds = 2.0f;
+            AudioSource& source = world.MakeSource(Vector3f(0, 0, 0), &world.MakeClip(sine));
+            source.SetLoop(true);
+            return source;
+        }
+
         // What the null output mixed over that many player frames; what came before is dropped.
         std::vector<float> Listen(AudioWorld& world, int playerFrames)
         {
@@ -176,11 +187,7 @@ namespace
     TEST_F(ScriptFilterTest, AHalvingScriptHalvesTheSourcesMixAndSeesStereoBlocksAs2048FloatsAnd2Channels)
     {
         AudioWorld world;
-        SineClipSettings sine;
-        sine.sampleRate = world.SampleRate();
-        sine.seconds = 2.0f;
-        AudioSource& source = world.MakeSource(Vector3f(0, 0, 0), &world.MakeClip(sine));
-        source.SetLoop(true);
+        AudioSource& source = LoopingSourceOf(world);
         TarmicBehaviour& halver = AddScript(source.GetGameObject(), Halver::Class());
         halver.SetEnabled(false);
         source.Play(0.0);
@@ -202,11 +209,7 @@ namespace
     TEST_F(ScriptFilterTest, AThrowingFilterLogsOneExceptionPerBlockAndPassesItsInputThrough)
     {
         AudioWorld world;
-        SineClipSettings sine;
-        sine.sampleRate = world.SampleRate();
-        sine.seconds = 2.0f;
-        AudioSource& source = world.MakeSource(Vector3f(0, 0, 0), &world.MakeClip(sine));
-        source.SetLoop(true);
+        AudioSource& source = LoopingSourceOf(world);
         TarmicBehaviour& thrower = AddScript(source.GetGameObject(), Thrower::Class());
         thrower.SetEnabled(false);
         source.Play(0.0);
@@ -269,6 +272,76 @@ namespace
         EXPECT_FALSE(source.IsPlaying());
         world.Frame();
         EXPECT_LT(RMS(Listen(world, 3)), 1e-6);
+    }
+
+    TEST_F(ScriptFilterTest, AListenersFilterSitsInFXIgnoreVolAndKeepsItsBypassStateAcrossAReset)
+    {
+        AudioWorld world;
+        AudioSource& source = LoopingSourceOf(world);
+        AudioListener& listener = world.MakeListener(Vector3f(0, 0, 0));
+        TarmicBehaviour& halver = AddScript(listener.GetGameObject(), Halver::Class());
+        listener.ApplyFilters();
+        AudioKit::DSP* dsp = static_cast<AudioKit::DSP*>(GetAudioFilterDSP(halver));
+        ASSERT_NE(dsp, nullptr);
+        AudioKit::DSP* head = nullptr;
+        AudioKit::DSP* first = nullptr;
+        ASSERT_EQ(GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&head), AudioKit::OK);
+        ASSERT_EQ(head->getInput(0, &first, nullptr), AudioKit::OK);
+        EXPECT_EQ(first, dsp);
+
+        // Every source below the listener-side group is filtered.
+        source.Play(0.0);
+        world.Frame();
+        ASSERT_EQ(dsp->setBypass(true), AudioKit::OK);
+        const double full = RMS(Listen(world, 4));
+        ASSERT_EQ(dsp->setBypass(false), AudioKit::OK);
+        EXPECT_NEAR(RMS(Listen(world, 4)) / full, 0.5, 0.01);
+
+        // A source on the listener's game object may not play the listener's filter.
+        AudioSource* second = static_cast<AudioSource*>(AddComponent(listener.GetGameObject(), AudioSource::kClassID, nullptr, nullptr));
+        LogCapture log;
+        second->SetPlayOnAwake(false);
+        second->Play(0.0);
+        EXPECT_TRUE(log.Contains("GameObject has both an AudioSource and an AudioListener attached."));
+        EXPECT_EQ(second->GetPlayingDSP(), nullptr);
+
+        for (const bool bypass : { true, false })
+        {
+            ASSERT_EQ(static_cast<AudioKit::DSP*>(GetAudioFilterDSP(halver))->setBypass(bypass), AudioKit::OK);
+            GetAudioManager().ResetSoundSystem();
+            AudioKit::DSP* rebuilt = static_cast<AudioKit::DSP*>(GetAudioFilterDSP(halver));
+            ASSERT_NE(rebuilt, nullptr) << "the filter has a unit on the new kit";
+            bool restored = !bypass;
+            ASSERT_EQ(rebuilt->getBypass(&restored), AudioKit::OK);
+            EXPECT_EQ(restored, bypass);
+            ASSERT_EQ(GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&head), AudioKit::OK);
+            ASSERT_EQ(head->getInput(0, &first, nullptr), AudioKit::OK);
+            EXPECT_EQ(first, rebuilt) << "the listener put it back";
+        }
+    }
+
+    TEST_F(ScriptFilterTest, TheModulesFilterOperationsForwardAndTakeNull)
+    {
+        AudioWorld world;
+        IAudio* audio = GetIAudio();
+        ASSERT_NE(audio, nullptr);
+        audio->DestroyCustomFilter(nullptr);
+        EXPECT_EQ(audio->GetCustomFilterDSP(nullptr), nullptr);
+        EXPECT_EQ(audio->GetCustomFilterDSPIfCreated(nullptr), nullptr);
+        GameObject& gameObject = world.MakeObject("plain", Vector3f(0, 0, 0));
+        TarmicBehaviour& behaviour = AddScript(gameObject, Halver::Class());
+        AudioCustomFilter* filter = audio->CreateCustomFilter(&behaviour);
+        ASSERT_NE(filter, nullptr);
+        AudioKit::DSP* dsp = audio->GetCustomFilterDSPIfCreated(filter);
+        ASSERT_NE(dsp, nullptr);
+        bool bypass = false;
+        ASSERT_EQ(dsp->getBypass(&bypass), AudioKit::OK);
+        EXPECT_TRUE(bypass) << "a new filter starts bypassed";
+        EXPECT_EQ(audio->SetDSPBypass(dsp, false), AudioKit::OK);
+        filter->Cleanup();
+        EXPECT_EQ(audio->GetCustomFilterDSPIfCreated(filter), nullptr);
+        EXPECT_NE(audio->GetCustomFilterDSP(filter), nullptr) << "made again on demand";
+        audio->DestroyCustomFilter(filter);
     }
 
     TEST_F(ScriptFilterTest, FiltersMadeAndDestroyedWhileTheMixerThreadRunsNeverRunAfterTheirRelease)
