@@ -193,17 +193,18 @@ TEST(AudioMixerRuntime, SoloAndMuteChooseTheGroupsThatPlayIntoMuteGroup)
 TEST(AudioMixerRuntime, TheBypassRuleSparesTheDuckAndBypassesASendAtLevelZero)
 {
     AudioWorld world;
-    // Parameters: 0 volume, 1 a send level of -80 dB, 2 one of 0 dB.
-    TestMixer mixer({ { "Master", -1, 0 }, { "Receiving", 0, 0 }, { "Bypassing", 0, 0, -1, false, false, true }, { "Sending", 0, 0 } },
+    // Parameters: 0 volume, 1 a send level of -80 dB, 2 one of 0 dB, 3 the duck's threshold, 4 a
+    // pitch, 5 a level of -6 dB.
+    TestMixer mixer({ { "Master", -1, 0 }, { "Receiving", 0, 0, 4 }, { "Bypassing", 0, 0, -1, false, false, true }, { "Sending", 0, 0 } },
         {
             { kAudioMixerEffectReceive, 1 },
             { kAudioMixerEffectSend, 3, 0, 1 },
             { kAudioMixerEffectSend, 3, 0, 2 },
-            { kAudioMixerEffectDuckVolume, 2 },
+            { kAudioMixerEffectDuckVolume, 2, -1, -1, -1, false, { 3 } },
             { AudioKit::DSP_TYPE_LOWPASS, 2 },
-            { AudioKit::DSP_TYPE_LOWPASS, 1 },
+            { AudioKit::DSP_TYPE_LOWPASS, 1, -1, 5, 1 },
         },
-        { { { 0.0f, -80.0f, 0.0f } } });
+        { { { 0.0f, -80.0f, 0.0f, -30.0f, 0.5f, -6.0f } } });
     ASSERT_TRUE(mixer.EnsureRuntime());
     const AudioMixerRuntime& runtime = *mixer.GetRuntime();
     for (uint32_t e = 0; e < 6; ++e)
@@ -218,6 +219,51 @@ TEST(AudioMixerRuntime, TheBypassRuleSparesTheDuckAndBypassesASendAtLevelZero)
     EXPECT_FALSE(Bypassed(runtime.effects[5].dsp));
     EXPECT_EQ(runtime.effects[1].level, 0.0f);
     EXPECT_EQ(runtime.effects[2].level, 1.0f);
+
+    // Wet and dry paths: level and 1 - level, the dry one scaled by a dry-level reference's level
+    // (effect 5 refers to the silent send).
+    struct Mixes
+    {
+        uint32_t effect;
+        float wet;
+        float dry;
+    };
+    const float minus6 = AudioMixerGain(-6.0f);
+    const Mixes mixes[] = { { 1, 0.0f, 1.0f }, { 2, 1.0f, 0.0f }, { 5, minus6, 0.0f } };
+    for (const Mixes& m : mixes)
+    {
+        float wet = -1.0f;
+        float dry = -1.0f;
+        ASSERT_NE(runtime.effects[m.effect].wet, nullptr);
+        ASSERT_NE(runtime.effects[m.effect].dry, nullptr);
+        runtime.effects[m.effect].wet->getMix(&wet);
+        runtime.effects[m.effect].dry->getMix(&dry);
+        EXPECT_FLOAT_EQ(wet, m.wet) << "effect " << m.effect;
+        EXPECT_FLOAT_EQ(dry, m.dry) << "effect " << m.effect;
+    }
+    // Parameters reach their units; a group's pitch its channel group.
+    void* userData = nullptr;
+    ASSERT_EQ(runtime.effects[3].dsp->getUserData(&userData), AudioKit::OK);
+    const DuckVolumeState* duck = static_cast<const DuckVolumeState*>(static_cast<AudioEffectState*>(userData)->visible.fields.effectData);
+    EXPECT_EQ(duck->threshold, -30.0f);
+    EXPECT_EQ(duck->ratio, 2.0f) << "the rest keep their defaults";
+    float pitch = 0.0f;
+    ASSERT_EQ(runtime.groups[1]->getPitch(&pitch), AudioKit::OK);
+    EXPECT_EQ(pitch, 0.5f);
+}
+
+TEST(AudioMixerRuntime, AResetTearsTheRuntimeDownAndTheNextFrameBuildsItAgain)
+{
+    AudioWorld world;
+    TestMixer mixer({ { "Master", -1, 0 } }, { { kAudioMixerEffectEmbeddedFader, 0 } }, { { { -6.0f } } });
+    ASSERT_TRUE(mixer.EnsureRuntime());
+    ASSERT_EQ(GetAudioManager().GetMixers().size(), 1u);
+    GetAudioManager().ResetSoundSystem();
+    EXPECT_EQ(mixer.GetRuntime(), nullptr);
+    world.Frame();
+    ASSERT_NE(mixer.GetRuntime(), nullptr);
+    EXPECT_EQ(mixer.m_Builds, 2);
+    EXPECT_FLOAT_EQ(mixer.GetRuntime()->faders[0].targetGain, AudioMixerGain(-6.0f));
 }
 
 TEST(AudioMixerRuntime, AQuietMixerWithSuspendSuspendsAfterItsCountdownAndResumesWhenASourceStartsIntoIt)
