@@ -62,6 +62,8 @@ void AudioCustomFilter::Init()
     // A new script filter stays bypassed until the manager or the listener turns it on.
     if (m_DSP != nullptr)
         m_DSP->setBypass(true);
+    // The callback finds the cache made here, on the main thread, rather than making it itself.
+    manager->GetScriptBufferCache();
 }
 
 AudioKit::DSP* AudioCustomFilter::GetDSP()
