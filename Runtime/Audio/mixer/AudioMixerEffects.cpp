@@ -12,6 +12,9 @@ namespace
 {
     // log2(10) as the smoothing coefficient's polynomial logarithm gives it.
     constexpr float kLog2Of10 = 3.32299596f;
+    // The exact ones, for the duck's powers of ten: 10 log10(q) = (10 / log2 10) log2(q).
+    constexpr float kLog2Of10Exact = 3.32192809f;
+    constexpr float kTenOverLog2Of10 = 10.0f / kLog2Of10Exact;
 
     AudioEffectStateFields& Fields(AudioEffectState* state) { return state->visible.fields; }
 
@@ -224,15 +227,16 @@ int32_t DuckVolumeProcess(AudioEffectState* state, float* in, float* out, uint32
         const float p = detected * detected + 1e-11f;
         envelope += (p > envelope ? attack : release) * (p - envelope) + 1e-16f;
         const float q = thresholdFactor * envelope;
+        // Powers through exp2 and log2 of floats: the same law, at a fraction of pow's cost.
         if (q < kneeStart)
             gain = 1.0f;
         else if (q < kneeEnd)
         {
-            const float over = 10.0f * std::log10(q) + duck->knee;
-            gain = std::pow(10.0f, 0.0125f * slope * over * over / kneeWidth);
+            const float over = kTenOverLog2Of10 * std::log2(q) + duck->knee;
+            gain = std::exp2(kLog2Of10Exact * 0.0125f * slope * over * over / kneeWidth);
         }
         else
-            gain = std::pow(q, slope * 0.5f);
+            gain = std::exp2(slope * 0.5f * std::log2(q));
         out[i] = x * makeUp * gain;
     }
     duck->envelope = envelope;

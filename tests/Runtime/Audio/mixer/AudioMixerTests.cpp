@@ -252,6 +252,37 @@ TEST(AudioMixerRuntime, TheBypassRuleSparesTheDuckAndBypassesASendAtLevelZero)
     EXPECT_EQ(pitch, 0.5f);
 }
 
+TEST(AudioMixerRuntime, AReturnGroupsReceiveCarriesEachBlocksSendOnceAndNeverTheirRunningSum)
+{
+    AudioWorld world;
+    AudioSource& source = LoopingSource(world);
+    source.Play(0.0);
+    world.Frame();
+    const double direct = RMS(Listen(world, 4));
+    ASSERT_GT(direct, 0.1);
+
+    // Groups: 0 master, 1 the source's with a send at parameter 1, 2 the return with its receive.
+    for (const float sendLevel : { -80.0f, 0.0f })
+    {
+        TestMixer mixer({ { "Master", -1, 0 }, { "Source", 0, 0 }, { "Return", 0, 0 } },
+            { { kAudioMixerEffectReceive, 2 }, { kAudioMixerEffectSend, 1, 0, 1 } },
+            { { { 0.0f, sendLevel } } });
+        source.SetOutputAudioMixerGroupInstanceID(mixer.GroupReference(1));
+        source.Play(0.0);
+        world.Frame();
+        Listen(world, 2);
+        // The send runs before the receive in each block, so the return adds the same block again:
+        // twice the source with the send on, the source alone with it off. A receive that kept
+        // adding up the sends would grow from one look to the next.
+        const double expected = sendLevel == 0.0f ? 2.0 : 1.0;
+        EXPECT_NEAR(RMS(Listen(world, 4)) / direct, expected, 0.02) << "send at " << sendLevel << " dB";
+        Listen(world, 10);
+        EXPECT_NEAR(RMS(Listen(world, 4)) / direct, expected, 0.02) << "send at " << sendLevel << " dB, later";
+        source.Stop(true);
+        source.SetOutputAudioMixerGroupInstanceID(0);
+    }
+}
+
 TEST(AudioMixerRuntime, AResetTearsTheRuntimeDownAndTheNextFrameBuildsItAgain)
 {
     AudioWorld world;
