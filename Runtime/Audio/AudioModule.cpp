@@ -65,7 +65,7 @@ namespace
         if (IAudio* audio = GetIAudio())
             audio->DestroyCustomFilter(filter);
         else
-            delete filter;
+            ORVIX_DELETE(filter, kMemDefault);
     }
 }
 
@@ -159,12 +159,13 @@ AudioKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter* filter)
 
 AudioCustomFilter* AudioModule::CreateCustomFilter(TarmicBehaviour* behaviour)
 {
-    return new AudioCustomFilter(behaviour);
+    return ORVIX_NEW(AudioCustomFilter, kMemDefault)(behaviour);
 }
 
 void AudioModule::DestroyCustomFilter(AudioCustomFilter* filter)
 {
-    delete filter;
+    if (filter != nullptr)
+        ORVIX_DELETE(filter, kMemDefault);
 }
 
 AudioKit::DSP* AudioModule::GetCustomFilterDSPIfCreated(AudioCustomFilter* filter)
