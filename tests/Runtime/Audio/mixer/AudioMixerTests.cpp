@@ -283,6 +283,44 @@ TEST(AudioMixerRuntime, AReturnGroupsReceiveCarriesEachBlocksSendOnceAndNeverThe
     }
 }
 
+TEST(AudioMixerRuntime, PluginEffectsAreFoundByNameAndToldWhenTheirGroupIsMuted)
+{
+    AudioWorld world;
+    static AudioEffectDefinition s_Gate;
+    std::memset(&s_Gate, 0, sizeof(s_Gate));
+    s_Gate.structSize = kAudioEffectDefinitionSize;
+    s_Gate.paramStructSize = kAudioEffectParameterDefinitionSize;
+    s_Gate.flags = kAudioEffectFlagSideChainTarget;
+    std::strcpy(s_Gate.name, "Gate");
+    AudioHostHooks hooks = GetAudioHostHooks();
+    hooks.getNativePluginCount = []() { return int32_t(1); };
+    hooks.getNativePluginEffectDefinitions = [](int32_t, AudioEffectDefinition*** definitions) {
+        static AudioEffectDefinition* s_Offered[] = { &s_Gate };
+        *definitions = s_Offered;
+        return int32_t(1);
+    };
+    SetAudioHostHooks(hooks);
+
+    TestMixer mixer({ { "Master", -1, 0 }, { "Muted", 0, 0, -1, true }, { "Open", 0, 0 } },
+        { { kAudioMixerEffectFirstNameID + 1, 1 }, { kAudioMixerEffectFirstNameID + 1, 2 } }, { { { 0.0f } } });
+    mixer.SetPluginNames(std::string("Other\0Gate\0", 11));
+    ASSERT_TRUE(mixer.EnsureRuntime());
+    const AudioMixerRuntime& runtime = *mixer.GetRuntime();
+    for (uint32_t e = 0; e < 2; ++e)
+    {
+        ASSERT_NE(runtime.effects[e].dsp, nullptr) << "effect " << e;
+        EXPECT_NE(runtime.effects[e].buffer, nullptr) << "a side-chained plugin gets a buffer of its own";
+        void* userData = nullptr;
+        ASSERT_EQ(runtime.effects[e].dsp->getUserData(&userData), AudioKit::OK);
+        const uint32_t flags = static_cast<AudioEffectState*>(userData)->visible.fields.flags;
+        EXPECT_EQ((flags & 0x4u) != 0, e == 0) << "effect " << e;
+    }
+    EXPECT_NE(runtime.effects[0].buffer, runtime.effects[1].buffer);
+    hooks.getNativePluginCount = nullptr;
+    hooks.getNativePluginEffectDefinitions = nullptr;
+    SetAudioHostHooks(hooks);
+}
+
 TEST(AudioMixerRuntime, AResetTearsTheRuntimeDownAndTheNextFrameBuildsItAgain)
 {
     AudioWorld world;

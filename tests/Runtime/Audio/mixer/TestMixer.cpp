@@ -81,6 +81,12 @@ TestMixer::~TestMixer()
     s_Mixers.erase(m_Serial);
 }
 
+void TestMixer::SetPluginNames(std::string names)
+{
+    m_PluginNames = std::move(names);
+    m_Built.nameTable.Set(m_PluginNames.data());
+}
+
 int32_t TestMixer::GroupReference(uint32_t group) const
 {
     return kReferenceBase + m_Serial * kGroupsPerMixer + static_cast<int32_t>(group);

@@ -61,6 +61,8 @@ public:
     const AudioMixerConstant* LoadConstant() override { return &m_Built; }
     void OnRuntimeBuilt() override { ++m_Builds; }
 
+    // Plugin effect names, NUL-separated: effect type 1000 + i names the i-th.
+    void SetPluginNames(std::string names);
     // The made-up instance ID a source's output reference takes to play into group g.
     int32_t GroupReference(uint32_t group) const;
     AudioMixerGroupGUID GroupGUID(uint32_t group) const;
@@ -72,6 +74,7 @@ private:
     std::vector<TestMixerSnapshot> m_Snapshots;
     std::vector<int32_t> m_Exposed;
     std::string m_Names;
+    std::string m_PluginNames;
     std::vector<AudioMixerGroupConstant> m_GroupRecords;
     std::vector<AudioMixerGroupGUID> m_GUIDs;
     std::vector<AudioMixerEffectConstant> m_EffectRecords;
