@@ -72,7 +72,11 @@ void AudioScriptBufferCache::AllocateArrays()
     m_PCMLength = kPCMBufferLength;
     m_PCMArray = NewFloatArray(m_PCMLength);
     m_PCMHandle = m_PCMArray != nullptr ? ScriptingGCHandleNew(m_PCMArray) : 0;
-    m_FilterLength = blockLength * static_cast<uint32_t>(std::max(std::max(outputChannels, maxInputChannels), 0));
+    // Sized for a block in the output's layout: the kit runs every unit at the output's channel
+    // count, so that is the length every usual callback asks for. Sizing it for the widest input
+    // layout instead would make each of those callbacks allocate a fresh array.
+    (void)maxInputChannels;
+    m_FilterLength = blockLength * static_cast<uint32_t>(std::max(outputChannels, 0));
     m_FilterArray = NewFloatArray(m_FilterLength);
     m_FilterHandle = m_FilterArray != nullptr ? ScriptingGCHandleNew(m_FilterArray) : 0;
 }

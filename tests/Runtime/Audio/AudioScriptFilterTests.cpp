@@ -202,8 +202,32 @@ namespace
         EXPECT_GT(s_Calls.load(), 0);
         EXPECT_EQ(s_LastLength.load(), 2048u);
         EXPECT_EQ(s_LastChannels.load(), 2);
-        // The pooled array fits the block, so the usual callback allocates nothing.
-        EXPECT_EQ(GetAudioManager().GetScriptBufferCache().GetFilterLength() % 2048u, 0u);
+    }
+
+    TEST_F(ScriptFilterTest, TheCacheLendsItsPooledArrayForABlockAndAFreshCopyForAnyOtherLength)
+    {
+        AudioWorld world;
+        AudioScriptBufferCache& cache = GetAudioManager().GetScriptBufferCache();
+        // A stereo block of the kit's 1024 frames, so the usual callback allocates nothing.
+        ASSERT_EQ(cache.GetFilterLength(), 2048u);
+        EXPECT_EQ(cache.GetPCMLength(), 4096u);
+        ScriptingArrayPtr pooled = cache.GetFilterBuffer(2048);
+        ASSERT_NE(pooled, nullptr);
+        EXPECT_EQ(cache.GetFilterBuffer(2048), pooled);
+        static_cast<float*>(ScriptingArrayElementAddress4(pooled, 0))[0] = 0.25f;
+        static_cast<float*>(ScriptingArrayElementAddress4(pooled, 0))[99] = -0.5f;
+        ScriptingArrayPtr shorter = cache.GetFilterBuffer(100);
+        ASSERT_NE(shorter, nullptr);
+        EXPECT_NE(shorter, pooled);
+        EXPECT_EQ(ScriptingArrayLength(shorter), 100u);
+        EXPECT_EQ(static_cast<float*>(ScriptingArrayElementAddress4(shorter, 0))[0], 0.25f);
+        EXPECT_EQ(static_cast<float*>(ScriptingArrayElementAddress4(shorter, 0))[99], -0.5f);
+        EXPECT_EQ(ScriptingArrayLength(cache.GetPCMBuffer(4096)), 4096u);
+        EXPECT_EQ(ScriptingArrayLength(cache.GetPCMBuffer(5000)), 5000u);
+        // Reallocated (the output changed): new arrays of the same sizes.
+        AudioManager::ReleaseScriptBuffers();
+        EXPECT_EQ(cache.GetFilterLength(), 2048u);
+        EXPECT_EQ(ScriptingArrayLength(cache.GetFilterBuffer(2048)), 2048u);
     }
 
     TEST_F(ScriptFilterTest, AThrowingFilterLogsOneExceptionPerBlockAndPassesItsInputThrough)
