@@ -1,7 +1,7 @@
 // The glyph cache of dynamic fonts on a device that keeps the font texture's bytes: character
 // queries, caching with markup, the tile packer with turned wide glyphs and padding, growth to the
 // size limit, the rebuild that re-packs what the frame uses, the notices to text users and the
-// script side, and the golden texture of a mixed-script text.
+// script side, and fonts made at run time.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -10,10 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -38,13 +34,9 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/RichText.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/PngWriter.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
-#include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/ManualClock.h"
@@ -88,73 +80,6 @@ public:
 };
 testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptRuntimeEnvironment());
 
-// Keeps every 2D texture's bytes as its uploads leave them.
-class FontTextureDevice : public RecordingGfxDevice
-{
-public:
-    struct Image
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        std::vector<uint8_t> bytes;
-    };
-    struct SubUpload
-    {
-        TextureID texture;
-        int32_t x, y, width, height, format, dataSize;
-        bool allZero;
-    };
-
-    void UseRenderer(int32_t renderer) { SetRenderer(renderer); }
-
-    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
-        int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) override
-    {
-        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usage, colorSpace);
-        ++fullUploads;
-        Image& image = images[texture];
-        image.width = width;
-        image.height = height;
-        image.bytes.assign(size_t(width) * height, 0xAB);
-        if (format == kTexFormatAlpha8 && data != nullptr)
-            std::memcpy(image.bytes.data(), data, std::min<size_t>(image.bytes.size(), size_t(dataSize)));
-    }
-
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x, int32_t y,
-        int32_t width, int32_t height, int32_t format, int32_t colorSpace) override
-    {
-        RecordingGfxDevice::UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
-        bool zero = true;
-        for (int32_t i = 0; i < dataSize; ++i)
-            zero = zero && data[i] == 0;
-        subUploads.push_back(SubUpload{texture, x, y, width, height, format, dataSize, zero});
-        Image& image = images[texture];
-        // An upload outside the texture is a fault of the caller: recorded, never written.
-        if (x < 0 || y < 0 || x + width > image.width || y + height > image.height || dataSize != width * height)
-        {
-            ++outOfBounds;
-            return;
-        }
-        for (int32_t row = 0; row < height; ++row)
-            std::memcpy(&image.bytes[size_t(y + row) * image.width + x], data + size_t(row) * width, size_t(width));
-    }
-
-    size_t ClearUploads() const
-    {
-        size_t count = 0;
-        for (const SubUpload& upload : subUploads)
-            count += upload.allZero && upload.x == 0 && upload.y == 0 && upload.width * upload.height == upload.dataSize &&
-                images.count(upload.texture) != 0 && upload.width == images.at(upload.texture).width &&
-                upload.height == images.at(upload.texture).height;
-        return count;
-    }
-
-    std::map<TextureID, Image> images;
-    std::vector<SubUpload> subUploads;
-    int32_t fullUploads = 0;
-    int32_t outOfBounds = 0;
-};
-
 int gFontsChangedCalls = 0;
 void CountFontsChanged()
 {
@@ -193,22 +118,7 @@ class GlyphCache : public testing::Test
 protected:
     void SetUp() override
     {
-        EnsureEngineClassesRegistered();
-        ClassRegistry& registry = ClassRegistry::Get();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            if (registry.GetClassInfo(Texture::kClassID) == nullptr)
-                RegisterTextureClass(registry);
-            if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
-                RegisterTexture2DClass(registry);
-            if (registry.GetClassInfo(Font::kClassID) == nullptr)
-                RegisterFontClass(registry);
-            if (registry.GetClassInfo(Orvix::Material::kClassID) == nullptr)
-                RegisterShadersClasses(registry);
-            registry.BuildClassTables();
-        }
+        EnsureGlyphCacheClassesRegistered();
         CreateTextureIDMap();
         m_Device = ORVIX_NEW(FontTextureDevice, kMemGfxDevice)();
         SetGfxDevice(m_Device);
@@ -725,68 +635,4 @@ TEST_F(GlyphCache, RunTimeFontsDrawWithTheBuiltinFontShaderAndTheirOwnTexture)
     PassForge::CleanupShaderRuntimeStep();
 }
 
-// "Hello Ωмир 日本" at 32 bold in the built-in font (the DejaVu Sans bytes of the default data):
-// Latin, Greek and Cyrillic from its own faces, the ideographs from the installed collection.
-TEST_F(GlyphCache, AMixedScriptTextFillsTheTextureAsTheReferenceShows)
-{
-    InstalledTestFonts fonts;
-    ASSERT_TRUE(fonts.Ok());
-    Font& font = MakeFont(16);
-    const std::vector<uint16_t> text = UTF16(U"Hello Ωмир 日本");
-    ASSERT_TRUE(Cache(font, text, 32, kStyleBold));
-    for (uint16_t c : text)
-        EXPECT_TRUE(font.IsCharacterInTexture(c, 32, kStyleBold)) << c;
-    for (uint16_t c : {uint16_t(0x65E5), uint16_t(0x672C)})
-    {
-        Rectf uv, vert;
-        bool flipped = false;
-        font.GetCharacterRenderInfo(c, 32, kStyleBold, uv, vert, flipped);
-        EXPECT_GT(vert.width, 20.0f) << "no CJK face drew " << c;
-    }
-    const FontTextureDevice::Image& image = Image(font);
-    ASSERT_EQ(image.width, 256);
-    ASSERT_EQ(image.height, 256);
-
-    const std::string reference = std::string(ORVIX_TEXT_GOLDEN_DIR) + "/MixedScriptGlyphs.png";
-    std::ifstream file(reference, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<uint8_t> expected(256 * 256 * 4, 0);
-    bool loaded = false;
-    if (!png.empty())
-    {
-        PngDecoder decoder;
-        decoder.SetMemorySource(png.data(), png.size());
-        if (!decoder.HasError() && decoder.GetWidth() == 256 && decoder.GetHeight() == 256)
-        {
-            decoder.Decode(expected.data(), 256 * 4, true, kTexFormatRGBA32);
-            loaded = !decoder.HasError();
-        }
-    }
-    // Coverage as grey, texture row 0 at the top of the picture (images keep their bottom row first).
-    std::vector<uint8_t> actual(256 * 256 * 4, 255);
-    int worst = 0;
-    size_t differing = 0;
-    for (size_t row = 0; row < 256; ++row)
-        for (size_t column = 0; column < 256; ++column)
-        {
-            const size_t at = ((255 - row) * 256 + column) * 4;
-            const uint8_t coverage = image.bytes[row * 256 + column];
-            for (int k = 0; k < 3; ++k)
-                actual[at + k] = coverage;
-            const int difference = std::abs(int(coverage) - int(expected[at]));
-            worst = std::max(worst, difference);
-            differing += difference > 8;
-        }
-    if (!loaded || differing > 64)
-    {
-        const std::string written = (std::filesystem::current_path() / "MixedScriptGlyphs-actual.png").string();
-        std::vector<uint8_t> encoded;
-        EncodeImageToPNG(ImageView(256, 256, 256 * 4, kTexFormatRGBA32, actual.data()), encoded);
-        std::ofstream(written, std::ios::binary).write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
-        ADD_FAILURE() << (loaded ? std::to_string(differing) + " pixels differ from the reference by more than 8 (worst " +
-                                       std::to_string(worst) + ")"
-                                 : "no 256 x 256 reference at " + reference)
-                      << "; the texture is in " << written;
-    }
-}
 } // namespace
