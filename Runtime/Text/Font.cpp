@@ -128,7 +128,10 @@ void Font::Transfer(TransferFunction& transfer)
         float fontSize = static_cast<float>(m_FontSize);
         transfer.Transfer(fontSize, "m_FontSize");
         if constexpr (TransferFunction::IsReading())
-            m_FontSize = fontSize >= 2147483520.0f ? INT32_MAX : fontSize <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(fontSize);
+            m_FontSize = fontSize != fontSize ? 0
+                : fontSize >= 2147483520.0f ? INT32_MAX
+                : fontSize <= -2147483648.0f ? INT32_MIN
+                                             : static_cast<int32_t>(fontSize);
         transfer.Transfer(m_Ascent, "m_Ascent");
         transfer.Transfer(m_DefaultStyle, "m_DefaultStyle");
         transfer.Transfer(m_FontNames, "m_FontNames");
@@ -175,7 +178,7 @@ void Font::TransferLegacyGrid(TransferFunction& transfer)
         info.vert = Rectf(0.0f, 0.0f, 1.0f, -1.0f);
         info.width = 1.0f;
         for (const auto& pair : perCharacterKerning)
-            if (pair.first - m_AsciiStartOffset == i)
+            if (int64_t(pair.first) - m_AsciiStartOffset == i)
                 info.width = pair.second;
         m_CharacterRects.push_back(info);
     }
@@ -291,7 +294,8 @@ int32_t Font::MapCharacter(uint32_t character) const
             low -= 32;
         code = static_cast<int8_t>(low & 0xFF);
     }
-    return code - m_AsciiStartOffset;
+    // Stored offsets are arbitrary: the index wraps as the unsigned tables address it.
+    return static_cast<int32_t>(static_cast<uint32_t>(code) - static_cast<uint32_t>(m_AsciiStartOffset));
 }
 
 void Font::SetFontNames(const std::vector<std::string>& names)

@@ -132,6 +132,7 @@ protected:
         gFontsChangedCalls = 0;
         SetFontsChangedFunction(&CountFontsChanged);
         OrvixEngine::RebuiltFonts().clear();
+        ASSERT_TRUE(m_Fonts.Ok());
         m_DejaVu = ReadWholeFile(kDejaVuSansPath);
         ASSERT_FALSE(m_DejaVu.empty()) << "the text tests need fonts-dejavu-core (tools/install-deps)";
     }
@@ -188,6 +189,8 @@ protected:
         return font.CacheFontForText(text.data(), static_cast<int32_t>(text.size()), size, style, changes);
     }
 
+    // Faces a font lacks come from the test's own installed fonts only.
+    InstalledTestFonts m_Fonts;
     FontTextureDevice* m_Device = nullptr;
     TimeManager m_Time{kMemBaseObject};
     ManualClock m_Clock;
@@ -600,8 +603,6 @@ TEST_F(GlyphCache, RunTimeFontsDrawWithTheBuiltinFontShaderAndTheirOwnTexture)
     SetBuiltinShaderLookup([](int32_t classID, const char* name) -> ::Object* {
         return classID == Shader::kClassID && std::strcmp(name, "Font.shader") == 0 ? s_Shader : nullptr;
     });
-    InstalledTestFonts fonts;
-    ASSERT_TRUE(fonts.Ok());
     Font* font = Font::CreateDynamicFont({"DejaVu Sans", "WenQuanYi Micro Hei"}, 800);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->m_FontSize, 500);
