@@ -186,6 +186,8 @@ public:
 private:
     // Size 0 for the font's own size, at most 500; size and style 0 on a bitmap font (logged).
     void NormalizeRequest(int32_t& size, int32_t& style) const;
+    // IsCharacterInTexture for a request already normalised, stamping the frame given.
+    bool TouchCharacter(uint32_t character, int32_t size, int32_t style, int32_t frame);
     // The dynamic table's entry for the key, or null.
     CharacterInfo* FindDynamicCharacter(uint32_t index, int32_t size, int32_t style);
     // The entry the render info and width queries read: null when the dynamic table lacks it.

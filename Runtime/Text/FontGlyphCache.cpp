@@ -143,6 +143,11 @@ void Font::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t styl
 bool Font::IsCharacterInTexture(uint32_t character, int32_t size, int32_t style)
 {
     NormalizeRequest(size, style);
+    return TouchCharacter(character, size, style, CurrentFrame());
+}
+
+bool Font::TouchCharacter(uint32_t character, int32_t size, int32_t style, int32_t frame)
+{
     const uint32_t index = static_cast<uint32_t>(MapCharacter(character));
     CharacterInfo* info = nullptr;
     if (index > 255u || size != 0 || style != 0 || m_AsciiCharacters[index].width == 0.0f)
@@ -151,7 +156,7 @@ bool Font::IsCharacterInTexture(uint32_t character, int32_t size, int32_t style)
         info = &m_AsciiCharacters[index];
     if (info == nullptr)
         return false;
-    info->lastUsedFrame = CurrentFrame();
+    info->lastUsedFrame = frame;
     return true;
 }
 
@@ -191,6 +196,7 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
     int32_t count = std::max(length, 0);
     bool rebuilt = false;
     bool restart = true;
+    const int32_t frame = CurrentFrame();
     while (restart)
     {
         restart = false;
@@ -221,8 +227,10 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
             charSize = std::min(charSize, kMaxFontSize);
             largest = std::max(largest, charSize);
 
+            // The size is normalised already and a dynamic font takes every style: the hit path
+            // goes straight to the tables.
             const uint16_t character = characters[d];
-            if (character < 32 || IsCharacterInTexture(character, charSize, charStyle) || AddCharacterToTexture(character, charSize, charStyle))
+            if (character < 32 || TouchCharacter(character, charSize, charStyle, frame) || AddCharacterToTexture(character, charSize, charStyle))
                 continue;
 
             // The texture is full.
