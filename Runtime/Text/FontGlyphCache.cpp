@@ -330,6 +330,16 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, int32_t style
     const int64_t slotHeight = int64_t(h) + spacing + 2 * padding;
 
     const uint64_t tileCount = uint64_t(m_TextureWidth / m_TileSize) * uint64_t(m_TextureHeight / m_TileSize);
+    if (slotWidth > int64_t(m_TileSize) || slotHeight > int64_t(m_TileSize))
+    {
+        // No tile can hold the slot: the search would walk every remaining tile to the last one.
+        if (uint64_t(m_TileIndex) + 1 < tileCount)
+        {
+            m_TileIndex = static_cast<uint32_t>(tileCount - 1);
+            ResetPacker();
+        }
+        return false;
+    }
     FontFreePositions::iterator used = m_FreePositions.end();
     while (used == m_FreePositions.end())
     {

@@ -428,6 +428,40 @@ TEST_F(GlyphCache, ThePackerPlacesSlotsBesideEachOtherTurnsWideGlyphsAndPads)
     }
 }
 
+TEST_F(GlyphCache, TilesFillRowByRowAndASlotLargerThanATileFitsNone)
+{
+    Font& font = MakeFont(16);
+    struct Origin
+    {
+        uint32_t tile;
+        float x;
+        float y;
+    };
+    // Tiles of 128 on 256 x 256: tile 1 starts at (128, 0), tile 2 at (0, 128).
+    for (const Origin& origin : {Origin{1, 128.0f, 0.0f}, Origin{2, 0.0f, 128.0f}})
+    {
+        for (int i = 0; i < 200 && font.GetTileIndex() < origin.tile; ++i)
+            ASSERT_TRUE(font.AddCharacterToTexture('M', 40, 0));
+        ASSERT_EQ(font.GetTileIndex(), origin.tile);
+        const CharacterInfo& opened = font.m_CharacterRects.back();
+        EXPECT_FLOAT_EQ(opened.uv.x * 256.0f, origin.x);
+        EXPECT_FLOAT_EQ((opened.uv.y + opened.uv.height) * 256.0f, origin.y);
+        // The packer starts the new tile empty.
+        EXPECT_EQ(font.GetPlacedRects().size(), 1u);
+    }
+    EXPECT_EQ(m_Device->outOfBounds, 0);
+    const size_t held = font.m_CharacterRects.size();
+    EXPECT_FALSE(font.AddCharacterToTexture('M', 300, 0));
+    EXPECT_EQ(font.GetTileIndex(), 3u);
+    EXPECT_EQ(font.m_CharacterRects.size(), held);
+
+    // A stored size beyond what layout asks renders at 500 pixels.
+    Font& huge = MakeFont(5000);
+    const GlyphBitmap glyph = RenderGlyph(huge, 'M', 0, 0);
+    EXPECT_GT(glyph.height, 300u);
+    EXPECT_LE(glyph.height, 500u);
+}
+
 TEST_F(GlyphCache, GrowthDoublesTheShorterSideAndStopsAtTheLimit)
 {
     Font& font = MakeFont(16);
