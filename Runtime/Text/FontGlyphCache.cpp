@@ -425,10 +425,12 @@ void Font::ResetPacker()
 
 void Font::GrowTexture(int32_t largestSize)
 {
+    // Sides past the limit are refused by the next rebuild; they only must not wrap to 0 first.
+    constexpr uint32_t kLargestSide = 0x80000000u;
     if (m_TextureWidth < m_TextureHeight)
-        m_TextureWidth *= 2;
+        m_TextureWidth = std::min(m_TextureWidth, kLargestSide / 2) * 2;
     else
-        m_TextureHeight *= 2;
+        m_TextureHeight = std::min(m_TextureHeight, kLargestSide / 2) * 2;
     m_TileSize = std::min(m_TextureWidth, std::max(m_TileSize, NextPowerOfTwo(4 * int64_t(largestSize))));
 }
 
