@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -111,6 +112,33 @@ std::vector<uint16_t> DejaVuCharacters(size_t count)
     }
     FT_Done_FreeType(library);
     return out;
+}
+
+// The texture areas the entries claim lie inside the texture and never overlap.
+void ExpectDisjointGlyphAreas(const Font& font)
+{
+    struct Area
+    {
+        int64_t x0, y0, x1, y1;
+    };
+    std::vector<Area> areas;
+    const float width = static_cast<float>(font.GetTextureWidth());
+    const float height = static_cast<float>(font.GetTextureHeight());
+    for (const CharacterInfo& info : font.m_CharacterRects)
+    {
+        const int64_t x = std::llround(info.uv.x * width);
+        const int64_t y = std::llround((info.uv.y + info.uv.height) * height);
+        const Area area{x, y, x + std::llround(info.uv.width * width), y + std::llround(-info.uv.height * height)};
+        EXPECT_TRUE(area.x0 >= 0 && area.y0 >= 0 && area.x1 <= int64_t(font.GetTextureWidth()) && area.y1 <= int64_t(font.GetTextureHeight()))
+            << info.index;
+        for (const Area& other : areas)
+            if (area.x0 < other.x1 && other.x0 < area.x1 && area.y0 < other.y1 && other.y0 < area.y1)
+            {
+                ADD_FAILURE() << "the glyph of " << info.index << " overlaps another";
+                return;
+            }
+        areas.push_back(area);
+    }
 }
 
 class GlyphCache : public testing::Test
@@ -552,6 +580,7 @@ TEST_F(GlyphCache, AFullTextureIsRebuiltWithWhatTheFrameUsesGrownAndAnnouncedOnc
     // The first half fits; the second overflows the four tiles.
     const std::vector<uint16_t> firstHalf(many.begin(), many.begin() + 300);
     ASSERT_TRUE(Cache(font, firstHalf));
+    ExpectDisjointGlyphAreas(font);
     EXPECT_EQ(gFontsChangedCalls, 0);
     EXPECT_EQ(font.GetTextureHeight(), 256u);
     ASSERT_TRUE(Cache(font, many));
@@ -567,6 +596,7 @@ TEST_F(GlyphCache, AFullTextureIsRebuiltWithWhatTheFrameUsesGrownAndAnnouncedOnc
     for (uint16_t c : many)
         EXPECT_TRUE(font.IsCharacterInTexture(c, 0, 0)) << c;
     EXPECT_EQ(font.GetAsciiCharacter('A').index, 0xFFFFFFFFu);
+    ExpectDisjointGlyphAreas(font);
     EXPECT_EQ(TextureOf(font).GetDataHeight(), 512);
     EXPECT_EQ(m_Device->outOfBounds, 0);
 
@@ -588,6 +618,8 @@ TEST_F(GlyphCache, AFullTextureIsRebuiltWithWhatTheFrameUsesGrownAndAnnouncedOnc
     EXPECT_EQ(gFontsChangedCalls, 2);
     EXPECT_EQ(OrvixEngine::RebuiltFonts().size(), 1u);
     EXPECT_GE(font.GetTileSize(), 128u);
+    ExpectDisjointGlyphAreas(font);
+    EXPECT_EQ(m_Device->outOfBounds, 0);
 
     DestroySingleObject(&font);
     SetScriptClassForClassIDLookup(nullptr);
