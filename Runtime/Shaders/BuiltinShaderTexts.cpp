@@ -30,35 +30,29 @@ namespace
         "Fallback Off\n"
         "}\n";
 
-    // Clears by drawing: colour from _Color, depth from the quad's z, no culling; the three passes
-    // clear colour only, depth only, and both.
-    const char kClearShader[] =
+    // Clears by drawing a quad at the far plane in the caller's projection, in the quad's vertex
+    // colour; pass n clears colour with bit 1, depth with bit 2 and stencil (to 0) with bit 4 of n,
+    // so a clear's flags pick their pass.
+    const char kClearShaderHead[] =
         "Shader \"Hidden/InternalClear\" {\n"
-        "Properties { _Color (\"Clear colour\", Color) = (0,0,0,0) }\n"
         "SubShader {\n"
-        "  ZTest Always Cull Off\n"
-        "  Pass { Name \"COLOR\" ZWrite Off ColorMask RGBA\n"
-        "#PROGRAMS\n"
-        "  }\n"
-        "  Pass { Name \"DEPTH\" ZWrite On ColorMask 0\n"
-        "#PROGRAMS\n"
-        "  }\n"
-        "  Pass { Name \"COLORDEPTH\" ZWrite On ColorMask RGBA\n"
-        "#PROGRAMS\n"
-        "  }\n"
+        "  ZTest Always Cull Off\n";
+    const char kClearShaderTail[] =
         "}\n"
         "Fallback Off\n"
         "}\n";
 
     const char kClearPrograms[] =
         "    Program \"vp\" {\n"
-        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Vector 0 [_Color]\n"
-        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
-        "#ifdef FRAGMENT\nprecision mediump float;\nuniform vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" }\n"
-        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Vector 0 [_Color]\n"
-        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
-        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform vec4 _Color;\nout vec4 color;\n"
-        "void main() { color = _Color; }\n#endif\n\" }\n"
+        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"color\" Color Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\n"
+        "varying lowp vec4 xlv_COLOR;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_COLOR = _glesColor; }\n#endif\n"
+        "#ifdef FRAGMENT\nvarying lowp vec4 xlv_COLOR;\nvoid main() { gl_FragColor = xlv_COLOR; }\n#endif\n\" }\n"
+        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"color\" Color Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_COLOR0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "out lowp vec4 xlv_COLOR;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nin lowp vec4 xlv_COLOR;\nout vec4 color;\n"
+        "void main() { color = xlv_COLOR; }\n#endif\n\" }\n"
         "    }\n"
         "    Program \"fp\" {\n"
         "      SubProgram \"gles \" { \"!!GLES\" }\n"
@@ -101,13 +95,20 @@ namespace
     const std::string& ClearShaderText()
     {
         static const std::string text = [] {
-            std::string result = kClearShader;
-            const std::string marker = "#PROGRAMS\n";
-            for (size_t at = result.find(marker); at != std::string::npos; at = result.find(marker, at))
+            std::string result = kClearShaderHead;
+            for (int pass = 0; pass < 8; ++pass)
             {
-                result.replace(at, marker.size(), kClearPrograms);
-                at += sizeof(kClearPrograms) - 1;
+                result += "  Pass { ZWrite ";
+                result += (pass & 2) != 0 ? "On" : "Off";
+                result += " ColorMask ";
+                result += (pass & 1) != 0 ? "RGBA" : "0";
+                result += "\n";
+                if ((pass & 4) != 0)
+                    result += "    Stencil { Ref 0 Comp Always Pass Zero }\n";
+                result += kClearPrograms;
+                result += "  }\n";
             }
+            result += kClearShaderTail;
             return result;
         }();
         return text;

@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
 
 FuzzBlocks::FuzzBlocks(const uint8_t* data, size_t size, size_t blockSize)
     : m_BlockSize(blockSize)

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "tools/DataWriter/StreamBytes.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
 
 namespace
@@ -157,15 +158,6 @@ namespace
                 offset = AlignUp(offset, 4);
         }
         return false;
-    }
-
-    std::vector<uint8_t> CollectBytes(const BlockMemoryCacheWriter& sink)
-    {
-        std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
-        const size_t blockSize = sink.GetBlockSize();
-        for (size_t at = 0; at < bytes.size(); at += blockSize)
-            std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
-        return bytes;
     }
 
     // Installs the writer's reference lookup for the duration of one write.
@@ -368,7 +360,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& outBytes)
                 ErrorString(Format("Object %lld could not be written.", static_cast<long long>(entry.pathID)));
                 return false;
             }
-            out.bytes = CollectBytes(sink);
+            out.bytes = CollectWrittenBytes(sink);
 
             if (out.classID == kTarmicBehaviourClassID)
             {

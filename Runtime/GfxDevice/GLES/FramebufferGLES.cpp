@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
@@ -435,9 +436,41 @@ uint32_t FramebufferStateGLES::GetOrCreateFramebuffer(const RenderTargetSetup& s
         m_API->SetDrawBuffers(1, &none);
     }
     m_API->CheckFramebufferStatus(name);
+    if (caps.gles.hasDebugLabel)
+        LabelLikeItsSurfaces(setup, name);
     m_API->BindFramebuffer(kGLESFramebufferDraw, previous);
     m_Cache.emplace(setup, name);
     return name;
+}
+
+void FramebufferStateGLES::LabelLikeItsSurfaces(const RenderTargetSetup& setup, uint32_t framebuffer)
+{
+    // A framebuffer whose surfaces all carry one name is shown under that name in GL debuggers.
+    std::string shared;
+    bool first = true;
+    auto agree = [&](const RenderSurfaceGLES* surface) {
+        if (surface == nullptr || (surface->createFlags & kSurfaceRecordOnly) != 0 || surface->isBackBuffer)
+            return true;
+        const TextureRecordGLES* record = surface->textureID != 0
+            ? reinterpret_cast<const TextureRecordGLES*>(TextureIdMap::Query(surface->textureID)) : nullptr;
+        char text[256] = {};
+        int length = 0;
+        if (record != nullptr && record->glName != 0)
+            m_API->GetObjectLabel(8, record->glName, int(sizeof(text)), &length, text);
+        else if (surface->renderbuffer != 0)
+            m_API->GetObjectLabel(9, surface->renderbuffer, int(sizeof(text)), &length, text);
+        const std::string label(text, size_t(std::clamp(length, 0, int(sizeof(text)))));
+        if (first)
+            shared = label;
+        first = false;
+        return label == shared;
+    };
+    for (int i = 0; i < setup.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (!agree(AsGLES(setup.color[i])))
+            return;
+    if (!agree(AsGLES(setup.depth)) || shared.empty())
+        return;
+    m_API->SetObjectLabel(10, framebuffer, int(shared.size()), shared.c_str());
 }
 
 void FramebufferStateGLES::EvictSurface(RenderSurfaceGLES& surface)

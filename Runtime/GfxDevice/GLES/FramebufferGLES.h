@@ -85,6 +85,7 @@ public:
 
 private:
     void RunDiscardStep(const RenderTargetSetup& incoming);
+    void LabelLikeItsSurfaces(const RenderTargetSetup& setup, uint32_t framebuffer);
     void SendViewportAndScissor();
 
     GLESEntryPoints* m_API = nullptr;

@@ -92,6 +92,11 @@ namespace
         case GL_R16F: format = GL_RED; type = GL_HALF_FLOAT; break;
         case GL_R32F: format = GL_RED; type = GL_FLOAT; break;
         case GL_RG16F: format = GL_RG; type = GL_HALF_FLOAT; break;
+        case GL_RG32F: format = GL_RG; type = GL_FLOAT; break;
+        case GL_RGB10_A2: format = GL_RGBA; type = GL_UNSIGNED_INT_2_10_10_10_REV; break;
+        case GL_R32I: format = GL_RED_INTEGER; type = GL_INT; break;
+        case GL_RG32I: format = GL_RG_INTEGER; type = GL_INT; break;
+        case GL_RGBA32I: format = GL_RGBA_INTEGER; type = GL_INT; break;
         case GL_R8: format = GL_RED; type = GL_UNSIGNED_BYTE; break;
         case GL_DEPTH_COMPONENT16: format = GL_DEPTH_COMPONENT; type = GL_UNSIGNED_SHORT; break;
         case GL_DEPTH_COMPONENT24: format = GL_DEPTH_COMPONENT; type = GL_UNSIGNED_INT; break;
@@ -105,12 +110,52 @@ namespace
     {
         switch (format)
         {
-        case 1: return 1;
-        case 3: return 3;
-        case 4: case 5: return 4;
-        case 7: return 2;
+        case kTexFormatAlpha8: return 1;
+        case kTexFormatRGB24: return 3;
+        case kTexFormatRGBA32: case kTexFormatARGB32: return 4;
+        case kTexFormatARGBFloat: case kTexFormatRGBAFloat: return 16;
+        case kTexFormatRGB565: return 2;
+        case kTexFormatRGBAHalf: return 8;
         default: return 0;
         }
+    }
+
+    bool IsFloatFormatGL(uint32_t internal)
+    {
+        return (internal >= 0x822D && internal <= 0x8230) || internal == 0x8814 || internal == 0x8815 || internal == 0x881A ||
+            internal == 0x881B;
+    }
+
+    bool IsIntegerFormatGL(uint32_t internal)
+    {
+        return internal == GL_R32I || internal == GL_RG32I || internal == GL_RGBA32I;
+    }
+
+    // Colour channels and alpha of an internal format's external format; false when not comparable.
+    bool ChannelsOf(uint32_t internal, int& color, bool& alpha)
+    {
+        uint32_t format = 0, type = 0;
+        ExternalFormatOf(internal, format, type);
+        switch (format)
+        {
+        case GL_DEPTH_COMPONENT: case GL_DEPTH_STENCIL: color = 0; alpha = false; return true;
+        case GL_RGB: case GL_RGB_INTEGER: color = 3; alpha = false; return true;
+        case GL_RGBA: case GL_RGBA_INTEGER: color = 3; alpha = true; return true;
+        case GL_RG: case GL_RG_INTEGER: color = 2; alpha = false; return true;
+        case GL_RED: case GL_RED_INTEGER: color = 1; alpha = false; return true;
+        case GL_ALPHA: color = 0; alpha = true; return true;
+        default: return false;
+        }
+    }
+
+    // The destination takes no channel the source lacks.
+    bool ChannelCompatible(uint32_t source, uint32_t destination)
+    {
+        int sourceColor = 0, destinationColor = 0;
+        bool sourceAlpha = false, destinationAlpha = false;
+        if (!ChannelsOf(source, sourceColor, sourceAlpha) || !ChannelsOf(destination, destinationColor, destinationAlpha))
+            return false;
+        return (sourceColor > 0 || sourceAlpha) && destinationColor <= sourceColor && (!destinationAlpha || sourceAlpha);
     }
 
     // The part of (x, y, w, h) inside a target of width x height; false when nothing is left.
@@ -227,6 +272,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (auto& entry : m_ComputeBuffers)
         entry.second.buffer->Release();
     m_ComputeBuffers.clear();
+    for (uint32_t& scratch : m_CounterScratch)
+        if (scratch != 0)
+        {
+            int32_t name = int32_t(scratch);
+            m_API.DeleteBuffer(name);
+            scratch = 0;
+        }
     // Textures still registered lose their GL objects with the device.
     for (TextureRecordGLES* record : m_TextureRecords)
     {
@@ -407,7 +459,25 @@ void GfxDeviceGLES::SetLineSmoothing(bool enable)
 
 void GfxDeviceGLES::ReloadResources()
 {
+    // Compute buffers lose their contents with the context: their buffers go back to the pool
+    // (which is dropped below) and they start again zeroed, at their size.
+    for (auto& entry : m_ComputeBuffers)
+    {
+        entry.second.buffer->ForgetName();
+        entry.second.buffer->Release();
+        entry.second.buffer = nullptr;
+    }
+    for (uint32_t& scratch : m_CounterScratch)
+        scratch = 0;
     BufferManagerGLES::ForgetAll();
+    for (auto& entry : m_ComputeBuffers)
+    {
+        ComputeBufferGLES& record = entry.second;
+        const int size = record.count * record.stride;
+        record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
+        record.buffer->CreateStorage(size, std::vector<uint8_t>(size_t(size), 0).data());
+        record.barrierTime = 0;
+    }
     ReleaseDynamicVBO();
     ReloadDeviceResources(7);
     for (auto& entry : m_Contexts)
@@ -767,6 +837,12 @@ void GfxDeviceGLES::BeforeDrawCall()
     GetFramebufferState().Apply(*this);
     UploadBuiltinMatrices();
     UploadConstantBuffers();
+    if (m_Caps->hasComputeShaders)
+    {
+        if (HasRandomWriteTargets())
+            BindRandomWriteTargets();
+        FlushPendingBarriers();
+    }
 }
 
 // ---- constant buffers ----
@@ -1107,6 +1183,9 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureParam* t
     for (int32_t i = 0; i < count; ++i)
     {
         const TextureRecordGLES* record = FindTextureRecord(textures[i].textureID);
+        // A texture a shader wrote since the last texture-fetch barrier needs one before it is sampled.
+        if (record != nullptr && record->barrierTime > m_LastBarrier[BarrierSlot(GL_TEXTURE_FETCH_BARRIER_BIT)])
+            m_PendingBarriers |= GL_TEXTURE_FETCH_BARRIER_BIT;
         BindTextureUnit(record != nullptr ? record->glName : 0, record != nullptr ? record->dimension : 2, textures[i].textureUnit, 4);
     }
 }
@@ -1155,6 +1234,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const 
     const uint32_t name = GetOrCreateGLTexture(texture, dimension);
     if (name == 0 || dataSize < 0)
         return;
+    IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
     UploadTextureGLES(m_API, name, dimension, format, data, size_t(dataSize), width, height, 1, mipCount, colorSpace == 1);
 }
@@ -1165,6 +1245,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     const uint32_t name = GetOrCreateGLTexture(texture, 2);
     if (name == 0 || dataSize < 0)
         return;
+    IssueTextureUpdateBarrier(texture);
     UploadTextureSubData2DGLES(m_API, name, mipLevel, x, y, width, height, format, data, size_t(dataSize));
 }
 
@@ -1174,6 +1255,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
     const uint32_t name = GetOrCreateGLTexture(texture, 4);
     if (name == 0 || dataSize < 0)
         return;
+    IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
     UploadTextureGLES(m_API, name, 4, format, data, size_t(dataSize), size, size, 1, mipCount, colorSpace == 1);
 }
@@ -1184,8 +1266,17 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int3
     const uint32_t name = GetOrCreateGLTexture(texture, 3);
     if (name == 0 || dataSize < 0)
         return;
+    IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
     UploadTextureGLES(m_API, name, 3, format, data, size_t(dataSize), width, height, depth, mipCount, false);
+}
+
+void GfxDeviceGLES::IssueTextureUpdateBarrier(TextureID texture)
+{
+    // An upload over texels a shader wrote must wait for that write.
+    if (const TextureRecordGLES* record = FindTextureRecord(texture))
+        if (m_Caps->hasComputeShaders)
+            IssueBarrierIfNeeded(record->barrierTime, GL_TEXTURE_UPDATE_BARRIER_BIT);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
@@ -1193,6 +1284,9 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     TextureRecordGLES* record = FindTextureRecord(texture);
     if (record == nullptr)
         return;
+    for (RandomWriteSlot& slot : m_RandomWrites)
+        if (slot.texture == texture)
+            slot.texture = 0;
     for (TextureUnitRecord& unit : m_TextureUnits)
         if (unit.name == record->glName)
             unit = TextureUnitRecord();
@@ -1357,6 +1451,8 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
         surface->internalFormat = GL_RGBA8;
     }
     CreateSurfaceStorage(*surface, format, (createFlags & kSurfaceSRGB) != 0);
+    if (TextureRecordGLES* record = FindTextureRecord(texture))
+        record->renderTextureFormat = format;
     return surface;
 }
 
@@ -1415,17 +1511,35 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
-    if (!m_Caps->gles.hasFramebufferBlit)
+    if (!CanResolveSamples())
         return;
+    if (m_Caps->hasComputeShaders)
+        IssueBarrierIfNeeded(record->barrierTime, GL_FRAMEBUFFER_BARRIER_BIT);
     FramebufferStateGLES& state = GetFramebufferState();
     state.Apply(*this);
     const uint32_t from = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(source, nullptr));
     const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(destination, nullptr));
+    ResolveSamples(from, to, source->width, source->height, destination->width, destination->height);
+}
+
+bool GfxDeviceGLES::CanResolveSamples() const
+{
+    return m_Caps->gles.hasFramebufferBlit ||
+        (m_ApiLevel == kGLESLevel20 && m_API.GetFunction(kGLES_glResolveMultisampleFramebufferAPPLE) != nullptr);
+}
+
+void GfxDeviceGLES::ResolveSamples(uint32_t from, uint32_t to, int width, int height, int toWidth, int toHeight)
+{
+    const uint32_t bound = GetFramebufferState().GetCurrentFramebuffer();
     m_API.BindFramebuffer(kGLESFramebufferRead, from);
     m_API.BindFramebuffer(kGLESFramebufferDraw, to);
-    GLF(glBlitFramebuffer)(0, 0, source->width, source->height, 0, 0, destination->width, destination->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_API.BindFramebuffer(kGLESFramebufferRead, state.GetCurrentFramebuffer());
-    m_API.BindFramebuffer(kGLESFramebufferDraw, state.GetCurrentFramebuffer());
+    // OpenGL ES 2.0 resolves through its multisample extension, which has no blit.
+    if (!m_Caps->gles.hasFramebufferBlit)
+        GLF(glResolveMultisampleFramebufferAPPLE)();
+    else
+        GLF(glBlitFramebuffer)(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_API.BindFramebuffer(kGLESFramebufferRead, bound);
+    m_API.BindFramebuffer(kGLESFramebufferDraw, bound);
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& surface)
@@ -1477,20 +1591,73 @@ void GfxDeviceGLES::ReadFramebufferInto(uint8_t* rgba, int x, int y, int width, 
     GLF(glReadPixels)(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
+bool GfxDeviceGLES::NeedsResolveForRead(const RenderSurfaceGLES& source)
+{
+    return CanResolveSamples() && SurfaceNeedsResolve(m_API, source, nullptr);
+}
+
+RenderSurfaceGLES* GfxDeviceGLES::ResolveIntoTemporary(const RenderSurfaceGLES& source)
+{
+    if (source.width <= 0 || source.height <= 0)
+        return nullptr;
+    RenderSurfaceGLES* temporary = NewSurface(true);
+    temporary->width = source.width;
+    temporary->height = source.height;
+    temporary->internalFormat = source.internalFormat != 0 ? source.internalFormat : GL_RGBA8;
+    temporary->renderbuffer = m_API.CreateRenderbuffer(1, temporary->internalFormat, source.width, source.height);
+    FramebufferStateGLES& state = GetFramebufferState();
+    const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(temporary, nullptr));
+    ResolveSamples(state.GetCurrentFramebuffer(), to, source.width, source.height, source.width, source.height);
+    return temporary;
+}
+
+void GfxDeviceGLES::DestroyTemporary(RenderSurfaceGLES* surface)
+{
+    RenderSurfaceHandle handle = surface;
+    DestroyRenderSurface(handle);
+}
+
+void GfxDeviceGLES::IssueFramebufferBarrierFor(const RenderSurfaceGLES& surface)
+{
+    // Pixels a shader stored into the target's texture are read through the framebuffer.
+    if (m_Caps->hasComputeShaders)
+        if (const TextureRecordGLES* record = FindTextureRecord(surface.textureID))
+            IssueBarrierIfNeeded(record->barrierTime, GL_FRAMEBUFFER_BARRIER_BIT);
+}
+
+void GfxDeviceGLES::ReadTargetPixels(const RenderSurfaceGLES& target, uint8_t* pixels, int x, int y, int width, int height, bool asFloat)
+{
+    IssueFramebufferBarrierFor(target);
+    FramebufferStateGLES& state = GetFramebufferState();
+    const uint32_t bound = state.GetCurrentFramebuffer();
+    // A multisampled target cannot be read: its samples are resolved into a single-sample copy first.
+    RenderSurfaceGLES* temporary = NeedsResolveForRead(target) ? ResolveIntoTemporary(target) : nullptr;
+    const uint32_t readFrom = temporary != nullptr ? state.GetOrCreateFramebuffer(MakeRenderTargetSetup(temporary, nullptr)) : bound;
+    m_API.BindFramebuffer(kGLESFramebufferRead, readFrom);
+    GLF(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
+    GLF(glReadPixels)(x, y, width, height, GL_RGBA, asFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels);
+    m_API.BindFramebuffer(kGLESFramebufferRead, bound);
+    if (temporary != nullptr)
+        DestroyTemporary(temporary);
+}
+
 bool GfxDeviceGLES::CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32)
 {
     if (rgba32 == nullptr || width <= 0 || height <= 0)
         return false;
     FramebufferStateGLES& state = GetFramebufferState();
     state.Apply(*this);
-    const RenderSurfaceHandle target = state.GetCurrent().color[0];
+    const RenderSurfaceGLES* target = static_cast<const RenderSurfaceGLES*>(state.GetCurrent().color[0]);
     int x = left, y = bottom, w = width, h = height, shiftX = 0, shiftY = 0;
     if (target == nullptr || !ClipRect(x, y, w, h, target->width, target->height, &shiftX, &shiftY))
         return false;
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-    ReadFramebufferInto(pixels.data(), x, y, w, h);
-    for (int row = 0; row < h; ++row)
-        std::memcpy(rgba32 + (size_t(row + shiftY) * size_t(width) + size_t(shiftX)) * 4, pixels.data() + size_t(row) * size_t(w) * 4, size_t(w) * 4);
+    // A float target reads only as floats; the caller's bytes take them converted.
+    const bool asFloat = IsFloatFormatGL(target->internalFormat);
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * (asFloat ? 16 : 4));
+    ReadTargetPixels(*target, pixels.data(), x, y, w, h, asFloat);
+    const ImageView source(w, h, w * (asFloat ? 16 : 4), asFloat ? kTexFormatRGBAFloat : kTexFormatRGBA32, pixels.data());
+    const ImageView whole(width, height, width * 4, kTexFormatRGBA32, rgba32);
+    BlitImage(MakeSubImageView(whole, shiftX, shiftY, w, h), source, kImageBlitCopy);
     return true;
 }
 
@@ -1501,8 +1668,8 @@ bool GfxDeviceGLES::ReadbackImage(ImageView& image, int32_t left, int32_t bottom
         return false;
     FramebufferStateGLES& state = GetFramebufferState();
     state.Apply(*this);
-    const RenderSurfaceHandle target = state.GetCurrent().color[0];
-    if (target == nullptr)
+    const RenderSurfaceGLES* target = static_cast<const RenderSurfaceGLES*>(state.GetCurrent().color[0]);
+    if (target == nullptr || (target->createFlags & kSurfaceRecordOnly))
         return false;
     // Clip to the target, then to the part of the image the rectangle lands on.
     int x = left, y = bottom, w = width, h = height, shiftX = 0, shiftY = 0;
@@ -1513,9 +1680,15 @@ bool GfxDeviceGLES::ReadbackImage(ImageView& image, int32_t left, int32_t bottom
         return false;
     x += imageShiftX;
     y += imageShiftY;
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-    ReadFramebufferInto(pixels.data(), x, y, w, h);
-    const ImageView source(w, h, w * 4, kTexFormatRGBA32, pixels.data());
+    const uint32_t targetFormat = target->internalFormat != 0 ? target->internalFormat : GL_RGBA8;
+    // Integer targets read only as integers, which no image format holds.
+    if (IsIntegerFormatGL(targetFormat))
+        return false;
+    const bool asFloat = IsFloatFormatGL(targetFormat);
+    const int bytesPerPixel = asFloat ? 16 : 4;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * size_t(bytesPerPixel));
+    ReadTargetPixels(*target, pixels.data(), x, y, w, h, asFloat);
+    const ImageView source(w, h, w * bytesPerPixel, asFloat ? kTexFormatRGBAFloat : kTexFormatRGBA32, pixels.data());
     BlitImage(MakeSubImageView(image, dx, dy, w, h), source, kImageBlitCopy);
     return true;
 }
@@ -1537,23 +1710,50 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
         return;
     const uint32_t sourceFormat = source->internalFormat != 0 ? source->internalFormat : GL_RGBA8;
     const uint32_t destinationFormat = destination->internalFormat;
-    m_API.BindFramebuffer(kGLESFramebufferRead, state.GetCurrentFramebuffer());
-    if (sourceFormat == destinationFormat || (sourceFormat == GL_RGBA8 && destinationFormat == GL_RGB565) ||
-        (sourceFormat == GL_RGB565 && destinationFormat == GL_RGBA8))
+    const bool sourceFloat = IsFloatFormatGL(sourceFormat), destinationFloat = IsFloatFormatGL(destinationFormat);
+    const bool sameKind = IsIntegerFormatGL(sourceFormat) == IsIntegerFormatGL(destinationFormat);
+    const bool blits = m_Caps->gles.hasFramebufferBlit;
+    const uint32_t bound = state.GetCurrentFramebuffer();
+    IssueFramebufferBarrierFor(*source);
+
+    // A multisampled source, or a float one going into a fixed-point texture (which only a blit
+    // converts), is resolved first; a whole-target grab resolves straight into the destination.
+    const bool needsResolve = CanResolveSamples() && SurfaceNeedsResolve(m_API, *source, destination);
+    if (needsResolve && sx == 0 && sy == 0 && w == source->width && h == source->height &&
+        destination->width == source->width && destination->height == source->height &&
+        (sourceFormat == destinationFormat || ChannelCompatible(sourceFormat, destinationFormat)) && sameKind)
+    {
+        ResolveSamples(bound, state.GetOrCreateFramebuffer(MakeRenderTargetSetup(destination, nullptr)), w, h, w, h);
+        return;
+    }
+    RenderSurfaceGLES* temporary = needsResolve && NeedsResolveForRead(*source) ? ResolveIntoTemporary(*source) : nullptr;
+    const uint32_t readFrom = temporary != nullptr ? state.GetOrCreateFramebuffer(MakeRenderTargetSetup(temporary, nullptr)) : bound;
+    m_API.BindFramebuffer(kGLESFramebufferRead, readFrom);
+    if (sourceFormat == destinationFormat || (!sourceFloat && !destinationFloat && sameKind && ChannelCompatible(sourceFormat, destinationFormat)))
     {
         BindTextureUnit(record->glName, 2, 0, 4);
         GLF(glCopyTexSubImage2D)(GL_TEXTURE_2D, 0, 0, 0, sx, sy, w, h);
-        return;
     }
-    if (destinationFormat == GL_RGBA8)
+    else if (blits && sameKind)
+    {
+        const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(destination, nullptr));
+        m_API.BindFramebuffer(kGLESFramebufferDraw, to);
+        GLF(glBlitFramebuffer)(sx, sy, sx + w, sy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_API.BindFramebuffer(kGLESFramebufferDraw, bound);
+    }
+    else if (destinationFormat == GL_RGBA8 && !sourceFloat && !IsIntegerFormatGL(sourceFormat))
     {
         std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-        ReadFramebufferInto(pixels.data(), sx, sy, w, h);
+        GLF(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
+        GLF(glReadPixels)(sx, sy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         BindTextureUnit(record->glName, 2, 0, 4);
         GLF(glTexSubImage2D)(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return;
     }
-    ErrorString(Format("Unsupported render texture format :%d", int(destinationFormat)));
+    else
+        ErrorString(Format("Unsupported render texture format :%d", int(destinationFormat)));
+    m_API.BindFramebuffer(kGLESFramebufferRead, bound);
+    if (temporary != nullptr)
+        DestroyTemporary(temporary);
 }
 
 // ---- frames ----
@@ -1613,165 +1813,82 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
     ClearCurrentContext();
 }
 
-// ---- compute ----
-
-namespace
+int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat()
 {
-    struct ComputeProgramGLES
-    {
-        uint32_t program;
-    };
+    return m_Caps->supportsRenderTextureFormat[2] ? 2 : GetDefaultRenderTextureFormat();
 }
 
-void GfxDeviceGLES::IssueBarrierIfNeeded(uint64_t time, uint32_t bit)
+void GfxDeviceGLES::SetStereoTarget(int32_t eye)
 {
-    if (time <= m_LastBarrier[bit])
+    // OpenGL ES has no left and right back buffers: only a stereo context may name them.
+    if (!m_Caps->hasStereo)
         return;
-    GLF(glMemoryBarrier)(bit);
-    m_LastBarrier[bit] = m_BarrierCounter++;
-    m_PendingBarriers &= ~bit;
+    // GL_BACK_RIGHT and GL_BACK_LEFT, which the ES headers do not define.
+    const uint32_t buffer = eye != 0 ? 0x0403u : 0x0402u;
+    m_API.SetDrawBuffers(1, &buffer);
 }
 
-void GfxDeviceGLES::FlushPendingBarriers()
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
 {
-    const uint32_t bits = m_PendingBarriers & m_BarrierIssueMask;
-    if (bits != 0)
-    {
-        GLF(glMemoryBarrier)(bits);
-        for (uint32_t bit = 1; bit != 0 && bit <= bits; bit <<= 1)
-            if (bits & bit)
-                m_LastBarrier[bit] = m_BarrierCounter;
-        m_PendingBarriers &= ~bits;
-        ++m_BarrierCounter;
-    }
-    m_BarrierIssueMask = 0x3C2F;
-}
-
-void GfxDeviceGLES::CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags)
-{
-    if (!m_Caps->hasComputeShaders || count <= 0 || stride <= 0 || int64_t(count) * stride > INT32_MAX)
+    RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(depthHandle);
+    if (depth == nullptr || depth->isColor || depth->isBackBuffer || (depth->createFlags & kSurfaceRecordOnly) ||
+        !m_Caps->gles.hasFramebufferBlit)
         return;
-    DestroyComputeBuffer(id);
-    ComputeBufferGLES record;
-    const int size = count * stride;
-    record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
-    record.buffer->EnsureStorage(size);
-    if (void* bytes = record.buffer->Map(0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
-    {
-        std::memset(bytes, 0, size_t(size));
-        record.buffer->Unmap();
-    }
-    record.count = count;
-    record.stride = stride;
-    record.flags = flags;
-    m_ComputeBuffers[id] = record;
+    if (const TextureRecordGLES* record = FindTextureRecord(depth->textureID))
+        if (m_Caps->hasComputeShaders)
+            IssueBarrierIfNeeded(record->barrierTime, GL_FRAMEBUFFER_BARRIER_BIT);
+    FramebufferStateGLES& state = GetFramebufferState();
+    state.Apply(*this);
+    const uint32_t to = state.GetOrCreateFramebuffer(MakeRenderTargetSetup(nullptr, depth));
+    const uint32_t from = state.GetCurrentFramebuffer();
+    m_API.BindFramebuffer(kGLESFramebufferRead, from);
+    m_API.BindFramebuffer(kGLESFramebufferDraw, to);
+    GLF(glBlitFramebuffer)(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    m_API.BindFramebuffer(kGLESFramebufferRead, from);
+    m_API.BindFramebuffer(kGLESFramebufferDraw, from);
+    state.Bind(FramebufferStateGLES::kCurrent);
 }
 
-void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
+// ---- debug names ----
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {
-    auto found = m_ComputeBuffers.find(id);
-    if (found == m_ComputeBuffers.end())
+    const TextureRecordGLES* record = FindTextureRecord(texture);
+    if (record != nullptr && record->glName != 0 && name != nullptr)
+        m_API.SetObjectLabel(8, record->glName, int(std::strlen(name)), name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle handle, const char* name)
+{
+    const RenderSurfaceGLES* surface = static_cast<const RenderSurfaceGLES*>(handle);
+    if (surface == nullptr || name == nullptr || (surface->createFlags & kSurfaceRecordOnly))
         return;
-    found->second.buffer->Release();
-    m_ComputeBuffers.erase(found);
+    const TextureRecordGLES* record = FindTextureRecord(surface->textureID);
+    if (record != nullptr && record->glName != 0)
+        m_API.SetObjectLabel(8, record->glName, int(std::strlen(name)), name);
+    else if (surface->renderbuffer != 0)
+        m_API.SetObjectLabel(9, surface->renderbuffer, int(std::strlen(name)), name);
 }
 
-void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size)
+void GfxDeviceGLES::SetIndexBufferName(IndexBuffer* buffer, const char* name)
 {
-    auto found = m_ComputeBuffers.find(id);
-    if (found == m_ComputeBuffers.end() || data == nullptr || size <= 0)
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<IndexBufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+    if (data != nullptr && data->GetGLName() != 0 && name != nullptr)
+        m_API.SetObjectLabel(0, data->GetGLName(), int(std::strlen(name)), name);
+}
+
+void GfxDeviceGLES::SetVertexBufferName(VertexBuffer* buffer, const char* name)
+{
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<VertexBufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+    if (data != nullptr && data->GetGLName() != 0 && name != nullptr)
+        m_API.SetObjectLabel(0, data->GetGLName(), int(std::strlen(name)), name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program == nullptr || name == nullptr || program->GetKind() != kGpuProgramKindGLSL)
         return;
-    ComputeBufferGLES& record = found->second;
-    if (record.buffer->IsInUse() || record.buffer->GetSize() < size)
-    {
-        record.buffer->Release();
-        record.buffer = BufferManagerGLES::Get().Acquire(size, 7);
-    }
-    else
-        IssueBarrierIfNeeded(record.barrierTime, GL_BUFFER_UPDATE_BARRIER_BIT);
-    record.buffer->Upload(0, size, data);
-    record.barrierTime = m_BarrierCounter;
-    if (m_BarrierCounter > m_LastBarrier[GL_BUFFER_UPDATE_BARRIER_BIT])
-        m_PendingBarriers |= GL_BUFFER_UPDATE_BARRIER_BIT;
-}
-
-void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size)
-{
-    auto found = m_ComputeBuffers.find(id);
-    if (found == m_ComputeBuffers.end() || destination == nullptr || size <= 0)
-        return;
-    ComputeBufferGLES& record = found->second;
-    IssueBarrierIfNeeded(record.barrierTime, GL_BUFFER_UPDATE_BARRIER_BIT);
-    const int readable = std::min(size, record.buffer->GetSize());
-    if (const void* bytes = record.buffer->Map(0, readable, GL_MAP_READ_BIT))
-    {
-        std::memcpy(destination, bytes, size_t(readable));
-        record.buffer->Unmap();
-    }
-}
-
-uint32_t GfxDeviceGLES::GetComputeBufferGLName(ComputeBufferID id) const
-{
-    auto found = m_ComputeBuffers.find(id);
-    return found != m_ComputeBuffers.end() ? found->second.buffer->GetGLName() : 0;
-}
-
-ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, int32_t size)
-{
-    if (!m_Caps->hasComputeShaders || code == nullptr || size <= 0)
-        return nullptr;
-    const std::string text(reinterpret_cast<const char*>(code), size_t(size));
-    int32_t shader = int32_t(m_API.CreateShader(kGLESShaderCompute, text.c_str()));
-    if (!m_API.CheckShader(shader))
-        return nullptr;
-    int32_t program = int32_t(m_API.CreateComputeProgram(uint32_t(shader)));
-    m_API.DeleteShader(shader);
-    if (!m_API.CheckProgram(program))
-    {
-        ErrorString("ERROR: Unable to link compute shader!");
-        if (program > 0)
-            m_API.DeleteProgram(program);
-        return nullptr;
-    }
-    ComputeProgramGLES* handle = ORVIX_NEW(ComputeProgramGLES, kMemGfxDevice)();
-    handle->program = uint32_t(program);
-    return handle;
-}
-
-uint32_t GfxDeviceGLES::GetComputeProgramGLName(ComputeProgramHandle program) const
-{
-    return program != nullptr ? static_cast<const ComputeProgramGLES*>(program)->program : 0;
-}
-
-void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
-{
-    if (program == nullptr)
-        return;
-    ComputeProgramGLES* handle = static_cast<ComputeProgramGLES*>(program);
-    if (m_API.GetCurrentProgram() == handle->program)
-        m_API.UseProgram(0);
-    int32_t name = int32_t(handle->program);
-    m_API.DeleteProgram(name);
-    ORVIX_DELETE(handle, kMemGfxDevice);
-    program = nullptr;
-}
-
-void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z)
-{
-    if (program == nullptr || *program == nullptr)
-        return;
-    const uint32_t name = static_cast<const ComputeProgramGLES*>(*program)->program;
-    if (m_API.GetCurrentProgram() != name)
-        m_API.UseProgram(name);
-    m_API.VertexInputDirty() |= GLESEntryPoints::kVertexInputDirtyBits;
-    m_Program = nullptr;
-    m_ProgramParams = nullptr;
-    m_BarrierIssueMask = 0x382C;
-    FlushPendingBarriers();
-    GLF(glDispatchCompute)(GLuint(x), GLuint(y), GLuint(z));
-    // The kernel may have written any compute buffer bound to it.
-    const uint64_t written = m_BarrierCounter + 1;
-    for (auto& entry : m_ComputeBuffers)
-        entry.second.barrierTime = written;
-    m_PendingBarriers |= GL_SHADER_STORAGE_BARRIER_BIT;
+    const uint32_t glProgram = static_cast<const GlslGpuProgramGLES*>(program)->GetGLProgram();
+    if (glProgram != 0)
+        m_API.SetObjectLabel(2, glProgram, int(std::strlen(name)), name);
 }

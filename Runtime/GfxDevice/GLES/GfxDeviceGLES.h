@@ -1,7 +1,8 @@
 // The OpenGL ES implementation of the graphics device: start-up on the shell's master context, the
 // context map, state objects for blend, depth, stencil and raster state, face orientation, matrices
 // with the built-in matrix upload before each draw, frames and presentation, buffers and draws with
-// their statistics, textures in the texture-ID map, render targets and read-back, constant buffers.
+// their statistics, textures in the texture-ID map, render targets and read-back, constant buffers,
+// debug names, and compute with its memory barriers (GfxDeviceGLESCompute.cpp).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,8 @@ struct TextureRecordGLES
     uint64_t barrierTime = 0;
     int32_t dimension = 2;
     TextureID id = 0;
+    // The render-texture format of the colour surface that renders into it; -1 for other textures.
+    int32_t renderTextureFormat = -1;
     // Registered from outside: the device never deletes its GL texture.
     bool native = false;
 };
@@ -194,20 +197,44 @@ public:
     void SetLineSmoothing(bool enable) override;
     void ReloadResources() override;
     int32_t GetDefaultRenderTextureFormat() override { return 0; }
+    int32_t GetDefaultHDRRenderTextureFormat() override;
     DynamicVBO* CreateDynamicVBO() override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void SetStereoTarget(int32_t eye) override;
 
-    // Compute (contexts with compute shaders; elsewhere nothing is created). Kernels bind their
-    // resources themselves; a dispatch counts every compute buffer as possibly written.
+    // Debug names, as GL object labels where the context has them.
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
+    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
+    // Compute (contexts with compute shaders; elsewhere nothing is created and nothing is bound).
+    // Every shader write to a texture or buffer is stamped with the barrier counter, so that a
+    // memory barrier is issued only for resources written since the last barrier of the kind a
+    // later use needs.
     void CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size) override;
     void GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override { return m_RandomWriteHighest != -1; }
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int32_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeKernelResources& resources) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, ConstantBufferHandle* out) override;
+    void DestroyComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers) override;
+    void SetComputeUniforms(ComputeProgramHandle program, const ComputeUniformValues& values) override;
+    void UploadComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers, uint32_t dirtyMask,
+        const uint8_t* data, const int32_t* sizes, const int32_t* offsets, const int32_t* bindPoints) override;
+    void BindComputeResources(const ComputeResourceBindings& bindings) override;
     void DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z) override;
-    // The compute buffer's GL buffer (0 when unknown), for binding by a kernel's caller.
-    uint32_t GetComputeBufferGLName(ComputeBufferID id) const;
-    uint32_t GetComputeProgramGLName(ComputeProgramHandle program) const;
+    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t argumentsOffset) override;
+    // The GL barrier bits waiting for the next draw or dispatch.
+    uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
 
     // ---- used by the framebuffer and program code ----
     // Clears what the masks allow after switching to states that can write it.
@@ -252,6 +279,25 @@ private:
     RenderSurfaceGLES* NewSurface(bool color);
     void CreateSurfaceStorage(RenderSurfaceGLES& surface, int format, bool sRGB);
     void ReadFramebufferInto(uint8_t* rgba, int x, int y, int width, int height);
+    // Reads a rectangle of the bound target, resolving a multisampled one through a temporary
+    // surface first; asFloat reads RGBA floats (float targets only), else RGBA8.
+    void ReadTargetPixels(const RenderSurfaceGLES& target, uint8_t* pixels, int x, int y, int width, int height, bool asFloat);
+    bool NeedsResolveForRead(const RenderSurfaceGLES& source);
+    void IssueFramebufferBarrierFor(const RenderSurfaceGLES& surface);
+    // A single-sample copy of the source's colour, made by a resolve; null when none can be made.
+    RenderSurfaceGLES* ResolveIntoTemporary(const RenderSurfaceGLES& source);
+    // Resolves the colour of framebuffer from into to (a blit, or the ES 2 multisample extension's
+    // resolve, which takes the whole framebuffer); the bound framebuffer stays bound.
+    bool CanResolveSamples() const;
+    void ResolveSamples(uint32_t from, uint32_t to, int width, int height, int toWidth, int toHeight);
+    void DestroyTemporary(RenderSurfaceGLES* surface);
+    // Compute bindings: a storage buffer, and a texture as an image unit.
+    void BindComputeBuffer(ComputeBufferID id, int binding, int counterBinding, int counterOffset, bool resetCounter,
+        bool recordRender, bool write);
+    void BindImageForWrite(int unit, TextureID texture);
+    void BindRandomWriteTargets();
+    void IssueTextureUpdateBarrier(TextureID texture);
+    static int BarrierSlot(uint32_t bit);
 
     GLESEntryPoints m_API;
     GraphicsCaps* m_Caps = nullptr;
@@ -323,9 +369,20 @@ private:
     void FlushPendingBarriers();
     std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
     uint64_t m_BarrierCounter = 1;
-    std::map<uint32_t, uint64_t> m_LastBarrier;
+    // By bit position of the GL barrier bit (0x1 .. 0x2000).
+    uint64_t m_LastBarrier[14] = {};
     uint32_t m_PendingBarriers = 0;
     uint32_t m_BarrierIssueMask = 0x3C2F;
+    enum { kRandomWriteSlots = 8, kCounterScratchBytes = 1024 };
+    struct RandomWriteSlot
+    {
+        TextureID texture = 0;
+        ComputeBufferID buffer = 0;
+    };
+    RandomWriteSlot m_RandomWrites[kRandomWriteSlots];
+    int m_RandomWriteHighest = -1;
+    // One atomic-counter buffer per counter binding, made on first use.
+    uint32_t m_CounterScratch[GLESEntryPoints::kMaxAtomicCounterBindings] = {};
 
     // Every record the device made, so that those still registered go with the device.
     std::set<TextureRecordGLES*> m_TextureRecords;

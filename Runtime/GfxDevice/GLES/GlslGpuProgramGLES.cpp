@@ -373,6 +373,27 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& params)
         }
     }
 
+    // Atomic counters, by the name of the storage block they count for ("<block>_counter").
+    struct Counter
+    {
+        int32_t nameID;
+        int32_t binding;
+        int32_t offset;
+    };
+    std::vector<Counter> counters;
+    if (caps.hasComputeShaders)
+    {
+        GLint counterBuffers = 0;
+        GLF(glGetProgramInterfaceiv)(m_Program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES, &counterBuffers);
+        for (GLint b = 0; b < counterBuffers; ++b)
+        {
+            const GLenum prop = GL_BUFFER_BINDING;
+            GLint binding = -1;
+            GLF(glGetProgramResourceiv)(m_Program, GL_ATOMIC_COUNTER_BUFFER, GLuint(b), 1, &prop, 1, nullptr, &binding);
+            params.GetCounterBindings().push_back(binding);
+        }
+    }
+
     GLint uniforms = 0;
     GLF(glGetProgramiv)(m_Program, GL_ACTIVE_UNIFORMS, &uniforms);
     int textureUnit = 0;
@@ -386,6 +407,21 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& params)
         std::string engineName = EngineUniformName(reported);
         if (engineName.empty())
             continue;
+        if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
+        {
+            static const char kSuffix[] = "_counter";
+            const size_t suffix = sizeof(kSuffix) - 1;
+            if (!caps.hasComputeShaders || engineName.size() < suffix + 1 ||
+                engineName.compare(engineName.size() - suffix, suffix, kSuffix) != 0)
+                continue;
+            const GLenum props[2] = {GL_ATOMIC_COUNTER_BUFFER_INDEX, GL_OFFSET};
+            GLint values[2] = {-1, 0};
+            GLF(glGetProgramResourceiv)(m_Program, GL_UNIFORM, GLuint(u), 2, props, 2, nullptr, values);
+            const int32_t binding = values[0] >= 0 && size_t(values[0]) < params.GetCounterBindings().size()
+                ? params.GetCounterBindings()[size_t(values[0])] : -1;
+            counters.push_back(Counter{MakePropertyName(engineName.substr(0, engineName.size() - suffix).c_str()).index, binding, values[1]});
+            continue;
+        }
         GLint location = GLF(glGetUniformLocation)(m_Program, reported.c_str());
         int bufferIndex = -1;
         if (location == -1)
@@ -455,6 +491,28 @@ void GlslGpuProgramGLES::Reflect(GpuProgramParameters& params)
             params.AddMatrixParam(baseName.c_str(), location, t.baseType, t.rows, t.columns, bufferIndex, nullptr);
         else
             params.AddVectorParam(baseName.c_str(), location, t.baseType, t.columns, bufferIndex, nullptr);
+    }
+    if (caps.hasComputeShaders)
+    {
+        GLint storageBlocks = 0;
+        GLF(glGetProgramInterfaceiv)(m_Program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &storageBlocks);
+        for (GLint b = 0; b < storageBlocks; ++b)
+        {
+            GLsizei length = 0;
+            GLF(glGetProgramResourceName)(m_Program, GL_SHADER_STORAGE_BLOCK, GLuint(b), sizeof(name), &length, name);
+            const GLenum prop = GL_BUFFER_BINDING;
+            GLint binding = -1;
+            GLF(glGetProgramResourceiv)(m_Program, GL_SHADER_STORAGE_BLOCK, GLuint(b), 1, &prop, 1, nullptr, &binding);
+            const int32_t nameID = MakePropertyName(name).index;
+            int32_t counterBinding = -1, counterOffset = 0;
+            for (const Counter& counter : counters)
+                if (counter.nameID == nameID)
+                {
+                    counterBinding = counter.binding;
+                    counterOffset = counter.offset;
+                }
+            params.AddBufferParam(name, binding, nullptr, counterBinding, counterOffset);
+        }
     }
     params.MakeReady();
     if (GfxDevice* device = GetGfxDevicePtr())

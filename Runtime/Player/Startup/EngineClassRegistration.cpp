@@ -19,6 +19,7 @@
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/CubemapTexture.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -43,6 +44,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterTexture2DClass(registry);
     RegisterCubemapClass(registry);
     RegisterTexture3DClass(registry);
+    RegisterRenderTextureClass(registry);
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
     RegisterAnimationClipClass(registry);

@@ -53,6 +53,7 @@
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -287,7 +288,7 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     InitializeMessageHandlers();
     GetManagerContext().Initialize();
-    CreateRenderBufferManager();
+    RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
     InstallAudioModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
@@ -342,6 +343,11 @@ bool InitializeEngineGraphics()
     SetupMessageHandlerTables();
     // The shaders library finds the built-in shaders through this lookup; it cannot link the player.
     SetBuiltinShaderLookup(&LookupBuiltinShader);
+    // What a device that lost its resources rebuilds: render textures lose their surfaces (made
+    // again on their next use), shaders parse again, textures upload again.
+    static const GfxDeviceReloadHooks kReloadHooks = { &RenderTexture::ReleaseAll, &Shader::ReloadAllShaders,
+        [] { ReloadAllTextures(true, true, false); } };
+    SetGfxDeviceReloadHooks(&kReloadHooks);
     InitializeBuiltinResources();
     Shader::LoadErrorShader();
     if (GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr())

@@ -2,7 +2,8 @@
 // static actors and on one rigidbody, beside the same adds and removes on the Bullet solver
 // directly; the scene's filter shader per shape pair beside a bare layer-matrix test; the fixed
 // step of boxes settling on a floor beside the solver stepping the same scene with its poses read
-// back; and the scene queries over 1000 static boxes beside the solver's ray and contact tests.
+// back; the contact reports of boxes resting on a floor beside reading the solver's manifolds; and
+// the scene queries over 1000 static boxes beside the solver's ray and contact tests.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -17,7 +18,9 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -26,11 +29,31 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Tarmic/ScriptCollision.h"
+#include "tests/Support/TestObjectClass.h"
 
 namespace
 {
     const int kColliderCount = 1000;
     const int kPairCount = 4096;
+
+    // Wants the stay reports of its object's contacts and counts the contact points they carry, as
+    // the least a receiver of "OnCollisionStay" does.
+    class ContactCounter : public Component
+    {
+    public:
+        ORVIX_TEST_OBJECT_CLASS(ContactCounter, Component, 318, "ContactCounter")
+        uint32_t GetSupportedMessages() override { return kStayReports; }
+
+        static void OnCollisionStay(Component*, int32_t, MessageData& data)
+        {
+            s_Points += data.GetData<const CollisionRecord*>()->contacts.size();
+        }
+
+        // The message-interest bit that asks the kit for found, persisting and lost contacts.
+        static constexpr uint32_t kStayReports = 1;
+        static inline uint64_t s_Points = 0;
+    };
 
     void EnsureSetUp()
     {
@@ -41,11 +64,13 @@ namespace
         ClassRegistry& registry = ClassRegistry::Get();
         RegisterAllClasses(registry);
         RegisterPhysicsClasses(registry);
+        registry.RegisterClassCallback(ContactCounter::kClassID, &RegisterObjectClass<ContactCounter>, nullptr, nullptr, nullptr);
         registry.BuildClassTables();
         InitializeMessageHandlers();
         GetManagerContext().Initialize();
         // Starts the kit and registers the physics message handlers.
         registry.CallClassPostRegistration();
+        GameObject::RegisterMessageHandler(ContactCounter::kClassID, kCollisionStay, &ContactCounter::OnCollisionStay, kMessageParameterCollision);
         SetupMessageHandlerTables();
         Transform::InstallHierarchyHooks();
         SetManagerInContext(kPhysicsManagerSlot, Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));
@@ -270,6 +295,99 @@ namespace
         state.SetItemsProcessed(state.iterations() * count);
     }
     BENCHMARK(BM_FixedStep_Bullet)->Name("BM_FixedStepBoxesOnAFloor/Bullet")->Arg(50)->Arg(500)->Arg(2000);
+
+    // ---- contact reports of boxes resting on a floor ----
+    // The same settled scene stepped with and without receivers of the stay reports: the difference
+    // is what recording the pairs, extracting their points and sending the messages costs. The peer
+    // steps the solver and reads every contact point of its manifolds into an array, the least a
+    // consumer of contacts does there.
+    const int kRestingBoxes = 500;
+    const int kSettleSteps = 150;
+
+    // One layer of boxes 1.5 apart, each resting on the floor alone.
+    Vector3f RestingPosition(int index)
+    {
+        return Vector3f(1.5f * static_cast<float>(index % 25), 0.5f, 1.5f * static_cast<float>(index / 25));
+    }
+
+    void RestingBoxes_Orvix(benchmark::State& state, bool withReceivers)
+    {
+        EnsureSetUp();
+        std::vector<GameObject*> objects;
+        objects.push_back(MakeBoxObject(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(500.0f, 1.0f, 500.0f), false));
+        for (int i = 0; i < kRestingBoxes; ++i)
+        {
+            objects.push_back(MakeBoxObject(RestingPosition(i), Vector3f(1.0f, 1.0f, 1.0f), true));
+            if (withReceivers)
+                AddComponentUnchecked(*objects.back(), ContactCounter::kClassID, nullptr, nullptr, nullptr);
+        }
+        for (int i = 0; i < kSettleSteps; ++i)
+            Manager().FixedUpdate();
+        ContactCounter::s_Points = 0;
+        for (auto _ : state)
+            Manager().FixedUpdate();
+        state.counters["points/step"] = benchmark::Counter(static_cast<double>(ContactCounter::s_Points) / static_cast<double>(state.iterations()));
+        for (GameObject* gameObject : objects)
+            DestroyGameObjectHierarchy(*gameObject);
+        state.SetItemsProcessed(state.iterations() * kRestingBoxes);
+    }
+    void BM_RestingBoxes_OrvixReports(benchmark::State& state) { RestingBoxes_Orvix(state, true); }
+    void BM_RestingBoxes_OrvixQuiet(benchmark::State& state) { RestingBoxes_Orvix(state, false); }
+    BENCHMARK(BM_RestingBoxes_OrvixReports)->Name("BM_StepRestingBoxesWithContactReports/Orvix");
+    BENCHMARK(BM_RestingBoxes_OrvixQuiet)->Name("BM_StepRestingBoxesWithoutReports/Orvix");
+
+    void RestingBoxes_Bullet(benchmark::State& state, bool readContacts)
+    {
+        BulletWorld bullet;
+        bullet.world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        btBoxShape floorShape(btVector3(250.0f, 0.5f, 250.0f));
+        btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
+        btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &floorShape));
+        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f)));
+        bullet.world.addRigidBody(&floor);
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1.0f, inertia);
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        for (int i = 0; i < kRestingBoxes; ++i)
+        {
+            const Vector3f p = RestingPosition(i);
+            bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia)));
+            bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            bullet.world.addRigidBody(bodies.back().get());
+        }
+        for (int i = 0; i < kSettleSteps; ++i)
+            bullet.world.stepSimulation(0.02f, 0);
+        std::vector<btVector3> points;
+        uint64_t pointCount = 0;
+        for (auto _ : state)
+        {
+            bullet.world.stepSimulation(0.02f, 0);
+            if (!readContacts)
+                continue;
+            points.clear();
+            const int manifolds = bullet.dispatcher.getNumManifolds();
+            for (int m = 0; m < manifolds; ++m)
+            {
+                const btPersistentManifold* manifold = bullet.dispatcher.getManifoldByIndexInternal(m);
+                for (int c = 0; c < manifold->getNumContacts(); ++c)
+                {
+                    points.push_back(manifold->getContactPoint(c).getPositionWorldOnB());
+                    points.push_back(manifold->getContactPoint(c).m_normalWorldOnB);
+                }
+            }
+            pointCount += points.size() / 2;
+            benchmark::DoNotOptimize(points.data());
+        }
+        state.counters["points/step"] = benchmark::Counter(static_cast<double>(pointCount) / static_cast<double>(state.iterations()));
+        for (auto& body : bodies)
+            bullet.world.removeRigidBody(body.get());
+        bullet.world.removeRigidBody(&floor);
+        state.SetItemsProcessed(state.iterations() * kRestingBoxes);
+    }
+    void BM_RestingBoxes_BulletContacts(benchmark::State& state) { RestingBoxes_Bullet(state, true); }
+    void BM_RestingBoxes_BulletQuiet(benchmark::State& state) { RestingBoxes_Bullet(state, false); }
+    BENCHMARK(BM_RestingBoxes_BulletContacts)->Name("BM_StepRestingBoxesWithContactReports/Bullet");
+    BENCHMARK(BM_RestingBoxes_BulletQuiet)->Name("BM_StepRestingBoxesWithoutReports/Bullet");
 
     // ---- queries over 1000 static boxes on a 10 x 10 x 10 lattice ----
 

@@ -16,7 +16,7 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"
 
 namespace

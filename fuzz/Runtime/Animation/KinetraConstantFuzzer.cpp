@@ -21,7 +21,7 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 
@@ -120,9 +120,7 @@ namespace
         writer.InitWrite(sink);
         transfer.TransferRoot(constant, kinetra::ControllerConstant::GetTypeString());
         writer.CompleteWriting();
-        std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
-        for (size_t at = 0; at < bytes.size(); at += BlockMemoryCacheWriter::kBlockSize)
-            std::memcpy(bytes.data() + at, sink.GetBlocks()[at / BlockMemoryCacheWriter::kBlockSize], std::min<size_t>(BlockMemoryCacheWriter::kBlockSize, bytes.size() - at));
+        const std::vector<uint8_t> bytes = CollectWrittenBytes(sink);
         return swapped ? SwapStreamByTypeTree(*s_ControllerTree, bytes) : bytes;
     }
 

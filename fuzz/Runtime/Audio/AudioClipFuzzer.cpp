@@ -22,16 +22,12 @@
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
     TypeTree s_Tree;
-
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
@@ -57,16 +53,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterAllClasses(registry);
-    RegisterAudioClipClasses(registry);
-    registry.BuildClassTables();
-    RegisterAllConverters();
-    GetManagerContext().Initialize();
+    StartClassFuzzing(RegisterAudioClipClasses);
     Object* object = Object::Produce(AudioClip::kClassID, 0, kMemAudio, kCreateNormal);
     GenerateTypeTree(*object, s_Tree, 0);
     DestroySingleObject(object);

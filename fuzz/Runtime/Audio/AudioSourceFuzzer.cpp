@@ -25,7 +25,8 @@
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
@@ -71,11 +72,6 @@ namespace
 
     TypeTree s_Trees[3];
 
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     template<class T>
     void DescribeLayout(TypeTree& tree)
     {
@@ -103,16 +99,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterAllClasses(registry);
-    RegisterAudioClasses(registry);
-    registry.BuildClassTables();
-    RegisterAllConverters();
-    GetManagerContext().Initialize();
+    StartClassFuzzing(RegisterAudioClasses);
     Object* object = Object::Produce(AudioSource::kClassID, 0, kMemAudio, kCreateNormal);
     GenerateTypeTree(*object, s_Trees[0], 0);
     DestroySingleObject(object);

@@ -16,14 +16,10 @@
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         using namespace std::string_literals;
@@ -37,10 +33,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
+    StartFuzzingCore();
     CreateFileSystem();
     GetFileSystem()->MountMemoryFileSystem();
     WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);

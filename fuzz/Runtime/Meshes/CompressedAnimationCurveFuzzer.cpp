@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "tools/DataWriter/StreamBytes.h"
 
 namespace
 {
@@ -23,13 +24,7 @@ namespace
         writer.InitWrite(sink);
         record.Transfer(transfer);
         writer.CompleteWriting();
-        std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
-        for (size_t at = 0; at < bytes.size(); at += sink.GetBlockSize())
-        {
-            const size_t n = bytes.size() - at < sink.GetBlockSize() ? bytes.size() - at : sink.GetBlockSize();
-            std::memcpy(bytes.data() + at, sink.GetBlocks()[at / sink.GetBlockSize()], n);
-        }
-        return bytes;
+        return CollectWrittenBytes(sink);
     }
 
     void WriteSeeds(FuzzSeedWriter& writer)

@@ -13,14 +13,10 @@
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     // A unit cube's eight corners and twelve triangles.
     const float kCorners[8][3] = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, { 1, 1, 0 }, { 0, 0, 1 }, { 1, 0, 1 }, { 0, 1, 1 }, { 1, 1, 1 } };
     const uint16_t kTriangles[36] = { 0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5 };
@@ -64,10 +60,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
+    StartFuzzingCore();
     InitializePhysics();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;

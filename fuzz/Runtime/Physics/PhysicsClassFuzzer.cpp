@@ -26,17 +26,13 @@
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
     const int32_t kClasses[] = { PhysicsManager::kClassID, Rigidbody::kClassID, BoxCollider::kClassID };
     FuzzObjectClasses s_Classes = { kClasses, sizeof(kClasses) / sizeof(kClasses[0]), kMemPhysics, {} };
-
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
@@ -46,16 +42,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterAllClasses(registry);
-    RegisterPhysicsClasses(registry);
-    registry.BuildClassTables();
-    RegisterAllConverters();
-    GetManagerContext().Initialize();
+    StartClassFuzzing(RegisterPhysicsClasses);
     InitializePhysics();
     s_Classes.GenerateTrees();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);

@@ -23,17 +23,13 @@
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
     const int32_t kClasses[] = { Physics2DSettings::kClassID };
     FuzzObjectClasses s_Classes = { kClasses, sizeof(kClasses) / sizeof(kClasses[0]), kMemPhysics, {} };
-
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
@@ -43,16 +39,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterAllClasses(registry);
-    RegisterPhysics2DClasses(registry);
-    registry.BuildClassTables();
-    RegisterAllConverters();
-    GetManagerContext().Initialize();
+    StartClassFuzzing(RegisterPhysics2DClasses);
     Physics2DSettings::InitializeClass();
     s_Classes.GenerateTrees();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);

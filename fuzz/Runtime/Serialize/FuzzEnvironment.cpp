@@ -8,22 +8,12 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Serialize/Transfer/Converters.h"
-
-namespace
-{
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-}
+#include "fuzz/Support/FuzzStartup.h"
 
 void InitializeSerializeFuzzing()
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
+    StartFuzzingCore();
     RegisterAllConverters();
-    SetConsolePrintHook(SilentConsole);
 }
 
 namespace

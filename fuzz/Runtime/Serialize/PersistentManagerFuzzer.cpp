@@ -34,6 +34,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
@@ -43,11 +44,6 @@ namespace
 
     // Live objects before any input; every input must leave exactly these.
     size_t s_ObjectsBefore = 0;
-
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     // Everything the loads made goes, by the instance IDs they reported (walking every live object
     // would cost more than the load). Game objects go through the hierarchy's own destruction, so
@@ -136,10 +132,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
+    StartFuzzingCore();
     RegisterEngineClassesForTools();
     RegisterAllConverters();
     ScriptingRuntimeStart("Managed");

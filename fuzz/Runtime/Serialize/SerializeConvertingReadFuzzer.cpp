@@ -11,7 +11,7 @@
 #include "fuzz/Runtime/Serialize/FuzzTransferSubject.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
 
 namespace
 {

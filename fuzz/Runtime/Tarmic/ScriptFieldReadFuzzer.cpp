@@ -28,6 +28,7 @@
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
+#include "tools/DataWriter/StreamBytes.h"
 
 namespace FuzzFields
 {
@@ -122,13 +123,7 @@ namespace
         transfer.SetupWrite(0, 0, 0).InitWrite(sink);
         transfer.TransferRoot(root, Root::GetTypeString());
         transfer.GetCachedWriter().CompleteWriting();
-        std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
-        for (size_t at = 0; at < bytes.size(); at += sink.GetBlockSize())
-        {
-            const size_t count = bytes.size() - at < sink.GetBlockSize() ? bytes.size() - at : sink.GetBlockSize();
-            std::memcpy(bytes.data() + at, sink.GetBlocks()[at / sink.GetBlockSize()], count);
-        }
-        return bytes;
+        return CollectWrittenBytes(sink);
     }
 
     void WriteSeeds(FuzzSeedWriter& writer)

@@ -30,8 +30,9 @@
 #include "Runtime/Textures/Texture.h"
 #include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 using namespace TextRenderingPrivate;
 
@@ -122,11 +123,6 @@ namespace
     const int32_t kClasses[] = { Font::kClassID, Font::kClassID };
     FuzzObjectClasses s_Classes = { kClasses, sizeof(kClasses) / sizeof(kClasses[0]), kMemFont, {} };
 
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     TypeTree OlderFontTree()
     {
         OlderFont font;
@@ -144,11 +140,7 @@ namespace
         writer.InitWrite(sink);
         transfer.TransferRoot(font, "Font");
         writer.CompleteWriting();
-        std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
-        const size_t blockSize = sink.GetBlockSize();
-        for (size_t at = 0; at < bytes.size(); at += blockSize)
-            std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
-        return bytes;
+        return CollectWrittenBytes(sink);
     }
 
     void AddOlderSeed(FuzzSeedWriter& writer, const char* name, OlderFont& font)
@@ -204,16 +196,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterAllClasses(registry);
-    RegisterFontClass(registry);
-    registry.BuildClassTables();
-    RegisterAllConverters();
-    GetManagerContext().Initialize();
+    StartClassFuzzing(RegisterFontClass);
     InitializeFontEngine();
     // The font service's configuration parser loses a block for good on first use; read the
     // configuration here with leak tracking off, so that block is not reported for an input.

@@ -11,22 +11,12 @@
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
-
-namespace
-{
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-}
+#include "fuzz/Support/FuzzStartup.h"
 
 void InitializeImageFuzzing()
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
+    StartFuzzingCore();
     InstallImageConverter();
-    SetConsolePrintHook(SilentConsole);
 }
 
 void DecodeFuzzInput(ImageDecoder& decoder, const uint8_t* data, size_t size, int format, bool flip, size_t maxPixels)

@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
-#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Files/WWW.h"
 #include "Runtime/Network/WWWWait.h"
-#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
-#include "tests/Support/ManualClock.h"
+#include "tests/Runtime/Core/DelayedCalls/DelayedCallTestFixture.h"
 
 namespace
 {
@@ -36,82 +31,13 @@ namespace
         return ORVIX_NEW(TestRequest, kMemWebRequest)();
     }
 
-    std::vector<std::string> s_Log;
-    std::string s_Pass;
-
-    void Record(Object*, void* coroutine)
-    {
-        s_Log.push_back(s_Pass + ":" + static_cast<const char*>(coroutine));
-    }
-
-    void RecordCleanup(void* coroutine)
-    {
-        s_Log.push_back(std::string("cleanup:") + static_cast<const char*>(coroutine));
-    }
-
-    // The delayed-call passes of a player loop on a hand-driven clock, the manager in its slot.
-    class WWWWaitTest : public testing::Test
+    class WWWWaitTest : public DelayedCallTest
     {
     protected:
-        WWWWaitTest() : timeManager(kMemBaseObject), calls(kMemBaseObject) {}
-
-        void SetUp() override
-        {
-            EnsureEngineClassesRegistered();
-            savedTime = GetManagerFromContext(kTimeManagerSlot);
-            savedCalls = GetManagerFromContext(kDelayedCallManagerSlot);
-            SetManagerInContext(kTimeManagerSlot, &timeManager);
-            SetManagerInContext(kDelayedCallManagerSlot, &calls);
-            clock.Attach(timeManager);
-            Frame(0.0);
-            Frame(0.02);
-            s_Log.clear();
-        }
-        void TearDown() override
-        {
-            for (int32_t owner : owners)
-                DestroyObjectByInstanceID(owner);
-            SetManagerInContext(kDelayedCallManagerSlot, savedCalls);
-            SetManagerInContext(kTimeManagerSlot, savedTime);
-        }
-
-        int32_t NewOwner()
-        {
-            Object* object = Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateNormal);
-            owners.push_back(object->GetInstanceID());
-            return object->GetInstanceID();
-        }
-
-        void Pass(const char* name, int32_t mask)
-        {
-            s_Pass = name;
-            calls.Update(mask);
-            s_Pass = "none";
-        }
-
-        void Frame(double seconds)
-        {
-            clock.now += seconds;
-            timeManager.Update();
-            Pass("before fixed", kDelayedCallBeforeFixedSteps);
-            while (timeManager.StepFixedTime())
-                Pass("fixed", kDelayedCallFixedStep);
-            Pass("update", kDelayedCallFrame);
-            Pass("late update", kDelayedCallFrame);
-            Pass("end of frame", kDelayedCallEndOfFrame);
-        }
-
         bool Wait(WWW& request, int32_t owner, const char* name)
         {
             return ScheduleWWWWait(request, owner, const_cast<char*>(name), &Record, &RecordCleanup);
         }
-
-        ManualClock clock;
-        TimeManager timeManager;
-        DelayedCallManager calls;
-        std::vector<int32_t> owners;
-        Object* savedTime = nullptr;
-        Object* savedCalls = nullptr;
     };
 }
 

@@ -43,12 +43,3 @@ std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed)
         bytes[i] = static_cast<uint8_t>((i * 131 + (i >> 8) * 7 + seed * 29) & 0xFF);
     return bytes;
 }
-
-std::vector<uint8_t> CollectWrittenBytes(const BlockMemoryCacheWriter& writer)
-{
-    std::vector<uint8_t> bytes(static_cast<size_t>(writer.GetLength()));
-    const size_t blockSize = writer.GetBlockSize();
-    for (size_t at = 0; at < bytes.size(); at += blockSize)
-        std::memcpy(bytes.data() + at, writer.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
-    return bytes;
-}

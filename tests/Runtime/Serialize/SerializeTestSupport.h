@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 // SwapStreamByTypeTree, the layout-driven byte swapper the writer makes big-endian data with.
+#include "tools/DataWriter/StreamBytes.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
 
 // A copy of some bytes cut into blocks of one size, served through a MemoryCacherReadBlocks.
@@ -31,9 +32,6 @@ private:
 
 // Bytes 0..size-1 of an offset-dependent pattern.
 std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed = 0);
-
-// Everything a BlockMemoryCacheWriter holds after CompleteWriting, as one buffer.
-std::vector<uint8_t> CollectWrittenBytes(const BlockMemoryCacheWriter& writer);
 
 
 // Registers T (once) in the process-wide class registry and rebuilds the class tables.

@@ -142,7 +142,7 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsTheShadersWithTextsAndTheErrorShaderLoads
     EXPECT_EQ(Shader::GetErrorShader(), errorShader);
     EXPECT_EQ(Shader::GetSharedDefaultRuntimeShader(), errorShader->GetRuntimeShader());
     EXPECT_NE(Shader::GetClearShader(), nullptr);
-    EXPECT_EQ(Shader::GetClearShader()->GetRuntimeShader()->GetSubShader(0).GetPassCount(), 3);
+    EXPECT_EQ(Shader::GetClearShader()->GetRuntimeShader()->GetSubShader(0).GetPassCount(), 8);
     EXPECT_TRUE(log.Messages().empty());
 }
 

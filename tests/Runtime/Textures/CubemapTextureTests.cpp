@@ -64,7 +64,7 @@ namespace
         // A cube map read from a file that holds one image would be over-read by a cube upload.
         Texture2D* flat = Make<Texture2D>();
         ASSERT_TRUE(flat->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, -1, 0));
-        const std::vector<uint8_t> bytes = WriteTextureStream(*flat, false);
+        const std::vector<uint8_t> bytes = WriteObjectStream(*flat, false);
         Cubemap* cube = Make<Cubemap>();
         std::vector<uint8_t> withSources = bytes;
         const uint8_t sixNullReferences[4] = { 0, 0, 0, 0 };
@@ -102,7 +102,7 @@ namespace
         ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0));
         std::memset(cube->GetTexData()->GetData(), 0x5A, size_t(cube->GetTexData()->GetImageSize()) * 6);
         Cubemap* read = Make<Cubemap>();
-        ReadTextureStream(*read, WriteTextureStream(*cube, false), kStreamConverting);
+        ReadTextureStream(*read, WriteObjectStream(*cube, false), kStreamConverting);
         ASSERT_NE(read->GetTexData(), nullptr);
         EXPECT_EQ(read->GetImageCount(), 6);
         EXPECT_EQ(read->GetTexData()->GetData()[6 * 64 - 1], 0x5A);
@@ -167,11 +167,11 @@ namespace
         for (uint32_t i = 0; i < volume->GetDataSize(); ++i)
             volume->GetVoxelData()[i] = static_cast<uint8_t>(i);
         volume->SetName("Fog");
-        const std::vector<uint8_t> good = WriteTextureStream(*volume, false);
+        const std::vector<uint8_t> good = WriteObjectStream(*volume, false);
         for (StreamKind kind : { kStreamNative, kStreamSwapped, kStreamConverting })
         {
             Texture3D* read = Make<Texture3D>();
-            ReadTextureStream(*read, kind == kStreamSwapped ? WriteTextureStream(*volume, true) : good, kind);
+            ReadTextureStream(*read, kind == kStreamSwapped ? WriteObjectStream(*volume, true) : good, kind);
             ASSERT_EQ(read->GetDataSize(), volume->GetDataSize());
             EXPECT_EQ(read->CountMipmaps(), 3);
             EXPECT_EQ(std::memcmp(read->GetVoxelData(), volume->GetVoxelData(), volume->GetDataSize()), 0);

@@ -281,7 +281,7 @@ namespace
                 SharedTextureData& data = *written->GetTexData();
                 for (int64_t i = 0; i < data.GetImageSize(); ++i)
                     data.GetData()[i] = static_cast<uint8_t>(i * 7 + 3);
-                std::vector<uint8_t> bytes = WriteTextureStream(*written, kind == kStreamSwapped);
+                std::vector<uint8_t> bytes = WriteObjectStream(*written, kind == kStreamSwapped);
                 if (kind == kStreamSwapped)
                     StoreWordsBigEndian(bytes, size_t(data.GetImageSize()), format);
                 Texture2D* read = Make<Texture2D>();
@@ -304,7 +304,7 @@ namespace
         // The version 1 layout: a one-byte "m_MipMap" where version 2 stores the 4-byte mip count.
         Texture2D* written = MakeTexture(256, 128, kTexFormatAlpha8, true);
         written->SetName("Old");
-        std::vector<uint8_t> bytes = WriteTextureStream(*written, false);
+        std::vector<uint8_t> bytes = WriteObjectStream(*written, false);
         TypeTree tree;
         GenerateTypeTree(*written, tree, 0);
         tree.Nodes()[0].m_Version = 1;
@@ -356,7 +356,7 @@ namespace
         };
         Texture2D* written = MakeTexture(8, 8, kTexFormatRGBA32, true);
         written->SetName("Bad");
-        const std::vector<uint8_t> good = WriteTextureStream(*written, false);
+        const std::vector<uint8_t> good = WriteObjectStream(*written, false);
         // "m_Name" is a 4-byte length, "Bad" and one byte of padding; the sizes follow.
         const size_t widthAt = 8, heightAt = 12, imageSizeAt = 16, formatAt = 20, mipsAt = 24, imagesAt = 32;
         const Field fields[] = {
@@ -388,7 +388,7 @@ namespace
         Texture2D* empty = Make<Texture2D>();
         LogCapture log;
         Texture2D* back = Make<Texture2D>();
-        ReadTextureStream(*back, WriteTextureStream(*empty, false), kStreamNative);
+        ReadTextureStream(*back, WriteObjectStream(*empty, false), kStreamNative);
         EXPECT_TRUE(log.Messages().empty());
         EXPECT_EQ(back->GetTexData(), nullptr);
     }
@@ -401,7 +401,7 @@ namespace
         uint16_t* words = reinterpret_cast<uint16_t*>(texture->GetTexData()->GetData());
         for (int i = 0; i < 16; ++i)
             words[i] = static_cast<uint16_t>(0x1234 + i);
-        std::vector<uint8_t> bytes = WriteTextureStream(*texture, true);
+        std::vector<uint8_t> bytes = WriteObjectStream(*texture, true);
         // The swapper turns typed fields only; the pixel bytes are what a big-endian machine stores.
         const size_t pixelsAt = bytes.size() - 32;
         for (size_t i = pixelsAt; i + 1 < bytes.size(); i += 2)
@@ -415,7 +415,7 @@ namespace
     TEST_F(Texture2DTest, LoadingThreadQueuesAndIntegrationUploadsOnce)
     {
         Texture2D* written = MakeTexture(64, 32, kTexFormatRGBA32, true);
-        const std::vector<uint8_t> bytes = WriteTextureStream(*written, false);
+        const std::vector<uint8_t> bytes = WriteObjectStream(*written, false);
         Device().uploads2D.clear();
 
         Texture2D* loaded = Make<Texture2D>();

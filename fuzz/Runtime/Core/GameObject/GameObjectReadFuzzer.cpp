@@ -22,7 +22,8 @@
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
@@ -33,11 +34,6 @@ namespace
     int32_t s_LooseComponentID = 0;
     // Live objects once set up; every input must leave exactly these.
     size_t s_ObjectsBefore = 0;
-
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     GameObject* NewGameObject()
     {
@@ -76,10 +72,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
+    StartFuzzingCore();
     RegisterAllClasses();
     BuildClassTables();
     CallClassPostRegistration();

@@ -36,9 +36,10 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "fuzz/Support/FuzzBlocks.h"
 #include "fuzz/Support/FuzzSeeds.h"
-#include "fuzz/Support/ObjectStreams.h"
+#include "tools/DataWriter/StreamBytes.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
@@ -77,11 +78,6 @@ namespace
 
     TypeTree s_Trees[kClassCount];
 
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     Object* ProduceDefault(int32_t classID)
     {
         Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal);
@@ -112,10 +108,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    CurrentThread::SetMainThread();
-    MemoryManager::InitializeMainThread();
-    InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
+    StartFuzzingCore();
     ClassRegistry::Get().RegisterClassCallback(FuzzBehaviour::kClassID, &RegisterObjectClass<FuzzBehaviour>, nullptr, nullptr, nullptr);
     RegisterEngineClassesForTools();
     RegisterAllConverters();

@@ -1,5 +1,5 @@
-// A player loop in miniature for delayed-call tests: a time manager on a hand-driven clock in its
-// context slot, a delayed-call manager, and passes run in the loop's order with their masks.
+// A player loop in miniature for delayed-call tests: a time manager on a hand-driven clock and a
+// delayed-call manager, each in its context slot, and passes run in the loop's order with their masks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +23,9 @@ protected:
     {
         EnsureEngineClassesRegistered();
         savedTimeManager = GetManagerFromContext(kTimeManagerSlot);
+        savedCalls = GetManagerFromContext(kDelayedCallManagerSlot);
         SetManagerInContext(kTimeManagerSlot, &timeManager);
+        SetManagerInContext(kDelayedCallManagerSlot, &calls);
         clock.Attach(timeManager);
         s_Log.clear();
         s_Pass = "none";
@@ -37,6 +39,7 @@ protected:
     {
         for (int32_t owner : owners)
             DestroyObjectByInstanceID(owner);
+        SetManagerInContext(kDelayedCallManagerSlot, savedCalls);
         SetManagerInContext(kTimeManagerSlot, savedTimeManager);
     }
 
@@ -88,4 +91,5 @@ protected:
     DelayedCallManager calls;
     std::vector<int32_t> owners;
     Object* savedTimeManager = nullptr;
+    Object* savedCalls = nullptr;
 };

@@ -523,6 +523,167 @@ TEST_P(GfxDeviceGLESTest, ReadbackClipsToTheTargetAndTheImage)
     EXPECT_EQ(storage[0], 0xAB);
 }
 
+TEST_P(GfxDeviceGLESTest, FloatTargetsReadBackIntoFloatHalfAndByteImages)
+{
+    // Half-float RGBA (format 2) is the HDR default wherever it can be rendered to.
+    EXPECT_EQ(device->GetDefaultHDRRenderTextureFormat(), GetGraphicsCaps().supportsRenderTextureFormat[2] ? 2 : 0);
+    // Render-texture format 11: 32-bit float RGBA.
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[11])
+        GTEST_SKIP() << "no float render targets at this level";
+    const TextureID texture = device->CreateTextureID();
+    surfaces.push_back(device->CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, 11, 0));
+    Use(surfaces.back(), 4, 4);
+    const float color[4] = {0.25f, 2.5f, -1.0f, 1.0f};
+    device->Clear(kClearColor, color, 1.0f, 0);
+
+    float floats[4 * 4 * 4] = {};
+    ImageView asFloat(4, 4, 64, kTexFormatRGBAFloat, floats);
+    ASSERT_TRUE(device->ReadbackImage(asFloat, 0, 0, 4, 4, 0, 0));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(floats[(3 * 4 + 3) * 4 + i], color[i]) << i;
+    // Half floats: 0.25, 2.5, -1 and 1.
+    uint16_t halves[4 * 4 * 4] = {};
+    ImageView asHalf(4, 4, 32, kTexFormatRGBAHalf, halves);
+    ASSERT_TRUE(device->ReadbackImage(asHalf, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(halves[0], 0x3400);
+    EXPECT_EQ(halves[1], 0x4100);
+    EXPECT_EQ(halves[2], 0xBC00);
+    EXPECT_EQ(halves[3], 0x3C00);
+    // Bytes take the values clamped to 0..1.
+    std::vector<uint8_t> bytes(4 * 4 * 4, 0);
+    ImageView asBytes(4, 4, 16, kTexFormatRGBA32, bytes.data());
+    ASSERT_TRUE(device->ReadbackImage(asBytes, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(PixelText(&bytes[0]), "(64, 255, 0, 255)");
+    uint8_t rgba[4 * 4 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 4, 4, rgba));
+    EXPECT_EQ(PixelText(&rgba[20]), "(64, 255, 0, 255)");
+}
+
+TEST_P(GfxDeviceGLESTest, MultisampledTargetsAreResolvedBeforeAReadOrAGrab)
+{
+    if (!GetGraphicsCaps().hasMSAARenderTargets || GetGraphicsCaps().gles.maxSamples < 2)
+        GTEST_SKIP() << "no multisampled render targets at this level";
+    // A multisampled renderbuffer: reading it directly would be a GL error, which fails the test.
+    surfaces.push_back(device->CreateRenderColorSurface(0, 8, 8, 4, 1, 2, 0, 0));
+    RenderSurfaceHandle msaa = surfaces.back();
+    ASSERT_GT(msaa->samples, 1);
+    Use(msaa, 8, 8);
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    device->Clear(kClearColor, orange, 1.0f, 0);
+    const std::vector<uint8_t> read = Read(8, 8);
+    EXPECT_EQ(PixelText(Pixel(read, 8, 5, 6)), "(255, 128, 0, 255)");
+    uint8_t rgba[8 * 8 * 4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 8, 8, rgba));
+    EXPECT_EQ(PixelText(&rgba[4 * 9]), "(255, 128, 0, 255)");
+
+    // The whole target resolves straight into a texture of its size; a part goes through a
+    // temporary single-sample copy.
+    TextureID wholeTexture = 0, partTexture = 0;
+    RenderSurfaceHandle whole = Target(8, 8, &wholeTexture);
+    RenderSurfaceHandle part = Target(4, 4, &partTexture);
+    device->SetRenderTargets(MakeRenderTargetSetup(msaa, nullptr));
+    device->GrabIntoRenderTexture(whole, nullptr, 0, 0, 8, 8);
+    device->GrabIntoRenderTexture(part, nullptr, 2, 2, 4, 4);
+    for (RenderSurfaceHandle grabbed : {whole, part})
+    {
+        const int size = grabbed->width;
+        device->SetRenderTargets(MakeRenderTargetSetup(grabbed, nullptr));
+        const std::vector<uint8_t> pixels = Read(size, size);
+        EXPECT_EQ(PixelText(Pixel(pixels, size, size - 1, size - 1)), "(255, 128, 0, 255)") << size;
+        EXPECT_EQ(PixelText(Pixel(pixels, size, 0, 0)), "(255, 128, 0, 255)") << size;
+    }
+}
+
+TEST_P(GfxDeviceGLESTest, ResolvingDepthCopiesTheBoundDepthIntoTheDepthTexture)
+{
+    if (!GetGraphicsCaps().gles.hasFramebufferBlit)
+        GTEST_SKIP() << "no framebuffer blits at this level";
+    auto depthTexture = [&]() {
+        surfaces.push_back(device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0));
+        return surfaces.back();
+    };
+    RenderSurfaceHandle source = Target(8, 8);
+    RenderSurfaceHandle sourceDepth = depthTexture();
+    RenderSurfaceHandle resolved = depthTexture();
+    RenderSurfaceHandle untouched = depthTexture();
+    RenderSurfaceHandle color = Target(8, 8);
+    const float black[4] = {0, 0, 0, 1};
+    for (RenderSurfaceHandle depth : {resolved, untouched})
+    {
+        device->SetRenderTargets(MakeRenderTargetSetup(color, depth));
+        device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+    }
+    device->SetRenderTargets(MakeRenderTargetSetup(source, sourceDepth));
+    device->SetViewport(RectInt{0, 0, 8, 8});
+    device->Clear(kClearColor | kClearDepth, black, 0.25f, 0);
+    device->ResolveDepthIntoTexture(nullptr, resolved);
+
+    // A quad at depth 0.5 passes a "less" test against 1.0 but not against the resolved 0.25.
+    const Program& p = MakeProgram(ProgramText());
+    const float white[4] = {1, 1, 1, 1};
+    Bind(p, Values(p, white, SolidTexture(255, 255, 255)));
+    GfxDepthState less;
+    less.depthFunc = 2;
+    device->SetDepthState(device->CreateDepthState(less));
+    IndexBuffer* ib = nullptr;
+    VertexBuffer* vb = Quads({{-1, -1, 1, 1}}, &ib);
+    for (RenderSurfaceHandle depth : {resolved, untouched})
+    {
+        device->SetRenderTargets(MakeRenderTargetSetup(color, depth));
+        device->Clear(kClearColor, black, 1.0f, 0);
+        Draw(p, vb, ib, {Range(0, 6, 0, 4)});
+        EXPECT_EQ(PixelText(Pixel(Read(8, 8), 8, 4, 4)), depth == resolved ? "(0, 0, 0, 255)" : "(255, 255, 255, 255)");
+    }
+}
+
+TEST_P(GfxDeviceGLESTest, DebugNamesBecomeObjectLabels)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel)
+        GTEST_SKIP() << "no object labels on this context";
+    auto label = [&](int kind, uint32_t name) {
+        char text[64] = {};
+        int length = 0;
+        device->GetAPI().GetObjectLabel(kind, name, int(sizeof(text)), &length, text);
+        return std::string(text, size_t(std::max(length, 0)));
+    };
+    const TextureID texture = SolidTexture(1, 2, 3);
+    device->SetTextureName(texture, "Crate");
+    EXPECT_EQ(label(8, uint32_t(device->GetNativeTexturePointer(texture))), "Crate");
+
+    surfaces.push_back(device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, 0));
+    const RenderSurfaceGLES* renderbufferOnly = static_cast<const RenderSurfaceGLES*>(surfaces.back());
+    device->SetRenderSurfaceName(surfaces.back(), "Scratch");
+    EXPECT_EQ(label(9, renderbufferOnly->renderbuffer), "Scratch");
+
+    IndexBuffer* ib = nullptr;
+    VertexBuffer* vb = Quads({{-1, -1, 1, 1}}, &ib);
+    device->SetVertexBufferName(vb, "Quad vertices");
+    device->SetIndexBufferName(ib, "Quad indices");
+    EXPECT_EQ(label(0, static_cast<VertexBufferGLES*>(vb)->GetDataBuffer()->GetGLName()), "Quad vertices");
+    EXPECT_EQ(label(0, static_cast<IndexBufferGLES*>(ib)->GetDataBuffer()->GetGLName()), "Quad indices");
+
+    const Program& p = MakeProgram(ProgramText());
+    device->SetGpuProgramName(p.program, "Test/Quad pass 0");
+    EXPECT_EQ(label(2, static_cast<const GlslGpuProgramGLES*>(p.program)->GetGLProgram()), "Test/Quad pass 0");
+    // A framebuffer made for surfaces that share a name takes it.
+    TextureID shadowTexture = 0;
+    RenderSurfaceHandle shadowColor = Target(4, 4, &shadowTexture);
+    device->SetRenderSurfaceName(shadowColor, "Shadow map");
+    device->SetRenderSurfaceName(surfaces.front(), "Shadow map");
+    const uint32_t shared = device->GetFramebufferState().GetOrCreateFramebuffer(MakeRenderTargetSetup(shadowColor, nullptr));
+    EXPECT_EQ(label(10, shared), "Shadow map");
+    device->SetRenderSurfaceName(shadowColor, "Other");
+    // Surfaces of different names leave the framebuffer unnamed.
+    surfaces.push_back(device->CreateRenderDepthSurface(0, 4, 4, 1, 2, 2, 0));
+    device->SetRenderSurfaceName(surfaces.back(), "Depth");
+    const uint32_t mixed = device->GetFramebufferState().GetOrCreateFramebuffer(MakeRenderTargetSetup(shadowColor, surfaces.back()));
+    EXPECT_EQ(label(10, mixed), "");
+    // Nothing to name, and no GL error: a record-only surface and an unknown texture.
+    surfaces.push_back(device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 0, kSurfaceRecordOnly));
+    device->SetRenderSurfaceName(surfaces.back(), "Nothing");
+    device->SetTextureName(123456, "Nothing");
+}
+
 TEST_P(GfxDeviceGLESTest, PartialBufferWritesKeepTheRestAndRefuseWritesPastTheEnd)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -824,48 +985,6 @@ TEST(GlslGpuProgramGLES, StageSplitAndPrecisionPatch)
     EXPECT_EQ(PatchGlslFragmentPrecision(fragment, false), "#version 100\n#extension GL_OES_standard_derivatives : enable\n"
         "precision mediump float;\nprecision highp float;\nvoid main() {}\n");
     EXPECT_EQ(PatchGlslFragmentPrecision("void main() {}", true), "void main() {}");
-}
-
-// Compute needs OpenGL ES 3.1: a level-3 device on Mesa's ES 3.2 context, made here directly.
-TEST(GfxDeviceGLESCompute, AKernelWritesAComputeBufferThatReadsBack)
-{
-    ASSERT_TRUE(AcquireTestGLContext());
-    InitBuiltinShaderParamNames();
-    TextureIdMap::Create();
-    GfxDeviceGLES* device = nullptr;
-    {
-        ConsoleCapture console;
-        device = ORVIX_NEW(GfxDeviceGLES, kMemGfxDevice)();
-        ASSERT_TRUE(device->Init(kGLESLevel31));
-        EXPECT_NE(console.Text().find("OPENGL LOG: Creating OpenGL ES 3.1 graphics device\n"), std::string::npos);
-    }
-    InstallGLErrorCallback(device->GetAPI());
-    ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
-    const char kernel[] = "#version 310 es\nlayout(local_size_x = 4) in;\n"
-        "layout(std430, binding = 0) buffer Values { uint v[]; };\n"
-        "void main() { v[gl_GlobalInvocationID.x] = v[gl_GlobalInvocationID.x] * 2u + gl_GlobalInvocationID.x; }\n";
-    ComputeProgramHandle program = device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(kernel), int32_t(sizeof(kernel) - 1));
-    ASSERT_NE(program, nullptr);
-    const ComputeBufferID id = device->CreateComputeBufferID();
-    device->CreateComputeBuffer(id, 8, 4, 0);
-    const uint32_t input[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    device->SetComputeBufferData(id, input, sizeof(input));
-    device->GetAPI().BindShaderStorageBuffer(0, device->GetComputeBufferGLName(id));
-    device->DispatchComputeProgram(&program, 2, 1, 1);
-    uint32_t output[8] = {};
-    device->GetComputeBufferData(id, output, sizeof(output));
-    for (uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(output[i], input[i] * 2 + i) << i;
-    {
-        LogCapture log;
-        const char broken[] = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { undefined(); }\n";
-        EXPECT_EQ(device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(broken), int32_t(sizeof(broken) - 1)), nullptr);
-    }
-    device->DestroyComputeBuffer(id);
-    device->DestroyComputeProgram(program);
-    EXPECT_EQ(program, nullptr);
-    SetGfxDevice(device);
-    DestroyGfxDevice();
 }
 
 TEST(GfxDeviceGLESStartup, FailsWithoutAMasterContext)

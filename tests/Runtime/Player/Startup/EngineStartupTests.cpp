@@ -180,10 +180,11 @@ namespace
 
         // After the new level is in, every free temporary render texture goes.
         RenderBufferManager& renderBuffers = GetRenderBufferManager();
-        renderBuffers.ReleaseTempBuffer(renderBuffers.GetTempBuffer(64, 64, 0, 0, 1));
-        CHILD_CHECK(renderBuffers.GetTextureCount() == 1);
+        // Without a graphics device it is made without surfaces.
+        renderBuffers.ReleaseTempBuffer(renderBuffers.GetTempBuffer(64, 64, 0, 0, kTempBufferDontCreate, 0, 1));
+        CHILD_CHECK(renderBuffers.GetFreeCount() == 1);
         PostLevelLoadCleanup();
-        CHILD_CHECK(renderBuffers.GetTextureCount() == 0);
+        CHILD_CHECK(renderBuffers.GetFreeCount() == 0);
 
         ShutdownEngine();
         CheckNothingLeft();

@@ -1,5 +1,5 @@
-// The streamed write of one object into memory.
-#include "fuzz/Support/ObjectStreams.h"
+// Streamed writes into memory as one byte array.
+#include "tools/DataWriter/StreamBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +10,15 @@
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
 
+std::vector<uint8_t> CollectWrittenBytes(const BlockMemoryCacheWriter& sink)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
+    const size_t blockSize = sink.GetBlockSize();
+    for (size_t at = 0; at < bytes.size(); at += blockSize)
+        std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
+    return bytes;
+}
+
 std::vector<uint8_t> WriteObjectStream(Object& object, bool swapped)
 {
     BlockMemoryCacheWriter sink(kMemSerialization);
@@ -18,10 +27,7 @@ std::vector<uint8_t> WriteObjectStream(Object& object, bool swapped)
     writer.InitWrite(sink);
     object.VirtualRedirectTransfer(transfer);
     writer.CompleteWriting();
-    std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
-    const size_t blockSize = sink.GetBlockSize();
-    for (size_t at = 0; at < bytes.size(); at += blockSize)
-        std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
+    std::vector<uint8_t> bytes = CollectWrittenBytes(sink);
     if (swapped)
     {
         TypeTree tree;
