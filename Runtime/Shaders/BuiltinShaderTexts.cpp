@@ -59,6 +59,39 @@ namespace
         "      SubProgram \"gles3 \" { \"!!GLES3\" }\n"
         "    }\n";
 
+    // Text: the vertex colour with its alpha scaled by the glyph coverage of the font's alpha
+    // texture, blended over what is drawn, both faces, without writing depth.
+    const char kFontShader[] =
+        "Shader \"GUI/Text Shader\" {\n"
+        "Properties { _MainTex (\"Font Texture\", 2D) = \"white\" {} }\n"
+        "SubShader {\n"
+        "  Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n"
+        "  Cull Off ZWrite Off\n"
+        "  Blend SrcAlpha OneMinusSrcAlpha\n"
+        "  Pass {\n"
+        "    Program \"vp\" {\n"
+        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"color\" Color Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\n"
+        "uniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 color;\nvarying highp vec2 uv;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; uv = _glesMultiTexCoord0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying highp vec2 uv;\n"
+        "void main() { gl_FragColor = vec4(color.rgb, color.a * texture2D(_MainTex, uv).a); }\n#endif\n\" }\n"
+        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"color\" Color Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_COLOR0;\nin vec4 in_TEXCOORD0;\n"
+        "uniform mat4 glstate_matrix_mvp;\nout lowp vec4 color;\nout highp vec2 uv;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; color = in_COLOR0; uv = in_TEXCOORD0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform sampler2D _MainTex;\nin lowp vec4 color;\nin highp vec2 uv;\n"
+        "out vec4 fragment;\nvoid main() { fragment = vec4(color.rgb, color.a * texture(_MainTex, uv).a); }\n#endif\n\" }\n"
+        "    }\n"
+        "    Program \"fp\" {\n"
+        "      SubProgram \"gles \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES\" }\n"
+        "      SubProgram \"gles3 \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES3\" }\n"
+        "    }\n"
+        "  }\n"
+        "}\n"
+        "Fallback Off\n"
+        "}\n";
+
     const std::string& ClearShaderText()
     {
         static const std::string text = [] {
@@ -88,5 +121,7 @@ const char* FindBuiltinShaderText(const char* resourceName)
         return kErrorShader;
     if (std::strcmp(resourceName, "Internal-Clear.shader") == 0)
         return ClearShaderText().c_str();
+    if (std::strcmp(resourceName, "Font.shader") == 0)
+        return kFontShader;
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // A material drawn by the OpenGL ES 3 device on Mesa's surfaceless display: blend factors read
 // from the material's floats, its gamma colour converted to linear, pixels read back; and a shader
-// the device cannot run, which warns and draws with the error shader.
+// the device cannot run, which warns and draws with the error shader; and the built-in font shader
+// over a glyph texture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -20,7 +22,9 @@
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
@@ -194,4 +198,104 @@ namespace
         const std::vector<uint8_t> pixel = CenterPixel();
         EXPECT_EQ(pixel, (std::vector<uint8_t> { 255, 0, 255, 255 })) << "magenta";
     }
+
+    // The built-in font shader: the vertex colour with its alpha scaled by the texture's alpha,
+    // blended over the target, drawn with either winding.
+    TEST_F(MaterialGLESTest, TheFontShaderBlendsTheVertexColourByTheGlyphCoverage)
+    {
+        ClassRegistry& registry = ClassRegistry::Get();
+        if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
+        {
+            if (registry.GetClassInfo(Texture::kClassID) == nullptr)
+                RegisterTextureClass(registry);
+            RegisterTexture2DClass(registry);
+            registry.BuildClassTables();
+        }
+        CreateTextureIDMap();
+        Shader* shader = MakeShader();
+        ASSERT_TRUE(shader->SetScript(FindBuiltinShaderText("Font.shader")));
+        // Coverage 255 in the left column, 64 in the right one.
+        auto* glyphs = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+        ASSERT_TRUE(glyphs->InitTexture(2, 2, kTexFormatAlpha8, 0, 1, 1, 0));
+        const uint8_t coverage[4] = {255, 64, 255, 64};
+        std::memcpy(glyphs->GetTexData()->GetData(), coverage, sizeof(coverage));
+        glyphs->SetFilterMode(kTexFilterNearest);
+        glyphs->SetWrapMode(kTexWrapClamp);
+        glyphs->UploadTexture(true);
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetTexture(MakePropertyName("_MainTex"), glyphs);
+        ASSERT_EQ(material->GetTexture(MakePropertyName("_MainTex")), glyphs);
+
+        const float blue[4] = {0, 0, 1, 1};
+        struct FontVertex
+        {
+            float x, y, z;
+            uint8_t rgba[4];
+            float u, v;
+        };
+        const FontVertex vertices[4] = {
+            {-1, -1, 0, {255, 0, 0, 255}, 0, 0}, {1, -1, 0, {255, 0, 0, 255}, 1, 0},
+            {1, 1, 0, {255, 0, 0, 255}, 1, 1}, {-1, 1, 0, {255, 0, 0, 255}, 0, 1}};
+        VertexChannelsLayout layout;
+        std::memset(&layout, 0, sizeof(layout));
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
+        vb = device->CreateVertexBuffer();
+        device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices, 0);
+        ib = device->CreateIndexBuffer();
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        // A target with a depth buffer, for the depth-write check.
+        RenderSurfaceHandle depth24 = device->CreateRenderDepthSurface(0, 64, 64, 1, 2, 2, 0);
+        device->SetRenderTargets(MakeRenderTargetSetup(color, depth24));
+        for (bool clockwise : {false, true})
+        {
+            SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+            device->Clear(kClearColor | kClearDepth, blue, 1.0f, 0);
+            const uint16_t counter[6] = {0, 1, 2, 0, 2, 3};
+            const uint16_t turned[6] = {0, 2, 1, 0, 3, 2};
+            device->UpdateIndexBuffer(ib, 0, 0, sizeof(counter), clockwise ? turned : counter, 0);
+            const VertexChannelBindings* channels = material->SetPass(0, GetDefaultPassContext(), 0);
+            ASSERT_NE(channels, nullptr);
+            device->SetProjectionMatrix(identity);
+            device->SetViewMatrix(identity.GetPtr());
+            device->SetWorldMatrix(identity.GetPtr());
+            const VertexStreamSource stream{vb, sizeof(FontVertex)};
+            DrawBuffersRange range;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), *channels);
+            std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+            ImageView image(64, 64, 64 * 4, kTexFormatRGBA32, pixels.data());
+            ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+            const uint8_t* covered = &pixels[(32 * 64 + 16) * 4];
+            const uint8_t* faint = &pixels[(32 * 64 + 48) * 4];
+            EXPECT_NEAR(covered[0], 255, 2);
+            EXPECT_NEAR(covered[2], 0, 2);
+            // 64 / 255 of red over blue.
+            EXPECT_NEAR(faint[0], 64, 3);
+            EXPECT_NEAR(faint[1], 0, 2);
+            EXPECT_NEAR(faint[2], 191, 3);
+
+            // No depth is written: the same quad farther away still passes the depth test and
+            // blends a second time.
+            FontVertex farther[4];
+            std::memcpy(farther, vertices, sizeof(farther));
+            for (FontVertex& vertex : farther)
+                vertex.z = 0.5f;
+            device->UpdateVertexBuffer(vb, 0, 0, sizeof(farther), farther, 0);
+            material->SetPass(0, GetDefaultPassContext(), 0);
+            device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), *channels);
+            ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+            EXPECT_NEAR(faint[0], 112, 4);
+            EXPECT_NEAR(faint[2], 143, 4);
+            device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices, 0);
+        }
+        device->SetRenderTargets(MakeRenderTargetSetup(color, depth));
+        device->DestroyRenderSurface(depth24);
+        DestroySingleObject(glyphs);
+        DestroyTextureIDMap();
+    }
 }
+

@@ -129,7 +129,8 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsTheShadersWithTextsAndTheErrorShaderLoads
         // Loaded with its text and parsed: usable without a device.
         EXPECT_TRUE(static_cast<Shader*>(object)->IsSupported()) << rows[i].name;
     }
-    EXPECT_EQ(shaderRows, 2u);
+    // The error, clear and font shaders.
+    EXPECT_EQ(shaderRows, 3u);
 
     s_LookupManager = &m_Resources;
     SetBuiltinShaderLookup(&LookUpInManager);
