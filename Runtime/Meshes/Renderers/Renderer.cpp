@@ -282,8 +282,14 @@ void Renderer::UpdateTransformInfo()
 {
     if (m_TransformDirty != 0)
     {
-        Transform& transform = GetStaticBatchRoot();
-        m_TransformType = int32_t(transform.GetLocalToWorldMatrixInto(m_WorldMatrix));
+        // A renderer read from data but not yet on a game object has no transform: identity.
+        if (GetGameObjectPtr() != nullptr)
+            m_TransformType = int32_t(GetStaticBatchRoot().GetLocalToWorldMatrixInto(m_WorldMatrix));
+        else
+        {
+            m_WorldMatrix.SetIdentity();
+            m_TransformType = 0;
+        }
     }
     if (m_BoundsDirty != 0)
         UpdateLocalAABB();
