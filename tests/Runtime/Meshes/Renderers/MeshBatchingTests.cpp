@@ -67,15 +67,18 @@ TEST(MeshBatchingTest, TwoHundredCubesMakeOneDynamicBatch)
 
 TEST(MeshBatchingTest, RunsEndAtMeshesTooLargeFlaggedNodesAndSingleNodes)
 {
-    BatchFixture f;
-    // 7 x 43 = 301 vertices: above the per-mesh limit.
-    Mesh& large = f.world.MakeGrid(6, 42);
-    ASSERT_EQ(large.GetVertexCount(), 301u);
-    f.AddNode(f.world.MakeMeshObject(&large, Vector3f(0.0f, 0.0f, 0.0f)));
-    f.AddNode(f.world.MakeMeshObject(&large, Vector3f(1.0f, 0.0f, 0.0f)));
-    f.Render();
-    EXPECT_EQ(f.Device().CountCalls("BeginDynamicBatching"), 0u);
-    EXPECT_EQ(f.Device().draws.size(), 2u);
+    {
+        // One world (one installed device) at a time.
+        BatchFixture f;
+        // 7 x 43 = 301 vertices: above the per-mesh limit.
+        Mesh& large = f.world.MakeGrid(6, 42);
+        ASSERT_EQ(large.GetVertexCount(), 301u);
+        f.AddNode(f.world.MakeMeshObject(&large, Vector3f(0.0f, 0.0f, 0.0f)));
+        f.AddNode(f.world.MakeMeshObject(&large, Vector3f(1.0f, 0.0f, 0.0f)));
+        f.Render();
+        EXPECT_EQ(f.Device().CountCalls("BeginDynamicBatching"), 0u);
+        EXPECT_EQ(f.Device().draws.size(), 2u);
+    }
 
     // Cube, cube, flagged cube, cube: one batch of two, then two single draws.
     BatchFixture g;
