@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Core/Math/Matrix3x3f.h"
@@ -259,22 +260,47 @@ int PackPlanes(const Plane* planes, int count, PackedPlanes* out)
     return (count + 3) & ~3;
 }
 
+namespace
+{
+    // Four lanes in one register (GCC and Clang vector extensions: SSE on x86, NEON on ARM).
+    typedef float Float4 __attribute__((vector_size(16)));
+    typedef int32_t Int4 __attribute__((vector_size(16)));
+
+    inline Float4 Load4(const float* p)
+    {
+        Float4 v;
+        std::memcpy(&v, p, sizeof(v));
+        return v;
+    }
+
+    inline Float4 Abs4(Float4 v)
+    {
+        return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & Int4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF});
+    }
+
+    inline bool AnyLane(Int4 mask)
+    {
+        return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+    }
+}
+
 bool AABBIntersectsPackedPlanes(const AABB& box, const PackedPlanes* packed, int paddedCount)
 {
-    const Vector3f& c = box.m_Center;
-    const Vector3f& e = box.m_Extent;
+    const Float4 cx = {box.m_Center.x, box.m_Center.x, box.m_Center.x, box.m_Center.x};
+    const Float4 cy = {box.m_Center.y, box.m_Center.y, box.m_Center.y, box.m_Center.y};
+    const Float4 cz = {box.m_Center.z, box.m_Center.z, box.m_Center.z, box.m_Center.z};
+    const Float4 ex = {box.m_Extent.x, box.m_Extent.x, box.m_Extent.x, box.m_Extent.x};
+    const Float4 ey = {box.m_Extent.y, box.m_Extent.y, box.m_Extent.y, box.m_Extent.y};
+    const Float4 ez = {box.m_Extent.z, box.m_Extent.z, box.m_Extent.z, box.m_Extent.z};
+    const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int i = 0; i < paddedCount; i += 4)
     {
         const PackedPlanes& g = packed[i / 4];
-        bool outside = false;
-        // Four independent lanes: the compiler keeps them in one vector register.
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const float dist = g.x[lane] * c.x + g.y[lane] * c.y + g.z[lane] * c.z + g.d[lane];
-            const float reach = std::fabs(g.x[lane]) * e.x + std::fabs(g.y[lane]) * e.y + std::fabs(g.z[lane]) * e.z;
-            outside |= dist + reach < 0.0f;
-        }
-        if (outside)
+        const Float4 x = Load4(g.x), y = Load4(g.y), z = Load4(g.z), d = Load4(g.d);
+        // Same operation order as the scalar test, so both decide touching boxes alike.
+        const Float4 dist = x * cx + y * cy + z * cz + d;
+        const Float4 reach = Abs4(x) * ex + Abs4(y) * ey + Abs4(z) * ez;
+        if (AnyLane(dist + reach < zero))
             return false;
     }
     return true;
@@ -283,13 +309,13 @@ bool AABBIntersectsPackedPlanes(const AABB& box, const PackedPlanes* packed, int
 bool SphereIntersectsPackedPlanes(const Sphere& sphere, const PackedPlanes* packed, int paddedCount)
 {
     const Vector3f& c = sphere.center;
+    const Float4 cx = {c.x, c.x, c.x, c.x}, cy = {c.y, c.y, c.y, c.y}, cz = {c.z, c.z, c.z, c.z};
+    const Float4 negativeRadius = {-sphere.radius, -sphere.radius, -sphere.radius, -sphere.radius};
     for (int i = 0; i < paddedCount; i += 4)
     {
         const PackedPlanes& g = packed[i / 4];
-        bool outside = false;
-        for (int lane = 0; lane < 4; ++lane)
-            outside |= g.x[lane] * c.x + g.y[lane] * c.y + g.z[lane] * c.z + g.d[lane] < -sphere.radius;
-        if (outside)
+        const Float4 dist = Load4(g.x) * cx + Load4(g.y) * cy + Load4(g.z) * cz + Load4(g.d);
+        if (AnyLane(dist < negativeRadius))
             return false;
     }
     return true;

@@ -54,6 +54,23 @@ namespace
         return true;
     }
 
+    // Whether the view's first stream holds exactly the batch's channels at the batch's offsets.
+    bool HasBatchLayout(const VertexDataView& view, const VertexChannelsLayout& layout, uint32_t batchMask, uint32_t stride)
+    {
+        if (view.streams[0].stride != stride || view.streams[0].channelMask != batchMask)
+            return false;
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            if ((batchMask & (1u << c)) == 0)
+                continue;
+            const ChannelInfo& a = view.channels->channels[c];
+            const ChannelInfo& b = layout.channels[c];
+            if (a.stream != 0 || a.offset != b.offset || a.format != b.format || a.dimension != b.dimension)
+                return false;
+        }
+        return true;
+    }
+
     void DrawNodeIndividually(GfxDevice& device, const RenderNode& node, ShaderPropertyBlock* properties, const VertexChannelBindings& channels)
     {
         const BatchNodeMesh nodeMesh = GetBatchNodeMesh(node);
@@ -119,20 +136,31 @@ namespace
                 }
                 begun = true;
             }
-            // The part's vertices in the batch layout; the device transforms them as it appends.
+            // The part's vertices in the batch layout, which the device transforms as it appends
+            // them: a mesh whose first stream is laid out as the batch is read in place, any other
+            // is gathered first.
             const VertexDataView view = mesh.GetVertexDataView();
-            VertexStreamInfo sourceStreams[kMaxVertexStreams];
-            for (int s = 0; s < kMaxVertexStreams; ++s)
+            const uint8_t* vertices = nullptr;
+            if (HasBatchLayout(view, layout, batchMask, stride))
             {
-                sourceStreams[s] = view.streams[s];
-                sourceStreams[s].offset += subMesh.firstVertex * view.streams[s].stride;
+                vertices = view.data + view.streams[0].offset + size_t(subMesh.firstVertex) * stride;
             }
-            scratch.resize(size_t(subMesh.vertexCount) * stride);
-            CopyChannels(subMesh.vertexCount, batchMask, *view.channels, sourceStreams, view.data, layout, batchStreams, scratch.data());
+            else
+            {
+                VertexStreamInfo sourceStreams[kMaxVertexStreams];
+                for (int s = 0; s < kMaxVertexStreams; ++s)
+                {
+                    sourceStreams[s] = view.streams[s];
+                    sourceStreams[s].offset += subMesh.firstVertex * view.streams[s].stride;
+                }
+                scratch.resize(size_t(subMesh.vertexCount) * stride);
+                CopyChannels(subMesh.vertexCount, batchMask, *view.channels, sourceStreams, view.data, layout, batchStreams, scratch.data());
+                vertices = scratch.data();
+            }
             DynamicBatchMeshPart part;
             part.matrix = &node.worldMatrix;
             part.layout = &layout;
-            part.vertices = scratch.data();
+            part.vertices = vertices;
             part.vertexCount = subMesh.vertexCount;
             part.indices = indices;
             part.indexCount = subMesh.indexCount;
