@@ -121,9 +121,11 @@ namespace
         shader->SetName(kCubeShaderName);
         if (const char* text = FindBuiltinShaderText(kCubeShaderName))
             shader->SetScript(text);
+        // The shader first: a reset without one reaches for the error shader, which the tool cannot
+        // load.
+        material->SetShader(shader);
         material->Reset();
         material->SetName("CubeMaterial");
-        material->SetShader(shader);
         FastPropertyName mainTex;
         mainTex.Init("_MainTex");
         material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
