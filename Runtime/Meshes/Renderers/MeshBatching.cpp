@@ -3,9 +3,11 @@
 #include "Runtime/Meshes/Renderers/MeshBatching.h"
 
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
+#include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -52,6 +54,25 @@ namespace
                 return false;
         }
         return true;
+    }
+
+    void PrepareScaledNormals(const Matrix4x4f& matrix, uint32_t offset, uint32_t stride, uint32_t count, uint8_t* vertices)
+    {
+        Matrix3x3f m(matrix);
+        Matrix3x3f correction;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                correction.Get(r, c) = Dot(m.GetColumn(r), m.GetColumn(c));
+        if (!correction.Invert())
+            return;
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            uint8_t* at = vertices + size_t(v) * stride + offset;
+            Vector3f normal;
+            std::memcpy(&normal, at, sizeof(normal));
+            normal = correction.MultiplyVector3(normal);
+            std::memcpy(at, &normal, sizeof(normal));
+        }
     }
 
     // Whether the view's first stream holds exactly the batch's channels at the batch's offsets.
@@ -141,7 +162,13 @@ namespace
             // is gathered first.
             const VertexDataView view = mesh.GetVertexDataView();
             const uint8_t* vertices = nullptr;
-            if (HasBatchLayout(view, layout, batchMask, stride))
+            // A scaled node's normals take the inverse-transpose of its matrix; the device applies the
+            // matrix itself, so the gathered normals are first multiplied by (M^T M)^-1, which turns
+            // M n into M^-T n.
+            const bool correctNormals = (node.transformFlags & kRenderNodeScaledTransform) != 0
+                && (channels.sourceMask & (1u << kShaderChannelNormal)) != 0 && layout.channels[kShaderChannelNormal].format == kChannelFormatFloat
+                && layout.channels[kShaderChannelNormal].dimension >= 3;
+            if (!correctNormals && HasBatchLayout(view, layout, batchMask, stride))
             {
                 vertices = view.data + view.streams[0].offset + size_t(subMesh.firstVertex) * stride;
             }
@@ -155,6 +182,8 @@ namespace
                 }
                 scratch.resize(size_t(subMesh.vertexCount) * stride);
                 CopyChannels(subMesh.vertexCount, batchMask, *view.channels, sourceStreams, view.data, layout, batchStreams, scratch.data());
+                if (correctNormals)
+                    PrepareScaledNormals(node.worldMatrix, layout.channels[kShaderChannelNormal].offset, stride, subMesh.vertexCount, scratch.data());
                 vertices = scratch.data();
             }
             DynamicBatchMeshPart part;

@@ -215,3 +215,31 @@ TEST(IntermediateRendererTest, CanvasBatchesLiveForOneFrame)
     EXPECT_EQ(cameraList.GetCount(), 1u);
     EXPECT_EQ(scene.GetIntermediateRenderers().GetCount(), 0u);
 }
+
+TEST(MeshBatchingTest, ScaledNodesNormalsTakeTheInverseTranspose)
+{
+    BatchFixture f;
+    Mesh& cube = f.world.MakeCube();
+    std::vector<Vector3f> normals(cube.GetVertexCount());
+    cube.GetNormals(normals.data());
+    for (int i = 0; i < 2; ++i)
+    {
+        MeshRenderer& renderer = f.world.MakeMeshObject(&cube, Vector3f(float(i) * 5.0f, 0.0f, 0.0f));
+        TransformOf(renderer.GetGameObject()).SetLocalScale(Vector3f(2.0f, 1.0f, 4.0f));
+        // Only the first node is flagged as scaled.
+        f.AddNode(renderer, 0, i == 0 ? uint32_t(kRenderNodeScaledTransform) : 0u);
+    }
+    f.Render();
+    ASSERT_EQ(f.Device().draws.size(), 1u);
+    const RecordedDraw& draw = f.Device().draws[0];
+    for (uint32_t v = 0; v < cube.GetVertexCount(); ++v)
+    {
+        const float* flagged = reinterpret_cast<const float*>(draw.vertexBytes.data() + size_t(v) * draw.stride + 12);
+        EXPECT_NEAR(flagged[0], normals[v].x / 2.0f, 1e-5f) << v;
+        EXPECT_NEAR(flagged[1], normals[v].y, 1e-5f) << v;
+        EXPECT_NEAR(flagged[2], normals[v].z / 4.0f, 1e-5f) << v;
+        const float* plain = reinterpret_cast<const float*>(draw.vertexBytes.data() + size_t(v + cube.GetVertexCount()) * draw.stride + 12);
+        EXPECT_NEAR(plain[0], normals[v].x * 2.0f, 1e-5f) << v;
+        EXPECT_NEAR(plain[2], normals[v].z * 4.0f, 1e-5f) << v;
+    }
+}
