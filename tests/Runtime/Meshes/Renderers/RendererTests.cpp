@@ -17,6 +17,7 @@
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Meshes/Renderers/RendererWorld.h"
 #include "tests/Support/LogCapture.h"
@@ -284,4 +285,30 @@ TEST(RendererTest, ACubeDrawsOneRangeOfThirtySixIndicesAndGivesCollidersItsLocal
     ExpectNear(local.m_Extent, cube.GetLocalAABB().m_Extent);
     GameObject& bare = world.MakeObject("bare", Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_FALSE(GetRendererLocalBounds(bare, local));
+}
+
+TEST(RendererTest, UniqueMaterialsAreTheRenderersOwnCopiesAndSlotsBeyondTheListGrowIt)
+{
+    RendererWorld world;
+    MeshRenderer& renderer = world.MakeMeshObject(&world.MakeCube(), Vector3f(0.0f, 0.0f, 0.0f));
+    Orvix::Material* shared = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
+    ASSERT_NE(shared, nullptr);
+    shared->SetName("Shared");
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialSlot(shared->GetInstanceID(), 0);
+
+    Orvix::Material* unique = renderer.GetUniqueMaterial(0, true);
+    ASSERT_NE(unique, nullptr);
+    EXPECT_NE(unique, shared);
+    EXPECT_STREQ(unique->GetName(), "Shared (Instance)");
+    EXPECT_EQ(renderer.GetMaterial(0), unique->GetInstanceID());
+    // Asked again, the copy is answered as it is.
+    EXPECT_EQ(renderer.GetUniqueMaterial(0, true), unique);
+    EXPECT_EQ(renderer.GetMaterial(0), unique->GetInstanceID());
+
+    // A slot beyond the list grows it instead of failing.
+    renderer.GetUniqueMaterial(3, true);
+    EXPECT_EQ(renderer.GetMaterialCount(), 4);
+    DestroySingleObject(unique);
+    DestroySingleObject(shared);
 }

@@ -13,6 +13,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Meshes/MeshSamples.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
@@ -36,6 +38,8 @@ void EnsureRendererTestEnvironment()
     ClassRegistry& registry = ClassRegistry::Get();
     if (registry.GetClassInfo(Mesh::kClassID) == nullptr)
         RegisterMeshClasses(registry);
+    if (registry.GetClassInfo(Orvix::Material::kClassID) == nullptr)
+        RegisterShadersClasses(registry);
     RegisterRendererClasses(registry);
     registry.BuildClassTables();
     EnsureGameObjectTestEnvironment();
