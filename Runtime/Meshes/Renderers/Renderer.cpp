@@ -121,6 +121,10 @@ Renderer::Renderer(uint8_t rendererType, MemLabelId label)
 Renderer::~Renderer()
 {
     RendererQueue::Unlink(m_ChangedNode);
+    // Destroyed without being deactivated first: its node must not outlive it.
+    if (IsInScene())
+        if (RendererScene* scene = GetRendererScenePtr())
+            scene->RemoveRenderer(m_SceneHandle);
 }
 
 int32_t Renderer::GetClassIDVirtual() const

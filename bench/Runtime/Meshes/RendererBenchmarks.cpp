@@ -1,6 +1,7 @@
 // Renderers and their geometry, each beside the code it is measured against: dynamic batching of
-// 300-vertex meshes beside the same nodes drawn one by one; the batch vertex transform beside the
-// packed stream kernels and a plain loop; the queued-renderer walk and world-bounds refresh at 1k
+// 300-vertex meshes beside the same nodes drawn one by one; the batch vertex transform (on a layout
+// the packed kernels serve, and on its general per-channel path) beside the packed stream kernels
+// and a plain loop; the queued-renderer walk and world-bounds refresh at 1k
 // and 10k renderers beside a plain TransformAABB loop; the packed four-plane box test beside the
 // scalar one.
 #include <benchmark/benchmark.h>
@@ -97,6 +98,8 @@ namespace
         {
             device.ResetFrameStats();
             objects.nodes[0].renderer->RenderBatch(batch, channels);
+            // The frame's end hands the dynamic buffer's chunks back, as the player loop does.
+            device.RecycleDynamicVBO();
             drawCalls = batched ? int64_t(device.GetFrameStats().counters.drawCalls) : int64_t(objects.nodes.size());
         }
         state.counters["draw_calls"] = double(drawCalls);
@@ -133,6 +136,22 @@ namespace
         for (auto _ : state)
         {
             TransformBatchVertices(block.matrix, block.layout, 0x1Bu, block.source.data(), block.destination.data(), VertexBlock::kCount,
+                VertexBlock::kStride);
+            benchmark::DoNotOptimize(block.destination.data());
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * VertexBlock::kCount);
+    }
+
+    // A tangent after the extra bytes: the layout the packed kernels do not write, per channel.
+    void BM_TransformBatchVertices_GeneralPath(benchmark::State& state)
+    {
+        VertexBlock block;
+        VertexChannelsLayout layout = block.layout;
+        layout.channels[kShaderChannelTexCoord1] = ChannelInfo{};
+        layout.channels[kShaderChannelTangent] = ChannelInfo{0, 28, kChannelFormatFloat, 4};
+        for (auto _ : state)
+        {
+            TransformBatchVertices(block.matrix, layout, 0x8Bu, block.source.data(), block.destination.data(), VertexBlock::kCount,
                 VertexBlock::kStride);
             benchmark::DoNotOptimize(block.destination.data());
         }
@@ -278,7 +297,8 @@ namespace
 
 BENCHMARK(BM_DynamicBatching_Orvix)->Name("BM_DynamicBatching/Orvix");
 BENCHMARK(BM_DynamicBatching_Unbatched)->Name("BM_DynamicBatching/Unbatched");
-BENCHMARK(BM_TransformBatchVertices_General)->Name("BM_TransformBatchVertices/General");
+BENCHMARK(BM_TransformBatchVertices_General)->Name("BM_TransformBatchVertices/Orvix");
+BENCHMARK(BM_TransformBatchVertices_GeneralPath)->Name("BM_TransformBatchVertices/OrvixGeneralPath");
 BENCHMARK(BM_TransformBatchVertices_PackedKernel)->Name("BM_TransformBatchVertices/PackedKernel");
 BENCHMARK(BM_TransformBatchVertices_PlainLoop)->Name("BM_TransformBatchVertices/PlainLoop");
 BENCHMARK(BM_UpdateQueuedRenderers)->Arg(1000)->Arg(10000);

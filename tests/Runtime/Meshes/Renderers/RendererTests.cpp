@@ -312,3 +312,17 @@ TEST(RendererTest, UniqueMaterialsAreTheRenderersOwnCopiesAndSlotsBeyondTheListG
     DestroySingleObject(unique);
     DestroySingleObject(shared);
 }
+
+TEST(RendererTest, ARendererDestroyedWithoutDeactivationLeavesTheScene)
+{
+    RendererWorld world;
+    Mesh& cube = world.MakeCube();
+    world.MakeMeshObject(&cube, Vector3f(0.0f, 0.0f, 0.0f));
+    Renderer::UpdateQueuedRenderers(0);
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 1u);
+    MeshRenderer* loose = new MeshRenderer(kMemRenderer);
+    loose->SetSceneHandle(GetRendererScene().InsertRenderer(*loose));
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 2u);
+    delete loose;
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), 1u);
+}
