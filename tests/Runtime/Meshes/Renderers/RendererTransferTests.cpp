@@ -95,7 +95,6 @@ namespace
         typedef Component Super;
         static constexpr int32_t kClassID = MeshFilter::kClassID;
         static constexpr const char* kClassName = "MeshFilter";
-        static constexpr bool kIsAbstract = false;
         explicit OlderMeshFilter(MemLabelId label) : Component(label) {}
         int32_t GetClassIDVirtual() const override { return kClassID; }
         ORVIX_DECLARE_OBJECT_TRANSFERS()
