@@ -55,6 +55,14 @@ TEST(RendererTest, EnablingDisablingAndDeactivatingMoveRenderersInAndOutOfTheSce
     ExpectNear(bounds->m_Center, cube.GetLocalAABB().m_Center + Vector3f(10.0f, 0.0f, 0.0f));
     ExpectNear(bounds->m_Extent, cube.GetLocalAABB().m_Extent);
 
+    // Moving the transform queues a bounds refresh; a new layer reaches the node at once.
+    TransformOf(renderer.GetGameObject()).SetPosition(Vector3f(20.0f, 0.0f, 0.0f));
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneHandle())->boundsDirty, 1);
+    scene.UpdateDirtyBounds();
+    ExpectNear(scene.GetBounds(renderer.GetSceneHandle())->m_Center, cube.GetLocalAABB().m_Center + Vector3f(20.0f, 0.0f, 0.0f));
+    renderer.GetGameObject().SetLayer(5);
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneHandle())->layer, 5u);
+
     // Disabling leaves at once; enabling adds nothing until the next walk.
     renderer.SetEnabled(false);
     EXPECT_FALSE(renderer.IsInScene());
