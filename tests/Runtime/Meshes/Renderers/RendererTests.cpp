@@ -17,6 +17,7 @@
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Unload/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Meshes/Renderers/RendererWorld.h"
@@ -333,4 +334,27 @@ TEST(RendererTest, ARendererDestroyedWithoutDeactivationLeavesTheScene)
     ASSERT_EQ(GetRendererScene().GetNodeCount(), 2u);
     delete loose;
     EXPECT_EQ(GetRendererScene().GetNodeCount(), 1u);
+}
+
+TEST(RendererTest, TheUnloadCollectorKeepsWhatFiltersAndRenderersReference)
+{
+    RendererWorld world;
+    Mesh& shown = world.MakeCube();
+    Mesh& streams = world.MakeCube();
+    MeshRenderer& renderer = world.MakeMeshObject(&shown, Vector3f(0.0f, 0.0f, 0.0f));
+    renderer.SetAdditionalVertexStreams(&streams);
+    Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialSlot(material->GetInstanceID(), 0);
+    // Nothing refers to this one.
+    Mesh& orphan = world.MakeCube();
+    const int32_t orphanID = orphan.GetInstanceID();
+    world.meshes.erase(std::find(world.meshes.begin(), world.meshes.end(), &orphan));
+
+    UnloadUnusedAssets(false);
+    EXPECT_EQ(Object::IDToPointer(orphanID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(shown.GetInstanceID()), &shown);
+    EXPECT_EQ(Object::IDToPointer(streams.GetInstanceID()), &streams);
+    EXPECT_EQ(Object::IDToPointer(material->GetInstanceID()), material);
+    DestroySingleObject(material);
 }
