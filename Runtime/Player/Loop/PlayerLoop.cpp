@@ -281,8 +281,8 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         }
     }
 
-    // The renderer list was locked for this frame's rendering at its start; it is unlocked here,
-    // once rendering is over, so the additions and removals made during the frame take effect.
+    // The frame is over: removals that waited for a culling pass to finish are completed, and the
+    // frame's intermediate renderers are dropped.
     RendererScene& scene = GetRendererScene();
     if (scene.IsInsideFrame())
         scene.EndFrame();
