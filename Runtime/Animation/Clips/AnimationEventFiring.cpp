@@ -276,6 +276,8 @@ void FireEvents(AnimationClip& clip, float from, float to, Component& target, co
     {
         if (Object::IDToPointer(clipID) != &clip || Object::IDToPointer(targetID) != &target || index >= events.size())
             return;
-        FireEvent(events[index], target, nullptr, stateInfo, clipInfo);
+        // A copy fires: the list may be reallocated under an event still in use.
+        AnimationEvent event = events[index];
+        FireEvent(event, target, nullptr, stateInfo, clipInfo);
     }
 }

@@ -66,7 +66,8 @@ static_assert(sizeof(void*) != 4 || sizeof(AnimationEventScriptValue) == 80, "th
 AnimationEventScriptValue MakeAnimationEventScriptValue(const AnimationEvent& event);
 
 // Calls the event on the target's game object: false when that object is not active in the
-// hierarchy (nobody is called), else true. The transient fields are set only during the calls.
+// hierarchy (nobody is called), else true. The transient fields are set only during the calls, so
+// the event must stay where it is until this returns.
 bool FireEvent(AnimationEvent& event, Component& target, Object* stateSender, const AnimatorStateInfo* stateInfo,
     const AnimatorClipInfo* clipInfo);
 
