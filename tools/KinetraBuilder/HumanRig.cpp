@@ -117,8 +117,9 @@ namespace builder
             SetAxes(axes, symmetric, symmetricMax, 1);
             if (b == 3 || b == 4 || b == 15 || b == 16)
                 SetAxes(axes, float4(-0.5f, -1.0f, -2.5f, 0.0f), float4(0.5f, 1.0f, 0.0f, 0.0f), 1);
+            // Turned frames whose zero pose is still the reference rotation (the identity).
             if (b == 1 || b == 2 || b == 13 || b == 14)
-                axes.m_PreQ = float4(0.0f, 0.0f, 0.38268343f, 0.92387953f);
+                axes.m_PreQ = axes.m_PostQ = float4(0.0f, 0.0f, 0.38268343f, 0.92387953f);
             if (b == 5 || b == 6)
                 axes.m_Length = 0.08f;
         }
