@@ -2,6 +2,7 @@
 // through every read kind, the upgrades and renames of older stored versions, fixed arrays, the
 // skeleton operations and the human defaults and name tables.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -334,4 +335,42 @@ TEST(Human, DefaultsAndNameTables)
     EXPECT_EQ(CreateHandleArray(allocator, 0, 16), nullptr);
     allocator.Deallocate(handles);
     allocator.Deallocate(colliders);
+}
+
+TEST_F(AvatarConstantTest, TheHumanCheckRefusesHumansTheEvaluationCannotWalk)
+{
+    struct Case
+    {
+        const char* name;
+        void (*damage)(AvatarConstant&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        { "whole", [](AvatarConstant&) {}, nullptr },
+        { "optional bones missing", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[8] = -1; c.m_Human->m_HumanBoneIndex[9] = -1; c.m_Human->m_HumanBoneIndex[21] = -1; }, nullptr },
+        { "no spine", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[7] = -1; }, "a required human bone is missing" },
+        { "no left foot", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[5] = -1; }, "a required human bone is missing" },
+        { "bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[23] = 55; }, "a human bone is not a node of the human skeleton" },
+        { "negative bone below -1", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[22] = -7; }, "a human bone is not a node of the human skeleton" },
+        { "knee above the thigh", [](AvatarConstant& c) { std::swap(c.m_Human->m_HumanBoneIndex[1], c.m_Human->m_HumanBoneIndex[3]); }, "a limb's bones do not hang one below the other" },
+        { "hand bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_LeftHand->m_HandBoneIndex[4] = 100; }, "a hand bone is not a node of the human skeleton" },
+        { "index entry past the avatar", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray[3] = 56; }, "a human node maps to no node of the avatar skeleton" },
+        { "index array too short", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray.m_Count = 10; }, "a human node maps to no node of the avatar skeleton" },
+        { "reverse entry past the human", [](AvatarConstant& c) { c.m_HumanSkeletonReverseIndexArray[2] = 55; }, "an avatar node maps to no node of the human skeleton" },
+    };
+    for (const Case& c : cases)
+    {
+        AvatarConstant* constant = builder::BuildAvatarConstant(builder::MakeHumanoidAvatarDescription(), m_Allocator);
+        ASSERT_NE(constant, nullptr);
+        c.damage(*constant);
+        EXPECT_EQ(CheckAvatarConstant(*constant), nullptr) << c.name << ": the avatar itself stays loadable";
+        const char* fault = CheckHumanEvaluation(*constant);
+        if (c.fault == nullptr)
+            EXPECT_EQ(fault, nullptr) << c.name;
+        else
+            EXPECT_STREQ(fault, c.fault) << c.name;
+    }
+    // A generic avatar has no human to refuse.
+    AvatarConstant* generic = builder::BuildAvatarConstant(builder::MakeGenericAvatarDescription(8), m_Allocator);
+    EXPECT_EQ(CheckHumanEvaluation(*generic), nullptr);
 }
