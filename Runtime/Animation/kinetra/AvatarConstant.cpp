@@ -260,8 +260,15 @@ namespace kinetra
             return fault;
         if ((human->m_HasLeftHand && human->m_LeftHand.IsNull()) || (human->m_HasRightHand && human->m_RightHand.IsNull()))
             return "a human hand is flagged but not stored";
+        // The human pose is written into the avatar's through this array: every human node needs
+        // its avatar node.
         if (constant.m_HumanSkeletonIndexArray.m_Count != humanCount || !AreIndicesOrNone(constant.m_HumanSkeletonIndexArray, GetAvatarNodeCount(constant)))
             return "a human node maps to no node of the avatar skeleton";
+        for (int32_t index : constant.m_HumanSkeletonIndexArray)
+        {
+            if (index < 0)
+                return "a human node maps to no node of the avatar skeleton";
+        }
         if (!AreIndicesOrNone(constant.m_HumanSkeletonReverseIndexArray, humanCount))
             return "an avatar node maps to no node of the human skeleton";
         return nullptr;

@@ -289,6 +289,12 @@ TEST(Skeleton, CreationCopiesAndLookups)
     CopySkeletonPoseToIndices(*poseFour, *poseTen, 3, targets);
     EXPECT_EQ(poseTen->m_X[9].t.x, 50.0f);
     EXPECT_EQ(poseTen->m_X[0].t.x, 1.0f);
+    // Indices outside the destination are skipped, not written past it.
+    poseTen->m_X[3].t.x = 30.0f;
+    const int32_t outside[4] = { -1, 10, 3, 1000 };
+    CopySkeletonPoseToIndices(*poseFour, *poseTen, 4, outside);
+    EXPECT_EQ(poseTen->m_X[3].t.x, 2.0f);
+    EXPECT_EQ(poseTen->m_X[9].t.x, 50.0f);
     DestroySkeletonPose(poseFour, allocator);
     DestroySkeletonPose(poseTen, allocator);
     DestroySkeletonPose(nullptr, allocator);
@@ -355,6 +361,7 @@ TEST_F(AvatarConstantTest, TheHumanCheckRefusesHumansTheEvaluationCannotWalk)
         { "knee above the thigh", [](AvatarConstant& c) { std::swap(c.m_Human->m_HumanBoneIndex[1], c.m_Human->m_HumanBoneIndex[3]); }, "a limb's bones do not hang one below the other" },
         { "hand bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_LeftHand->m_HandBoneIndex[4] = 100; }, "a hand bone is not a node of the human skeleton" },
         { "index entry past the avatar", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray[3] = 56; }, "a human node maps to no node of the avatar skeleton" },
+        { "human node without an avatar node", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray[7] = -1; }, "a human node maps to no node of the avatar skeleton" },
         { "index array too short", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray.m_Count = 10; }, "a human node maps to no node of the avatar skeleton" },
         { "reverse entry past the human", [](AvatarConstant& c) { c.m_HumanSkeletonReverseIndexArray[2] = 55; }, "an avatar node maps to no node of the human skeleton" },
     };
