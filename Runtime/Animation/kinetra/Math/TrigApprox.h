@@ -80,7 +80,8 @@ namespace math
     inline float Exp2Approx(float y)
     {
         float floorY = std::floor(y);
-        floorY = floorY < -127.0f ? -127.0f : (floorY > 127.0f ? 127.0f : floorY);
+        // Written so that a NaN lands on -127 too: the exponent field is built from it.
+        floorY = floorY >= -127.0f ? (floorY > 127.0f ? 127.0f : floorY) : -127.0f;
         const float f = y - floorY;
         const uint32_t bits = static_cast<uint32_t>(static_cast<int32_t>(floorY) + 127) << 23;
         float power;
