@@ -39,6 +39,16 @@ namespace kinetra
             return a < 0.0f ? -wrapped : wrapped;
         }
 
+        // tan of half the value's angle (limit undone, wrapped, clamped short of a half turn), its
+        // sign turned by the frame's.
+        float HalfAngleTangent(float value, float min, float max, float sign)
+        {
+            float h = WrapAngle(UndoLimit(value, min, max)) * 0.5f;
+            h = h < -1.5707954f ? -1.5707954f : (h > 1.5707954f ? 1.5707954f : h);
+            const float t = SinApprox(h) * Rcp(CosApprox(h));
+            return std::signbit(sign) ? -t : t;
+        }
+
         float4 FrameRotation(const Axes& axes, const float4& q)
         {
             return QuatNormalize(QuatMul(QuatMul(QuatConj(axes.m_PreQ), q), axes.m_PostQ));
@@ -117,18 +127,10 @@ namespace kinetra
         }
         else
         {
-            float4 t;
-            for (int i = 0; i < 3; ++i)
-            {
-                const float angle = WrapAngle(UndoLimit(Lane(v, i), Lane(axes->m_Limit.m_Min, i), Lane(axes->m_Limit.m_Max, i)));
-                float h = angle * 0.5f;
-                h = h < -1.5707954f ? -1.5707954f : (h > 1.5707954f ? 1.5707954f : h);
-                float value = SinApprox(h) * Rcp(CosApprox(h));
-                if (std::signbit(Lane(axes->m_Sgn, i)))
-                    value = -value;
-                SetLane(t, i, value);
-            }
-            const float a = t.x, b = t.y, c = t.z;
+            const Limit& limit = axes->m_Limit;
+            const float a = HalfAngleTangent(v.x, limit.m_Min.x, limit.m_Max.x, axes->m_Sgn.x);
+            const float b = HalfAngleTangent(v.y, limit.m_Min.y, limit.m_Max.y, axes->m_Sgn.y);
+            const float c = HalfAngleTangent(v.z, limit.m_Min.z, limit.m_Max.z, axes->m_Sgn.z);
             if (axes->m_Type == 1)
                 qa = QuatNormalize(float4(a, b + a * c, c - a * b, 1.0f));
             else if (axes->m_Type == 2)

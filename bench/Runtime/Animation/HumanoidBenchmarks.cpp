@@ -69,6 +69,8 @@ namespace
             }
             pose.m_LookAtPosition = float4(1.0f, 1.6f, 2.0f, 0.0f);
             pose.m_LookAtWeight = float4(0.5f, 0.5f, 1.0f, 1.0f);
+            // The placed pose keeps its own look-at, weights and hints through the conversion.
+            out = pose;
         }
         const Skeleton& skeleton() const { return *human->m_Skeleton; }
     };

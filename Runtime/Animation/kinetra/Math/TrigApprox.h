@@ -13,8 +13,17 @@ namespace math
 {
     inline float CopySign(float magnitude, float sign) { return std::copysign(magnitude, sign); }
 
-    // Nearest integer, ties to even (the default rounding mode).
-    inline float Nearest(float x) { return std::nearbyint(x); }
+    // Nearest integer, ties to even: below 2^22, adding and taking away 1.5 × 2^23 leaves no
+    // fraction bits, and the default rounding of the addition rounds ties to even. The same result
+    // as nearbyint (up to the sign of a zero) without the library call on the angles the joints
+    // meet; larger magnitudes take the library call.
+    inline float Nearest(float x)
+    {
+        if (!(std::fabs(x) < 4194304.0f))
+            return std::nearbyint(x);
+        const float magic = 12582912.0f;
+        return (x + magic) - magic;
+    }
 
     inline float Atan2Approx(float a, float b)
     {

@@ -74,6 +74,9 @@ TEST(TrigApproxTest, TheApproximationsStayNearTheLibraryFunctions)
     }
     for (float s = -1.0f; s <= 1.0f; s += 0.125f)
         EXPECT_NEAR(math::AsinApprox(s), std::asin(s), 1e-3f) << s;
+    // Rounding to the nearest integer takes ties to even.
+    for (float x : { 0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.5f, 0.49999997f, 3.7f, -3.7f, 8388607.5f, 5e6f + 0.5f, 1e9f, -1e9f })
+        EXPECT_EQ(math::Nearest(x), std::nearbyint(x)) << x;
     // The power: 0 and 1 exactly at the ends, the value the limb solver's 0.6 weight uses between.
     EXPECT_EQ(math::Pow4Approx(0.0f), 0.0f);
     EXPECT_EQ(math::Pow4Approx(1.0f), 1.0f);
