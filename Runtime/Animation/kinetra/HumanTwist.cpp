@@ -49,10 +49,12 @@ namespace kinetra
             SkeletonPoseComputeLocalRotationChain(skeleton, work, local, pair.e, pair.e);
         }
 
-        // The angle of q about the unit axis n (its twist part), in radians.
-        float TwistAngle(const float4& q, const float4& n)
+        // The twist of a local rotation from its frame's zero pose: the x angle of the frame's
+        // decomposition, the frame's sign on it undone (Euler frames carry none).
+        float TwistAngle(const Axes& axes, const float4& q)
         {
-            return 2.0f * std::atan2(Dot3(q, n), q.w);
+            const float angle = AxesAngles(axes, q).x;
+            return axes.m_Type != 3 && std::signbit(axes.m_Sgn.x) ? -angle : angle;
         }
 
         float4 AxisRotation(const float4& n, float angle)
@@ -97,9 +99,8 @@ namespace kinetra
         const float share = factor != nullptr ? factor->x : 0.0f;
         if (axesU != nullptr && axesE != nullptr && share != 0.0f)
         {
-            const float4 nE = QuatRotate(axesE->m_PostQ, float4(1.0f, 0.0f, 0.0f, 0.0f));
             const float4 nU = QuatRotate(axesU->m_PostQ, float4(1.0f, 0.0f, 0.0f, 0.0f));
-            const float angle = TwistAngle(Q(local, pair.e), nE) * share;
+            const float angle = TwistAngle(*axesE, Q(local, pair.e)) * share;
             Q(local, pair.u) = QuatNormalize(QuatMul(Q(local, pair.u), AxisRotation(nU, angle)));
         }
         Close(human, local, work, pair);

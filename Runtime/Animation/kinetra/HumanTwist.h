@@ -17,8 +17,9 @@ namespace kinetra
     // (degrees), at most iterations times. Bones without a frame or with Euler frames (type 3) have
     // no zero pose to measure from and are left alone.
     void TransferEndTwist(const Human& human, SkeletonPose& local, SkeletonPose& work, uint32_t upper, uint32_t lower, float tolerance, int32_t iterations);
-    // Rebuilds the upper bone from its axes values, then moves factor.x of the lower bone's own
-    // twist into the upper bone (about the upper bone's twist axis).
+    // Rebuilds the upper bone from its axes values, then moves factor.x of the lower bone's twist
+    // (measured from its frame's zero pose, as the end-twist transfer measures it) into the upper
+    // bone, about the upper bone's twist axis; the lower bone keeps its orientation.
     void DistributeTwist(const Human& human, SkeletonPose& local, SkeletonPose& work, uint32_t upper, uint32_t lower, const float4* factor);
     // The eight (upper, lower) pairs of the limbs with the human's four twist factors.
     void DistributeLimbTwists(const Human& human, SkeletonPose& local, SkeletonPose& work);

@@ -110,6 +110,23 @@ TEST_F(HumanIKTest, TwistDistributionSharesTheLowerTwistAndKeepsOrientations)
     DistributeTwist(*human, *local, *work, 15, 17, &none);
     ExpectSameRotation(Local(15).q, before, 2e-4f, "a factor of 0 only rebuilds the upper bone from its values");
 
+    // The twist is measured from the hand frame's zero pose and about its own axis, whatever the
+    // frame's sign: a hand frame turned a quarter about y, twisted 0.4 from its zero pose.
+    Axes& handAxes = skeleton().m_AxesArray[static_cast<uint32_t>(skeleton().m_Node[static_cast<uint32_t>(Node(17))].m_AxesId)];
+    const Axes rigHandAxes = handAxes;
+    for (float sign : { 1.0f, -1.0f })
+    {
+        ResetToReference();
+        handAxes.m_PreQ = handAxes.m_PostQ = AboutAxis(kY, 1.5707964f);
+        handAxes.m_Sgn = float4(sign, 1, 1, 1);
+        Local(17).q = AxesValuesToRotation(&handAxes, float4(sign * 0.4f, 0, 0, 0));
+        const float4 relative = RelativeToUpperParent(15, 17);
+        DistributeTwist(*human, *local, *work, 15, 17, &half);
+        ExpectNear4(Local(15).q, AboutAxis(kX, 0.2f), 4e-4f, "half the frame's twist moved up");
+        ExpectSameRotation(RelativeToUpperParent(15, 17), relative, 1e-5f, "the hand keeps its orientation");
+    }
+    handAxes = rigHandAxes;
+
     // The pass: every hand and foot keeps its orientation; the upper arm gains twist only because
     // the forearm pair before it has moved the hand's twist into the forearm.
     ResetToReference();
