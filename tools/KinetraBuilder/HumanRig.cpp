@@ -122,6 +122,11 @@ namespace builder
                 axes.m_PreQ = axes.m_PostQ = float4(0.0f, 0.0f, 0.38268343f, 0.92387953f);
             if (b == 5 || b == 6)
                 axes.m_Length = 0.08f;
+            // The head looks along -y of its frame and the eyes along -x: both forward (+z) here.
+            if (b == 10)
+                axes.m_PreQ = axes.m_PostQ = float4(-0.70710677f, 0.0f, 0.0f, 0.70710677f);
+            if (b == 21 || b == 22)
+                axes.m_PreQ = axes.m_PostQ = float4(0.0f, 0.70710677f, 0.0f, 0.70710677f);
         }
         for (const OffsetPtr<Hand>* hand : { &human.m_LeftHand, &human.m_RightHand })
         {

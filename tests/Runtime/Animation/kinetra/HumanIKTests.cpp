@@ -169,7 +169,7 @@ TEST_F(HumanIKTest, LookAtStagesTurnTowardTheTargetOnlyWithWeight)
     for (uint32_t i = 0; i < local->m_X.m_Count; ++i)
         ExpectNear4(local->m_X[i].q, reference.m_X[i].q, 0.0f, "no weight, no change");
 
-    // The head's look direction (-y of its axis frame, here the identity) before and after.
+    // The head's look direction (-y of its axis frame, forward in the rig) before and after.
     auto lookError = [&]() {
         const float4 look = QuatRotate(ApplyAxesPostRotation(*human, Node(10), Global(10).q), float4(0, -1, 0, 0));
         const float4 toTarget = Sub(pose.m_LookAtPosition, Global(10).t);
@@ -316,4 +316,58 @@ TEST_F(HumanIKTest, HintsAloneTurnTheKneeAndRotationGoalsSetTheEndFrame)
         ExpectSameRotation(ApplyAxesPostRotation(*human, Node(18), Global(18).q), goal, 1e-5f, "right hand");
         EXPECT_GT(std::fabs(Local(16).q.x), 1e-3f) << "the forearm took the hand's twist";
     }
+}
+
+TEST_F(HumanIKTest, MissingLookBonesSkipTheirStagesAndTheConeHoldsTheHeadBack)
+{
+    pose.m_LookAtPosition = float4(1.5f, 2.2f, 1.0f, 0);
+    const SkeletonPose& reference = *human->m_SkeletonPose;
+    auto turnOf = [&](uint32_t bone) {
+        const float4 q = local->m_X[static_cast<uint32_t>(Node(bone))].q;
+        return 2.0f * std::atan2(Length3(q), std::fabs(q.w));
+    };
+    // Body stage with and without a chest: without one the spine takes the whole weight.
+    pose.m_LookAtWeight = float4(0, 1, 0, 0);
+    Solve();
+    const float spineWithChest = turnOf(7);
+    EXPECT_GT(turnOf(8), 0.0f);
+    ResetToReference();
+    const int32_t chest = Node(8);
+    human->m_HumanBoneIndex[8] = -1;
+    Solve();
+    EXPECT_GT(turnOf(7), spineWithChest);
+    EXPECT_EQ(local->m_X[static_cast<uint32_t>(chest)].q, reference.m_X[static_cast<uint32_t>(chest)].q) << "an unmapped chest stays";
+    human->m_HumanBoneIndex[8] = chest;
+
+    // Head stage without a neck: only the head turns.
+    ResetToReference();
+    const int32_t neck = Node(9);
+    human->m_HumanBoneIndex[9] = -1;
+    pose.m_LookAtWeight = float4(0, 0, 1, 0);
+    Solve();
+    EXPECT_EQ(local->m_X[static_cast<uint32_t>(neck)].q, reference.m_X[static_cast<uint32_t>(neck)].q);
+    EXPECT_GT(turnOf(10), 0.05f);
+    human->m_HumanBoneIndex[9] = neck;
+
+    // One eye mapped: only it turns.
+    ResetToReference();
+    const int32_t rightEye = Node(22);
+    human->m_HumanBoneIndex[22] = -1;
+    pose.m_LookAtWeight = float4(0, 0, 0, 1);
+    Solve();
+    EXPECT_GT(turnOf(21), 0.05f);
+    EXPECT_EQ(local->m_X[static_cast<uint32_t>(rightEye)].q, reference.m_X[static_cast<uint32_t>(rightEye)].q);
+    human->m_HumanBoneIndex[22] = rightEye;
+
+    // The cone: a full clamp weight pulls the target toward the current look, so the head turns
+    // less than without it.
+    ResetToReference();
+    pose.m_LookAtWeight = float4(0, 0, 1, 0);
+    Solve();
+    const float unclamped = turnOf(10);
+    ResetToReference();
+    pose.m_LookAtWeight = float4(1, 0, 1, 0);
+    Solve();
+    EXPECT_LT(turnOf(10), unclamped);
+    EXPECT_TRUE(IsFinitePose(*local));
 }
