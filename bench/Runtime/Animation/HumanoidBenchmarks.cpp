@@ -87,7 +87,7 @@ namespace
         }
         state.SetLabel("55 human nodes");
     }
-    BENCHMARK(BM_HumanPoseToSkeletonPoseAndIK);
+    BENCHMARK(BM_HumanPoseToSkeletonPoseAndIK)->Name("BM_HumanoidFrame/RetargetAndIK");
 
     void BM_SkeletonPoseComputeGlobalFloor(benchmark::State& state)
     {
@@ -100,7 +100,7 @@ namespace
         }
         state.SetLabel("55 human nodes");
     }
-    BENCHMARK(BM_SkeletonPoseComputeGlobalFloor);
+    BENCHMARK(BM_SkeletonPoseComputeGlobalFloor)->Name("BM_HumanoidFrame/GlobalPoseFloor");
 
     void BM_SolveLimbIK(benchmark::State& state)
     {
@@ -124,7 +124,7 @@ namespace
         }
         state.SetLabel("4 limbs");
     }
-    BENCHMARK(BM_SolveLimbIK);
+    BENCHMARK(BM_SolveLimbIK)->Name("BM_TwoBoneIK/Kinetra");
 
     // The same limbs as plain glm transforms: parent global, then A, B, C locals.
     struct GlmLimb
@@ -199,5 +199,5 @@ namespace
         }
         state.SetLabel("4 limbs");
     }
-    BENCHMARK(BM_GlmTwoBoneIK);
+    BENCHMARK(BM_GlmTwoBoneIK)->Name("BM_TwoBoneIK/GlmLawOfCosines");
 }
