@@ -1,6 +1,7 @@
 // Tests of the Avatar asset: its constant and path table loaded from files in both byte orders, the
 // stored form of a new avatar, the first path of a repeated key, refused blob sizes and invalid
-// constants, the humanoid test, the repair of the human index array and the users' notifications.
+// constants, the humanoid test, humans that fail their check loading as generic avatars, the repair
+// of the human index array and the users' notifications.
 #include <cstring>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Tests of the avatar constant, its skeleton and human records: round trips of builder avatars
 // through every read kind, the upgrades and renames of older stored versions, fixed arrays, the
-// skeleton operations and the human defaults and name tables.
+// skeleton operations, the human check of the evaluation and the human defaults and name tables.
 #include <cstring>
 #include <utility>
 #include <vector>
