@@ -20,6 +20,7 @@ namespace kinetra
     // Sets the goal bone's local rotation so that its global rotation becomes q, then moves its twist
     // into the middle bone of the limb.
     void ApplyGoalEndRotation(const Human& human, const float4& q, uint32_t goal, SkeletonPose& local, SkeletonPose& global, SkeletonPose& work);
-    // global must match local on entry.
+    // global must match local on entry; the human passed CheckHumanEvaluation (its required bones
+    // are mapped, each limb's bones hang one below the other).
     void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global, SkeletonPose& work);
 }

@@ -14,7 +14,7 @@ namespace kinetra
 
     // secondPose, when not null, supplies the goals, muscles, hands and translation DoFs; the hips
     // stay placed by pose's muscles. global is left as the muscles made it and used as scratch by
-    // the translation DoFs.
+    // the translation DoFs. The human passed CheckHumanEvaluation.
     void HumanPoseToSkeletonPose(const Human& human, const HumanPose& pose, const HumanPose* secondPose, const xform& root, HumanPose& out, SkeletonPose& local, SkeletonPose& global);
     void ApplyHumanTDoF(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global);
 }

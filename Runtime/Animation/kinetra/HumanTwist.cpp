@@ -70,7 +70,9 @@ namespace kinetra
         const TwistPair pair = SetUp(human, local, work, upper, lower);
         const Axes* axesU = GetNodeAxes(skeleton, pair.u);
         const Axes* axesE = GetNodeAxes(skeleton, pair.e);
-        if (axesU == nullptr || axesE == nullptr || axesU->m_Type == 3 || axesE->m_Type == 3)
+        // Euler frames (type 3) have a zero pose too, the rotation of values 0, and their x angle
+        // measures the twist the same way, so they take the same transfer.
+        if (axesU == nullptr || axesE == nullptr)
             return;
         const float4 zu = AxesValuesToRotation(axesU, float4());
         const float4 ze = AxesValuesToRotation(axesE, float4());

@@ -14,8 +14,9 @@ namespace kinetra
     struct SkeletonPose;
 
     // Moves the lower bone's twist from its zero pose into the upper bone when it exceeds tolerance
-    // (degrees), at most iterations times. Bones without a frame or with Euler frames (type 3) have
-    // no zero pose to measure from and are left alone.
+    // (degrees), at most iterations times. Bones without a frame have no zero pose to measure from
+    // and are left alone. The bones are those of a human that passed CheckHumanEvaluation (the
+    // lower bone below the upper one), as for every operation here.
     void TransferEndTwist(const Human& human, SkeletonPose& local, SkeletonPose& work, uint32_t upper, uint32_t lower, float tolerance, int32_t iterations);
     // Rebuilds the upper bone from its axes values, then moves factor.x of the lower bone's twist
     // (measured from its frame's zero pose, as the end-twist transfer measures it) into the upper

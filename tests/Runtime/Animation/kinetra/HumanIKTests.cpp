@@ -78,6 +78,19 @@ TEST_F(HumanIKTest, EndTwistMovesIntoTheParentAboveTheTolerance)
     ExpectNear4(Local(17).q, AboutAxis(kZ, 0.5f), 0.0f, "swing only");
 }
 
+TEST_F(HumanIKTest, EulerFramesTransferTheirTwistToo)
+{
+    for (uint32_t bone : { 15u, 17u })
+        skeleton().m_AxesArray[static_cast<uint32_t>(skeleton().m_Node[static_cast<uint32_t>(Node(bone))].m_AxesId)].m_Type = 3;
+    Local(17).q = QuatMul(AboutAxis(kZ, 0.2f), AboutAxis(kX, 0.3f));
+    const float4 relative = RelativeToUpperParent(15, 17);
+    TransferEndTwist(*human, *local, *work, 15, 17, 0.05f, 1);
+    ExpectSameRotation(RelativeToUpperParent(15, 17), relative, 1e-5f, "the hand keeps its orientation");
+    EXPECT_NEAR(2.0f * std::atan2(Local(15).q.x, Local(15).q.w), 0.3f, 1e-2f) << "the twist moved up, to the accuracy of the Euler angles";
+    EXPECT_NEAR(Local(15).q.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(Local(15).q.z, 0.0f, 1e-6f);
+}
+
 TEST_F(HumanIKTest, EndTwistWithSkewedFramesKeepsTheOrientationAndMovesOnlyTwist)
 {
     Axes& forearm = skeleton().m_AxesArray[static_cast<uint32_t>(skeleton().m_Node[static_cast<uint32_t>(Node(16))].m_AxesId)];
