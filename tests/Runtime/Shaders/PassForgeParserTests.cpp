@@ -133,6 +133,8 @@ namespace
         EXPECT_EQ(line.line, 40);
         // A huge number saturates instead of wrapping into a negative line.
         EXPECT_EQ(ScanAll("#LINE 99999999999999999999\nfoo").line, INT32_MAX);
+        // Newlines after it, in strings and comments too, keep the line there.
+        EXPECT_EQ(ScanAll("#LINE 2147483647\n\"a\nb\"\n/* c\nd */\n// e\nfoo\n").line, INT32_MAX);
         EXPECT_TRUE(ScanAll("#LINE 12").messages.Contains("Parse error: EOF in #LINE directive"));
 
         const Scanned warning = ScanAll("x\n#warning  careful here\ny");
