@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/Orvix/WWWConnection.h"
+#include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "tests/Classes/Orvix/LoopbackHTTPServer.h"
@@ -230,6 +233,8 @@ namespace
                 EXPECT_EQ(request.www->GetError(), nullptr);
             else
                 EXPECT_STREQ(request.www->GetError(), c.error);
+            // A refused or unanswered challenge still hands over the server's page.
+            EXPECT_TRUE(PumpUntil([&]() { return request.Body() == (c.error == nullptr ? "in" : "out"); })) << request.Body();
             int withCredentials = 0;
             for (const std::string& sent : server.Requests())
             {
@@ -364,6 +369,155 @@ namespace
         const std::string text = request.www->GetResponseHeaders();
         EXPECT_NE(text.find("X-Final: yes"), std::string::npos);
         EXPECT_EQ(text.find("Location"), std::string::npos);
+    }
+
+    std::vector<std::string> s_Assertions;
+
+    // A game's own classes: a delegate that signs in with a credential of its own, a provider that
+    // adds a header, and a class that is neither.
+    class CoachDelegate : public OrvixWWWConnectionDelegate
+    {
+    public:
+        using OrvixWWWConnectionDelegate::OrvixWWWConnectionDelegate;
+        static std::vector<WWWAuthenticationChallenge> s_Seen;
+
+    protected:
+        bool HandleAuthenticationChallenge(const WWWAuthenticationChallenge& challenge, WWWChallengeSender& sender) override
+        {
+            s_Seen.push_back(challenge);
+            if (challenge.previousFailureCount > 0)
+                return false;
+            sender.UseCredential("coach", "secret");
+            return true;
+        }
+    };
+    std::vector<WWWAuthenticationChallenge> CoachDelegate::s_Seen;
+
+    class ConnectionClassesTest : public WWWConnectionTest
+    {
+    protected:
+        void SetUp() override
+        {
+            WWWConnectionTest::SetUp();
+            s_Assertions.clear();
+            CoachDelegate::s_Seen.clear();
+            SetHostAssertionHandler([](const char* text, const char*, int) { s_Assertions.push_back(text); });
+            WWWConnectionClass coach;
+            coach.newDelegate = [](const char* url, void* userData) -> OrvixWWWConnectionDelegate* { return new CoachDelegate(url, userData); };
+            RegisterWWWConnectionClass("CoachDelegate", coach);
+            WWWConnectionClass provider;
+            provider.allocRequest = [](const std::string& method, const std::string& url, const WWWHeaderMap& headers) {
+                std::unique_ptr<HostURLTransferRequest> request = WWWRequestDefaultProviderAlloc(method, url, headers);
+                request->headers.emplace_back("X-Provided", "rink");
+                return request;
+            };
+            RegisterWWWConnectionClass("RinkProvider", provider);
+            RegisterWWWConnectionClass("Neither", WWWConnectionClass());
+        }
+        void TearDown() override
+        {
+            SetWWWConnectionDelegateClassName(nullptr);
+            SetWWWRequestProviderClassName(nullptr);
+            UnregisterWWWConnectionClass("CoachDelegate");
+            UnregisterWWWConnectionClass("RinkProvider");
+            UnregisterWWWConnectionClass("Neither");
+            SetHostAssertionHandler(nullptr);
+            WWWConnectionTest::TearDown();
+        }
+    };
+
+    TEST_F(ConnectionClassesTest, ClassesNamedBySettingsCarryTheRequest)
+    {
+        LoopbackHTTPServer server([](const std::string& request, const LoopbackHTTPServer::Writer& write) {
+            if (RequestHeader(request, "Authorization") == "Basic Y29hY2g6c2VjcmV0")
+                write(Response("200 OK", "", "in"));
+            else
+                write(Response("401 Unauthorized", "WWW-Authenticate: Basic realm=\"rink\", charset=\"UTF-8\"\r\n", "out"));
+        });
+        EXPECT_EQ(GetWWWConnectionDelegateClassName(), "OrvixWWWConnectionDelegate");
+        EXPECT_EQ(GetWWWRequestProviderClassName(), "OrvixWWWRequestDefaultProvider");
+        SetWWWConnectionDelegateClassName("CoachDelegate");
+        SetWWWRequestProviderClassName("RinkProvider");
+        const std::string body = "score=3";
+        Request request(server.URL("/locked"), WWWHeaderMap(), &body);
+        ASSERT_TRUE(request.Finish());
+        EXPECT_EQ(request.www->GetError(), nullptr);
+        EXPECT_EQ(request.Body(), "in");
+        ASSERT_EQ(CoachDelegate::s_Seen.size(), 1u);
+        EXPECT_EQ(CoachDelegate::s_Seen[0].authenticationMethod, kWWWAuthenticationMethodHTTPBasic);
+        EXPECT_EQ(CoachDelegate::s_Seen[0].realm, "rink");
+        EXPECT_EQ(CoachDelegate::s_Seen[0].previousFailureCount, 0);
+        // The repeated request is the same POST, with the provider's header and one length.
+        ASSERT_EQ(server.Requests().size(), 2u);
+        for (const std::string& sent : server.Requests())
+        {
+            EXPECT_EQ(RequestHeader(sent, "X-Provided"), "rink");
+            EXPECT_EQ(CountRequestHeader(sent, "Content-Length"), 1);
+            EXPECT_EQ(RequestBody(sent), body);
+        }
+        EXPECT_TRUE(s_Assertions.empty());
+    }
+
+    TEST_F(ConnectionClassesTest, NamesOfNoFittingClassAreAssertionsAndTheShellsClassesStandIn)
+    {
+        LoopbackHTTPServer server([](const std::string&, const LoopbackHTTPServer::Writer& write) { write(Response("200 OK", "", "ok")); });
+        for (const char* name : { "Neither", "NoSuchClass" })
+        {
+            SCOPED_TRACE(name);
+            s_Assertions.clear();
+            SetWWWConnectionDelegateClassName(name);
+            SetWWWRequestProviderClassName(name);
+            Request request(server.URL("/plain"));
+            ASSERT_TRUE(request.Finish());
+            EXPECT_EQ(request.Body(), "ok");
+            EXPECT_EQ(s_Assertions,
+                (std::vector<std::string> { "You MUST subclass OrvixWWWConnectionDelegate", "You MUST implement OrvixWWWRequestProvider protocol" }));
+        }
+    }
+
+    // Records the one answer a delegate gives.
+    struct RecordingSender : WWWChallengeSender
+    {
+        std::string answer;
+        void UseCredential(const std::string& user, const std::string& password) override { answer += "use " + user + ":" + password + ";"; }
+        void CancelChallenge() override { answer += "cancel;"; }
+        void PerformDefaultHandling() override { answer += "default;"; }
+    };
+
+    TEST(WWWConnectionChallengeTest, ServerTrustIsTheHostsAndCredentialsAreOfferedOnce)
+    {
+        struct Case
+        {
+            const char* url;
+            const char* delegateClass;
+            std::vector<const char*> methods;
+            const char* answers;
+        };
+        const Case cases[] = {
+            { "https://a:b@h/", "OrvixWWWConnectionDelegate", { kWWWAuthenticationMethodServerTrust, kWWWAuthenticationMethodHTTPBasic,
+                  kWWWAuthenticationMethodHTTPDigest }, "default;use a:b;cancel;" },
+            { "https://a:b@h/", "OrvixWWWConnectionSelfSignedCertDelegate", { kWWWAuthenticationMethodServerTrust,
+                  kWWWAuthenticationMethodDefault, kWWWAuthenticationMethodServerTrust }, "default;use a:b;default;" },
+            { "https://a@h/", "OrvixWWWConnectionDelegate", { kWWWAuthenticationMethodHTTPBasic }, "cancel;" },
+            { "https://h/", "OrvixWWWConnectionDelegate", { kWWWAuthenticationMethodHTTPBasic }, "cancel;" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.url) + " " + c.delegateClass);
+            SetWWWConnectionDelegateClassName(c.delegateClass);
+            std::unique_ptr<OrvixWWWConnectionDelegate> delegate(OrvixWWWConnectionDelegate::NewDelegateWithCStringURL(c.url, nullptr));
+            SetWWWConnectionDelegateClassName(nullptr);
+            RecordingSender sender;
+            for (const char* method : c.methods)
+            {
+                WWWAuthenticationChallenge challenge;
+                challenge.authenticationMethod = method;
+                delegate->WillSendRequestForAuthenticationChallenge(challenge, sender);
+            }
+            EXPECT_EQ(sender.answer, c.answers);
+            EXPECT_EQ(dynamic_cast<OrvixWWWConnectionSelfSignedCertDelegate*>(delegate.get()) != nullptr,
+                std::string(c.delegateClass) == "OrvixWWWConnectionSelfSignedCertDelegate");
+        }
     }
 
     TEST(WWWConnectionURLTest, UserInformationIsTakenOutAndEverythingElseKept)
