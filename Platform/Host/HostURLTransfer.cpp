@@ -4,7 +4,6 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -97,37 +96,9 @@ namespace
         return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
     }
 
-    // The scheme and realm of the first "WWW-Authenticate" of a 401 head; false for any other head.
     bool ReadChallenge(const HostHTTPResponseHead& head, HostURLTransferChallenge& out)
     {
-        if (head.statusCode != 401)
-            return false;
-        for (const auto& header : head.headers)
-        {
-            if (!EqualsIgnoringCase(header.first, "WWW-Authenticate"))
-                continue;
-            const std::string& value = header.second;
-            const size_t end = value.find_first_of(" ,");
-            out.scheme = value.substr(0, end);
-            if (out.scheme.empty())
-                continue;
-            out.realm.clear();
-            std::string lower = value;
-            for (char& c : lower)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            const size_t realm = lower.find("realm=");
-            if (realm != std::string::npos)
-            {
-                size_t start = realm + 6;
-                const bool quoted = start < value.size() && value[start] == '"';
-                if (quoted)
-                    ++start;
-                const size_t stop = value.find_first_of(quoted ? "\"" : " ,", start);
-                out.realm = value.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-            }
-            return true;
-        }
-        return false;
+        return HostReadAuthenticationChallenge(head, out.scheme, out.realm);
     }
 
     bool IsChallengeResponse(const TransferState& state)
