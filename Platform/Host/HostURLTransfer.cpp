@@ -60,6 +60,8 @@ namespace
         bool awaitingAnswer = false;
         int32_t challengesAnswered = 0;
         std::string challengeScheme;
+        CURLcode challengedResult = CURLE_OK;
+        bool isFTP = false;
         // Under dataLock: pending from the challenge's delivery to its answer, which the loop's
         // thread writes.
         bool challengePending = false;
@@ -248,6 +250,7 @@ namespace
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
             const char* url = request.url.c_str();
             state->isHTTP = strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
+            state->isFTP = strncasecmp(url, "ftp://", 6) == 0;
             if (curl_multi_add_handle(m_Multi, easy) != CURLM_OK)
             {
                 Close(*state);
@@ -266,13 +269,21 @@ namespace
                 state->finalURL = effective;
             }
             HostURLTransferChallenge challenge;
-            if (mayChallenge && result == CURLE_OK && state->isHTTP && ReadChallenge(state->head.GetHead(), challenge))
+            bool challenged = mayChallenge && result == CURLE_OK && state->isHTTP && ReadChallenge(state->head.GetHead(), challenge);
+            // An ftp server asks by refusing the login: the refusal is its challenge.
+            if (mayChallenge && result == CURLE_LOGIN_DENIED && state->isFTP)
+            {
+                challenge.scheme = "FTP";
+                challenged = true;
+            }
+            if (challenged)
             {
                 // The client decides: the transfer waits off the multi handle, its easy handle kept
                 // to repeat the request.
                 curl_multi_remove_handle(m_Multi, state->easy);
                 challenge.previousFailureCount = state->challengesAnswered;
                 state->challengeScheme = challenge.scheme;
+                state->challengedResult = result;
                 state->awaitingAnswer = true;
                 {
                     std::lock_guard<std::mutex> lock(state->dataLock);
@@ -353,7 +364,8 @@ namespace
                     continue;
                 }
                 m_Running.erase(m_Running.begin() + long(i));
-                Finish(state, CURLE_OK, false);
+                // A refused ftp login ends as the failure it was; a 401 as its page.
+                Finish(state, state->challengedResult, false);
             }
         }
 

@@ -3,12 +3,21 @@
 // the transfer runs, file URLs, and the buffer bound a server's Content-Length cannot lift.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/Orvix/WWWConnection.h"
@@ -517,6 +526,169 @@ namespace
             EXPECT_EQ(sender.answer, c.answers);
             EXPECT_EQ(dynamic_cast<OrvixWWWConnectionSelfSignedCertDelegate*>(delegate.get()) != nullptr,
                 std::string(c.delegateClass) == "OrvixWWWConnectionSelfSignedCertDelegate");
+        }
+    }
+
+    // Just enough of an ftp server on the loopback address for one file: logins are recorded, and
+    // only coach:secret gets in.
+    class LoopbackFTPServer
+    {
+    public:
+        explicit LoopbackFTPServer(std::string content)
+            : m_Content(std::move(content))
+        {
+            m_Listener = Listen(m_Port);
+            m_Thread = std::thread([this]() {
+                while (!m_Stopping.load())
+                {
+                    pollfd ready { m_Listener, POLLIN, 0 };
+                    if (poll(&ready, 1, 20) <= 0)
+                        continue;
+                    const int client = accept(m_Listener, nullptr, nullptr);
+                    // The client may keep a refused login's connection while it opens the next.
+                    if (client >= 0)
+                        m_Clients.emplace_back([this, client]() { Serve(client); });
+                }
+            });
+        }
+        ~LoopbackFTPServer()
+        {
+            m_Stopping.store(true);
+            m_Thread.join();
+            for (std::thread& client : m_Clients)
+                client.join();
+            close(m_Listener);
+        }
+        std::string URL(const std::string& userInfo) const { return "ftp://" + userInfo + "127.0.0.1:" + std::to_string(m_Port) + "/rink.txt"; }
+        std::vector<std::string> Logins()
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            return m_Logins;
+        }
+
+    private:
+        static int Listen(int& port)
+        {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof(address);
+            bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            listen(fd, 4);
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+            port = ntohs(address.sin_port);
+            return fd;
+        }
+        static void Send(int fd, const std::string& text) { (void)!write(fd, text.data(), text.size()); }
+
+        void Serve(int client)
+        {
+            Send(client, "220 rink\r\n");
+            std::string pending;
+            std::string user;
+            int data = -1;
+            char buffer[512];
+            for (;;)
+            {
+                const size_t end = pending.find("\r\n");
+                if (end == std::string::npos)
+                {
+                    pollfd ready { client, POLLIN, 0 };
+                    if (poll(&ready, 1, 20) <= 0)
+                    {
+                        if (m_Stopping.load())
+                            break;
+                        continue;
+                    }
+                    const ssize_t got = read(client, buffer, sizeof(buffer));
+                    if (got <= 0)
+                        break;
+                    pending.append(buffer, size_t(got));
+                    continue;
+                }
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 2);
+                const std::string command = line.substr(0, line.find(' '));
+                const std::string argument = line.find(' ') != std::string::npos ? line.substr(line.find(' ') + 1) : "";
+                if (command == "USER")
+                {
+                    user = argument;
+                    Send(client, "331 password\r\n");
+                }
+                else if (command == "PASS")
+                {
+                    {
+                        std::lock_guard<std::mutex> lock(m_Lock);
+                        m_Logins.push_back(user + ":" + argument);
+                    }
+                    Send(client, user == "coach" && argument == "secret" ? "230 in\r\n" : "530 no\r\n");
+                }
+                else if (command == "PWD")
+                    Send(client, "257 \"/\"\r\n");
+                else if (command == "EPSV")
+                {
+                    int port = 0;
+                    data = Listen(port);
+                    Send(client, "229 passive (|||" + std::to_string(port) + "|)\r\n");
+                }
+                else if (command == "TYPE" || command == "CWD")
+                    Send(client, "200 ok\r\n");
+                else if (command == "SIZE")
+                    Send(client, "213 " + std::to_string(m_Content.size()) + "\r\n");
+                else if (command == "RETR" && data >= 0)
+                {
+                    Send(client, "150 here\r\n");
+                    const int transfer = accept(data, nullptr, nullptr);
+                    Send(transfer, m_Content);
+                    close(transfer);
+                    Send(client, "226 done\r\n");
+                }
+                else if (command == "QUIT")
+                {
+                    Send(client, "221 bye\r\n");
+                    break;
+                }
+                else
+                    Send(client, "502 no\r\n");
+            }
+            if (data >= 0)
+                close(data);
+            close(client);
+        }
+
+        std::string m_Content;
+        int m_Listener = -1;
+        int m_Port = 0;
+        std::atomic<bool> m_Stopping { false };
+        std::mutex m_Lock;
+        std::vector<std::string> m_Logins;
+        std::thread m_Thread;
+        std::vector<std::thread> m_Clients;
+    };
+
+    TEST_F(WWWConnectionTest, AnFTPLoginGetsTheURLsCredentialsOnlyAfterARefusal)
+    {
+        struct Case
+        {
+            const char* userInfo;
+            std::vector<std::string> logins;
+            bool fails;
+        };
+        const Case cases[] = {
+            { "coach:secret@", { "anonymous:ftp@example.com", "coach:secret" }, false },
+            { "coach:wrong@", { "anonymous:ftp@example.com", "coach:wrong" }, true },
+            { "", { "anonymous:ftp@example.com" }, true },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.userInfo);
+            LoopbackFTPServer server("faceoff at noon");
+            Request request(server.URL(c.userInfo));
+            ASSERT_TRUE(request.Finish());
+            EXPECT_EQ(server.Logins(), c.logins);
+            EXPECT_EQ(request.www->GetError() != nullptr, c.fails);
+            EXPECT_EQ(request.Body(), c.fails ? "" : "faceoff at noon");
         }
     }
 
