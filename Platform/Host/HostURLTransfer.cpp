@@ -296,6 +296,10 @@ namespace
             if (result == CURLE_OK)
             {
                 SendResponseOnce(state);
+                // Only a 401 that stays the answer hands over its page; one that libcurl answered
+                // itself on the way (a digest's first round) is dropped.
+                if (mayChallenge)
+                    state->heldBody.clear();
                 if (!state->heldBody.empty())
                 {
                     std::vector<uint8_t> held;

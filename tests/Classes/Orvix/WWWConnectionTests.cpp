@@ -256,6 +256,23 @@ namespace
         }
     }
 
+    TEST_F(WWWConnectionTest, ADigestChallengeIsAnsweredWithTheServersNonceAndOnlyTheFinalPageArrives)
+    {
+        LoopbackHTTPServer server([](const std::string& request, const LoopbackHTTPServer::Writer& write) {
+            const std::string authorization = RequestHeader(request, "Authorization");
+            if (authorization.compare(0, 7, "Digest ") == 0 && authorization.find("username=\"coach\"") != std::string::npos &&
+                authorization.find("nonce=\"n0nce\"") != std::string::npos)
+                write(Response("200 OK", "", "in"));
+            else
+                write(Response("401 Unauthorized", "WWW-Authenticate: Digest realm=\"rink\", nonce=\"n0nce\", qop=\"auth\"\r\n", "out"));
+        });
+        Request request("http://coach:secret@127.0.0.1:" + std::to_string(server.Port()) + "/digest");
+        ASSERT_TRUE(request.Finish());
+        EXPECT_EQ(request.www->GetError(), nullptr);
+        EXPECT_EQ(request.Body(), "in");
+        EXPECT_EQ(server.Requests().front().find("Authorization"), std::string::npos) << "nothing is offered before the server asks";
+    }
+
     TEST_F(WWWConnectionTest, AbortEndsTheTransferAtOnce)
     {
         LoopbackHTTPServer* serverPointer = nullptr;
