@@ -1,6 +1,7 @@
 // Engine web requests over the shell's connection against a server on the loopback address: the
 // version header, progress, POST bodies, error statuses, credentials, abort and destruction while
-// the transfer runs, file URLs, and the buffer bound a server's Content-Length cannot lift.
+// the transfer runs, file URLs, the buffer bound a server's Content-Length cannot lift, the delegate
+// and request classes chosen by name, and the answers to basic, digest and ftp login challenges.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>

@@ -1,6 +1,6 @@
 // The script WWW over a recording connection: the header pairs and body it sends, the form body,
 // disposal, the bytes while and after downloading, the parsed headers and the text encoding they
-// choose; and the post form and codec on their own.
+// choose, the body decoded into a texture; and the post form and codec on their own.
 #include <gtest/gtest.h>
 
 #include <cstring>
