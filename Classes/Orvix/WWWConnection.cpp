@@ -1,4 +1,4 @@
-// The web connection delegate and its C entry points.
+// The web connection delegate, the connection classes chosen by name and the C entry points.
 #include "Classes/Orvix/WWWConnection.h"
 
 #include <cstring>
@@ -51,7 +51,8 @@ namespace
         }
     };
 
-    // Built on first use and never destroyed: requests may start from static destructors' callers.
+    // Built on first use and never destroyed, so a request started during static destruction still
+    // finds it.
     ClassTable& Classes()
     {
         static ClassTable* s_Table = new ClassTable();
