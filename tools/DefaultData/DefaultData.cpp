@@ -18,9 +18,11 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DefaultData/DefaultLitContent.h"
 
 namespace
 {
@@ -69,6 +71,14 @@ namespace
                 buildSettings.scenes.push_back(SettingsString(scene.c_str()));
         }
         return manager;
+    }
+
+    ScriptMapper* FindScriptMapper(const std::vector<Object*>& managers)
+    {
+        for (Object* manager : managers)
+            if (manager->GetClassIDVirtual() == ScriptMapper::kClassID)
+                return static_cast<ScriptMapper*>(manager);
+        return nullptr;
     }
 
     // A level's content: a root with a child, and a second root with a child (level 0 calls it
@@ -199,6 +209,10 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
             break;
         }
     }
+    // The default level's data carries the default lit shader and its material.
+    DefaultLitContent lit;
+    if (ok && !content.addLevel)
+        ok = AddDefaultLitContent(writer, FindScriptMapper(managers), lit);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
@@ -211,6 +225,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
         ok = writer.WriteToFile(path.c_str());
     }
     DestroyLevel(level);
+    DestroyDefaultLitContent(lit);
     for (Object* manager : managers)
         DestroySingleObject(manager);
     return ok;
