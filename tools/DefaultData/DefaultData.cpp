@@ -151,8 +151,8 @@ namespace
         level.roots.clear();
     }
 
-    // The shared-assets file of a build index: its preload list at path ID 1 (empty: the default
-    // levels share no assets yet).
+    // The shared-assets file of a build index: its preload list at path ID 1 (empty), and for level 0
+    // the default lit shader.
     bool WriteSharedAssets(const std::string& dataFolder, int32_t buildIndex)
     {
         PreloadData* preloadData = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -163,8 +163,12 @@ namespace
         }
         SerializedFileWriter writer;
         bool ok = writer.AddObject(preloadData, 1);
+        DefaultLitContent lit;
+        if (buildIndex == 0)
+            ok = ok && AddDefaultLitShader(writer, lit);
         const std::string path = AppendPathName(dataFolder, Format("sharedassets%d.assets", buildIndex));
         ok = ok && writer.WriteToFile(path.c_str());
+        DestroyDefaultLitContent(lit);
         DestroySingleObject(preloadData);
         return ok;
     }
@@ -209,10 +213,10 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
             break;
         }
     }
-    // The default level's data carries the default lit shader and its material.
+    // The default level carries the default lit material; its shader lies in the level's shared assets.
     DefaultLitContent lit;
     if (ok && !content.addLevel)
-        ok = AddDefaultLitContent(writer, FindScriptMapper(managers), lit);
+        ok = AddDefaultLitMaterial(writer, FindScriptMapper(managers), lit);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)

@@ -9,27 +9,45 @@
 #include "Runtime/Shaders/StandardShaderText.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 
+const char kDefaultLitShaderFile[] = "sharedassets0.assets";
 const char kDefaultLitMaterialName[] = "Default-Lit";
 
-bool AddDefaultLitContent(SerializedFileWriter& writer, ScriptMapper* mapper, DefaultLitContent& content)
+namespace
 {
-    Object* object = Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal);
-    content.shader = dynamic_cast<Shader*>(object);
-    if (content.shader == nullptr)
+    bool MakeShader(DefaultLitContent& content)
     {
-        if (object != nullptr)
-            DestroySingleObject(object);
-        ErrorString("The default data has no Standard shader: the shader class cannot be produced");
-        return false;
+        if (content.shader != nullptr)
+            return true;
+        Object* object = Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal);
+        content.shader = dynamic_cast<Shader*>(object);
+        if (content.shader == nullptr)
+        {
+            if (object != nullptr)
+                DestroySingleObject(object);
+            ErrorString("The default data has no Standard shader: the shader class cannot be produced");
+            return false;
+        }
+        content.shader->SetName(kStandardShaderName);
+        // Without a device every program passes the platform check, so a text that fails here
+        // fails on every device.
+        if (!content.shader->SetScript(GetStandardShaderText()))
+        {
+            ErrorString("The default data's Standard shader does not parse");
+            return false;
+        }
+        return true;
     }
-    content.shader->SetName(kStandardShaderName);
-    // Without a device every program passes the platform check, so a text that fails here is
-    // broken on every device.
-    if (!content.shader->SetScript(GetStandardShaderText()))
-    {
-        ErrorString("The default data's Standard shader does not parse");
+}
+
+bool AddDefaultLitShader(SerializedFileWriter& sharedAssets, DefaultLitContent& content)
+{
+    return MakeShader(content) && sharedAssets.AddObject(content.shader, kDefaultLitShaderPathID);
+}
+
+bool AddDefaultLitMaterial(SerializedFileWriter& mainData, ScriptMapper* mapper, DefaultLitContent& content)
+{
+    if (!MakeShader(content))
         return false;
-    }
     content.material = Orvix::Material::CreateMaterial(content.shader, 0);
     if (content.material == nullptr)
     {
@@ -37,9 +55,12 @@ bool AddDefaultLitContent(SerializedFileWriter& writer, ScriptMapper* mapper, De
         return false;
     }
     content.material->SetName(kDefaultLitMaterialName);
+    ExternalReference sharedAssets;
+    sharedAssets.pathName = kDefaultLitShaderFile;
+    mainData.MapExternalObject(content.shader->GetInstanceID(), mainData.AddExternal(sharedAssets), kDefaultLitShaderPathID);
     if (mapper != nullptr)
         mapper->AddShader(PPtr<Shader>(content.shader), kStandardShaderName);
-    return writer.AddObject(content.shader) && writer.AddObject(content.material);
+    return mainData.AddObject(content.material);
 }
 
 void DestroyDefaultLitContent(DefaultLitContent& content)

@@ -1,7 +1,7 @@
 // The built orvix-write-data run as a child process: its built-in resource file has every row of
 // the player's table that the default data has, the shaders that have a text among them, byte for
-// byte as orvix-build-data writes it, which says nothing and stores the default lit shader and its
-// material in "mainData"; a texture it writes from an image file loads back pixel-equal
+// byte as orvix-build-data writes it, which says nothing and stores the default lit material in
+// "mainData" and its shader in level 0's shared assets; a texture it writes from an image file loads back pixel-equal
 // in either byte order.
 #include <gtest/gtest.h>
 
@@ -95,18 +95,22 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     EXPECT_NE(ReadBytes(written + "/fonts-dejavu-core.copyright").find("DejaVu"), std::string::npos);
     file->Release();
 
-    // "mainData" carries the default lit shader and one material on it.
-    SerializedFile* mainData = ORVIX_NEW(SerializedFile, kMemSerialization)();
-    ASSERT_EQ(mainData->Open((built + "/mainData").c_str(), ResourceImageGroup(), 4096, 0), SerializedFile::kOpenSucceeded);
-    const auto count = [&](int32_t classID) {
-        int classCount = 0;
-        for (int64_t id = 1; id <= mainData->GetHighestID(); ++id)
-            classCount += mainData->GetClassID(id) == classID ? 1 : 0;
+    // "mainData" carries one material, on the default lit shader in level 0's shared assets.
+    const auto count = [](const std::string& path, int32_t classID) {
+        SerializedFile* data = ORVIX_NEW(SerializedFile, kMemSerialization)();
+        int classCount = -1;
+        if (data->Open(path.c_str(), ResourceImageGroup(), 4096, 0) == SerializedFile::kOpenSucceeded)
+        {
+            classCount = 0;
+            for (int64_t id = 1; id <= data->GetHighestID(); ++id)
+                classCount += data->GetClassID(id) == classID ? 1 : 0;
+        }
+        data->Release();
         return classCount;
     };
-    EXPECT_EQ(count(kShaderClassID), 1);
-    EXPECT_EQ(count(kMaterialClassID), 1);
-    mainData->Release();
+    EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 1);
+    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 0);
+    EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 1);
     DestroyAsyncReadManager();
     DestroyFileSystem();
 }
