@@ -104,6 +104,8 @@ namespace
         EXPECT_EQ(CountOf(result.out, "Initializing Metal device caps\n"), 1u) << Describe(result);
         EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
         EXPECT_EQ(result.err.find("Metal validation error"), std::string::npos) << Describe(result);
+        // The built-in and default-data shaders carry Metal programs.
+        EXPECT_EQ(result.out.find("WARNING: Shader "), std::string::npos) << Describe(result);
     }
 
     // Outside batch mode the player renders with OpenGL ES into the headless pbuffer: the probe's
@@ -132,6 +134,8 @@ namespace
             if (c.exitStatus == 0)
             {
                 EXPECT_NE(result.out.find("Renderer:"), std::string::npos) << label;
+                // The default data's shaders and material load on the device without a warning.
+                EXPECT_EQ(result.out.find("WARNING: Shader "), std::string::npos) << label << "\n" << Describe(result);
                 EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << label << "\n" << Describe(result);
                 EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << label << "\n" << Describe(result);
             }

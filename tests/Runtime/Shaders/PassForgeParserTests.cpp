@@ -111,6 +111,12 @@ namespace
             }
         }
 
+        // A program text is one string token, often far past the scanner's 32 KB scratch space.
+        const std::string program(100000, 'x');
+        const Scanned big = ScanAll("\"" + program + "\" Pass");
+        ASSERT_EQ(big.tokens.size(), 2u);
+        EXPECT_EQ(big.tokens[0].text, program);
+
         const Scanned blend = ScanAll("SrcAlpha OneMinusSrcAlpha ConstantColor OneMinusConstantAlpha HSLLuminosity");
         ASSERT_EQ(blend.tokens.size(), 5u);
         const int32_t values[] = { 5, 10, 1, 0, 35 };
