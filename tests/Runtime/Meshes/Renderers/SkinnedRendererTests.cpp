@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Managers/IPhysics.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -356,4 +358,122 @@ TEST(SkinnedRenderer, EachFrameCompletesThePendingWriteAndBadInfluencesSkipTheRe
     SkinnedMeshRenderer::UpdateAllSkinning(1, &kept);
     EXPECT_TRUE(kept.empty());
     EXPECT_TRUE(log.Messages().empty());
+}
+
+namespace
+{
+    // The physics module as the cloth pass sees it: the hand-offs it receives.
+    class ClothRecordingPhysics : public IPhysics
+    {
+    public:
+        struct HandOff
+        {
+            Object* cloth;
+            std::vector<uint8_t> bytes;
+            bool normals;
+            bool tangents;
+            int32_t stride;
+            int32_t finish;
+        };
+        std::vector<HandOff> handOffs;
+        size_t vertexBytes = 0;
+
+        void SetRigidbodyState(Object&, const RigidbodyState&) override {}
+        void GetRigidbodyState(Object&, RigidbodyState&) override {}
+        Vector3f GetRigidbodyVelocity(Object&) override { return Vector3f(); }
+        Vector3f GetGravity() override { return Vector3f(); }
+        void SetCapsuleHeight(Object&, float) override {}
+        ScriptingObject* ConvertCollisionToScript(const CollisionRecord&) override { return nullptr; }
+        int32_t GetColliderMaterial(Object&) override { return 0; }
+        int32_t GetColliderSubclassReference(Object&) override { return 0; }
+        void* CreateCollisionMesh(CollisionMeshSource&, int, const Matrix4x4f&, int) override { return nullptr; }
+        void CookMeshToBuffer(CollisionMeshSource&, int, int32_t, std::vector<uint8_t>& out) override { out.clear(); }
+        void UpdateClothSkinning(Object* cloth, void* vertices, void* normals, void* tangents, int32_t stride, int32_t finish) override
+        {
+            const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
+            handOffs.push_back({ cloth, std::vector<uint8_t>(bytes, bytes + vertexBytes), normals != nullptr, tangents != nullptr, stride, finish });
+        }
+        void ReleaseHeightField(void*) override {}
+        void* CreateHeightField(const void*) override { return nullptr; }
+        void ReleaseTriangleMesh(void*) override {}
+        void ReleaseConvexMesh(void*) override {}
+        void* CreateMeshFromCookedData(int, const void*, size_t) override { return nullptr; }
+        void FreeCookedData(void*) override {}
+    };
+}
+
+TEST(SkinnedRenderer, TheClothPassSkinsIntoTheCPUArrayAndHandsItToTheCloth)
+{
+    SkinnedWorld skinned;
+    MeshRecordingDevice& device = skinned.world.device.device;
+    ClothRecordingPhysics physics;
+    IPhysics* previous = GetIPhysics();
+    SetIPhysics(&physics);
+
+    // A cloth renderer with bones: skinned as in the normal pass, but into its CPU array.
+    Mesh& boned = skinned.MakeMesh({ true, true, 0 });
+    SkinnedMeshRenderer cloth(kMemRenderer);
+    skinned.SetUp(cloth, boned, 4);
+    cloth.SetCloth(&boned);
+    cloth.RegisterForSkinning();
+    // A renderer without a cloth is left to the normal pass.
+    SkinnedMeshRenderer plain(kMemRenderer);
+    skinned.SetUp(plain, boned, 2);
+    plain.RegisterForSkinning();
+
+    const uint32_t stride = boned.GetVertexData().GetStream(0).stride;
+    physics.vertexBytes = stride * kVertexCount;
+    device.ClearRecords();
+    SkinnedRendererList kept;
+    SkinnedMeshRenderer::UpdateAllSkinning(0, &kept);
+    EXPECT_EQ(kept, SkinnedRendererList{ &cloth });
+    EXPECT_EQ(device.CountCalls("ScheduleGeometryJobs"), 0u) << "the cloth pass writes no device buffer";
+    ASSERT_EQ(physics.handOffs.size(), 1u);
+    const ClothRecordingPhysics::HandOff& handOff = physics.handOffs[0];
+    EXPECT_EQ(handOff.cloth, &boned);
+    EXPECT_TRUE(handOff.normals && handOff.tangents);
+    EXPECT_EQ(handOff.stride, int32_t(stride));
+    EXPECT_EQ(handOff.finish, 0);
+    const std::vector<float> expected = skinned.Reference(boned, 4);
+    const std::vector<float> actual = SkinnedWorld::Written(boned, handOff.bytes);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        ASSERT_NEAR(actual[i], expected[i], 1e-5f * (1.0f + std::fabs(expected[i]))) << "float " << i;
+
+    // After the cloth step its vertices go into the skin vertex buffer.
+    device.ClearRecords();
+    SkinnedMeshRenderer::FinishClothSkinning(kept);
+    const RecordedUnmap* unmap = LastUnmapOf(device, cloth.GetSkinVertexBuffer());
+    ASSERT_NE(unmap, nullptr);
+    EXPECT_EQ(unmap->bytes, cloth.GetClothVertices());
+
+    // Without bones and active blend shapes, a cloth's positions are turned and scaled by the root
+    // bone's world rotation and scale, without its translation.
+    Mesh& loose = skinned.MakeMesh({ false, false, 0 });
+    loose.SetBindPoses(nullptr, 0);
+    SkinnedMeshRenderer unboned(kMemRenderer);
+    skinned.SetUp(unboned, loose, 4);
+    unboned.SetBlendShapeWeights({ 0.0f });
+    unboned.SetCloth(&loose);
+    unboned.RegisterForSkinning();
+    cloth.UnregisterFromSkinning();
+    physics.handOffs.clear();
+    physics.vertexBytes = 12 * kVertexCount;
+    SkinnedMeshRenderer::UpdateAllSkinning(0, nullptr);
+    ASSERT_EQ(physics.handOffs.size(), 1u);
+    EXPECT_FALSE(physics.handOffs[0].normals);
+    const Matrix3x3f turn = skinned.root->GetWorldRotationAndScale();
+    const VertexData& data = loose.GetVertexData();
+    for (uint32_t v = 0; v < kVertexCount; ++v)
+    {
+        Vector3f p, q;
+        std::memcpy(&p, data.GetData() + data.GetStream(0).offset + v * 12, 12);
+        std::memcpy(&q, physics.handOffs[0].bytes.data() + v * 12, 12);
+        for (int r = 0; r < 3; ++r)
+        {
+            const float want = turn.m_Data[r] * p.x + turn.m_Data[r + 3] * p.y + turn.m_Data[r + 6] * p.z;
+            EXPECT_NEAR((&q.x)[r], want, 1e-5f * (1.0f + std::fabs(want))) << "vertex " << v;
+        }
+    }
+    SetIPhysics(previous);
 }
