@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinMeshInfo.h"
 #include "Runtime/Meshes/SkinPreparation.h"
@@ -82,6 +83,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
     , m_SkinnedChannels(0)
     , m_Cloth(nullptr)
     , m_SkinWriteHandle(0)
+    , m_HasClothAABB(0)
 {
 }
 
@@ -103,6 +105,16 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
 
 void SkinnedMeshRenderer::Render(int32_t, const VertexChannelBindings&)
 {
+}
+
+void SkinnedMeshRenderer::UpdateLocalAABB()
+{
+    if (m_Cloth != nullptr && m_HasClothAABB != 0)
+        m_LocalAABB = m_ClothAABB;
+    else if (Mesh* mesh = GetMesh())
+        m_LocalAABB = mesh->GetLocalAABB();
+    else
+        m_LocalAABB = kZeroAABB;
 }
 
 void SkinnedMeshRenderer::CompleteSkinWrite()
@@ -398,6 +410,7 @@ void SkinnedMeshRenderer::FinishClothSkinning(const SkinnedRendererList& list)
             }
             const AABB world((lo + hi) * 0.5f, (hi - lo) * 0.5f);
             renderer->m_ClothAABB = TransformAABB(world, renderer->GetRootBoneTransform().GetWorldToLocalMatrix());
+            renderer->m_HasClothAABB = 1;
         }
         renderer->SetBoundsDirty();
     }

@@ -51,6 +51,8 @@ public:
     // Skinned renderers are not drawn in this build (no component kind creates one to draw): the
     // skinned vertices go to the skin vertex buffer for a draw path still to come.
     void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    // A cloth's bounds once the cloth step wrote them, else the mesh's.
+    void UpdateLocalAABB() override;
 
     // Joins the frame's skinning; joining twice keeps one entry. Destruction leaves the list.
     void RegisterForSkinning();
@@ -122,4 +124,5 @@ private:
     // Where the device puts the mapping of the pending write; read by the job when it starts.
     GeometryJobOutput m_SkinWriteOutput;
     AABB m_ClothAABB;
+    uint8_t m_HasClothAABB;
 };

@@ -446,6 +446,19 @@ TEST(SkinnedRenderer, TheClothPassSkinsIntoTheCPUArrayAndHandsItToTheCloth)
     const RecordedUnmap* unmap = LastUnmapOf(device, cloth.GetSkinVertexBuffer());
     ASSERT_NE(unmap, nullptr);
     EXPECT_EQ(unmap->bytes, cloth.GetClothVertices());
+    // Its bounds are then the cloth's box, in the root bone's space.
+    cloth.UpdateLocalAABB();
+    const AABB& box = cloth.GetClothAABB();
+    EXPECT_EQ(cloth.GetLocalAABB().m_Center, box.m_Center);
+    const Matrix4x4f toRoot = skinned.root->GetWorldToLocalMatrix();
+    for (uint32_t v = 0; v < kVertexCount; ++v)
+    {
+        Vector3f p;
+        std::memcpy(&p, cloth.GetClothVertices().data() + v * stride, 12);
+        const Vector3f local = toRoot.MultiplyPoint3(p);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_LE(std::fabs((&local.x)[r] - (&box.m_Center.x)[r]), (&box.m_Extent.x)[r] + 1e-4f) << "vertex " << v;
+    }
 
     // Without bones and active blend shapes, a cloth's positions are turned and scaled by the root
     // bone's world rotation and scale, without its translation.
