@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/IPhysics.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -250,6 +251,15 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     SkinMeshInfo* info = PrepareSkinJob(mesh, request, GetInstanceID());
     if (info == nullptr)
         return nullptr;
+    // A stored mesh may have a stream wider than the kernels' last-vertex buffers: the renderer is
+    // skipped rather than handed a buffer that would stay unwritten.
+    if ((info->boneCount > 0 || info->blendShapeCount > 0) && info->inStride > kMaxSkinVertexStride)
+    {
+        LogMessageOnce(Format("Skinning skipped: the vertex stride %d of mesh \"%s\" is above the %d bytes skinning takes",
+            int(info->inStride), mesh->GetName(), int(kMaxSkinVertexStride)), kError, GetInstanceID());
+        FreeSkinMeshInfo(info);
+        return nullptr;
+    }
     m_SkinnedChannels = mesh->GetAvailableChannels();
     info->gpuSkinning = (flags & kPrepareAllowGPUSkinning) != 0 && info->blendShapeCount == 0 && info->boneCount > 0
         && IsGPUSkinningEligible();

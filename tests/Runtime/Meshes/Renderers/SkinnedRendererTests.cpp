@@ -30,8 +30,9 @@ namespace
     {
         bool normals;
         bool tangents;
-        // Texture-coordinate dimension padding the vertex (0 = none).
+        // Texture-coordinate dimensions padding the vertex (0 = none).
         int32_t uvDimension;
+        int32_t uv1Dimension = 0;
     };
 
     void Multiply(const double* a, const double* b, double* out)
@@ -103,6 +104,11 @@ namespace
                 mesh->SetTangents(tangents.data(), kVertexCount);
             if (channels.uvDimension > 0)
                 mesh->SetUV(0, uvs.data(), channels.uvDimension, kVertexCount);
+            if (channels.uv1Dimension > 0)
+            {
+                const std::vector<float> more(size_t(kVertexCount) * size_t(channels.uv1Dimension), 0.5f);
+                mesh->SetUV(1, more.data(), channels.uv1Dimension, kVertexCount);
+            }
             const uint16_t triangle[3] = { 0, 1, 2 };
             EXPECT_TRUE(mesh->SetTriangles(triangle, 3, 0, kMeshTriangles, Mesh::kIndicesAre16Bit));
             mesh->SetSkin(skin.data(), kVertexCount);
@@ -351,6 +357,22 @@ TEST(SkinnedRenderer, EachFrameCompletesThePendingWriteAndBadInfluencesSkipTheRe
     EXPECT_TRUE(log.Contains("Bone influences do not match bones."));
     EXPECT_TRUE(kept.empty());
     EXPECT_EQ(device.CountCalls("ScheduleGeometryJobs"), 0u);
+
+    // A stream wider than the kernels take (stored meshes may have one): skipped, logged once.
+    Mesh& wideMesh = skinned.MakeMesh({ true, true, 4, 4 });
+    wideMesh.SetName("wide");
+    ASSERT_GT(wideMesh.GetVertexData().GetStream(0).stride, 48u);
+    renderer.SetMesh(&wideMesh);
+    log.Clear();
+    device.ClearRecords();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SkinnedMeshRenderer::UpdateAllSkinning(1, &kept);
+        EXPECT_TRUE(kept.empty());
+    }
+    EXPECT_EQ(device.CountCalls("ScheduleGeometryJobs"), 0u);
+    EXPECT_EQ(log.Messages().size(), 1u);
+    EXPECT_TRUE(log.Contains("vertex stride"));
 
     // Without a mesh the renderer is skipped silently.
     renderer.SetMesh(nullptr);
