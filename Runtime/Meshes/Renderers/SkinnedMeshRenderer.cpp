@@ -196,6 +196,16 @@ Transform& SkinnedMeshRenderer::GetRootBoneTransform() const
     return GetStaticBatchRoot();
 }
 
+Transform* SkinnedMeshRenderer::FindRootBoneTransform() const
+{
+    if (Transform* root = m_RootBone.Dereference())
+        return root;
+    // A renderer not on a game object has no transform of its own to fall back on.
+    if (GetGameObjectPtr() == nullptr && m_SubsetIndices.empty())
+        return nullptr;
+    return &GetStaticBatchRoot();
+}
+
 void SkinnedMeshRenderer::SetBlendShapeWeights(const std::vector<float>& weights)
 {
     m_BlendShapeWeights = weights;
@@ -226,7 +236,10 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
             bones[i] = &world[i];
         }
     }
-    Transform& root = GetRootBoneTransform();
+    Transform* rootBone = FindRootBoneTransform();
+    if (rootBone == nullptr)
+        return nullptr;
+    Transform& root = *rootBone;
     const Matrix4x4f rootWorldToLocal = root.GetWorldToLocalMatrixNoScale();
     Matrix4x4f clothRoot;
     if (m_Cloth != nullptr)
@@ -408,7 +421,8 @@ void SkinnedMeshRenderer::FinishClothSkinning(const SkinnedRendererList& list)
         // The cloth's particles are in world space: their box, in the root bone's space.
         Mesh* mesh = renderer->m_CachedMesh;
         const int32_t stride = mesh != nullptr ? int32_t(mesh->GetVertexData().GetStream(0).stride) : 0;
-        if (stride >= 12)
+        Transform* root = renderer->FindRootBoneTransform();
+        if (stride >= 12 && root != nullptr)
         {
             Vector3f lo, hi;
             for (int32_t at = 0; at + 12 <= size; at += stride)
@@ -419,7 +433,7 @@ void SkinnedMeshRenderer::FinishClothSkinning(const SkinnedRendererList& list)
                 hi = at == 0 ? p : Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
             }
             const AABB world((lo + hi) * 0.5f, (hi - lo) * 0.5f);
-            renderer->m_ClothAABB = TransformAABB(world, renderer->GetRootBoneTransform().GetWorldToLocalMatrix());
+            renderer->m_ClothAABB = TransformAABB(world, root->GetWorldToLocalMatrix());
             renderer->m_HasClothAABB = 1;
         }
         renderer->SetBoundsDirty();

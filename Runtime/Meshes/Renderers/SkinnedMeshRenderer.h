@@ -81,6 +81,8 @@ public:
     void SetRootBone(Transform* root);
     // The root bone's transform, else the static-batch root (the renderer's own transform).
     Transform& GetRootBoneTransform() const;
+    // The same, or null for a renderer without a root bone that is not on a game object.
+    Transform* FindRootBoneTransform() const;
     Transform& GetActualRootBone() const { return GetRootBoneTransform(); }
     void SetBlendShapeWeights(const std::vector<float>& weights);
     void SetBlendShapeCount(int32_t count) { m_BlendShapeCount = count; }

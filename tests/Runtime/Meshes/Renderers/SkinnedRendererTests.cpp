@@ -374,6 +374,15 @@ TEST(SkinnedRenderer, EachFrameCompletesThePendingWriteAndBadInfluencesSkipTheRe
     EXPECT_EQ(log.Messages().size(), 1u);
     EXPECT_TRUE(log.Contains("vertex stride"));
 
+    // Without a root bone a renderer off any game object has no space to skin into: skipped.
+    renderer.SetMesh(&mesh);
+    skin[3].boneIndex[2] = 0;
+    mesh.SetSkin(skin.data(), uint32_t(skin.size()));
+    renderer.SetRootBone(nullptr);
+    log.Clear();
+    SkinnedMeshRenderer::UpdateAllSkinning(1, &kept);
+    EXPECT_TRUE(kept.empty());
+
     // Without a mesh the renderer is skipped silently.
     renderer.SetMesh(nullptr);
     log.Clear();
