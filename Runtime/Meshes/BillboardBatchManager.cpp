@@ -1,8 +1,8 @@
 // The tree billboards' batch manager.
 #include "Runtime/Meshes/BillboardBatchManager.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
@@ -24,6 +24,11 @@ namespace
         FastPropertyName treeSize[4];
         FastPropertyName imageTexCoords[kMaxBillboardImages];
 
+        // The registry keeps the name texts it is given: they live here for the process.
+        char treeInfoText[4][16];
+        char treeSizeText[4][16];
+        char imageTexCoordsText[kMaxBillboardImages][24];
+
         BillboardNames()
         {
             mainTex.Init("_MainTex");
@@ -32,11 +37,16 @@ namespace
             shininess.Init("_Shininess");
             for (int i = 0; i < 4; ++i)
             {
-                treeInfo[i].Init(("_TreeInfo" + std::to_string(i)).c_str());
-                treeSize[i].Init(("_TreeSize" + std::to_string(i)).c_str());
+                std::snprintf(treeInfoText[i], sizeof(treeInfoText[i]), "_TreeInfo%d", i);
+                std::snprintf(treeSizeText[i], sizeof(treeSizeText[i]), "_TreeSize%d", i);
+                treeInfo[i].Init(treeInfoText[i]);
+                treeSize[i].Init(treeSizeText[i]);
             }
             for (int i = 0; i < kMaxBillboardImages; ++i)
-                imageTexCoords[i].Init(("_ImageTexCoords" + std::to_string(i)).c_str());
+            {
+                std::snprintf(imageTexCoordsText[i], sizeof(imageTexCoordsText[i]), "_ImageTexCoords%d", i);
+                imageTexCoords[i].Init(imageTexCoordsText[i]);
+            }
         }
     };
 
