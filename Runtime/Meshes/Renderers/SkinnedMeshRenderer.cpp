@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -309,8 +310,8 @@ void SkinnedMeshRenderer::PrepareDeviceSkin(SkinMeshInfo* info, GfxDevice& devic
         return;
     }
     m_SkinWriteHandle = device.CreateGeometryJobFence();
-    GeometryJobInstruction& instruction = instructions[count++];
-    instruction = GeometryJobInstruction();
+    // The records are raw storage (on the stack or the heap) until each is made here.
+    GeometryJobInstruction& instruction = *new (&instructions[count++]) GeometryJobInstruction();
     instruction.fence = m_SkinWriteHandle;
     instruction.output = &m_SkinWriteOutput;
     instruction.jobData = info;
