@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -520,4 +521,37 @@ TEST(SkinnedRenderer, TheClothPassSkinsIntoTheCPUArrayAndHandsItToTheCloth)
         }
     }
     SetIPhysics(previous);
+}
+
+TEST(SkinnedRenderer, ManyRenderersAreWrittenInOneScheduleWhateverTheRecordStorage)
+{
+    // Enough renderers that their device records no longer fit the step's stack storage.
+    SkinnedWorld skinned;
+    MeshRecordingDevice& device = skinned.world.device.device;
+    Mesh& mesh = skinned.MakeMesh({ true, false, 0 });
+    const size_t count = 64;
+    ASSERT_GT(count * sizeof(GeometryJobInstruction), 2000u);
+    std::vector<std::unique_ptr<SkinnedMeshRenderer>> renderers;
+    for (size_t i = 0; i < count; ++i)
+    {
+        renderers.push_back(std::make_unique<SkinnedMeshRenderer>(kMemRenderer));
+        skinned.SetUp(*renderers.back(), mesh, 2);
+        renderers.back()->RegisterForSkinning();
+    }
+    device.ClearRecords();
+    SkinnedRendererList kept;
+    SkinnedMeshRenderer::UpdateAllSkinning(1, &kept);
+    EXPECT_EQ(kept.size(), count);
+    EXPECT_EQ(device.CountCalls("ScheduleGeometryJobs " + std::to_string(count)), 1u);
+    const std::vector<float> expected = skinned.Reference(mesh, 2);
+    for (const std::unique_ptr<SkinnedMeshRenderer>& renderer : renderers)
+    {
+        renderer->CompleteSkinWrite();
+        const RecordedUnmap* unmap = LastUnmapOf(device, renderer->GetSkinVertexBuffer());
+        ASSERT_NE(unmap, nullptr);
+        const std::vector<float> actual = SkinnedWorld::Written(mesh, unmap->bytes);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i)
+            ASSERT_NEAR(actual[i], expected[i], 1e-5f * (1.0f + std::fabs(expected[i])));
+    }
 }
