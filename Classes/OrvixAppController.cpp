@@ -417,6 +417,8 @@ void OrvixAppController::OrvixRepaint()
 void OrvixAppController::CallbackGfxInited()
 {
     m_GraphicsInited = true;
+    if (m_Settings.graphicsInited != nullptr)
+        m_Settings.graphicsInited();
     ShouldAttachRenderDelegate();
     if (m_RenderDelegate != nullptr)
         m_RenderDelegate->Perform("mainDisplayInited:", nullptr);
@@ -489,6 +491,8 @@ void OrvixAppController::RecreateGLESSurfaceIfNeeded()
         return;
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
+    if (m_Settings.surfaceResized != nullptr && m_GraphicsInited)
+        m_Settings.surfaceResized(width, height);
     m_Engine.updateScreenFromSurface(width, height, width > height ? kOrientationLandscapeRight : kOrientationPortrait);
 }
 

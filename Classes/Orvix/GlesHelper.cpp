@@ -241,6 +241,8 @@ HostEAGLContext* GetMainDisplayContextGLES()
 
 void CreateSystemSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    if (Table() == nullptr || surface->context == nullptr)
+        return;
     ScopedEAGLContext scope(surface->context);
     DestroySystemSurfaceGLES(surface);
     GLESEntryPoints& api = *Table();
@@ -266,6 +268,12 @@ void CreateSystemSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 
 void DestroySystemSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    if (Table() == nullptr)
+    {
+        // The context is gone with the device; its objects went with it.
+        surface->systemColorRenderbuffer = surface->systemFramebuffer = 0;
+        return;
+    }
     ScopedEAGLContext scope(surface->context);
     GLESEntryPoints& api = *Table();
     GLF(glBindRenderbuffer)(GL_RENDERBUFFER, 0);
@@ -288,6 +296,8 @@ void DestroySystemSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 
 void CreateTargetSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    if (Table() == nullptr || surface->context == nullptr)
+        return;
     ScopedEAGLContext scope(surface->context);
     DestroyTargetSurfaceGLES(surface);
     GLESEntryPoints& api = *Table();
@@ -354,6 +364,11 @@ void CreateTargetSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 
 void DestroyTargetSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    if (Table() == nullptr)
+    {
+        surface->targetColorTexture = surface->targetFramebuffer = surface->msaaColorRenderbuffer = surface->msaaFramebuffer = 0;
+        return;
+    }
     ScopedEAGLContext scope(surface->context);
     GLESEntryPoints& api = *Table();
     if (surface->targetColorTexture != 0 && surface->videoTextureCache == nullptr)
@@ -371,6 +386,8 @@ void DestroyTargetSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 
 void CreateDepthBufferGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    if (Table() == nullptr || surface->context == nullptr)
+        return;
     ScopedEAGLContext scope(surface->context);
     DestroyDepthBufferGLES(surface);
     if (surface->noDepthAndStencil)
@@ -402,6 +419,11 @@ void CreateDepthBufferGLES(OrvixDisplaySurfaceGLES* surface)
 
 void DestroyDepthBufferGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    if (Table() == nullptr)
+    {
+        surface->depthRenderbuffer = 0;
+        return;
+    }
     ScopedEAGLContext scope(surface->context);
     GLESEntryPoints& api = *Table();
     Delete(api, surface->depthRenderbuffer, GLF(glDeleteRenderbuffers));
@@ -462,6 +484,8 @@ void EndFrameRenderingGLES(OrvixDisplaySurfaceGLES*)
 
 void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    if (Table() == nullptr || surface->context == nullptr)
+        return;
     {
         ScopedEAGLContext scope(surface->context);
         GLESEntryPoints& api = *Table();
@@ -528,7 +552,7 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
 
 void PresentGLES(OrvixDisplaySurfaceGLES* surface)
 {
-    if (surface->context == nullptr || surface->systemColorRenderbuffer == 0)
+    if (Table() == nullptr || surface->context == nullptr || surface->systemColorRenderbuffer == 0)
         return;
     ScopedEAGLContext scope(surface->context);
     GLESEntryPoints& api = *Table();
