@@ -416,13 +416,15 @@ void OrvixAppController::OrvixRepaint()
 
 void OrvixAppController::CallbackGfxInited()
 {
+    // The window's size is taken first, so that the surface the display makes now has it and no
+    // rebuild follows.
+    RecreateGLESSurfaceIfNeeded();
     m_GraphicsInited = true;
     if (m_Settings.graphicsInited != nullptr)
         m_Settings.graphicsInited();
     ShouldAttachRenderDelegate();
     if (m_RenderDelegate != nullptr)
         m_RenderDelegate->Perform("mainDisplayInited:", nullptr);
-    RecreateGLESSurfaceIfNeeded();
 }
 
 void OrvixAppController::CallbackPresent()

@@ -294,8 +294,16 @@ namespace
         EXPECT_EQ(controller.GetPresentCount(), 1);
     }
 
+    std::vector<std::string> s_SurfaceCalls;
+
+    // The display's surface is made once the graphics are up and rebuilt once per size change.
     TEST_F(AppControllerTest, TheWindowsPixelSizeReachesTheScreenStateWhenItChanges)
     {
+        s_SurfaceCalls.clear();
+        m_Settings.graphicsInited = [] { s_SurfaceCalls.push_back("inited"); };
+        m_Settings.surfaceResized = [](int32_t width, int32_t height) {
+            s_SurfaceCalls.push_back(std::to_string(width) + "x" + std::to_string(height));
+        };
         m_Window.SetPixelSize(800, 600);
         Start();
         Refresh();
@@ -304,6 +312,7 @@ namespace
         Refresh();
         const std::vector<std::string> expected = { "800x600 3", "600x900 1" };
         EXPECT_EQ(Fake().surfaces, expected);
+        EXPECT_EQ(s_SurfaceCalls, std::vector<std::string>({ "inited", "600x900" }));
     }
 
     TEST_F(AppControllerTest, NotificationsAndOpenedURLsArePostedForPlugins)
