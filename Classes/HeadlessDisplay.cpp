@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -22,6 +23,12 @@ namespace
     DisplayView s_View;
     HostEAGLContext* s_EngineContext = nullptr;
     bool s_Installed = false;
+    int s_API = 0;
+
+    int SelectedAPI()
+    {
+        return s_API;
+    }
 
     HostEAGLContext* EngineContext()
     {
@@ -41,10 +48,12 @@ namespace
         return static_cast<GfxDeviceGLES*>(&device);
     }
 
+    // The main screen's size belongs to the screen manager; the next repaint rebuilds the surface.
     void RequestMainResolution(int width, int height)
     {
-        if (DisplayConnection* main = DisplayManager::Instance()->MainDisplay())
-            main->RequestRenderingResolution(float(width > 0 ? width : -1), float(height > 0 ? height : -1));
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->SetRequestedResolution(width > 0 && height > 0 ? width : 0, width > 0 && height > 0 ? height : 0,
+                screen->GetFullscreen() ? 1 : 0, -1);
     }
 
     // The pair becomes the device's back buffer and the screen takes the colour surface's size.
@@ -59,12 +68,25 @@ namespace
         SetScreenSize(surface.engineColorBuffer->width, surface.engineColorBuffer->height);
     }
 
-    void RebuildMain(DisplayConnection& main, const RenderingSurfaceParams& params)
+    bool RebuildMain(DisplayConnection& main, const RenderingSurfaceParams& params)
     {
         const DisplayConnection::Rebuilds before = main.GetRebuilds();
         main.RecreateSurface(params);
-        if (main.SurfaceGLES() != nullptr && main.GetRebuilds().engine != before.engine)
+        const bool rebuilt = main.SurfaceGLES() != nullptr && main.GetRebuilds().engine != before.engine;
+        if (rebuilt)
             InstallBackBuffer(*main.SurfaceGLES());
+        return rebuilt;
+    }
+
+    // What the main display is made with now: the screen's requested rendering size (the layer's
+    // when none), the quality level's anti-aliasing, and the player settings.
+    RenderingSurfaceParams CurrentParams()
+    {
+        const ScreenState& state = GetScreenState();
+        const bool requested = state.requestedWidth > 0 && state.requestedHeight > 0;
+        RenderingSurfaceParams params = {GetQualityAntiAliasing(0), requested ? state.requestedWidth : -1,
+            requested ? state.requestedHeight : -1, IsLinearColorSpace() ? 1 : 0, GetDisableDepthAndStencilBuffers() ? 1 : 0, 0};
+        return params;
     }
 }
 
@@ -78,6 +100,7 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
     s_Screen.scale = options.scale;
     DisplayEngineHooks hooks;
     hooks.mainContext = &EngineContext;
+    hooks.selectedAPI = &SelectedAPI;
     hooks.srgbRendering = &IsLinearColorSpace;
     hooks.requestMainResolution = &RequestMainResolution;
     SetDisplayEngineHooks(hooks);
@@ -90,30 +113,32 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
 
 void HeadlessDisplayGraphicsInited()
 {
+    HeadlessDisplayGraphicsInitedForAPI(OrvixSelectedRenderingAPI());
+}
+
+void HeadlessDisplayGraphicsInitedForAPI(int api)
+{
     DisplayManager* manager = DisplayManager::Instance();
-    if (manager == nullptr || manager->MainDisplay() == nullptr || DeviceGLES() == nullptr)
+    s_API = api;
+    if (manager == nullptr || manager->MainDisplay() == nullptr || (api != apiOpenGLES2 && api != apiOpenGLES3))
         return;
-    InitRenderingGLES(OrvixSelectedRenderingAPI());
+    InitRenderingGLES(api);
     DisplayConnection& main = *manager->MainDisplay();
     main.InitRendering();
     if (OrvixDisplaySurfaceBase* surface = main.Surface())
         surface->allowScreenCapture = 1;
-    RenderingSurfaceParams params = {GetQualityAntiAliasing(0), -1, -1, IsLinearColorSpace() ? 1 : 0,
-        GetDisableDepthAndStencilBuffers() ? 1 : 0, 0};
-    RebuildMain(main, params);
+    RebuildMain(main, CurrentParams());
 }
 
-bool RecreateHeadlessSurfaceIfNeeded(float widthPoints, float heightPoints)
+bool RecreateHeadlessSurfaceIfNeeded(int32_t windowWidth, int32_t windowHeight)
 {
     DisplayManager* manager = DisplayManager::Instance();
     DisplayConnection* main = manager != nullptr ? manager->MainDisplay() : nullptr;
-    OrvixDisplaySurfaceGLES* surface = main != nullptr ? main->SurfaceGLES() : nullptr;
-    if (surface == nullptr || s_Layer == nullptr || (s_Layer->BoundsWidth() == widthPoints && s_Layer->BoundsHeight() == heightPoints))
+    if (main == nullptr || main->SurfaceGLES() == nullptr || s_Layer == nullptr)
         return false;
-    s_Layer->SetBounds(widthPoints, heightPoints);
-    RenderingSurfaceParams params = {surface->msaaSampleCount, -1, -1, surface->srgb, surface->noDepthAndStencil, 0};
-    RebuildMain(*main, params);
-    return true;
+    if (windowWidth > 0 && windowHeight > 0)
+        s_Layer->SetBounds(float(windowWidth) / s_Screen.scale, float(windowHeight) / s_Screen.scale);
+    return RebuildMain(*main, CurrentParams());
 }
 
 bool PresentHeadlessDisplays()
@@ -166,4 +191,5 @@ void ShutdownHeadlessDisplay()
     HostEAGLContext::Release(s_EngineContext);
     s_EngineContext = nullptr;
     s_Installed = false;
+    s_API = 0;
 }

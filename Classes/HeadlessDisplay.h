@@ -4,6 +4,8 @@
 // through the display manager (resolve, blit, the layer's present).
 #pragma once
 
+#include <cstdint>
+
 struct HeadlessDisplayOptions
 {
     float widthPoints = 640.0f;
@@ -16,9 +18,12 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options);
 // After the device's start: the capability flags, the main display's surface at the layer's size,
 // and the surface installed as the device's back buffer with the screen size following it.
 void HeadlessDisplayGraphicsInited();
-// Rebuilds the main display's surface when the layer's size changed (the repaint's step); true when
-// it was rebuilt.
-bool RecreateHeadlessSurfaceIfNeeded(float widthPoints, float heightPoints);
+// The same for a given API (2 or 3; the engine's selection above).
+void HeadlessDisplayGraphicsInitedForAPI(int api);
+// The repaint's step: the layer takes the window's size (none: 0 x 0), and the main display's surface
+// is rebuilt when the layer, the requested rendering resolution, the anti-aliasing or the depth
+// setting changed. True when the engine's surfaces were rebuilt.
+bool RecreateHeadlessSurfaceIfNeeded(int32_t windowWidth, int32_t windowHeight);
 // Presents every display; false when there is no main display surface (the old path presents).
 bool PresentHeadlessDisplays();
 // Reads the main display's last presented frame (RGBA rows bottom first); false without one.

@@ -488,13 +488,13 @@ void OrvixAppController::RecreateGLESSurfaceIfNeeded()
     int32_t width = 0;
     int32_t height = 0;
     m_Window.GetPixelSize(width, height);
+    if (m_Settings.recreateSurfaceIfNeeded != nullptr && m_GraphicsInited)
+        m_Settings.recreateSurfaceIfNeeded(width, height);
     // A host without a window has no drawable to report.
     if (width <= 0 || height <= 0 || (width == m_SurfaceWidth && height == m_SurfaceHeight))
         return;
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
-    if (m_Settings.surfaceResized != nullptr && m_GraphicsInited)
-        m_Settings.surfaceResized(width, height);
     m_Engine.updateScreenFromSurface(width, height, width > height ? kOrientationLandscapeRight : kOrientationPortrait);
 }
 

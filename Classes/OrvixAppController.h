@@ -38,10 +38,11 @@ struct AppControllerSettings
     // Run around each frame's player-loop pass (the Metal display's frame start and its commit).
     void (*beforeFrame)() = nullptr;
     void (*afterFrame)() = nullptr;
-    // Once the graphics device is up (the display's surfaces are made then), and with the window's
-    // new pixel size when it changed (the main display's surface is rebuilt). Null: nothing.
+    // Once the graphics device is up (the display's surfaces are made then), and in every repaint
+    // after it with the window's pixel size (0 x 0 without a window): the main display's surface is
+    // rebuilt when its parameters changed. Null: nothing.
     void (*graphicsInited)() = nullptr;
-    void (*surfaceResized)(int32_t width, int32_t height) = nullptr;
+    void (*recreateSurfaceIfNeeded)(int32_t width, int32_t height) = nullptr;
 };
 
 class OrvixAppController : public HostApplicationDelegate

@@ -97,9 +97,9 @@ namespace
         return end != found->second.c_str() && *end == '\0' && value > 0.0f && value <= 16384.0f ? value : fallback;
     }
 
-    void ResizeMainDisplay(int32_t width, int32_t height)
+    void RecreateMainDisplaySurface(int32_t width, int32_t height)
     {
-        RecreateHeadlessSurfaceIfNeeded(float(width), float(height));
+        RecreateHeadlessSurfaceIfNeeded(width, height);
     }
 
     void CopyFrameTimingWords(uint32_t words[kFrameTimingWords])
@@ -198,7 +198,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         }
         InstallHeadlessDisplay(display);
         settings.graphicsInited = &HeadlessDisplayGraphicsInited;
-        settings.surfaceResized = &ResizeMainDisplay;
+        settings.recreateSurfaceIfNeeded = &RecreateMainDisplaySurface;
         HeadlessRenderingOptions rendering;
         rendering.allowedAPIs = GLESAPIsForRenderer(options.renderer);
         rendering.width = int(display.widthPoints * display.scale);

@@ -296,13 +296,15 @@ namespace
 
     std::vector<std::string> s_SurfaceCalls;
 
-    // The display's surface is made once the graphics are up and rebuilt once per size change.
+    // The display's surface is made once the graphics are up, then every repaint looks at the size.
     TEST_F(AppControllerTest, TheWindowsPixelSizeReachesTheScreenStateWhenItChanges)
     {
         s_SurfaceCalls.clear();
         m_Settings.graphicsInited = [] { s_SurfaceCalls.push_back("inited"); };
-        m_Settings.surfaceResized = [](int32_t width, int32_t height) {
-            s_SurfaceCalls.push_back(std::to_string(width) + "x" + std::to_string(height));
+        m_Settings.recreateSurfaceIfNeeded = [](int32_t width, int32_t height) {
+            const std::string size = std::to_string(width) + "x" + std::to_string(height);
+            if (s_SurfaceCalls.back() != size)
+                s_SurfaceCalls.push_back(size);
         };
         m_Window.SetPixelSize(800, 600);
         Start();
@@ -312,7 +314,7 @@ namespace
         Refresh();
         const std::vector<std::string> expected = { "800x600 3", "600x900 1" };
         EXPECT_EQ(Fake().surfaces, expected);
-        EXPECT_EQ(s_SurfaceCalls, std::vector<std::string>({ "inited", "600x900" }));
+        EXPECT_EQ(s_SurfaceCalls, std::vector<std::string>({ "inited", "800x600", "600x900" }));
     }
 
     TEST_F(AppControllerTest, NotificationsAndOpenedURLsArePostedForPlugins)

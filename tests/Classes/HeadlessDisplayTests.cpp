@@ -1,0 +1,107 @@
+// The headless host's display on Mesa: the main display renders in the engine's master context, the
+// repaint's step rebuilds its surface only when the window, the requested rendering resolution or
+// the settings changed, and a present reaches the layer whose pixels the screenshot reads.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Classes/HeadlessDisplay.h"
+#include "Classes/HeadlessGLContext.h"
+#include "Classes/Orvix/DisplayManager.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+
+namespace
+{
+    class HeadlessDisplayTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            HeadlessGLConfig config;
+            config.width = 64;
+            config.height = 64;
+            ASSERT_NE(CreateHeadlessGLESContext(3, config), nullptr);
+            ASSERT_TRUE(MakeMasterContextCurrent());
+            ASSERT_TRUE(m_API.Init(3, m_Caps, GLESStartOptions()));
+            // The process may hold an engine (the in-process sessions): its screen stays as it was.
+            m_SavedState = GetScreenState();
+            m_OwnScreenManager = GetScreenManagerPtr() == nullptr;
+            if (m_OwnScreenManager)
+                CreateScreenManager();
+            GetScreenState().requestedWidth = GetScreenState().requestedHeight = -1;
+            HeadlessDisplayOptions options;
+            InstallHeadlessDisplay(options);
+            HeadlessDisplayGraphicsInitedForAPI(3);
+        }
+
+        void TearDown() override
+        {
+            ShutdownHeadlessDisplay();
+            if (m_OwnScreenManager)
+                ReleaseScreenManager();
+            GetScreenState() = m_SavedState;
+            DestroyHeadlessGLESContext();
+        }
+
+        DisplayConnection& Main() { return *DisplayManager::Instance()->MainDisplay(); }
+        OrvixDisplaySurfaceGLES& Surface() { return *Main().SurfaceGLES(); }
+
+        GLESEntryPoints m_API;
+        GraphicsCaps m_Caps;
+        ScreenState m_SavedState;
+        bool m_OwnScreenManager = false;
+    };
+
+    TEST_F(HeadlessDisplayTest, TheVirtualScreenGivesTheMainSurfaceInTheEngineContext)
+    {
+        EXPECT_EQ(Surface().systemWidth, 640u);
+        EXPECT_EQ(Surface().systemHeight, 360u);
+        EXPECT_EQ(Surface().targetFramebuffer, 0u);
+        EXPECT_EQ(Surface().allowScreenCapture, 1);
+        ASSERT_NE(Surface().context, nullptr);
+        EXPECT_EQ(Surface().context->Native(), GetHeadlessMasterContext());
+        EXPECT_EQ(Main().GetRebuilds().engine, 1);
+
+        EXPECT_TRUE(PresentHeadlessDisplays());
+        int width = 0, height = 0;
+        std::vector<unsigned char> pixels(640 * 360 * 4);
+        EXPECT_TRUE(ReadHeadlessDisplayPixels(width, height, pixels.data(), pixels.size()));
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 360);
+        EXPECT_FALSE(ReadHeadlessDisplayPixels(width, height, pixels.data(), 16)) << "too small a buffer";
+    }
+
+    // Each change gives one rebuild; repaints without a change give none.
+    TEST_F(HeadlessDisplayTest, RepaintsRebuildOnlyAfterAChange)
+    {
+        EXPECT_FALSE(RecreateHeadlessSurfaceIfNeeded(0, 0));
+        EXPECT_TRUE(RecreateHeadlessSurfaceIfNeeded(800, 450));
+        EXPECT_FALSE(RecreateHeadlessSurfaceIfNeeded(800, 450));
+        EXPECT_EQ(Surface().systemWidth, 800u);
+        EXPECT_EQ(Surface().targetHeight, 450u);
+        EXPECT_EQ(Main().GetRebuilds().engine, 2);
+
+        testing::internal::CaptureStdout();
+        SetDisplayRenderingResolution(DisplayManager::Instance()->DisplayList()[0], 400, 300);
+        EXPECT_TRUE(RecreateHeadlessSurfaceIfNeeded(800, 450));
+        EXPECT_FALSE(RecreateHeadlessSurfaceIfNeeded(800, 450));
+        EXPECT_EQ(Surface().targetWidth, 400u);
+        EXPECT_EQ(Surface().targetHeight, 300u);
+        EXPECT_EQ(Surface().systemWidth, 800u);
+        EXPECT_NE(Surface().targetFramebuffer, 0u);
+        EXPECT_TRUE(PresentHeadlessDisplays());
+
+        SetDisplayRenderingResolution(DisplayManager::Instance()->DisplayList()[0], 0, 0);
+        EXPECT_TRUE(RecreateHeadlessSurfaceIfNeeded(800, 450));
+        EXPECT_EQ(Surface().targetWidth, 800u);
+        EXPECT_EQ(Surface().targetFramebuffer, 0u);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Requesting Resolution: 400x300\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Requesting Native Resolution\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
+    }
+}
