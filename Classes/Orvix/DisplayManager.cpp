@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "Classes/Orvix/GlesHelper.h"
+#include "Classes/Orvix/MetalHelper.h"
+#include "Platform/Host/Metal/HostMetalLayer.h"
+#include "Platform/Metal/MetalCommands.h"
+#include "Platform/Metal/MetalDevice.h"
 #include "Platform/Host/HostAssert.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
@@ -35,12 +39,19 @@ namespace
         if (OrvixDisplaySurfaceGLES* surface = connection.SurfaceGLES())
             if (surface->systemFramebuffer != 0)
                 return;
+        if (OrvixDisplaySurfaceMTL* surface = connection.SurfaceMTL())
+            if (surface->layer != nullptr)
+                return;
         RenderingSurfaceParams params = {0, -1, -1, s_Hooks.srgbRendering != nullptr && s_Hooks.srgbRendering() ? 1 : 0, 0, 0};
         connection.RecreateSurface(params);
         MakeCurrentEAGLContext(GetMainDisplayContextGLES());
         if (s_Instance != nullptr && s_Instance->MainDisplay() != nullptr)
+        {
             if (OrvixDisplaySurfaceGLES* main = s_Instance->MainDisplay()->SurfaceGLES())
                 StartFrameRenderingGLES(main);
+            if (OrvixDisplaySurfaceMTL* main = s_Instance->MainDisplay()->SurfaceMTL())
+                StartFrameRenderingMTL(main);
+        }
     }
 }
 
@@ -76,7 +87,20 @@ void DisplayConnection::DestroySurface()
             }
         delete surface;
     }
+    else if (OrvixDisplaySurfaceMTL* metal = SurfaceMTL())
+    {
+        DestroySystemSurfaceMTL(metal);
+        ReleaseSurfaceMTL(metal);
+        delete metal;
+    }
     m_Surface = nullptr;
+}
+
+OrvixDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
+{
+    if (m_Surface == nullptr || m_Surface->api != apiMetal)
+        return nullptr;
+    return static_cast<OrvixDisplaySurfaceMTL*>(m_Surface);
 }
 
 OrvixDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
@@ -113,6 +137,17 @@ void DisplayConnection::InitRendering()
     if (m_Surface != nullptr)
         return;
     const int api = s_Hooks.selectedAPI != nullptr ? s_Hooks.selectedAPI() : OrvixSelectedRenderingAPI();
+    if (api == apiMetal)
+    {
+        OrvixDisplaySurfaceMTL* metal = new OrvixDisplaySurfaceMTL();
+        std::memset(static_cast<void*>(metal), 0, sizeof(*metal));
+        metal->layer = m_View != nullptr ? m_View->metalLayer : nullptr;
+        metal->device = mtl::Retain(s_Hooks.metalDevice != nullptr ? s_Hooks.metalDevice() : nullptr);
+        metal->commandQueue = mtl::Send(metal->device, &mtl::Device::NewCommandQueue);
+        metal->api = api;
+        m_Surface = metal;
+        return;
+    }
     OrvixDisplaySurfaceGLES* surface = new OrvixDisplaySurfaceGLES();
     std::memset(static_cast<void*>(surface), 0, sizeof(*surface));
     surface->layer = m_View != nullptr ? m_View->layer : nullptr;
@@ -137,6 +172,11 @@ void DisplayConnection::InitRendering()
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
     InitRendering();
+    if (SurfaceMTL() != nullptr)
+    {
+        RecreateSurfaceMTL(params);
+        return;
+    }
     OrvixDisplaySurfaceGLES* surface = SurfaceGLES();
     if (surface == nullptr || surface->context == nullptr || surface->layer == nullptr)
         return;
@@ -196,6 +236,62 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     }
 }
 
+// The same decisions as for OpenGL ES over the Metal record; the system handle is the drawable's
+// texture, which exists only inside a frame.
+void DisplayConnection::RecreateSurfaceMTL(const RenderingSurfaceParams& params)
+{
+    OrvixDisplaySurfaceMTL* surface = SurfaceMTL();
+    if (surface->layer == nullptr)
+        return;
+    const float newWidth = float(surface->layer->GetWidth()), newHeight = float(surface->layer->GetHeight());
+    m_ScreenWidth = newWidth;
+    m_ScreenHeight = newHeight;
+    const bool systemSizeChanged = float(surface->systemWidth) != newWidth || float(surface->systemHeight) != newHeight;
+    const bool msaaChanged = IsMSAASupportedGLES() && surface->msaaSampleCount != params.msaaSampleCount;
+    bool recreateTarget = false, recreateDepth = false;
+    if ((params.renderW > 0 && uint32_t(params.renderW) != surface->targetWidth) ||
+        (params.renderH > 0 && uint32_t(params.renderH) != surface->targetHeight) ||
+        (params.renderW <= 0 && surface->targetWidth != surface->systemWidth) || systemSizeChanged ||
+        (params.renderH <= 0 && surface->targetHeight != surface->systemHeight) || params.srgb != surface->srgb)
+        recreateTarget = recreateDepth = true;
+    else
+    {
+        recreateDepth = msaaChanged || params.noDepthAndStencil != surface->noDepthAndStencil;
+        recreateTarget = msaaChanged || params.useVideoTextureCache != surface->useVideoTextureCache;
+    }
+    const bool srgbChanged = params.srgb != surface->srgb;
+    surface->noDepthAndStencil = params.noDepthAndStencil;
+    surface->systemWidth = uint32_t(newWidth);
+    surface->systemHeight = uint32_t(newHeight);
+    surface->targetWidth = params.renderW > 0 ? uint32_t(params.renderW) : surface->systemWidth;
+    surface->targetHeight = params.renderH > 0 ? uint32_t(params.renderH) : surface->systemHeight;
+    surface->msaaSampleCount = IsMSAASupportedGLES() ? params.msaaSampleCount : 0;
+    surface->useVideoTextureCache = params.useVideoTextureCache;
+    surface->srgb = params.srgb;
+    // The layer's pixel format follows sRGB, so a change of it configures the layer again.
+    const bool recreateSystem = systemSizeChanged || srgbChanged || surface->systemColorTexture == nullptr;
+    if (recreateSystem)
+    {
+        CreateSystemSurfaceMTL(surface);
+        ++m_Rebuilds.system;
+    }
+    if (recreateTarget)
+    {
+        CreateTargetSurfaceMTL(surface);
+        ++m_Rebuilds.target;
+    }
+    if (recreateDepth)
+    {
+        CreateDepthBufferMTL(surface);
+        ++m_Rebuilds.depth;
+    }
+    if (recreateTarget || recreateSystem || recreateDepth)
+    {
+        CreateEngineBuffersMTL(surface);
+        ++m_Rebuilds.engine;
+    }
+}
+
 void DisplayConnection::RequestRenderingResolution(float width, float height)
 {
     m_RequestedWidth = width;
@@ -205,11 +301,19 @@ void DisplayConnection::RequestRenderingResolution(float width, float height)
 
 void DisplayConnection::Present()
 {
-    OrvixDisplaySurfaceGLES* surface = SurfaceGLES();
-    if (surface == nullptr)
+    if (m_Surface == nullptr)
         return;
-    PreparePresentGLES(surface);
-    PresentGLES(surface);
+    if (OrvixDisplaySurfaceMTL* metal = SurfaceMTL())
+    {
+        PreparePresentMTL(metal);
+        PresentMTL(metal);
+    }
+    else
+    {
+        PreparePresentGLES(SurfaceGLES());
+        PresentGLES(SurfaceGLES());
+    }
+    OrvixDisplaySurfaceBase* surface = m_Surface;
     if (m_NeedRecreateSurface)
     {
         RenderingSurfaceParams params = {surface->msaaSampleCount, int32_t(m_RequestedWidth), int32_t(m_RequestedHeight), surface->srgb,
@@ -291,6 +395,8 @@ void DisplayManager::StartFrameRendering()
     EnumerateDisplays([](DisplayConnection& connection) {
         if (OrvixDisplaySurfaceGLES* surface = connection.SurfaceGLES())
             StartFrameRenderingGLES(surface);
+        if (OrvixDisplaySurfaceMTL* surface = connection.SurfaceMTL())
+            StartFrameRenderingMTL(surface);
     });
 }
 
@@ -299,6 +405,8 @@ void DisplayManager::EndFrameRendering()
     EnumerateDisplays([](DisplayConnection& connection) {
         if (OrvixDisplaySurfaceGLES* surface = connection.SurfaceGLES())
             EndFrameRenderingGLES(surface);
+        if (OrvixDisplaySurfaceMTL* surface = connection.SurfaceMTL())
+            EndFrameRenderingMTL(surface);
     });
 }
 
@@ -333,7 +441,7 @@ void GetDisplaySystemResolution(const void* screen, int* width, int* height)
     if (connection == nullptr || width == nullptr || height == nullptr)
         return;
     EnsureDisplayRendering(*connection);
-    if (OrvixDisplaySurfaceGLES* surface = connection->SurfaceGLES())
+    if (OrvixDisplaySurfaceBase* surface = connection->Surface())
     {
         *width = int(surface->systemWidth);
         *height = int(surface->systemHeight);

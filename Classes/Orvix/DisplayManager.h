@@ -14,10 +14,14 @@
 #include "Classes/Orvix/DisplaySurface.h"
 #include "Platform/Host/EGL/HostEAGL.h"
 
+class HostMetalLayer;
+
 // The view a display renders into (the engine view, or a plain view on a secondary screen).
 struct DisplayView
 {
     HostEAGLLayer* layer = nullptr;
+    // The view's Metal layer when Metal renders (its size in pixels).
+    HostMetalLayer* metalLayer = nullptr;
     float contentScaleFactor = 1.0f;
 };
 
@@ -42,6 +46,7 @@ public:
     DisplayView* View() const { return m_View; }
     OrvixDisplaySurfaceBase* Surface() const { return m_Surface; }
     OrvixDisplaySurfaceGLES* SurfaceGLES() const;
+    OrvixDisplaySurfaceMTL* SurfaceMTL() const;
     float ScreenWidth() const { return m_ScreenWidth; }
     float ScreenHeight() const { return m_ScreenHeight; }
     bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
@@ -56,6 +61,7 @@ public:
 
 private:
     void DestroySurface();
+    void RecreateSurfaceMTL(const RenderingSurfaceParams& params);
 
     HostScreen* m_Screen;
     DisplayView* m_View = nullptr;
@@ -119,5 +125,7 @@ struct DisplayEngineHooks
     bool (*srgbRendering)() = nullptr;
     void (*requestMainResolution)(int width, int height) = nullptr;
     void (*detachSurfaces)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+    // The engine's Metal device (borrowed).
+    mtl::Device* (*metalDevice)() = nullptr;
 };
 void SetDisplayEngineHooks(const DisplayEngineHooks& hooks);

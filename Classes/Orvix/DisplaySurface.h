@@ -4,24 +4,24 @@
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class HostEAGLContext;
 class HostEAGLLayer;
+class HostMetalLayer;
+namespace mtl
+{
+    class CommandQueue;
+    class Device;
+    class Drawable;
+    class Texture;
+}
 
 enum
 {
     apiOpenGLES2 = 2,
     apiOpenGLES3 = 3,
     apiMetal = 4,
-};
-
-// An engine surface made by the shell over a GL object it owns: the device's surface record, and the
-// GL texture when the surface is a texture (0 for a renderbuffer or a placeholder).
-struct ShellSurfaceGLES : RenderSurfaceGLES
-{
-    uint32_t glTexture;
-    bool hasStorage;
 };
 
 struct OrvixDisplaySurfaceBase
@@ -57,6 +57,21 @@ struct OrvixDisplaySurfaceGLES : OrvixDisplaySurfaceBase
     uint32_t depthRenderbuffer;
     uint32_t colorFormat;
     uint32_t depthFormat;
+};
+
+struct OrvixDisplaySurfaceMTL : OrvixDisplaySurfaceBase
+{
+    HostMetalLayer* layer;
+    mtl::Device* device;
+    mtl::CommandQueue* commandQueue;
+    mtl::Drawable* drawable;
+    mtl::Texture* systemColorTexture;
+    mtl::Texture* targetColorTexture;
+    mtl::Texture* targetMSAAColorTexture;
+    mtl::Texture* depthTexture;
+    mtl::Texture* stencilTexture;
+    uint32_t colorFormat;
+    uint32_t unused;
 };
 
 struct RenderingSurfaceParams

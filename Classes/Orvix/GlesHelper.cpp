@@ -1,5 +1,6 @@
 // The OpenGL ES side of a display's rendering surface.
 #include "Classes/Orvix/GlesHelper.h"
+#include "Classes/Orvix/ShellSurfaceGLES.h"
 
 #include <cstdio>
 

@@ -10,6 +10,7 @@
 
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/GlesHelper.h"
+#include "Classes/Orvix/ShellSurfaceGLES.h"
 #include "Platform/Host/EGL/HostEAGL.h"
 #include "Platform/Host/EGL/HostEGL.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
