@@ -67,7 +67,12 @@ void InstallHeadlessRendering(const HeadlessRenderingOptions& options)
     if (!options.screenshotPath.empty() && !s_AtExitInstalled)
         s_AtExitInstalled = std::atexit(WriteAtExit) == 0;
     RegisterGfxDeviceGLES();
-    SetPresentFrameGLES(PresentAndKeep);
+    SetPresentFrameGLES(options.devicePresent != nullptr ? options.devicePresent : PresentAndKeep);
+}
+
+void PresentHeadlessRenderingFrame()
+{
+    PresentAndKeep();
 }
 
 void* CreateHeadlessRenderingContext(int32_t api, void*)

@@ -432,6 +432,8 @@ void OrvixAppController::CallbackPresent()
     if (m_DidResignActive || m_SkipPresent)
         return;
     ++m_PresentCount;
+    if (m_Settings.presentDisplays != nullptr)
+        m_Settings.presentDisplays();
 }
 
 void OrvixAppController::CallbackFramerateChange(int32_t framesPerSecond)

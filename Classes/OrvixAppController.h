@@ -43,6 +43,9 @@ struct AppControllerSettings
     // rebuilt when its parameters changed. Null: nothing.
     void (*graphicsInited)() = nullptr;
     void (*recreateSurfaceIfNeeded)(int32_t width, int32_t height) = nullptr;
+    // The engine's present reaching the application: every display is presented here (not while
+    // resigned, nor for the first frame under skip-present). Null: nothing.
+    void (*presentDisplays)() = nullptr;
 };
 
 class OrvixAppController : public HostApplicationDelegate

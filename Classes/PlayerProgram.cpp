@@ -204,6 +204,8 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         rendering.width = int(display.widthPoints * display.scale);
         rendering.height = int(display.heightPoints * display.scale);
         rendering.screenshotPath = options.screenshotPath;
+        rendering.devicePresent = &OrvixPresentCallback;
+        settings.presentDisplays = &PresentHeadlessRenderingFrame;
         InstallHeadlessRendering(rendering);
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }

@@ -280,18 +280,26 @@ namespace
         EXPECT_NE(printed.find("-> applicationWillTerminate()\n"), std::string::npos);
     }
 
+    int s_DisplayPresents = 0;
+
+    // The displays are presented with every counted present, and only then.
     TEST_F(AppControllerTest, TheFirstFrameIsNotPresentedAndLaterOnesAreUnlessResigned)
     {
+        s_DisplayPresents = 0;
+        m_Settings.presentDisplays = [] { ++s_DisplayPresents; };
         Fake().everyPass = []() { OrvixPresentCallback(); };
         OrvixAppController& controller = Start();
         EXPECT_EQ(controller.GetFrameCount(), 1);
         EXPECT_EQ(controller.GetPresentCount(), 0);
+        EXPECT_EQ(s_DisplayPresents, 0);
         Refresh();
         EXPECT_EQ(controller.GetPresentCount(), 1);
+        EXPECT_EQ(s_DisplayPresents, 1);
         Fake().backgroundBehavior = 2;
         m_Application.ResignActive();
         controller.OrvixRepaint();
         EXPECT_EQ(controller.GetPresentCount(), 1);
+        EXPECT_EQ(s_DisplayPresents, 1);
     }
 
     std::vector<std::string> s_SurfaceCalls;
