@@ -59,12 +59,14 @@ namespace
     // The pair becomes the device's back buffer and the screen takes the colour surface's size.
     void InstallBackBuffer(const OrvixDisplaySurfaceGLES& surface)
     {
-        GfxDeviceGLES* device = DeviceGLES();
-        if (device == nullptr || surface.engineColorBuffer == nullptr || surface.engineDepthBuffer == nullptr)
+        if (surface.engineColorBuffer == nullptr || surface.engineDepthBuffer == nullptr)
             return;
-        device->GetFramebufferState().SetBackBuffer(*static_cast<RenderSurfaceGLES*>(surface.engineColorBuffer),
-            *static_cast<RenderSurfaceGLES*>(surface.engineDepthBuffer), GetEngineFramebufferGLES(&surface));
-        device->GetFramebufferState().InvalidateState();
+        if (GfxDeviceGLES* device = DeviceGLES())
+        {
+            device->GetFramebufferState().SetBackBuffer(*static_cast<RenderSurfaceGLES*>(surface.engineColorBuffer),
+                *static_cast<RenderSurfaceGLES*>(surface.engineDepthBuffer), GetEngineFramebufferGLES(&surface));
+            device->GetFramebufferState().InvalidateState();
+        }
         SetScreenSize(surface.engineColorBuffer->width, surface.engineColorBuffer->height);
     }
 

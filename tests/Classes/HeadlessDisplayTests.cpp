@@ -3,11 +3,14 @@
 // the settings changed, and a present reaches the layer whose pixels the screenshot reads.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Classes/HeadlessDisplay.h"
 #include "Classes/HeadlessGLContext.h"
 #include "Classes/Orvix/DisplayManager.h"
+#include "Platform/Host/SDL/SDLHost.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -19,7 +22,9 @@ namespace
     class HeadlessDisplayTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
+        void SetUp() override { Start(HeadlessDisplayOptions()); }
+
+        void Start(const HeadlessDisplayOptions& options)
         {
             HeadlessGLConfig config;
             config.width = 64;
@@ -33,7 +38,6 @@ namespace
             if (m_OwnScreenManager)
                 CreateScreenManager();
             GetScreenState().requestedWidth = GetScreenState().requestedHeight = -1;
-            HeadlessDisplayOptions options;
             InstallHeadlessDisplay(options);
             HeadlessDisplayGraphicsInitedForAPI(3);
         }
@@ -103,5 +107,69 @@ namespace
         EXPECT_NE(out.find("Requesting Resolution: 400x300\n"), std::string::npos) << out;
         EXPECT_NE(out.find("Requesting Native Resolution\n"), std::string::npos) << out;
         EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
+    }
+
+    // A window under SDL's offscreen driver (the dummy one where the installed SDL lacks it): its
+    // resize rebuilds the surface once, and the screen's size follows.
+    class WindowedDisplayTest : public HeadlessDisplayTest
+    {
+    protected:
+        void SetUp() override
+        {
+            const char* previous = std::getenv("SDL_VIDEODRIVER");
+            m_HadDriver = previous != nullptr;
+            m_Driver = previous != nullptr ? previous : "";
+            std::string why;
+            for (const char* driver : {"offscreen", "dummy"})
+            {
+                setenv("SDL_VIDEODRIVER", driver, 1);
+                if (m_SDL.Open("test", 320, 200, why))
+                    break;
+            }
+            ASSERT_TRUE(m_SDL.IsOpen()) << why;
+            int32_t width = 0, height = 0;
+            m_SDL.GetPixelSize(width, height);
+            HeadlessDisplayOptions options;
+            options.widthPoints = float(width);
+            options.heightPoints = float(height);
+            Start(options);
+        }
+
+        void TearDown() override
+        {
+            HeadlessDisplayTest::TearDown();
+            m_SDL.Close();
+            if (m_HadDriver)
+                setenv("SDL_VIDEODRIVER", m_Driver.c_str(), 1);
+            else
+                unsetenv("SDL_VIDEODRIVER");
+        }
+
+        bool Repaint()
+        {
+            m_SDL.Poll();
+            int32_t width = 0, height = 0;
+            m_SDL.GetPixelSize(width, height);
+            return RecreateHeadlessSurfaceIfNeeded(width, height);
+        }
+
+        SDLHost m_SDL;
+        bool m_HadDriver = false;
+        std::string m_Driver;
+    };
+
+    TEST_F(WindowedDisplayTest, AResizeGivesOneRebuildAndTheScreenFollows)
+    {
+        EXPECT_EQ(Surface().systemWidth, 320u);
+        EXPECT_EQ(GetScreenState().currentWidth, 320);
+        EXPECT_FALSE(Repaint());
+        m_SDL.SetSize(480, 270);
+        EXPECT_TRUE(Repaint());
+        EXPECT_FALSE(Repaint());
+        EXPECT_EQ(Surface().systemWidth, 480u);
+        EXPECT_EQ(Surface().systemHeight, 270u);
+        EXPECT_EQ(GetScreenState().currentWidth, 480);
+        EXPECT_EQ(GetScreenState().currentHeight, 270);
+        EXPECT_TRUE(PresentHeadlessDisplays());
     }
 }

@@ -134,6 +134,12 @@ void SDLHost::Close()
     }
 }
 
+void SDLHost::SetSize(int32_t width, int32_t height)
+{
+    if (m_Window != nullptr && width > 0 && height > 0)
+        SDL_SetWindowSize(AsWindow(m_Window), width, height);
+}
+
 void SDLHost::GetPixelSize(int32_t& outWidth, int32_t& outHeight)
 {
     outWidth = 0;

@@ -42,6 +42,8 @@ public:
     // Every event SDL has queued.
     void Poll() override;
     void GetPixelSize(int32_t& outWidth, int32_t& outHeight) override;
+    // Resizes the window as its user would (the window system then reports the change).
+    void SetSize(int32_t width, int32_t height);
 
     // Events as the window system would deliver them, through SDL's own queue (tests; a driver
     // without a real display sends none by itself).
