@@ -154,8 +154,13 @@ bool PresentHeadlessDisplays()
     // A requested resolution applied at present gives new engine buffers.
     if (main->GetRebuilds().engine != before.engine)
         InstallBackBuffer(*main->SurfaceGLES());
-    else if (GfxDeviceGLES* device = DeviceGLES())
+
+    // The blit of a smaller target changes GL state behind the device's caches.
+    if (GfxDeviceGLES* device = DeviceGLES())
+    {
+        device->InvalidateState();
         device->GetFramebufferState().InvalidateState();
+    }
     return true;
 }
 
