@@ -6,6 +6,7 @@
 #include "Classes/HeadlessGLContext.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/GlesHelper.h"
+#include "Classes/OrvixView.h"
 #include "Platform/Host/EGL/HostEAGL.h"
 #include "Platform/Host/EGL/HostEGL.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
@@ -19,8 +20,7 @@
 namespace
 {
     HostScreen s_Screen;
-    std::unique_ptr<HostEAGLLayer> s_Layer;
-    DisplayView s_View;
+    std::unique_ptr<OrvixView> s_OrvixView;
     HostEAGLContext* s_EngineContext = nullptr;
     bool s_Installed = false;
     int s_API = 0;
@@ -28,6 +28,16 @@ namespace
     int SelectedAPI()
     {
         return s_API;
+    }
+
+    bool GraphicsInited()
+    {
+        return s_API != 0;
+    }
+
+    HostEAGLLayer* Layer()
+    {
+        return s_OrvixView != nullptr ? s_OrvixView->GLLayer() : nullptr;
     }
 
     HostEAGLContext* EngineContext()
@@ -70,25 +80,10 @@ namespace
         SetScreenSize(surface.engineColorBuffer->width, surface.engineColorBuffer->height);
     }
 
-    bool RebuildMain(DisplayConnection& main, const RenderingSurfaceParams& params)
+    void SurfaceRecreated(DisplayConnection& main)
     {
-        const DisplayConnection::Rebuilds before = main.GetRebuilds();
-        main.RecreateSurface(params);
-        const bool rebuilt = main.SurfaceGLES() != nullptr && main.GetRebuilds().engine != before.engine;
-        if (rebuilt)
-            InstallBackBuffer(*main.SurfaceGLES());
-        return rebuilt;
-    }
-
-    // What the main display is made with now: the screen's requested rendering size (the layer's
-    // when none), the quality level's anti-aliasing, and the player settings.
-    RenderingSurfaceParams CurrentParams()
-    {
-        const ScreenState& state = GetScreenState();
-        const bool requested = state.requestedWidth > 0 && state.requestedHeight > 0;
-        RenderingSurfaceParams params = {GetQualityAntiAliasing(0), requested ? state.requestedWidth : -1,
-            requested ? state.requestedHeight : -1, IsLinearColorSpace() ? 1 : 0, GetDisableDepthAndStencilBuffers() ? 1 : 0, 0};
-        return params;
+        if (OrvixDisplaySurfaceGLES* surface = main.SurfaceGLES())
+            InstallBackBuffer(*surface);
     }
 }
 
@@ -107,10 +102,13 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
     hooks.requestMainResolution = &RequestMainResolution;
     SetDisplayEngineHooks(hooks);
     DisplayManager::Initialize({&s_Screen});
-    s_Layer.reset(new HostEAGLLayer(options.widthPoints, options.heightPoints, options.scale));
-    s_View.layer = s_Layer.get();
-    s_View.contentScaleFactor = options.scale;
-    DisplayManager::Instance()->MainDisplay()->CreateWithView(&s_View);
+    // This host renders with OpenGL ES whichever of its versions the start-up picks.
+    OrvixRenderingView::InitializeForAPI(apiOpenGLES3);
+    OrvixViewHooks viewHooks;
+    viewHooks.graphicsInited = &GraphicsInited;
+    viewHooks.surfaceRecreated = &SurfaceRecreated;
+    s_OrvixView.reset(new OrvixView(options.widthPoints, options.heightPoints, options.scale, viewHooks));
+    DisplayManager::Instance()->MainDisplay()->CreateWithView(&s_OrvixView->GetDisplayView());
 }
 
 void HeadlessDisplayGraphicsInited()
@@ -129,18 +127,18 @@ void HeadlessDisplayGraphicsInitedForAPI(int api)
     main.InitRendering();
     if (OrvixDisplaySurfaceBase* surface = main.Surface())
         surface->allowScreenCapture = 1;
-    RebuildMain(main, CurrentParams());
+    if (s_OrvixView != nullptr)
+        s_OrvixView->RecreateGLESSurface();
 }
 
 bool RecreateHeadlessSurfaceIfNeeded(int32_t windowWidth, int32_t windowHeight)
 {
-    DisplayManager* manager = DisplayManager::Instance();
-    DisplayConnection* main = manager != nullptr ? manager->MainDisplay() : nullptr;
-    if (main == nullptr || main->SurfaceGLES() == nullptr || s_Layer == nullptr)
+    if (s_OrvixView == nullptr || !GraphicsInited())
         return false;
     if (windowWidth > 0 && windowHeight > 0)
-        s_Layer->SetBounds(float(windowWidth) / s_Screen.scale, float(windowHeight) / s_Screen.scale);
-    return RebuildMain(*main, CurrentParams());
+        s_OrvixView->SetBounds(float(windowWidth) / s_Screen.scale, float(windowHeight) / s_Screen.scale);
+    s_OrvixView->LayoutSubviews();
+    return s_OrvixView->RecreateGLESSurfaceIfNeeded();
 }
 
 bool PresentHeadlessDisplays()
@@ -168,15 +166,16 @@ bool ReadHeadlessDisplayPixels(int& width, int& height, unsigned char* pixels, u
 {
     GLESEntryPoints* table = GetGLESEntryPoints();
     HostEAGLContext* context = EngineContext();
-    if (s_Layer == nullptr || table == nullptr || context == nullptr || s_Layer->Drawable() == nullptr)
+    HostEAGLLayer* layer = Layer();
+    if (layer == nullptr || table == nullptr || context == nullptr || layer->Drawable() == nullptr)
         return false;
-    width = s_Layer->PixelWidth();
-    height = s_Layer->PixelHeight();
+    width = layer->PixelWidth();
+    height = layer->PixelHeight();
     if (pixels == nullptr || capacity < (unsigned long)(width) * (unsigned long)(height) * 4ul)
         return false;
     GLESEntryPoints& api = *table;
     // The layer's drawable owns framebuffer 0 while it is current.
-    HostEGL::MakeCurrent(s_Layer->Drawable(), context->Native());
+    HostEGL::MakeCurrent(layer->Drawable(), context->Native());
     const uint32_t previousRead = api.GetFramebufferBinding(kGLESFramebufferRead);
     api.BindFramebuffer(kGLESFramebufferRead, 0);
     reinterpret_cast<PFNGLPIXELSTOREIPROC>(api.GetFunction(kGLES_glPixelStorei))(GL_PACK_ALIGNMENT, 1);
@@ -194,7 +193,7 @@ void ShutdownHeadlessDisplay()
     ReleaseSurfaceBlitterGLES();
     DisplayManager::Shutdown();
     SetDisplayEngineHooks(DisplayEngineHooks());
-    s_Layer.reset();
+    s_OrvixView.reset();
     HostEAGLContext::Release(s_EngineContext);
     s_EngineContext = nullptr;
     s_Installed = false;
