@@ -107,6 +107,9 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
     OrvixViewHooks viewHooks;
     viewHooks.graphicsInited = &GraphicsInited;
     viewHooks.surfaceRecreated = &SurfaceRecreated;
+    viewHooks.beforeRecreate = options.beforeRecreate;
+    viewHooks.afterRecreate = options.afterRecreate;
+    viewHooks.redrawUnpresented = options.redrawUnpresented;
     s_OrvixView.reset(new OrvixView(options.widthPoints, options.heightPoints, options.scale, viewHooks));
     DisplayManager::Instance()->MainDisplay()->CreateWithView(&s_OrvixView->GetDisplayView());
 }

@@ -6,11 +6,17 @@
 
 #include <cstdint>
 
+#include "Classes/Orvix/DisplaySurface.h"
+
 struct HeadlessDisplayOptions
 {
     float widthPoints = 640.0f;
     float heightPoints = 360.0f;
     float scale = 1.0f;
+    // The application's calls around a rebuild of the main display's surface (null: none).
+    void (*beforeRecreate)(RenderingSurfaceParams* params) = nullptr;
+    void (*afterRecreate)() = nullptr;
+    void (*redrawUnpresented)() = nullptr;
 };
 
 // Builds the display manager over the virtual screen. Once per run.

@@ -143,6 +143,24 @@ void OrvixPresentCallback()
         s_Active->CallbackPresent();
 }
 
+void OrvixBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params)
+{
+    if (s_Active != nullptr)
+        s_Active->BeforeMainDisplaySurfaceRecreate(params);
+}
+
+void OrvixAfterMainDisplaySurfaceRecreate()
+{
+    if (s_Active != nullptr)
+        s_Active->AfterMainDisplaySurfaceRecreate();
+}
+
+void OrvixRedrawAfterSurfaceRecreate()
+{
+    if (s_Active != nullptr)
+        s_Active->RedrawAfterSurfaceRecreate();
+}
+
 void OrvixFramerateChangeCallback(int32_t framesPerSecond)
 {
     if (s_Active != nullptr)
@@ -498,6 +516,28 @@ void OrvixAppController::RecreateGLESSurfaceIfNeeded()
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
     m_Engine.updateScreenFromSurface(width, height, width > height ? kOrientationLandscapeRight : kOrientationPortrait);
+}
+
+void OrvixAppController::BeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params)
+{
+    if (m_RenderDelegate != nullptr)
+        m_RenderDelegate->Perform("onBeforeMainDisplaySurfaceRecreate:", params);
+}
+
+void OrvixAppController::AfterMainDisplaySurfaceRecreate()
+{
+    if (m_RenderDelegate != nullptr)
+        m_RenderDelegate->Perform("onAfterMainDisplaySurfaceRecreate", nullptr);
+}
+
+void OrvixAppController::RedrawAfterSurfaceRecreate()
+{
+    if (!m_Started || IsPaused() || (m_Settings.frameLimit > 0 && m_FrameCount + 1 >= m_Settings.frameLimit))
+        return;
+    const bool skipping = m_SkipPresent;
+    m_SkipPresent = true;
+    OrvixRepaint();
+    m_SkipPresent = skipping;
 }
 
 void OrvixAppController::ShowGameUI()

@@ -6,6 +6,8 @@
 // which host backend is underneath.
 #pragma once
 
+#include "Classes/Orvix/DisplaySurface.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -116,6 +118,12 @@ public:
     void RecreateGLESSurfaceIfNeeded();
     // Sets the started flag and renders the first frame itself, under skip-present.
     void ShowGameUI();
+    // Around a rebuild of the main display's surface: the render delegate's two calls (the first may
+    // change the parameters), and, once started and unless paused, one frame drawn into the new
+    // surface without being presented (not when it would be the run's last frame).
+    void BeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params);
+    void AfterMainDisplaySurfaceRecreate();
+    void RedrawAfterSurfaceRecreate();
 
     // ---- state ----
     bool IsStarted() const { return m_Started; }
@@ -168,6 +176,10 @@ private:
 // The engine's graphics-up notice, present and frame-rate change, to the active controller.
 void OrvixGfxInitedCallback();
 void OrvixPresentCallback();
+// The active controller's surface-rebuild calls (nothing without one).
+void OrvixBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params);
+void OrvixAfterMainDisplaySurfaceRecreate();
+void OrvixRedrawAfterSurfaceRecreate();
 void OrvixFramerateChangeCallback(int32_t framesPerSecond);
 // 30 when the target frame rate is below 1, else the target capped at 60.
 int32_t GetDisplayLinkTargetFrameRate(int32_t targetFrameRate);

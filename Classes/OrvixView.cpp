@@ -105,10 +105,18 @@ bool OrvixView::RecreateGLESSurface()
     DisplayConnection* main = manager != nullptr ? manager->MainDisplay() : nullptr;
     if (main == nullptr)
         return false;
+    RenderingSurfaceParams params = WantedParams();
+    if (m_Hooks.beforeRecreate != nullptr)
+        m_Hooks.beforeRecreate(&params);
     const DisplayConnection::Rebuilds before = main->GetRebuilds();
-    main->RecreateSurface(WantedParams());
+    main->RecreateSurface(params);
     const bool rebuilt = main->GetRebuilds().engine != before.engine;
     if (rebuilt && m_Hooks.surfaceRecreated != nullptr)
         m_Hooks.surfaceRecreated(*main);
+    if (m_Hooks.afterRecreate != nullptr)
+        m_Hooks.afterRecreate();
+    // Without a new surface there is nothing new to draw into.
+    if (rebuilt && m_Hooks.redrawUnpresented != nullptr)
+        m_Hooks.redrawUnpresented();
     return rebuilt;
 }

@@ -56,6 +56,11 @@ struct OrvixViewHooks
     void (*surfaceRecreated)(DisplayConnection& main) = nullptr;
     // The pixel size and content orientation reach the screen state, which answers the orientation.
     int32_t (*updateScreenFromSurface)(int32_t width, int32_t height, int32_t orientation) = nullptr;
+    // Around the rebuild: the render delegate's calls (the first may change the parameters) and the
+    // frame drawn into the new surface without being presented.
+    void (*beforeRecreate)(RenderingSurfaceParams* params) = nullptr;
+    void (*afterRecreate)() = nullptr;
+    void (*redrawUnpresented)() = nullptr;
 };
 
 class OrvixView : public OrvixRenderingView

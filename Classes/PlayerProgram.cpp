@@ -196,6 +196,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
             display.heightPoints = HostSettingNumber(host, "VirtualScreenHeight", display.heightPoints);
             display.scale = HostSettingNumber(host, "VirtualScreenScale", display.scale);
         }
+        display.beforeRecreate = &OrvixBeforeMainDisplaySurfaceRecreate;
+        display.afterRecreate = &OrvixAfterMainDisplaySurfaceRecreate;
+        display.redrawUnpresented = &OrvixRedrawAfterSurfaceRecreate;
         InstallHeadlessDisplay(display);
         settings.graphicsInited = &HeadlessDisplayGraphicsInited;
         settings.recreateSurfaceIfNeeded = &RecreateMainDisplaySurface;

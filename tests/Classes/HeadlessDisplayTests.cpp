@@ -19,6 +19,7 @@
 
 namespace
 {
+    std::vector<std::string> s_RebuildCalls;
     class HeadlessDisplayTest : public ::testing::Test
     {
     protected:
@@ -107,6 +108,31 @@ namespace
         EXPECT_NE(out.find("Requesting Resolution: 400x300\n"), std::string::npos) << out;
         EXPECT_NE(out.find("Requesting Native Resolution\n"), std::string::npos) << out;
         EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
+    }
+
+    // The application sees each rebuild: before it (and may change the parameters), after it, and
+    // the unpresented frame last.
+    TEST_F(HeadlessDisplayTest, TheApplicationIsToldAroundEachRebuild)
+    {
+        HeadlessDisplayTest::TearDown();
+        s_RebuildCalls.clear();
+        HeadlessDisplayOptions options;
+        options.beforeRecreate = [](RenderingSurfaceParams* params) {
+            s_RebuildCalls.push_back("before");
+            params->renderW = 320;
+            params->renderH = 180;
+        };
+        options.afterRecreate = [] { s_RebuildCalls.push_back("after"); };
+        options.redrawUnpresented = [] { s_RebuildCalls.push_back("redraw"); };
+        Start(options);
+        EXPECT_EQ(s_RebuildCalls, std::vector<std::string>({"before", "after", "redraw"}));
+        EXPECT_EQ(Surface().targetWidth, 320u);
+        EXPECT_EQ(Surface().systemWidth, 640u);
+        // The wanted size differs from the delegate's, so every repaint asks again; with nothing
+        // rebuilt there is no extra frame.
+        s_RebuildCalls.clear();
+        EXPECT_FALSE(RecreateHeadlessSurfaceIfNeeded(0, 0)) << "the same parameters rebuild nothing";
+        EXPECT_EQ(s_RebuildCalls, std::vector<std::string>({"before", "after"}));
     }
 
     // A window under SDL's offscreen driver (the dummy one where the installed SDL lacks it): its

@@ -302,6 +302,28 @@ namespace
         EXPECT_EQ(s_DisplayPresents, 1);
     }
 
+    // The frame after a surface rebuild is drawn but not presented, and none is drawn while paused,
+    // before the start or when it would be the run's last frame.
+    TEST_F(AppControllerTest, TheFrameAfterASurfaceRebuildIsNotPresented)
+    {
+        Fake().everyPass = []() { OrvixPresentCallback(); };
+        m_Settings.frameLimit = 5;
+        OrvixAppController& controller = Start();
+        const int64_t frames = controller.GetFrameCount(), presents = controller.GetPresentCount();
+        controller.RedrawAfterSurfaceRecreate();
+        EXPECT_EQ(controller.GetFrameCount(), frames + 1);
+        EXPECT_EQ(controller.GetPresentCount(), presents);
+        EXPECT_FALSE(controller.IsSkippingPresent());
+        controller.SetPaused(true);
+        controller.RedrawAfterSurfaceRecreate();
+        EXPECT_EQ(controller.GetFrameCount(), frames + 1);
+        controller.SetPaused(false);
+        controller.RedrawAfterSurfaceRecreate();
+        controller.RedrawAfterSurfaceRecreate();
+        controller.RedrawAfterSurfaceRecreate();
+        EXPECT_EQ(controller.GetFrameCount(), 4) << "the fifth frame stays the loop's own";
+    }
+
     std::vector<std::string> s_SurfaceCalls;
 
     // The display's surface is made once the graphics are up, then every repaint looks at the size.
