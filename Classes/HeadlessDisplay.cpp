@@ -20,6 +20,7 @@
 namespace
 {
     HostScreen s_Screen;
+    std::vector<HostScreen> s_OtherScreens;
     std::unique_ptr<OrvixView> s_OrvixView;
     HostEAGLContext* s_EngineContext = nullptr;
     bool s_Installed = false;
@@ -101,7 +102,11 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
     hooks.srgbRendering = &IsLinearColorSpace;
     hooks.requestMainResolution = &RequestMainResolution;
     SetDisplayEngineHooks(hooks);
-    DisplayManager::Initialize({&s_Screen});
+    s_OtherScreens = options.otherScreens;
+    std::vector<HostScreen*> screens = {&s_Screen};
+    for (HostScreen& screen : s_OtherScreens)
+        screens.push_back(&screen);
+    DisplayManager::Initialize(screens);
     // This host renders with OpenGL ES whichever of its versions the start-up picks.
     OrvixRenderingView::InitializeForAPI(apiOpenGLES3);
     OrvixViewHooks viewHooks;

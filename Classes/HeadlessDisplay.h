@@ -5,14 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Classes/Orvix/DisplaySurface.h"
+#include "Platform/Host/EGL/HostEAGL.h"
 
 struct HeadlessDisplayOptions
 {
     float widthPoints = 640.0f;
     float heightPoints = 360.0f;
     float scale = 1.0f;
+    // Further screens (a window host's other displays): each gets a connection, and a view and a
+    // surface only when the engine first asks for it.
+    std::vector<HostScreen> otherScreens;
     // The application's calls around a rebuild of the main display's surface (null: none).
     void (*beforeRecreate)(RenderingSurfaceParams* params) = nullptr;
     void (*afterRecreate)() = nullptr;

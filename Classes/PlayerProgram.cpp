@@ -185,6 +185,13 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         {
             display.widthPoints = float(width);
             display.heightPoints = float(height);
+            // The window is on the first display; every other one is a screen of its own.
+            for (int32_t index = 1; index < sdl.GetDisplayCount(); ++index)
+            {
+                HostScreen screen;
+                if (sdl.GetDisplaySize(index, screen.widthPoints, screen.heightPoints, screen.scale))
+                    display.otherScreens.push_back(screen);
+            }
         }
         else
         {

@@ -110,6 +110,26 @@ namespace
         EXPECT_EQ(out.find("OpenGLES error"), std::string::npos) << out;
     }
 
+    // Each further screen has a connection from the start and a surface from its first use.
+    TEST_F(HeadlessDisplayTest, OtherScreensGetTheirSurfaceOnFirstUse)
+    {
+        HeadlessDisplayTest::TearDown();
+        HeadlessDisplayOptions options;
+        HostScreen external;
+        external.widthPoints = 800;
+        external.heightPoints = 600;
+        options.otherScreens.push_back(external);
+        Start(options);
+        ASSERT_EQ(GetDisplayCount(), 2);
+        void* screen = DisplayManager::Instance()->DisplayList()[1];
+        EXPECT_EQ(DisplayManager::Instance()->Display(screen)->Surface(), nullptr);
+        int width = 0, height = 0;
+        GetDisplaySystemResolution(screen, &width, &height);
+        EXPECT_EQ(width, 800);
+        EXPECT_EQ(height, 600);
+        EXPECT_TRUE(PresentHeadlessDisplays());
+    }
+
     // The application sees each rebuild: before it (and may change the parameters), after it, and
     // the unpresented frame last.
     TEST_F(HeadlessDisplayTest, TheApplicationIsToldAroundEachRebuild)
@@ -186,6 +206,10 @@ namespace
 
     TEST_F(WindowedDisplayTest, AResizeGivesOneRebuildAndTheScreenFollows)
     {
+        EXPECT_GE(m_SDL.GetDisplayCount(), 1);
+        float width = 0, height = 0, scale = 0;
+        EXPECT_TRUE(m_SDL.GetDisplaySize(0, width, height, scale));
+        EXPECT_FALSE(m_SDL.GetDisplaySize(m_SDL.GetDisplayCount(), width, height, scale));
         EXPECT_EQ(Surface().systemWidth, 320u);
         EXPECT_EQ(GetScreenState().currentWidth, 320);
         EXPECT_FALSE(Repaint());
