@@ -21,7 +21,9 @@ namespace
 {
     HostScreen s_Screen;
     std::vector<HostScreen> s_OtherScreens;
-    std::unique_ptr<OrvixView> s_OrvixView;
+    // Ended by ShutdownHeadlessDisplay only: the engine's quit ends the process without it, and the
+    // view's layer must not be destroyed by static destructors after the GL layer is gone.
+    OrvixView* s_OrvixView = nullptr;
     HostEAGLContext* s_EngineContext = nullptr;
     bool s_Installed = false;
     int s_API = 0;
@@ -115,7 +117,7 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
     viewHooks.beforeRecreate = options.beforeRecreate;
     viewHooks.afterRecreate = options.afterRecreate;
     viewHooks.redrawUnpresented = options.redrawUnpresented;
-    s_OrvixView.reset(new OrvixView(options.widthPoints, options.heightPoints, options.scale, viewHooks));
+    s_OrvixView = new OrvixView(options.widthPoints, options.heightPoints, options.scale, viewHooks);
     DisplayManager::Instance()->MainDisplay()->CreateWithView(&s_OrvixView->GetDisplayView());
 }
 
@@ -201,7 +203,8 @@ void ShutdownHeadlessDisplay()
     ReleaseSurfaceBlitterGLES();
     DisplayManager::Shutdown();
     SetDisplayEngineHooks(DisplayEngineHooks());
-    s_OrvixView.reset();
+    delete s_OrvixView;
+    s_OrvixView = nullptr;
     HostEAGLContext::Release(s_EngineContext);
     s_EngineContext = nullptr;
     s_Installed = false;

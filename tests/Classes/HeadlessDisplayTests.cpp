@@ -49,7 +49,9 @@ namespace
             if (m_OwnScreenManager)
                 ReleaseScreenManager();
             GetScreenState() = m_SavedState;
-            DestroyHeadlessGLESContext();
+            // The master context stays for the process, as the GL tests' context does: the driver
+            // keeps memory past a display's end after a present.
+            ClearCurrentContext();
         }
 
         DisplayConnection& Main() { return *DisplayManager::Instance()->MainDisplay(); }

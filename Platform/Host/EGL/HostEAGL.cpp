@@ -13,21 +13,33 @@
 
 namespace
 {
-    std::vector<HostEAGLContext*> s_Contexts;
-    // Which layer gave a renderbuffer its storage, by share group root and renderbuffer name.
-    std::map<std::pair<void*, GLuint>, HostEAGLLayer*> s_LayerStorage;
-    std::map<HostEAGLContext*, void*> s_ShareRoot;
+    // The registries outlive every layer and context, even those that static destructors end at
+    // exit, so they are never destroyed.
+    struct Registry
+    {
+        std::vector<HostEAGLContext*> contexts;
+        // Which layer gave a renderbuffer its storage, by share group root and renderbuffer name.
+        std::map<std::pair<void*, GLuint>, HostEAGLLayer*> layerStorage;
+        std::map<HostEAGLContext*, void*> shareRoot;
+    };
+
+    Registry& GetRegistry()
+    {
+        static Registry* s_Registry = new Registry();
+        return *s_Registry;
+    }
 
     void* ShareRootOf(HostEAGLContext* context)
     {
-        auto found = s_ShareRoot.find(context);
-        return found != s_ShareRoot.end() ? found->second : context->Native();
+        auto found = GetRegistry().shareRoot.find(context);
+        return found != GetRegistry().shareRoot.end() ? found->second : context->Native();
     }
 
     void ForgetLayer(HostEAGLLayer* layer)
     {
-        for (auto it = s_LayerStorage.begin(); it != s_LayerStorage.end();)
-            it = it->second == layer ? s_LayerStorage.erase(it) : std::next(it);
+        auto& storage = GetRegistry().layerStorage;
+        for (auto it = storage.begin(); it != storage.end();)
+            it = it->second == layer ? storage.erase(it) : std::next(it);
     }
 }
 
@@ -116,9 +128,9 @@ HostEAGLContext* HostEAGLContext::Create(int api, HostEAGLContext* parent)
     context->m_Context = native;
     context->m_API = version;
     context->m_Owned = true;
-    s_Contexts.push_back(context);
+    GetRegistry().contexts.push_back(context);
     if (parent != nullptr)
-        s_ShareRoot[context] = ShareRootOf(parent);
+        GetRegistry().shareRoot[context] = ShareRootOf(parent);
     return context;
 }
 
@@ -130,7 +142,7 @@ HostEAGLContext* HostEAGLContext::Wrap(void* eglContext, void* eglSurface, int a
     context->m_Context = eglContext;
     context->m_OwnSurface = eglSurface;
     context->m_API = api;
-    s_Contexts.push_back(context);
+    GetRegistry().contexts.push_back(context);
     return context;
 }
 
@@ -140,8 +152,9 @@ void HostEAGLContext::Release(HostEAGLContext* context)
         return;
     if (HostEGL::GetCurrentContext() == context->m_Context && context->m_Owned)
         HostEGL::ClearCurrent();
-    s_Contexts.erase(std::remove(s_Contexts.begin(), s_Contexts.end(), context), s_Contexts.end());
-    s_ShareRoot.erase(context);
+    std::vector<HostEAGLContext*>& contexts = GetRegistry().contexts;
+    contexts.erase(std::remove(contexts.begin(), contexts.end(), context), contexts.end());
+    GetRegistry().shareRoot.erase(context);
     if (context->m_Owned)
         HostEGL::DestroyContext(context->m_Context);
     delete context;
@@ -162,7 +175,7 @@ HostEAGLContext* HostEAGLContext::Current()
     void* native = HostEGL::GetCurrentContext();
     if (native == nullptr)
         return nullptr;
-    for (HostEAGLContext* context : s_Contexts)
+    for (HostEAGLContext* context : GetRegistry().contexts)
         if (context->m_Context == native)
             return context;
     return nullptr;
@@ -177,7 +190,7 @@ bool HostEAGLContext::RenderbufferStorageFromDrawable(HostEAGLLayer* layer)
     const std::pair<void*, GLuint> key(ShareRootOf(this), GLuint(bound));
     if (layer == nullptr)
     {
-        s_LayerStorage.erase(key);
+        GetRegistry().layerStorage.erase(key);
         return true;
     }
     const int32_t width = layer->PixelWidth(), height = layer->PixelHeight();
@@ -189,7 +202,7 @@ bool HostEAGLContext::RenderbufferStorageFromDrawable(HostEAGLLayer* layer)
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     if (glGetError() != GL_NO_ERROR)
         return false;
-    s_LayerStorage[key] = layer;
+    GetRegistry().layerStorage[key] = layer;
     return true;
 }
 
@@ -197,8 +210,9 @@ bool HostEAGLContext::PresentRenderbuffer()
 {
     GLint bound = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
-    auto found = s_LayerStorage.find(std::make_pair(ShareRootOf(this), GLuint(bound)));
-    if (bound == 0 || found == s_LayerStorage.end())
+    auto& storage = GetRegistry().layerStorage;
+    auto found = storage.find(std::make_pair(ShareRootOf(this), GLuint(bound)));
+    if (bound == 0 || found == storage.end())
         return false;
     HostEAGLLayer& layer = *found->second;
     GLint width = 0, height = 0;
