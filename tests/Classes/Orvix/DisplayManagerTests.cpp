@@ -249,6 +249,24 @@ namespace
         }
     }
 
+    // A layer without size gives its renderbuffer no storage: said once, however often it happens.
+    TEST_F(DisplaySurfaceTest, ALayerWithoutStorageIsReportedOnce)
+    {
+        Start(3);
+        LogCapture log;
+        m_Layer->SetBounds(0, 0);
+        Recreate(0, -1, -1);
+        m_Layer->SetBounds(0, 1);
+        Recreate(0, -1, -1);
+        size_t reports = 0;
+        for (const std::string& message : log.Messages())
+            reports += message.find("The layer's renderbuffer has no storage") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(reports, 1u);
+        m_Layer->SetBounds(320, 200);
+        Recreate(0, -1, -1);
+        EXPECT_EQ(Status(Surface().systemFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+
     TEST_F(DisplaySurfaceTest, OpenGLES2MakesNoMultisampleStorageWithoutItsCall)
     {
         Start(2);
