@@ -1,8 +1,6 @@
 // The headless host's display over the display manager.
 #include "Classes/HeadlessDisplay.h"
 
-#include <memory>
-
 #include "Classes/HeadlessGLContext.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/GlesHelper.h"
@@ -12,9 +10,9 @@
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
-#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -129,9 +127,9 @@ void HeadlessDisplayGraphicsInited()
 void HeadlessDisplayGraphicsInitedForAPI(int api)
 {
     DisplayManager* manager = DisplayManager::Instance();
-    s_API = api;
     if (manager == nullptr || manager->MainDisplay() == nullptr || (api != apiOpenGLES2 && api != apiOpenGLES3))
         return;
+    s_API = api;
     InitRenderingGLES(api);
     DisplayConnection& main = *manager->MainDisplay();
     main.InitRendering();
