@@ -243,7 +243,7 @@ TEST_F(PlayerLoopOrderTest, OnePassRunsEveryStepInOrder)
         SCOPED_TRACE(testing::Message() << "batchMode " << c.batchMode << " performRendering " << c.performRendering);
         QueueFrameWork();
         input.SetMousePosition(Vector2f(10.0f, 10.0f));
-        screen.SetIsMouseInsideScreen(false);
+        screen.SetMouseInsideScreen(false);
         LogCapture log;
         // 0.05 s at the default 0.02 s fixed step: two fixed steps.
         FrameAhead(0.05, c.batchMode, c.performRendering, &extra);
@@ -252,7 +252,7 @@ TEST_F(PlayerLoopOrderTest, OnePassRunsEveryStepInOrder)
         // The renderer list is unlocked again once the frame is over.
         EXPECT_FALSE(GetRendererScene().IsInsideFrame());
         // Batch mode has no window, so the mouse is never looked at.
-        EXPECT_EQ(!c.batchMode, screen.GetIsMouseInsideScreen());
+        EXPECT_EQ(!c.batchMode, screen.GetMouseInsideScreen());
         // An end-of-frame call that did not run waits for the next end of a frame.
         EndOfFrame();
     }
