@@ -579,27 +579,6 @@ MemoryManager& GetMemoryManager()
 
 namespace
 {
-    // Label "TempAlloc" straight to the calling thread's stack: the same block the manager's route
-    // through the thread-temporary allocator would give, without its layers. Anything the stack
-    // cannot serve in place (no stack, not ready, wider alignment, overflow) takes the full route.
-    inline void* AllocateTempInBlock(const MemoryManager& manager, size_t size, size_t align)
-    {
-        if (ORVIX_MEMORY_PASSTHROUGH || align > kMinimumAlignment)
-            return nullptr;
-        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
-        if (stack == nullptr || !manager.IsReady())
-            return nullptr;
-        return stack->AllocateInBlock(size != 0 ? size : 1);
-    }
-
-    inline bool DeallocateTempInBlock(const MemoryManager& manager, void* ptr)
-    {
-        if (ORVIX_MEMORY_PASSTHROUGH)
-            return false;
-        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
-        return stack != nullptr && manager.IsReady() && stack->DeallocateInBlock(ptr);
-    }
-
     // Label "TempJobAlloc" straight to its allocator (a direct call, no label table); null or
     // false sends the request the full way, which also reports running out of memory.
     inline void* AllocateJobTemp(const MemoryManager& manager, size_t size, size_t align)
@@ -619,20 +598,51 @@ namespace
     }
 }
 
+namespace
+{
+    // The full routes, kept out of line so the temporary fast paths above them need no frame.
+    __attribute__((noinline)) void* AllocateLabeledSlow(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+    {
+        MemoryManager& manager = GetMemoryManager();
+        if (label == kMemTempJobAlloc)
+        {
+            if (void* ptr = AllocateJobTemp(manager, size, align))
+                return ptr;
+        }
+        return manager.Allocate(size, align, label, options, file, line);
+    }
+
+    __attribute__((noinline)) void FreeLabeledSlow(void* ptr, MemLabelId label)
+    {
+        MemoryManager& manager = GetMemoryManager();
+        if (label == kMemTempJobAlloc && DeallocateJobTemp(manager, ptr))
+            return;
+        manager.Deallocate(ptr, label);
+    }
+
+    // The manager once it exists and is ready, without creating it.
+    inline const MemoryManager* ReadyMemoryManager()
+    {
+        const MemoryManager* manager = s_MemoryManager.load(std::memory_order_acquire);
+        return manager != nullptr && manager->IsReady() ? manager : nullptr;
+    }
+}
+
+// Label "TempAlloc" goes straight to the calling thread's stack: the same block the manager's route
+// through the thread-temporary allocator would give, without its layers. Anything the stack cannot
+// serve in place (no stack, not ready, wider alignment, overflow) takes the full route.
 void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    MemoryManager& manager = GetMemoryManager();
-    if (label == kMemTempAlloc)
+    if (label == kMemTempAlloc && !ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
     {
-        if (void* ptr = AllocateTempInBlock(manager, size, align))
-            return ptr;
+        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
+        if (stack != nullptr && ReadyMemoryManager() != nullptr)
+        {
+            if (void* ptr = stack->AllocateInBlock(size != 0 ? size : 1))
+                return ptr;
+        }
     }
-    else if (label == kMemTempJobAlloc)
-    {
-        if (void* ptr = AllocateJobTemp(manager, size, align))
-            return ptr;
-    }
-    return manager.Allocate(size, align, label, options, file, line);
+    return AllocateLabeledSlow(size, align, label, options, file, line);
 }
 
 void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -642,12 +652,13 @@ void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, 
 
 void FreeLabeled(void* ptr, MemLabelId label)
 {
-    MemoryManager& manager = GetMemoryManager();
-    if (label == kMemTempAlloc && DeallocateTempInBlock(manager, ptr))
-        return;
-    if (label == kMemTempJobAlloc && DeallocateJobTemp(manager, ptr))
-        return;
-    manager.Deallocate(ptr, label);
+    if (label == kMemTempAlloc && !ORVIX_MEMORY_PASSTHROUGH)
+    {
+        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
+        if (stack != nullptr && ReadyMemoryManager() != nullptr && stack->DeallocateInBlock(ptr))
+            return;
+    }
+    FreeLabeledSlow(ptr, label);
 }
 
 void* NewLabeled(size_t size, MemLabelId label, size_t align, const char* file, int line)
