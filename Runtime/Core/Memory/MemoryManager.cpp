@@ -274,7 +274,8 @@ void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int o
                 label = kMemDefault;
                 continue;
             }
-            BaseAllocator* allocator = GetAllocator(label);
+            // Built-in labels straight from the table; custom ones through their slots.
+            BaseAllocator* allocator = label >= 0 && label < kMemLabelCount ? m_Labels[label].allocator : GetAllocator(label);
             ptr = allocator != nullptr ? allocator->Allocate(size, align) : nullptr;
             break;
         }
@@ -311,7 +312,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     }
     // Labels 99 and 100 ask their allocator too: a block made under them before the allocators
     // existed belongs to "ALLOC_FALLBACK" and must not be read as a job block.
-    BaseAllocator* allocator = GetAllocator(label);
+    BaseAllocator* allocator = label >= 0 && label < kMemLabelCount ? m_Labels[label].allocator : GetAllocator(label);
     if (allocator != nullptr && allocator->TryDeallocate(ptr))
         return;
     DeallocateUnlabeled(ptr);
