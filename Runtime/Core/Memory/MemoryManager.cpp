@@ -601,24 +601,14 @@ namespace
 
 namespace
 {
-    // The full routes, kept out of line so the temporary fast paths above them need no frame.
-    __attribute__((noinline)) void* AllocateLabeledSlow(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+    // GetMemoryManager with its common case inline: the full routes below end in a direct jump
+    // to the manager.
+    inline MemoryManager& CurrentMemoryManager()
     {
-        MemoryManager& manager = GetMemoryManager();
-        if (label == kMemTempJobAlloc)
-        {
-            if (void* ptr = AllocateJobTemp(manager, size, align))
-                return ptr;
-        }
-        return manager.Allocate(size, align, label, options, file, line);
-    }
-
-    __attribute__((noinline)) void FreeLabeledSlow(void* ptr, MemLabelId label)
-    {
-        MemoryManager& manager = GetMemoryManager();
-        if (label == kMemTempJobAlloc && DeallocateJobTemp(manager, ptr))
-            return;
-        manager.Deallocate(ptr, label);
+        MemoryManager* manager = s_MemoryManager.load(std::memory_order_acquire);
+        if (__builtin_expect(manager != nullptr, 1))
+            return *manager;
+        return CreateMemoryManager();
     }
 
     // The manager once it exists and is ready, without creating it.
@@ -629,9 +619,10 @@ namespace
     }
 }
 
-// Label "TempAlloc" goes straight to the calling thread's stack: the same block the manager's route
-// through the thread-temporary allocator would give, without its layers. Anything the stack cannot
-// serve in place (no stack, not ready, wider alignment, overflow) takes the full route.
+// Label "TempAlloc" goes straight to the calling thread's stack, label "TempJobAlloc" straight to its
+// allocator: the same blocks the manager's routes would give, without their layers. Anything they
+// cannot serve in place (no stack, not ready, wider alignment, overflow) takes the full route, which
+// also reports running out of memory.
 void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     if (label == kMemTempAlloc && !ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
@@ -643,7 +634,15 @@ void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, 
                 return ptr;
         }
     }
-    return AllocateLabeledSlow(size, align, label, options, file, line);
+    else if (label == kMemTempJobAlloc)
+    {
+        if (const MemoryManager* manager = ReadyMemoryManager())
+        {
+            if (void* ptr = AllocateJobTemp(*manager, size, align))
+                return ptr;
+        }
+    }
+    return CurrentMemoryManager().Allocate(size, align, label, options, file, line);
 }
 
 void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -659,7 +658,13 @@ void FreeLabeled(void* ptr, MemLabelId label)
         if (stack != nullptr && ReadyMemoryManager() != nullptr && stack->DeallocateInBlock(ptr))
             return;
     }
-    FreeLabeledSlow(ptr, label);
+    else if (label == kMemTempJobAlloc)
+    {
+        const MemoryManager* manager = ReadyMemoryManager();
+        if (manager != nullptr && DeallocateJobTemp(*manager, ptr))
+            return;
+    }
+    CurrentMemoryManager().Deallocate(ptr, label);
 }
 
 void* NewLabeled(size_t size, MemLabelId label, size_t align, const char* file, int line)
