@@ -601,9 +601,9 @@ namespace
 
 namespace
 {
-    // GetMemoryManager with its common case inline: the full routes below end in a direct jump
-    // to the manager.
-    inline MemoryManager& CurrentMemoryManager()
+    // GetMemoryManager with its common case inline, so the full routes below go straight to the
+    // manager.
+    __attribute__((always_inline)) inline MemoryManager& CurrentMemoryManager()
     {
         MemoryManager* manager = s_MemoryManager.load(std::memory_order_acquire);
         if (__builtin_expect(manager != nullptr, 1))
