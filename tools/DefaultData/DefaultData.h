@@ -13,6 +13,12 @@
 
 class SerializedFileWriter;
 
+// Level 0's sine source: the clip's resource file in the data folder, its length and the source's
+// volume (the source is 2D and plays on awake).
+constexpr const char* kDefaultSineResourceName = "mainData.resource";
+constexpr float kDefaultSineSeconds = 0.25f;
+constexpr float kDefaultSineVolume = 0.5f;
+
 // Class IDs of the registered global manager slots, in slot order, whose class has a stored form
 // (the delayed-call manager has none: start-up makes it from code).
 std::vector<int32_t> GetStoredGlobalManagerClasses();
