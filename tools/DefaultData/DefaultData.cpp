@@ -155,6 +155,7 @@ namespace
     bool MakeSineSource(LevelObjects& level, const std::string& dataFolder)
     {
         SineClipSettings sine;
+        sine.sampleRate = kDefaultSineSampleRate;
         sine.seconds = kDefaultSineSeconds;
         AudioClip* clip = MakeSineWavClip(sine, "Sine", AppendPathName(dataFolder, kDefaultSineResourceName), kDefaultSineResourceName);
         if (clip == nullptr)
