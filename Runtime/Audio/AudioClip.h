@@ -3,9 +3,11 @@
 // A clip loads its sound when it is loaded, or on request, and can release it again.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Tarmic/ScriptingTypes.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/StreamedResource.h"
 
@@ -95,6 +97,31 @@ public:
     static int32_t GetTypeFromExtension(const char* extension);
     // True for a name whose extension the kit decodes (tracker modules are not played).
     static bool IsFormatSupported(const char* name);
+
+    // A clip whose samples come from script keeps the two script entries of its script object that
+    // the kit's PCM callbacks call: the reader (one float array) and the set-position entry (one
+    // int). Set them before the clip's sound plays; null marks the clip as not fed by script.
+    // Nothing in the engine feeds a clip from script yet: the kit's user sounds are still to come.
+    struct ScriptPCMMethods
+    {
+        ScriptingMethodRef read;
+        ScriptingMethodRef setPosition;
+    };
+    void SetScriptPCMMethods(const ScriptPCMMethods* methods);
+    bool IsFedByScript() const { return m_FedByScript.load(std::memory_order_acquire); }
+
+    // The kit's PCM callbacks of such a clip's sound, on the kit's streaming thread. The clip comes
+    // from the sound's user data (the kit's code when there is none); a clip not fed by script logs
+    // "Trying to call %s on non-legacy AudioClip!" and makes no call. A thread the script runtime
+    // does not know is attached first. The reader fills length bytes from a script array of
+    // length / 4 floats taken under the audio manager's PCM lock; a script exception is logged and
+    // leaves the buffer silent.
+    static AudioKit::RESULT ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, unsigned int length);
+    static AudioKit::RESULT ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subSound, unsigned int position, AudioKit::TIMEUNIT unit);
+
+private:
+    ScriptPCMMethods m_ScriptPCM;
+    std::atomic<bool> m_FedByScript{ false };
 };
 
 void RegisterAudioClipClasses(ClassRegistry& registry);
