@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Tarmic/ScriptingTypes.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Serialize/StreamedResource.h"
 
 class ClassRegistry;
+class WWW;
 
 class SampleClip : public NamedObject
 {
@@ -119,7 +121,26 @@ public:
     static AudioKit::RESULT ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, unsigned int length);
     static AudioKit::RESULT ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subSound, unsigned int position, AudioKit::TIMEUNIT unit);
 
+    // A clip fed by a web download (the audio module's clips from a stream): the audio type comes
+    // from the URL's extension when audioType is 0. False, logged, for a type that cannot be
+    // determined, a tracker module asked to stream, or Ogg Vorbis; otherwise the clip holds a
+    // reference on the request and makes its sound.
+    bool InitStream(WWW* stream, bool streamed, bool compressed, int32_t audioType);
+    bool IsDownloadClip() const { return m_Legacy != nullptr && m_Legacy->downloadBacked; }
+    int32_t GetDownloadAudioType() const { return m_Legacy != nullptr ? m_Legacy->audioType : 0; }
+    void CleanupBeforeDestroy() override;
+
 private:
+    struct LegacyClipData
+    {
+        int32_t audioType = 0;
+        int32_t format = 0;
+        WWW* stream = nullptr;
+        bool downloadBacked = false;
+        bool streamed = false;
+        bool compressed = false;
+    };
+    std::unique_ptr<LegacyClipData> m_Legacy;
     ScriptPCMMethods m_ScriptPCM;
     std::atomic<bool> m_FedByScript{ false };
 };
