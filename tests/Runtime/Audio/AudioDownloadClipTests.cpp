@@ -138,8 +138,8 @@ TEST(AudioDownloadClip, TheSetUpTakesTheTypeFromTheURLAndRefusesWhatCannotPlay)
 
 TEST(AudioDownloadClip, AFinishedDownloadOfTheWriterSinePlaysThroughASource)
 {
-    LogCapture log;
     AudioWorld world;
+    LogCapture log;
     SineClipSettings sine;
     sine.sampleRate = world.SampleRate();
     sine.seconds = 0.05f;

@@ -178,8 +178,8 @@ TEST(AudioScriptAPI, PCMCallbacksOfAClipFedByScriptRunOnTheStreamingThread)
     s_ReadOffMain = false;
     s_Throw = false;
     s_Positions.clear();
-    LogCapture log;
     ScriptAudioWorld world;
+    LogCapture log;
     ::AudioClip& clip = world.MakeClip(ShortSine(world.SampleRate()));
     SoundHandle handle = clip.CreateSound();
     ASSERT_NE(handle.Get(), nullptr);
