@@ -216,6 +216,13 @@ SoundHandle AudioClip::CreateSound()
     return sounds->GetHandleFromFMODSound(sound, 0, GetInstanceID());
 }
 
+float AudioClip::GetLength() const
+{
+    if (!IsDownloadClip())
+        return m_Length;
+    return m_Sound.IsValid() ? m_Sound.GetLengthMS() * 0.001f : 0.0f;
+}
+
 bool AudioClip::InitStream(WWW* stream, bool streamed, bool compressed, int32_t audioType)
 {
     if (stream == nullptr)

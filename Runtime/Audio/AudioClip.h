@@ -92,7 +92,8 @@ public:
     bool ReloadSound();
     // A channel of the clip's sound, started at the DSP clock startTime when that is not 0.
     SoundChannel CreateChannel(bool paused, uint64_t startTime = 0);
-    float GetLength() const { return m_Length; }
+    // Seconds: the stored length, or for a download clip its sound's (0 until the sound is made).
+    float GetLength() const;
 
     // The audio type of a file extension: "ogg" 14, "mp2"/"mp3" 13, "wav" 20, "it" 10, "xm" 21,
     // "s3m" 17, "mod" 12, else 0.
@@ -127,6 +128,7 @@ public:
     // reference on the request and makes its sound.
     bool InitStream(WWW* stream, bool streamed, bool compressed, int32_t audioType);
     bool IsDownloadClip() const { return m_Legacy != nullptr && m_Legacy->downloadBacked; }
+    bool IsStreamedDownloadClip() const { return IsDownloadClip() && m_Legacy->streamed; }
     int32_t GetDownloadAudioType() const { return m_Legacy != nullptr ? m_Legacy->audioType : 0; }
     void CleanupBeforeDestroy() override;
 

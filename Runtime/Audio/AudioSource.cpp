@@ -409,7 +409,9 @@ void AudioSource::SetPitch(float pitch)
         WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are stored in an uncompressed format or will be decompressed at load time.", GetInstanceID());
         return;
     }
-    // A clip is never a streaming download, whose pitch would be kept to 0..3.
+    // A streamed download can only be played forwards and at most three times as fast.
+    if (clip != nullptr && clip->IsStreamedDownloadClip())
+        pitch = std::min(std::max(pitch, 0.0f), 3.0f);
     if (m_Pitch != pitch)
         m_Pitch = pitch;
     ForEachChannelInstance([&](SoundChannelInstance& c) {

@@ -1,6 +1,7 @@
 // Clips fed by a web download: the four file callbacks over the request's bytes (an expected size
-// that cannot be known yet answers "not ready"), the set-up's audio types and refusals, and a
-// finished download of the writer's WAV sine heard through a source on the null output.
+// that cannot be known yet answers "not ready"), the set-up's audio types and refusals, a finished
+// download of the writer's WAV sine heard through a source on the null output with its length from
+// the sound, and the pitch range of a streamed download.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +151,7 @@ TEST(AudioDownloadClip, AFinishedDownloadOfTheWriterSinePlaysThroughASource)
     AudioClip* clip = module.CreateAudioClipFromStream(hold.request, false, false, 0);
     ASSERT_NE(clip, nullptr);
     EXPECT_FALSE(clip->CreateSound().IsValid()) << "half way: the sound waits for the whole download";
+    EXPECT_EQ(clip->GetLength(), 0.0f);
     hold.request->progress = 1.0f;
 
     AudioSource& source = world.MakeSource(Vector3f(0.0f, 0.0f, 0.0f), clip);
@@ -172,8 +174,29 @@ TEST(AudioDownloadClip, AFinishedDownloadOfTheWriterSinePlaysThroughASource)
         worst = std::max(worst, std::fabs(static_cast<double>(capture[static_cast<size_t>(2 * (onset - 1 + i))]) - std::sqrt(0.5) * SineClipSample(sine, i)));
     EXPECT_LT(worst, 1e-4);
     EXPECT_FALSE(source.IsPlaying());
+    EXPECT_NEAR(clip->GetLength(), sine.seconds, 0.001f) << "the length comes from the sound";
     EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
     source.SetAudioClip(nullptr);
     DestroySingleObject(clip);
     EXPECT_EQ(hold.request->GetRefCount(), 1);
+}
+
+TEST(AudioDownloadClip, AStreamedDownloadKeepsTheSourcesPitchBetweenZeroAndThree)
+{
+    AudioWorld world;
+    AudioModule module;
+    struct PitchCase { bool streamed; float pitch; float kept; };
+    const PitchCase cases[] = { { true, -1.0f, 0.0f }, { true, 5.0f, 3.0f }, { true, 1.5f, 1.5f }, { false, -1.0f, -1.0f }, { false, 5.0f, 5.0f } };
+    for (const PitchCase& c : cases)
+    {
+        SCOPED_TRACE(c.pitch);
+        DownloadHold hold("http://example.invalid/sine.wav");
+        AudioClip* clip = module.CreateAudioClipFromStream(hold.request, false, c.streamed, 0);
+        ASSERT_NE(clip, nullptr);
+        AudioSource& source = world.MakeSource(Vector3f(0.0f, 0.0f, 0.0f), clip);
+        source.SetPitch(c.pitch);
+        EXPECT_FLOAT_EQ(source.GetPitch(), c.kept);
+        source.SetAudioClip(nullptr);
+        DestroySingleObject(clip);
+    }
 }
