@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Runtime/Audio/AudioDownloadFiles.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/FileAccessor.h"
@@ -45,6 +46,9 @@ AudioKit::RESULT AudioKitFileOpen(const char* name, int, unsigned int* fileSize,
 {
     if (name == nullptr || handle == nullptr)
         return AudioKit::ERR_INVALID_PARAM;
+    AudioKit::RESULT download = AudioKit::OK;
+    if (OpenDownloadFileByName(name, fileSize, handle, download))
+        return download;
     void* memory = AllocateLabeled(sizeof(FileAccessor), 16, kMemAudio, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
     if (memory == nullptr)
         return AudioKit::ERR_MEMORY;
@@ -75,6 +79,9 @@ AudioKit::RESULT AudioKitFileClose(void* handle, void*)
 {
     if (handle == nullptr)
         return AudioKit::ERR_FILE_BAD;
+    AudioKit::RESULT download = AudioKit::OK;
+    if (CloseDownloadFile(handle, download))
+        return download;
     FileAccessor* accessor = static_cast<FileAccessor*>(handle);
     const bool closed = accessor->Close();
     ORVIX_DELETE(accessor, kMemAudio);
@@ -85,6 +92,9 @@ AudioKit::RESULT AudioKitFileRead(void* handle, void* buffer, unsigned int size,
 {
     if (handle == nullptr)
         return AudioKit::ERR_INTERNAL;
+    AudioKit::RESULT download = AudioKit::OK;
+    if (ReadDownloadFile(handle, buffer, size, bytesRead, download))
+        return download;
     uint64_t read = 0;
     if (!static_cast<FileAccessor*>(handle)->Read(size, buffer, &read))
         return AudioKit::ERR_FILE_BAD;
@@ -97,5 +107,8 @@ AudioKit::RESULT AudioKitFileSeek(void* handle, unsigned int position, void*)
 {
     if (handle == nullptr)
         return AudioKit::ERR_INTERNAL;
+    AudioKit::RESULT download = AudioKit::OK;
+    if (SeekDownloadFile(handle, position, download))
+        return download;
     return static_cast<FileAccessor*>(handle)->Seek(static_cast<int64_t>(position), SeekOrigin::Begin) ? AudioKit::OK : AudioKit::ERR_FILE_BAD;
 }

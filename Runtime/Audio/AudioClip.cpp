@@ -5,6 +5,9 @@
 #include <string>
 
 #include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/WWW.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -192,8 +195,82 @@ SoundHandle AudioClip::CreateSound()
 {
     if (!AudioEnabled())
         return SoundHandle();
-    LoadSound();
-    return m_Sound;
+    if (!IsDownloadClip())
+    {
+        LoadSound();
+        return m_Sound;
+    }
+    // The sound is made once the download is complete. A streamed download waits too: the request
+    // offers no lock over its growing data, so the kit must not read it while it grows.
+    WWW* stream = m_Legacy->stream;
+    if (stream == nullptr || stream->GetProgress() != 1.0f || !stream->IsDone())
+        return SoundHandle();
+    AudioManager* manager = GetAudioManagerPtr();
+    SoundManager* sounds = GetSoundManager();
+    if (manager == nullptr || sounds == nullptr)
+        return SoundHandle();
+    AudioKit::Sound* sound = manager->CreateFMODSoundFromWWW(stream, m_Legacy->audioType, m_Legacy->format, m_Frequency, m_Channels, m_Legacy->streamed,
+        m_Legacy->compressed);
+    if (sound == nullptr)
+        return SoundHandle();
+    return sounds->GetHandleFromFMODSound(sound, 0, GetInstanceID());
+}
+
+float AudioClip::GetLength() const
+{
+    if (!IsDownloadClip())
+        return m_Length;
+    return m_Sound.IsValid() ? m_Sound.GetLengthMS() * 0.001f : 0.0f;
+}
+
+bool AudioClip::InitStream(WWW* stream, bool streamed, bool compressed, int32_t audioType)
+{
+    if (stream == nullptr)
+        return false;
+    const std::string url = stream->GetUrl();
+    std::string extension = GetPathNameExtension(url);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (audioType == 0)
+        audioType = GetTypeFromExtension(extension.c_str());
+    if (audioType == 0)
+    {
+        ErrorStringObject(Format("Unable to determine the audio type from the URL (%s) . Please specify the type.", url.c_str()), GetInstanceID());
+        return false;
+    }
+    if (streamed && (audioType == 10 || audioType == 12 || audioType == 17 || audioType == 21))
+    {
+        ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.", GetInstanceID());
+        return false;
+    }
+    // Ogg Vorbis downloads are refused whether streamed or not.
+    if (audioType == 14)
+    {
+        ErrorStringObject(Format("Streaming of '%s' on this platform is not supported", extension.c_str()), GetInstanceID());
+        return false;
+    }
+    if (m_Legacy == nullptr)
+        m_Legacy = std::make_unique<LegacyClipData>();
+    m_Legacy->audioType = audioType;
+    m_Legacy->stream = stream;
+    stream->Retain();
+    m_Legacy->downloadBacked = true;
+    m_Legacy->streamed = streamed;
+    m_Legacy->compressed = compressed;
+    ReloadSound();
+    return true;
+}
+
+void AudioClip::CleanupBeforeDestroy()
+{
+    if (m_Legacy != nullptr && m_Legacy->stream != nullptr)
+    {
+        m_Sound.Release();
+        m_Legacy->stream->Release();
+        m_Legacy->stream = nullptr;
+    }
+    Super::CleanupBeforeDestroy();
 }
 
 bool AudioClip::ReloadSound()
@@ -210,7 +287,12 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
     if (!AudioEnabled())
         return SoundChannel();
     if (!m_Sound.IsValid())
-        LoadSound();
+    {
+        if (IsDownloadClip())
+            ReloadSound();
+        else
+            LoadSound();
+    }
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (startTime != 0 && channel.IsValid())
     {

@@ -17,6 +17,7 @@ class AudioEffectHandle;
 class AudioListener;
 class AudioMixer;
 class AudioScriptBufferCache;
+class WWW;
 class AudioSource;
 class SoundManager;
 class ClassRegistry;
@@ -176,6 +177,9 @@ public:
     AudioKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
     // Made at the end of the kit's start-up, destroyed before the kit closes; null without audio.
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    // The sound of a download clip over the request's bytes (sample, compressed sample or stream),
+    // not looping; null without a system, or with the kit's failure recorded as the last error.
+    AudioKit::Sound* CreateFMODSoundFromWWW(WWW* request, int32_t audioType, int32_t format, int32_t frequency, int32_t channels, bool stream, bool compressed);
     const std::string& GetLastErrorString() const { return m_LastErrorString; }
     int32_t GetLastFMODErrorResult() const { return m_LastFMODErrorResult; }
     const AudioExtraDriverData& GetExtraDriverData() const { return m_ExtraDriverData; }

@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
@@ -141,10 +142,19 @@ void AudioModule::LevelLoadListedObjects() {}
 void AudioModule::ListedObjectsCallA() {}
 void AudioModule::ListedObjectsCallB() {}
 
-AudioClip* AudioModule::CreateAudioClipFromStream(WWW*, bool, bool, int32_t)
+AudioClip* AudioModule::CreateAudioClipFromStream(WWW* stream, bool threeD, bool streamed, int32_t audioType)
 {
-    // No audio clip class is registered, so no clip can be made.
-    return nullptr;
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemAudio, kCreateNormal));
+    if (clip == nullptr)
+        return nullptr;
+    clip->Reset();
+    clip->m_Legacy3D = threeD;
+    if (!clip->InitStream(stream, streamed, false, audioType))
+    {
+        DestroySingleObject(clip);
+        return nullptr;
+    }
+    return clip;
 }
 
 bool AudioModule::IsFormatSupported(const char* fileName)

@@ -111,8 +111,11 @@ AudioSource::~AudioSource()
 {
     m_ScheduledNode.Unlink();
     m_PlayingNode.Unlink();
-    // A channel that outlives the source must not report its end to it.
-    ForEachChannelInstance([](SoundChannelInstance& instance) { instance.m_AudioSource = nullptr; });
+    // A channel that outlives the source must not report its end to it. A source that never played
+    // has no channel to walk: it may be freed by the batch delete's thread, where the sound layer
+    // refuses every handle.
+    if (!m_OneShots.Empty() || !(m_Channel == SoundChannel()))
+        ForEachChannelInstance([](SoundChannelInstance& instance) { instance.m_AudioSource = nullptr; });
     // Nor may a script filter it still plays (every release of the unit stops the source first, so
     // the unit is alive here) keep a pointer to it.
     void* filter = nullptr;
@@ -406,7 +409,9 @@ void AudioSource::SetPitch(float pitch)
         WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are stored in an uncompressed format or will be decompressed at load time.", GetInstanceID());
         return;
     }
-    // A clip is never a streaming download, whose pitch would be kept to 0..3.
+    // A streamed download can only be played forwards and at most three times as fast.
+    if (clip != nullptr && clip->IsStreamedDownloadClip())
+        pitch = std::min(std::max(pitch, 0.0f), 3.0f);
     if (m_Pitch != pitch)
         m_Pitch = pitch;
     ForEachChannelInstance([&](SoundChannelInstance& c) {
@@ -544,6 +549,10 @@ void AudioSource::UpdateChannel(const SoundChannel& handle)
         return;
     bool playing = false;
     if (instance->isPlaying(&playing) == AudioKit::ERR_INVALID_HANDLE)
+        return;
+    // The kit reports a voice that ended on the mixer thread as "not playing" rather than as an
+    // invalid handle, before the end notice reaches the main thread: every call on it would fail.
+    if (!playing && instance->GetFMODChannel() != nullptr)
         return;
     const Vector3f position = GetPosition();
     Vector3f velocity(0.0f, 0.0f, 0.0f);

@@ -79,45 +79,69 @@ bool EncodeSineClip(const SineClipSettings& sine, bool vorbis, std::string& byte
     return written;
 }
 
+namespace
+{
+    bool WriteBytes(const std::string& path, const std::string* parts, size_t count)
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr)
+        {
+            std::fprintf(stderr, "orvix-write-data: %s could not be written\n", path.c_str());
+            return false;
+        }
+        bool stored = true;
+        for (size_t i = 0; i < count; ++i)
+            stored = stored && std::fwrite(parts[i].data(), 1, parts[i].size(), file) == parts[i].size();
+        const bool closed = std::fclose(file) == 0;
+        if (!stored || !closed)
+            std::fprintf(stderr, "orvix-write-data: %s could not be written\n", path.c_str());
+        return stored && closed;
+    }
+
+    AudioClip* MakeClip(const SineClipSettings& sine, const char* name, int32_t compressionFormat, const std::string& resourceName, uint64_t offset, uint64_t size)
+    {
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateNormal));
+        if (clip == nullptr)
+            return nullptr;
+        clip->SetName(name);
+        clip->m_Channels = sine.channels;
+        clip->m_Frequency = sine.sampleRate;
+        clip->m_BitsPerSample = 16;
+        clip->m_Length = sine.seconds;
+        clip->m_LoadType = 0;
+        clip->m_CompressionFormat = compressionFormat;
+        clip->m_Resource.m_Source = resourceName;
+        clip->m_Resource.m_Offset = offset;
+        clip->m_Resource.m_Size = size;
+        return clip;
+    }
+}
+
 bool AddSineClips(SerializedFileWriter& writer, const SineClipSettings& sine, const std::string& resourcePath, const std::string& resourceName, AudioClip* clips[2])
 {
     clips[0] = clips[1] = nullptr;
     std::string encoded[2];
     if (!EncodeSineClip(sine, false, encoded[0]) || !EncodeSineClip(sine, true, encoded[1]))
         return false;
-    FILE* file = std::fopen(resourcePath.c_str(), "wb");
-    if (file == nullptr)
-    {
-        std::fprintf(stderr, "orvix-write-data: %s could not be written\n", resourcePath.c_str());
+    if (!WriteBytes(resourcePath, encoded, 2))
         return false;
-    }
-    const bool stored = std::fwrite(encoded[0].data(), 1, encoded[0].size(), file) == encoded[0].size()
-        && std::fwrite(encoded[1].data(), 1, encoded[1].size(), file) == encoded[1].size();
-    const bool closed = std::fclose(file) == 0;
-    if (!stored || !closed)
-    {
-        std::fprintf(stderr, "orvix-write-data: %s could not be written\n", resourcePath.c_str());
-        return false;
-    }
     uint64_t offset = 0;
     for (int i = 0; i < 2; ++i)
     {
-        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateNormal));
+        AudioClip* clip = MakeClip(sine, i == 0 ? "sine-wav" : "sine-ogg", i == 0 ? 0 : 1, resourceName, offset, encoded[i].size());
         if (clip == nullptr)
             return false;
-        clip->SetName(i == 0 ? "sine-wav" : "sine-ogg");
-        clip->m_Channels = sine.channels;
-        clip->m_Frequency = sine.sampleRate;
-        clip->m_BitsPerSample = 16;
-        clip->m_Length = sine.seconds;
-        clip->m_LoadType = 0;
-        clip->m_CompressionFormat = i == 0 ? 0 : 1;
-        clip->m_Resource.m_Source = resourceName;
-        clip->m_Resource.m_Offset = offset;
-        clip->m_Resource.m_Size = encoded[i].size();
         offset += encoded[i].size();
         clips[i] = clip;
         writer.AddObject(clip);
     }
     return true;
+}
+
+AudioClip* MakeSineWavClip(const SineClipSettings& sine, const std::string& name, const std::string& resourcePath, const std::string& resourceName)
+{
+    std::string encoded;
+    if (!EncodeSineClip(sine, false, encoded) || !WriteBytes(resourcePath, &encoded, 1))
+        return nullptr;
+    return MakeClip(sine, name.c_str(), 0, resourceName, 0, encoded.size());
 }

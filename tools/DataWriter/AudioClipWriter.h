@@ -27,3 +27,8 @@ bool EncodeSineClip(const SineClipSettings& sine, bool vorbis, std::string& byte
 // `resourceName` at those ranges. The clips are the caller's to destroy after writing.
 class AudioClip;
 bool AddSineClips(SerializedFileWriter& writer, const SineClipSettings& sine, const std::string& resourcePath, const std::string& resourceName, AudioClip* clips[2]);
+
+// Writes `resourcePath` with the sine's WAV bytes alone and returns the clip "name" (stored as
+// decompressed samples, preloaded) that names `resourceName` over the whole file; null, logged, when
+// the sine cannot be encoded or written. The clip is the caller's to add and destroy.
+AudioClip* MakeSineWavClip(const SineClipSettings& sine, const std::string& name, const std::string& resourcePath, const std::string& resourceName);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/TextureWriter.h"
@@ -93,8 +96,8 @@ namespace
 
     // A level's content: a root with a child, and a second root with a child (level 0 calls it
     // "Keeper": the object a game would keep through level changes). Level 0 also holds a textured
-    // cube, its mesh, material and texture stored beside it in the same file; its shader is the
-    // built-in resource file's.
+    // cube, its mesh, material and texture stored beside it in the same file (its shader is the
+    // built-in resource file's), and a source playing a sine clip stored there too.
     struct LevelObjects
     {
         std::vector<GameObject*> roots;
@@ -156,6 +159,35 @@ namespace
         return true;
     }
 
+    // "SineSource": a Transform and a 2D AudioSource at half volume that plays the writer's short
+    // sine on awake. The clip's WAV bytes go to "mainData.resource" in the data folder, which the
+    // player resolves its resources against. False, logged, when a part cannot be made.
+    bool MakeSineSource(LevelObjects& level, const std::string& dataFolder)
+    {
+        SineClipSettings sine;
+        sine.sampleRate = kDefaultSineSampleRate;
+        sine.seconds = kDefaultSineSeconds;
+        AudioClip* clip = MakeSineWavClip(sine, "Sine", AppendPathName(dataFolder, kDefaultSineResourceName), kDefaultSineResourceName);
+        if (clip == nullptr)
+        {
+            ErrorString("The default data's sine source cannot be made: its clip cannot be written");
+            return false;
+        }
+        level.assets.push_back(clip);
+        GameObject* gameObject = CreateGameObject("SineSource", "Transform", "AudioSource", nullptr);
+        if (gameObject == nullptr)
+        {
+            ErrorString("The default data's sine source cannot be made: the audio classes are not registered");
+            return false;
+        }
+        AudioSource* source = static_cast<AudioSource*>(gameObject->FindComponentExact(AudioSource::kClassID));
+        source->SetAudioClip(clip);
+        source->SetVolume(kDefaultSineVolume);
+        source->SetPlayOnAwake(true);
+        level.roots.push_back(gameObject);
+        return true;
+    }
+
     GameObject* MakeLevelObject(const std::string& name, GameObject* parent)
     {
         GameObject* gameObject = CreateGameObject(name.c_str(), "Transform", nullptr);
@@ -167,11 +199,14 @@ namespace
         return gameObject;
     }
 
-    LevelObjects MakeLevel(int32_t buildIndex)
+    LevelObjects MakeLevel(int32_t buildIndex, const std::string& dataFolder)
     {
         LevelObjects level;
         if (buildIndex == 0)
+        {
             MakeTexturedCube(level);
+            MakeSineSource(level, dataFolder);
+        }
         const std::string rootName = "Level" + std::to_string(buildIndex);
         const std::string keeperName = buildIndex == 0 ? "Keeper" : "Level" + std::to_string(buildIndex) + "Other";
         for (const std::string& name : { rootName, keeperName })
@@ -301,7 +336,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
-        level = MakeLevel(0);
+        level = MakeLevel(0, dataFolder);
     if (ok)
         ok = content.addLevel ? content.addLevel(writer) : AddLevel(writer, level);
     if (ok)
@@ -328,7 +363,7 @@ bool WriteDefaultLevels(const std::string& dataFolder)
     for (int32_t buildIndex = 1; buildIndex < sceneCount; ++buildIndex)
     {
         SerializedFileWriter writer;
-        LevelObjects level = MakeLevel(buildIndex);
+        LevelObjects level = MakeLevel(buildIndex, dataFolder);
         bool ok = AddLevel(writer, level);
         const std::string path = AppendPathName(dataFolder, Format("level%d", buildIndex - 1));
         ok = ok && writer.WriteToFile(path.c_str());

@@ -14,6 +14,14 @@
 
 class SerializedFileWriter;
 
+// Level 0's sine source: the clip's resource file in the data folder, its rate (the kit's mixing
+// rate, so it plays without resampling), its length and the source's volume (the source is 2D and
+// plays on awake).
+constexpr const char* kDefaultSineResourceName = "mainData.resource";
+constexpr int32_t kDefaultSineSampleRate = 48000;
+constexpr float kDefaultSineSeconds = 0.25f;
+constexpr float kDefaultSineVolume = 0.5f;
+
 // Class IDs of the registered global manager slots, in slot order, whose class has a stored form
 // (the delayed-call manager has none: start-up makes it from code).
 std::vector<int32_t> GetStoredGlobalManagerClasses();

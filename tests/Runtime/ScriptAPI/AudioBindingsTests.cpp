@@ -3,11 +3,16 @@
 // failure of a destroyed source, and the configuration handler.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <thread>
 
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
+#include "Runtime/Audio/AudioScriptBufferCache.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Tarmic/ScriptingMethods.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Scripts/Engine/Audio.h"
@@ -156,4 +161,90 @@ TEST(AudioScriptAPI, AResetOfTheSoundSystemReachesTheConfigurationHandlerWhenOne
     OrvixEngine::AudioSettings::OnAudioConfigurationChanged = nullptr;
     world.scope->manager.ResetSoundSystem();
     EXPECT_EQ(s_Calls, std::vector<bool>{ false });
+}
+
+// The kit's PCM callbacks of a clip fed by script, called from a thread of their own as the kit's
+// streaming thread calls them: the reader's floats reach the kit's buffer, a length that is not a
+// whole number of floats copies only what the array holds (the rest silent, nothing past it
+// written), a throwing reader leaves the buffer as it was, the set-position entry gets the
+// position, and a clip not fed by script makes no call.
+TEST(AudioScriptAPI, PCMCallbacksOfAClipFedByScriptRunOnTheStreamingThread)
+{
+    static uint32_t s_ReadLength;
+    static bool s_ReadOffMain;
+    static bool s_Throw;
+    static std::vector<int32_t> s_Positions;
+    s_ReadLength = 0;
+    s_ReadOffMain = false;
+    s_Throw = false;
+    s_Positions.clear();
+    ScriptAudioWorld world;
+    LogCapture log;
+    ::AudioClip& clip = world.MakeClip(ShortSine(world.SampleRate()));
+    SoundHandle handle = clip.CreateSound();
+    ASSERT_NE(handle.Get(), nullptr);
+    AudioKit::Sound* sound = handle->m_Sound != nullptr ? handle->m_Sound : handle->m_FSB;
+    ASSERT_NE(sound, nullptr);
+    OrvixEngine::AudioClip* script = ScriptOf<OrvixEngine::AudioClip>(clip);
+    script->m_PCMReaderCallback = OrvixEngine::AudioPcmReaderHandler::FromLambda([](Tarmic::Array<float>* data) {
+        s_ReadLength = static_cast<uint32_t>(data->m_Length);
+        s_ReadOffMain = !CurrentThread::IsMainThread();
+        for (uint32_t i = 0; i < s_ReadLength; ++i)
+            (*data)[i] = 0.25f * static_cast<float>(i + 1);
+        if (s_Throw)
+            (*data)[s_ReadLength] = 0.0f;
+    });
+    script->m_PCMSetPositionCallback = OrvixEngine::AudioPcmSetPositionHandler::FromLambda([](int32_t position) { s_Positions.push_back(position); });
+
+    auto onStreamingThread = [](auto call) {
+        std::thread thread([&] {
+            call();
+            DetachAudioMixerThreadFromScripts();
+        });
+        thread.join();
+    };
+    uint8_t buffer[64];
+    AudioKit::RESULT result = AudioKit::OK;
+
+    // Not yet fed by script: the message, no call.
+    std::memset(buffer, 0xAB, sizeof(buffer));
+    onStreamingThread([&] { result = ::AudioClip::ScriptPCMReadCallback(sound, buffer, 32); });
+    EXPECT_EQ(result, AudioKit::OK);
+    EXPECT_EQ(s_ReadLength, 0u);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0], "Trying to call PCMReaderCallback on non-legacy AudioClip!");
+    EXPECT_EQ(::AudioClip::ScriptPCMReadCallback(nullptr, buffer, 32), AudioKit::ERR_INVALID_PARAM);
+
+    ::AudioClip::ScriptPCMMethods methods;
+    ASSERT_TRUE(ScriptingFindMethodByName(methods.read, OrvixEngine::AudioClip::Class(), "InvokePCMReaderCallback_Internal", 1));
+    ASSERT_TRUE(ScriptingFindMethodByName(methods.setPosition, OrvixEngine::AudioClip::Class(), "InvokePCMSetPositionCallback_Internal", 1));
+    clip.SetScriptPCMMethods(&methods);
+
+    // 34 bytes: an array of 8 floats, the last two bytes silent, the guard beyond untouched.
+    std::memset(buffer, 0xAB, sizeof(buffer));
+    onStreamingThread([&] { result = ::AudioClip::ScriptPCMReadCallback(sound, buffer, 34); });
+    EXPECT_EQ(result, AudioKit::OK);
+    EXPECT_EQ(s_ReadLength, 8u);
+    EXPECT_TRUE(s_ReadOffMain);
+    float floats[8];
+    std::memcpy(floats, buffer, sizeof(floats));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(floats[i], 0.25f * static_cast<float>(i + 1));
+    EXPECT_EQ(buffer[32], 0);
+    EXPECT_EQ(buffer[33], 0);
+    EXPECT_EQ(buffer[34], 0xAB);
+
+    // A throwing reader: logged, nothing copied.
+    s_Throw = true;
+    std::memset(buffer, 0xAB, sizeof(buffer));
+    const size_t before = log.Messages().size();
+    onStreamingThread([&] { result = ::AudioClip::ScriptPCMReadCallback(sound, buffer, 16); });
+    EXPECT_EQ(result, AudioKit::OK);
+    EXPECT_GT(log.Messages().size(), before);
+    EXPECT_EQ(buffer[0], 0xAB);
+
+    onStreamingThread([&] { result = ::AudioClip::ScriptPCMSetPositionCallback(sound, 0, 1234, AudioKit::TIMEUNIT_PCM); });
+    EXPECT_EQ(result, AudioKit::OK);
+    EXPECT_EQ(s_Positions, std::vector<int32_t>{ 1234 });
+    clip.SetScriptPCMMethods(nullptr);
 }
