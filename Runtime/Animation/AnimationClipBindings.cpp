@@ -1,0 +1,109 @@
+// Sampled curve values into value arrays.
+#include "Runtime/Animation/AnimationClipBindings.h"
+
+#include <cmath>
+
+#include "Runtime/Animation/kinetra/Clip.h"
+#include "Runtime/Animation/kinetra/ValueArray.h"
+#include "Runtime/Animation/kinetra/ValueArrays.h"
+
+namespace kinetra
+{
+    namespace
+    {
+        // The first of width curves when all of them are in the output, else -1.
+        int32_t Curve(const int32_t* curves, uint32_t i, uint32_t width, const ClipOutput& output)
+        {
+            if (curves == nullptr || curves[i] < 0)
+                return -1;
+            const uint64_t last = static_cast<uint64_t>(curves[i]) + width;
+            return last <= output.m_Count ? curves[i] : -1;
+        }
+
+        // The binding names a curve, usable or not.
+        bool Bound(const int32_t* curves, uint32_t i)
+        {
+            return curves != nullptr && curves[i] >= 0;
+        }
+
+        void SetFlag(BlobArray<uint8_t>& flags, uint32_t i, uint8_t value)
+        {
+            if (i < flags.size())
+                flags[i] = value;
+        }
+
+        void Vectors(BlobArray<float4>& out, const BlobArray<float4>& defaults, BlobArray<uint8_t>& flags, const int32_t* curves, uint32_t width, float w, const ClipOutput& clip, uint8_t defaultFlag)
+        {
+            for (uint32_t i = 0; i < out.size(); ++i)
+            {
+                const int32_t c = Curve(curves, i, width, clip);
+                if (c >= 0)
+                {
+                    const float* v = clip.m_Values + c;
+                    out[i] = float4(v[0], v[1], v[2], width == 4 ? v[3] : w);
+                    SetFlag(flags, i, 1);
+                }
+                else
+                {
+                    if (i < defaults.size())
+                        out[i] = defaults[i];
+                    SetFlag(flags, i, Bound(curves, i) ? 0 : defaultFlag);
+                }
+            }
+        }
+    }
+
+    void ValuesFromClipOutput(const ValueArray& defaults, const ClipOutput& clipOutput, const ClipValueBinding& binding, const ClipIntegerTable& integers, ValueArray& values, ValueArrayMask& mask, uint8_t defaultFlag)
+    {
+        Vectors(values.m_PositionValues, defaults.m_PositionValues, mask.m_PositionValues, binding.m_PositionCurves, 3, 0.0f, clipOutput, defaultFlag);
+        Vectors(values.m_QuaternionValues, defaults.m_QuaternionValues, mask.m_QuaternionValues, binding.m_RotationCurves, 4, 0.0f, clipOutput, defaultFlag);
+        Vectors(values.m_ScaleValues, defaults.m_ScaleValues, mask.m_ScaleValues, binding.m_ScaleCurves, 3, 1.0f, clipOutput, defaultFlag);
+        for (uint32_t i = 0; i < values.m_FloatValues.size(); ++i)
+        {
+            const int32_t c = Curve(binding.m_FloatCurves, i, 1, clipOutput);
+            if (c >= 0)
+            {
+                values.m_FloatValues[i] = clipOutput.m_Values[c];
+                SetFlag(mask.m_FloatValues, i, 1);
+            }
+            else
+            {
+                if (i < defaults.m_FloatValues.size())
+                    values.m_FloatValues[i] = defaults.m_FloatValues[i];
+                SetFlag(mask.m_FloatValues, i, Bound(binding.m_FloatCurves, i) ? 0 : defaultFlag);
+            }
+        }
+        for (uint32_t i = 0; i < values.m_IntValues.size(); ++i)
+        {
+            const int32_t c = Curve(binding.m_IntCurves, i, 1, clipOutput);
+            bool animated = false;
+            if (c >= 0)
+            {
+                const float v = clipOutput.m_Values[c];
+                const uint64_t entry = std::isfinite(v) && v >= 0.0f && v < 4294967296.0f ? static_cast<uint64_t>(v) * integers.m_Stride : UINT64_MAX;
+                if (integers.m_Entries != nullptr && entry < integers.m_Count)
+                {
+                    values.m_IntValues[i] = integers.m_Entries[entry];
+                    SetFlag(mask.m_IntValues, i, 1);
+                    animated = true;
+                }
+            }
+            if (animated)
+                continue;
+            if (i < defaults.m_IntValues.size())
+                values.m_IntValues[i] = defaults.m_IntValues[i];
+            // A curve that gives no usable entry did not write the value, whatever the default flag.
+            SetFlag(mask.m_IntValues, i, Bound(binding.m_IntCurves, i) ? 0 : defaultFlag);
+        }
+    }
+}
+
+const AnimationClipBinding* FindClipBinding(const AnimationPlayableBindings& bindings, const AnimationClip* clip)
+{
+    for (uint32_t i = 0; bindings.m_Clips != nullptr && i < bindings.m_ClipCount; ++i)
+    {
+        if (bindings.m_Clips[i].m_Clip == clip)
+            return &bindings.m_Clips[i];
+    }
+    return nullptr;
+}
