@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/kinetra/Clip.h"
+#include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
 #include "Runtime/Animation/kinetra/ValueArrays.h"
 
@@ -94,6 +95,46 @@ namespace kinetra
                 values.m_IntValues[i] = defaults.m_IntValues[i];
             // A curve that gives no usable entry did not write the value, whatever the default flag.
             SetFlag(mask.m_IntValues, i, Bound(binding.m_IntCurves, i) ? 0 : defaultFlag);
+        }
+    }
+}
+
+namespace kinetra
+{
+    namespace
+    {
+        void Deltas(const BlobArray<ValueDelta>& deltas, const int32_t* curves, const BlobArray<uint8_t>& flags, uint32_t width, float w, BlobArray<float4>* start, BlobArray<float4>* stop)
+        {
+            const uint32_t count = flags.size();
+            for (uint32_t i = 0; curves != nullptr && i < count; ++i)
+            {
+                if (flags[i] == 0 || curves[i] < 0 || static_cast<uint64_t>(curves[i]) + width > deltas.size())
+                    continue;
+                const ValueDelta* d = deltas.begin() + curves[i];
+                if (start != nullptr && i < start->size())
+                    (*start)[i] = float4(d[0].m_Start, d[1].m_Start, d[2].m_Start, width == 4 ? d[3].m_Start : w);
+                if (stop != nullptr && i < stop->size())
+                    (*stop)[i] = float4(d[0].m_Stop, d[1].m_Stop, d[2].m_Stop, width == 4 ? d[3].m_Stop : w);
+            }
+        }
+    }
+
+    void ValueDeltasFromClip(const ClipMuscleConstant& clip, const ClipValueBinding& binding, const ValueArrayMask& mask, ValueArray* start, ValueArray* stop)
+    {
+        const BlobArray<ValueDelta>& deltas = clip.m_ValueArrayDelta;
+        Deltas(deltas, binding.m_PositionCurves, mask.m_PositionValues, 3, 0.0f, start != nullptr ? &start->m_PositionValues : nullptr, stop != nullptr ? &stop->m_PositionValues : nullptr);
+        Deltas(deltas, binding.m_RotationCurves, mask.m_QuaternionValues, 4, 0.0f, start != nullptr ? &start->m_QuaternionValues : nullptr, stop != nullptr ? &stop->m_QuaternionValues : nullptr);
+        Deltas(deltas, binding.m_ScaleCurves, mask.m_ScaleValues, 3, 1.0f, start != nullptr ? &start->m_ScaleValues : nullptr, stop != nullptr ? &stop->m_ScaleValues : nullptr);
+        const uint32_t floats = mask.m_FloatValues.size();
+        for (uint32_t i = 0; binding.m_FloatCurves != nullptr && i < floats; ++i)
+        {
+            const int32_t c = binding.m_FloatCurves[i];
+            if (mask.m_FloatValues[i] == 0 || c < 0 || static_cast<uint32_t>(c) >= deltas.size())
+                continue;
+            if (start != nullptr && i < start->m_FloatValues.size())
+                start->m_FloatValues[i] = deltas[static_cast<uint32_t>(c)].m_Start;
+            if (stop != nullptr && i < stop->m_FloatValues.size())
+                stop->m_FloatValues[i] = deltas[static_cast<uint32_t>(c)].m_Stop;
         }
     }
 }

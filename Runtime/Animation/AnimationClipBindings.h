@@ -10,6 +10,7 @@ class AnimationClip;
 
 namespace kinetra
 {
+    struct ClipMuscleConstant;
     struct ClipOutput;
     struct ValueArray;
     struct ValueArrayMask;
@@ -40,6 +41,11 @@ namespace kinetra
     // output, or an integer curve whose value is negative, not finite or past the table, counts as
     // not animated and leaves the flag clear. Bools are not touched.
     void ValuesFromClipOutput(const ValueArray& defaults, const ClipOutput& clipOutput, const ClipValueBinding& binding, const ClipIntegerTable& integers, ValueArray& values, ValueArrayMask& mask, uint8_t defaultFlag);
+
+    // For every position, rotation, scale and float value whose mask flag is set and that the clip
+    // animates: the clip's value at its start into start and at its stop into stop (either may be
+    // null). Curves past the clip's value deltas leave the value alone.
+    void ValueDeltasFromClip(const ClipMuscleConstant& clip, const ClipValueBinding& binding, const ValueArrayMask& mask, ValueArray* start, ValueArray* stop);
 }
 
 struct AnimationClipBinding

@@ -9,7 +9,11 @@
 #include "Runtime/Animation/kinetra/ClipRootMotion.h"
 #include "Runtime/Animation/kinetra/ControllerMemory.h"
 #include "Runtime/Animation/kinetra/HumanPose.h"
+#include "Runtime/Animation/kinetra/Human.h"
 #include "Runtime/Animation/kinetra/HumanPoseBlend.h"
+#include "Runtime/Animation/kinetra/AvatarConstant.h"
+#include "Runtime/Animation/kinetra/NodeNameTable.h"
+#include "Runtime/Animation/kinetra/ValueArrayConstant.h"
 #include "Runtime/Animation/kinetra/MotionOutput.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
 #include "Runtime/Animation/kinetra/ValueArrayBlend.h"
@@ -101,8 +105,11 @@ void AnimationClipPlayable::FreeMemory()
         DestroyClipMemory(m_Memory.m_ClipMemory, m_Allocator);
     if (m_ClipOutput != nullptr)
         DestroyClipOutput(m_ClipOutput, m_Allocator);
+    DestroyValueArray(m_Reference, m_Allocator);
     m_Memory.m_ClipMemory = nullptr;
     m_ClipOutput = nullptr;
+    m_Reference = nullptr;
+    m_GravityCurve = -1;
     m_Memory.m_MuscleClip = nullptr;
     m_Memory.m_Binding = nullptr;
     m_MemoryAllocated = false;
@@ -129,6 +136,10 @@ int32_t AnimationClipPlayable::AllocateMemory(const AnimationPlayableBindings* b
     const uint32_t bound = m_Memory.m_Binding != nullptr ? m_Memory.m_Binding->m_Values.m_CurveCount : 0;
     m_Memory.m_ClipMemory = CreateClipMemory(clip, bound != 0 ? bound : GetClipCurveCount(clip), m_Allocator);
     m_ClipOutput = CreateClipOutput(clip, m_Allocator);
+    const int32_t gravity = FindValueIndex(clip.m_Binding.Get(), NodeNameTable::GetHash(NodeNameTable::kGravityWeight));
+    m_GravityCurve = m_ClipOutput != nullptr && gravity >= 0 && static_cast<uint32_t>(gravity) < m_ClipOutput->m_Count ? gravity : -1;
+    if (bindings != nullptr && bindings->m_Constant != nullptr && bindings->m_Constant->m_ValueConstant != nullptr)
+        m_Reference = CreateValueArray(*bindings->m_Constant->m_ValueConstant, m_Allocator);
     return 1;
 }
 
@@ -252,14 +263,19 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     EvaluateClip(*muscle->m_Clip, sample, *m_Memory.m_ClipMemory, *m_ClipOutput);
 
     const ValueArray* base = keepLayerValues ? input.m_LayerValues : constant.m_DefaultValues;
+    static const ClipValueBinding kNoBinding;
+    const ClipValueBinding& binding = m_Memory.m_Binding != nullptr ? m_Memory.m_Binding->m_Values : kNoBinding;
     if (base != nullptr)
-    {
-        static const ClipValueBinding kNoBinding;
-        const ClipValueBinding& binding = m_Memory.m_Binding != nullptr ? m_Memory.m_Binding->m_Values : kNoBinding;
         ValuesFromClipOutput(*base, *m_ClipOutput, binding, m_Integers, *output.m_Values, *output.m_ValueMask, keepLayerValues ? 1 : 0);
-    }
     else
         ClearValueArrayMask(*output.m_ValueMask);
+    // An additive layer plays what the clip changes from its first frame on.
+    if (input.m_Additive && m_Reference != nullptr)
+    {
+        CopyValueArray(*output.m_Values, *m_Reference);
+        ValueDeltasFromClip(*muscle, binding, *output.m_ValueMask, m_Reference, nullptr);
+        MakeValueArrayAdditive(*m_Reference, *output.m_Values, *output.m_ValueMask);
+    }
 
     if (constant.m_IsHuman && output.m_MotionOutput != nullptr && output.m_HumanPose != nullptr)
     {
@@ -269,7 +285,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
             CopyHumanPose(*output.m_SecondHumanPose, *output.m_HumanPose, false);
     }
     if (HasMotion(constant) && output.m_MotionOutput != nullptr)
-        output.m_MotionOutput->m_GravityWeight = 1.0f;
+        output.m_MotionOutput->m_GravityWeight = m_GravityCurve >= 0 ? m_ClipOutput->m_Values[m_GravityCurve] : 1.0f;
 }
 
 // ---- Mixer ----
@@ -494,7 +510,13 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationConstant& co
         AnimationEvaluationOutput* layerOutput = GetLayerOutput(i) != nullptr ? m_LayerOutputs[static_cast<size_t>(i)] : m_Scratch;
         if (layerOutput == nullptr || !Usable(*layerOutput) || constant.m_DefaultValues == nullptr)
             continue;
-        const AnimationEvaluationInput layerInput = LayerInput(input, i);
+        AnimationEvaluationInput layerInput = LayerInput(input, i);
+        // A hand the avatar does not have is never blended.
+        const Human* human = constant.m_Avatar != nullptr ? constant.m_Avatar->m_Human.Get() : nullptr;
+        if (human != nullptr && !human->m_HasLeftHand)
+            MaskSetBit(layerInput.m_HumanPoseMask, kMaskLeftHandIndex, false);
+        if (human != nullptr && !human->m_HasRightHand)
+            MaskSetBit(layerInput.m_HumanPoseMask, kMaskRightHandIndex, false);
         source->Evaluate(constant, layerInput, *layerOutput);
         const AnimationLayerRecord* record = GetLayer(i);
         if (record != nullptr && record->m_ValueMask != nullptr)

@@ -15,6 +15,7 @@ namespace kinetra
     struct ClipMuscleConstant;
     struct ClipOutput;
     struct StateMachineMemory;
+    struct ValueArray;
     struct ValueArrayWeight;
 }
 
@@ -77,6 +78,10 @@ private:
     AnimationClip* m_Clip = nullptr;
     kinetra::ClipOutput* m_ClipOutput = nullptr;
     kinetra::ClipIntegerTable m_Integers;
+    // The reference of additive evaluation: the clip's values at its start.
+    kinetra::ValueArray* m_Reference = nullptr;
+    // The curve of the clip's gravity weight, -1 without one.
+    int32_t m_GravityCurve = -1;
 };
 
 class AnimationMixerPlayable : public AnimationPlayable

@@ -16,8 +16,10 @@
 #include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
 #include "Runtime/Animation/kinetra/ClipRootMotion.h"
 #include "Runtime/Animation/kinetra/HumanCurveNames.h"
+#include "Runtime/Animation/kinetra/Math/XformMath.h"
 #include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
 #include "Runtime/Animation/kinetra/MotionOutput.h"
+#include "Runtime/Animation/kinetra/NodeNameTable.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
 #include "Runtime/Animation/kinetra/ValueArrayConstant.h"
 #include "Runtime/Animation/kinetra/ValueArrays.h"
@@ -170,6 +172,12 @@ namespace
             }
             const uint32_t floatCurve = static_cast<uint32_t>(description.curves.size());
             AddLine(description, Line{ 10.0f * static_cast<float>(k + 1), 1.0f }, false);
+            // Clip 1 carries a gravity weight.
+            if (k == 1)
+            {
+                AddLine(description, Line{ 0.25f, 0.0f }, false);
+                description.curves.back().id = NodeNameTable::GetHash(NodeNameTable::kGravityWeight);
+            }
             const uint32_t motion = static_cast<uint32_t>(description.curves.size());
             const Line lanes[7] = { { 0.0f, 1.0f + static_cast<float>(k) }, { 0.0f, 0.0f }, { 0.0f, 0.25f }, { 0.0f, 0.0f }, { 0.0f, 0.0f }, { 0.0f, 0.0f }, { 1.0f, 0.0f } };
             for (uint32_t lane = 0; lane < 7; ++lane)
@@ -303,7 +311,8 @@ TEST_F(AnimationPlayableTest, MixedAndLayeredGraphGivesTheBlendOfTheClips)
             expected = Lerp(expected, Position(1, bone, 0.25f), 0.5f);
         if (bone < 10)
         {
-            const float4 d = Position(0, bone, 0.8f);
+            // Additive: what the clip changed since its first frame.
+            const float4 d = kinetra::math::Sub(Position(0, bone, 0.8f), Position(0, bone, 0.0f));
             expected = float4(expected.x + 0.8f * d.x, expected.y + 0.8f * d.y, expected.z + 0.8f * d.z, expected.w + 0.8f * d.w);
         }
         ExpectNear(values.m_PositionValues[bone], expected, 1e-5f, "position", bone);
@@ -367,8 +376,16 @@ TEST_F(AnimationPlayableTest, MixerShortcutAndBlendingPath)
     ExpectNear(m_Output->m_Values->m_PositionValues[20], float4(0.999f * p.x + 0.001f * d.x, 0.999f * p.y + 0.001f * d.y, 0.999f * p.z + 0.001f * d.z, 0.0f), 1e-5f, "blended", 20);
     EXPECT_NEAR(m_Output->m_Values->m_FloatValues[0], 0.999f * 10.4f + 0.001f * 5.0f, 1e-5f);
 
-    // No weighted input: every value takes its default.
+    EXPECT_EQ(m_Output->m_MotionOutput->m_GravityWeight, 1.0f) << "clip 0 has no gravity weight";
+
+    // Clip 1 alone: its gravity weight reaches the motion output.
     mixer->SetInputWeight(0, 0.0f);
+    mixer->SetInputWeight(1, 1.0f);
+    Evaluate(*mixer);
+    EXPECT_FLOAT_EQ(m_Output->m_MotionOutput->m_GravityWeight, 0.25f);
+
+    // No weighted input: every value takes its default.
+    mixer->SetInputWeight(1, 0.0f);
     Evaluate(*mixer);
     ExpectNear(m_Output->m_Values->m_PositionValues[3], m_Defaults->m_PositionValues[3], 0.0f, "none", 3);
     ReleaseRecursive(mixer);
@@ -405,6 +422,33 @@ TEST_F(AnimationPlayableTest, ClipWithoutCurvesKeepsTheLayersValuesWhenItWritesN
     playable->DestroyGraph(m_Allocator);
     DestroyValueArray(layer, m_Allocator);
     DestroyObjectImmediately(empty);
+}
+
+TEST_F(AnimationPlayableTest, PosePlayableReplaysWhatItCaptured)
+{
+    AnimationPosePlayable* pose = AnimationPlayable::Create<AnimationPosePlayable>(m_Allocator);
+    AllocateMemoryRecursive(pose, &m_Bindings);
+    // Before any capture it replays the defaults it was given.
+    Evaluate(*pose);
+    ExpectNear(m_Output->m_Values->m_PositionValues[7], m_Defaults->m_PositionValues[7], 0.0f, "defaults", 7);
+    // The layer's last output, captured at the next preparation.
+    m_Output->m_Values->m_PositionValues[7] = float4(4.0f, 5.0f, 6.0f, 0.0f);
+    m_Output->m_Values->m_FloatValues[0] = 42.0f;
+    SetValueArrayMask(*m_Output->m_ValueMask, 1);
+    m_Output->m_MotionOutput->m_Velocity = float4(1.0f, 0.0f, 0.0f, 0.0f);
+    pose->m_Capture = true;
+    pose->PrepareEvaluation(m_Evaluation, *m_Output);
+    EXPECT_FALSE(pose->m_Capture);
+    // Whatever the output holds later, the pose comes back.
+    PrepareEvaluationOutput(m_Evaluation, *m_Output);
+    m_Output->m_Values->m_FloatValues[0] = -1.0f;
+    pose->Evaluate(m_Evaluation, m_Input, *m_Output);
+    ExpectNear(m_Output->m_Values->m_PositionValues[7], float4(4.0f, 5.0f, 6.0f, 0.0f), 0.0f, "replayed", 7);
+    EXPECT_EQ(m_Output->m_Values->m_FloatValues[0], 42.0f);
+    EXPECT_EQ(m_Output->m_ValueMask->m_FloatValues[0], 1);
+    EXPECT_EQ(m_Output->m_MotionOutput->m_Velocity.x, 1.0f);
+    ReleaseRecursive(pose);
+    pose->DestroyGraph(m_Allocator);
 }
 
 TEST_F(AnimationPlayableTest, EventsAtTheClipsStartFireOnEntry)
