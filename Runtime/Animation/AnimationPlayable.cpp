@@ -192,8 +192,12 @@ void AnimationPlayable::DestroyGraph(kinetra::memory::Allocator& allocator)
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)
     {
-        if (AnimationPlayable* source = GetAnimationInput(i))
-            source->DestroyGraph(allocator);
+        AnimationPlayable* source = GetAnimationInput(i);
+        if (source == nullptr)
+            continue;
+        // Leave the port empty first: the node keeps no address of a freed input.
+        Playable::DisconnectInput(this, i);
+        source->DestroyGraph(allocator);
     }
     Destroy(allocator);
 }

@@ -96,7 +96,8 @@ public:
     // The clip of a clip playable, the controller of a controller playable; null here.
     virtual const void* GetAnimationAsset() const;
     virtual void SetMessageKinds(uint32_t kinds);
-    // Every input's subgraph first, then this playable: no destructor sees a freed input.
+    // Every input's subgraph first, each disconnected before it goes, then this playable: no
+    // destructor sees a freed input through its ports.
     virtual void DestroyGraph(kinetra::memory::Allocator& allocator);
     // Runs the destructor, then returns the memory to the allocator.
     virtual void Destroy(kinetra::memory::Allocator& allocator);

@@ -232,7 +232,9 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         // Nothing to sample: a state that keeps what its layer had passes those values on.
         if (keepLayerValues)
         {
-            CopyValueArray(*input.m_LayerValues, *output.m_Values);
+            // A layer that keeps its output evaluates into the very values it passes down.
+            if (input.m_LayerValues != output.m_Values)
+                CopyValueArray(*input.m_LayerValues, *output.m_Values);
             SetValueArrayMask(*output.m_ValueMask, 1);
         }
         else
