@@ -584,3 +584,33 @@ TEST(AnimationClipValues, IntegerCurvesReadTheTableOnlyWithinIt)
     DestroyValueArray(defaults, allocator);
     DestroyValueArrayConstant(constant, allocator);
 }
+
+TEST_F(AnimationPlayableTest, FinishingTurnsTheStepIntoVelocitiesUnlessTheyBlendLinearly)
+{
+    struct Case
+    {
+        float dt;
+        uint8_t linear;
+        float velocity;
+    };
+    const Case cases[] = { { 0.5f, 0, 4.0f }, { 0.5f, 1, 2.0f }, { 0.0f, 0, 0.0f } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dt);
+        PrepareEvaluationOutput(m_Evaluation, *m_Output);
+        m_Output->m_MotionOutput->m_Velocity = float4(2.0f, 0.0f, 0.0f, 0.0f);
+        m_Output->m_MotionOutput->m_AngularVelocity = float4(0.0f, 2.0f, 0.0f, 0.0f);
+        m_Output->m_ValueMask->m_FloatValues[0] = 1;
+        m_Output->m_Values->m_FloatValues[0] = 99.0f;
+        m_Output->m_Values->m_FloatValues[1] = 99.0f;
+        m_Frame.m_DeltaTime = c.dt;
+        m_Frame.m_LinearVelocityBlending = c.linear;
+        FinishEvaluationOutput(m_Evaluation, m_Input, *m_Output);
+        EXPECT_EQ(m_Output->m_MotionOutput->m_DeltaTime, c.dt);
+        EXPECT_FLOAT_EQ(m_Output->m_MotionOutput->m_Velocity.x, c.velocity);
+        EXPECT_FLOAT_EQ(m_Output->m_MotionOutput->m_AngularVelocity.y, c.velocity);
+        // What was written stays; what was not takes its default.
+        EXPECT_EQ(m_Output->m_Values->m_FloatValues[0], 99.0f);
+        EXPECT_EQ(m_Output->m_Values->m_FloatValues[1], 6.0f);
+    }
+}

@@ -276,3 +276,41 @@ TEST(AvatarEvaluation, ValuesAndSkeletonPosesTransferBothWays)
     DestroyValueArray(values, allocator);
     DestroyValueArrayConstant(positions, allocator);
 }
+
+TEST(AvatarEvaluation, ControllerBindingsGiveEachClipItsMemoryAndOneSharedOutput)
+{
+    memory::KinetraAllocator allocator(kMemAnimation);
+    memory::ChainedAllocator clips(16 * 1024);
+    builder::ClipDescription small;
+    builder::ClipDescription large;
+    for (int c = 0; c < 5; ++c)
+    {
+        Keyframe keys[2] = { Keyframe(0.0f, 0.0f), Keyframe(1.0f, static_cast<float>(c)) };
+        builder::ClipCurveDescription curve;
+        curve.curve.Assign(keys, keys + 2);
+        large.curves.push_back(curve);
+        if (c < 2)
+            small.curves.push_back(curve);
+    }
+    const builder::BuiltClip largeClip = builder::BuildClipMuscleConstant(large, clips);
+    const ClipMuscleConstant* constants[3] = { builder::BuildClipMuscleConstant(small, clips).constant, nullptr, largeClip.constant };
+    ASSERT_TRUE(constants[0] != nullptr && constants[2] != nullptr);
+    const uint32_t bound[3] = { 1, 0, 3 };
+    for (bool useCounts : { false, true })
+    {
+        SCOPED_TRACE(useCounts);
+        animator::ControllerBindings* bindings = animator::CreateControllerBindings(constants, bound, 3, useCounts, allocator);
+        ASSERT_NE(bindings, nullptr);
+        ASSERT_EQ(bindings->m_ClipCount, 3u);
+        EXPECT_NE(bindings->m_ClipMemories[0], nullptr);
+        EXPECT_EQ(bindings->m_ClipMemories[1], nullptr) << "a clip without a muscle clip";
+        EXPECT_NE(bindings->m_ClipMemories[2], nullptr);
+        ASSERT_NE(bindings->m_ClipOutput, nullptr);
+        EXPECT_EQ(bindings->m_ClipOutput->m_Count, 5u);
+        // The shared output serves the largest clip.
+        EvaluateClip(*constants[2]->m_Clip, ClipInput{ 1.0f }, *bindings->m_ClipMemories[2], *bindings->m_ClipOutput);
+        EXPECT_NEAR(bindings->m_ClipOutput->m_Values[largeClip.curveNumbers[4]], 4.0f, 1e-5f);
+        animator::DestroyControllerBindings(bindings, allocator);
+    }
+    animator::DestroyControllerBindings(nullptr, allocator);
+}
