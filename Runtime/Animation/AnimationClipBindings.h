@@ -10,6 +10,11 @@ class AnimationClip;
 
 namespace kinetra
 {
+namespace memory
+{
+    class Allocator;
+}
+    struct ValueArrayConstant;
     struct ClipMuscleConstant;
     struct ClipOutput;
     struct ValueArray;
@@ -62,6 +67,30 @@ struct AnimationPlayableBindings
     uint32_t m_ClipCount = 0;
     kinetra::ClipIntegerTable m_Integers;
 };
+
+// The record that binds the controller's values to the clips' curves. Allocated and freed here; the
+// binding of the animation set fills it, and owns through it every array it points to.
+struct AnimationSetBindings
+{
+    uint32_t m_LayerCount = 0;
+    uint32_t m_ClipCount = 0;
+    // Zeroed entries, one per clip.
+    AnimationClipBinding* m_Clips = nullptr;
+    uint32_t m_ParameterCount = 0;
+    // Per parameter, the animated value that drives it, -1 for none.
+    int32_t* m_ParameterToValue = nullptr;
+    kinetra::ValueArrayConstant* m_Values = nullptr;
+    // One per layer, null until filled.
+    kinetra::ValueArrayMask** m_LayerMasks = nullptr;
+    int32_t m_Indices[2] = { -1, -1 };
+    uint32_t m_Word = 0;
+};
+
+// Null (after returning what it took) when the allocator refuses.
+AnimationSetBindings* CreateAnimationSetBindingsRecord(uint32_t layerCount, uint32_t clipCount, uint32_t parameterCount, kinetra::memory::Allocator& allocator);
+// Each layer's mask, the five arrays of each clip entry, the three arrays, the value array constant,
+// then the record. Null is ignored.
+void DestroyAnimationSetBindingsRecord(AnimationSetBindings* bindings, kinetra::memory::Allocator& allocator);
 
 // The entry of the clip; null when the bindings do not name it.
 const AnimationClipBinding* FindClipBinding(const AnimationPlayableBindings& bindings, const AnimationClip* clip);

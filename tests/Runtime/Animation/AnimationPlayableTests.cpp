@@ -614,3 +614,30 @@ TEST_F(AnimationPlayableTest, FinishingTurnsTheStepIntoVelocitiesUnlessTheyBlend
         EXPECT_EQ(m_Output->m_Values->m_FloatValues[1], 6.0f);
     }
 }
+
+TEST(AnimationClipValues, SetBindingsRecordOwnsWhatItPointsTo)
+{
+    memory::KinetraAllocator allocator(kMemAnimation);
+    AnimationSetBindings* bindings = CreateAnimationSetBindingsRecord(2, 3, 4, allocator);
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_EQ(bindings->m_ClipCount, 3u);
+    EXPECT_EQ(bindings->m_Clips[2].m_Clip, nullptr);
+    EXPECT_EQ(bindings->m_Clips[2].m_Values.m_FloatCurves, nullptr);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(bindings->m_ParameterToValue[i], -1);
+    EXPECT_EQ(bindings->m_LayerMasks[1], nullptr);
+    EXPECT_EQ(bindings->m_Indices[0], -1);
+    EXPECT_EQ(bindings->m_Indices[1], -1);
+    // Filled as the animation set's binding would: freeing it frees all of it (checked by the
+    // address sanitizer's leak report).
+    bindings->m_Values = CreateValueArrayConstant(kValueTypeFloat, 2, allocator);
+    bindings->m_LayerMasks[0] = CreateValueArrayMask(*bindings->m_Values, allocator);
+    bindings->m_Clips[1].m_Values.m_FloatCurves = memory::ConstructArray<int32_t>(allocator, 2);
+    bindings->m_Clips[1].m_Values.m_IntCurves = memory::ConstructArray<int32_t>(allocator, 1);
+    DestroyAnimationSetBindingsRecord(bindings, allocator);
+    DestroyAnimationSetBindingsRecord(nullptr, allocator);
+    AnimationSetBindings* empty = CreateAnimationSetBindingsRecord(0, 0, 0, allocator);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->m_Clips, nullptr);
+    DestroyAnimationSetBindingsRecord(empty, allocator);
+}
