@@ -28,6 +28,10 @@ namespace kinetra
         uint8_t m_PoseMustBeWritten = 0;
     };
 
+    // Three pose pointers, the root transform at 16, three bytes, padded to 16: 80 bytes with 32-bit
+    // pointers.
+    static_assert(sizeof(AvatarWorkspace) == ((((3 * sizeof(void*) + 15) / 16) * 16 + sizeof(xform) + 3 + 15) / 16) * 16, "avatar workspace layout");
+
     struct AvatarOutput
     {
         // Filled by the animator's controller bindings.
@@ -38,6 +42,9 @@ namespace kinetra
         HumanPose* m_HumanPose = nullptr;
         HumanPose* m_SecondHumanPose = nullptr;
     };
+
+    // Six pointers: 24 bytes with 32-bit pointers.
+    static_assert(sizeof(AvatarOutput) == 6 * sizeof(void*), "avatar output layout");
 
     // Per node: the value indices of its position, rotation and scale; -1 = not animated.
     struct SkeletonNodeBinding
