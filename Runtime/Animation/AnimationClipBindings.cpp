@@ -62,19 +62,39 @@ namespace kinetra
         Vectors(values.m_PositionValues, defaults.m_PositionValues, mask.m_PositionValues, binding.m_PositionCurves, 3, 0.0f, clipOutput, defaultFlag);
         Vectors(values.m_QuaternionValues, defaults.m_QuaternionValues, mask.m_QuaternionValues, binding.m_RotationCurves, 4, 0.0f, clipOutput, defaultFlag);
         Vectors(values.m_ScaleValues, defaults.m_ScaleValues, mask.m_ScaleValues, binding.m_ScaleCurves, 3, 1.0f, clipOutput, defaultFlag);
-        for (uint32_t i = 0; i < values.m_FloatValues.size(); ++i)
+        const uint32_t floats = values.m_FloatValues.size();
+        if (binding.m_FloatCurves != nullptr && mask.m_FloatValues.size() >= floats && defaults.m_FloatValues.size() >= floats)
         {
-            const int32_t c = Curve(binding.m_FloatCurves, i, 1, clipOutput);
-            if (c >= 0)
+            // The common case in one tight loop: every array as long as the values.
+            const int32_t* curves = binding.m_FloatCurves;
+            const float* sampled = clipOutput.m_Values;
+            const float* base = defaults.m_FloatValues.begin();
+            float* out = values.m_FloatValues.begin();
+            uint8_t* flags = mask.m_FloatValues.begin();
+            for (uint32_t i = 0; i < floats; ++i)
             {
-                values.m_FloatValues[i] = clipOutput.m_Values[c];
-                SetFlag(mask.m_FloatValues, i, 1);
+                const int32_t c = curves[i];
+                const bool animated = static_cast<uint32_t>(c) < clipOutput.m_Count;
+                out[i] = animated ? sampled[c] : base[i];
+                flags[i] = animated ? 1 : (c < 0 ? defaultFlag : 0);
             }
-            else
+        }
+        else
+        {
+            for (uint32_t i = 0; i < floats; ++i)
             {
-                if (i < defaults.m_FloatValues.size())
-                    values.m_FloatValues[i] = defaults.m_FloatValues[i];
-                SetFlag(mask.m_FloatValues, i, Bound(binding.m_FloatCurves, i) ? 0 : defaultFlag);
+                const int32_t c = Curve(binding.m_FloatCurves, i, 1, clipOutput);
+                if (c >= 0)
+                {
+                    values.m_FloatValues[i] = clipOutput.m_Values[c];
+                    SetFlag(mask.m_FloatValues, i, 1);
+                }
+                else
+                {
+                    if (i < defaults.m_FloatValues.size())
+                        values.m_FloatValues[i] = defaults.m_FloatValues[i];
+                    SetFlag(mask.m_FloatValues, i, Bound(binding.m_FloatCurves, i) ? 0 : defaultFlag);
+                }
             }
         }
         for (uint32_t i = 0; i < values.m_IntValues.size(); ++i)
