@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/kinetra/ControllerConstant.h"
 #include "Runtime/Animation/kinetra/Memory/Allocator.h"
+#include "Runtime/Animation/kinetra/StateMachine.h"
 #include "Runtime/Animation/kinetra/ValueArrays.h"
 
 namespace kinetra
@@ -188,6 +189,16 @@ namespace kinetra
             workspace->m_StateMachineOutput = memory::ConstructArray<StateMachineOutput*>(allocator, machines);
             ok = workspace->m_StateMachineWorkspace != nullptr && workspace->m_StateMachineOutput != nullptr;
         }
+        for (uint32_t i = 0; ok && i < machines; ++i)
+        {
+            const StateMachineConstant* machine = constant.m_StateMachineArray[i].Get();
+            StateMachineConstant none;
+            const StateMachineConstant& source = machine != nullptr ? *machine : none;
+            // As many leaves as nodes: a tree never has more leaves than nodes.
+            workspace->m_StateMachineWorkspace[i] = CreateStateMachineWorkspace(source, GetLargestBlendTreeNodeCount(source), allocator);
+            workspace->m_StateMachineOutput[i] = CreateStateMachineOutput(allocator);
+            ok = workspace->m_StateMachineWorkspace[i] != nullptr && workspace->m_StateMachineOutput[i] != nullptr;
+        }
         if (ok && motionSets != 0)
         {
             workspace->m_MotionSetWeights = memory::ConstructArray<float>(allocator, motionSets);
@@ -214,6 +225,13 @@ namespace kinetra
             allocator.Deallocate(workspace->m_MotionSetWeights);
         if (workspace->m_TriggerResetFlags != nullptr)
             allocator.Deallocate(workspace->m_TriggerResetFlags);
+        for (uint32_t i = 0; i < workspace->m_StateMachineCount; ++i)
+        {
+            if (workspace->m_StateMachineWorkspace != nullptr)
+                DestroyStateMachineWorkspace(workspace->m_StateMachineWorkspace[i], allocator);
+            if (workspace->m_StateMachineOutput != nullptr)
+                DestroyStateMachineOutput(workspace->m_StateMachineOutput[i], allocator);
+        }
         if (workspace->m_StateMachineWorkspace != nullptr)
             allocator.Deallocate(workspace->m_StateMachineWorkspace);
         if (workspace->m_StateMachineOutput != nullptr)

@@ -90,7 +90,7 @@ namespace memory
 
     struct ControllerWorkspace
     {
-        // One of each per state machine. The state machine runtime records fill them.
+        // One of each per state machine.
         StateMachineWorkspace** m_StateMachineWorkspace = nullptr;
         StateMachineOutput** m_StateMachineOutput = nullptr;
         // One per bool or trigger value; null when there is none. Every flagged slot of the bool
@@ -112,8 +112,8 @@ namespace memory
     void DestroyAvatarMemory(AvatarMemory* memory, memory::Allocator& allocator);
     ControllerInput* CreateControllerInput(const ControllerConstant& constant, memory::Allocator& allocator);
     void DestroyControllerInput(ControllerInput* input, memory::Allocator& allocator);
-    // The record, its per-state-machine pointer arrays (entries null until the state machine runtime
-    // records give them their workspaces and outputs), the motion set weights and the reset flags.
+    // The record, a workspace and an output per state machine, the motion set weights and the reset
+    // flags.
     ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator);
     void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
 }

@@ -36,6 +36,10 @@ namespace
         s_Done = true;
         EnsurePersistentManagerTestClasses();
         EnsureGameObjectTestEnvironment();
+        // The playable tests of this binary may have registered the class first.
+        const ClassRegistrationEntry* entry = ClassRegistry::Get().GetRegistrationEntry(AnimationClip::kClassID);
+        if (entry != nullptr && entry->registration != nullptr)
+            return;
         RegisterAnimationClipClass(ClassRegistry::Get());
         ClassRegistry::Get().BuildClassTables();
     }

@@ -144,7 +144,8 @@ TEST_F(ControllerMemoryTest, PlayerControllerMemoryInputAndWorkspace)
     ASSERT_NE(workspace->m_TriggerResetFlags, nullptr);
     EXPECT_FALSE(workspace->m_TriggerResetFlags[3]);
     EXPECT_FALSE(workspace->m_CombinedOutputFlag);
-    EXPECT_EQ(workspace->m_StateMachineWorkspace[machines - 1], nullptr);
+    EXPECT_NE(workspace->m_StateMachineWorkspace[machines - 1], nullptr);
+    EXPECT_NE(workspace->m_StateMachineOutput[machines - 1], nullptr);
 
     DestroyControllerWorkspace(workspace, m_Allocator);
     DestroyControllerInput(input, m_Allocator);
