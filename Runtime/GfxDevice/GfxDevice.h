@@ -83,6 +83,13 @@ struct SpriteVertex
 };
 static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are 20 bytes");
 
+// A device's bone matrices for skinning on the GPU; devices that skin derive their own.
+struct GPUSkinPoseBuffer
+{
+    virtual ~GPUSkinPoseBuffer() = default;
+    virtual int32_t GetBoneCount() const = 0;
+};
+
 struct DynamicBatchSprite
 {
     const Matrix4x4f* matrix;
