@@ -504,13 +504,20 @@ void GfxDeviceClient::ApplyShaderPropertyBlock(const ShaderPropertyBlock& block)
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    if (m_Threaded && m_CurrentStream == &m_Contexts[0].stream && m_Serializing)
+    // Always on the main stream, which the render thread answers also while a list is recorded.
+    if (m_Threaded && m_OwnershipDepth == 0)
     {
-        if (!CanWait("CreateGpuProgram"))
+        if (m_Worker == nullptr || !m_Worker->HasThread())
+        {
+            ErrorString("CreateGpuProgram needs a running render thread to answer it");
+            return nullptr;
+        }
+        if (!m_Worker->IsStreamValid())
             return nullptr;
         GpuProgram* result = nullptr;
         C::CreateGpuProgram command{C::CreateGpuProgramItem{source.c_str(), &output, &result}};
-        Send(command);
+        GfxCommandWriter writer(m_Contexts[0].stream, false);
+        writer.Write(command);
         WaitForCallDone();
         std::atomic_thread_fence(std::memory_order_acquire);
         return result;

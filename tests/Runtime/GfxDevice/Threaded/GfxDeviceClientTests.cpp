@@ -348,10 +348,13 @@ TEST_F(GfxDeviceClientTest, SynchronousCallsThatNothingWouldAnswerAreRefused)
         uint32_t flags;
         bool record;
         const char* message;
+        int refusals;
     };
+    // A program is created on the main stream, which the render thread answers also while a list
+    // is recorded; without a render thread nothing answers any of them.
     const Case cases[] = {
-        {kGfxCreateThreaded, true, "while a display list is recorded"},
-        {kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, false, "needs a running render thread"},
+        {kGfxCreateThreaded, true, "while a display list is recorded", 3},
+        {kGfxCreateThreaded | kGfxCreateWorkerWithoutThread, false, "needs a running render thread", 4},
     };
     for (const Case& c : cases)
     {
@@ -366,11 +369,16 @@ TEST_F(GfxDeviceClientTest, SynchronousCallsThatNothingWouldAnswerAreRefused)
         EXPECT_FALSE(client->CaptureScreenshot(0, 0, 1, 1, pixel));
         client->FinishRendering();
         CreateGpuProgramOutput output;
-        EXPECT_EQ(client->CreateGpuProgram(kProgram, output), nullptr);
+        GpuProgram* program = client->CreateGpuProgram(kProgram, output);
+        EXPECT_EQ(program != nullptr, c.refusals == 3);
+        if (program != nullptr)
+            client->DestroyGpuProgram(program);
+        ORVIX_DELETE(output.TakeParameters(), kMemGfxDevice);
+        ORVIX_DELETE(output.TakeChannelBindings(), kMemGfxDevice);
         int refused = 0;
         for (const std::string& message : log.Messages())
             refused += message.find(c.message) != std::string::npos ? 1 : 0;
-        EXPECT_EQ(refused, 4) << c.message;
+        EXPECT_EQ(refused, c.refusals) << c.message;
         if (c.record)
         {
             ThreadedDisplayList* list = client->EndRecording();
