@@ -731,19 +731,25 @@ namespace GfxCommands
         }
     };
 
-    // The list and the values its patches fetched, which the replay writes over the recorded ones.
+    // The list, then the values its patches fetched at the call, one item per table that has
+    // entries (float, vector, matrix, texture, buffer); the counts travel with the list so the
+    // reader can check them against the list's own tables.
     struct CallDisplayList
     {
         static constexpr uint32_t kId = 10109;
         static constexpr uint32_t kFlags = kNone;
-        ThreadedDisplayList* list;
-        uint32_t valueBytes;
-        const void* values;
+        struct Header { ThreadedDisplayList* list; int32_t counts[5]; } header;
+        const void* values[5] = {};
         template<class A> void Transfer(A& t)
         {
-            t.Item(list);
-            t.Item(valueBytes);
-            t.ArrayBytes(values, 1, int32_t(valueBytes));
+            static const int32_t kSizes[5] = {4, 16, 64, 12, 4};
+            t.Item(header);
+            for (int i = 0; i < 5; ++i)
+            {
+                if (!t.Bound(header.counts[i], 1 << 20))
+                    return;
+                t.ArrayBytes(values[i], header.counts[i], kSizes[i]);
+            }
         }
     };
 

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Meshes/Vertex/VertexData.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 namespace C = GfxCommands;
@@ -2141,50 +2142,160 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 
 void GfxDeviceClient::BeginRecording()
 {
-    if (m_RecordingDepth++ > 0)
+    if (m_RecordingDepth > 0)
+    {
+        ErrorString("Display list recordings do not nest");
+        ++m_RecordingDepth;
         return;
+    }
+    ++m_RecordingDepth;
     RecordingContext& context = m_Contexts[1];
     context.stream.Reset();
-    context.stream.Create(StreamCommandBuffer::kModeGrowable, 0);
     context.valid = true;
     context.shadersSet = false;
+    context.deviceFlag = 0;
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        context.stageActive[stage] = m_CurrentContext->stageActive[stage];
     ClearPatchTables(context.patches);
     m_CurrentContext = &context;
     m_CurrentStream = &context.stream;
     m_Serializing = true;
 }
 
-ThreadedDisplayList* GfxDeviceClient::EndRecording()
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const PassForge::PropertySheet* props)
 {
+    if (outList != nullptr)
+        *outList = nullptr;
     if (m_RecordingDepth == 0)
-        return nullptr;
+        return false;
     if (--m_RecordingDepth > 0)
-        return nullptr;
+        return false;
     RecordingContext& context = m_Contexts[1];
     C::EndDisplayList end;
     GfxCommandWriter writer(context.stream, true);
     writer.Write(end);
-    ThreadedDisplayList* list = nullptr;
-    if (context.valid)
-        list = ORVIX_NEW(ThreadedDisplayList, kMemGfxDevice)(context.stream.GetBuffer(), context.stream.GetCurrentSize());
+    ThreadedDisplayList* list = ORVIX_NEW(ThreadedDisplayList, kMemGfxDevice)(context.stream.GetBuffer(), context.stream.GetCurrentSize(),
+        context.patches, context.shadersSet, context.stageActive, context.deviceFlag);
+    const bool valid = context.valid;
+    context.stream.Reset();
+    context.shadersSet = false;
+    context.deviceFlag = 0;
+    ClearPatchTables(context.patches);
     m_CurrentContext = &m_Contexts[0];
     m_CurrentStream = &m_Contexts[0].stream;
     m_Serializing = m_Threaded && m_OwnershipDepth == 0;
-    return list;
+    // What was recorded was only captured: it takes effect once now.
+    CallDisplayList(list, props);
+    if (!valid)
+    {
+        list->Release(kMemGfxDevice);
+        return false;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else
+        list->Release(kMemGfxDevice);
+    return true;
 }
 
-void GfxDeviceClient::CallDisplayList(ThreadedDisplayList* list)
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList* list, const PassForge::PropertySheet* props)
 {
     if (list == nullptr)
         return;
+    std::vector<uint8_t> values[kPatchKindCount];
+    list->FetchValues(props, values);
     if (m_Serializing)
     {
         list->AddRef();
-        C::CallDisplayList command{list, 0u, nullptr};
+        C::CallDisplayList command;
+        command.header.list = list;
+        for (int32_t kind = 0; kind < kPatchKindCount; ++kind)
+        {
+            command.header.counts[kind] = list->GetPatchCount(kind);
+            command.values[kind] = values[kind].data();
+        }
         Send(command);
     }
     else if (m_Worker != nullptr)
     {
-        m_Worker->CallDisplayListDirect(list);
+        const void* pointers[kPatchKindCount] = {};
+        for (int32_t kind = 0; kind < kPatchKindCount; ++kind)
+            pointers[kind] = values[kind].data();
+        m_Worker->CallDisplayListDirect(list, pointers);
+    }
+    if (list->GetShadersSet())
+        for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+            m_CurrentContext->stageActive[stage] = list->IsStageActive(stage);
+    SetDeviceFlag(list->GetDeviceFlag());
+}
+
+void GfxDeviceClient::SetShadersWithProperties(const GpuProgram* const programs[kShaderStageCount], GpuProgramParameters* const params[kShaderStageCount],
+    const PassForge::PropertySheet* props, const ShaderPassContext& context)
+{
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        m_CurrentContext->stageActive[stage] = false;
+        if (params[stage] != nullptr && params[stage]->GetStatus() != kParametersReady)
+            params[stage]->MakeReady();
+    }
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        if (programs[stage]->GetKind() == stage)
+            m_CurrentContext->stageActive[stage] = true;
+        if (programs[stage]->GetKind() == kGpuProgramKindGLSL)
+            m_CurrentContext->stageActive[1] = m_CurrentContext->stageActive[2] = true;
+    }
+    m_CurrentContext->shadersSet = true;
+    int32_t sizes[kShaderStageCount] = {};
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        sizes[stage] = programs[stage] != nullptr && params[stage] != nullptr ? params[stage]->GetValueBufferSize() : 0;
+
+    if (!m_Serializing)
+    {
+        if (m_RealThreadable == nullptr)
+            return;
+        std::vector<uint8_t> buffers[kShaderStageCount];
+        const uint8_t* values[kShaderStageCount] = {};
+        for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            if (sizes[stage] <= 0)
+                continue;
+            buffers[stage].assign(size_t(sizes[stage]), 0);
+            params[stage]->PrepareValues(props, context, buffers[stage].data(), buffers[stage].data(), nullptr, nullptr);
+            values[stage] = buffers[stage].data();
+        }
+        m_RealThreadable->SetShadersThreadable(programs, params, values);
+        return;
+    }
+
+    // The values are written in place; a recording notes where each fetched value lies, counted
+    // from the start of the recording's buffer, which the list's bytes copy exactly.
+    StreamCommandBuffer& stream = *m_CurrentStream;
+    const bool recording = m_RecordingDepth > 0;
+    C::SetShaders command;
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        command.item.programs[stage] = programs[stage];
+        command.item.params[stage] = params[stage];
+        command.item.sizes[stage] = sizes[stage];
+    }
+    const uint32_t id = C::SetShaders::kId;
+    GfxCommandWriter writer(stream, recording);
+    writer.Item(id);
+    writer.Item(command.item);
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (sizes[stage] <= 0)
+            continue;
+        uint8_t* target = static_cast<uint8_t*>(stream.GetWriteDataPointer(C::RoundUp4(size_t(sizes[stage])), 4));
+        if (target == nullptr)
+            continue;
+        bool textureMissing = false;
+        params[stage]->PrepareValues(props, context, target, recording ? reinterpret_cast<const uint8_t*>(stream.GetBuffer()) : target,
+            recording ? &m_CurrentContext->patches : nullptr, recording ? &textureMissing : nullptr);
+        if (textureMissing)
+            m_CurrentContext->valid = false;
     }
 }

@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 
 class GfxDeviceWorker;
+struct ShaderPassContext;
+namespace PassForge { class PropertySheet; }
 class ThreadedDisplayList;
 
 // What one recording depth writes into: its stream, and while a display list is recorded the
@@ -42,11 +44,19 @@ public:
     bool IsThreaded() const { return m_Threaded; }
     StreamCommandBuffer& GetCurrentStream() { return *m_CurrentStream; }
 
-    // Display lists: operations between the two are recorded instead of run; EndRecording answers
-    // the list (null when something recorded cannot be replayed).
+    // Display lists: operations between the two are recorded instead of run. EndRecording runs
+    // what was recorded once and answers the list through outList (the caller's reference), or
+    // false and no list when something recorded cannot be replayed. Values taken from props, the
+    // global sheet or built-in parameters are fetched anew at every call.
     virtual void BeginRecording();
-    virtual ThreadedDisplayList* EndRecording();
-    void CallDisplayList(ThreadedDisplayList* list);
+    virtual bool EndRecording(ThreadedDisplayList** outList, const PassForge::PropertySheet* props);
+    void CallDisplayList(ThreadedDisplayList* list, const PassForge::PropertySheet* props);
+
+    // Binds a pass's programs with their values taken from props and the context, as the pass
+    // code does for a threadable device; while recording, the values that come from the global
+    // sheet or the built-in parameters are noted for patching.
+    void SetShadersWithProperties(const GpuProgram* const programs[kShaderStageCount], GpuProgramParameters* const params[kShaderStageCount],
+        const PassForge::PropertySheet* props, const ShaderPassContext& context);
 
     // Writes one command into the current stream; synchronous commands must pass CanWait first.
     template<class Command>

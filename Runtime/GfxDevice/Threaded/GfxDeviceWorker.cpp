@@ -628,12 +628,16 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
     case C::CallDisplayList::kId:
     {
         ORVIX_READ(CallDisplayList, c);
+        for (int32_t kind = 0; kind < kPatchKindCount; ++kind)
+            if (c.header.list == nullptr || c.header.counts[kind] != c.header.list->GetPatchCount(kind))
+                return false;
         if (m_Depth >= m_LevelCount)
         {
             ErrorString("Display lists nest deeper than the replay supports; the inner list is skipped");
+            c.header.list->Release(kMemGfxDevice);
             break;
         }
-        EnterDisplayList(c.list, c.values, c.valueBytes);
+        EnterDisplayList(c.header.list, c.values);
         break;
     }
     case C::EndDisplayList::kId: LeaveDisplayList(); break;
@@ -786,10 +790,10 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
 
 #undef ORVIX_READ
 
-void GfxDeviceWorker::EnterDisplayList(ThreadedDisplayList* list, const void* values, uint32_t valueBytes)
+void GfxDeviceWorker::EnterDisplayList(ThreadedDisplayList* list, const void* const values[5])
 {
     std::vector<uint8_t>& bytes = m_PlaybackBytes[m_Depth];
-    list->Patch(values, valueBytes, bytes);
+    list->ApplyValues(values, bytes);
     m_PlayingLists[m_Depth] = list;
     m_PlaybackStreams[m_Depth].CreateFixed(bytes.data(), bytes.size());
     m_CurrentStream = &m_PlaybackStreams[m_Depth];
@@ -807,12 +811,17 @@ void GfxDeviceWorker::LeaveDisplayList()
     m_CurrentStream = m_Depth > 0 ? &m_PlaybackStreams[m_Depth - 1] : m_MainStream;
 }
 
-void GfxDeviceWorker::CallDisplayListDirect(ThreadedDisplayList* list)
+void GfxDeviceWorker::CallDisplayListDirect(ThreadedDisplayList* list, const void* const values[5])
 {
     // Replays on the calling thread, down through nested lists, until this list's end marker.
+    if (m_Depth >= m_LevelCount)
+    {
+        ErrorString("Display lists nest deeper than the replay supports; the inner list is skipped");
+        return;
+    }
     list->AddRef();
     const int32_t startDepth = m_Depth;
-    EnterDisplayList(list, nullptr, 0);
+    EnterDisplayList(list, values);
     while (m_Depth > startDepth)
     {
         if (!RunGfxCommand(*m_CurrentStream))

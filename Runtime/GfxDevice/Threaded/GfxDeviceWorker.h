@@ -37,7 +37,7 @@ public:
     // out of step), after which the device reports itself invalid.
     bool RunGfxCommand(StreamCommandBuffer& stream);
     // Replays a recorded list at once on the calling thread.
-    void CallDisplayListDirect(ThreadedDisplayList* list);
+    void CallDisplayListDirect(ThreadedDisplayList* list, const void* const values[5]);
 
     void WaitForCallDone() { m_CallDone.WaitForSignal(); }
     void WaitForPresent() { m_PresentDone.WaitForSignal(); }
@@ -62,7 +62,7 @@ protected:
 private:
     static void* RunThread(void* worker);
     bool Replay(uint32_t id, StreamCommandBuffer& stream);
-    void EnterDisplayList(ThreadedDisplayList* list, const void* values, uint32_t valueBytes);
+    void EnterDisplayList(ThreadedDisplayList* list, const void* const values[5]);
     void LeaveDisplayList();
     void MarkStreamLost();
 

@@ -1,24 +1,45 @@
-// A recorded command sequence the worker replays in place of the commands it holds. Values the
-// recording marked for patching are fetched again at every call and written over the recorded ones
-// in a copy the replay reads.
+// A recorded piece of the command stream that can be replayed many times. Values the recording
+// took from global or built-in properties are noted in patch tables; each call fetches them anew
+// and the replay reads a copy of the recorded bytes with those values written in.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+namespace PassForge { class PropertySheet; }
 
 class ThreadedDisplayList : public ThreadSharedObject
 {
 public:
-    ThreadedDisplayList(const void* bytes, size_t size);
+    // Bytes each patch of a table writes: float, vector, matrix (the 64 bytes after its marker
+    // word), texture binding, buffer handle.
+    static const int32_t kPatchValueSizes[kPatchKindCount];
+
+    ThreadedDisplayList(const void* bytes, size_t size, const DisplayListPatchTables& patches, bool shadersSet,
+        const bool stageActive[kShaderStageCount], int32_t deviceFlag);
 
     const std::vector<uint8_t>& GetBytes() const { return m_Bytes; }
-    // out becomes the recorded bytes with the patch values applied: a sequence of (offset, size)
-    // word pairs, each followed by size bytes padded to a word. Patches outside the bytes are
-    // ignored.
-    void Patch(const void* values, uint32_t valueBytes, std::vector<uint8_t>& out) const;
+    const DisplayListPatchTables& GetPatches() const { return m_Patches; }
+    int32_t GetPatchCount(int32_t kind) const { return int32_t(m_Patches.tables[kind].size()); }
+    bool GetShadersSet() const { return m_ShadersSet; }
+    bool IsStageActive(int32_t stage) const { return m_StageActive[stage]; }
+    int32_t GetDeviceFlag() const { return m_DeviceFlag; }
+
+    // The current value of every patch, table by table: from the given sheet, else the global
+    // sheet and the built-in parameters; a property nobody has gives the table's default.
+    void FetchValues(const PassForge::PropertySheet* props, std::vector<uint8_t> (&values)[kPatchKindCount]) const;
+    // out becomes the recorded bytes with the values written at the patches' offsets; a table
+    // without values keeps its recorded bytes. Patches outside the bytes are ignored.
+    void ApplyValues(const void* const values[kPatchKindCount], std::vector<uint8_t>& out) const;
 
 private:
     std::vector<uint8_t> m_Bytes;
+    DisplayListPatchTables m_Patches;
+    bool m_ShadersSet;
+    bool m_StageActive[kShaderStageCount];
+    int32_t m_DeviceFlag;
 };

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -381,7 +382,8 @@ TEST_F(GfxDeviceClientTest, SynchronousCallsThatNothingWouldAnswerAreRefused)
         EXPECT_EQ(refused, c.refusals) << c.message;
         if (c.record)
         {
-            ThreadedDisplayList* list = client->EndRecording();
+            ThreadedDisplayList* list = nullptr;
+            EXPECT_TRUE(client->EndRecording(&list, nullptr));
             if (list != nullptr)
                 list->Release(kMemGfxDevice);
         }
@@ -422,10 +424,11 @@ TEST_F(GfxDeviceClientTest, CachedAnswersKeepCommandsOutOfTheRecording)
     EXPECT_EQ(client->GetVertexDeclaration(layout), declaration);
     EXPECT_EQ(size(), afterDeclaration) << "the declaration is created once";
 
-    ThreadedDisplayList* list = client->EndRecording();
+    // Ending the recording replays it once on the render thread; the ownership hand-over waits
+    // until it has.
+    ThreadedDisplayList* list = nullptr;
+    ASSERT_TRUE(client->EndRecording(&list, nullptr));
     ASSERT_NE(list, nullptr);
-    // The list replays on the render thread; the ownership hand-over waits until it has.
-    client->CallDisplayList(list);
     list->Release(kMemGfxDevice);
     client->AcquireThreadOwnership();
     EXPECT_NE(static_cast<const BlendStateRecord*>(first)->realState, nullptr);
@@ -457,4 +460,198 @@ TEST_F(GfxDeviceClientTest, CPUFencesAndPresentsThrottleTheClient)
     client->EndFrame();
     client->FinishRendering();
     EXPECT_TRUE(client->IsValidState());
+}
+
+namespace
+{
+    const char kListProgram[] = "!!GLES3\n"
+        "#ifdef VERTEX\n#version 300 es\n"
+        "in vec4 in_POSITION0;\nin vec4 in_TEXCOORD0;\nuniform mat4 glstate_matrix_mvp;\nout vec2 uv;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\n"
+        "precision mediump float;\nuniform sampler2D _MainTex;\nuniform vec4 _Color;\nin vec2 uv;\nout vec4 color;\n"
+        "void main() { color = texture(_MainTex, uv) * _Color; }\n"
+        "#endif\n";
+
+    // A full-target quad drawn with the test program, its values taken from the global sheet.
+    struct ListFixture
+    {
+        GfxDevice& device;
+        GpuProgram* program = nullptr;
+        GpuProgramParameters* params = nullptr;
+        VertexChannelBindings* channels = nullptr;
+        VertexBuffer* vb = nullptr;
+        IndexBuffer* ib = nullptr;
+        RenderSurfaceHandle color = nullptr;
+        RenderSurfaceHandle depth = nullptr;
+        TextureID white = 0;
+
+        explicit ListFixture(GfxDevice& d) : device(d)
+        {
+            CreateGpuProgramOutput output;
+            output.shaderName = "Test/List";
+            program = device.CreateGpuProgram(kListProgram, output);
+            params = output.TakeParameters();
+            channels = output.TakeChannelBindings();
+            const Vertex vertices[4] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1}};
+            const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+            vb = device.CreateVertexBuffer();
+            device.UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices, 0);
+            ib = device.CreateIndexBuffer();
+            device.UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices, 0);
+            white = device.CreateTextureID();
+            const uint8_t texel[3] = {255, 255, 255};
+            device.UploadTexture2D(white, 2, texel, 3, 1, 1, kTexFormatRGB24, 1, 0, 0, 0);
+            device.SetTextureParams(white, 2, 0, 1, 0, 0.0f, false, 0);
+            color = device.CreateRenderColorSurface(device.CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+            depth = device.CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+            device.SetRenderTargets(MakeRenderTargetSetup(color, depth));
+            device.SetViewport(RectInt{0, 0, 8, 8});
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            device.SetProjectionMatrix(identity);
+            device.SetViewMatrix(identity.GetPtr());
+            GfxRasterState noCull;
+            noCull.cullMode = 0;
+            device.SetRasterState(device.CreateRasterState(noCull));
+            ShaderPassContext& context = GetDefaultPassContext();
+            context.properties.SetTextureWithScaleOffset(MakePropertyName("_MainTex"), white, 1, 1, 1.0f, 1.0f, 1.0f, 1.0f);
+        }
+
+        ~ListFixture()
+        {
+            device.SetRenderTargets(MakeRenderTargetSetup(device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()));
+            device.DestroyRenderSurface(color);
+            device.DestroyRenderSurface(depth);
+            device.DeleteVertexBuffer(vb);
+            device.DeleteIndexBuffer(ib);
+            device.DestroyGpuProgram(program);
+            ORVIX_DELETE(params, kMemGfxDevice);
+            ORVIX_DELETE(channels, kMemGfxDevice);
+        }
+
+        static void SetGlobalColor(float r, float g, float b)
+        {
+            GetDefaultPassContext().properties.SetVector(MakePropertyName("_Color"), Vector4f(r, g, b, 1.0f));
+        }
+
+        void Pass(GfxDeviceClient& client)
+        {
+            Bind(client);
+            Draw(client);
+        }
+
+        void Bind(GfxDeviceClient& client)
+        {
+            const GpuProgram* programs[kShaderStageCount] = {};
+            GpuProgramParameters* slots[kShaderStageCount] = {};
+            programs[1] = program;
+            slots[1] = params;
+            client.SetShadersWithProperties(programs, slots, nullptr, GetDefaultPassContext());
+        }
+
+        void Draw(GfxDeviceClient& client)
+        {
+            VertexChannelsLayout layout;
+            std::memset(&layout, 0, sizeof(layout));
+            layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+            layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+            DrawBuffersRange range;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            const VertexStreamSource stream{vb, sizeof(Vertex)};
+            client.DrawBuffers(ib, &stream, 1, &range, 1, client.GetVertexDeclaration(layout), *channels);
+        }
+
+        void Clear()
+        {
+            const float black[4] = {0, 0, 0, 1};
+            device.Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+        }
+
+        std::array<uint8_t, 4> Centre()
+        {
+            std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+            ImageView image(8, 8, 8 * 4, kTexFormatRGBA32, pixels.data());
+            EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 8, 8, 0, 0));
+            return {pixels[(4 * 8 + 4) * 4], pixels[(4 * 8 + 4) * 4 + 1], pixels[(4 * 8 + 4) * 4 + 2], pixels[(4 * 8 + 4) * 4 + 3]};
+        }
+    };
+
+    typedef std::array<uint8_t, 4> Rgba;
+}
+
+TEST_F(GfxDeviceClientTest, DisplayListsReplayWithTheValuesOfTheirCall)
+{
+    CreateShaderPassContext();
+    // Threaded, the list holds the pass and its draw and the render thread replays it. Not
+    // threaded, draws are never recorded (they run at once) and the list, replayed on this thread,
+    // holds the pass the following draw uses.
+    for (const bool threaded : {true, false})
+    {
+        GfxDeviceClient* client = MakeClient(threaded ? kGfxCreateThreaded : 0u);
+        ASSERT_NE(client, nullptr);
+        {
+            ListFixture f(*client);
+            ASSERT_TRUE(f.program != nullptr && f.program->IsSupported());
+            auto drawUnlessRecorded = [&] {
+                if (!threaded)
+                    f.Draw(*client);
+            };
+            f.SetGlobalColor(1, 0, 0);
+            f.Clear();
+            client->BeginRecording();
+            if (threaded)
+                f.Pass(*client);
+            else
+                f.Bind(*client);
+            ThreadedDisplayList* list = nullptr;
+            ASSERT_TRUE(client->EndRecording(&list, nullptr));
+            ASSERT_NE(list, nullptr);
+            EXPECT_GT(list->GetPatchCount(kPatchVector), 0) << "the global colour is patched";
+            drawUnlessRecorded();
+            EXPECT_EQ(f.Centre(), (Rgba{255, 0, 0, 255})) << "ending the recording runs it once";
+
+            f.SetGlobalColor(0, 1, 0);
+            f.Clear();
+            client->CallDisplayList(list, nullptr);
+            drawUnlessRecorded();
+            EXPECT_EQ(f.Centre(), (Rgba{0, 255, 0, 255})) << "the call fetches the colour anew";
+
+            // A list that calls the first one: the replay nests a level and comes back.
+            f.SetGlobalColor(0, 0, 1);
+            client->BeginRecording();
+            client->CallDisplayList(list, nullptr);
+            ThreadedDisplayList* outer = nullptr;
+            ASSERT_TRUE(client->EndRecording(&outer, nullptr));
+            f.Clear();
+            client->CallDisplayList(outer, nullptr);
+            drawUnlessRecorded();
+            EXPECT_EQ(f.Centre(), (Rgba{0, 0, 255, 255}));
+            EXPECT_EQ(client->GetWorker()->GetDepth(), 0);
+            EXPECT_TRUE(client->IsValidState());
+
+            // Something that cannot be replayed: the recording runs once and yields no list.
+            client->BeginRecording();
+            const TextureID texture = client->CreateTextureID();
+            const uint8_t texel[3] = {1, 2, 3};
+            client->UploadTexture2D(texture, 2, texel, 3, 1, 1, kTexFormatRGB24, 1, 0, 0, 0);
+            ThreadedDisplayList* invalid = list;
+            EXPECT_FALSE(client->EndRecording(&invalid, nullptr));
+            EXPECT_EQ(invalid, nullptr);
+
+            // An empty recording is the end marker alone.
+            client->BeginRecording();
+            ThreadedDisplayList* empty = nullptr;
+            ASSERT_TRUE(client->EndRecording(&empty, nullptr));
+            EXPECT_EQ(empty->GetBytes().size(), 4u);
+            empty->Release(kMemGfxDevice);
+
+            outer->Release(kMemGfxDevice);
+            list->Release(kMemGfxDevice);
+        }
+        DestroyGfxDevice();
+    }
+    DestroyShaderPassContext();
 }
