@@ -266,6 +266,7 @@ namespace
         void TearDown() override
         {
             DestroyGfxDevice();
+            SetGfxDeviceClientFactory(nullptr);
             // Later tests find the context current on this thread again.
             AcquireTestGLContext();
         }
@@ -654,4 +655,106 @@ TEST_F(GfxDeviceClientTest, DisplayListsReplayWithTheValuesOfTheirCall)
         DestroyGfxDevice();
     }
     DestroyShaderPassContext();
+}
+
+TEST_F(GfxDeviceClientTest, BufferWritesAreStagedAndCheckedAgainstTheRealBuffer)
+{
+    GfxDeviceClient* client = MakeClient(kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    IndexBuffer* ib = client->CreateIndexBuffer();
+    client->UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices, 0);
+
+    // Offset 0 and size 0 hand out a block of the buffer's stored size.
+    uint16_t* staged = static_cast<uint16_t*>(client->BeginIndexBufferWrite(ib, 0, 0));
+    ASSERT_NE(staged, nullptr);
+    EXPECT_EQ(static_cast<ThreadedIndexBuffer*>(ib)->stagingSize, int32_t(sizeof(indices)));
+    std::memcpy(staged, indices, sizeof(indices));
+    client->EndIndexBufferWrite(ib, sizeof(indices));
+    EXPECT_EQ(static_cast<ThreadedIndexBuffer*>(ib)->staging, nullptr);
+
+    // Nothing written: no command, the block is freed.
+    const uint64_t before = client->GetCurrentStream().GetPublishedWritePosition();
+    ASSERT_NE(client->BeginIndexBufferWrite(ib, 0, 4), nullptr);
+    client->EndIndexBufferWrite(ib, 0);
+    EXPECT_EQ(client->GetCurrentStream().GetPublishedWritePosition(), before);
+
+    LogCapture log;
+    // One byte past the end is refused by the render thread, which knows the real size.
+    ASSERT_NE(client->BeginIndexBufferWrite(ib, 0, sizeof(indices) + 1), nullptr);
+    client->EndIndexBufferWrite(ib, sizeof(indices) + 1);
+    ASSERT_NE(client->BeginIndexBufferWrite(ib, 4, sizeof(indices) - 4), nullptr);
+    client->EndIndexBufferWrite(ib, sizeof(indices) - 4);
+    VertexBuffer* vb = client->CreateVertexBuffer();
+    client->UpdateVertexBuffer(vb, 0, 0, 16, nullptr, 0);
+    ASSERT_NE(client->BeginVertexBufferWrite(vb, 8, 12), nullptr);
+    client->EndVertexBufferWrite(vb, 12);
+    client->FinishRendering();
+    int indexErrors = 0;
+    int vertexErrors = 0;
+    for (const std::string& message : log.Messages())
+    {
+        indexErrors += message.find("Illegal offset/size in BeginWriteIndices()") != std::string::npos ? 1 : 0;
+        vertexErrors += message.find("Illegal offset/size in BeginWriteVertices()") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(indexErrors, 1) << "offset 4 with the rest of the buffer fits";
+    EXPECT_EQ(vertexErrors, 1);
+    EXPECT_TRUE(client->IsValidState());
+    client->DeleteIndexBuffer(ib);
+    client->DeleteVertexBuffer(vb);
+}
+
+TEST_F(GfxDeviceClientTest, DynamicGeometryIsStagedAndDrawnByTheRenderThread)
+{
+    CreateShaderPassContext();
+    GfxDeviceClient* client = MakeClient(kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    {
+        ListFixture f(*client);
+        f.SetGlobalColor(1, 1, 0);
+        f.Clear();
+        f.Bind(*client);
+        VertexChannelsLayout layout;
+        std::memset(&layout, 0, sizeof(layout));
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 12, kChannelFormatFloat, 2};
+        VertexDeclaration* declaration = client->GetVertexDeclaration(layout);
+        DynamicVBO& vbo = client->GetDynamicVBO();
+
+        // Indices asked for and none written: nothing is sent and nothing drawn.
+        DynamicVBOChunkHandle empty;
+        ASSERT_TRUE(vbo.GetChunk(sizeof(Vertex), 4, 6, kPrimitiveTriangles, empty));
+        vbo.ReleaseChunk(empty, 4, 0);
+        vbo.DrawChunk(empty, *f.channels, declaration, sizeof(Vertex), 0, 0, 0, 0);
+        EXPECT_EQ(f.Centre(), (Rgba{0, 0, 0, 255}));
+
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(sizeof(Vertex), 4, 6, kPrimitiveTriangles, chunk));
+        const Vertex vertices[4] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        std::memcpy(chunk.vertexData, vertices, sizeof(vertices));
+        std::memcpy(chunk.indexData, indices, sizeof(indices));
+        vbo.ReleaseChunk(chunk, 4, 6);
+        vbo.DrawChunk(chunk, *f.channels, declaration, sizeof(Vertex), 0, 0, 0, 0);
+        EXPECT_EQ(f.Centre(), (Rgba{255, 255, 0, 255}));
+    }
+    DestroyGfxDevice();
+    DestroyShaderPassContext();
+}
+
+TEST_F(GfxDeviceClientTest, TableCountsAboveTheWorkersBoundAreRefused)
+{
+    GfxDeviceClient* client = MakeClient(kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    uint32_t sizes[17] = {};
+    ConstantBufferHandle out[17] = {};
+    LogCapture log;
+    client->CreateComputeConstantBuffers(17, sizes, out);
+    ComputeResourceBindings bindings;
+    bindings.buffers.resize(17);
+    client->BindComputeResources(bindings);
+    EXPECT_TRUE(log.Contains("at most 16"));
+    EXPECT_EQ(out[0], nullptr);
+    client->FinishRendering();
+    EXPECT_TRUE(client->IsValidState()) << "nothing out of step reached the render thread";
 }
