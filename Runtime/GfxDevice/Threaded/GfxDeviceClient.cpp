@@ -520,7 +520,6 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
         GfxCommandWriter writer(m_Contexts[0].stream, false);
         writer.Write(command);
         WaitForCallDone();
-        std::atomic_thread_fence(std::memory_order_acquire);
         return result;
     }
     return m_Real != nullptr ? m_Real->CreateGpuProgram(source, output) : nullptr;
@@ -2175,7 +2174,8 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const PassForg
     GfxCommandWriter writer(context.stream, true);
     writer.Write(end);
     ThreadedDisplayList* list = ORVIX_NEW(ThreadedDisplayList, kMemGfxDevice)(context.stream.GetBuffer(), context.stream.GetCurrentSize(),
-        context.patches, context.shadersSet, context.stageActive, context.deviceFlag);
+        context.patches, context.shadersSet, context.stageActive, context.deviceFlag, std::move(context.referencedLists));
+    context.referencedLists.clear();
     const bool valid = context.valid;
     context.stream.Reset();
     context.shadersSet = false;
@@ -2206,7 +2206,11 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList* list, const PassForge
     list->FetchValues(props, values);
     if (m_Serializing)
     {
+        // The command's reference: a call in the main stream gives it to its replay; a call
+        // recorded into another list belongs to that list for as long as it lives.
         list->AddRef();
+        if (m_RecordingDepth > 0)
+            m_CurrentContext->referencedLists.push_back(list);
         C::CallDisplayList command;
         command.header.list = list;
         for (int32_t kind = 0; kind < kPatchKindCount; ++kind)

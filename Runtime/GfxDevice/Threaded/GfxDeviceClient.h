@@ -25,6 +25,8 @@ struct RecordingContext
 {
     StreamCommandBuffer stream;
     DisplayListPatchTables patches;
+    // Lists called during the recording: the new list holds their references.
+    std::vector<ThreadedDisplayList*> referencedLists;
     bool valid = true;
     bool shadersSet = false;
     bool stageActive[kShaderStageCount] = {};

@@ -255,8 +255,8 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         ORVIX_READ(CreateGpuProgram, c);
         const std::string source(c.a.source != nullptr ? c.a.source : "");
         GpuProgram* program = device.CreateGpuProgram(source, *c.a.output);
+        // The signal orders the stored result before the client's wake-up.
         *c.a.result = program;
-        std::atomic_thread_fence(std::memory_order_release);
         m_CallDone.Signal();
         break;
     }
@@ -456,7 +456,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
             device.PresentBackBuffer();
         if ((c.header.flags & 1) != 0)
             m_PresentDone.Signal();
-        std::atomic_thread_fence(std::memory_order_release);
         m_LastPresentNumber = c.header.presentNumber;
         break;
     }
@@ -631,12 +630,18 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         for (int32_t kind = 0; kind < kPatchKindCount; ++kind)
             if (c.header.list == nullptr || c.header.counts[kind] != c.header.list->GetPatchCount(kind))
                 return false;
+        // A call from the main stream hands its reference to the replay; a call inside a list is
+        // backed by that list's reference, so its replay takes one of its own.
+        const bool fromMainStream = &stream == m_MainStream;
         if (m_Depth >= m_LevelCount)
         {
             ErrorString("Display lists nest deeper than the replay supports; the inner list is skipped");
-            c.header.list->Release(kMemGfxDevice);
+            if (fromMainStream)
+                c.header.list->Release(kMemGfxDevice);
             break;
         }
+        if (!fromMainStream)
+            c.header.list->AddRef();
         EnterDisplayList(c.header.list, c.values);
         break;
     }

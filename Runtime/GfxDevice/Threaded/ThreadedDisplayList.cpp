@@ -9,12 +9,18 @@
 const int32_t ThreadedDisplayList::kPatchValueSizes[kPatchKindCount] = {4, 16, 64, 12, 4};
 
 ThreadedDisplayList::ThreadedDisplayList(const void* bytes, size_t size, const DisplayListPatchTables& patches, bool shadersSet,
-    const bool stageActive[kShaderStageCount], int32_t deviceFlag)
+    const bool stageActive[kShaderStageCount], int32_t deviceFlag, std::vector<ThreadedDisplayList*> referencedLists)
     : m_Bytes(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size), m_Patches(patches),
-      m_ShadersSet(shadersSet), m_DeviceFlag(deviceFlag)
+      m_ShadersSet(shadersSet), m_DeviceFlag(deviceFlag), m_ReferencedLists(std::move(referencedLists))
 {
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
         m_StageActive[stage] = stageActive[stage];
+}
+
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_ReferencedLists)
+        list->Release(kMemGfxDevice);
 }
 
 void ThreadedDisplayList::FetchValues(const PassForge::PropertySheet* props, std::vector<uint8_t> (&values)[kPatchKindCount]) const

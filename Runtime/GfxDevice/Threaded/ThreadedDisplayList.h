@@ -19,8 +19,10 @@ public:
     // word), texture binding, buffer handle.
     static const int32_t kPatchValueSizes[kPatchKindCount];
 
+    // referencedLists: the lists this one calls, one reference each, dropped with this list.
     ThreadedDisplayList(const void* bytes, size_t size, const DisplayListPatchTables& patches, bool shadersSet,
-        const bool stageActive[kShaderStageCount], int32_t deviceFlag);
+        const bool stageActive[kShaderStageCount], int32_t deviceFlag, std::vector<ThreadedDisplayList*> referencedLists);
+    ~ThreadedDisplayList() override;
 
     const std::vector<uint8_t>& GetBytes() const { return m_Bytes; }
     const DisplayListPatchTables& GetPatches() const { return m_Patches; }
@@ -42,4 +44,5 @@ private:
     bool m_ShadersSet;
     bool m_StageActive[kShaderStageCount];
     int32_t m_DeviceFlag;
+    std::vector<ThreadedDisplayList*> m_ReferencedLists;
 };

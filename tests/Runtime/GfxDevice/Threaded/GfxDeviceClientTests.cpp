@@ -632,6 +632,11 @@ TEST_F(GfxDeviceClientTest, DisplayListsReplayWithTheValuesOfTheirCall)
             EXPECT_EQ(f.Centre(), (Rgba{0, 0, 255, 255}));
             EXPECT_EQ(client->GetWorker()->GetDepth(), 0);
             EXPECT_TRUE(client->IsValidState());
+            // Replayed twice through the outer list, the inner one is held by this test and the
+            // outer list only.
+            client->FinishRendering();
+            EXPECT_EQ(list->GetRefCount(), 2);
+            EXPECT_EQ(outer->GetRefCount(), 1);
 
             // Something that cannot be replayed: the recording runs once and yields no list.
             client->BeginRecording();
