@@ -186,6 +186,7 @@ void GfxDeviceClient::SetRealGfxDevice(GfxDevice* device)
         return;
     }
     SetRenderer(device->GetRenderer());
+    m_ApiLevel = device->GetApiLevel();
     SetMaxBufferedFrames(device->GetMaxBufferedFrames());
     m_FrameCacheKey = device->GetFrameCacheKey();
     m_BackBufferColor->realSurface = device->GetBackBufferColorSurface();
@@ -590,7 +591,9 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
     // While the render thread owns the context the program's GL objects cannot be deleted here.
     // Taking the context back waits until the worker has replayed everything sent before, so no
     // command still in the stream uses the program when it goes.
-    const bool renderThreadOwns = m_Threaded && m_OwnershipDepth == 0 && m_Worker != nullptr && m_Worker->HasThread();
+    // The render thread itself reaches here when a replayed DestroySubProgram frees its variant.
+    const bool renderThreadOwns = m_Threaded && m_OwnershipDepth == 0 && m_Worker != nullptr && m_Worker->HasThread()
+        && !IsRealGfxDeviceThread();
     if (renderThreadOwns)
         AcquireThreadOwnership();
     if (m_Real != nullptr)

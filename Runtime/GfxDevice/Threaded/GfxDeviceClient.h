@@ -72,6 +72,8 @@ public:
 
     // GfxDevice
     void InvalidateState() override;
+    // The real device's level: program texts are chosen by it, and the base's 0 would refuse them all.
+    int32_t GetApiLevel() const override { return m_ApiLevel; }
     void BeginPluginEvent() override {}
     void EndPluginEvent() override {}
     void SetMaxBufferedFrames(int32_t count) override;
@@ -297,6 +299,7 @@ private:
 
     GfxDevice* m_Real = nullptr;
     GfxThreadableDevice* m_RealThreadable = nullptr;
+    int32_t m_ApiLevel = 0;
     GfxDeviceWorker* m_Worker = nullptr;
     bool m_Threaded;
     bool m_Serializing;
