@@ -1418,7 +1418,7 @@ void GfxDeviceClient::BeginFrame()
     SetInsideFrame(true);
     if (m_Serializing)
     {
-        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread())
+        if (m_PresentPending && m_Worker != nullptr && m_Worker->HasThread() && m_Worker->IsStreamValid())
         {
             m_Worker->WaitForPresent();
             m_PresentPending = false;

@@ -133,8 +133,12 @@ void GfxDeviceWorker::Run()
     {
         if (!RunGfxCommand(*m_CurrentStream))
         {
-            // Nothing after a lost command can be trusted; the client sends quit on the same
-            // stream, which cannot be found any more, so the loop ends here.
+            // Nothing after a lost command can be trusted, and quit can no longer be found in the
+            // stream: the loop ends here. One signal of each kind releases a client that waits
+            // for an answer now; later waits see the lost stream and do not start.
+            m_CallDone.Signal();
+            m_PresentDone.Signal();
+            m_FenceDone.Signal();
             break;
         }
     }
@@ -142,7 +146,7 @@ void GfxDeviceWorker::Run()
 
 void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
 {
-    while (int32_t(fence - m_PassedFences.load(std::memory_order_acquire)) > 0)
+    while (int32_t(fence - m_PassedFences.load(std::memory_order_acquire)) > 0 && IsStreamValid())
         m_FenceDone.WaitForSignal();
 }
 

@@ -763,3 +763,26 @@ TEST_F(GfxDeviceClientTest, TableCountsAboveTheWorkersBoundAreRefused)
     client->FinishRendering();
     EXPECT_TRUE(client->IsValidState()) << "nothing out of step reached the render thread";
 }
+
+TEST_F(GfxDeviceClientTest, AnUnknownCommandStopsTheRenderThreadAndInvalidatesTheDevice)
+{
+    GfxDeviceClient* client = MakeClient(kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(client->IsValidState());
+    LogCapture log;
+    StreamCommandBuffer& stream = client->GetCurrentStream();
+    const uint32_t unknown = 10200;
+    stream.WriteValueType(unknown);
+    stream.WriteSubmitData();
+    // Waits on nothing forever: either refused at once or released by the stopping render thread.
+    client->FinishRendering();
+    EXPECT_FALSE(client->IsValidState());
+    EXPECT_FALSE(client->HandleInvalidState()) << "frames are skipped from now on";
+    client->WaitOnCPUFence(client->InsertCPUFence());
+    client->BeginFrame();
+    client->EndFrame();
+    client->PresentBackBuffer();
+    client->BeginFrame();
+    EXPECT_TRUE(log.Contains("Gfx command not handled: 10200"));
+    // Destroying the client waits for no answer either.
+}
