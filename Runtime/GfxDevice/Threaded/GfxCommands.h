@@ -1013,10 +1013,14 @@ public:
             m_Stream.WriteSubmitData();
     }
 
+    // Bytes of items and arrays this writer reserved (blocks publish on their own).
+    size_t GetReservedBytes() const { return m_Reserved; }
+
     template<class T>
     void Item(const T& value)
     {
         static_assert(std::is_trivially_copyable<T>::value && sizeof(T) % 4 == 0, "items are whole words");
+        m_Reserved += sizeof(T);
         void* target = m_Stream.GetWriteDataPointer(sizeof(T), 4);
         if (target != nullptr)
             std::memcpy(target, &value, sizeof(T));
@@ -1032,6 +1036,7 @@ public:
         if (count <= 0 || elementSize <= 0)
             return;
         const size_t size = size_t(count) * size_t(elementSize);
+        m_Reserved += GfxCommands::RoundUp4(size);
         void* target = m_Stream.GetWriteDataPointer(GfxCommands::RoundUp4(size), 4);
         if (target != nullptr)
             std::memcpy(target, elements, size);
@@ -1057,6 +1062,7 @@ public:
 private:
     StreamCommandBuffer& m_Stream;
     bool m_Recording;
+    size_t m_Reserved = 0;
 };
 
 // Where streamed blocks land on the reader side: one buffer per block of a command, so a command

@@ -216,6 +216,16 @@ bool GfxDeviceClient::CanWait(const char* operation)
     return true;
 }
 
+void GfxDeviceClient::NoteUnpublished(size_t bytes)
+{
+    m_UnpublishedBytes += bytes;
+    if (m_RecordingDepth == 0 && m_UnpublishedBytes >= m_CurrentStream->GetCapacity() / 4)
+    {
+        m_CurrentStream->WriteSubmitData();
+        m_UnpublishedBytes = 0;
+    }
+}
+
 void GfxDeviceClient::WaitForCallDone()
 {
     m_Worker->WaitForCallDone();

@@ -66,6 +66,10 @@ public:
     {
         GfxCommandWriter writer(*m_CurrentStream, m_RecordingDepth > 0);
         writer.Write(command);
+        if ((Command::kFlags & (GfxCommands::kPublish | GfxCommands::kWait)) != 0)
+            m_UnpublishedBytes = 0;
+        else
+            NoteUnpublished(writer.GetReservedBytes());
     }
     // Writes a block of caller data in the form its size and flags ask for.
     void WriteBufferData(const void* data, int32_t size, bool pointerOnly);
@@ -294,12 +298,16 @@ private:
     // A synchronous command can only be answered by a running worker thread, and never from inside
     // a recording: both would wait forever. Logs and answers false then.
     bool CanWait(const char* operation);
+    // A writer that fills the ring with bytes it never published would wait for a reader that
+    // cannot see them: a long run of state commands is published part way.
+    void NoteUnpublished(size_t bytes);
     void WaitForCallDone();
     void MarkActiveSurfaces(uint8_t loadState, bool color, bool depth);
 
     GfxDevice* m_Real = nullptr;
     GfxThreadableDevice* m_RealThreadable = nullptr;
     int32_t m_ApiLevel = 0;
+    size_t m_UnpublishedBytes = 0;
     GfxDeviceWorker* m_Worker = nullptr;
     bool m_Threaded;
     bool m_Serializing;

@@ -786,3 +786,54 @@ TEST_F(GfxDeviceClientTest, AnUnknownCommandStopsTheRenderThreadAndInvalidatesTh
     EXPECT_TRUE(log.Contains("Gfx command not handled: 10200"));
     // Destroying the client waits for no answer either.
 }
+
+TEST_F(GfxDeviceClientTest, StatisticsArriveOneSynchronisationLateAndOwnershipNests)
+{
+    GfxDeviceClient* client = MakeClient(kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    client->ResetFrameStats();
+    client->AddDrawCallStats(10, 30, 1);
+    client->AddDrawCallStats(2, 6, 1);
+    // The first synchronisation copies what the render thread published before: nothing yet.
+    client->SynchronizeStats();
+    EXPECT_EQ(client->GetFrameStats().counters.drawCalls, 0);
+    client->FinishRendering();
+    client->SynchronizeStats();
+    EXPECT_EQ(client->GetFrameStats().counters.drawCalls, 2);
+    EXPECT_EQ(client->GetFrameStats().counters.primitives, 12);
+
+    // Only the outermost pair hands the context over.
+    StreamCommandBuffer& stream = client->GetCurrentStream();
+    client->AcquireThreadOwnership();
+    EXPECT_FALSE(client->IsSerializing());
+    EXPECT_NE(CurrentContextOfThisThread(), nullptr);
+    const uint64_t written = stream.GetPublishedWritePosition();
+    client->AcquireThreadOwnership();
+    client->ReleaseThreadOwnership();
+    EXPECT_EQ(stream.GetPublishedWritePosition(), written);
+    EXPECT_FALSE(client->IsSerializing());
+    // While this thread owns the context the client calls the device itself.
+    const float black[4] = {0, 0, 0, 1};
+    client->Clear(kClearColor, black, 1.0f, 0);
+    EXPECT_EQ(stream.GetPublishedWritePosition(), written);
+    client->ReleaseThreadOwnership();
+    EXPECT_TRUE(client->IsSerializing());
+    EXPECT_EQ(CurrentContextOfThisThread(), nullptr);
+}
+
+TEST_F(GfxDeviceClientTest, AStateRunLongerThanTheRingDoesNotStallTheWriter)
+{
+    GfxDeviceClient* client = MakeClient(kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    // 150,000 world matrices (68 bytes each, none publishing) are more than the 8 MiB ring holds.
+    Matrix4x4f world;
+    world.SetIdentity();
+    for (int i = 0; i < 150000; ++i)
+    {
+        world.m_Data[12] = float(i);
+        client->SetWorldMatrix(world.GetPtr());
+    }
+    client->FinishRendering();
+    EXPECT_GT(client->GetCurrentStream().GetPublishedWritePosition(), uint64_t(GfxCommands::kMainStreamSize));
+    EXPECT_TRUE(client->IsValidState());
+}
