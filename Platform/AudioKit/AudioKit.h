@@ -360,6 +360,8 @@ namespace AudioKit
         RESULT getGroup(int index, ChannelGroup** group);
         RESULT getParentGroup(ChannelGroup** group);
         RESULT getNumChannels(int* count);
+        // The channel of the group's index-th playing voice, in the order voices were started.
+        RESULT getChannel(int index, Channel** channel);
         RESULT setUserData(void* userdata);
         RESULT getUserData(void** userdata);
 
@@ -536,6 +538,10 @@ namespace AudioKit
         RESULT createSound(const char* nameOrData, uint32_t mode, CREATESOUNDEXINFO* exinfo, Sound** sound);
         RESULT createStream(const char* nameOrData, uint32_t mode, CREATESOUNDEXINFO* exinfo, Sound** sound);
         RESULT playSound(CHANNELINDEX channelid, Sound* sound, bool paused, Channel** channel);
+        // Plays a user unit as a voice: each block its read callback makes the voice's signal from
+        // silence (the unit must not sit in a chain). The voice loops until stopped; releasing the
+        // unit ends it.
+        RESULT playDSP(CHANNELINDEX channelid, DSP* dsp, bool paused, Channel** channel);
         RESULT getChannelsPlaying(int* channels);
         RESULT getDSPClock(unsigned int* hi, unsigned int* lo);
         RESULT setUserData(void* userdata);
@@ -575,6 +581,9 @@ namespace AudioKit
         void ChooseRealVoices();
         Voice* FindVoice(const Channel* channel) const;
         void EndVoiceLocked(Voice& voice, bool notify);
+        // The channel a new voice plays on: the caller's when it asks to reuse one of this system's
+        // (its voice ended first), else the first free one; null when none is free.
+        Channel* TakeChannelLocked(CHANNELINDEX channelid, Channel* previous);
         RESULT StartOutputLocked();
 
         // Held by every call and by the mixer for each block; callbacks from the mixer may call in.

@@ -274,6 +274,9 @@ namespace AudioKit
     {
         AUDIOKIT_ENTER("Channel::setPosition");
         AUDIOKIT_VOICE();
+        // A unit played as a voice has no frames to seek in; it is always at its start.
+        if (v.sound == nullptr)
+            return position == 0 ? OK : ERR_BAD_POSITION;
         uint64_t frame = position;
         if (unit == TIMEUNIT_MS)
             frame = static_cast<uint64_t>(position) * static_cast<uint64_t>(v.sound->m_Rate) / 1000u;
@@ -295,7 +298,7 @@ namespace AudioKit
         if (unit == TIMEUNIT_PCM)
             *position = static_cast<unsigned int>(frame);
         else if (unit == TIMEUNIT_MS)
-            *position = static_cast<unsigned int>(frame * 1000u / static_cast<uint64_t>(std::max(1, v.sound->m_Rate)));
+            *position = static_cast<unsigned int>(frame * 1000u / static_cast<uint64_t>(std::max(1, v.sound != nullptr ? v.sound->m_Rate : m_System.m_SampleRate)));
         else
             return ERR_INVALID_PARAM;
         return OK;

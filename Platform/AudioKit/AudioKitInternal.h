@@ -137,7 +137,9 @@ namespace AudioKit
     struct Voice
     {
         Channel* channel = nullptr;
+        // Exactly one of the two: the sound the voice reads, or the unit that makes its signal.
         Sound* sound = nullptr;
+        DSP* dsp = nullptr;
         ChannelGroup* group = nullptr;
         // Own decoder of a compressed sample, or the stream's; null for samples.
         Decoder* decoder = nullptr;

@@ -122,6 +122,10 @@ namespace AudioKit
             for (DSPConnection* in : std::vector<DSPConnection*>(m_Inputs))
                 out->m_Output->addInput(in->m_Input, nullptr);
         DisconnectAllLocked(true, true);
+        // A voice the unit plays ends with it, so no block reads a unit that is gone.
+        for (Voice* voice : std::vector<Voice*>(m_System.m_Voices))
+            if (voice->dsp == this)
+                m_System.EndVoiceLocked(*voice, true);
         if (m_Description.release != nullptr)
             m_Description.release(&m_State);
         KitDelete(this);
@@ -375,6 +379,12 @@ namespace AudioKit
         if (m_LastPass == pass)
             return m_Buffer;
         m_LastPass = pass;
+        // An inactive group head is silent and pulls nothing: what plays below it stands still.
+        if (m_Kind == kGroupHead && !m_Active)
+        {
+            std::memset(m_Buffer, 0, floats * sizeof(float));
+            return m_Buffer;
+        }
 
         float* in = m_Kind == kUser || m_Kind == kBuiltinLowPass ? m_Scratch : m_Buffer;
         std::memset(in, 0, floats * sizeof(float));
@@ -642,6 +652,23 @@ namespace AudioKit
         return OK;
     }
 
+    RESULT ChannelGroup::getChannel(int index, Channel** channel)
+    {
+        AUDIOKIT_ENTER("ChannelGroup::getChannel");
+        if (channel == nullptr)
+            return ERR_INVALID_PARAM;
+        std::lock_guard<std::recursive_mutex> lock(m_System.m_Lock);
+        int seen = 0;
+        for (Voice* voice : m_System.m_Voices)
+            if (voice->group == this && seen++ == index)
+            {
+                *channel = voice->channel;
+                return OK;
+            }
+        *channel = nullptr;
+        return ERR_INVALID_PARAM;
+    }
+
     RESULT ChannelGroup::setUserData(void* userdata)
     {
         AUDIOKIT_ENTER("ChannelGroup::setUserData");
@@ -707,6 +734,20 @@ namespace AudioKit
             KitDelete(&voice);
     }
 
+    Channel* System::TakeChannelLocked(CHANNELINDEX channelid, Channel* previous)
+    {
+        if (channelid == CHANNEL_REUSE && previous != nullptr && &previous->m_System == this)
+        {
+            if (previous->m_Voice != nullptr)
+                EndVoiceLocked(*previous->m_Voice, false);
+            return previous;
+        }
+        for (Channel* candidate : m_Channels)
+            if (candidate->m_Voice == nullptr)
+                return candidate;
+        return nullptr;
+    }
+
     RESULT System::playSound(CHANNELINDEX channelid, Sound* sound, bool paused, Channel** channel)
     {
         AUDIOKIT_ENTER("System::playSound");
@@ -719,22 +760,7 @@ namespace AudioKit
             return ERR_NOTREADY;
         if (sound->m_OpenState.load() == OPENSTATE_ERROR || sound->m_Frames == 0)
             return ERR_FORMAT;
-        Channel* target = nullptr;
-        if (channelid == CHANNEL_REUSE && *channel != nullptr && &(*channel)->m_System == this)
-        {
-            target = *channel;
-            if (target->m_Voice != nullptr)
-                EndVoiceLocked(*target->m_Voice, false);
-        }
-        else
-        {
-            for (Channel* candidate : m_Channels)
-                if (candidate->m_Voice == nullptr)
-                {
-                    target = candidate;
-                    break;
-                }
-        }
+        Channel* target = TakeChannelLocked(channelid, *channel);
         if (target == nullptr)
             return ERR_VOICE_ALLOC;
         Voice* voice = KitNew<Voice>();
@@ -775,6 +801,35 @@ namespace AudioKit
             }
             voice->ownsDecoder = true;
         }
+        target->m_Voice = voice;
+        m_Voices.push_back(voice);
+        *channel = target;
+        return OK;
+    }
+
+    RESULT System::playDSP(CHANNELINDEX channelid, DSP* dsp, bool paused, Channel** channel)
+    {
+        AUDIOKIT_ENTER("System::playDSP");
+        if (dsp == nullptr || channel == nullptr || &dsp->m_System != this || dsp->m_Kind != DSP::kUser)
+            return ERR_INVALID_PARAM;
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if (!m_Initialized)
+            return ERR_UNINITIALIZED;
+        // A unit inside a chain would be pulled twice per block, once by the chain and once here.
+        if (!dsp->m_Inputs.empty() || !dsp->m_Outputs.empty())
+            return ERR_DSP_CONNECTION;
+        Channel* target = TakeChannelLocked(channelid, *channel);
+        if (target == nullptr)
+            return ERR_VOICE_ALLOC;
+        Voice* voice = KitNew<Voice>();
+        if (voice == nullptr)
+            return ERR_MEMORY;
+        voice->channel = target;
+        voice->dsp = dsp;
+        voice->group = m_Master;
+        voice->frequency = static_cast<float>(m_SampleRate);
+        voice->mode = MODE_LOOP_NORMAL;
+        voice->paused = paused;
         target->m_Voice = voice;
         m_Voices.push_back(voice);
         *channel = target;
@@ -823,9 +878,16 @@ namespace AudioKit
         {
             if (voice->group != group || voice->isVirtual || voice->paused || group->EffectivePaused())
                 continue;
-            Sound& sound = *voice->sound;
-            const int sourceChannels = sound.m_Channels;
-            const double length = static_cast<double>(sound.m_Frames);
+            // A unit played as a voice gives a block in the output's layout.
+            const float* unitBlock = nullptr;
+            if (voice->dsp != nullptr)
+            {
+                unitBlock = voice->dsp->Process(frames, channels, m_Pass);
+                if (unitBlock == nullptr)
+                    continue;
+            }
+            const int sourceChannels = voice->sound != nullptr ? voice->sound->m_Channels : channels;
+            const double length = voice->sound != nullptr ? static_cast<double>(voice->sound->m_Frames) : 0.0;
 
             float gain = voice->mute ? 0.0f : voice->volume;
             float pan = voice->pan;
@@ -899,6 +961,22 @@ namespace AudioKit
                 end = voice->endClock > clock ? static_cast<unsigned int>(voice->endClock - clock) : 0;
                 ended = true;
             }
+            if (unitBlock != nullptr)
+            {
+                const int used = std::min(channels, kMaxMixChannels);
+                for (unsigned int i = begin; i < end; ++i)
+                {
+                    const float* in = unitBlock + static_cast<size_t>(i) * static_cast<size_t>(channels);
+                    float* out = buffer + static_cast<size_t>(i) * static_cast<size_t>(channels);
+                    for (int c = 0; c < used; ++c)
+                        for (int o = 0; o < used; ++o)
+                            out[o] += in[c] * gains[c][o];
+                }
+                if (ended)
+                    EndVoiceLocked(*voice, true);
+                continue;
+            }
+            Sound& sound = *voice->sound;
             const double step = static_cast<double>(voice->frequency) * static_cast<double>(group->EffectivePitch()) * static_cast<double>(doppler) / static_cast<double>(outRate);
             const int usedChannels = std::min(sourceChannels, kMaxMixChannels);
             if (voice->decoder == nullptr && channels == 2 && sourceChannels <= 2)
@@ -1011,7 +1089,7 @@ namespace AudioKit
         const float outRate = static_cast<float>(m_SampleRate);
         for (Voice* voice : std::vector<Voice*>(m_Voices))
         {
-            if (!voice->isVirtual || voice->paused || voice->group == nullptr || voice->group->EffectivePaused() || voice->hasStart)
+            if (!voice->isVirtual || voice->paused || voice->group == nullptr || voice->group->EffectivePaused() || voice->hasStart || voice->sound == nullptr)
                 continue;
             const double length = static_cast<double>(voice->sound->m_Frames);
             voice->position += static_cast<double>(voice->frequency) * voice->group->EffectivePitch() / outRate * m_BlockLength;

@@ -130,6 +130,9 @@ namespace AudioKit
     {
         while (!m_Voices.empty())
             EndVoiceLocked(*m_Voices.back(), false);
+        // Voices that ended after the last update still wait for their notice; nobody will take it.
+        for (Voice* voice : m_Ended)
+            KitDelete(voice);
         m_Ended.clear();
         while (!m_Sounds.empty())
         {

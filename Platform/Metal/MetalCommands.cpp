@@ -130,13 +130,13 @@ namespace mtl
             return queue;
         }
 
-        void CopySnapshot(const BoundBuffer& bound, std::vector<uint8_t>& out)
+        void CopySnapshot(const BoundBuffer& bound, ConstantSnapshot& out)
         {
+            out.count = 0;
             if (bound.buffer == nullptr || bound.offset >= bound.buffer->GetLength())
                 return;
-            const size_t n = std::min<size_t>(kSnapshotBytes, bound.buffer->GetLength() - bound.offset);
-            const uint8_t* from = static_cast<const uint8_t*>(bound.buffer->GetContents()) + bound.offset;
-            out.assign(from, from + n);
+            out.count = uint32_t(std::min<size_t>(kSnapshotBytes, bound.buffer->GetLength() - bound.offset));
+            std::memcpy(out.bytes, static_cast<const uint8_t*>(bound.buffer->GetContents()) + bound.offset, out.count);
         }
 
         uint32_t FormatOf(const Texture* t)
@@ -254,7 +254,8 @@ namespace mtl
     {
         if (!Usable("setRenderPipelineState:"))
             return;
-        Keep(state);
+        if (state != m_State.pipeline)
+            Keep(state);
         m_State.pipeline = state;
     }
 
@@ -335,7 +336,9 @@ namespace mtl
     {
         if (!Usable("setVertexBuffer:offset:atIndex:") || !CheckBufferIndex(buffer, offset, index, "setVertexBuffer"))
             return;
-        Keep(buffer);
+        // A buffer still bound at that index is kept already.
+        if (index >= kRecordedBindings || m_State.vertexBuffers[index].buffer != buffer)
+            Keep(buffer);
         if (index < kRecordedBindings)
             m_State.vertexBuffers[index] = {buffer, offset};
     }
@@ -344,7 +347,8 @@ namespace mtl
     {
         if (!Usable("setFragmentBuffer:offset:atIndex:") || !CheckBufferIndex(buffer, offset, index, "setFragmentBuffer"))
             return;
-        Keep(buffer);
+        if (index >= kRecordedBindings || m_State.fragmentBuffers[index].buffer != buffer)
+            Keep(buffer);
         if (index < kRecordedBindings)
             m_State.fragmentBuffers[index] = {buffer, offset};
     }
@@ -415,23 +419,23 @@ namespace mtl
         return true;
     }
 
-    void RenderCommandEncoder::RecordDraw(DrawRecord& draw)
+    DrawRecord& RenderCommandEncoder::RecordDraw()
     {
+        DrawRecord& draw = m_Draws.emplace_back();
         draw.state = m_State;
         CopySnapshot(m_State.vertexBuffers[0], draw.vertexConstants);
         CopySnapshot(m_State.fragmentBuffers[0], draw.fragmentConstants);
-        m_Draws.push_back(std::move(draw));
+        return draw;
     }
 
     void RenderCommandEncoder::DrawPrimitives(uint32_t primitiveType, uint32_t vertexStart, uint32_t vertexCount)
     {
         if (!Usable("drawPrimitives:vertexStart:vertexCount:") || !ValidateDraw("drawPrimitives"))
             return;
-        DrawRecord draw;
+        DrawRecord& draw = RecordDraw();
         draw.primitiveType = primitiveType;
         draw.vertexStart = vertexStart;
         draw.vertexCount = vertexCount;
-        RecordDraw(draw);
     }
 
     void RenderCommandEncoder::DrawIndexedPrimitives(uint32_t primitiveType, uint32_t indexCount, uint32_t indexType, Buffer* indexBuffer, size_t indexBufferOffset)
@@ -441,15 +445,18 @@ namespace mtl
         const size_t indexBytes = indexType == kIndexTypeUInt32 ? 4 : 2;
         if (indexBuffer == nullptr || indexBufferOffset + size_t(indexCount) * indexBytes > indexBuffer->GetLength())
             return ReportValidationError("drawIndexedPrimitives: the indices run past the end of the index buffer");
-        Keep(indexBuffer);
-        DrawRecord draw;
+        if (indexBuffer != m_LastIndexBuffer)
+        {
+            Keep(indexBuffer);
+            m_LastIndexBuffer = indexBuffer;
+        }
+        DrawRecord& draw = RecordDraw();
         draw.indexed = true;
         draw.primitiveType = primitiveType;
         draw.indexCount = indexCount;
         draw.indexType = indexType;
         draw.indexBuffer = indexBuffer;
         draw.indexBufferOffset = indexBufferOffset;
-        RecordDraw(draw);
     }
 
     void RenderCommandEncoder::EndEncoding()

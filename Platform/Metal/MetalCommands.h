@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ namespace mtl
         size_t offset = 0;
     };
 
-    enum { kRecordedBindings = 8, kRecordedTextures = 16, kSnapshotBytes = 1024 };
+    enum { kRecordedBindings = 8, kRecordedTextures = 16, kSnapshotBytes = 256 };
 
     // The encoder state a draw ran with.
     struct RenderState
@@ -56,6 +57,19 @@ namespace mtl
         SamplerState* fragmentSamplers[kRecordedTextures] = {};
     };
 
+    // Up to kSnapshotBytes bytes of a buffer, held in place (recording a draw allocates nothing more).
+    struct ConstantSnapshot
+    {
+        uint8_t bytes[kSnapshotBytes];
+        uint32_t count = 0;
+        const uint8_t* data() const { return bytes; }
+        const uint8_t* begin() const { return bytes; }
+        const uint8_t* end() const { return bytes + count; }
+        size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        uint8_t operator[](size_t i) const { return bytes[i]; }
+    };
+
     struct DrawRecord
     {
         RenderState state;
@@ -66,8 +80,8 @@ namespace mtl
         Buffer* indexBuffer = nullptr;
         size_t indexBufferOffset = 0;
         // The bytes at buffer index 0 of each stage from its offset, as they were at the draw.
-        std::vector<uint8_t> vertexConstants;
-        std::vector<uint8_t> fragmentConstants;
+        ConstantSnapshot vertexConstants;
+        ConstantSnapshot fragmentConstants;
     };
 
     // The objects a recorded state points at are kept alive while the encoder lives.
@@ -97,15 +111,19 @@ namespace mtl
         // Runs the store actions (multisample resolves) on the CPU.
         void EndEncoding();
 
-        // Every message received, by name, in order.
-        const std::vector<std::string>& GetCommands() const { return m_Commands; }
-        const std::vector<DrawRecord>& GetDraws() const { return m_Draws; }
+        // Every message received, by name, in order (the names are static texts).
+        const std::vector<const char*>& GetCommands() const { return m_Commands; }
+        // A deque: recording a draw never moves the ones before it.
+        const std::deque<DrawRecord>& GetDraws() const { return m_Draws; }
         const RenderState& GetState() const { return m_State; }
         bool IsEnded() const { return m_Ended; }
         // The pass's attachments as the encoder began (texture formats and actions).
         uint32_t GetColorLoadAction(uint32_t i) const { return m_ColorLoad[i]; }
         uint32_t GetColorStoreAction(uint32_t i) const { return m_ColorStore[i]; }
         Texture* GetColorTexture(uint32_t i) const { return m_ColorTextures[i]; }
+        uint32_t GetColorSlice(uint32_t i) const { return m_ColorSlice[i]; }
+        uint32_t GetColorLevel(uint32_t i) const { return m_ColorLevel[i]; }
+        Texture* GetResolveTexture(uint32_t i) const { return m_ResolveTextures[i]; }
         uint32_t GetDepthLoadAction() const { return m_DepthLoad; }
 
     private:
@@ -113,12 +131,13 @@ namespace mtl
         void Keep(Object* object);
         bool CheckBufferIndex(Buffer* buffer, size_t offset, uint32_t index, const char* call);
         bool ValidateDraw(const char* call);
-        void RecordDraw(DrawRecord& draw);
+        // A new record of the state in force.
+        DrawRecord& RecordDraw();
 
         bool m_Ended = false;
         RenderState m_State;
-        std::vector<std::string> m_Commands;
-        std::vector<DrawRecord> m_Draws;
+        std::vector<const char*> m_Commands;
+        std::deque<DrawRecord> m_Draws;
         std::vector<Object*> m_Kept;
         Texture* m_ColorTextures[kMaxColorAttachments] = {};
         Texture* m_ResolveTextures[kMaxColorAttachments] = {};
@@ -126,6 +145,7 @@ namespace mtl
         uint32_t m_ColorStore[kMaxColorAttachments] = {};
         uint32_t m_ColorLevel[kMaxColorAttachments] = {};
         uint32_t m_ColorSlice[kMaxColorAttachments] = {};
+        Buffer* m_LastIndexBuffer = nullptr;
         Texture* m_DepthTexture = nullptr;
         Texture* m_StencilTexture = nullptr;
         uint32_t m_DepthLoad = 0;
@@ -141,13 +161,13 @@ namespace mtl
         // Box-filters each level from the one above it.
         void GenerateMipmapsForTexture(Texture* texture);
         void EndEncoding();
-        const std::vector<std::string>& GetCommands() const { return m_Commands; }
+        const std::vector<const char*>& GetCommands() const { return m_Commands; }
         bool IsEnded() const { return m_Ended; }
 
     private:
         bool Usable(const char* call);
         bool m_Ended = false;
-        std::vector<std::string> m_Commands;
+        std::vector<const char*> m_Commands;
     };
 
     enum CommandBufferStatus { kStatusNotEnqueued = 0, kStatusCommitted = 2, kStatusCompleted = 4 };

@@ -83,8 +83,12 @@ namespace mtl
                 }
                 else if (c == '#' && source.compare(i, 6, "#error") == 0)
                 {
-                    const size_t end = source.find('\n', i);
-                    reason = "program_source:" + std::to_string(line) + ": error: " + source.substr(i + 7, end == std::string::npos ? std::string::npos : end - i - 7);
+                    // The message is the rest of the line after "#error" and one space.
+                    size_t start = i + 6;
+                    if (start < source.size() && source[start] == ' ')
+                        ++start;
+                    const size_t end = std::min(source.find('\n', i), source.size());
+                    reason = "program_source:" + std::to_string(line) + ": error: " + source.substr(start, end > start ? end - start : 0);
                     return false;
                 }
                 else if (c == '{' || c == '(' || c == '[')
@@ -428,6 +432,14 @@ namespace mtl
     {
         if (d == nullptr || GetPixelFormatInfo(d->pixelFormat) == nullptr || d->width == 0 || d->height == 0 || d->depth == 0)
             return nullptr;
+        if (d->width > kMaxTextureEdge || d->height > kMaxTextureEdge || d->depth > kMaxTextureDepth || d->arrayLength == 0 || d->arrayLength > kMaxTextureDepth
+            || (d->textureType != kTextureType3D && d->depth != 1) || (d->textureType == kTextureTypeCube && d->width != d->height)
+            || (d->sampleCount != 1 && d->sampleCount != 2 && d->sampleCount != 4 && d->sampleCount != 8))
+        {
+            ReportValidationError("newTexture: " + std::to_string(d->width) + " x " + std::to_string(d->height) + " x " + std::to_string(d->depth) + " of type "
+                + std::to_string(d->textureType) + " with " + std::to_string(d->sampleCount) + " samples is not a valid texture");
+            return nullptr;
+        }
         const uint32_t largest = std::max(d->width, std::max(d->height, d->textureType == kTextureType3D ? d->depth : 1u));
         uint32_t maxLevels = 1;
         while ((largest >> maxLevels) != 0)

@@ -57,6 +57,10 @@ namespace mtl
     size_t GetImageBytes(uint32_t format, uint32_t width, uint32_t height);
     size_t GetRowBytes(uint32_t format, uint32_t width);
 
+    // The largest texture the device makes: edge of 1D, 2D and cube textures; depth of 3D
+    // textures and array length.
+    enum { kMaxTextureEdge = 16384, kMaxTextureDepth = 2048 };
+
     enum TextureType : uint32_t
     {
         kTextureType1D = 0,

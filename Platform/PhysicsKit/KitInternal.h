@@ -70,6 +70,7 @@ namespace PhysicsKit
 
         struct SceneImpl;
         struct RigidActorImpl;
+        struct ClothImpl;
 
         struct MaterialImpl : Material
         {
@@ -212,6 +213,8 @@ namespace PhysicsKit
             KitVector<TriggerPair> triggerPairs;
             KitVector<TriggerPair> removedTriggerPairs;
             KitVector<ConstraintInfo> brokenJoints;
+            // Cloth of a cloth scene, stepped in solver passes by StepClothWorld.
+            KitVector<ClothImpl*> cloths;
             void RunStep();
             // After the solver: the touch diff and the broken joints, into the report buffers.
             void BuildReports();
@@ -261,5 +264,12 @@ namespace PhysicsKit
         btCollisionShape* CreateCollisionShape(const Geometry& geometry, btTriangleIndexVertexArray*& meshInterface);
         void DestroyCollisionShape(btCollisionShape* shape, btTriangleIndexVertexArray* meshInterface);
         bool IsValidGeometry(const Geometry& geometry);
+        // A cloth scene's step: the solver passes of its world with each cloth's projections after
+        // every pass.
+        void StepClothWorld(SceneImpl& scene, float dt);
+        // A cloth scene going away: its cloths stay, out of any scene.
+        void DetachCloths(SceneImpl& scene);
+        // The soft-body world's own gravity follows the scene's.
+        void SetClothWorldGravity(SceneImpl& scene, const Vec3& gravity);
     }
 }

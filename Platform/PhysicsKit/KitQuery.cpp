@@ -9,6 +9,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "Platform/PhysicsKit/KitInternal.h"
+#include "Platform/PhysicsKit/PhysicsKitPeriphery.h"
 
 namespace PhysicsKit
 {
@@ -333,5 +334,110 @@ namespace PhysicsKit
         if (!(maxDistance >= 0.0f) || dir.fuzzyZero() || !std::isfinite(dir.length2()))
             return 0;
         return RaycastOne(static_cast<const ShapeImpl&>(shape), ToBt(pose), ToBt(origin), dir, maxDistance, hit) ? 1u : 0u;
+    }
+
+    namespace
+    {
+        struct QueuedRay
+        {
+            btVector3 origin;
+            btVector3 dir;
+            float distance;
+            FilterData filterData;
+            const void* userData;
+        };
+
+        struct BatchQueryImpl : BatchQuery
+        {
+            const SceneImpl* scene = nullptr;
+            BatchQueryDesc desc;
+            KitVector<QueuedRay> queue;
+        };
+    }
+
+    namespace Internal
+    {
+        uint64_t& BatchRaycastCounter();
+        uint64_t& BatchExecuteCounter();
+    }
+
+    BatchQuery* CreateBatchQuery(Scene& scene, const BatchQueryDesc& desc)
+    {
+        if (desc.maxRaycasts == 0 || desc.raycastResults == nullptr)
+        {
+            Report(eINVALID_PARAMETER, "createBatchQuery: a batch needs room for at least one ray", __FILE__, __LINE__);
+            return nullptr;
+        }
+        BatchQueryImpl* query = New<BatchQueryImpl>();
+        if (query == nullptr)
+            return nullptr;
+        query->scene = static_cast<const SceneImpl*>(&scene);
+        query->desc = desc;
+        query->queue.reserve(desc.maxRaycasts);
+        return query;
+    }
+
+    void BatchQuery::raycast(const Vec3& origin, const Vec3& unitDir, float distance, const FilterData& filterData, const void* userData)
+    {
+        BatchQueryImpl* self = static_cast<BatchQueryImpl*>(this);
+        if (self->queue.size() >= self->desc.maxRaycasts)
+        {
+            Report(eINVALID_OPERATION, "BatchQuery::raycast: the batch is full; the ray is dropped", __FILE__, __LINE__);
+            return;
+        }
+        self->queue.push_back(QueuedRay{ ToBt(origin), ToBt(unitDir), distance, filterData, userData });
+    }
+
+    uint32_t BatchQuery::getNbQueued() const
+    {
+        return uint32_t(static_cast<const BatchQueryImpl*>(this)->queue.size());
+    }
+
+    void BatchQuery::execute()
+    {
+        BatchQueryImpl* self = static_cast<BatchQueryImpl*>(this);
+        ++BatchExecuteCounter();
+        for (size_t i = 0; i < self->queue.size(); ++i)
+        {
+            const QueuedRay& ray = self->queue[i];
+            RaycastQueryResult& result = self->desc.raycastResults[i];
+            result = RaycastQueryResult();
+            result.userData = ray.userData;
+            ++BatchRaycastCounter();
+            if (!(ray.distance >= 0.0f) || ray.dir.fuzzyZero() || !std::isfinite(ray.dir.length2()))
+                continue;
+            RayCandidates candidates;
+            self->scene->world->rayTest(ray.origin, ray.origin + ray.dir * std::min(ray.distance, kLongestRay), candidates);
+            for (const btCollisionObject* object : candidates.objects)
+            {
+                const RigidActorImpl* actor = object != nullptr ? static_cast<const RigidActorImpl*>(object->getUserPointer()) : nullptr;
+                if (actor == nullptr)
+                    continue;
+                const bool triggerObject = object != actor->object;
+                for (const ShapeImpl* shape : actor->shapes)
+                {
+                    if (triggerObject ? shape->triggerObject != object : shape->triggerObject != nullptr)
+                        continue;
+                    if ((shape->flags & (eSCENE_QUERY_SHAPE | eTRIGGER_SHAPE)) == 0)
+                        continue;
+                    uint32_t hitFlags = 0;
+                    if (self->desc.preFilterShader != nullptr
+                        && self->desc.preFilterShader(ray.filterData, shape->queryFilter, self->desc.filterShaderData, self->desc.filterShaderDataSize, hitFlags) == QueryHitType::eNONE)
+                        continue;
+                    QueryHit hit;
+                    const float limit = result.hasBlock ? result.block.distance : ray.distance;
+                    if (!RaycastOne(*shape, ShapePose(*shape), ray.origin, ray.dir, limit, hit))
+                        continue;
+                    result.block = hit;
+                    result.hasBlock = true;
+                }
+            }
+        }
+        self->queue.clear();
+    }
+
+    void BatchQuery::release()
+    {
+        Delete(static_cast<BatchQueryImpl*>(this));
     }
 }

@@ -155,7 +155,9 @@ namespace PhysicsKit
                 dynamic.Body()->setAngularVelocity(angular);
             }
             PrepareJoints(*this, dt);
-            if (dt > 0.0f)
+            if (dt > 0.0f && desc.cloth)
+                StepClothWorld(*this, dt);
+            else if (dt > 0.0f)
                 world->stepSimulation(dt, 0, dt);
             for (RigidActorImpl* actor : actors)
             {
@@ -259,6 +261,8 @@ namespace PhysicsKit
         }
         scene->world->getPairCache()->setOverlapFilterCallback(scene->overlapFilter);
         scene->world->setGravity(ToBt(desc.gravity));
+        if (desc.cloth)
+            SetClothWorldGravity(*scene, desc.gravity);
         scene->world->getDispatchInfo().m_useContinuous = desc.enableCCD;
         gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
         gCompoundChildShapePairCallback = &ChildPairCallback;
@@ -273,6 +277,8 @@ namespace PhysicsKit
             fetchResults(true);
         while (!self->joints.empty())
             self->joints.back()->release();
+        if (self->desc.cloth)
+            DetachCloths(*self);
         while (!self->actors.empty())
             removeActor(*self->actors.back()->publicActor, false);
         Delete(self->world);
@@ -289,6 +295,8 @@ namespace PhysicsKit
         SceneImpl* self = static_cast<SceneImpl*>(this);
         self->desc.gravity = gravity;
         self->world->setGravity(ToBt(gravity));
+        if (self->desc.cloth)
+            SetClothWorldGravity(*self, gravity);
     }
 
     Vec3 Scene::getGravity() const { return static_cast<const SceneImpl*>(this)->desc.gravity; }

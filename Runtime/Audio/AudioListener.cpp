@@ -1,6 +1,8 @@
 // The listener's attribute updates and its membership in the audio manager's listener list.
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
@@ -9,11 +11,16 @@
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicBehaviourMessages.h"
 
 namespace
 {
+    const char* const kModule = "Runtime/Audio/AudioListener";
+
     AudioKit::VECTOR ToKit(const Vector3f& v) { return AudioKit::VECTOR{ v.x, v.y, v.z }; }
 
     // The direction divided by its length, or zero when it is too short to have one.
@@ -115,6 +122,31 @@ void AudioListener::UpdateAttributes()
 
 void AudioListener::ApplyFilters()
 {
+    AudioManager* manager = GetAudioManagerPtr();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (manager == nullptr || gameObject == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(gameObject->GetComponentPtrAtIndex(i));
+        if (behaviour == nullptr)
+            continue;
+        AudioKit::DSP* dsp = static_cast<AudioKit::DSP*>(GetOrCreateAudioFilter(*behaviour));
+        if (dsp == nullptr)
+            continue;
+        void* userData = nullptr;
+        if (!LogAudioCallResult(dsp->getUserData(&userData), kModule, __LINE__, "dsp->getUserData((void**)&filter)") || userData == nullptr)
+            continue;
+        AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(userData);
+        if (filter->GetPlayingSource() != nullptr)
+        {
+            WarningStringObject("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a time. In this case it was attached to the AudioListener first, so it remains connected to this.", GetInstanceID());
+            continue;
+        }
+        filter->SetListener(this);
+        LogAudioCallResult(dsp->remove(), kModule, __LINE__, "dsp->remove()");
+        LogAudioCallResult(manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr), kModule, __LINE__, "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+    }
 }
 
 void RegisterAudioComponentClasses(ClassRegistry& registry)

@@ -47,8 +47,8 @@ public:
 
     // Position, velocity from the last position over the current step, forward and up to the kit.
     void UpdateAttributes();
-    // Routes the game object's script filter DSPs into the listener-side group. Script behaviours
-    // carry no filter DSP, so there is none to route.
+    // Routes the game object's script filter DSPs into the listener-side group ("FX_IgnoreVol");
+    // a filter a source already plays stays with the source.
     void ApplyFilters();
     // Built-in filter components would release their DSPs here; no such class is registered.
     void ReleaseBuiltinFilters() {}

@@ -3,11 +3,16 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioScriptBufferCache.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Core/Callbacks/EngineCallbacks.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
@@ -83,7 +88,11 @@ AudioManager::AudioManager(MemLabelId label)
     , m_ConfigChangeDepth(0)
     , m_MasterDSP(nullptr)
     , m_SoundManager(nullptr)
+    , m_ScriptBufferCache(nullptr)
 {
+    // One entry however many managers a process makes (tests make many).
+    static const bool s_Registered = EngineCallbacks::Get().neverInvoked1.Register(&AudioManager::ReleaseScriptBuffers);
+    (void)s_Registered;
 }
 
 AudioManager::~AudioManager()
@@ -158,6 +167,11 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    // A mixer may leave the list during its update (a failed build); the list is copied first.
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        mixer->Update(delta);
     ProcessScheduledSources();
     // A listener or source may leave its list during its own update; the next link is read first.
     for (SoundListNode<AudioListener>* n = m_Listeners.First(); n != m_Listeners.End();)
@@ -286,6 +300,33 @@ void AudioManager::RerouteSourcesAndMixers()
 {
     for (SoundListNode<AudioSource>* n = m_Sources.First(); n != m_Sources.End(); n = n->next)
         n->owner->ApplyRouting();
+    // Routing may build a mixer another one outputs into, which joins the list: walk a copy.
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        mixer->RouteOutput();
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    if (std::find(m_Mixers.begin(), m_Mixers.end(), &mixer) == m_Mixers.end())
+        m_Mixers.push_back(&mixer);
+}
+
+void AudioManager::RemoveMixer(AudioMixer& mixer)
+{
+    m_Mixers.erase(std::remove(m_Mixers.begin(), m_Mixers.end(), &mixer), m_Mixers.end());
+}
+
+AudioScriptBufferCache& AudioManager::GetScriptBufferCache()
+{
+    if (m_ScriptBufferCache == nullptr)
+        m_ScriptBufferCache = ORVIX_NEW(AudioScriptBufferCache, kMemAudio)();
+    return *m_ScriptBufferCache;
+}
+
+void AudioManager::ReleaseScriptBuffers()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->GetScriptBufferCache().Reallocate();
 }
 
 float AudioStepInverseDelta()

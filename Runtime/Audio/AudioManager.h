@@ -15,6 +15,8 @@
 
 class AudioEffectHandle;
 class AudioListener;
+class AudioMixer;
+class AudioScriptBufferCache;
 class AudioSource;
 class SoundManager;
 class ClassRegistry;
@@ -135,8 +137,16 @@ public:
     void ProcessScheduledSources();
     bool IsSourcePlayingListed(const AudioSource& source) const;
     bool IsSourceScheduled(const AudioSource& source) const;
-    // Re-routes every playing source (outputs changed).
+    // Re-routes every playing source, then every mixer's output (outputs changed).
     void RerouteSourcesAndMixers();
+    // The mixers the manager updates every frame and routes; a mixer owner joins and leaves.
+    void AddMixer(AudioMixer& mixer);
+    void RemoveMixer(AudioMixer& mixer);
+    const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
+    // The script filters' and PCM readers' arrays, made on first use.
+    AudioScriptBufferCache& GetScriptBufferCache();
+    // The second engine callback array's entry: the cache's arrays sized anew.
+    static void ReleaseScriptBuffers();
 
     void SetListener3DAttributes(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity, const AudioKit::VECTOR& forward, const AudioKit::VECTOR& up);
     float CalculateRolloff(const AudioRolloffSettings& source, float distance) const;
@@ -197,6 +207,10 @@ public:
 private:
     void UpdatePauseState();
     void ApplySettingsToSystem();
+    // Around a reset: each script filter's bypass state is kept, then the filters let go of their
+    // units; afterwards the units come back with the kept state.
+    void SaveScriptFilterBypassStates();
+    void RestoreScriptFilterBypassStates();
     void ReleaseHalfBuiltSystem();
 
     float m_AppliedVolume;
@@ -226,6 +240,8 @@ private:
     SoundList<AudioSource> m_Sources;
     SoundList<AudioListener> m_Listeners;
     SoundList<AudioSource> m_ScheduledSources;
+    std::vector<AudioMixer*> m_Mixers;
+    AudioScriptBufferCache* m_ScriptBufferCache;
     AudioExtraDriverData m_ExtraDriverData;
 };
 

@@ -9,12 +9,18 @@
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioScriptBufferCache.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicBehaviourMessages.h"
 
 namespace
 {
@@ -44,6 +50,21 @@ namespace
         for (Object* object : objects)
             f(*static_cast<T*>(object));
     }
+
+    // Script behaviours only: in a world where a stand-in holds their class ID, it is skipped.
+    template<class F>
+    void ForEachScriptBehaviour(F&& f)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(TarmicBehaviour::kClassID, objects, true);
+        for (Object* object : objects)
+            if (TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(object))
+                f(*behaviour);
+    }
+
+    // The mixer thread's end: a thread the script buffers attached leaves the script runtime.
+    void MixerThreadStarts() {}
+    void MixerThreadEnds() { DetachAudioMixerThreadFromScripts(); }
 
     std::string CommandLineValue(const char* name)
     {
@@ -78,6 +99,7 @@ bool AudioManager::InitFMOD()
     const std::string debugLevel = CommandLineValue("fmoddebuglevel");
     AudioKit::Debug_SetLevel(static_cast<uint32_t>(std::atoi(debugLevel.c_str())));
 
+    AudioKit::SetMixerThreadHooks(&MixerThreadStarts, &MixerThreadEnds);
     if (m_FMODSystem == nullptr)
     {
         AudioKit::Memory_Initialize(nullptr, 0, &AudioKitAllocate, &AudioKitReallocate, &AudioKitFree, 0xFFFFFFFFu);
@@ -315,6 +337,8 @@ void AudioManager::ResetSoundSystem()
     CloseFMOD();
     if (!InitFMOD())
         return;
+    // The filters let go of their units at the close; they are back before anyone routes them.
+    RecreateAllCustomFilterDSPs();
     // Clips come back from disk, which brings their sounds back; sources and listeners re-apply.
     ForEachObjectOf<AudioClip>([](AudioClip& clip) {
         clip.m_ModifiedNode.Unlink();
@@ -326,9 +350,39 @@ void AudioManager::ResetSoundSystem()
     ForEachObjectOf<AudioSource>([](AudioSource& source) { source.AwakeFromLoad(kDefaultAwakeFromLoad); });
     for (SoundListNode<AudioListener>* n = m_Listeners.First(); n != m_Listeners.End(); n = n->next)
         n->owner->ApplyFilters();
+    RestoreScriptFilterBypassStates();
     ApplySettingsToSystem();
     m_ConfigurationChanged.store(true);
     DispatchConfigurationChanged();
+}
+
+void AudioManager::SaveScriptFilterBypassStates()
+{
+    ForEachScriptBehaviour([](TarmicBehaviour& behaviour) {
+        AudioKit::DSP* dsp = static_cast<AudioKit::DSP*>(GetAudioFilterDSP(behaviour));
+        if (dsp == nullptr)
+            return;
+        void* userData = nullptr;
+        if (!AUDIO_CALL(kModule, dsp->getUserData(&userData)) || userData == nullptr)
+            return;
+        AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(userData);
+        bool bypass = false;
+        if (AUDIO_CALL(kModule, dsp->getBypass(&bypass)))
+            filter->m_SavedBypassState = bypass;
+    });
+}
+
+void AudioManager::RestoreScriptFilterBypassStates()
+{
+    ForEachScriptBehaviour([](TarmicBehaviour& behaviour) {
+        AudioKit::DSP* dsp = static_cast<AudioKit::DSP*>(GetOrCreateAudioFilter(behaviour));
+        if (dsp == nullptr)
+            return;
+        void* userData = nullptr;
+        const bool found = AUDIO_CALL(kModule, dsp->getUserData(&userData)) && userData != nullptr;
+        const bool bypass = found ? static_cast<AudioCustomFilter*>(userData)->m_SavedBypassState : !behaviour.GetEnabled();
+        AUDIO_CALL(kModule, dsp->setBypass(bypass));
+    });
 }
 
 void AudioManager::DispatchConfigurationChanged()
@@ -348,8 +402,13 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    SaveScriptFilterBypassStates();
     ForEachObjectOf<AudioSource>([](AudioSource& source) { source.Cleanup(); });
     ForEachObjectOf<AudioListener>([](AudioListener& listener) { listener.ReleaseBuiltinFilters(); });
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        mixer->Cleanup();
+    // The kit's close deletes every unit, so a filter still holding one (a listener's) lets go now.
+    CleanupAllCustomFilters();
     // Every clip lets go of its sound before the sound manager goes.
     ForEachObjectOf<AudioClip>([](AudioClip& clip) { clip.m_Sound.Release(); });
     if (m_SoundManager != nullptr)
@@ -375,12 +434,20 @@ void AudioManager::CleanupBeforeDestroy()
     m_Sources.Clear();
     m_Listeners.Clear();
     m_ScheduledSources.Clear();
+    // The mixers go with the kit; the list only forgets them.
+    std::vector<AudioMixer*> mixers;
+    mixers.swap(m_Mixers);
+    for (AudioMixer* mixer : mixers)
+        mixer->Cleanup();
     if (m_FMODSystem != nullptr)
     {
         CloseFMOD();
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    if (m_ScriptBufferCache != nullptr)
+        ORVIX_DELETE(m_ScriptBufferCache, kMemAudio);
+    m_ScriptBufferCache = nullptr;
     for (AudioEffectHandle* handle : m_EffectDefinitions)
     {
         handle->Release();

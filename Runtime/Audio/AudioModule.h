@@ -33,5 +33,16 @@ void DestroyAudioModule();
 // Installs those two as the audio module's hooks; RegisterAudioModule then registers them.
 void InstallAudioModuleHooks();
 
+// The script bridge reaches a behaviour's filter by a handle (never 0); these keep the table.
+// Filling the bridge's audio-filter entries makes behaviours with "OnAudioFilterRead" get filters
+// through the module slot; clearing them turns that off.
+void InstallScriptFilterEntries();
+void ClearScriptFilterEntries();
+AudioCustomFilter* FindCustomFilter(uint32_t handle);
+// Every filter releases its unit (the kit is about to close); the filters themselves stay.
+void CleanupAllCustomFilters();
+// After the kit came back: every filter makes its unit again (bypassed until restored).
+void RecreateAllCustomFilterDSPs();
+
 // Whether the kit decodes files of this name's kind (by extension, ASCII case ignored).
 bool IsAudioFileFormatSupported(const char* fileName);

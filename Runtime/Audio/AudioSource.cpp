@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -112,6 +113,11 @@ AudioSource::~AudioSource()
     m_PlayingNode.Unlink();
     // A channel that outlives the source must not report its end to it.
     ForEachChannelInstance([](SoundChannelInstance& instance) { instance.m_AudioSource = nullptr; });
+    // Nor may a script filter it still plays (every release of the unit stops the source first, so
+    // the unit is alive here) keep a pointer to it.
+    void* filter = nullptr;
+    if (m_PlayingDSP != nullptr && m_PlayingDSP->getUserData(&filter) == AudioKit::OK && filter != nullptr)
+        static_cast<AudioCustomFilter*>(filter)->SetPlayingSource(nullptr);
     m_Channel = SoundChannel();
     while (!m_OneShots.Empty())
     {

@@ -18,7 +18,8 @@ struct AudioRolloffSettings;
 struct AudioSpatializerData;
 
 // The reference type of a source's mixer output. No mixer group class is registered in this
-// system, so such a reference never resolves; the name is what the stored form calls it.
+// system, so such a reference resolves only through a mixer owner's resolver; the name is what the
+// stored form calls it.
 class AudioMixerGroup
 {
 public:
@@ -146,6 +147,13 @@ public:
     bool GetFilterDSPs(std::vector<AudioKit::DSP*>& dsps, bool create);
     void ApplyFilters();
     void Cleanup();
+    // The script filters of the game object release their units.
+    void CleanupScriptFilters();
+    // When the output reaches into a mixer: that mixer and those it outputs into are built and
+    // running.
+    void EnsureOutputChainReady();
+    void SetOutputAudioMixerGroupInstanceID(int32_t instanceID) { OutputAudioMixerGroup.SetInstanceID(instanceID); }
+    AudioKit::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
     static float RolloffCallback(AudioKit::Channel* channel, float distance);
 
     const SoundChannel& GetMainChannel() const { return m_Channel; }

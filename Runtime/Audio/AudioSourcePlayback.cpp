@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffect.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicBehaviourMessages.h"
 
 #define SOURCE_CALL(text, call) LogAudioCallResult(static_cast<int32_t>(call), kAudioSourceModule, __LINE__, text)
 
@@ -31,6 +35,24 @@ namespace
     {
         AudioManager* manager = GetAudioManagerPtr();
         return manager != nullptr ? manager->GetFMODSystem() : nullptr;
+    }
+
+    // A script behaviour's filter DSP: made on demand (when the script filters audio and the game
+    // object is active), or only an existing one. Stand-ins under the behaviour's ID carry none.
+    AudioKit::DSP* ScriptFilterDSP(Component& component, bool create)
+    {
+        TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(&component);
+        if (behaviour == nullptr)
+            return nullptr;
+        return static_cast<AudioKit::DSP*>(create ? GetOrCreateAudioFilter(*behaviour) : GetAudioFilterDSP(*behaviour));
+    }
+
+    AudioCustomFilter* FilterOf(AudioKit::DSP* dsp)
+    {
+        void* userData = nullptr;
+        if (dsp == nullptr || !SOURCE_CALL("m_PlayingDSP->getUserData((void**)&filter)", dsp->getUserData(&userData)))
+            return nullptr;
+        return static_cast<AudioCustomFilter*>(userData);
     }
 }
 
@@ -59,11 +81,15 @@ void AudioFilter::Cleanup()
 
 AudioKit::ChannelGroup* AudioSource::GetOutputGroup() const
 {
-    // A mixer group reference never resolves in this system (no mixer group class), so the output
-    // is always one of the manager's four groups.
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
         return nullptr;
+    // No mixer group class is registered, so the reference resolves only through a resolver a
+    // mixer owner installs (tests do).
+    AudioMixerGroupTarget target;
+    if (ResolveAudioMixerGroup(OutputAudioMixerGroup.GetInstanceID(), target))
+        if (AudioKit::ChannelGroup* group = target.mixer->GetGroupChannelGroup(target.guid))
+            return group;
     if (BypassListenerEffects)
         return m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume() : manager->GetChannelGroup_NoFX_UseVolume();
     return m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume();
@@ -139,17 +165,42 @@ void AudioSource::ApplyRouting()
 
 bool AudioSource::GetFilterDSPs(std::vector<AudioKit::DSP*>& dsps, bool create)
 {
-    // Built-in filter components contribute their DSPs; script behaviours carry none.
-    (void)create;
     if (GameObject* gameObject = GetGameObjectPtr())
         for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
         {
             Component* component = gameObject->GetComponentPtrAtIndex(i);
-            if (component != nullptr && component->IsDerivedFromClassID(AudioFilter::kClassID))
-                if (AudioKit::DSP* dsp = static_cast<AudioFilter*>(component)->GetDSP())
-                    dsps.push_back(dsp);
+            if (component == nullptr)
+                continue;
+            AudioKit::DSP* dsp = nullptr;
+            if (component->IsDerivedFromClassID(AudioFilter::kClassID))
+                dsp = static_cast<AudioFilter*>(component)->GetDSP();
+            else if (component->IsDerivedFromClassID(TarmicBehaviour::kClassID))
+                dsp = ScriptFilterDSP(*component, create);
+            if (dsp != nullptr)
+                dsps.push_back(dsp);
         }
     return !dsps.empty();
+}
+
+void AudioSource::EnsureOutputChainReady()
+{
+    AudioMixerGroupTarget target;
+    if (ResolveAudioMixerGroup(OutputAudioMixerGroup.GetInstanceID(), target))
+        target.mixer->EnsureChainReady();
+}
+
+void AudioSource::CleanupScriptFilters()
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Component* component = gameObject->GetComponentPtrAtIndex(i);
+            TarmicBehaviour* behaviour = component != nullptr ? dynamic_cast<TarmicBehaviour*>(component) : nullptr;
+            if (behaviour == nullptr)
+                continue;
+            if (AudioCustomFilter* filter = FilterOf(static_cast<AudioKit::DSP*>(GetAudioFilterDSP(*behaviour))))
+                filter->Cleanup();
+        }
 }
 
 void AudioSource::ApplyFilters()
@@ -177,6 +228,7 @@ void AudioSource::Play(double start)
         return;
     }
     SetupChannelGroups();
+    EnsureOutputChainReady();
     AudioClip* clip = m_audioClip;
     if (clip != nullptr && clip->GetLoadState() == SoundHandle::kLoadStateNone)
         clip->LoadAudioData();
@@ -204,11 +256,44 @@ void AudioSource::Play(double start)
     else
     {
         std::vector<AudioKit::DSP*> dsps;
-        GetFilterDSPs(dsps, true);
-        // Only script filters can be played without a clip, and no script behaviour here has one.
-        const GameObject* gameObject = GetGameObjectPtr();
-        WarningString(Format("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).", gameObject != nullptr ? gameObject->GetName() : ""));
-        return;
+        if (!GetFilterDSPs(dsps, true))
+        {
+            const GameObject* gameObject = GetGameObjectPtr();
+            WarningString(Format("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).", gameObject != nullptr ? gameObject->GetName() : ""));
+            return;
+        }
+        AudioCustomFilter* filter = FilterOf(dsps[0]);
+        if (filter != nullptr && filter->GetListener() != nullptr)
+        {
+            WarningStringObject("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a time. In this case it was attached to the AudioListener first, so it remains connected to this.", GetInstanceID());
+            return;
+        }
+        if (filter != nullptr)
+            filter->SetPlayingSource(this);
+        m_PlayingDSP = dsps[0];
+        SOURCE_CALL("m_PlayingDSP->remove()", m_PlayingDSP->remove());
+        AudioKit::System* system = KitSystem();
+        AudioKit::Channel* fmodChannel = nullptr;
+        const AudioKit::RESULT played = system != nullptr ? system->playDSP(AudioKit::CHANNEL_FREE, m_PlayingDSP, true, &fmodChannel) : AudioKit::ERR_UNINITIALIZED;
+        if (played != AudioKit::OK)
+        {
+            if (played == AudioKit::ERR_VOICE_ALLOC)
+                WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+            else
+                ErrorStringObject(Format("Sound could not be played. FMOD Error: %s", AudioKit::DescribeResult(played)), GetInstanceID());
+            return;
+        }
+        // Looping, 3D and software mixed; the unit's blocks come at the output's rate.
+        SOURCE_CALL("fmodChannel->setMode (mode)", fmodChannel->setMode(0x52));
+        int samplerate = 0;
+        SOURCE_CALL("GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)", system->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr));
+        SOURCE_CALL("fmodChannel->setFrequency(samplerate)", fmodChannel->setFrequency(static_cast<float>(samplerate)));
+        m_Channel = SoundChannel::Create(SoundHandle(), true);
+        if (SoundChannelInstance* instance = m_Channel.Get())
+        {
+            instance->SetFMODChannel(fmodChannel);
+            instance->m_AudioSource = this;
+        }
     }
 
     SoundChannelInstance* instance = m_Channel.Get();
@@ -232,6 +317,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         return;
     }
     SetupChannelGroups();
+    EnsureOutputChainReady();
     if (clip.GetLoadState() == SoundHandle::kLoadStateNone)
         clip.LoadAudioData();
 
@@ -299,6 +385,8 @@ void AudioSource::Stop(bool stopOneShots)
     if (m_PlayingDSP != nullptr)
     {
         SOURCE_CALL("m_PlayingDSP->remove()", m_PlayingDSP->remove());
+        if (AudioCustomFilter* filter = FilterOf(m_PlayingDSP))
+            filter->SetPlayingSource(nullptr);
         m_PlayingDSP = nullptr;
     }
 
@@ -418,6 +506,7 @@ void AudioSource::Cleanup()
             if (component != nullptr && component->IsDerivedFromClassID(AudioFilter::kClassID))
                 static_cast<AudioFilter*>(component)->Cleanup();
         }
+    CleanupScriptFilters();
     m_SpatializerData = nullptr;
     if (m_SpatializerDSP != nullptr)
         m_SpatializerDSP->release();

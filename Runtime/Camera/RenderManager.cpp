@@ -83,7 +83,7 @@ void RenderManager::RemoveCamera(RenderCamera* camera)
 
 void RenderManager::RenderCameraList(CameraArray& cameras, int32_t renderFlags)
 {
-    GetRendererScene().RecalculateDirtyBounds();
+    GetRendererScene().UpdateDirtyBounds();
     // A copy, because a camera's render may remove cameras (its own included); after a removal
     // each remaining copy is checked against the live list before it renders.
     CameraArray order(cameras);
@@ -108,12 +108,14 @@ void RenderManager::RenderCameras(int32_t renderFlags)
 
 void RenderManager::SkipCameraRendering()
 {
-    GetRendererScene().RecalculateDirtyBounds();
+    RendererScene& scene = GetRendererScene();
+    scene.UpdateDirtyBounds();
+    scene.ClearIntermediateRenderers();
 }
 
 void RenderManager::UpdateAllRenderers()
 {
-    GetRendererScene().UpdateAllRenderers();
+    GetRendererScene().UpdateQueuedRenderers(1);
 }
 
 void RenderManager::WindowSizeHasChanged()

@@ -56,9 +56,11 @@ public:
     // remove cameras while rendering; a removed camera that has not rendered yet is skipped.
     void RenderOffscreenCameras();
     void RenderCameras(int32_t renderFlags);
-    // Batch mode draws nothing, but the scene's bounds are kept current for culling queries.
+    // Batch mode draws nothing, but the scene's bounds are kept current for culling queries; the
+    // frame's intermediate renderers, which nothing will draw, are dropped.
     void SkipCameraRendering();
-    // The frame's renderer updates: every scene renderer's update, marking changed bounds dirty.
+    // The frame's renderer updates: the queued renderers join, leave or refresh their scene nodes,
+    // with those that waited from an earlier pass.
     void UpdateAllRenderers();
     // Tells every camera, on- and off-screen, that the window's size changed.
     void WindowSizeHasChanged();

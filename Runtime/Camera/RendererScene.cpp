@@ -1,5 +1,7 @@
-// The renderer scene: the renderers' stored bounds, the frame lock, and the intermediate renderers.
+// The culling scene's nodes, bounds, deferred removals and intermediate renderers.
 #include "Runtime/Camera/RendererScene.h"
+
+#include <algorithm>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -7,14 +9,36 @@
 namespace
 {
     RendererScene* s_RendererScene = nullptr;
+    RendererScene::QueuedRendererUpdate s_QueuedRendererUpdate = nullptr;
 }
 
-SceneRenderer::~SceneRenderer()
+IntermediateRendererList::~IntermediateRendererList()
 {
+    Resize(0);
+}
+
+void IntermediateRendererList::Add(BaseRenderer* renderer)
+{
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = renderer->GetLayer();
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(renderer->GetWorldBounds());
+}
+
+void IntermediateRendererList::Resize(size_t count)
+{
+    if (count >= m_Nodes.size())
+        return;
+    // The renderers' own deleting destructors return pooled ones to their pool.
+    for (size_t i = count; i < m_Nodes.size(); ++i)
+        delete m_Nodes[i].renderer;
+    m_Nodes.resize(count);
+    m_Bounds.resize(count);
 }
 
 RendererScene::RendererScene()
-    : m_RendererCount(0)
+    : m_LockCount(0)
     , m_InsideFrame(false)
 {
 }
@@ -23,220 +47,159 @@ RendererScene::~RendererScene()
 {
 }
 
+void RendererScene::SetQueuedRendererUpdate(QueuedRendererUpdate function)
+{
+    s_QueuedRendererUpdate = function;
+}
+
+void RendererScene::UpdateQueuedRenderers(int32_t mergePending)
+{
+    if (s_QueuedRendererUpdate != nullptr)
+        s_QueuedRendererUpdate(mergePending);
+}
+
+RendererScene::Handle RendererScene::AddRenderer(BaseRenderer* renderer, uint32_t layer, const AABB& bounds)
+{
+    const size_t index = m_Nodes.size();
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = layer;
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(bounds);
+    m_VisibilityFlags.push_back(0);
+    if (m_Generations.size() <= index)
+        m_Generations.push_back(1);
+    return Handle{int32_t(index), m_Generations[index]};
+}
+
+RendererScene::Handle RendererScene::InsertRenderer(BaseRenderer& renderer)
+{
+    if (IsLocked())
+        return kInvalidHandle;
+    const AABB bounds = renderer.GetWorldBounds();
+    return AddRenderer(&renderer, renderer.GetLayer(), bounds);
+}
+
+RendererScene::Handle RendererScene::GetHandle(int32_t index) const
+{
+    if (index < 0 || size_t(index) >= m_Nodes.size())
+        return kInvalidHandle;
+    return Handle{index, m_Generations[size_t(index)]};
+}
+
+SceneNode* RendererScene::GetNode(Handle handle)
+{
+    if (handle.index < 0 || size_t(handle.index) >= m_Nodes.size() || m_Generations[size_t(handle.index)] != handle.generation)
+        return nullptr;
+    return &m_Nodes[size_t(handle.index)];
+}
+
+AABB* RendererScene::GetBounds(Handle handle)
+{
+    return GetNode(handle) != nullptr ? &m_Bounds[size_t(handle.index)] : nullptr;
+}
+
+BaseRenderer* RendererScene::RemoveRenderer(Handle handle)
+{
+    SceneNode* node = GetNode(handle);
+    if (node == nullptr || node->pendingRemoval != 0)
+    {
+        ErrorString("Invalid SceneHandle");
+        return nullptr;
+    }
+    BaseRenderer* renderer = node->renderer;
+    if (IsLocked())
+    {
+        m_PendingRemovals.push_back(handle.index);
+        node->pendingRemoval = 1;
+        return renderer;
+    }
+    RemoveNow(handle.index);
+    return renderer;
+}
+
+void RendererScene::RemoveNow(int32_t index)
+{
+    const size_t at = size_t(index);
+    const size_t last = m_Nodes.size() - 1;
+    // The index gets a new occupant (or none): handles to it stop matching.
+    ++m_Generations[at];
+    if (at != last)
+    {
+        m_Nodes[at] = m_Nodes[last];
+        m_Bounds[at] = m_Bounds[last];
+        m_VisibilityFlags[at] = m_VisibilityFlags[last] != 0 ? 1 : 0;
+        ++m_Generations[last];
+        if (m_Nodes[at].boundsDirty != 0)
+            m_DirtyBounds.push_back(index);
+        if (m_Nodes[at].renderer != nullptr && m_Nodes[at].pendingRemoval == 0)
+            m_Nodes[at].renderer->SetSceneHandle(Handle{index, m_Generations[at]});
+    }
+    m_Nodes.pop_back();
+    m_Bounds.pop_back();
+    m_VisibilityFlags.pop_back();
+}
+
+void RendererScene::ProcessDeferredRemovals()
+{
+    if (m_PendingRemovals.empty() || IsLocked())
+        return;
+    // Highest first, so that each move from the end never touches a handle still waiting.
+    std::sort(m_PendingRemovals.begin(), m_PendingRemovals.end());
+    m_PendingRemovals.erase(std::unique(m_PendingRemovals.begin(), m_PendingRemovals.end()), m_PendingRemovals.end());
+    for (size_t i = m_PendingRemovals.size(); i-- > 0;)
+        RemoveNow(m_PendingRemovals[i]);
+    m_PendingRemovals.clear();
+}
+
+void RendererScene::QueueBoundsUpdate(Handle handle)
+{
+    SceneNode* node = GetNode(handle);
+    if (node == nullptr || node->boundsDirty != 0)
+        return;
+    node->boundsDirty = 1;
+    m_DirtyBounds.push_back(handle.index);
+}
+
+void RendererScene::UpdateDirtyBounds()
+{
+    for (int32_t index : m_DirtyBounds)
+    {
+        if (size_t(index) >= m_Nodes.size())
+            continue;
+        SceneNode& node = m_Nodes[size_t(index)];
+        if (node.boundsDirty == 0 || node.renderer == nullptr || node.pendingRemoval != 0)
+            continue;
+        m_Bounds[size_t(index)] = node.renderer->GetWorldBounds();
+        node.boundsDirty = 0;
+    }
+    m_DirtyBounds.clear();
+}
+
 void RendererScene::BeginFrame()
 {
-    // The player loop begins every frame but has no end step of its own: a new frame ends the
-    // last one.
-    ApplyPendingChanges();
     m_InsideFrame = true;
+    // A notice may disable its renderer: the removal waits until the walk is over.
+    Lock(true);
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        if (m_VisibilityFlags[i] == 2 && m_Nodes[i].renderer != nullptr && m_Nodes[i].pendingRemoval == 0)
+            m_Nodes[i].renderer->BecameInvisible();
+        m_VisibilityFlags[i] = uint8_t((m_VisibilityFlags[i] & 1) << 1);
+    }
+    Lock(false);
+    ProcessDeferredRemovals();
 }
 
 void RendererScene::EndFrame()
 {
-    ApplyPendingChanges();
+    ProcessDeferredRemovals();
     m_InsideFrame = false;
 }
 
-void RendererScene::ApplyPendingChanges()
+void RendererScene::AddIntermediateRenderer(IntermediateRendererList* list, BaseRenderer* renderer)
 {
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
-    {
-        Node& node = m_Nodes[i];
-        if (node.renderer == nullptr)
-            continue;
-        if (node.pendingRemove)
-            Erase(i);
-        else
-            node.pendingAdd = false;
-    }
-}
-
-RendererScene::Handle RendererScene::AddRenderer(SceneRenderer* renderer)
-{
-    if (renderer == nullptr)
-    {
-        ErrorString("RendererScene::AddRenderer: null renderer");
-        return kInvalidHandle;
-    }
-    if (Contains(renderer))
-    {
-        ErrorString("RendererScene::AddRenderer: the renderer is already in the scene");
-        return kInvalidHandle;
-    }
-    size_t index;
-    if (!m_FreeSlots.empty())
-    {
-        index = static_cast<size_t>(m_FreeSlots.back());
-        m_FreeSlots.pop_back();
-    }
-    else
-    {
-        index = m_Nodes.size();
-        Node fresh;
-        fresh.renderer = nullptr;
-        fresh.generation = 1;
-        m_Nodes.push_back(fresh);
-    }
-    Node& node = m_Nodes[index];
-    node.renderer = renderer;
-    node.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
-    node.dirty = true;
-    node.pendingAdd = m_InsideFrame;
-    node.pendingRemove = false;
-    ++m_RendererCount;
-
-    Handle handle;
-    handle.index = static_cast<int32_t>(index);
-    handle.generation = node.generation;
-    renderer->m_Scene = this;
-    renderer->m_SceneHandle = handle;
-    return handle;
-}
-
-void RendererScene::RemoveRenderer(Handle handle)
-{
-    Node* node = FindNode(handle);
-    if (node == nullptr || node->pendingRemove)
-    {
-        ErrorString(Format("RendererScene::RemoveRenderer: no renderer has the handle %d (generation %u)",
-                           static_cast<int>(handle.index), static_cast<unsigned>(handle.generation)));
-        return;
-    }
-    // The renderer may be destroyed as soon as this returns, so it is let go of now, even when its
-    // slot is freed only at the end of the frame.
-    if (node->renderer->m_Scene == this && node->renderer->m_SceneHandle == handle)
-        node->renderer->m_Scene = nullptr;
-    --m_RendererCount;
-    // One that never joined can leave at once: culling has not seen it.
-    if (m_InsideFrame && !node->pendingAdd)
-        node->pendingRemove = true;
-    else
-        Erase(static_cast<size_t>(handle.index));
-}
-
-void RendererScene::SetBoundsDirty(Handle handle)
-{
-    Node* node = FindNode(handle);
-    if (node == nullptr)
-    {
-        ErrorString(Format("RendererScene::SetBoundsDirty: no renderer has the handle %d (generation %u)",
-                           static_cast<int>(handle.index), static_cast<unsigned>(handle.generation)));
-        return;
-    }
-    node->dirty = true;
-}
-
-bool RendererScene::IsBoundsDirty(Handle handle) const
-{
-    const Node* node = FindNode(handle);
-    return node != nullptr && node->dirty;
-}
-
-const AABB* RendererScene::GetRendererBounds(Handle handle) const
-{
-    const Node* node = FindNode(handle);
-    return node != nullptr ? &node->bounds : nullptr;
-}
-
-SceneRenderer* RendererScene::GetRenderer(Handle handle) const
-{
-    const Node* node = FindNode(handle);
-    return node != nullptr ? node->renderer : nullptr;
-}
-
-size_t RendererScene::GetRendererCount() const
-{
-    return m_RendererCount;
-}
-
-void RendererScene::UpdateAllRenderers()
-{
-    // By index: a renderer's update may add renderers, which can grow the array.
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
-    {
-        if (m_Nodes[i].renderer == nullptr || m_Nodes[i].pendingAdd || m_Nodes[i].pendingRemove)
-            continue;
-        if (m_Nodes[i].renderer->UpdateRenderer())
-            m_Nodes[i].dirty = true;
-    }
-}
-
-void RendererScene::RecalculateDirtyBounds()
-{
-    DirtyBoundsRecord record;
-    record.passCount = m_DirtyBounds.passCount + 1;
-    for (Node& node : m_Nodes)
-    {
-        if (node.renderer == nullptr || node.pendingAdd || node.pendingRemove || !node.dirty)
-            continue;
-        node.bounds = node.renderer->GetWorldBounds();
-        node.dirty = false;
-        if (record.updatedCount == 0)
-        {
-            record.updatedBounds = node.bounds;
-        }
-        else
-        {
-            record.updatedBounds.Encapsulate(node.bounds.GetMin());
-            record.updatedBounds.Encapsulate(node.bounds.GetMax());
-        }
-        ++record.updatedCount;
-    }
-    m_DirtyBounds = record;
-}
-
-void RendererScene::AddIntermediateRenderer(const AABB& bounds, int32_t layer, void* userData)
-{
-    IntermediateRenderer renderer;
-    renderer.bounds = bounds;
-    renderer.layer = layer;
-    renderer.userData = userData;
-    m_Intermediate.push_back(renderer);
-}
-
-void RendererScene::ClearIntermediateRenderers()
-{
-    m_Intermediate.clear();
-}
-
-RendererScene::Node* RendererScene::FindNode(Handle handle)
-{
-    if (handle.index < 0 || static_cast<size_t>(handle.index) >= m_Nodes.size())
-        return nullptr;
-    Node& node = m_Nodes[static_cast<size_t>(handle.index)];
-    if (node.renderer == nullptr || node.generation != handle.generation)
-        return nullptr;
-    return &node;
-}
-
-const RendererScene::Node* RendererScene::FindNode(Handle handle) const
-{
-    return const_cast<RendererScene*>(this)->FindNode(handle);
-}
-
-bool RendererScene::Contains(const SceneRenderer* renderer) const
-{
-    // The renderer carries its last membership; a record left by a scene since destroyed, or by a
-    // removal, no longer resolves here to this renderer.
-    if (renderer->m_Scene != this)
-        return false;
-    const Node* node = FindNode(renderer->m_SceneHandle);
-    return node != nullptr && node->renderer == renderer && !node->pendingRemove;
-}
-
-void RendererScene::Erase(size_t index)
-{
-    // The renderer is not touched here: a removal made during the frame has let go of it already,
-    // and it may be gone.
-    Node& node = m_Nodes[index];
-    node.renderer = nullptr;
-    node.dirty = false;
-    node.pendingAdd = false;
-    node.pendingRemove = false;
-    // Zero is never a slot's generation, so the default handle matches nothing even at index 0.
-    if (++node.generation == 0)
-        node.generation = 1;
-    m_FreeSlots.push_back(static_cast<int32_t>(index));
+    (list != nullptr ? *list : m_Intermediate).Add(renderer);
 }
 
 RendererScene& GetRendererScene()

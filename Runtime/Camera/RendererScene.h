@@ -1,63 +1,55 @@
-// The scene's renderers as the culling sees them: each with its world bounds, which are refreshed
-// only when the renderer marked them dirty, and the intermediate renderers that live for one frame.
-// From BeginFrame the renderer list is locked: additions and removals made then take effect at
-// EndFrame or the next BeginFrame, so culling never sees the list change under it.
+// The culling scene: one node and one world box per renderer in the scene, in flat parallel arrays
+// that culling walks, plus the frame's intermediate renderers. While a culling pass holds the scene
+// locked, additions are refused and removals wait, so the arrays never change under it; otherwise a
+// removal moves the last node into the gap and tells its renderer the new handle.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
-class RendererScene;
-
-// A renderer's place in a scene: the slot index and the generation the slot had when the renderer
-// took it. A slot's generation advances each time it is freed, so a handle kept past its renderer's
-// removal no longer matches the slot, whoever holds it now.
-struct RendererHandle
+struct SceneNode
 {
-    int32_t index = -1;
-    uint32_t generation = 0;
-
-    bool operator==(const RendererHandle&) const = default;
+    BaseRenderer* renderer = nullptr;
+    uint32_t layer = 0;
+    // Index in the occlusion data's static object list; -1 for dynamic nodes.
+    int32_t staticIndex = -1;
+    uint16_t lodGroupSet = 0;
+    uint16_t lodGroup = 0;
+    uint32_t lodMask = 0;
+    // The game object has a receiver of "OnWillRenderObject".
+    uint8_t willRender = 0;
+    // The bounds entry waits in the dirty-bounds list.
+    uint8_t boundsDirty = 0;
+    // Removed while the scene was locked; culling skips it.
+    uint8_t pendingRemoval = 0;
 };
 
-// Something in the scene that is drawn: the scene asks it for its world bounds.
-class SceneRenderer
+// Renderers drawn for one frame (the scene's list) or one camera's next render (a camera's list):
+// their nodes and world boxes. The list owns its renderers and destroys them when it shrinks.
+class IntermediateRendererList
 {
 public:
-    virtual ~SceneRenderer();
-    virtual AABB GetWorldBounds() const = 0;
-    // The per-frame renderer update (transform and material changes); true when the world bounds
-    // changed and must be refreshed.
-    virtual bool UpdateRenderer() = 0;
+    IntermediateRendererList() = default;
+    ~IntermediateRendererList();
+    IntermediateRendererList(const IntermediateRendererList&) = delete;
+    IntermediateRendererList& operator=(const IntermediateRendererList&) = delete;
+
+    // Appends (renderer, its layer, static index -1, flags 0) with the renderer's world bounds.
+    void Add(BaseRenderer* renderer);
+    // Destroys every renderer at index count and above, then shrinks both arrays to count.
+    void Resize(size_t count);
+    size_t GetCount() const { return m_Nodes.size(); }
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBounds() const { return m_Bounds.data(); }
 
 private:
-    friend class RendererScene;
-    // The scene the renderer was last added to and its handle there, so that adding it again is
-    // caught without scanning the scene. A renderer belongs to one scene at a time.
-    RendererScene* m_Scene = nullptr;
-    RendererHandle m_SceneHandle;
-};
-
-// A draw request made for the current frame only (a mesh drawn from script, say).
-struct IntermediateRenderer
-{
-    AABB bounds;
-    int32_t layer;
-    void* userData;
-};
-
-// What the last refresh of dirty bounds did: how many renderers it refreshed and the box around
-// their new bounds (meaningless when the count is 0).
-struct DirtyBoundsRecord
-{
-    size_t updatedCount = 0;
-    AABB updatedBounds;
-    // Refreshes done since the scene was made.
-    uint64_t passCount = 0;
+    std::vector<SceneNode, LabelAllocator<SceneNode, kMemRenderer>> m_Nodes;
+    std::vector<AABB, LabelAllocator<AABB, kMemRenderer>> m_Bounds;
 };
 
 class RendererScene
@@ -65,76 +57,72 @@ class RendererScene
 public:
     typedef RendererHandle Handle;
     static constexpr Handle kInvalidHandle = Handle();
+    // The renderer module's update of queued renderers (mergePending 1 also takes the renderers that
+    // waited from an earlier pass).
+    typedef void (*QueuedRendererUpdate)(int32_t mergePending);
 
     RendererScene();
     ~RendererScene();
     RendererScene(const RendererScene&) = delete;
     RendererScene& operator=(const RendererScene&) = delete;
 
-    // Applies what the last frame changed, then locks the renderer list for this frame.
+    // Appends a node {renderer, layer, dynamic, LOD 0, flags 0} with the bounds; never refused.
+    Handle AddRenderer(BaseRenderer* renderer, uint32_t layer, const AABB& bounds);
+    // A renderer component joining: kInvalidHandle while the scene is locked, else AddRenderer with
+    // its world bounds and layer.
+    Handle InsertRenderer(BaseRenderer& renderer);
+    // Returns the removed node's renderer; an invalid or stale handle logs "Invalid SceneHandle" and
+    // returns null. While locked the node only gets marked; ProcessDeferredRemovals removes it.
+    BaseRenderer* RemoveRenderer(Handle handle);
+    void ProcessDeferredRemovals();
+    void Lock(bool lock) { m_LockCount += lock ? 1 : -1; }
+    bool IsLocked() const { return m_LockCount > 0; }
+
+    // Null for an invalid or stale handle.
+    SceneNode* GetNode(Handle handle);
+    AABB* GetBounds(Handle handle);
+    Handle GetHandle(int32_t index) const;
+    size_t GetNodeCount() const { return m_Nodes.size(); }
+    size_t GetStaticNodeCount() const { return 0; }
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBoundsArray() const { return m_Bounds.data(); }
+    const uint8_t* GetVisibilityFlags() const { return m_VisibilityFlags.data(); }
+    uint8_t* GetVisibilityFlagsForWriting() { return m_VisibilityFlags.data(); }
+
+    // Puts the handle in the dirty-bounds list unless its node is already there.
+    void QueueBoundsUpdate(Handle handle);
+    size_t GetDirtyBoundsCount() const { return m_DirtyBounds.size(); }
+    // Reads each listed node's world bounds that is still dirty, then empties the list.
+    void UpdateDirtyBounds();
+
+    // Start of a player frame: the became-invisible notices of nodes seen the frame before last and
+    // not in the last one, and each node's visibility history moved on by a frame.
     void BeginFrame();
-    // Applies the additions and removals made during the frame and unlocks the list.
+    // End of a player frame: removals that waited for a lock are completed.
     void EndFrame();
     bool IsInsideFrame() const { return m_InsideFrame; }
 
-    // Adds the renderer with dirty bounds; during a frame it joins when the frame ends. Null, or a renderer
-    // already in the scene, is refused (kInvalidHandle, logged).
-    Handle AddRenderer(SceneRenderer* renderer);
-    // Removes the renderer of the handle; during a frame it leaves when the frame ends (and is no
-    // longer updated). A stale or unknown handle is logged and changes nothing; so for SetBoundsDirty.
-    void RemoveRenderer(Handle handle);
-    void SetBoundsDirty(Handle handle);
-    // The queries answer false or null for a stale or unknown handle, without logging.
-    bool IsBoundsDirty(Handle handle) const;
-    // The stored world bounds of the handle's renderer (as of the last refresh).
-    const AABB* GetRendererBounds(Handle handle) const;
-    SceneRenderer* GetRenderer(Handle handle) const;
-    size_t GetRendererCount() const;
+    IntermediateRendererList& GetIntermediateRenderers() { return m_Intermediate; }
+    // Appends to a list (the scene's own when null).
+    void AddIntermediateRenderer(IntermediateRendererList* list, BaseRenderer* renderer);
+    void ClearIntermediateRenderers() { m_Intermediate.Resize(0); }
 
-    // Runs every renderer's UpdateRenderer (not those joining or leaving at the end of the frame);
-    // those that report a change get dirty bounds.
-    void UpdateAllRenderers();
-    // Reads the world bounds of every renderer marked dirty and clears the marks (renderers that
-    // have not joined yet wait for the end of the frame).
-    void RecalculateDirtyBounds();
-    const DirtyBoundsRecord& GetDirtyBoundsRecord() const { return m_DirtyBounds; }
-
-    void AddIntermediateRenderer(const AABB& bounds, int32_t layer, void* userData);
-    size_t GetIntermediateRendererCount() const { return m_Intermediate.size(); }
-    const IntermediateRenderer& GetIntermediateRenderer(size_t index) const { return m_Intermediate[index]; }
-    // End of every frame: the intermediate renderers are dropped.
-    void ClearIntermediateRenderers();
+    // Process-wide: installed once by the renderer classes' start-up, kept across scenes.
+    static void SetQueuedRendererUpdate(QueuedRendererUpdate function);
+    void UpdateQueuedRenderers(int32_t mergePending);
 
 private:
-    struct Node
-    {
-        SceneRenderer* renderer;
-        // Advanced when the slot is freed; a handle is valid only with the slot's current value.
-        uint32_t generation;
-        AABB bounds;
-        bool dirty;
-        // Added during the frame: joins when it ends.
-        bool pendingAdd;
-        // Scheduled to leave when the frame ends.
-        bool pendingRemove;
-    };
-    typedef std::vector<Node, LabelAllocator<Node, kMemRenderer>> NodeArray;
-    typedef std::vector<int32_t, LabelAllocator<int32_t, kMemRenderer>> SlotArray;
-    typedef std::vector<IntermediateRenderer, LabelAllocator<IntermediateRenderer, kMemRenderer>> IntermediateArray;
+    void RemoveNow(int32_t index);
 
-    Node* FindNode(Handle handle);
-    const Node* FindNode(Handle handle) const;
-    bool Contains(const SceneRenderer* renderer) const;
-    void Erase(size_t index);
-    void ApplyPendingChanges();
-
-    // Slot per handle; a removed slot holds a null renderer and is reused.
-    NodeArray m_Nodes;
-    SlotArray m_FreeSlots;
-    // Renderers in the scene, not counting those leaving at the end of the frame.
-    size_t m_RendererCount;
-    IntermediateArray m_Intermediate;
-    DirtyBoundsRecord m_DirtyBounds;
+    IntermediateRendererList m_Intermediate;
+    std::vector<int32_t, LabelAllocator<int32_t, kMemRenderer>> m_PendingRemovals;
+    std::vector<SceneNode, LabelAllocator<SceneNode, kMemRenderer>> m_Nodes;
+    std::vector<AABB, LabelAllocator<AABB, kMemRenderer>> m_Bounds;
+    std::vector<uint8_t, LabelAllocator<uint8_t, kMemRenderer>> m_VisibilityFlags;
+    // Per index ever used, never shrinking: the generation of the index's current occupant.
+    std::vector<uint32_t, LabelAllocator<uint32_t, kMemRenderer>> m_Generations;
+    std::vector<int32_t, LabelAllocator<int32_t, kMemRenderer>> m_DirtyBounds;
+    int32_t m_LockCount;
     bool m_InsideFrame;
 };
 

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 class DynamicVBO;
+class RenderTexture;
 class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertyBlock;
@@ -398,6 +399,12 @@ public:
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
     const BuiltinMatrixBinding* GetBuiltinMatrixBindings(int32_t stage) const { return m_StageMatrixBindings[stage]; }
 
+    // The render texture bound as each colour target by the render-texture layer's last binding
+    // (null for the back buffer and unused targets); only that layer writes them.
+    RenderTexture** GetActiveRenderTextures() { return m_ActiveRenderTextures; }
+    // Bytes of every created render texture; the render textures add and deduct their own.
+    int64_t& GetRenderTextureMemoryCounter() { return m_Stats.renderTextureMemory; }
+
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
@@ -474,6 +481,7 @@ private:
     RenderSurfaceHandle m_BackBufferColor = nullptr;
     RenderSurfaceHandle m_BackBufferDepth = nullptr;
     ImmediateModeState* m_Immediate = nullptr;
+    RenderTexture* m_ActiveRenderTextures[kMaxSupportedRenderTargets] = {};
     GeometryJobTable* m_GeometryJobs = nullptr;
     DynamicBatchState* m_Batch = nullptr;
     DynamicVBO* m_DynamicVBO = nullptr;

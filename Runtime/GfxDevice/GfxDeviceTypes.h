@@ -163,6 +163,8 @@ struct RenderTargetSetup
     int32_t colorCount;
     int32_t mipLevel;
     int32_t cubeFace;
+    // 1 colour contents not needed, 2 depth contents not needed, 8 and 16 passed on for the device.
+    uint32_t flags;
     uint8_t colorLoadAction[kMaxSupportedRenderTargets];
     uint8_t colorStoreAction[kMaxSupportedRenderTargets];
     uint8_t depthLoadAction;

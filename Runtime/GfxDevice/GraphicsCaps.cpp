@@ -16,6 +16,11 @@ GraphicsCaps::GraphicsCaps()
         supportsTextureFormat[format] = true;
     supportsRenderTextureFormat[7] = true;
     supportsRenderTextureFormat[9] = true;
+    for (uint32_t* row : renderTextureSampleCounts)
+        for (int format = 0; format < kCapsSampleCountFormatCount; ++format)
+            row[format] = kCapsAllSampleCounts;
+    for (uint32_t& mask : depthSampleCounts)
+        mask = kCapsAllSampleCounts;
 }
 
 GraphicsCaps& GetGraphicsCaps()

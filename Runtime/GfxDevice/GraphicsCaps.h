@@ -24,6 +24,11 @@ enum
     // Engine texture formats 0 .. 61 and render-texture formats 0 .. 19.
     kCapsTextureFormatCount = 62,
     kCapsRenderTextureFormatCount = 20,
+    // Sample-count masks cover every render-texture format number, 0 .. 21.
+    kCapsSampleCountFormatCount = 22,
+    kCapsDepthFormatCount = 3,
+    // Bits 1, 2, 4 and 8: every sample count a render texture asks for.
+    kCapsAllSampleCounts = 0x116,
 };
 
 struct GraphicsCaps
@@ -116,6 +121,16 @@ struct GraphicsCaps
     bool immediateOnGenericAttributes = false;
     bool hasMultipleRenderTargets = false;
     bool hasRenderToMipLevels = false;
+
+    // Render textures: the sample counts each colour format allows (row 0 linear, row 1 sRGB) and
+    // each depth format allows, bit n for n samples. A device that limits samples itself leaves
+    // them all allowed.
+    uint32_t renderTextureSampleCounts[2][kCapsSampleCountFormatCount];
+    uint32_t depthSampleCounts[kCapsDepthFormatCount];
+    bool noCubeRenderTextureMipmaps = false;
+    bool no3DRenderTextureMipmaps = false;
+    // A device that samples depth surfaces badly sets it; the depth surface then gets no texture.
+    bool avoidDepthSurfaceTexture = false;
 
     bool supportsTextureFormat[kCapsTextureFormatCount] = {};
     bool supportsRenderTextureFormat[kCapsRenderTextureFormatCount] = {};

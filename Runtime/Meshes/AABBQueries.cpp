@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "Runtime/Meshes/BoundsGeometry.h"
+
 bool AABBContains(const AABB& box, const Vector3f& point)
 {
     const Vector3f low = box.m_Center - box.m_Extent;
@@ -55,23 +57,9 @@ Vector3f AABBClosestPoint(const AABB& box, const Vector3f& point, float* outSqrD
 
 bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box, float& outDistance)
 {
-    float tmin = -std::numeric_limits<float>::infinity();
-    float tmax = std::numeric_limits<float>::infinity();
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float o = box.m_Center[axis] - origin[axis];
-        const float inverse = 1.0f / direction[axis];
-        const float t1 = (o - box.m_Extent[axis]) * inverse;
-        const float t2 = (o + box.m_Extent[axis]) * inverse;
-        const float nearer = t1 < t2 ? t1 : t2;
-        const float farther = t1 < t2 ? t2 : t1;
-        if (nearer > tmin)
-            tmin = nearer;
-        if (farther < tmax)
-            tmax = farther;
-        if (tmin > tmax || tmax < 0.0f)
-            return false;
-    }
-    outDistance = tmin;
-    return true;
+    Ray ray;
+    ray.origin = origin;
+    ray.direction = direction;
+    float farDistance;
+    return IntersectRayAABB(ray, box, outDistance, farDistance);
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/VehicleSupport.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 namespace
@@ -257,6 +258,7 @@ void Collider::DestroyShape()
 {
     if (m_Shape == nullptr)
         return;
+    ForgetVehicleWheelShape(m_Shape);
     PhysicsKit::RigidActor* actor = m_Shape->getActor();
     if (RigidbodyOfActor(*actor) != nullptr)
         actor->detachShape(*m_Shape, true);
@@ -409,6 +411,7 @@ void Collider::CreateWithGeometry(const PhysicsKit::Geometry& geometry, Rigidbod
             m_Shape->setLocalPose(KitPose(relative.GetPosition(), Matrix4x4ToQuaternion(relative)));
         if (body->GetImplicitMassDistribution() && (m_Shape->getFlags() & PhysicsKit::eSIMULATION_SHAPE) != 0 && !IsKinematicActor(*actor))
             PhysicsKit::SetMassAndUpdateInertia(*actor, actor->getMass(), nullptr, false);
+        body->NotifyVehicleShapesChanged();
         return;
     }
     PhysicsKit::RigidStatic* actor = physics->createRigidStatic(PhysicsKit::Transform());

@@ -105,8 +105,11 @@ public:
     void onTrigger(PhysicsKit::TriggerPair* pairs, uint32_t count) override;
     void onConstraintBreak(PhysicsKit::ConstraintInfo* constraints, uint32_t count) override;
 
-    // One fixed step: save poses, simulate, write back parents first, send the reports.
+    // One fixed step: save poses, update vehicles, simulate, write back parents first, send the
+    // reports.
     void FixedUpdate();
+    // The registered vehicles: filter-data stamps, ray buffers, suspension rays and forces.
+    void UpdateVehicles(float dt);
     void ResetInterpolation();
     void InterpolateRigidbodies();
     void ProcessReports();
@@ -114,6 +117,8 @@ public:
     // once it holds none.
     void UpdateCloth();
     void StepClothScene();
+    // After the cloth step: the renderers of the frame's cloth upload their vertices.
+    void FinishCloth();
     // While off, transform changes are not pushed back into the kit by colliders (and, for the
     // rigidbody flag, by rigidbodies).
     void SetColliderTransformNotifications(bool on) { m_ColliderNotifications = on; }
@@ -208,6 +213,8 @@ private:
     std::vector<PhysicsKit::QueryHit> m_OverlapTouches;
     std::vector<RaycastHit> m_RaycastHits;
     std::vector<Collider*> m_OverlapColliders;
+    // The renderers whose cloth vertices this frame's FinishCloth uploads.
+    std::vector<class ClothRenderer*> m_ClothSkinningData;
 };
 
 // How long the main thread waits for a step's task before it gives the step up.

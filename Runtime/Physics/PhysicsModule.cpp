@@ -8,6 +8,8 @@
 #include "Runtime/Physics/PhysicsKitAdapters.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/CharacterControllerCallbacks.h"
+#include "Runtime/Physics/VehicleSupport.h"
 #include "Runtime/Serialize/Transfer/FieldRenames.h"
 
 namespace
@@ -76,9 +78,10 @@ void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator)
     s_CookingParams.areaTestEpsilon = 0.06f * scale.length * scale.length;
     s_CookingParams.scale = scale;
     s_Cooking = &s_CookingParams;
-    s_VehicleSupport = true;
+    s_VehicleSupport = PhysicsKit::InitVehicleSDK(*s_Physics);
 
     CreatePhysicsScene(false);
+    CreateControllerManager();
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateCallback;
     hooks.PhysicsInterpolation = &PhysicsInterpolationCallback;
@@ -105,6 +108,7 @@ void CreatePhysicsScene(bool adaptiveForce)
     s_Scene = s_Physics->createScene(desc);
     if (s_Scene == nullptr)
         return;
+    RecreateControllerManager();
     s_Scene->setGravity(PhysicsKit::Vec3{ 0.0f, -9.81f, 0.0f });
 
     for (int index = 0; index < 2; ++index)
@@ -115,10 +119,12 @@ void CreatePhysicsScene(bool adaptiveForce)
         if (material != nullptr)
             ApplyKitMaterialDefaults(*material, index);
     }
+    CreateVehicleResources(*s_Scene);
 }
 
 void DestroyPhysicsScene()
 {
+    ReleaseVehicleResources();
     ReleaseClothScene();
     if (s_Scene == nullptr)
         return;
@@ -154,13 +160,16 @@ void CleanupPhysics()
     hooks.PhysicsPaused = nullptr;
     hooks.PhysicsDeformableMeshUpdate = nullptr;
     hooks.PhysicsResetInterpolation = nullptr;
+    ReleaseControllerManager();
     DestroyPhysicsScene();
+    FreeVehicleContainers();
     RemovePhysicsRaycast();
     s_Cooking = nullptr;
     if (s_UnloadHookRegistered)
         EngineCallbacks::Get().unloadPreviousLevel.Unregister(&RecreateAfterUnload);
     s_UnloadHookRegistered = false;
     PhysicsKit::CloseExtensions();
+    PhysicsKit::CloseVehicleSDK();
     s_VehicleSupport = false;
     s_Physics->release();
     s_Physics = nullptr;

@@ -6,6 +6,8 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/ClothColliders.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -68,10 +70,15 @@ Vector3f PhysicsModule::GetGravity()
     return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-void PhysicsModule::SetCapsuleHeight(Object& collider, float)
+void PhysicsModule::SetCapsuleHeight(Object& collider, float height)
 {
-    // No capsule collider class is registered, so there is no height to store.
-    ErrorStringObject("Only capsule colliders have a height; this build has no capsule collider.", collider.GetInstanceID());
+    CapsuleCollider* capsule = dynamic_cast<CapsuleCollider*>(&collider);
+    if (capsule == nullptr)
+    {
+        ErrorStringObject("Only capsule colliders have a height.", collider.GetInstanceID());
+        return;
+    }
+    SetCapsuleColliderHeight(*capsule, height);
 }
 
 ScriptingObject* PhysicsModule::ConvertCollisionToScript(const CollisionRecord& collision)
@@ -108,10 +115,14 @@ void PhysicsModule::CookMeshToBuffer(CollisionMeshSource& mesh, int convex, int3
     ::CookMeshToBuffer(*source, convex, targetPlatform, out);
 }
 
-void PhysicsModule::UpdateClothSkinning(Object* cloth, void*, void*, void*, int32_t, int32_t)
+void PhysicsModule::UpdateClothSkinning(Object* cloth, void* vertices, void* normals, void* tangents, int32_t stride, int32_t finish)
 {
-    // Only a cloth component links itself to a renderer, and this build registers none.
-    ErrorStringObject("Cloth skinning was asked for, but this build has no cloth component.", cloth != nullptr ? cloth->GetInstanceID() : 0);
+    Cloth* self = dynamic_cast<Cloth*>(cloth);
+    if (self == nullptr)
+        return;
+    self->SetSkinnedVertices(vertices, normals, tangents, stride);
+    if (finish == 1)
+        self->WriteBackSimulation();
 }
 
 void PhysicsModule::ReleaseHeightField(void* heightField)

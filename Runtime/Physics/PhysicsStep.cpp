@@ -12,6 +12,8 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Time/TimeSinceStartup.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/PhysicsKitAdapters.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -72,6 +74,8 @@ void PhysicsManager::FixedUpdate()
             info.rotation = info.body->GetRotation();
         }
     }
+
+    UpdateVehicles(dt);
 
     CompletionTask& task = GetCompletionTask(0);
     task.Prepare(&GetPhysicsJobDispatcher(), scene);
@@ -194,8 +198,9 @@ void PhysicsManager::UpdateCloth()
     PhysicsKit::Scene* cloth = GetClothScene();
     if (cloth == nullptr)
         return;
-    // Only a cloth links itself to a skinned renderer, so with no cloth actor there is no skinned
-    // vertex to hand over; the scene is given back once it holds none.
+    // The skinning without rendering hands each linked cloth its vertices through slot 10.
+    SkinnedMeshRenderer::UpdateAllSkinning(0, 0);
+    m_ClothSkinningData.clear();
     if (cloth->getNbActors(PhysicsKit::eACTOR_CLOTH) != 0)
         StepClothScene();
     else
@@ -222,12 +227,34 @@ void PhysicsManager::StepClothScene()
         }
     }
     cloth->fetchResults(true);
+    const uint32_t count = cloth->getNbActors(PhysicsKit::eACTOR_CLOTH);
+    std::vector<PhysicsKit::Cloth*> actors(count);
+    const uint32_t got = PhysicsKit::GetClothActors(*cloth, actors.data(), count, 0);
+    for (uint32_t i = 0; i < got; ++i)
+    {
+        Cloth* owner = static_cast<Cloth*>(actors[i]->userData);
+        if (owner == nullptr)
+            continue;
+        owner->WriteBackSimulation();
+        if (ClothRenderer* renderer = owner->GetRenderer())
+            m_ClothSkinningData.push_back(renderer);
+    }
+}
+
+void PhysicsManager::FinishCloth()
+{
+    for (ClothRenderer* renderer : m_ClothSkinningData)
+        renderer->UploadSkinnedVertices();
+    std::vector<ClothRenderer*>().swap(m_ClothSkinningData);
 }
 
 void PhysicsClothCallback()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
         manager->UpdateCloth();
+        manager->FinishCloth();
+    }
 }
 
 void PhysicsPausedCallback()

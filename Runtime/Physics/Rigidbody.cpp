@@ -19,6 +19,7 @@
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/VehicleSupport.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 namespace
@@ -128,6 +129,8 @@ Rigidbody::Rigidbody(MemLabelId label)
     , m_Interpolate(0)
     , m_BodyFlags(0)
     , m_InterpolationInfo(nullptr)
+    , m_KitVehicle(nullptr)
+    , m_VehicleIndex(-1)
 {
 }
 
@@ -357,9 +360,19 @@ void Rigidbody::ReleaseActor(bool detachColliders)
 {
     if (m_Actor != nullptr)
     {
-        const std::vector<Collider*> colliders = CollidersOf(*m_Actor);
+        std::vector<Collider*> colliders = CollidersOf(*m_Actor);
+        // A vehicle's wheel colliders go with the body's own colliders.
+        if (m_KitVehicle != nullptr)
+            for (uint32_t wheel = 0; wheel < m_KitVehicle->getNbWheels(); ++wheel)
+            {
+                Collider* collider = static_cast<WheelCollider*>(m_KitVehicle->getWheelsDynData().getUserData(wheel));
+                if (collider != nullptr && std::find(colliders.begin(), colliders.end(), collider) == colliders.end())
+                    colliders.push_back(collider);
+            }
         for (Collider* collider : colliders)
             collider->DestroyShape();
+        if (m_KitVehicle != nullptr)
+            ForgetVehicleOfBody(*this);
         if (m_InScene && m_Actor->getScene() != nullptr)
             m_Actor->getScene()->removeActor(*m_Actor, true);
         m_Actor->release();
@@ -475,6 +488,20 @@ void Rigidbody::SetMass(float mass)
         UpdateMassDistribution();
     else
         m_Actor->setMass(m_Mass);
+    if (m_KitVehicle != nullptr)
+        UpdateVehicleSprungMasses(*m_KitVehicle, m_Mass);
+}
+
+void Rigidbody::SetKitVehicle(PhysicsKit::VehicleWheels* vehicle, int32_t index)
+{
+    m_KitVehicle = vehicle;
+    m_VehicleIndex = vehicle != nullptr ? index : -1;
+}
+
+void Rigidbody::NotifyVehicleShapesChanged()
+{
+    if (m_VehicleIndex != -1)
+        MarkVehicleDirty(m_VehicleIndex);
 }
 
 void Rigidbody::SetDrag(float drag)
@@ -571,6 +598,8 @@ void Rigidbody::SetCenterOfMass(const Vector3f& position)
     centre.p = ToKit(position);
     m_Actor->setCMassLocalPose(centre);
     m_ImplicitMassDistribution = false;
+    if (m_KitVehicle != nullptr)
+        UpdateVehicleSprungMasses(*m_KitVehicle, m_Mass);
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const
@@ -591,6 +620,8 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
     PhysicsKit::Transform centre = m_Actor->getCMassLocalPose();
     centre.q = ToKit(NormalizeSafe(rotation));
     m_Actor->setCMassLocalPose(centre);
+    if (m_KitVehicle != nullptr)
+        UpdateVehicleSprungMasses(*m_KitVehicle, m_Mass);
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
@@ -802,6 +833,8 @@ void Rigidbody::UpdateMassDistribution()
     }
     if (m_Constraints != 0)
         ApplyConstraints();
+    if (m_KitVehicle != nullptr)
+        UpdateVehicleSprungMasses(*m_KitVehicle, m_Mass);
 }
 
 void Rigidbody::ApplyConstraints()

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKitPeriphery.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -131,6 +132,16 @@ public:
     void TransformChanged(int32_t mask);
     void ApplyRootMotion(RootMotionData& motion);
 
+    // The kit vehicle whose actor is this body's, and its registry index (-1: none). Only the
+    // vehicle registry sets them.
+    void SetKitVehicle(PhysicsKit::VehicleWheels* vehicle, int32_t index);
+    PhysicsKit::VehicleWheels* GetKitVehicle() const { return m_KitVehicle; }
+    int32_t GetVehicleIndex() const { return m_VehicleIndex; }
+    // A collider put a shape on the body: a vehicle's shapes get its index stamped again.
+    void NotifyVehicleShapesChanged();
+    // Every enabled wheel's sprung mass from the mass split about the centre of mass.
+    void UpdateVehicleSprungMasses(PhysicsKit::VehicleWheels& vehicle, float mass);
+
     RigidbodyInterpolationInfo* GetInterpolationInfo() const { return m_InterpolationInfo; }
     ListNode<Rigidbody>& GetDepthListNode() { return m_DepthNode; }
 
@@ -163,4 +174,6 @@ private:
     uint8_t m_Interpolate;
     uint32_t m_BodyFlags;
     RigidbodyInterpolationInfo* m_InterpolationInfo;
+    PhysicsKit::VehicleWheels* m_KitVehicle;
+    int32_t m_VehicleIndex;
 };

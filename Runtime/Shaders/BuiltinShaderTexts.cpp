@@ -20,61 +20,121 @@ namespace
         "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
         "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 color;\n"
         "void main() { color = vec4(1.0, 0.0, 1.0, 1.0); }\n#endif\n\" }\n"
+        "      SubProgram \"metal \" { Bind \"vertex\" ATTR0 ConstBuffer \"$Globals\" 64 Matrix 0 [glstate_matrix_mvp] BindCB \"$Globals\" 0\n"
+        "\"metal_vs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n  return _mtl_o;\n}\n\" }\n"
         "    }\n"
         "    Program \"fp\" {\n"
         "      SubProgram \"gles \" { \"!!GLES\" }\n"
         "      SubProgram \"gles3 \" { \"!!GLES3\" }\n"
+        "      SubProgram \"metal \" {\n"
+        "\"metal_fs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain()\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = half4(1.0, 0.0, 1.0, 1.0);\n  return _mtl_o;\n}\n\" }\n"
         "    }\n"
         "  }\n"
         "}\n"
         "Fallback Off\n"
         "}\n";
 
-    // Clears by drawing: colour from _Color, depth from the quad's z, no culling; the three passes
-    // clear colour only, depth only, and both.
-    const char kClearShader[] =
+    // Clears by drawing a quad at the far plane in the caller's projection, in the quad's vertex
+    // colour; pass n clears colour with bit 1, depth with bit 2 and stencil (to 0) with bit 4 of n,
+    // so a clear's flags pick their pass.
+    const char kClearShaderHead[] =
         "Shader \"Hidden/InternalClear\" {\n"
-        "Properties { _Color (\"Clear colour\", Color) = (0,0,0,0) }\n"
         "SubShader {\n"
-        "  ZTest Always Cull Off\n"
-        "  Pass { Name \"COLOR\" ZWrite Off ColorMask RGBA\n"
-        "#PROGRAMS\n"
-        "  }\n"
-        "  Pass { Name \"DEPTH\" ZWrite On ColorMask 0\n"
-        "#PROGRAMS\n"
-        "  }\n"
-        "  Pass { Name \"COLORDEPTH\" ZWrite On ColorMask RGBA\n"
-        "#PROGRAMS\n"
-        "  }\n"
+        "  ZTest Always Cull Off\n";
+    const char kClearShaderTail[] =
         "}\n"
         "Fallback Off\n"
         "}\n";
 
     const char kClearPrograms[] =
         "    Program \"vp\" {\n"
-        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Vector 0 [_Color]\n"
-        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
-        "#ifdef FRAGMENT\nprecision mediump float;\nuniform vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" }\n"
-        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Vector 0 [_Color]\n"
-        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
-        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform vec4 _Color;\nout vec4 color;\n"
-        "void main() { color = _Color; }\n#endif\n\" }\n"
+        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"color\" Color Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\n"
+        "varying lowp vec4 xlv_COLOR;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_COLOR = _glesColor; }\n#endif\n"
+        "#ifdef FRAGMENT\nvarying lowp vec4 xlv_COLOR;\nvoid main() { gl_FragColor = xlv_COLOR; }\n#endif\n\" }\n"
+        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"color\" Color Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_COLOR0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "out lowp vec4 xlv_COLOR;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nin lowp vec4 xlv_COLOR;\nout vec4 color;\n"
+        "void main() { color = xlv_COLOR; }\n#endif\n\" }\n"
+        "      SubProgram \"metal \" { Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 ConstBuffer \"$Globals\" 64 Matrix 0 [glstate_matrix_mvp] BindCB \"$Globals\" 0\n"
+        "\"metal_vs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; float4 _glesColor [[attribute(1)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; half4 xlv_COLOR; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n"
+        "  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);\n  return _mtl_o;\n}\n\" }\n"
         "    }\n"
         "    Program \"fp\" {\n"
         "      SubProgram \"gles \" { \"!!GLES\" }\n"
         "      SubProgram \"gles3 \" { \"!!GLES3\" }\n"
+        "      SubProgram \"metal \" {\n"
+        "\"metal_fs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderInput { half4 xlv_COLOR; };\n"
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;\n  return _mtl_o;\n}\n\" }\n"
         "    }\n";
+
+    // Text: the vertex colour with its alpha scaled by the glyph coverage of the font's alpha
+    // texture, blended over what is drawn, both faces, without writing depth.
+    const char kFontShader[] =
+        "Shader \"GUI/Text Shader\" {\n"
+        "Properties { _MainTex (\"Font Texture\", 2D) = \"white\" {} }\n"
+        "SubShader {\n"
+        "  Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n"
+        "  Cull Off ZWrite Off\n"
+        "  Blend SrcAlpha OneMinusSrcAlpha\n"
+        "  Pass {\n"
+        "    Program \"vp\" {\n"
+        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"color\" Color Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\n"
+        "uniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 color;\nvarying highp vec2 uv;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor; uv = _glesMultiTexCoord0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying highp vec2 uv;\n"
+        "void main() { gl_FragColor = vec4(color.rgb, color.a * texture2D(_MainTex, uv).a); }\n#endif\n\" }\n"
+        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"color\" Color Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_COLOR0;\nin vec4 in_TEXCOORD0;\n"
+        "uniform mat4 glstate_matrix_mvp;\nout lowp vec4 color;\nout highp vec2 uv;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; color = in_COLOR0; uv = in_TEXCOORD0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform sampler2D _MainTex;\nin lowp vec4 color;\nin highp vec2 uv;\n"
+        "out vec4 fragment;\nvoid main() { fragment = vec4(color.rgb, color.a * texture(_MainTex, uv).a); }\n#endif\n\" }\n"
+        "    }\n"
+        "    Program \"fp\" {\n"
+        "      SubProgram \"gles \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES\" }\n"
+        "      SubProgram \"gles3 \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES3\" }\n"
+        "    }\n"
+        "  }\n"
+        "}\n"
+        "Fallback Off\n"
+        "}\n";
 
     const std::string& ClearShaderText()
     {
         static const std::string text = [] {
-            std::string result = kClearShader;
-            const std::string marker = "#PROGRAMS\n";
-            for (size_t at = result.find(marker); at != std::string::npos; at = result.find(marker, at))
+            std::string result = kClearShaderHead;
+            for (int pass = 0; pass < 8; ++pass)
             {
-                result.replace(at, marker.size(), kClearPrograms);
-                at += sizeof(kClearPrograms) - 1;
+                result += "  Pass { ZWrite ";
+                result += (pass & 2) != 0 ? "On" : "Off";
+                result += " ColorMask ";
+                result += (pass & 1) != 0 ? "RGBA" : "0";
+                result += "\n";
+                if ((pass & 4) != 0)
+                    result += "    Stencil { Ref 0 Comp Always Pass Zero }\n";
+                result += kClearPrograms;
+                result += "  }\n";
             }
+            result += kClearShaderTail;
             return result;
         }();
         return text;
@@ -87,5 +147,7 @@ const char* FindBuiltinShaderText(const char* resourceName)
         return kErrorShader;
     if (std::strcmp(resourceName, "Internal-Clear.shader") == 0)
         return ClearShaderText().c_str();
+    if (std::strcmp(resourceName, "Font.shader") == 0)
+        return kFontShader;
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/PassForgeParser.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderParameters.h"
@@ -169,6 +170,8 @@ namespace PassForge
 
     const VertexChannelBindings* Pass::ApplyPass(uint32_t key, const PropertySheet* material, const ShaderPassContext& context, Shader* shader)
     {
+        if (m_Type == kPassGrab)
+            ApplyGrabPass(m_GrabTextureName);
         if (m_Type != kPassNormal)
             return nullptr;
         return m_State.Apply(key, material, context, shader);

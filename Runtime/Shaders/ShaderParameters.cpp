@@ -4,6 +4,7 @@
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
+#include "Runtime/Shaders/ClearShaderPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -279,6 +280,7 @@ namespace PassForge
         InitShaderKeywords();
         InitShaderTags();
         CreateShaderPassContext();
+        InstallClearShaderPass();
         if (s_CreateStateStack != nullptr)
             s_CreateStateStack();
     }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -97,6 +98,8 @@ void SetTimeShaderProperties(float time)
 
 void CleanupShaderRuntime()
 {
+    // The temporary pool has destroyed its textures by now; the grab textures only go from the list.
+    PassForge::ForgetGrabTextures();
     Shader::CleanupShaderClass();
     CleanupShaderKeywords();
     DestroyBuiltinShaderValues();

@@ -1,11 +1,17 @@
 #include "Runtime/Text/Font.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace TextRenderingPrivate
 {
@@ -37,14 +43,24 @@ void CharacterInfo::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
-Font::Font(MemLabelId label) : Super(label), m_FaceTable(new FontFaceTable)
+Font::Font(MemLabelId label) : Super(label), m_FaceTable(new FontFaceTable), m_AsciiCharacters(256)
 {
+    ResetPacker();
 }
 
 Font::~Font()
 {
     // The faces read from m_FontData, so they close before the bytes go.
     m_FaceTable.reset();
+    FontFreePositions().swap(m_FreePositions);
+    std::vector<FontPlacedRect>().swap(m_PlacedRects);
+    std::vector<PPtr<Font>>().swap(m_FallbackFonts);
+    std::vector<std::string>().swap(m_FontNames);
+    std::vector<uint8_t>().swap(m_FontData);
+    std::vector<CharacterInfo>().swap(m_AsciiCharacters);
+    std::vector<CharacterInfo>().swap(m_DynamicCharacters);
+    std::vector<CharacterInfo>().swap(m_CharacterRects);
+    std::vector<std::pair<KerningPair, float>>().swap(m_KerningValues);
 }
 
 int32_t Font::GetClassIDVirtual() const
@@ -112,7 +128,10 @@ void Font::Transfer(TransferFunction& transfer)
         float fontSize = static_cast<float>(m_FontSize);
         transfer.Transfer(fontSize, "m_FontSize");
         if constexpr (TransferFunction::IsReading())
-            m_FontSize = fontSize >= 2147483520.0f ? INT32_MAX : fontSize <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(fontSize);
+            m_FontSize = fontSize != fontSize ? 0
+                : fontSize >= 2147483520.0f ? INT32_MAX
+                : fontSize <= -2147483648.0f ? INT32_MIN
+                                             : static_cast<int32_t>(fontSize);
         transfer.Transfer(m_Ascent, "m_Ascent");
         transfer.Transfer(m_DefaultStyle, "m_DefaultStyle");
         transfer.Transfer(m_FontNames, "m_FontNames");
@@ -159,7 +178,7 @@ void Font::TransferLegacyGrid(TransferFunction& transfer)
         info.vert = Rectf(0.0f, 0.0f, 1.0f, -1.0f);
         info.width = 1.0f;
         for (const auto& pair : perCharacterKerning)
-            if (pair.first - m_AsciiStartOffset == i)
+            if (int64_t(pair.first) - m_AsciiStartOffset == i)
                 info.width = pair.second;
         m_CharacterRects.push_back(info);
     }
@@ -182,6 +201,7 @@ void Font::AwakeFromLoad(AwakeFromLoadMode awakeMode)
         }
         m_LineSpacing /= scale;
     }
+    RebuildCharacterCaches();
     if (IsDynamic())
     {
         if (m_FontNames.empty())
@@ -190,7 +210,75 @@ void Font::AwakeFromLoad(AwakeFromLoadMode awakeMode)
             m_FontNames.push_back("Arial");
         }
         SetupDynamicFont(*this);
+        ResetCachedTexture();
+        if (awakeMode == 0 || (awakeMode & 1) != 0)
+            InvokeTextureRebuilt();
     }
+    if ((awakeMode & 1) == 0)
+        NotifyFontsChanged();
+}
+
+PPtr<Texture> Font::GetTexture() const
+{
+    if (m_Texture.GetInstanceID() != 0 && m_Texture.Dereference() != nullptr)
+        return m_Texture;
+    if (m_DefaultMaterial.GetInstanceID() != 0)
+    {
+        const PPtr<Orvix::Material> material(m_DefaultMaterial.GetInstanceID());
+        if (const Orvix::Material* resolved = material.Dereference())
+            if (Texture* texture = resolved->GetTexture(MakePropertyName("_MainTex")))
+                return PPtr<Texture>(texture);
+    }
+    return PPtr<Texture>();
+}
+
+namespace
+{
+template<class T>
+T* CreateAwakeObject(MemLabelId label)
+{
+    T* object = static_cast<T*>(Object::Produce(T::kClassID, 0, label, kCreateNormal));
+    if (object != nullptr)
+    {
+        object->Reset();
+        object->ResetToDefaults();
+        object->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    return object;
+}
+} // namespace
+
+Font* Font::CreateDynamicFont(const std::vector<std::string>& names, int32_t size)
+{
+    Font* font = CreateAwakeObject<Font>(kMemBaseObject);
+    Texture2D* texture = CreateAwakeObject<Texture2D>(kMemBaseObject);
+    Orvix::Material* material = CreateAwakeObject<Orvix::Material>(kMemBaseObject);
+    if (font == nullptr || texture == nullptr || material == nullptr)
+    {
+        ErrorString("A dynamic font could not be created: the font, texture or material class is not registered.");
+        DestroySingleObject(font);
+        DestroySingleObject(texture);
+        DestroySingleObject(material);
+        return nullptr;
+    }
+    if (!names.empty())
+    {
+        font->SetName(names.front().c_str());
+        texture->SetName(names.front().c_str());
+        material->SetName(names.front().c_str());
+    }
+    font->m_ConvertCase = kDynamicFont;
+    font->SetFontNames(names);
+    font->m_Texture = PPtr<Texture>(texture);
+    font->m_FontSize = std::min(size, 500);
+    font->m_DefaultMaterial.SetInstanceID(material->GetInstanceID());
+    SetupDynamicFont(*font);
+    font->ResetCachedTexture();
+    BuiltinShaderLookup lookup = GetBuiltinShaderLookup();
+    if (Shader* shader = lookup != nullptr ? dynamic_cast<Shader*>(lookup(Shader::kClassID, "Font.shader")) : nullptr)
+        material->SetShader(shader);
+    material->SetTexture(MakePropertyName("_MainTex"), texture);
+    return font;
 }
 
 int32_t Font::MapCharacter(uint32_t character) const
@@ -206,7 +294,8 @@ int32_t Font::MapCharacter(uint32_t character) const
             low -= 32;
         code = static_cast<int8_t>(low & 0xFF);
     }
-    return code - m_AsciiStartOffset;
+    // Stored offsets are arbitrary: the index wraps as the unsigned tables address it.
+    return static_cast<int32_t>(static_cast<uint32_t>(code) - static_cast<uint32_t>(m_AsciiStartOffset));
 }
 
 void Font::SetFontNames(const std::vector<std::string>& names)
@@ -219,6 +308,7 @@ void Font::SetFontNames(const std::vector<std::string>& names)
     if (names == m_FontNames)
         return;
     m_FontNames = names;
+    ResetCachedTexture();
 }
 
 void Font::SetFontData(const std::vector<uint8_t>& data)

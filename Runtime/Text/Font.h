@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 
 class ClassRegistry;
 class Texture;
+class Texture2D;
+struct FormatChange;
 
 // The font keeps and serializes its material reference without calling into the material, so
 // this tag gives the reference its stored type name only.
@@ -41,6 +44,34 @@ struct CharacterInfo
     static const char* GetTypeString() { return "CharacterInfo"; }
 };
 static_assert(sizeof(CharacterInfo) == 56, "CharacterInfo keeps its in-memory layout of 56 bytes");
+
+// A point of a packing tile where a glyph's slot may start.
+struct FontFreePosition
+{
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// Nearest the tile's origin first (by x + y), then leftmost.
+struct FontFreePositionOrder
+{
+    bool operator()(const FontFreePosition& a, const FontFreePosition& b) const
+    {
+        const int64_t sumA = int64_t(a.x) + a.y;
+        const int64_t sumB = int64_t(b.x) + b.y;
+        return sumA != sumB ? sumA < sumB : a.x < b.x;
+    }
+};
+typedef std::set<FontFreePosition, FontFreePositionOrder> FontFreePositions;
+
+// A glyph slot packed in the current tile, in tile coordinates.
+struct FontPlacedRect
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
 
 // First and second character of a kerning pair.
 typedef std::pair<uint16_t, uint16_t> KerningPair;
@@ -82,6 +113,55 @@ public:
     void SetFontData(const std::vector<uint8_t>& data);
 
     FontFaceTable& GetFaceTable() { return *m_FaceTable; }
+    // m_Texture when it resolves, else the default material's "_MainTex" texture, else none.
+    PPtr<Texture> GetTexture() const;
+
+    // A dynamic font over the installed fonts of the names, with its own texture and material.
+    static Font* CreateDynamicFont(const std::vector<std::string>& names, int32_t size);
+
+    // Character queries. Sizes equal to m_FontSize count as 0 and are capped at 500; a bitmap font
+    // answers every size and style override as size 0, style 0.
+    void GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t style, Rectf& outUV, Rectf& outVert, bool& outFlipped);
+    // Marks the entry found as used in the current frame.
+    bool IsCharacterInTexture(uint32_t character, int32_t size, int32_t style);
+    bool HasCharacter(uint32_t character, int32_t size, int32_t style);
+    float GetCharacterWidth(uint32_t character, int32_t size, int32_t style);
+
+    // Makes every character of the UTF-16 text available at the sizes and styles the format changes
+    // give; a full texture is rebuilt with what the frame uses (growing when needed) and every text
+    // user is told. False when the texture is missing or cannot hold what is needed.
+    bool CacheFontForText(const uint16_t* text, int32_t length, int32_t size, int32_t style, const std::vector<FormatChange>& changes);
+    // False when the texture is full.
+    bool AddCharacterToTexture(uint32_t character, int32_t size, int32_t style);
+    // Empties the cache and clears the texture on the device; false when the texture is missing or
+    // would exceed the size limit.
+    bool ResetCachedTexture();
+    void GrowTexture(int32_t largestSize);
+    // Rebuilds both character tables from m_CharacterRects.
+    void RebuildCharacterCaches();
+    void AddCharacterInfo(const Rectf& uv, const Rectf& vert, float advance, uint32_t character, bool flipped, int32_t size, int32_t style);
+    void StoreCharacterInfo(const CharacterInfo& info);
+    // The text followed by every cached character used in the current frame; sizes and styles are
+    // -1 for the text's own positions.
+    void CollectCharactersInUse(const uint16_t* text, int32_t length, std::vector<uint16_t>& outText, std::vector<int32_t>& outSizes,
+        std::vector<int32_t>& outStyles) const;
+    void ResetPacker();
+    bool IsRectFree(int64_t x, int64_t y, int64_t width, int64_t height) const;
+    // The index of the first character whose running width exceeds the width; the character count
+    // when all fit; -1 at a character without width.
+    int32_t GetCharacterIndexAtWidth(const uint16_t* text, int32_t length, float width, int32_t size, int32_t style);
+    // Calls the script class method that raises the font's texture-rebuilt event.
+    void InvokeTextureRebuilt();
+
+    // The glyph cache's state, for tests and the text generator.
+    const CharacterInfo& GetAsciiCharacter(uint32_t index) const { return m_AsciiCharacters[index & 0xFFu]; }
+    const std::vector<CharacterInfo>& GetDynamicCharacters() const { return m_DynamicCharacters; }
+    const std::vector<FontPlacedRect>& GetPlacedRects() const { return m_PlacedRects; }
+    const FontFreePositions& GetFreePositions() const { return m_FreePositions; }
+    uint32_t GetTextureWidth() const { return m_TextureWidth; }
+    uint32_t GetTextureHeight() const { return m_TextureHeight; }
+    uint32_t GetTileSize() const { return m_TileSize; }
+    uint32_t GetTileIndex() const { return m_TileIndex; }
 
     float m_LineSpacing = 0.1f;
     int32_t m_FontSize = 0;
@@ -104,12 +184,44 @@ public:
     int32_t m_FontRenderingMode = 0;
 
 private:
+    // Size 0 for the font's own size, at most 500; size and style 0 on a bitmap font (logged).
+    void NormalizeRequest(int32_t& size, int32_t& style) const;
+    // IsCharacterInTexture for a request already normalised, stamping the frame given.
+    bool TouchCharacter(uint32_t character, int32_t size, int32_t style, int32_t frame);
+    // The dynamic table's entry for the key, or null.
+    CharacterInfo* FindDynamicCharacter(uint32_t index, int32_t size, int32_t style);
+    // The entry the render info and width queries read: null when the dynamic table lacks it.
+    const CharacterInfo* ChooseCharacter(uint32_t character, int32_t size, int32_t style);
+    Texture2D* ResolveTexture2D() const;
+
     // Stored versions up to 3 may hold a character grid after m_PixelScale.
     template<class TransferFunction>
     void TransferLegacyGrid(TransferFunction& transfer);
 
     std::unique_ptr<FontFaceTable> m_FaceTable;
+
+    // The glyph cache: ASCII characters at the font's own size and style by index, everything else
+    // sorted by index (unsigned), size and style.
+    std::vector<CharacterInfo> m_AsciiCharacters;
+    std::vector<CharacterInfo> m_DynamicCharacters;
+    // The packer of the current tile.
+    std::vector<FontPlacedRect> m_PlacedRects;
+    FontFreePositions m_FreePositions;
+    FontFreePositions::iterator m_NextFreePosition;
+    uint32_t m_TextureWidth = 256;
+    uint32_t m_TextureHeight = 256;
+    uint32_t m_TileSize = 1;
+    uint32_t m_TileIndex = 0;
 };
+
+// Flushes every cached text generator and rebuilds every text mesh (through the hook below).
+void NotifyFontsChanged();
+// Rebuilds the texture of every live font, then NotifyFontsChanged.
+void RebuildAllDynamicFonts();
+// What NotifyFontsChanged asks of the text users (the cached generators and the text meshes
+// install it); null: nothing.
+typedef void (*FontsChangedFunction)();
+void SetFontsChangedFunction(FontsChangedFunction function);
 
 // Registers class 128 with the engine's library hooks around it.
 void RegisterFontClass(ClassRegistry& registry);

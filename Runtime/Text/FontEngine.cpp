@@ -5,6 +5,7 @@
 #include FT_BITMAP_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -19,6 +20,7 @@ namespace
 {
 // A crafted collection may claim any number of faces; no real one has more.
 constexpr int32_t kMaxFacesPerFile = 256;
+constexpr int32_t kMaxRenderedSize = 500;
 
 // The platform's own fallback families on this system, in the roles the device lists give them:
 // a wide Latin, Greek and Cyrillic face first, then one with CJK glyphs.
@@ -376,6 +378,9 @@ GlyphBitmap RenderGlyph(Font& font, uint32_t character, int32_t size, int32_t st
     GlyphBitmap result;
     if (size == 0)
         size = font.m_FontSize;
+    // Layout never asks for more; a stored font size beyond it would ask FreeType for bitmaps of
+    // any size.
+    size = std::min(size, kMaxRenderedSize);
     FT_Face face = FindFontFaceForNames(font.GetFaceTable(), font.m_FontNames, font.m_FallbackFonts, style, character);
     if (face == nullptr && gBuiltinFont != nullptr)
     {

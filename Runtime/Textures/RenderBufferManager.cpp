@@ -1,165 +1,240 @@
-// The temporary render-texture pool and its engine-wide instance.
+// The temporary render-texture pool: matching, reuse, frame-based collection and its instance.
 #include "Runtime/Textures/RenderBufferManager.h"
 
-#include <algorithm>
-
+#include "Runtime/Core/Allocator/MemoryPool.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+// One released texture: the frame it was released in and its instance ID. Two links and two words:
+// 16 bytes with 32-bit pointers, and the pool's block size follows the pointer size from here.
+struct RenderBufferManager::FreeEntry
+{
+    FreeEntry* previous;
+    FreeEntry* next;
+    int32_t releaseFrame;
+    int32_t textureID;
+};
 
 namespace
 {
-    RenderBufferManager* s_RenderBufferManager = nullptr;
+    RenderBufferManager* s_Instance = nullptr;
+    // Outlives every manager: the process-wide pool list frees it at exit.
+    MemoryPool* s_EntryPool = nullptr;
 
-    int32_t TimeManagerFrameCount()
+    const size_t kEntryPoolBubbleSize = 32768;
+    const uint32_t kTempBufferHideFlags = 61;
+
+    MemoryPool& EntryPool(size_t blockSize)
     {
-        const TimeManager* timeManager = GetTimeManagerPtr();
-        return timeManager != nullptr ? timeManager->GetFrameCount() : 0;
+        if (s_EntryPool == nullptr)
+        {
+            s_EntryPool = ORVIX_NEW(MemoryPool, kMemTexture)(kMemTexture, "mempoolalloc", blockSize, kEntryPoolBubbleSize);
+            MemoryPool::RegisterStatic(s_EntryPool);
+        }
+        return *s_EntryPool;
     }
 
-    bool IsValidAntiAliasing(int32_t antiAliasing)
+    bool IsPowerOfTwo(int32_t x)
     {
-        return antiAliasing == 1 || antiAliasing == 2 || antiAliasing == 4 || antiAliasing == 8;
+        return x > 0 && (x & (x - 1)) == 0;
+    }
+
+    RenderTexture* FindTexture(int32_t instanceID)
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        return object != nullptr && object->GetClassID() == RenderTexture::kClassID ? static_cast<RenderTexture*>(object) : nullptr;
+    }
+
+    void DestroyTexture(int32_t instanceID)
+    {
+        if (RenderTexture* texture = FindTexture(instanceID))
+            DestroySingleObject(texture);
     }
 }
 
-RenderBufferManager::RenderBufferManager()
-    : m_FrameCountQuery(&TimeManagerFrameCount)
-    , m_NextID(1)
-{
-}
+RenderBufferManager::RenderBufferManager() = default;
 
 RenderBufferManager::~RenderBufferManager()
 {
-    ReleaseAllTemporaryBuffers();
+    while (m_FreeHead != nullptr)
+        Unlink(m_FreeHead);
 }
 
-TemporaryRenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height, int32_t depthBits, int32_t format, int32_t antiAliasing)
+void RenderBufferManager::InitializeClass()
 {
+    if (s_Instance == nullptr)
+        s_Instance = ORVIX_NEW(RenderBufferManager, kMemTexture)();
+}
+
+void RenderBufferManager::CleanupClass()
+{
+    ORVIX_DELETE(s_Instance, kMemTexture);
+    s_Instance = nullptr;
+}
+
+void RenderBufferManager::Unlink(FreeEntry* entry)
+{
+    if (entry->previous != nullptr)
+        entry->previous->next = entry->next;
+    else
+        m_FreeHead = entry->next;
+    if (entry->next != nullptr)
+        entry->next->previous = entry->previous;
+    else
+        m_FreeTail = entry->previous;
+    --m_FreeCount;
+    s_EntryPool->Deallocate(entry);
+}
+
+RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height, int32_t depthFormat, int32_t colorFormat, uint32_t flags,
+    int32_t readWrite, int32_t antiAliasing)
+{
+    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
+    if (colorFormat == kRTFormatDefaultHDR && device != nullptr)
+        colorFormat = device->GetDefaultHDRRenderTextureFormat();
+    else if (colorFormat == kRTFormatDefault && device != nullptr)
+        colorFormat = device->GetDefaultRenderTextureFormat();
+    const int32_t hdrFormat = device != nullptr ? device->GetDefaultHDRRenderTextureFormat() : kRTFormatARGBHalf;
+    const bool sRGB = (readWrite == kTempBufferReadWriteSRGB || readWrite == kTempBufferReadWriteDefault) && GetActiveColorSpace() == 1
+        && colorFormat != hdrFormat;
+
     if (width < 1 || height < 1)
     {
-        ErrorString(Format("A temporary render texture of size %dx%d cannot be made", width, height));
+        if (flags & kTempBufferCubeMap)
+            return nullptr;
+        RectInt camera;
+        if (!GetCurrentCameraPixelRect(camera))
+            return nullptr;
+        width = width < 0 ? camera.width / -width : camera.width;
+        height = height < 0 ? camera.height / -height : camera.height;
+    }
+    if (antiAliasing != 1 && antiAliasing != 2 && antiAliasing != 4 && antiAliasing != 8)
+        return nullptr;
+    if ((flags & kTempBufferCubeMap) && (width != height || !IsPowerOfTwo(width)))
+        return nullptr;
+    const int32_t dimension = (flags & kTempBufferCubeMap) ? kTexDimCube : kTexDim2D;
+    const bool depthOption = (flags & kTempBufferDepthSurfaceOption) != 0;
+
+    for (FreeEntry* entry = m_FreeHead; entry != nullptr; entry = entry->next)
+    {
+        RenderTexture* texture = FindTexture(entry->textureID);
+        if (texture == nullptr || texture->GetDepthFormat() != depthFormat || texture->GetColorFormat() != colorFormat
+            || texture->GetDimension() != dimension || texture->GetSRGBReadWrite() != sRGB || texture->GetAntiAliasing() != antiAliasing
+            || texture->GetDepthSurfaceOption() != depthOption || texture->GetWidth() != width || texture->GetHeight() != height)
+            continue;
+        m_Taken.insert(entry->textureID);
+        Unlink(entry);
+        // A borrower sees the sampler a new texture would have, whatever the last one set.
+        texture->GetSettings() = TextureSettings();
+        texture->GetSettings().m_WrapMode = kTexWrapClamp;
+        texture->GetSettings().m_Aniso = 0;
+        texture->ApplySettings();
+        if (flags & kTempBufferDontCreate)
+            texture->DiscardContents();
+        return texture;
+    }
+
+    ++m_TempBufferCounter;
+    RenderTexture* texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->SetHideFlags(kTempBufferHideFlags);
+    texture->SetName(Format("TempBuffer %d %ix%i", m_TempBufferCounter, width, height).c_str());
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    texture->SetColorFormat(colorFormat);
+    texture->SetDepthFormat(depthFormat);
+    texture->SetDimension(dimension);
+    texture->SetSRGBReadWrite(sRGB);
+    texture->SetAntiAliasing(antiAliasing);
+    texture->SetDepthSurfaceOption(depthOption);
+    texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    // A texture without surfaces would make its borrower draw onto the screen: it is dropped
+    // (Create has logged why) and the request fails.
+    if ((flags & kTempBufferDontCreate) == 0 && !texture->Create())
+    {
+        DestroySingleObject(texture);
         return nullptr;
     }
-    if (!IsValidAntiAliasing(antiAliasing))
-    {
-        ErrorString(Format("A temporary render texture cannot use the anti-aliasing value %d (1, 2, 4 or 8)", antiAliasing));
-        return nullptr;
-    }
-    const int32_t frame = GetCurrentFrame();
-    for (TemporaryRenderTexture* texture : m_Textures)
-    {
-        if (!texture->inUse && texture->width == width && texture->height == height && texture->depthBits == depthBits
-            && texture->format == format && texture->antiAliasing == antiAliasing)
-        {
-            texture->inUse = true;
-            texture->lastUsedFrame = frame;
-            return texture;
-        }
-    }
-    TemporaryRenderTexture* texture = ORVIX_NEW(TemporaryRenderTexture, kMemTexture)();
-    texture->width = width;
-    texture->height = height;
-    texture->depthBits = depthBits;
-    texture->format = format;
-    texture->antiAliasing = antiAliasing;
-    texture->lastUsedFrame = frame;
-    texture->inUse = true;
-    texture->id = m_NextID++;
-    m_Textures.push_back(texture);
+    m_Taken.insert(texture->GetInstanceID());
     return texture;
 }
 
-void RenderBufferManager::ReleaseTempBuffer(TemporaryRenderTexture* texture)
+void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
 {
-    if (texture == nullptr || !Owns(texture))
+    if (texture == nullptr)
+        return;
+    const int32_t id = texture->GetInstanceID();
+    if (m_Taken.erase(id) == 0)
     {
-        ErrorString("Releasing a texture that is not a temporary render texture");
+        ErrorStringObject("Attempting to release RenderTexture that were not gotten as a temp buffer", id);
         return;
     }
-    if (!texture->inUse)
+    FreeEntry* entry = static_cast<FreeEntry*>(EntryPool(sizeof(FreeEntry)).Allocate());
+    if (entry == nullptr)
     {
-        ErrorString("Releasing a temporary render texture that was already released");
+        // Without an entry the texture cannot wait for reuse; it goes now rather than leak.
+        DestroySingleObject(texture);
         return;
     }
-    texture->inUse = false;
-    texture->lastUsedFrame = GetCurrentFrame();
+    entry->previous = m_FreeTail;
+    entry->next = nullptr;
+    entry->releaseFrame = m_Frame;
+    entry->textureID = id;
+    if (m_FreeTail != nullptr)
+        m_FreeTail->next = entry;
+    else
+        m_FreeHead = entry;
+    m_FreeTail = entry;
+    ++m_FreeCount;
 }
 
 void RenderBufferManager::GarbageCollect(int32_t framesToKeep)
 {
-    const int32_t frame = GetCurrentFrame();
-    for (size_t i = m_Textures.size(); i-- > 0;)
+    ++m_Frame;
+    for (FreeEntry* entry = m_FreeHead; entry != nullptr;)
     {
-        const TemporaryRenderTexture* texture = m_Textures[i];
-        if (texture->inUse)
-            continue;
-        // In 64 bits, so extreme frame numbers cannot overflow. A last use ahead of the current
-        // frame means the frame count started again (a new time manager): such a texture counts
-        // as old, or it would never be collected.
-        const int64_t unusedFrames = static_cast<int64_t>(frame) - static_cast<int64_t>(texture->lastUsedFrame);
-        if (framesToKeep <= 0 || unusedFrames > framesToKeep || unusedFrames < 0)
-            DestroyTexture(i);
+        FreeEntry* next = entry->next;
+        const int64_t age = int64_t(m_Frame) - int64_t(entry->releaseFrame);
+        if (age > framesToKeep || age < 0)
+        {
+            const int32_t id = entry->textureID;
+            // The entry goes first: destroying the texture must not find it still listed.
+            Unlink(entry);
+            DestroyTexture(id);
+        }
+        entry = next;
     }
 }
 
-void RenderBufferManager::ReleaseAllTemporaryBuffers()
+void RenderBufferManager::Cleanup()
 {
-    for (size_t i = m_Textures.size(); i-- > 0;)
-        DestroyTexture(i);
-}
-
-size_t RenderBufferManager::GetFreeTextureCount() const
-{
-    return static_cast<size_t>(std::count_if(m_Textures.begin(), m_Textures.end(), [](const TemporaryRenderTexture* texture) { return !texture->inUse; }));
-}
-
-bool RenderBufferManager::Owns(const TemporaryRenderTexture* texture) const
-{
-    return std::find(m_Textures.begin(), m_Textures.end(), texture) != m_Textures.end();
-}
-
-void RenderBufferManager::SetFrameCountQuery(FrameCountQuery query)
-{
-    m_FrameCountQuery = query != nullptr ? query : &TimeManagerFrameCount;
-}
-
-int32_t RenderBufferManager::GetCurrentFrame() const
-{
-    return m_FrameCountQuery();
-}
-
-void RenderBufferManager::DestroyTexture(size_t index)
-{
-    TemporaryRenderTexture* texture = m_Textures[index];
-    m_Textures.erase(m_Textures.begin() + static_cast<std::ptrdiff_t>(index));
-    ORVIX_DELETE(texture, kMemTexture);
-}
-
-void CreateRenderBufferManager()
-{
-    if (s_RenderBufferManager != nullptr)
+    // Taken textures go in ID order; the set is emptied before any is destroyed.
+    std::set<int32_t, std::less<int32_t>, LabelAllocator<int32_t, kMemTexture>> taken;
+    taken.swap(m_Taken);
+    for (int32_t id : taken)
+        DestroyTexture(id);
+    while (m_FreeHead != nullptr)
     {
-        ErrorString("The render buffer manager already exists");
-        return;
+        const int32_t id = m_FreeHead->textureID;
+        Unlink(m_FreeHead);
+        DestroyTexture(id);
     }
-    s_RenderBufferManager = ORVIX_NEW(RenderBufferManager, kMemTexture)();
-}
-
-void DestroyRenderBufferManager()
-{
-    if (s_RenderBufferManager == nullptr)
-        return;
-    ORVIX_DELETE(s_RenderBufferManager, kMemTexture);
-    s_RenderBufferManager = nullptr;
 }
 
 RenderBufferManager* GetRenderBufferManagerPtr()
 {
-    return s_RenderBufferManager;
+    return s_Instance;
 }
 
 RenderBufferManager& GetRenderBufferManager()
 {
-    return *s_RenderBufferManager;
+    return *s_Instance;
 }

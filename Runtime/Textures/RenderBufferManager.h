@@ -1,76 +1,76 @@
-// The pool of temporary render textures: callers borrow a texture of a size and format for a
-// while and give it back; given-back textures are kept for reuse and destroyed once they have gone
-// unused for a number of frames.
+// The pool of temporary render textures: callers borrow a render texture of a size and format for a
+// while and give it back; given-back textures keep their surfaces for the next request of the same
+// parameters and are destroyed once they have gone unused for a number of frames.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <functional>
+#include <set>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
-// One temporary render texture the pool owns. The GPU surface is made by the graphics device when
-// the texture is first drawn into; the pool keeps the description and the bookkeeping.
-struct TemporaryRenderTexture
+class RenderTexture;
+
+// Request flags of GetTempBuffer.
+enum TempBufferFlags : uint32_t
 {
-    int32_t width;
-    int32_t height;
-    int32_t depthBits;
-    int32_t format;
-    int32_t antiAliasing;
-    // The frame it was last borrowed or given back in.
-    int32_t lastUsedFrame;
-    bool inUse;
-    // Unique for the pool's life, so a stale handle is never mistaken for a newer texture.
-    int32_t id;
+    kTempBufferCubeMap = 1,
+    // The surfaces are made on first use; a reused texture's contents are discarded.
+    kTempBufferDontCreate = 2,
+    kTempBufferDepthSurfaceOption = 4,
+};
+
+// Read/write modes of GetTempBuffer.
+enum TempBufferReadWrite
+{
+    kTempBufferReadWriteDefault = 0,
+    kTempBufferReadWriteLinear = 1,
+    kTempBufferReadWriteSRGB = 2,
 };
 
 class RenderBufferManager
 {
 public:
-    typedef int32_t (*FrameCountQuery)();
-
     RenderBufferManager();
     ~RenderBufferManager();
     RenderBufferManager(const RenderBufferManager&) = delete;
     RenderBufferManager& operator=(const RenderBufferManager&) = delete;
 
-    // A free texture of exactly that description is reused, else a new one is made. Sizes below 1
-    // and anti-aliasing other than 1, 2, 4 or 8 are refused with a logged error (null).
-    TemporaryRenderTexture* GetTempBuffer(int32_t width, int32_t height, int32_t depthBits, int32_t format, int32_t antiAliasing);
-    // Gives a borrowed texture back; null, a texture the pool does not own and a texture already
-    // given back are logged errors that change nothing.
-    void ReleaseTempBuffer(TemporaryRenderTexture* texture);
+    // Made during engine start-up; CleanupClass frees the bookkeeping at shut-down (Cleanup has
+    // destroyed the textures by then). Initialising twice keeps the first instance.
+    static void InitializeClass();
+    static void CleanupClass();
 
-    // Destroys the free textures not used for more than framesToKeep frames; 0 destroys every
-    // free one. Borrowed textures are never destroyed here.
+    // A width or height below 1 makes the size the current camera's pixel size divided by -value
+    // (by 1 for 0). Null for an invalid request, and for a texture whose surfaces could not be
+    // made: drawing into it would land on the screen.
+    RenderTexture* GetTempBuffer(int32_t width, int32_t height, int32_t depthFormat, int32_t colorFormat, uint32_t flags,
+        int32_t readWrite, int32_t antiAliasing);
+    // Null is ignored; a texture that is not a borrowed temporary is a logged error.
+    void ReleaseTempBuffer(RenderTexture* texture);
+    // Advances the frame and destroys the free textures released more than framesToKeep frames ago.
     void GarbageCollect(int32_t framesToKeep);
-    // Gives back every borrowed texture and destroys every texture of the pool.
-    void ReleaseAllTemporaryBuffers();
+    // Destroys every temporary texture, borrowed or free.
+    void Cleanup();
 
-    size_t GetTextureCount() const { return m_Textures.size(); }
-    size_t GetFreeTextureCount() const;
-    bool Owns(const TemporaryRenderTexture* texture) const;
-
-    // The frame numbers "last used" refers to; the default reads the time manager's frame count
-    // (0 while there is none).
-    void SetFrameCountQuery(FrameCountQuery query);
-    int32_t GetCurrentFrame() const;
+    size_t GetFreeCount() const { return m_FreeCount; }
+    size_t GetTakenCount() const { return m_Taken.size(); }
+    int32_t GetFrame() const { return m_Frame; }
 
 private:
-    typedef std::vector<TemporaryRenderTexture*, LabelAllocator<TemporaryRenderTexture*, kMemTexture>> TextureArray;
+    struct FreeEntry;
+    void Unlink(FreeEntry* entry);
 
-    void DestroyTexture(size_t index);
-
-    TextureArray m_Textures;
-    FrameCountQuery m_FrameCountQuery;
-    int32_t m_NextID;
+    // Oldest release first.
+    FreeEntry* m_FreeHead = nullptr;
+    FreeEntry* m_FreeTail = nullptr;
+    size_t m_FreeCount = 0;
+    std::set<int32_t, std::less<int32_t>, LabelAllocator<int32_t, kMemTexture>> m_Taken;
+    int32_t m_TempBufferCounter = 0;
+    int32_t m_Frame = 0;
 };
 
-// The engine-wide pool: made at engine start without graphics, destroyed at clean-up. Creating it
-// twice keeps the first one.
-void CreateRenderBufferManager();
-void DestroyRenderBufferManager();
-// Null before CreateRenderBufferManager and after DestroyRenderBufferManager.
+// Null before InitializeClass and after CleanupClass.
 RenderBufferManager* GetRenderBufferManagerPtr();
 RenderBufferManager& GetRenderBufferManager();

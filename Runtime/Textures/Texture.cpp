@@ -14,6 +14,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
@@ -79,6 +80,15 @@ void Texture::Reset()
     Super::Reset();
     m_UsageMode = 0;
     m_ColorSpace = 0;
+}
+
+void Texture::SetUVScaleYPositive(bool positive)
+{
+    // Devices with the GL conventions render into textures the way they sample them.
+    if (GetGraphicsCaps().usesOpenGLConventions)
+        return;
+    if ((m_TexelSizeY > 0.0f) != positive && m_TexelSizeY != 0.0f)
+        m_TexelSizeY = -m_TexelSizeY;
 }
 
 void Texture::SetFilterMode(int32_t mode)

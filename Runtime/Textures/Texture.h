@@ -80,6 +80,9 @@ public:
     int32_t GetStoredColorSpace() const { return m_ColorSpace; }
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
+    // Textures rendered into are sampled upside down except where render targets keep the
+    // conventions of the textures themselves; this makes the vertical texel size's sign fit.
+    void SetUVScaleYPositive(bool positive);
 
 protected:
     // The class's clean-up step for one texture: its ID leaves the texture-ID map, the device

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
+#include "Runtime/Core/Color/ColorRGBA32.h"
+#include "Runtime/Core/Color/ColorRGBAf.h"
 #include "Runtime/Textures/Texture.h"
 
 class SharedTextureData;
@@ -79,6 +81,24 @@ public:
     virtual void RebuildMipMap();
 
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+
+    // Pixel access; "frame" is the image index. Writers make the CPU image their own first; none
+    // uploads (Apply does).
+    // True when there is a CPU image of non-zero size; otherwise logs why, once per text.
+    bool CheckReadable() const;
+    void SetPixel(int32_t frame, int32_t x, int32_t y, const ColorRGBAf& color);
+    void SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, const ColorRGBAf* colors, int32_t colorCount,
+        int32_t mipLevel, int32_t frame);
+    ColorRGBAf GetPixelBilinear(int32_t frame, float u, float v) const;
+    bool GetPixelBlock32(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel, ColorRGBA32* out,
+        int32_t frame) const;
+    // Frame 0; compressed levels decode at the format's block-size minimum (PVRTC only).
+    bool GetPixels32(int32_t mipLevel, ColorRGBA32* out, int32_t count) const;
+    void SetPixels32(int32_t mipLevel, const ColorRGBA32* colors, int32_t count);
+    // Copies a rectangle of the current render target (the active render texture, else the back
+    // buffer) to (destX, destY), clipped to both.
+    void ReadPixels(int32_t frame, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destX, int32_t destY, bool flip,
+        bool recalculateMipMaps);
 
     SharedTextureData* GetTexData() const { return static_cast<SharedTextureData*>(m_TexData); }
     // The format of the pixels, or the stored one (-1 counting as ARGB32) without them.

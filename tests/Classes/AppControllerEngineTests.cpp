@@ -152,8 +152,10 @@ namespace
         EXPECT_EQ(s_Order[0], "awake done 101 0");
         std::vector<std::string> messages(s_Order.begin() + 1, s_Order.end());
         std::sort(messages.begin(), messages.end());
+        // The renderers' hidden default static-batch root, made at graphics start, outlives level
+        // changes and hears of them too.
         const std::vector<std::string> expected = {
-            "OnLevelWasLoaded Keeper 1", "OnLevelWasLoaded KeeperChild 1", "OnLevelWasLoaded Level1 1",
+            "OnLevelWasLoaded Default Static Batch Root 1", "OnLevelWasLoaded Keeper 1", "OnLevelWasLoaded KeeperChild 1", "OnLevelWasLoaded Level1 1",
             "OnLevelWasLoaded Level1Child 1", "OnLevelWasLoaded Level1Other 1", "OnLevelWasLoaded Level1OtherChild 1",
         };
         EXPECT_EQ(messages, expected);

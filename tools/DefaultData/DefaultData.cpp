@@ -13,14 +13,26 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshSamples.h"
+#include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/TextureWriter.h"
+#include "tools/DefaultData/DefaultLitContent.h"
 
 namespace
 {
@@ -71,12 +83,78 @@ namespace
         return manager;
     }
 
+    ScriptMapper* FindScriptMapper(const std::vector<Object*>& managers)
+    {
+        for (Object* manager : managers)
+            if (manager->GetClassIDVirtual() == ScriptMapper::kClassID)
+                return static_cast<ScriptMapper*>(manager);
+        return nullptr;
+    }
+
     // A level's content: a root with a child, and a second root with a child (level 0 calls it
-    // "Keeper": the object a game would keep through level changes).
+    // "Keeper": the object a game would keep through level changes). Level 0 also holds a textured
+    // cube, its mesh, material and texture stored beside it in the same file; its shader is the
+    // built-in resource file's.
     struct LevelObjects
     {
         std::vector<GameObject*> roots;
+        std::vector<Object*> assets;
+        Object* builtinShader = nullptr;
     };
+
+    // The cube's texture: a small PNG kept beside this builder.
+    const char* const kCubeTextureFile = ORVIX_DEFAULT_DATA_SOURCE_FOLDER "/CubeTexture.png";
+    const char* const kCubeShaderName = "Internal-ErrorShader.shader";
+    const int64_t kCubeShaderLocalFileID = 17;
+
+    // "TexturedCube": a Transform, a MeshFilter with the writer's cube and a MeshRenderer with one
+    // material whose "_MainTex" is the texture. False, logged, when a part cannot be made.
+    bool MakeTexturedCube(LevelObjects& level)
+    {
+        Texture2D* texture = MakeTextureFromImageFile(kCubeTextureFile);
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal));
+        Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
+        for (Object* object : std::initializer_list<Object*>{texture, mesh, material})
+            if (object != nullptr)
+                level.assets.push_back(object);
+        level.builtinShader = shader;
+        if (texture == nullptr || mesh == nullptr || shader == nullptr || material == nullptr)
+        {
+            ErrorString("The default data's textured cube cannot be made: its texture, mesh, shader or material is missing");
+            return false;
+        }
+        texture->SetName("CubeTexture");
+        mesh->SetName("Cube");
+        BuildSampleMesh(*mesh, kMeshSampleCube);
+        // The same shader the built-in resource file stores, so the material's properties build.
+        shader->SetName(kCubeShaderName);
+        if (const char* text = FindBuiltinShaderText(kCubeShaderName))
+            shader->SetScript(text);
+        // The shader first: a reset without one reaches for the error shader, which the tool cannot
+        // load.
+        material->SetShader(shader);
+        material->Reset();
+        material->SetName("CubeMaterial");
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
+
+        GameObject* cube = CreateGameObject("TexturedCube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        if (cube == nullptr)
+        {
+            ErrorString("The default data's textured cube cannot be made: the renderer classes are not registered");
+            return false;
+        }
+        static_cast<Transform*>(cube->GetTransformPtr())->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+        MeshFilter* filter = static_cast<MeshFilter*>(cube->FindComponentExact(MeshFilter::kClassID));
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(cube->FindComponentExact(MeshRenderer::kClassID));
+        filter->SetSharedMesh(mesh);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialSlot(material->GetInstanceID(), 0);
+        level.roots.push_back(cube);
+        return true;
+    }
 
     GameObject* MakeLevelObject(const std::string& name, GameObject* parent)
     {
@@ -92,6 +170,8 @@ namespace
     LevelObjects MakeLevel(int32_t buildIndex)
     {
         LevelObjects level;
+        if (buildIndex == 0)
+            MakeTexturedCube(level);
         const std::string rootName = "Level" + std::to_string(buildIndex);
         const std::string keeperName = buildIndex == 0 ? "Keeper" : "Level" + std::to_string(buildIndex) + "Other";
         for (const std::string& name : { rootName, keeperName })
@@ -107,6 +187,12 @@ namespace
 
     bool AddLevel(SerializedFileWriter& writer, const LevelObjects& level)
     {
+        if (level.builtinShader != nullptr)
+            writer.MapExternalObject(level.builtinShader->GetInstanceID(), writer.AddExternal(ExternalReference{"library/orvix default resources"}),
+                kCubeShaderLocalFileID);
+        for (Object* asset : level.assets)
+            if (!writer.AddObject(asset))
+                return false;
         std::vector<GameObject*> pending(level.roots.begin(), level.roots.end());
         while (!pending.empty())
         {
@@ -139,10 +225,15 @@ namespace
             if (Object* object = Object::IDToPointer(id))
                 DestroyObjectImmediately(object);
         level.roots.clear();
+        for (Object* asset : level.assets)
+            DestroySingleObject(asset);
+        level.assets.clear();
+        DestroySingleObject(level.builtinShader);
+        level.builtinShader = nullptr;
     }
 
-    // The shared-assets file of a build index: its preload list at path ID 1 (empty: the default
-    // levels share no assets yet).
+    // The shared-assets file of a build index: its preload list at path ID 1 (empty), and for level 0
+    // the default lit shader.
     bool WriteSharedAssets(const std::string& dataFolder, int32_t buildIndex)
     {
         PreloadData* preloadData = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -153,8 +244,12 @@ namespace
         }
         SerializedFileWriter writer;
         bool ok = writer.AddObject(preloadData, 1);
+        DefaultLitContent lit;
+        if (buildIndex == 0)
+            ok = ok && AddDefaultLitShader(writer, lit);
         const std::string path = AppendPathName(dataFolder, Format("sharedassets%d.assets", buildIndex));
         ok = ok && writer.WriteToFile(path.c_str());
+        DestroyDefaultLitContent(lit);
         DestroySingleObject(preloadData);
         return ok;
     }
@@ -199,6 +294,10 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
             break;
         }
     }
+    // The default level carries the default lit material; its shader lies in the level's shared assets.
+    DefaultLitContent lit;
+    if (ok && !content.addLevel)
+        ok = AddDefaultLitMaterial(writer, FindScriptMapper(managers), lit);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
@@ -211,6 +310,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
         ok = writer.WriteToFile(path.c_str());
     }
     DestroyLevel(level);
+    DestroyDefaultLitContent(lit);
     for (Object* manager : managers)
         DestroySingleObject(manager);
     return ok;

@@ -46,6 +46,22 @@ namespace
         record.isColor = isColor;
     }
 
+    // The scissor as Metal takes it: inside the pass's attachments at the rendered mip level. The
+    // full-surface scissor of DisableScissor, and any rectangle reaching past the target, would
+    // otherwise be invalid on the encoder.
+    mtl::ScissorRect ClampedScissor()
+    {
+        const MetalState& state = s_State;
+        const RenderSurfaceBase* color = state.activeSetup.color[0] != nullptr ? state.activeSetup.color[0] : state.activeSetup.depth;
+        const int32_t level = state.activeSetup.mipLevel;
+        const int64_t w = color == nullptr || level < 0 || level >= 32 ? 0 : std::max<int64_t>(color->width >> level, 1);
+        const int64_t h = color == nullptr || level < 0 || level >= 32 ? 0 : std::max<int64_t>(color->height >> level, 1);
+        const int64_t x0 = std::clamp<int64_t>(state.scissor[0], 0, w), y0 = std::clamp<int64_t>(state.scissor[1], 0, h);
+        const int64_t x1 = std::clamp<int64_t>(int64_t(state.scissor[0]) + state.scissor[2], x0, w);
+        const int64_t y1 = std::clamp<int64_t>(int64_t(state.scissor[1]) + state.scissor[3], y0, h);
+        return {uint32_t(x0), uint32_t(y0), uint32_t(x1 - x0), uint32_t(y1 - y0)};
+    }
+
     uint32_t NextPowerOfTwo(uint32_t v)
     {
         uint32_t p = 1;
@@ -230,13 +246,18 @@ void* GfxDeviceMetal::GetNativeGfxDevice()
 
 void GfxDeviceMetal::InvalidateState()
 {
+    ForgetEncoderState();
+    m_StencilRef = -1;
+}
+
+void GfxDeviceMetal::ForgetEncoderState()
+{
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     m_TexturesDirty = true;
     for (StreamBinding& s : m_Streams)
         s = {nullptr, -1};
     m_CurrentPipeline = nullptr;
-    m_StencilRef = -1;
 }
 
 // ---- frames ----
@@ -455,6 +476,8 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
     }
     mtl::Release(state.encoder);
     state.encoder = mtl::Retain(mtl::Send(state.commandBuffer, &mtl::CommandBuffer::RenderCommandEncoderWithDescriptor, pass));
+    // A new encoder starts without any state: whatever the last one was given is sent again.
+    ForgetEncoderState();
     mtl::Release(pass);
     state.passState = 1;
     mtl::Viewport vp;
@@ -463,8 +486,7 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
     vp.width = state.viewport[2];
     vp.height = state.viewport[3];
     mtl::Send(state.encoder, &mtl::RenderCommandEncoder::SetViewport, vp);
-    const mtl::ScissorRect sc = {uint32_t(state.scissor[0]), uint32_t(state.scissor[1]), uint32_t(state.scissor[2]), uint32_t(state.scissor[3])};
-    mtl::Send(state.encoder, &mtl::RenderCommandEncoder::SetScissorRect, sc);
+    mtl::Send(state.encoder, &mtl::RenderCommandEncoder::SetScissorRect, ClampedScissor());
 }
 
 void GfxDeviceMetal::EnsureRenderPassMetal()
@@ -543,10 +565,7 @@ void GfxDeviceMetal::SetScissorMetal(const RectInt& r)
     s_State.scissor[2] = r.width;
     s_State.scissor[3] = r.height;
     if (s_State.passState == 1)
-    {
-        const mtl::ScissorRect sc = {uint32_t(std::max(r.x, 0)), uint32_t(std::max(r.y, 0)), uint32_t(std::max(r.width, 0)), uint32_t(std::max(r.height, 0))};
-        mtl::Send(s_State.encoder, &mtl::RenderCommandEncoder::SetScissorRect, sc);
-    }
+        mtl::Send(s_State.encoder, &mtl::RenderCommandEncoder::SetScissorRect, ClampedScissor());
 }
 
 void GfxDeviceMetal::SetViewport(const RectInt& rect)
@@ -591,7 +610,8 @@ void GfxDeviceMetal::ClearLoadMarks()
     setup.depthLoadAction = 0;
 }
 
-bool GfxDeviceMetal::ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination)
+bool GfxDeviceMetal::ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination,
+    bool bottomRowFirst)
 {
     MetalState& state = s_State;
     if (state.encoder != nullptr)
@@ -606,18 +626,26 @@ bool GfxDeviceMetal::ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32
         state.commandBuffer->WaitUntilCompleted();
     }
     mtl::Texture* texture = surface == nullptr ? nullptr : surface->extra != nullptr && surface->isColor ? surface->extra : surface->texture;
+    const int32_t format = texture != nullptr ? GetReadbackFormatMetal(texture->GetPixelFormat()) : -1;
     bool ok = false;
-    if (texture != nullptr && width > 0 && height > 0 && left >= 0 && bottom >= 0 && uint32_t(left + width) <= texture->GetWidth() && uint32_t(bottom + height) <= texture->GetHeight())
+    if (texture == nullptr || width <= 0 || height <= 0 || left < 0 || bottom < 0 || int64_t(left) + width > int64_t(texture->GetWidth())
+        || int64_t(bottom) + height > int64_t(texture->GetHeight()))
+        ErrorString("Metal: the read-back rectangle lies outside the render target");
+    else if (format < 0)
+        ErrorString(Format("Metal: pixels of Metal format %u cannot be read back", texture->GetPixelFormat()));
+    else
     {
-        const int32_t format = GetReadbackFormatMetal(texture->GetPixelFormat());
         const int32_t rowBytes = int32_t(::GetRowBytes(width, format));
         std::vector<uint8_t> pixels(size_t(rowBytes) * size_t(height));
         texture->GetBytes(pixels.data(), size_t(rowBytes), mtl::MakeRegion(uint32_t(left), texture->GetHeight() - uint32_t(bottom) - uint32_t(height), 0, uint32_t(width), uint32_t(height), 1), 0);
+        if (bottomRowFirst)
+        {
+            for (int32_t top = 0, low = height - 1; top < low; ++top, --low)
+                std::swap_ranges(pixels.begin() + int64_t(top) * rowBytes, pixels.begin() + int64_t(top + 1) * rowBytes, pixels.begin() + int64_t(low) * rowBytes);
+        }
         BlitImage(destination, ImageView(width, height, rowBytes, format, pixels.data()), kImageBlitCopy);
         ok = true;
     }
-    else
-        ErrorString("Metal: the read-back rectangle lies outside the render target");
     RestartAfterReadback();
     return ok;
 }
@@ -634,14 +662,14 @@ bool GfxDeviceMetal::CaptureScreenshot(int32_t left, int32_t bottom, int32_t wid
 {
     ClearLoadMarks();
     ImageView out(width, height, width * 4, kTexFormatRGBA32, rgba32);
-    return ReadPixels(&s_State.backBufferColor, left, bottom, width, height, out);
+    return ReadPixels(&s_State.backBufferColor, left, bottom, width, height, out, true);
 }
 
 bool GfxDeviceMetal::ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY)
 {
     ClearLoadMarks();
     const ImageView out = MakeSubImageView(image, destX, destY, width, height);
-    return ReadPixels(AsMetal(s_State.activeSetup.color[0]), left, bottom, width, height, out);
+    return ReadPixels(AsMetal(s_State.activeSetup.color[0]), left, bottom, width, height, out, true);
 }
 
 void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -651,29 +679,41 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     RenderSurfaceMetal* destination = AsMetal(color);
     if (state.encoder == nullptr || source == nullptr || destination == nullptr || destination->texture == nullptr)
         return;
-    ClearLoadMarks();
     mtl::Texture* from = source->extra != nullptr ? source->extra : source->texture;
-    if (from != nullptr && from->GetPixelFormat() == destination->texture->GetPixelFormat())
+    mtl::Texture* to = destination->texture;
+    const bool sameFormat = from != nullptr && from->GetPixelFormat() == to->GetPixelFormat();
+    // The rectangle must lie in the source and fit the destination; the engine's rectangle has its
+    // origin at the bottom left.
+    if (from == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > int64_t(from->GetWidth())
+        || int64_t(y) + height > int64_t(from->GetHeight()) || uint32_t(width) > to->GetWidth() || uint32_t(height) > to->GetHeight()
+        || (!sameFormat && GetReadbackFormatMetal(to->GetPixelFormat()) < 0))
+    {
+        ErrorString(Format("Metal: a %dx%d grab at (%d, %d) into a %ux%u texture of Metal format %u was refused", width, height, x, y, to->GetWidth(),
+            to->GetHeight(), to->GetPixelFormat()));
+        return;
+    }
+    ClearLoadMarks();
+    if (sameFormat)
     {
         state.encoder->EndEncoding();
         mtl::Release(state.encoder);
         state.encoder = nullptr;
         mtl::BlitCommandEncoder* blit = mtl::Send(state.commandBuffer, &mtl::CommandBuffer::GetBlitCommandEncoder);
+        // The same rows the read-back path takes: Metal's origin is the top left.
         mtl::Origin origin;
         origin.x = uint32_t(x);
-        origin.y = uint32_t(y);
+        origin.y = from->GetHeight() - uint32_t(y) - uint32_t(height);
         mtl::Size size;
         size.width = uint32_t(width);
         size.height = uint32_t(height);
-        mtl::Send(blit, &mtl::BlitCommandEncoder::CopyFromTexture, from, 0u, 0u, origin, size, destination->texture, 0u, 0u, mtl::Origin());
+        mtl::Send(blit, &mtl::BlitCommandEncoder::CopyFromTexture, from, 0u, 0u, origin, size, to, 0u, 0u, mtl::Origin());
         mtl::Send(blit, &mtl::BlitCommandEncoder::EndEncoding);
         state.passState = 0;
         InvalidateState();
         return;
     }
-    // Formats differ: the pixels come back through the CPU in the destination's own format.
-    const int32_t format = GetReadbackFormatMetal(destination->texture->GetPixelFormat());
-    ImageBuffer converted(width, height, format, kMemGfxDevice);
-    ReadPixels(source, x, y, width, height, converted);
-    destination->texture->ReplaceRegion(mtl::MakeRegion(0, 0, 0, uint32_t(width), uint32_t(height), 1), 0, 0, converted.data, size_t(converted.rowBytes), 0);
+    // Formats differ: the pixels come back through the CPU, converted to the destination's own format.
+    ImageBuffer converted(width, height, GetReadbackFormatMetal(to->GetPixelFormat()), kMemGfxDevice);
+    if (ReadPixels(source, x, y, width, height, converted, false))
+        to->ReplaceRegion(mtl::MakeRegion(0, 0, 0, uint32_t(width), uint32_t(height), 1), 0, 0, converted.data, size_t(converted.rowBytes), 0);
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -106,13 +107,15 @@ void UnregisterTextureMetal(TextureID id);
 void ReleaseTextureEntriesMetal();
 TextureEntryMetal* FindTextureEntryMetal(TextureID id);
 mtl::Texture* GetTextureObjectMetal(TextureID id);
-// Entries handed out and blocks the pool holds (for tests).
+// Blocks the pool holds and entries free in them (for tests).
 size_t GetTextureEntryPoolBlockCount();
+size_t GetTextureEntryPoolFreeCount();
 
 // Engine texture format to Metal pixel format, and the format data must be converted to first.
 uint32_t GetMetalTextureFormat(int32_t format, bool sRGB, int32_t* uploadFormat);
 uint32_t GetMetalRenderTextureFormat(int32_t format, bool sRGB);
-// The engine format pixels read back from a Metal format arrive in.
+// The engine format pixels read back from a Metal format arrive in; -1 for a format no engine
+// format holds byte for byte (those are not read back).
 int32_t GetReadbackFormatMetal(uint32_t pixelFormat);
 
 mtl::Buffer* CreateBufferMetal(const void* data, size_t length);
@@ -163,12 +166,18 @@ struct PipelineKeyMetal
     uint8_t depthWrite;
     uint8_t hasStencil;
     uint8_t needsDefaultAttribute;
-    uint8_t padding;
+    // Named, so that no byte of the key is padding a copy may leave undefined (five bytes with
+    // either pointer size).
+    uint8_t padding[5];
 };
+static_assert(std::has_unique_object_representations_v<PipelineKeyMetal>, "pipeline keys are compared byte-wise");
 
+// Keys compared byte-wise must have no padding: a copy into a map node need not copy it. Blend
+// descriptions have one padding byte, so they are compared by their fields' bytes.
 struct BytewiseLess
 {
     template<class T> bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+    bool operator()(const GfxBlendState& a, const GfxBlendState& b) const;
 };
 
 class GfxDeviceMetal : public GfxThreadableDevice
@@ -298,7 +307,14 @@ public:
     void DiscardContents(RenderSurfaceHandle& surface) override;
     void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
 
-    // ---- internal, for the shell calls and tests ----
+    // ---- internal, for the shell calls, tests and benchmarks ----
+    // The key DrawBuffers looks its pipeline up by, for these streams and the current state.
+    void BuildPipelineKeyMetal(PipelineKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount, const VertexDeclaration* declaration,
+        const VertexChannelBindings& channels) const;
+    mtl::RenderPipelineState* GetPipelineStateMetal(const PipelineKeyMetal& key);
+    // Moves the current constant block on, copying it (the per-draw carry-forward).
+    void ConstantCarryForward();
+    int32_t GetConstantBlockSize() const { return m_Ring.blockSize; }
     void ApplyRenderTargetsMetal(const RenderTargetSetup& setup);
     void EnsureRenderPassMetal();
     void EndRenderPassMetal();
@@ -309,8 +325,12 @@ public:
     int32_t GetConstantRingSlot() const { return m_Ring.current; }
     int32_t GetConstantRingBase() const { return m_Ring.base; }
     mtl::Buffer* GetDefaultAttributeBuffer() const { return m_DefaultAttributes; }
-    // The Metal buffer draws of this engine buffer read.
+    // The Metal buffer draws of this engine buffer read, and each buffer of its ring.
     static mtl::Buffer* GetCurrentMetalBuffer(const GfxBuffer* buffer);
+    // The same for buffers this device made, without a type check (the per-draw path).
+    static mtl::Buffer* GetCurrentMetalBuffer(const VertexBuffer* buffer);
+    static mtl::Buffer* GetCurrentMetalBuffer(const IndexBuffer* buffer);
+    static mtl::Buffer* GetRingMetalBuffer(const GfxBuffer* buffer, int32_t slot);
 
     enum { kConstantBufferSize = 524288, kConstantRingSize = 4 };
 
@@ -319,6 +339,8 @@ private:
     {
         int32_t base = 0;
         int32_t stageOffset[kShaderStageCount] = {};
+        // Bytes reserved for each stage in the block; writes beyond them are refused.
+        int32_t stageSize[kShaderStageCount] = {};
         int32_t blockSize = 0;
         mtl::Buffer* buffers[kConstantRingSize] = {};
         uint8_t* contents = nullptr;
@@ -334,13 +356,16 @@ private:
     {
         const void* depth;
         const void* stencil;
-        uint32_t invert;
+        // Pointer-sized, so the key has no padding with either pointer size.
+        uintptr_t invert;
     };
     struct SamplerKey
     {
         uint32_t reserved;
         uint8_t filter, wrap, aniso, flags;
     };
+    static_assert(std::has_unique_object_representations_v<DepthStencilKey> && std::has_unique_object_representations_v<SamplerKey>,
+        "cache keys are compared byte-wise");
     class DeclarationCache : public VertexDeclarationCache
     {
     public:
@@ -352,13 +377,17 @@ private:
     };
     template<class K, class V> using Map = std::map<K, V, BytewiseLess, LabelAllocator<std::pair<const K, V>, kMemGfxDevice>>;
 
+    // Marks everything the encoder holds as to be sent again, keeping the values themselves.
+    void ForgetEncoderState();
     void BeginRenderPassMetal(uint32_t clearFlags, const float color[4], float depth, int32_t stencil);
     void SetViewportMetal(const RectInt& rect);
     void SetScissorMetal(const RectInt& rect);
-    bool ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination);
+    // Metal keeps the top row first; engine images keep the bottom row first, so pixels for an
+    // image are turned over, while pixels going back into a Metal texture are not.
+    bool ReadPixels(RenderSurfaceMetal* surface, int32_t left, int32_t bottom, int32_t width, int32_t height, const ImageView& destination,
+        bool bottomRowFirst);
     void RestartAfterReadback();
     void ClearLoadMarks();
-    mtl::RenderPipelineState* GetPipelineStateMetal(const PipelineKeyMetal& key);
     mtl::DepthStencilState* GetDepthStencilStateMetal(const DepthStencilKey& key);
     mtl::SamplerState* GetSamplerStateMetal(const SamplerKey& key);
     bool BindTextureMetal(int32_t stage, int32_t unit, int32_t samplerIndex, TextureID id);
@@ -367,10 +396,11 @@ private:
     void ConstantBlockStart();
     void ConstantReserve(int32_t stage, int32_t size);
     void ConstantFinishReservation();
-    void ConstantCarryForward();
     void ConstantBind(int32_t stage);
     void NextConstantBuffer();
-    uint8_t* StageConstants(int32_t stage) { return m_Ring.contents + m_Ring.base + m_Ring.stageOffset[stage]; }
+    // The bytes [offset, offset + size) of the stage's region of the current block; null when they
+    // lie outside what was reserved for it.
+    uint8_t* StageConstants(int32_t stage, int32_t offset, int32_t size);
     template<class Buffer> void UpdateBuffer(Buffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data);
     template<class Buffer> void* BeginBufferWrite(Buffer* buffer, int32_t offsetBytes, int32_t sizeBytes);
 
@@ -409,3 +439,5 @@ private:
 
 // Writes a constant of baseType with count components from floats (the constant writer's rules).
 void WriteMetalConstant(uint8_t* destination, int32_t baseType, const float* values, int32_t count, bool otherTypesAsInt);
+// The bytes WriteMetalConstant writes for those arguments.
+int32_t GetMetalConstantBytes(int32_t baseType, int32_t count, bool otherTypesAsInt);

@@ -26,10 +26,39 @@ namespace
         bool dynamic = false;
         int32_t current = 0;
         int32_t lastWriteFrame = 0;
-        // The frame whose writes went into the current ring buffer, and how far they reached.
-        int32_t writeFrame = -1;
+        // How far this frame's writes into the current ring buffer reached.
         int32_t writtenEnd = 0;
+        // The frame each ring buffer was last written in: until the GPU has completed that frame,
+        // draws it recorded may still read the buffer.
+        int32_t stamps[3] = {};
     };
+
+    bool InFlight(const BufferMetalStorage& b, int32_t slot)
+    {
+        return GetMetalState().completedFrame.load() < b.stamps[slot];
+    }
+
+    // Moves a dynamic buffer to its next ring buffer. One the GPU may still read is replaced by a
+    // new buffer instead of being written. With carry, the next buffer starts as a copy of the one
+    // left, so the chunks this frame wrote before stay where its later draws look for them.
+    void StepRing(BufferMetalStorage& b, int32_t frame, bool carry)
+    {
+        mtl::Buffer* from = b.buffers[b.current];
+        b.current = (b.current + 1) % 3;
+        mtl::Buffer*& next = b.buffers[b.current];
+        if (next == nullptr || InFlight(b, b.current))
+        {
+            // A fresh buffer holds what the replaced one held, as the reused one would have.
+            mtl::Buffer* replaced = next;
+            mtl::Buffer* source = carry || replaced == nullptr ? from : replaced;
+            next = CreateBufferMetal(source != nullptr ? source->GetContents() : nullptr, size_t(b.size));
+            mtl::Release(replaced);
+        }
+        else if (carry && from != nullptr)
+            std::memcpy(next->GetContents(), from->GetContents(), size_t(b.size));
+        b.stamps[b.current] = frame;
+        b.writtenEnd = 0;
+    }
 
     template<class Base>
     class BufferMetalImpl : public Base, public BufferMetalStorage
@@ -77,6 +106,24 @@ mtl::Buffer* GfxDeviceMetal::GetCurrentMetalBuffer(const GfxBuffer* buffer)
     return b != nullptr ? b->buffers[b->current] : nullptr;
 }
 
+mtl::Buffer* GfxDeviceMetal::GetCurrentMetalBuffer(const VertexBuffer* buffer)
+{
+    const VertexBufferMetal* b = static_cast<const VertexBufferMetal*>(buffer);
+    return b != nullptr ? b->buffers[b->current] : nullptr;
+}
+
+mtl::Buffer* GfxDeviceMetal::GetCurrentMetalBuffer(const IndexBuffer* buffer)
+{
+    const IndexBufferMetal* b = static_cast<const IndexBufferMetal*>(buffer);
+    return b != nullptr ? b->buffers[b->current] : nullptr;
+}
+
+mtl::Buffer* GfxDeviceMetal::GetRingMetalBuffer(const GfxBuffer* buffer, int32_t slot)
+{
+    const BufferMetalStorage* b = buffer != nullptr ? dynamic_cast<const BufferMetalStorage*>(buffer) : nullptr;
+    return b != nullptr && slot >= 0 && slot < 3 ? b->buffers[slot] : nullptr;
+}
+
 template<class Buffer>
 void GfxDeviceMetal::UpdateBuffer(Buffer* b, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data)
 {
@@ -89,7 +136,12 @@ void GfxDeviceMetal::UpdateBuffer(Buffer* b, int32_t usage, int32_t mode, int32_
     const bool forceNew = usage != b->usage || (usage != 1 && usage != 2);
     const int32_t n = b->dynamic ? 3 : 1;
     for (int32_t i = 0; i < n; ++i)
-        b->buffers[i] = ReuseOrCreateBufferMetal(b->buffers[i], forceNew, data, sizeBytes, b->size);
+    {
+        // Copying into a buffer a frame on the GPU still reads would change what that frame draws.
+        b->buffers[i] = ReuseOrCreateBufferMetal(b->buffers[i], forceNew || InFlight(*b, i), data, sizeBytes, b->size);
+        if (data != nullptr)
+            b->stamps[i] = GetMetalState().frameIndex.load();
+    }
     for (int32_t i = n; i < 3; ++i)
     {
         mtl::Release(b->buffers[i]);
@@ -99,7 +151,6 @@ void GfxDeviceMetal::UpdateBuffer(Buffer* b, int32_t usage, int32_t mode, int32_
         b->current = 0;
     b->usage = usage;
     b->mode = mode;
-    b->writeFrame = -1;
     b->writtenEnd = 0;
     b->SetBufferSize(b->size);
 }
@@ -116,17 +167,16 @@ void* GfxDeviceMetal::BeginBufferWrite(Buffer* b, int32_t offsetBytes, int32_t s
     if (b->dynamic && b->lastWriteFrame != frame)
     {
         b->lastWriteFrame = frame;
-        b->current = (b->current + 1) % 3;
-        b->writeFrame = frame;
-        b->writtenEnd = 0;
+        StepRing(*b, frame, false);
     }
     else if (b->dynamic && offsetBytes < b->writtenEnd)
     {
-        // A second write over bytes this frame's draws already read would change them under those
-        // draws: it steps to the next ring buffer instead.
-        b->current = (b->current + 1) % 3;
-        b->writtenEnd = 0;
+        // A second write over bytes this frame already handed out would change them under the
+        // draws that read them: it steps to the next ring buffer instead.
+        StepRing(*b, frame, true);
     }
+    if (b->buffers[b->current] == nullptr)
+        return nullptr;
     b->writtenEnd = std::max(b->writtenEnd, offsetBytes + sizeBytes);
     return static_cast<uint8_t*>(b->buffers[b->current]->GetContents()) + offsetBytes;
 }
@@ -205,13 +255,13 @@ void GfxDeviceMetal::DeleteVertexBuffer(VertexBuffer* buffer)
 
 void GfxDeviceMetal::SetIndexBufferName(IndexBuffer* buffer, const char* name)
 {
-    if (mtl::Buffer* b = GetCurrentMetalBuffer(buffer); b != nullptr && name != nullptr)
+    if (mtl::Buffer* b = GetCurrentMetalBuffer(static_cast<const GfxBuffer*>(buffer)); b != nullptr && name != nullptr)
         b->SetLabel(name);
 }
 
 void GfxDeviceMetal::SetVertexBufferName(VertexBuffer* buffer, const char* name)
 {
-    if (mtl::Buffer* b = GetCurrentMetalBuffer(buffer); b != nullptr && name != nullptr)
+    if (mtl::Buffer* b = GetCurrentMetalBuffer(static_cast<const GfxBuffer*>(buffer)); b != nullptr && name != nullptr)
         b->SetLabel(name);
 }
 

@@ -64,6 +64,17 @@ void WriteMetalConstant(uint8_t* destination, int32_t baseType, const float* val
     }
 }
 
+int32_t GetMetalConstantBytes(int32_t baseType, int32_t count, bool otherTypesAsInt)
+{
+    switch (baseType)
+    {
+        case kParamTypeFloat: return 4 * count;
+        case kParamTypeBool: return otherTypesAsInt ? 4 * count : count;
+        case kParamTypeHalf: case kParamTypeShort: return 2 * count;
+        default: return 4 * count;
+    }
+}
+
 GpuProgramMetal::GpuProgramMetal() : m_Identity(s_NextProgramIdentity.fetch_add(1))
 {
     m_ImplementationTag = 2;
@@ -140,15 +151,30 @@ void GfxDeviceMetal::AdvanceConstantRing()
 void GfxDeviceMetal::ConstantBlockStart()
 {
     m_Ring.base += m_Ring.blockSize;
-    for (int32_t& offset : m_Ring.stageOffset)
-        offset = 0;
+    for (int32_t s = 0; s < kShaderStageCount; ++s)
+        m_Ring.stageOffset[s] = m_Ring.stageSize[s] = 0;
     m_Ring.blockSize = 0;
 }
 
 void GfxDeviceMetal::ConstantReserve(int32_t stage, int32_t size)
 {
+    // A block must fit one constant buffer; a program asking for more gets no constants at all
+    // rather than writes past the buffer's end.
+    if (size < 0 || int64_t(m_Ring.blockSize) + size > kConstantBufferSize / 2)
+    {
+        ErrorString(Format("Metal: a constant buffer of %d bytes was refused", size));
+        return;
+    }
     m_Ring.stageOffset[stage] = m_Ring.blockSize;
+    m_Ring.stageSize[stage] = size;
     m_Ring.blockSize += size;
+}
+
+uint8_t* GfxDeviceMetal::StageConstants(int32_t stage, int32_t offset, int32_t size)
+{
+    if (m_Ring.contents == nullptr || offset < 0 || size < 0 || int64_t(offset) + size > m_Ring.stageSize[stage])
+        return nullptr;
+    return m_Ring.contents + m_Ring.base + m_Ring.stageOffset[stage] + offset;
 }
 
 void GfxDeviceMetal::ConstantFinishReservation()
@@ -163,12 +189,19 @@ void GfxDeviceMetal::ConstantCarryForward()
     ConstantRing& ring = m_Ring;
     if (ring.blockSize <= 0 || ring.contents == nullptr)
         return;
-    const uint8_t* old = ring.contents + ring.base;
-    mtl::Buffer* keep = mtl::Retain(ring.buffers[ring.current]);
+    const int32_t old = ring.base;
     ring.base += ring.blockSize;
-    if (ring.base + ring.blockSize > kConstantBufferSize)
-        NextConstantBuffer();
-    std::memmove(ring.contents + ring.base, old, size_t(ring.blockSize));
+    if (ring.base + ring.blockSize <= kConstantBufferSize)
+    {
+        // The next place follows the block: the two never overlap.
+        std::memcpy(ring.contents + ring.base, ring.contents + old, size_t(ring.blockSize));
+        return;
+    }
+    // The block moves to the start of the next buffer; the old one is held until it is copied.
+    mtl::Buffer* keep = mtl::Retain(ring.buffers[ring.current]);
+    const uint8_t* from = ring.contents + old;
+    NextConstantBuffer();
+    std::memcpy(ring.contents + ring.base, from, size_t(ring.blockSize));
     mtl::Release(keep);
 }
 
@@ -177,9 +210,10 @@ void GfxDeviceMetal::ConstantBind(int32_t stage)
     mtl::RenderCommandEncoder* encoder = GetMetalState().encoder;
     if (encoder == nullptr)
         return;
-    if (stage == 1)
+    // A stage without reserved constants has no block of its own to bind.
+    if (stage == 1 && m_Ring.stageSize[1] > 0)
         encoder->SetVertexBuffer(m_Ring.buffers[m_Ring.current], size_t(m_Ring.base + m_Ring.stageOffset[1]), 0);
-    else
+    else if (stage != 1 && m_Ring.stageSize[2] > 0)
         encoder->SetFragmentBuffer(m_Ring.buffers[m_Ring.current], size_t(m_Ring.base + m_Ring.stageOffset[2]), 0);
 }
 
@@ -202,7 +236,7 @@ void GfxDeviceMetal::SetShadersThreadable(const GpuProgram* const programs[kShad
     {
         if (m_Programs[s] != nullptr && m_Params[s] != nullptr)
         {
-            m_Programs[s]->ApplyGpuProgram(*m_Params[s], paramValues[s], StageConstants(s), *this);
+            m_Programs[s]->ApplyGpuProgram(*m_Params[s], paramValues[s], StageConstants(s, 0, m_Ring.stageSize[s]), *this);
         }
     }
 }
@@ -222,8 +256,9 @@ void GpuProgramMetal::ApplyGpuProgram(const GpuProgramParameters& params, const 
                 float v[4];
                 std::memcpy(v, cursor, 16);
                 cursor += 16;
-                if (p.index >= 0 && p.index + 16 <= cb.size)
-                    WriteMetalConstant(destination + p.index, p.baseType, v, std::min<int32_t>(p.columnCount, 4), false);
+                const int32_t count = std::clamp<int32_t>(p.columnCount, 0, 4);
+                if (p.index >= 0 && int64_t(p.index) + GetMetalConstantBytes(p.baseType, count, false) <= cb.size)
+                    WriteMetalConstant(destination + p.index, p.baseType, v, count, false);
             }
             else
             {
@@ -232,7 +267,7 @@ void GpuProgramMetal::ApplyGpuProgram(const GpuProgramParameters& params, const 
                 float m[16] = {};
                 std::memcpy(m, cursor + 4, size_t(std::clamp(w, 0, 16)) * 4);
                 cursor += 4 * (std::max(w, 0) + 1);
-                if (p.index >= 0 && p.index + 64 <= cb.size)
+                if (p.index >= 0 && int64_t(p.index) + GetMetalConstantBytes(p.baseType, 16, false) <= cb.size)
                     WriteMetalConstant(destination + p.index, p.baseType, m, 16, false);
             }
         }
@@ -256,10 +291,10 @@ void GfxDeviceMetal::BeforeDrawCall()
             continue;
         const BuiltinMatrixBinding* bindings = m_Params[s]->GetBuiltinMatrices();
         BindBuiltinMatrices(s, bindings);
-        uint8_t* block = StageConstants(s);
         for (int32_t i = 0; i < kBuiltinInstanceMatrixCount; ++i)
         {
-            if (bindings[i].location < 0)
+            uint8_t* destination = bindings[i].location >= 0 ? StageConstants(s, bindings[i].location, 64) : nullptr;
+            if (destination == nullptr)
                 continue;
             Matrix4x4f m;
             switch (i)
@@ -271,7 +306,7 @@ void GfxDeviceMetal::BeforeDrawCall()
                 case 4: m = m_WorldView; m.Transpose(); break;
                 default: InvertMatrix4x4Affine(m_WorldView, m); m.Transpose(); break;
             }
-            std::memcpy(block + bindings[i].location, m.GetPtr(), 64);
+            std::memcpy(destination, m.GetPtr(), 64);
         }
         ConstantBind(s);
     }
@@ -301,16 +336,20 @@ void GfxDeviceMetal::ApplyShaderPropertyBlock(const ShaderPropertyBlock& block)
             }
             int32_t bufferIndex = -1;
             const GpuProgramParameters::ValueParameter* p = m_Params[s]->FindValueParam(entry.name, &bufferIndex);
-            if (p == nullptr || bufferIndex != 0 || m_Params[s]->GetConstantBuffers().empty() || p->index < 0
-                || p->index >= m_Params[s]->GetConstantBuffers()[0].size)
+            if (p == nullptr || bufferIndex != 0)
                 continue;
-            uint8_t* destination = StageConstants(s) + p->index;
             if (entry.rows == 4)
-                WriteMetalConstant(destination, p->baseType == kParamTypeFloat ? kParamTypeFloat : kParamTypeHalf, v, 16, true);
+            {
+                const int32_t type = p->baseType == kParamTypeFloat ? kParamTypeFloat : kParamTypeHalf;
+                if (uint8_t* destination = StageConstants(s, p->index, GetMetalConstantBytes(type, 16, true)))
+                    WriteMetalConstant(destination, type, v, 16, true);
+            }
             else if (entry.rows == 1)
             {
                 const float vector[4] = {v[0], entry.columns == 4 ? v[1] : 0.0f, entry.columns == 4 ? v[2] : 0.0f, entry.columns == 4 ? v[3] : 0.0f};
-                WriteMetalConstant(destination, p->baseType, vector, std::min<int32_t>(p->columnCount, 4), true);
+                const int32_t count = std::clamp<int32_t>(p->columnCount, 0, 4);
+                if (uint8_t* destination = StageConstants(s, p->index, GetMetalConstantBytes(p->baseType, count, true)))
+                    WriteMetalConstant(destination, p->baseType, vector, count, true);
             }
         }
     }

@@ -49,6 +49,22 @@ namespace
     }
 
     const ChannelInfo kDefaultChannel = {4, 0, kChannelFormatFloat, 4};
+
+    // The blend description's fields in record order, without its padding byte.
+    void BlendKeyBytes(const GfxBlendState& s, uint8_t out[11])
+    {
+        std::memcpy(out, &s.writeMask, 4);
+        const uint8_t rest[7] = {s.srcBlend, s.dstBlend, s.srcBlendAlpha, s.dstBlendAlpha, s.blendOp, s.blendOpAlpha, s.alphaToMask};
+        std::memcpy(out + 4, rest, 7);
+    }
+}
+
+bool BytewiseLess::operator()(const GfxBlendState& a, const GfxBlendState& b) const
+{
+    uint8_t x[11], y[11];
+    BlendKeyBytes(a, x);
+    BlendKeyBytes(b, y);
+    return std::memcmp(x, y, sizeof x) < 0;
 }
 
 const DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
@@ -299,14 +315,11 @@ mtl::DepthStencilState* GfxDeviceMetal::GetDepthStencilStateMetal(const DepthSte
     return state;
 }
 
-void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
-    int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels)
+void GfxDeviceMetal::BuildPipelineKeyMetal(PipelineKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount, const VertexDeclaration* declaration,
+    const VertexChannelBindings& channels) const
 {
-    if (declaration == nullptr)
-        return;
     const MetalState& state = GetMetalState();
     const RenderTargetSetup& setup = state.activeSetup;
-    PipelineKeyMetal key;
     std::memset(static_cast<void*>(&key), 0, sizeof key);
     key.vertexProgram = m_Programs[1] != nullptr ? m_Programs[1]->GetIdentity() : 0;
     key.fragmentProgram = m_Programs[2] != nullptr ? m_Programs[2]->GetIdentity() : 0;
@@ -333,11 +346,21 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         if (source < 0 || source >= kShaderChannelCount || !declaration->layout.channels[source].IsValid())
             key.needsDefaultAttribute = 1;
     }
+}
 
+void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
+    int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels)
+{
+    if (declaration == nullptr)
+        return;
+    PipelineKeyMetal key;
+    BuildPipelineKeyMetal(key, streams, streamCount, declaration, channels);
     mtl::RenderPipelineState* pipeline = GetPipelineStateMetal(key);
     BeforeDrawCall();
     mtl::RenderCommandEncoder* encoder = GetMetalState().encoder;
-    if (encoder == nullptr)
+    // A combination whose pipeline could not be made draws nothing: a draw without a pipeline is
+    // invalid on the encoder.
+    if (encoder == nullptr || pipeline == nullptr)
         return;
     if (pipeline != m_CurrentPipeline)
     {
@@ -347,7 +370,7 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
     if (m_DepthStencilDirty)
     {
         m_DepthStencilDirty = false;
-        const DepthStencilKey dsKey = {m_DepthState, m_StencilState, GetInvertProjectionMatrix() ? 1u : 0u};
+        const DepthStencilKey dsKey = {m_DepthState, m_StencilState, uintptr_t(GetInvertProjectionMatrix() ? 1 : 0)};
         encoder->SetDepthStencilState(GetDepthStencilStateMetal(dsKey));
         encoder->SetStencilReferenceValue(uint32_t(m_StencilRef));
     }

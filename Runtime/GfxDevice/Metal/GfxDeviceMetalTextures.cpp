@@ -97,6 +97,14 @@ namespace
             }
         }
 
+        size_t GetFreeCount() const
+        {
+            size_t n = 0;
+            for (EntryBlock* b = m_First; b != nullptr; b = b->next)
+                n += b->freeCount;
+            return n;
+        }
+
         size_t GetBlockCount() const
         {
             size_t n = 0;
@@ -155,6 +163,9 @@ namespace
         {80, 81}, {0, 0}, {115, 115}, {0, 0}, {40, 40}, {42, 42}, {41, 41}, {70, 71}, {90, 90}, {92, 92}, {0, 0},
         {125, 125}, {105, 105}, {65, 65}, {55, 55}, {25, 25}, {10, 11}, {123, 123}, {103, 103}, {53, 53}, {80, 81}, {0, 0},
     };
+
+    // The largest edge a Metal texture may have.
+    const int32_t kMaxTextureEdgeMetal = 16384;
 
     RenderSurfaceMetal* AsMetal(RenderSurfaceBase* s)
     {
@@ -219,12 +230,22 @@ uint32_t GetMetalRenderTextureFormat(int32_t format, bool sRGB)
 
 int32_t GetReadbackFormatMetal(uint32_t pixelFormat)
 {
+    // The engine format whose bytes the Metal format holds. Reading any other format as BGRA32
+    // would hand back its bytes as the wrong pixels, so those have no read-back format.
     switch (pixelFormat)
     {
+        case 1: return kTexFormatAlpha8;
+        case 25: return kTexFormatRHalf;
+        case 40: return kTexFormatRGB565;
+        case 42: return kTexFormatRGBA4444;
+        case 55: return kTexFormatRFloat;
+        case 65: return kTexFormatRGHalf;
         case 70: case 71: return kTexFormatRGBA32;
+        case 80: case 81: return kTexFormatBGRA32;
+        case 105: return kTexFormatRGFloat;
         case 115: return kTexFormatRGBAHalf;
         case 125: return kTexFormatRGBAFloat;
-        default: return kTexFormatBGRA32;
+        default: return -1;
     }
 }
 
@@ -273,6 +294,11 @@ size_t GetTextureEntryPoolBlockCount()
     return GetPool().GetBlockCount();
 }
 
+size_t GetTextureEntryPoolFreeCount()
+{
+    return GetPool().GetFreeCount();
+}
+
 void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t)
 {
     RegisterTextureMetal(texture, reinterpret_cast<mtl::Texture*>(nativeTexture));
@@ -286,6 +312,12 @@ void GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
 void GfxDeviceMetal::UploadTextureMetal(TextureID id, int32_t dimension, int32_t format, const uint8_t* data, int32_t dataSize, int32_t faceStride,
     int32_t width, int32_t height, int32_t depth, int32_t mipCount, int32_t colorSpace)
 {
+    if (width <= 0 || height <= 0 || depth <= 0 || width > kMaxTextureEdgeMetal || height > kMaxTextureEdgeMetal || depth > kMaxTextureEdgeMetal
+        || mipCount < 1 || mipCount > GetMipCount(width, height, dimension == 3 ? depth : 1))
+    {
+        ErrorString(Format("Metal: texture %d upload refused: %dx%dx%d with %d mip levels", id, width, height, depth, mipCount));
+        return;
+    }
     int32_t uploadFormat = format;
     const uint32_t pixelFormat = GetMetalTextureFormat(format, colorSpace == 1, &uploadFormat);
     const int32_t block = dimension == 4 && (uploadFormat == 32 || uploadFormat == 33) ? 16 : GetTextureFormatBlockSize(uploadFormat);

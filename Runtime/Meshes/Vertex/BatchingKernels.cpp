@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Simd/TransformVertexStream.h"
 
 uint32_t MaxBatchIndicesForPart(int32_t topology, uint32_t indexCount)
 {
@@ -68,7 +69,6 @@ void TransformBatchVertices(const Matrix4x4f& matrix, const VertexChannelsLayout
 {
     if (vertexCount == 0 || stride == 0)
         return;
-    std::memcpy(destination, source, size_t(vertexCount) * stride);
 
     const ChannelInfo& position = layout.channels[kShaderChannelVertex];
     const ChannelInfo& normal = layout.channels[kShaderChannelNormal];
@@ -77,6 +77,22 @@ void TransformBatchVertices(const Matrix4x4f& matrix, const VertexChannelsLayout
     const bool doNormal = (channelMask & (1u << kShaderChannelNormal)) != 0 && IsTransformable(normal);
     const bool doTangent = (channelMask & (1u << kShaderChannelTangent)) != 0 && IsTransformable(tangent);
 
+    // The packed stream kernels serve the layouts they write: the position first, the normal right
+    // after it, no transformed tangent, and the rest of the vertex (up to 20 bytes) copied as it is.
+    const uint32_t head = doNormal ? 24u : 12u;
+    if (doPosition && !doTangent && position.offset == 0 && position.dimension == 3
+        && (!doNormal || (normal.offset == 12 && normal.dimension == 3)) && stride >= head && stride - head <= kTransformVertexStreamMaxExtraBytes
+        && (stride - head) % 4 == 0)
+    {
+        if (TransformVertexStreamFunc kernel = GetTransformVertexStreamFunc(doNormal, false, stride - head))
+        {
+            const uint8_t* begin = static_cast<const uint8_t*>(source);
+            kernel(begin, begin + size_t(vertexCount) * stride, begin + head, matrix, destination, stride, nullptr);
+            return;
+        }
+    }
+
+    std::memcpy(destination, source, size_t(vertexCount) * stride);
     const uint8_t* src = static_cast<const uint8_t*>(source);
     uint8_t* dst = static_cast<uint8_t*>(destination);
     for (uint32_t v = 0; v < vertexCount; ++v, src += stride, dst += stride)

@@ -24,7 +24,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/GameCenterCallbacks.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -281,8 +281,8 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         }
     }
 
-    // The renderer list was locked for this frame's rendering at its start; it is unlocked here,
-    // once rendering is over, so the additions and removals made during the frame take effect.
+    // The frame is over: removals that waited for a culling pass to finish are completed, and the
+    // frame's intermediate renderers are dropped.
     RendererScene& scene = GetRendererScene();
     if (scene.IsInsideFrame())
         scene.EndFrame();

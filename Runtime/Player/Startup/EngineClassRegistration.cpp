@@ -8,6 +8,7 @@
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/CubemapTexture.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -43,6 +45,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterTexture2DClass(registry);
     RegisterCubemapClass(registry);
     RegisterTexture3DClass(registry);
+    RegisterRenderTextureClass(registry);
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
     RegisterAnimationClipClass(registry);
@@ -51,6 +54,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPhysicsClasses(registry);
     RegisterPhysics2DClasses(registry);
     RegisterMeshClasses(registry);
+    RegisterRendererClasses(registry);
     TextRenderingPrivate::RegisterFontClass(registry);
     // Glyphs no other face has come from the built-in font.
     TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);

@@ -123,7 +123,7 @@ void EngineCleanup()
     CleanupClassRegistrations();
     GlobalCallbacks::InvokeModuleCleanupCallbacks(GlobalCallbacks::Get());
     ReleasePendingDeviceObjects();
-    DestroyRenderBufferManager();
+    RenderBufferManager::CleanupClass();
     CleanupEngineGraphics();
     // The device goes after everything that could still hand it work.
     DestroyGfxDevice();
@@ -151,7 +151,7 @@ void CleanupEngine()
     LockObjectCreation();
     // Fonts belong to the text module, which this build does not have.
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())
-        renderBuffers->ReleaseAllTemporaryBuffers();
+        renderBuffers->Cleanup();
     CleanupShaderRuntime();
 
     DeleteObjectsWhere([](const Object& object) { return !object.IsDerivedFromClassID(GameManager::kClassID) && !IsDontSave(object); });

@@ -53,6 +53,7 @@
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace
@@ -89,11 +90,11 @@ namespace
         {
             ScreenMode mode;
             ScreenManager* screen = GetScreenManagerPtr();
-            if (screen == nullptr || screen->GetRequestedWidth() == 0)
+            if (screen == nullptr || screen->GetRequestedWidth() <= 0)
                 return mode;
             mode.width = screen->GetRequestedWidth();
             mode.height = screen->GetRequestedHeight();
-            mode.fullScreen = screen->GetRequestedFullscreen() ? 1 : 0;
+            mode.fullScreen = screen->GetRequestedFullscreen() == 1 ? 1 : 0;
             mode.refreshRate = screen->GetRequestedRefreshRate();
             return mode;
         }
@@ -106,14 +107,14 @@ namespace
             const Resolution current = screen->GetCurrentResolution();
             mode.width = current.width;
             mode.height = current.height;
-            mode.fullScreen = screen->GetRequestedFullscreen() ? 1 : 0;
+            mode.fullScreen = screen->GetFullscreen() ? 1 : 0;
             mode.refreshRate = current.refreshRate;
             return mode;
         }
         void SetRequestedResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override
         {
             if (ScreenManager* screen = GetScreenManagerPtr())
-                screen->SetRequestedResolution(width, height, fullScreen > 0, refreshRate);
+                screen->SetRequestedResolution(width, height, fullScreen > 0 ? 1 : 0, refreshRate);
         }
     };
     PlayerQualityTargets s_QualityTargets;
@@ -287,7 +288,7 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     InitializeMessageHandlers();
     GetManagerContext().Initialize();
-    CreateRenderBufferManager();
+    RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
     InstallAudioModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
@@ -342,6 +343,11 @@ bool InitializeEngineGraphics()
     SetupMessageHandlerTables();
     // The shaders library finds the built-in shaders through this lookup; it cannot link the player.
     SetBuiltinShaderLookup(&LookupBuiltinShader);
+    // What a device that lost its resources rebuilds: render textures lose their surfaces (made
+    // again on their next use), shaders parse again, textures upload again.
+    static const GfxDeviceReloadHooks kReloadHooks = { &RenderTexture::ReleaseAll, &Shader::ReloadAllShaders,
+        [] { ReloadAllTextures(true, true, false); } };
+    SetGfxDeviceReloadHooks(&kReloadHooks);
     InitializeBuiltinResources();
     Shader::LoadErrorShader();
     if (GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr())

@@ -9,22 +9,24 @@
 
 namespace
 {
-    class StillRenderer : public SceneRenderer
+    class StillRenderer : public BaseRenderer
     {
     public:
-        AABB GetWorldBounds() const override { return AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)); }
-        bool UpdateRenderer() override { return false; }
+        StillRenderer() : BaseRenderer(kRendererMesh) {}
+        void Render(int32_t, const VertexChannelBindings&) override {}
+        uint32_t GetLayer() const override { return 0; }
+        int32_t GetMaterialCount() const override { return 0; }
+        int32_t GetMaterial(int32_t) const override { return 0; }
+        void UpdateTransformInfo() override { m_WorldAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)); }
     };
 
-    // What the scene keeps for one renderer: its pointer, slot generation, bounds and flags.
+    // What the scene keeps for one renderer: its node, bounds, visibility byte and index generation.
     struct RendererRecord
     {
-        SceneRenderer* renderer;
-        uint32_t generation;
+        SceneNode node;
         AABB bounds;
-        bool dirty;
-        bool pendingAdd;
-        bool pendingRemove;
+        uint8_t visibility;
+        uint32_t generation;
     };
 
     void BM_RendererSceneAdd_Orvix(benchmark::State& state)
@@ -35,8 +37,8 @@ namespace
         {
             RendererScene scene;
             for (StillRenderer& renderer : renderers)
-                benchmark::DoNotOptimize(scene.AddRenderer(&renderer));
-            if (scene.GetRendererCount() != count)
+                benchmark::DoNotOptimize(scene.InsertRenderer(renderer));
+            if (scene.GetNodeCount() != count)
                 state.SkipWithError("a renderer was refused");
         }
         state.SetComplexityN(state.range(0));
@@ -53,12 +55,10 @@ namespace
             for (StillRenderer& renderer : renderers)
             {
                 RendererRecord record;
-                record.renderer = &renderer;
+                record.node.renderer = &renderer;
+                record.bounds = renderer.GetWorldBounds();
+                record.visibility = 0;
                 record.generation = 1;
-                record.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
-                record.dirty = true;
-                record.pendingAdd = false;
-                record.pendingRemove = false;
                 records.push_back(record);
             }
             benchmark::DoNotOptimize(records.data());

@@ -226,6 +226,68 @@ TEST_F(KitFixture, AnEffectThatHalvesItsInputHalvesTheOutputUnlessBypassed)
     EXPECT_EQ(system->createDSPByType(DSP_TYPE_ECHO, &echo), ERR_UNSUPPORTED);
 }
 
+TEST_F(KitFixture, AUnitPlayedAsAVoiceIsHeardInItsGroupUntilReleased)
+{
+    DSP_DESCRIPTION description{};
+    std::strcpy(description.name, "Constant");
+    // A generator: it ignores its (silent) input and writes 0.25 on the left, -0.5 on the right.
+    description.read = [](DSP_STATE*, float* in, float* out, unsigned int length, int inChannels, int) {
+        for (unsigned int i = 0; i < length; ++i)
+        {
+            EXPECT_EQ(in[i * 2], 0.0f);
+            out[i * 2] = 0.25f;
+            out[i * 2 + 1] = -0.5f;
+        }
+        (void)inChannels;
+        return OK;
+    };
+    DSP* unit = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &unit), OK);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("voices", &group), OK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playDSP(CHANNEL_FREE, unit, true, &channel), OK);
+    ASSERT_EQ(channel->setChannelGroup(group), OK);
+    EXPECT_EQ(Mix(kBlock)[0], 0.0f) << "paused";
+    ASSERT_EQ(channel->setPaused(false), OK);
+    std::vector<float> out = Mix(kBlock);
+    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[1], -0.5f);
+    ASSERT_EQ(channel->setVolume(0.5f), OK);
+    out = Mix(kBlock);
+    EXPECT_FLOAT_EQ(out[2 * kBlock - 1], -0.25f);
+
+    int count = 0;
+    ASSERT_EQ(group->getNumChannels(&count), OK);
+    EXPECT_EQ(count, 1);
+    Channel* found = nullptr;
+    ASSERT_EQ(group->getChannel(0, &found), OK);
+    EXPECT_EQ(found, channel);
+    EXPECT_EQ(group->getChannel(1, &found), ERR_INVALID_PARAM);
+    EXPECT_EQ(found, nullptr);
+
+    // An inactive group head is silent; active again, the voice is heard where it was.
+    DSP* head = nullptr;
+    ASSERT_EQ(group->getDSPHead(&head), OK);
+    ASSERT_EQ(head->setActive(false), OK);
+    EXPECT_EQ(Mix(kBlock)[1], 0.0f);
+    ASSERT_EQ(head->setActive(true), OK);
+    EXPECT_FLOAT_EQ(Mix(kBlock)[1], -0.25f);
+
+    // A unit inside a chain cannot also be played, and releasing a played unit ends its voice.
+    DSP* chained = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &chained), OK);
+    ASSERT_EQ(group->addDSP(chained, nullptr), OK);
+    Channel* refused = nullptr;
+    EXPECT_EQ(system->playDSP(CHANNEL_FREE, chained, false, &refused), ERR_DSP_CONNECTION);
+    ASSERT_EQ(chained->release(), OK);
+    ASSERT_EQ(unit->release(), OK);
+    bool playing = true;
+    ASSERT_EQ(channel->isPlaying(&playing), OK);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(Mix(kBlock)[0], 0.0f);
+}
+
 TEST_F(KitFixture, RealVoicesGoByPriorityThenAudibilityAndDelaysStartToTheSample)
 {
     system->close();

@@ -9,6 +9,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "tests/Runtime/Camera/SceneTestRenderer.h"
 
 namespace
 {
@@ -40,22 +41,6 @@ namespace
         std::string m_Name;
         float m_Depth;
         bool m_Offscreen;
-    };
-
-    class BoxRenderer : public SceneRenderer
-    {
-    public:
-        AABB GetWorldBounds() const override
-        {
-            s_Trace.push_back("bounds");
-            return AABB(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
-        }
-        bool UpdateRenderer() override
-        {
-            s_Trace.push_back("update");
-            return changed;
-        }
-        bool changed = false;
     };
 
     class RenderManagerCameraTest : public testing::Test
@@ -124,31 +109,40 @@ TEST_F(RenderManagerCameraTest, ACameraRemovedDuringThePassIsNotRenderedAfterwar
 
 TEST_F(RenderManagerCameraTest, RenderingAndSkippingBothRefreshTheSceneBounds)
 {
-    BoxRenderer box;
-    const RendererScene::Handle handle = GetRendererScene().AddRenderer(&box);
+    RendererScene& scene = GetRendererScene();
+    SceneTestRenderer box(&s_Trace, "box");
+    const RendererScene::Handle handle = scene.InsertRenderer(box);
+    s_Trace.clear();
+    box.MoveTo(Vector3f(1.0f, 1.0f, 1.0f));
+    scene.QueueBoundsUpdate(handle);
+    scene.AddIntermediateRenderer(nullptr, new SceneTestRenderer());
     TracingCamera camera("camera", 0.0f, false);
     m_Manager.AddCamera(&camera);
 
-    // Batch mode: bounds refreshed, nothing rendered.
+    // Batch mode: bounds refreshed, nothing rendered, the frame's intermediate renderers dropped.
     m_Manager.SkipCameraRendering();
-    EXPECT_EQ(s_Trace, std::vector<std::string>{ "bounds" });
-    EXPECT_EQ(GetRendererScene().GetDirtyBoundsRecord().updatedCount, 1u);
-    EXPECT_FALSE(GetRendererScene().IsBoundsDirty(handle));
+    EXPECT_EQ(s_Trace, std::vector<std::string>{ "bounds box" });
+    EXPECT_EQ(scene.GetBounds(handle)->m_Center, Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(scene.GetNode(handle)->boundsDirty, 0);
+    EXPECT_EQ(scene.GetIntermediateRenderers().GetCount(), 0u);
 
-    // The renderer update marks changed bounds, and the cameras see them refreshed first.
+    // The frame's renderer update runs the queued renderers with those that waited; what it marks
+    // dirty the cameras see refreshed first.
+    static SceneTestRenderer* s_Box;
+    static RendererHandle s_Handle;
+    s_Box = &box;
+    s_Handle = handle;
     s_Trace.clear();
-    box.changed = true;
+    RendererScene::SetQueuedRendererUpdate([](int32_t mergePending) {
+        s_Trace.push_back("update " + std::to_string(mergePending));
+        s_Box->MoveTo(Vector3f(2.0f, 0.0f, 0.0f));
+        GetRendererScene().QueueBoundsUpdate(s_Handle);
+    });
     m_Manager.UpdateAllRenderers();
-    EXPECT_TRUE(GetRendererScene().IsBoundsDirty(handle));
+    EXPECT_EQ(scene.GetNode(handle)->boundsDirty, 1);
     m_Manager.RenderCameras(0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "update", "bounds", "render camera 0" }));
-
-    s_Trace.clear();
-    box.changed = false;
-    m_Manager.UpdateAllRenderers();
-    m_Manager.SkipCameraRendering();
-    EXPECT_EQ(s_Trace, std::vector<std::string>{ "update" });
-    EXPECT_EQ(GetRendererScene().GetDirtyBoundsRecord().updatedCount, 0u);
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "update 1", "bounds box", "render camera 0" }));
+    RendererScene::SetQueuedRendererUpdate(nullptr);
 }
 
 namespace

@@ -15,6 +15,8 @@
 #include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
 
+void (*g_ExtraPhysicsTestClasses)() = nullptr;
+void (*g_ExtraPhysicsTestHandlers)() = nullptr;
 uint32_t CollisionListener::s_Mask = 0;
 std::vector<MessageRecorder::Entry> MessageRecorder::s_Log;
 uint32_t MessageRecorder::s_NextMask = 0;
@@ -87,6 +89,8 @@ void EnsurePhysicsTestEnvironment()
     EnsureTestClassRegistered<CollisionListener>();
     EnsureTestClassRegistered<MessageRecorder>();
     EnsureTestClassRegistered<TestJoint>();
+    if (g_ExtraPhysicsTestClasses != nullptr)
+        g_ExtraPhysicsTestClasses();
     EnsureGameObjectTestEnvironment();
     Rigidbody::InitializeClass();
     Collider::InitializeClass();
@@ -94,6 +98,8 @@ void EnsurePhysicsTestEnvironment()
     for (const MessageIdentifier* message : { &kTriggerEnter, &kTriggerExit, &kTriggerStay, &kCollisionEnter, &kCollisionExit, &kCollisionStay, &kJointBreak,
              &kCollisionEnter2D, &kCollisionExit2D, &kCollisionStay2D, &kTriggerEnter2D, &kTriggerExit2D, &kTriggerStay2D })
         GameObject::RegisterMessageHandler(MessageRecorder::kClassID, *message, RecordMessage, message->parameterClassID);
+    if (g_ExtraPhysicsTestHandlers != nullptr)
+        g_ExtraPhysicsTestHandlers();
     SetupMessageHandlerTables();
 }
 
@@ -153,7 +159,10 @@ void PhysicsWorldTest::SetUp()
 {
     MessageRecorder::s_Log.clear();
     MessageRecorder::s_DestroyOnCollisionEnter = false;
-    InitializePhysics();
+    if (m_Allocator != nullptr)
+        InitializePhysicsWithAllocator(*m_Allocator);
+    else
+        InitializePhysics();
     ASSERT_TRUE(IsPhysicsKitUp());
     m_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));
     SetManagerInContext(kPhysicsManagerSlot, m_Manager);

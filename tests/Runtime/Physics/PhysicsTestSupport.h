@@ -78,6 +78,10 @@ public:
 
 // The physics classes, their message handlers and the game-object stand-ins; once per process.
 void EnsurePhysicsTestEnvironment();
+// Binaries with more test classes set these before the environment is made: their classes and
+// handlers then register with the others, before the message tables are built.
+extern void (*g_ExtraPhysicsTestClasses)();
+extern void (*g_ExtraPhysicsTestHandlers)();
 
 class PhysicsWorldTest : public testing::Test
 {
@@ -101,4 +105,6 @@ protected:
 
     PhysicsManager* m_Manager = nullptr;
     std::vector<GameObject*> m_Roots;
+    // When set before SetUp, the kit is started with it instead of the module's own allocator.
+    PhysicsKit::AllocatorCallback* m_Allocator = nullptr;
 };

@@ -177,7 +177,10 @@ TEST_F(NotificationTest, PayloadValuesBecomeScriptValues)
         { V::String("nested"), V::Dictionary({ { V::String("deep"), V::String("yes") } }) },
     });
     OnRemoteNotificationReceived(payload);
-    System::Collections::Hashtable* info = NotificationServices::GetRemoteNotification(0)->get_userInfo();
+    OrvixEngine::iOS::RemoteNotification* notification = NotificationServices::GetRemoteNotification(0);
+    System::Collections::Hashtable* info = notification->get_userInfo();
+    // The collector runs no finalisers at exit: the script object's copy goes here.
+    notification->Destroy();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(Text(reinterpret_cast<TarmicString*>(info->get_Item(Key("name")))), "Rink");
     EXPECT_EQ(Unboxed<bool>(info->get_Item(Key("flag"))), true);
@@ -223,7 +226,9 @@ TEST_F(NotificationTest, KeysThatAreNotStringsAndUnknownValuesRaise)
         deep = V::Dictionary({ { V::String("d"), deep } });
     ClearRemoteNotifications();
     OnRemoteNotificationReceived(V::Dictionary({ { V::String("deep"), deep } }));
-    EXPECT_EQ(Raised([]() { NotificationServices::GetRemoteNotification(0)->get_userInfo(); }), "Invalid key/value type.");
+    OrvixEngine::iOS::RemoteNotification* nested = NotificationServices::GetRemoteNotification(0);
+    EXPECT_EQ(Raised([&]() { nested->get_userInfo(); }), "Invalid key/value type.");
+    nested->Destroy();
 }
 
 TEST(OrvixAdsInternalTest, TheBuiltInServiceOffersNoAds)

@@ -1,6 +1,7 @@
 // A material drawn by the OpenGL ES 3 device on Mesa's surfaceless display: blend factors read
 // from the material's floats, its gamma colour converted to linear, pixels read back; and a shader
-// the device cannot run, which warns and draws with the error shader.
+// the device cannot run, which warns and draws with the error shader; the built-in font shader over
+// a glyph texture; and the default lit shader lit by the built-in light values over its albedo texture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -19,8 +23,11 @@
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
@@ -57,6 +64,13 @@ namespace
     struct Vertex
     {
         float x, y, z;
+    };
+
+    struct LitVertex
+    {
+        float x, y, z;
+        float nx, ny, nz;
+        float u, v;
     };
 
     class MaterialGLESTest : public testing::Test
@@ -133,6 +147,27 @@ namespace
             device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channels);
         }
 
+        // A full-target quad facing +z with normals and texture coordinates, clockwise.
+        void DrawLitQuad(const VertexChannelBindings& channels)
+        {
+            const LitVertex vertices[4] = {{-1, -1, 0, 0, 0, 1, 0, 0}, {1, -1, 0, 0, 0, 1, 1, 0}, {1, 1, 0, 0, 0, 1, 1, 1}, {-1, 1, 0, 0, 0, 1, 0, 1}};
+            const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+            vb = device->CreateVertexBuffer();
+            device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices, 0);
+            ib = device->CreateIndexBuffer();
+            device->UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices, 0);
+            VertexChannelsLayout layout;
+            std::memset(&layout, 0, sizeof(layout));
+            layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+            layout.channels[kShaderChannelNormal] = ChannelInfo{0, 12, kChannelFormatFloat, 3};
+            layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 24, kChannelFormatFloat, 2};
+            const VertexStreamSource stream{vb, sizeof(LitVertex)};
+            DrawBuffersRange range;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channels);
+        }
+
         std::vector<uint8_t> CenterPixel()
         {
             std::vector<uint8_t> pixels(64 * 64 * 4, 0);
@@ -194,4 +229,154 @@ namespace
         const std::vector<uint8_t> pixel = CenterPixel();
         EXPECT_EQ(pixel, (std::vector<uint8_t> { 255, 0, 255, 255 })) << "magenta";
     }
+
+    // The built-in font shader: the vertex colour with its alpha scaled by the texture's alpha,
+    // blended over the target, drawn with either winding.
+    TEST_F(MaterialGLESTest, TheFontShaderBlendsTheVertexColourByTheGlyphCoverage)
+    {
+        ClassRegistry& registry = ClassRegistry::Get();
+        if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
+        {
+            if (registry.GetClassInfo(Texture::kClassID) == nullptr)
+                RegisterTextureClass(registry);
+            RegisterTexture2DClass(registry);
+            registry.BuildClassTables();
+        }
+        CreateTextureIDMap();
+        Shader* shader = MakeShader();
+        ASSERT_TRUE(shader->SetScript(FindBuiltinShaderText("Font.shader")));
+        // Coverage 255 in the left column, 64 in the right one.
+        auto* glyphs = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+        ASSERT_TRUE(glyphs->InitTexture(2, 2, kTexFormatAlpha8, 0, 1, 1, 0));
+        const uint8_t coverage[4] = {255, 64, 255, 64};
+        std::memcpy(glyphs->GetTexData()->GetData(), coverage, sizeof(coverage));
+        glyphs->SetFilterMode(kTexFilterNearest);
+        glyphs->SetWrapMode(kTexWrapClamp);
+        glyphs->UploadTexture(true);
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetTexture(MakePropertyName("_MainTex"), glyphs);
+        ASSERT_EQ(material->GetTexture(MakePropertyName("_MainTex")), glyphs);
+
+        const float blue[4] = {0, 0, 1, 1};
+        struct FontVertex
+        {
+            float x, y, z;
+            uint8_t rgba[4];
+            float u, v;
+        };
+        const FontVertex vertices[4] = {
+            {-1, -1, 0, {255, 0, 0, 255}, 0, 0}, {1, -1, 0, {255, 0, 0, 255}, 1, 0},
+            {1, 1, 0, {255, 0, 0, 255}, 1, 1}, {-1, 1, 0, {255, 0, 0, 255}, 0, 1}};
+        VertexChannelsLayout layout;
+        std::memset(&layout, 0, sizeof(layout));
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = ChannelInfo{0, 12, kChannelFormatColor, 4};
+        layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
+        vb = device->CreateVertexBuffer();
+        device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices, 0);
+        ib = device->CreateIndexBuffer();
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        // A target with a depth buffer, for the depth-write check.
+        RenderSurfaceHandle depth24 = device->CreateRenderDepthSurface(0, 64, 64, 1, 2, 2, 0);
+        device->SetRenderTargets(MakeRenderTargetSetup(color, depth24));
+        for (bool clockwise : {false, true})
+        {
+            SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+            device->Clear(kClearColor | kClearDepth, blue, 1.0f, 0);
+            const uint16_t counter[6] = {0, 1, 2, 0, 2, 3};
+            const uint16_t turned[6] = {0, 2, 1, 0, 3, 2};
+            device->UpdateIndexBuffer(ib, 0, 0, sizeof(counter), clockwise ? turned : counter, 0);
+            const VertexChannelBindings* channels = material->SetPass(0, GetDefaultPassContext(), 0);
+            ASSERT_NE(channels, nullptr);
+            device->SetProjectionMatrix(identity);
+            device->SetViewMatrix(identity.GetPtr());
+            device->SetWorldMatrix(identity.GetPtr());
+            const VertexStreamSource stream{vb, sizeof(FontVertex)};
+            DrawBuffersRange range;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), *channels);
+            std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+            ImageView image(64, 64, 64 * 4, kTexFormatRGBA32, pixels.data());
+            ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+            const uint8_t* covered = &pixels[(32 * 64 + 16) * 4];
+            const uint8_t* faint = &pixels[(32 * 64 + 48) * 4];
+            EXPECT_NEAR(covered[0], 255, 2);
+            EXPECT_NEAR(covered[2], 0, 2);
+            // 64 / 255 of red over blue.
+            EXPECT_NEAR(faint[0], 64, 3);
+            EXPECT_NEAR(faint[1], 0, 2);
+            EXPECT_NEAR(faint[2], 191, 3);
+
+            // No depth is written: the same quad farther away still passes the depth test and
+            // blends a second time.
+            FontVertex farther[4];
+            std::memcpy(farther, vertices, sizeof(farther));
+            for (FontVertex& vertex : farther)
+                vertex.z = 0.5f;
+            device->UpdateVertexBuffer(vb, 0, 0, sizeof(farther), farther, 0);
+            material->SetPass(0, GetDefaultPassContext(), 0);
+            device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), *channels);
+            ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+            EXPECT_NEAR(faint[0], 112, 4);
+            EXPECT_NEAR(faint[2], 143, 4);
+            device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices, 0);
+        }
+        device->SetRenderTargets(MakeRenderTargetSetup(color, depth));
+        device->DestroyRenderSurface(depth24);
+        DestroySingleObject(glyphs);
+        DestroyTextureIDMap();
+    }
+
+    TEST_F(MaterialGLESTest, TheStandardShaderLightsItsAlbedoWithTheBuiltinLightValues)
+    {
+        // The albedo texture is the built-in white one, here a 1x1 texel (255, 128, 64).
+        const TextureID albedo = device->CreateTextureID();
+        const uint8_t texel[3] = {255, 128, 64};
+        device->UploadTexture2D(albedo, 2, texel, 3, 1, 1, kTexFormatRGB24, 1, 0, 0, 0);
+        device->SetTextureParams(albedo, 2, 0, 1, 0, 0.0f, false, 0);
+        BuiltinShaderParamValues& builtins = GetActiveBuiltinParamValues();
+        PassForge::TexEnv& white = builtins.textures[FindBuiltinTextureParam("white")];
+        white.SetTexture(albedo, 2, nullptr, -1);
+        // Light from (0, 0.6, 0.8) onto a +z normal: 0.8 of the light's 0.5; ambient 0.1, doubled.
+        builtins.SetVector(FindBuiltinVectorParam("_WorldSpaceLightPos0"), Vector4f(0.0f, 0.6f, 0.8f, 0.0f));
+        builtins.SetVector(FindBuiltinVectorParam("_LightColor0"), Vector4f(0.5f, 0.5f, 0.5f, 1.0f));
+        builtins.SetVector(FindBuiltinVectorParam("glstate_lightmodel_ambient"), Vector4f(0.1f, 0.1f, 0.1f, 0.0f));
+
+        Shader* shader = MakeShader();
+        std::string console;
+        {
+            ConsoleCapture capture;
+            ASSERT_TRUE(shader->SetScript(GetStandardShaderText()));
+            console = capture.Text();
+        }
+        EXPECT_EQ(console, "") << "the programs compile and link without a word";
+        EXPECT_EQ(shader->GetParsedName(), kStandardShaderName);
+        Material* material = Material::CreateMaterial(shader, 0);
+        // Blue 0.5 in sRGB is 0.214 linear.
+        material->SetColor(MakePropertyName("_Color"), ColorRGBAf(1.0f, 1.0f, 0.5f, 1.0f));
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device->SetProjectionMatrix(identity);
+        device->SetViewMatrix(identity.GetPtr());
+        device->SetWorldMatrix(identity.GetPtr());
+        // The pass tests depth: the quad at z 0 is drawn over the far plane.
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+        const VertexChannelBindings* channels = material->SetPass(0, GetDefaultPassContext(), 0);
+        ASSERT_NE(channels, nullptr);
+        DrawLitQuad(*channels);
+        // Light 0.2 + 0.4 = 0.6: red 1 x 0.6, green 0.502 x 0.6, blue 0.251 x 0.214 x 0.6.
+        const std::vector<uint8_t> pixel = CenterPixel();
+        EXPECT_NEAR(pixel[0], 153, 3);
+        EXPECT_NEAR(pixel[1], 77, 3);
+        EXPECT_NEAR(pixel[2], 8, 3);
+        EXPECT_EQ(pixel[3], 255);
+        white.SetTexture(0, 2, nullptr, -1);
+        for (const char* name : {"_WorldSpaceLightPos0", "_LightColor0", "glstate_lightmodel_ambient"})
+            builtins.SetVector(FindBuiltinVectorParam(name), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        device->DeleteTexture(albedo);
+    }
 }
+

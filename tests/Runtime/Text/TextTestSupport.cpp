@@ -8,6 +8,13 @@
 #include <memory>
 
 #include "Platform/FontKit/FontKit.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Support/TempFolder.h"
 
 const char* const kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -18,6 +25,25 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void EnsureGlyphCacheClassesRegistered()
+{
+    EnsureEngineClassesRegistered();
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    ClassRegistry& registry = ClassRegistry::Get();
+    if (registry.GetClassInfo(Texture::kClassID) == nullptr)
+        RegisterTextureClass(registry);
+    if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
+        RegisterTexture2DClass(registry);
+    if (registry.GetClassInfo(TextRenderingPrivate::Font::kClassID) == nullptr)
+        TextRenderingPrivate::RegisterFontClass(registry);
+    if (registry.GetClassInfo(Orvix::Material::kClassID) == nullptr)
+        RegisterShadersClasses(registry);
+    registry.BuildClassTables();
 }
 
 namespace

@@ -1,193 +1,219 @@
-// Tests of the temporary render-texture pool: reuse by description, refused requests and
-// releases, collection of unused textures by age, release of all, and the engine-wide instance.
+// The temporary render-texture pool on the recording device: reuse of the same object with a reset
+// sampler, matching on every parameter with the oldest release first, sizes relative to the current
+// camera, refused requests and releases, collection by age, failed creations and clean-up.
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Textures/TextureTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
 {
-    int32_t s_Frame = 0;
-    int32_t TestFrame()
+    bool s_HasCamera = false;
+    bool CameraRect(RectInt& rect)
     {
-        return s_Frame;
+        rect = RectInt { 0, 0, 640, 480 };
+        return s_HasCamera;
     }
 
-    class RenderBufferManagerTest : public testing::Test
+    class RenderBufferManagerTest : public TextureDeviceTest
     {
     protected:
         void SetUp() override
         {
-            s_Frame = 100;
-            m_Manager.SetFrameCountQuery(&TestFrame);
+            TextureDeviceTest::SetUp();
+            GraphicsCaps& caps = Caps();
+            caps.hasRenderToTexture = true;
+            caps.maxRenderTextureSize = 4096;
+            caps.npotRenderTextures = 2;
+            caps.hasCubeRenderTextures = true;
+            caps.hasMSAARenderTargets = true;
+            for (bool& supported : caps.supportsRenderTextureFormat)
+                supported = true;
+            RenderTextureCameraHooks hooks;
+            hooks.getCurrentCameraPixelRect = &CameraRect;
+            SetRenderTextureCameraHooks(hooks);
+            s_HasCamera = false;
+            m_Manager = new RenderBufferManager();
         }
 
-        TemporaryRenderTexture* Get(int32_t width = 256, int32_t height = 128)
+        void TearDown() override
         {
-            return m_Manager.GetTempBuffer(width, height, 24, 0, 1);
+            m_Manager->Cleanup();
+            delete m_Manager;
+            SetRenderTextureCameraHooks(RenderTextureCameraHooks());
+            TextureDeviceTest::TearDown();
         }
 
-        RenderBufferManager m_Manager;
+        RenderTexture* Get(int32_t width, int32_t height, uint32_t flags = 0, int32_t antiAliasing = 1)
+        {
+            return m_Manager->GetTempBuffer(width, height, kDepthFormat24, kRTFormatARGB32, flags, 0, antiAliasing);
+        }
+
+        RenderBufferManager* m_Manager = nullptr;
     };
-}
 
-TEST_F(RenderBufferManagerTest, AFreeTextureOfTheSameDescriptionIsReused)
-{
-    TemporaryRenderTexture* first = Get();
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->inUse);
-    EXPECT_EQ(first->width, 256);
-    EXPECT_EQ(first->height, 128);
-    EXPECT_EQ(first->lastUsedFrame, 100);
-
-    // While borrowed it is not handed out again.
-    TemporaryRenderTexture* second = Get();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
-    EXPECT_NE(second->id, first->id);
-
-    s_Frame = 104;
-    m_Manager.ReleaseTempBuffer(first);
-    EXPECT_FALSE(first->inUse);
-    EXPECT_EQ(first->lastUsedFrame, 104);
-    EXPECT_EQ(m_Manager.GetFreeTextureCount(), 1u);
-
-    // Any field of the description that differs asks for another texture.
-    struct Description
+    TEST_F(RenderBufferManagerTest, AReleasedTextureIsHandedOutAgainWithItsSamplerReset)
     {
-        int32_t width, height, depthBits, format, antiAliasing;
-    };
-    const Description others[] = { { 128, 128, 24, 0, 1 }, { 256, 64, 24, 0, 1 }, { 256, 128, 16, 0, 1 }, { 256, 128, 24, 2, 1 }, { 256, 128, 24, 0, 4 } };
-    for (const Description& d : others)
-    {
-        TemporaryRenderTexture* other = m_Manager.GetTempBuffer(d.width, d.height, d.depthBits, d.format, d.antiAliasing);
-        ASSERT_NE(other, nullptr);
-        EXPECT_NE(other, first) << d.width << "x" << d.height << " depth " << d.depthBits << " format " << d.format << " aa " << d.antiAliasing;
-        m_Manager.ReleaseTempBuffer(other);
+        RenderTexture* first = Get(256, 128);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->IsCreated());
+        EXPECT_STREQ(first->GetName(), "TempBuffer 1 256x128");
+        EXPECT_EQ(first->GetHideFlags(), 61u);
+        EXPECT_EQ(m_Manager->GetTakenCount(), 1u);
+        first->SetWrapMode(kTexWrapRepeat);
+        first->SetAnisoLevel(9);
+        first->SetFilterMode(kTexFilterTrilinear);
+        m_Manager->ReleaseTempBuffer(first);
+        EXPECT_EQ(m_Manager->GetFreeCount(), 1u);
+        EXPECT_TRUE(first->IsCreated()) << "a free texture keeps its surfaces";
+
+        const size_t surfaces = Device().CallsNamed("CreateRenderColorSurface").size();
+        RenderTexture* again = Get(256, 128);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(Device().CallsNamed("CreateRenderColorSurface").size(), surfaces);
+        EXPECT_EQ(again->GetSettings().m_WrapMode, kTexWrapClamp);
+        EXPECT_EQ(again->GetSettings().m_Aniso, 0);
+        EXPECT_EQ(again->GetSettings().m_FilterMode, kTexFilterBilinear);
+        EXPECT_EQ(m_Manager->GetFreeCount(), 0u);
+
+        // Reused with flag 2, its contents are discarded.
+        m_Manager->ReleaseTempBuffer(again);
+        Device().calls.clear();
+        EXPECT_EQ(Get(256, 128, kTempBufferDontCreate), first);
+        EXPECT_EQ(Device().CallsNamed("DiscardContents").size(), 2u);
     }
 
-    s_Frame = 110;
-    TemporaryRenderTexture* again = Get();
-    EXPECT_EQ(again, first);
-    EXPECT_TRUE(again->inUse);
-    EXPECT_EQ(again->lastUsedFrame, 110);
-    EXPECT_EQ(m_Manager.GetTextureCount(), 7u);
-}
+    TEST_F(RenderBufferManagerTest, MatchingTakesEveryParameterAndTheOldestReleaseFirst)
+    {
+        RenderTexture* single = Get(64, 64);
+        m_Manager->ReleaseTempBuffer(single);
+        RenderTexture* multisampled = Get(64, 64, 0, 2);
+        RenderTexture* optioned = Get(64, 64, kTempBufferDepthSurfaceOption);
+        EXPECT_NE(multisampled, single);
+        EXPECT_NE(optioned, single);
+        EXPECT_TRUE(optioned->GetDepthSurfaceOption());
+        EXPECT_EQ(m_Manager->GetFreeCount(), 1u) << "the first stays free";
+        RenderTexture* otherDepth = m_Manager->GetTempBuffer(64, 64, kDepthFormat16, kRTFormatARGB32, 0, 0, 1);
+        EXPECT_NE(otherDepth, single);
 
-TEST_F(RenderBufferManagerTest, BadRequestsAndReleasesAreRefusedWithAnError)
-{
-    struct Request
+        // Two of one description released in frames 3 and 5 come back in that order.
+        RenderTexture* a = Get(32, 32);
+        RenderTexture* b = Get(32, 32);
+        m_Manager->GarbageCollect(15);
+        m_Manager->GarbageCollect(15);
+        m_Manager->GarbageCollect(15);
+        m_Manager->ReleaseTempBuffer(a);
+        m_Manager->GarbageCollect(15);
+        m_Manager->GarbageCollect(15);
+        m_Manager->ReleaseTempBuffer(b);
+        EXPECT_EQ(Get(32, 32), a);
+        EXPECT_EQ(Get(32, 32), b);
+    }
+
+    TEST_F(RenderBufferManagerTest, RelativeSizesFollowTheCurrentCameraAndBadRequestsGetNothing)
     {
-        int32_t width, height, antiAliasing;
-    };
-    const Request requests[] = { { 0, 16, 1 }, { 16, -1, 1 }, { 16, 16, 0 }, { 16, 16, 3 }, { 16, 16, 16 } };
-    for (const Request& r : requests)
-    {
+        EXPECT_EQ(Get(-1, -1), nullptr) << "no current camera";
+        s_HasCamera = true;
+        struct Case
+        {
+            int32_t width, height, expectedWidth, expectedHeight;
+        };
+        const Case cases[] = { { -1, -1, 640, 480 }, { -2, -2, 320, 240 }, { 0, 256, 640, 480 } };
+        for (const Case& c : cases)
+        {
+            RenderTexture* texture = Get(c.width, c.height);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->GetWidth(), c.expectedWidth);
+            EXPECT_EQ(texture->GetHeight(), c.expectedHeight);
+        }
+        EXPECT_EQ(Get(-1, -1, kTempBufferCubeMap), nullptr);
+        EXPECT_EQ(Get(64, 32, kTempBufferCubeMap), nullptr);
+        EXPECT_EQ(Get(48, 48, kTempBufferCubeMap), nullptr);
+        EXPECT_EQ(Get(64, 64, 0, 3), nullptr);
+        RenderTexture* cube = Get(64, 64, kTempBufferCubeMap);
+        ASSERT_NE(cube, nullptr);
+        EXPECT_EQ(cube->GetDimension(), kTexDimCube);
+
+        // Releasing what is not a taken temporary is refused, the second release too.
+        RenderTexture* texture = Get(16, 16);
+        m_Manager->ReleaseTempBuffer(nullptr);
+        m_Manager->ReleaseTempBuffer(texture);
         LogCapture log;
-        EXPECT_EQ(m_Manager.GetTempBuffer(r.width, r.height, 0, 0, r.antiAliasing), nullptr) << r.width << "x" << r.height << " aa " << r.antiAliasing;
-        EXPECT_EQ(log.Messages().size(), 1u);
+        m_Manager->ReleaseTempBuffer(texture);
+        EXPECT_TRUE(log.Contains("Attempting to release RenderTexture that were not gotten as a temp buffer"));
+        EXPECT_EQ(m_Manager->GetFreeCount(), 1u);
     }
-    EXPECT_EQ(m_Manager.GetTextureCount(), 0u);
 
-    TemporaryRenderTexture* texture = Get();
-    RenderBufferManager other;
-    TemporaryRenderTexture* foreign = other.GetTempBuffer(8, 8, 0, 0, 1);
-    TemporaryRenderTexture notPooled = *texture;
-    m_Manager.ReleaseTempBuffer(texture);
-    for (TemporaryRenderTexture* bad : { static_cast<TemporaryRenderTexture*>(nullptr), foreign, &notPooled, texture })
+    TEST_F(RenderBufferManagerTest, AFreeTextureIsDestroyedOnTheSixteenthCollectionAfterItsRelease)
     {
+        RenderTexture* texture = Get(128, 128);
+        const int32_t id = texture->GetInstanceID();
+        m_Manager->ReleaseTempBuffer(texture);
+        for (int frame = 1; frame <= 15; ++frame)
+        {
+            m_Manager->GarbageCollect(15);
+            ASSERT_NE(Object::IDToPointer(id), nullptr) << frame;
+        }
+        m_Manager->GarbageCollect(15);
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+        EXPECT_EQ(m_Manager->GetFreeCount(), 0u);
+
+        // A texture destroyed by someone else leaves a stale entry that is never matched.
+        RenderTexture* stale = Get(8, 8);
+        m_Manager->ReleaseTempBuffer(stale);
+        DestroySingleObject(stale);
+        RenderTexture* fresh = Get(8, 8);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(m_Manager->GetFreeCount(), 1u);
+        m_Manager->GarbageCollect(0);
+        EXPECT_EQ(m_Manager->GetFreeCount(), 0u);
+    }
+
+    TEST_F(RenderBufferManagerTest, ATemporaryThatCannotBeCreatedIsDestroyedAndNotHandedOut)
+    {
+        Caps().supportsRenderTextureFormat[kRTFormatARGB32] = false;
+        std::vector<Object*> before;
+        Object::FindObjectsOfType(RenderTexture::kClassID, before, false);
         LogCapture log;
-        m_Manager.ReleaseTempBuffer(bad);
-        EXPECT_EQ(log.Messages().size(), 1u);
-    }
-    EXPECT_TRUE(foreign->inUse) << "another pool's texture is left alone";
-    EXPECT_EQ(texture->lastUsedFrame, 100);
-    EXPECT_EQ(m_Manager.GetFreeTextureCount(), 1u);
-}
-
-TEST_F(RenderBufferManagerTest, GarbageCollectDestroysOnlyFreeTexturesUnusedForLongerThanKept)
-{
-    // Released at frames 100, 95 and 90; one more is still borrowed since frame 50.
-    s_Frame = 50;
-    TemporaryRenderTexture* borrowed = Get(1, 1);
-    const int32_t releaseFrames[] = { 100, 95, 90 };
-    for (int32_t frame : releaseFrames)
-    {
-        s_Frame = frame;
-        m_Manager.ReleaseTempBuffer(Get(frame, frame));
+        EXPECT_EQ(Get(64, 64), nullptr);
+        EXPECT_TRUE(log.Contains("RenderTexture.Create failed: format unsupported."));
+        std::vector<Object*> after;
+        Object::FindObjectsOfType(RenderTexture::kClassID, after, false);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(m_Manager->GetTakenCount(), 0u);
+        // Asked not to create, it is handed out and made on first use.
+        RenderTexture* deferred = Get(64, 64, kTempBufferDontCreate);
+        ASSERT_NE(deferred, nullptr);
+        EXPECT_FALSE(deferred->IsCreated());
     }
 
-    struct Step
+    TEST_F(RenderBufferManagerTest, CleanupDestroysTakenAndFreeTextures)
     {
-        int32_t frame;
-        int32_t framesToKeep;
-        size_t texturesLeft;
-    };
-    // Exactly framesToKeep frames unused is still kept; one more goes. 0 takes every free one.
-    const Step steps[] = {
-        { 105, 15, 4 },
-        { 105, 14, 3 },
-        { 110, 15, 3 },
-        { 111, 15, 2 },
-        { 115, 15, 2 },
-        { 116, 15, 1 },
-    };
-    for (const Step& step : steps)
-    {
-        s_Frame = step.frame;
-        m_Manager.GarbageCollect(step.framesToKeep);
-        EXPECT_EQ(m_Manager.GetTextureCount(), step.texturesLeft) << "frame " << step.frame << " keep " << step.framesToKeep;
+        const int32_t taken = Get(16, 16)->GetInstanceID();
+        RenderTexture* free = Get(32, 32);
+        const int32_t freeID = free->GetInstanceID();
+        m_Manager->ReleaseTempBuffer(free);
+        m_Manager->Cleanup();
+        EXPECT_EQ(Object::IDToPointer(taken), nullptr);
+        EXPECT_EQ(Object::IDToPointer(freeID), nullptr);
+        EXPECT_EQ(m_Manager->GetTakenCount(), 0u);
+        EXPECT_EQ(m_Manager->GetFreeCount(), 0u);
     }
-    ASSERT_TRUE(m_Manager.Owns(borrowed));
-    EXPECT_TRUE(borrowed->inUse);
 
-    TemporaryRenderTexture* fresh = Get(2, 2);
-    m_Manager.ReleaseTempBuffer(fresh);
-    m_Manager.GarbageCollect(15);
-    EXPECT_EQ(m_Manager.GetTextureCount(), 2u) << "released this frame";
-    m_Manager.GarbageCollect(0);
-    EXPECT_EQ(m_Manager.GetTextureCount(), 1u);
-    EXPECT_TRUE(m_Manager.Owns(borrowed));
-
-    // A frame count that started again (a new time manager) must not keep old textures forever.
-    s_Frame = 200;
-    TemporaryRenderTexture* late = Get(3, 3);
-    m_Manager.ReleaseTempBuffer(late);
-    s_Frame = 1;
-    m_Manager.GarbageCollect(15);
-    EXPECT_FALSE(m_Manager.Owns(late));
-}
-
-TEST_F(RenderBufferManagerTest, ReleasingAllDestroysBorrowedAndFreeTextures)
-{
-    Get(4, 4);
-    m_Manager.ReleaseTempBuffer(Get(8, 8));
-    ASSERT_EQ(m_Manager.GetTextureCount(), 2u);
-    m_Manager.ReleaseAllTemporaryBuffers();
-    EXPECT_EQ(m_Manager.GetTextureCount(), 0u);
-    // The pool works on afterwards.
-    EXPECT_NE(Get(), nullptr);
-}
-
-TEST(RenderBufferManagerSingletonTest, ExistsBetweenCreateAndDestroyAndReadsTheFrameByDefault)
-{
-    ASSERT_EQ(GetRenderBufferManagerPtr(), nullptr);
-    CreateRenderBufferManager();
-    RenderBufferManager* manager = GetRenderBufferManagerPtr();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(&GetRenderBufferManager(), manager);
-    // No time manager in this process: frame 0.
-    EXPECT_EQ(manager->GetCurrentFrame(), 0);
+    TEST(RenderBufferManagerInstanceTest, ExistsBetweenInitializeAndCleanup)
     {
-        LogCapture log;
-        CreateRenderBufferManager();
-        EXPECT_EQ(GetRenderBufferManagerPtr(), manager) << "a second create keeps the first";
-        EXPECT_EQ(log.Messages().size(), 1u);
+        ASSERT_EQ(GetRenderBufferManagerPtr(), nullptr);
+        RenderBufferManager::InitializeClass();
+        RenderBufferManager* manager = GetRenderBufferManagerPtr();
+        ASSERT_NE(manager, nullptr);
+        RenderBufferManager::InitializeClass();
+        EXPECT_EQ(GetRenderBufferManagerPtr(), manager) << "a second initialisation keeps the first";
+        EXPECT_EQ(&GetRenderBufferManager(), manager);
+        RenderBufferManager::CleanupClass();
+        EXPECT_EQ(GetRenderBufferManagerPtr(), nullptr);
     }
-    // Destroying it with borrowed textures frees them with it.
-    EXPECT_NE(manager->GetTempBuffer(16, 16, 0, 0, 1), nullptr);
-    DestroyRenderBufferManager();
-    EXPECT_EQ(GetRenderBufferManagerPtr(), nullptr);
-    DestroyRenderBufferManager();
-    EXPECT_EQ(GetRenderBufferManagerPtr(), nullptr);
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/PngWriter.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
@@ -32,6 +33,47 @@ void TextureRecordingDevice::UploadTexture2D(TextureID texture, int32_t dimensio
 void TextureRecordingDevice::SetTextureName(TextureID texture, const char* name)
 {
     calls.push_back(std::string("SetTextureName ") + std::to_string(texture) + ", " + (name != nullptr ? name : ""));
+}
+
+bool TextureRecordingDevice::IsRenderTargetSizeSupported(int32_t width, int32_t height) const
+{
+    return acceptRenderTargetSizes && RecordingGfxDevice::IsRenderTargetSizeSupported(width, height);
+}
+
+void TextureRecordingDevice::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    setups.push_back(setup);
+    RecordingGfxDevice::SetRenderTargets(setup);
+}
+
+void TextureRecordingDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
+    int32_t width, int32_t height)
+{
+    grabs.push_back(RectInt { x, y, width, height });
+    RecordingGfxDevice::GrabIntoRenderTexture(color, depth, x, y, width, height);
+}
+
+bool TextureRecordingDevice::ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX,
+    int32_t destY)
+{
+    readbacks.push_back(RectInt { left, bottom, width, height });
+    const int32_t bytesPerPixel = GetBytesPerPixel(image.format);
+    for (int32_t row = 0; row < height; ++row)
+        std::memset(image.data + size_t(destY + row) * image.rowBytes + size_t(destX) * bytesPerPixel, readbackByte,
+            size_t(width) * bytesPerPixel);
+    return true;
+}
+
+void TextureRecordingDevice::ImmediateVertex(float x, float y, float z)
+{
+    immediateVertices.push_back({ x, y, z });
+    RecordingGfxDevice::ImmediateVertex(x, y, z);
+}
+
+void TextureRecordingDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    immediateTexCoords.push_back({ x, y, z });
+    RecordingGfxDevice::ImmediateTexCoordAll(x, y, z);
 }
 
 std::vector<std::string> TextureRecordingDevice::CallsNamed(const std::string& name) const
@@ -52,6 +94,15 @@ void TextureDeviceTest::SetUp()
         RegisterTexture2DClass(registry);
         RegisterCubemapClass(registry);
         RegisterTexture3DClass(registry);
+        RegisterRenderTextureClass(registry);
+        registry.BuildClassTables();
+    }
+    // Suites that register only the 2D textures may have come first.
+    if (registry.GetClassInfo(RenderTexture::kClassID) == nullptr)
+    {
+        RegisterCubemapClass(registry);
+        RegisterTexture3DClass(registry);
+        RegisterRenderTextureClass(registry);
         registry.BuildClassTables();
     }
     // Other suites make and drop the map with their own registries.
@@ -81,41 +132,6 @@ void TextureDeviceTest::TearDown()
     ResetGraphicsCaps();
 }
 
-void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const TypeTree* storedTree)
-{
-    const uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks cacher(&block, bytes.size(), std::max<size_t>(bytes.size(), 1));
-    if (kind == kStreamNative)
-    {
-        BinaryReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-        reader.InitRead(cacher, 0, bytes.size());
-        object.VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-    else if (kind == kStreamSwapped)
-    {
-        SwappedBinaryReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-        reader.InitRead(cacher, 0, bytes.size());
-        object.VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-    else
-    {
-        TypeTree tree;
-        if (storedTree == nullptr)
-        {
-            GenerateTypeTree(object, tree, 0);
-            storedTree = &tree;
-        }
-        ConvertingReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(storedTree->Root(), 0, bytes.size(), 0u, kMemBaseObject);
-        reader.InitRead(cacher, 0, bytes.size());
-        object.VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-}
 
 std::vector<uint8_t> EncodeTestPNG(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)
 {

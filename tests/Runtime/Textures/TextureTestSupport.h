@@ -29,6 +29,27 @@ public:
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
         int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    // Render targets: the sizes the device takes, the whole setups, grabs, read-backs and the
+    // immediate vertices are kept.
+    bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y, int32_t width,
+        int32_t height) override;
+    bool ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX,
+        int32_t destY) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+
+    // 0 refuses every render-target size; otherwise the caps' limit holds.
+    bool acceptRenderTargetSizes = true;
+    std::vector<RenderTargetSetup> setups;
+    // x, y, width, height of each grab and read-back.
+    std::vector<RectInt> grabs;
+    std::vector<RectInt> readbacks;
+    // What a read-back writes into each pixel it covers: four bytes, repeated over the pixel's size.
+    uint8_t readbackByte = 0x7F;
+    std::vector<std::vector<float>> immediateVertices;
+    std::vector<std::vector<float>> immediateTexCoords;
 
     // Bytes of every 2D upload, in call order.
     std::vector<std::vector<uint8_t>> uploadedBytes;
@@ -59,15 +80,6 @@ private:
     TextureRecordingDevice* m_Device = nullptr;
 };
 
-enum StreamKind
-{
-    kStreamNative,
-    kStreamSwapped,
-    kStreamConverting,
-};
-
-// The converting read takes the stored tree given, else the object's own.
-void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const class TypeTree* storedTree = nullptr);
 
 // A PNG of width x height RGBA32 pixels, bottom row first as images keep them.
 std::vector<uint8_t> EncodeTestPNG(int32_t width, int32_t height, const std::vector<uint8_t>& rgba);

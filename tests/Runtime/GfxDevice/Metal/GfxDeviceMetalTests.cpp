@@ -1,18 +1,15 @@
 // The Metal device on the software layer and the headless shell's Metal entries: start-up, passes
 // and read-back, uploads, the blit program, pipelines, vertex streams and the constant ring.
-#include <gtest/gtest.h>
-
-#include "Classes/HeadlessMetalDisplay.h"
-#include "Platform/Metal/MetalCommands.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalClasses.h"
+#include "Runtime/GfxDevice/Metal/MetalShellCalls.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
+#include "tests/Runtime/GfxDevice/Metal/MetalDeviceFixture.h"
+
+using namespace metaltest;
 
 namespace
 {
-    const uint32_t kWidth = 640, kHeight = 480;
     int32_t s_PresentRecords = 0;
     uint32_t s_LastRecord[kPresentRecordWords];
 
@@ -26,127 +23,6 @@ namespace
     {
         for (uint32_t i = 0; i < kFrameTimingWords; ++i)
             words[i] = 100 + i;
-    }
-
-    struct GfxDeviceMetalTest : testing::Test
-    {
-        void SetUp() override
-        {
-            mtl::ResetValidationErrorCount();
-            CreateHeadlessMetal(kWidth, kHeight);
-            SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
-            testing::internal::CaptureStdout();
-            device = static_cast<GfxDeviceMetal*>(InitializeGfxDevice(kRenderingAPIMetal, false));
-            startOutput = testing::internal::GetCapturedStdout();
-            ASSERT_NE(device, nullptr);
-        }
-        void TearDown() override
-        {
-            mtl::SetCompletionLag(0);
-            DestroyGfxDevice();
-            SetMetalDeviceFactory(nullptr);
-            DestroyHeadlessMetal();
-            EXPECT_EQ(mtl::GetValidationErrorCount(), 0) << mtl::GetLastValidationError();
-        }
-        void StartFrame()
-        {
-            StartHeadlessMetalFrame();
-            device->BeginFrame();
-        }
-        void EndFrame()
-        {
-            device->EndFrame();
-            device->PresentBackBuffer();
-            EndHeadlessMetalFrame();
-        }
-        mtl::RenderCommandEncoder* Encoder() { return GetMetalState().encoder; }
-
-        GfxDeviceMetal* device = nullptr;
-        std::string startOutput;
-    };
-
-    // A vertex and a fragment program with one constant block each: the MVP at 0 and a colour at 64.
-    struct ProgramPair
-    {
-        GpuProgram* vs;
-        GpuProgram* fs;
-        GpuProgramParameters vsParams;
-        GpuProgramParameters fsParams;
-        ProgramPair(GfxDevice& device)
-        {
-            CreateGpuProgramOutput out;
-            vs = device.CreateGpuProgram("metal_vs\nvertex float4 xlatMtlMain(uint v [[vertex_id]]) { return float4(0); }", out);
-            fs = device.CreateGpuProgram("metal_fs\nfragment half4 xlatMtlMain() { return half4(1); }", out);
-            vsParams.AddConstantBuffer(0, 80, 0);
-            vsParams.AddMatrixParam("glstate_matrix_mvp", 0, kParamTypeFloat, 4, 4, 0, nullptr);
-            vsParams.AddVectorParam("_Color", 64, kParamTypeFloat, 4, 0, nullptr);
-            fsParams.AddConstantBuffer(0, 16, 0);
-            fsParams.AddVectorParam("_Tint", 0, kParamTypeFloat, 4, 0, nullptr);
-            vsParams.MakeReady();
-            fsParams.MakeReady();
-        }
-        ~ProgramPair()
-        {
-            delete vs;
-            delete fs;
-        }
-        void Bind(GfxDeviceMetal& device, const float color[4])
-        {
-            const GpuProgram* programs[kShaderStageCount] = {nullptr, vs, fs};
-            const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &vsParams, &fsParams};
-            const uint8_t* values[kShaderStageCount] = {nullptr, reinterpret_cast<const uint8_t*>(color), reinterpret_cast<const uint8_t*>(color)};
-            device.SetShadersThreadable(programs, params, values);
-        }
-    };
-
-    // A position-only mesh in two streams; the shader also reads TEXCOORD0, which the mesh lacks.
-    struct Mesh
-    {
-        VertexBuffer* streams[2];
-        IndexBuffer* indices;
-        VertexDeclaration* declaration;
-        VertexChannelBindings channels;
-        GfxDevice& owner;
-        explicit Mesh(GfxDevice& device) : owner(device)
-        {
-            const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-            const uint16_t index[3] = {0, 1, 2};
-            for (VertexBuffer*& s : streams)
-            {
-                s = device.CreateVertexBuffer();
-                device.UpdateVertexBuffer(s, 0, 0, sizeof positions, positions, 0);
-            }
-            indices = device.CreateIndexBuffer();
-            device.UpdateIndexBuffer(indices, 0, 0, sizeof index, index, 0);
-            VertexChannelsLayout layout = {};
-            layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-            layout.channels[kShaderChannelNormal] = {1, 0, kChannelFormatFloat, 3};
-            declaration = device.GetVertexDeclaration(layout);
-            channels.Bind(kShaderChannelVertex, 12);
-            channels.Bind(kShaderChannelNormal, 13);
-            channels.Bind(kShaderChannelTexCoord0, 14);
-        }
-        ~Mesh()
-        {
-            for (VertexBuffer* s : streams)
-                owner.DeleteVertexBuffer(s);
-            owner.DeleteIndexBuffer(indices);
-        }
-        void Draw(GfxDevice& device)
-        {
-            const VertexStreamSource sources[2] = {{streams[0], 12}, {streams[1], 12}};
-            DrawBuffersRange range;
-            range.indexCount = 3;
-            range.vertexCount = 3;
-            device.DrawBuffers(indices, sources, 2, &range, 1, declaration, channels);
-        }
-    };
-
-    float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
-    {
-        float v;
-        std::memcpy(&v, bytes.data() + offset, 4);
-        return v;
     }
 }
 
@@ -172,6 +48,8 @@ TEST_F(GfxDeviceMetalTest, FramesPresentTheRecordAndAClearReadsBack)
     SetMetalPresentCallback(&CountRecord);
     SetMetalFrameTimingSource(&NumberedTiming);
     s_PresentRecords = 0;
+    ProgramPair programs(*device);
+    Mesh mesh(*device);
     for (int frame = 0; frame < 3; ++frame)
     {
         StartFrame();
@@ -188,6 +66,9 @@ TEST_F(GfxDeviceMetalTest, FramesPresentTheRecordAndAClearReadsBack)
             EXPECT_EQ(pixels[2], 0);
             EXPECT_EQ(pixels[3], 255);
             device->AddDrawCallStats(6, 9, 2);
+            // One DrawBuffers call of one range: one triangle of three vertices.
+            programs.Bind(*device, color);
+            mesh.Draw(*device);
         }
         EndFrame();
     }
@@ -196,6 +77,10 @@ TEST_F(GfxDeviceMetalTest, FramesPresentTheRecordAndAClearReadsBack)
     EXPECT_EQ(s_LastRecord[0], 100u);
     EXPECT_EQ(s_LastRecord[13], 113u);
     EXPECT_EQ(s_LastRecord[18], 114u);
+    EXPECT_EQ(s_LastRecord[19], 1u);
+    EXPECT_EQ(s_LastRecord[22], 1u);
+    EXPECT_EQ(s_LastRecord[23], 1u);
+    EXPECT_EQ(s_LastRecord[24], 3u);
     EXPECT_EQ(s_LastRecord[27], 1u);
     EXPECT_EQ(s_LastRecord[28], 2u);
     EXPECT_EQ(s_LastRecord[29], 6u);
@@ -290,7 +175,7 @@ TEST_F(GfxDeviceMetalTest, TwoDrawsShareAPipelineStreamsAndCarriedConstants)
     mesh.Draw(*device);
 
     ASSERT_NE(Encoder(), nullptr);
-    const std::vector<mtl::DrawRecord>& draws = Encoder()->GetDraws();
+    const auto& draws = Encoder()->GetDraws();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(device->GetPipelineCacheSize(), 1u);
     EXPECT_EQ(draws[0].state.pipeline, draws[1].state.pipeline);
@@ -371,4 +256,119 @@ TEST_F(GfxDeviceMetalTest, DynamicBufferWritesStayInBoundsAndStepTheRing)
     EXPECT_EQ(device->BeginVertexBufferWrite(vb, 60, 8), nullptr);
     EndFrame();
     device->DeleteVertexBuffer(vb);
+}
+
+TEST(MetalStartUp, WithoutAMetalDeviceObjectNoDeviceIsMade)
+{
+    MetalShellCalls calls;
+    calls.getScreenSize = [](uint32_t* width, uint32_t* height) {
+        *width = 320;
+        *height = 200;
+    };
+    SetMetalShellCalls(&calls);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CreateGfxDeviceMetal(), nullptr);
+    const std::string output = testing::internal::GetCapturedStdout();
+    SetMetalShellCalls(nullptr);
+    EXPECT_EQ(output, "Init: screen size 320x200\n");
+}
+
+TEST_F(GfxDeviceMetalTest, TheFinalBlitDrawsTheSourceOverTheWholeDestination)
+{
+    BlitProgramMetal blit;
+    mtl::Device* metal = GetMetalState().device;
+    StartFrame();
+    RenderSurfaceHandle back = device->GetBackBufferColorSurface();
+    ASSERT_TRUE(PrepareBlitMetal(blit, metal, back));
+    ASSERT_NE(blit.pipelineState, nullptr);
+    EXPECT_EQ(blit.pipelineState->label, "Final Blit");
+    EXPECT_EQ(blit.pipelineState->colorAttachments[0].pixelFormat, uint32_t(mtl::kPixelFormatBGRA8Unorm));
+    EXPECT_EQ(blit.pipelineState->attributes[0].format, uint32_t(mtl::kVertexFormatFloat4));
+    EXPECT_EQ(blit.pipelineState->layouts[0].stride, 16u);
+    // (x, y, u, v): texture coordinate (0, 0) at the top-left corner, (1, 1) at the bottom-right.
+    const float* quad = static_cast<const float*>(blit.vertexBuffer->GetContents());
+    EXPECT_EQ(std::vector<float>(quad, quad + 4), (std::vector<float>{-1, 1, 0, 0}));
+    EXPECT_EQ(std::vector<float>(quad + 8, quad + 12), (std::vector<float>{1, -1, 1, 1}));
+
+    RenderSurfaceHandle offscreen = Color(16, 16, 0);
+    const float clear[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    device->SetRenderTargets(Targets(offscreen, nullptr));
+    device->Clear(kClearColor, clear, 1.0f, 0);
+    BlitTextureMetal(blit, metal, offscreen->textureID);
+    EXPECT_EQ(Encoder(), nullptr);
+    const mtl::RenderCommandEncoder* pass = GetMetalState().commandBuffer->GetRenderEncoders().back();
+    ASSERT_EQ(pass->GetDraws().size(), 1u);
+    const mtl::DrawRecord& draw = pass->GetDraws()[0];
+    EXPECT_EQ(pass->GetColorTexture(0), TextureOf(back));
+    EXPECT_EQ(pass->GetColorLoadAction(0), uint32_t(mtl::kLoadActionDontCare));
+    EXPECT_EQ(draw.state.pipeline, blit.pipelineState);
+    EXPECT_EQ(draw.state.fragmentTextures[0], TextureOf(offscreen));
+    EXPECT_EQ(draw.state.vertexBuffers[0].buffer, blit.vertexBuffer);
+    EXPECT_EQ(draw.indexCount, 6u);
+    EXPECT_EQ(draw.indexBuffer, blit.indexBuffer);
+    EXPECT_EQ(draw.state.cullMode, 0u);
+    // An unknown source draws nothing: its pass is only ended.
+    BlitTextureMetal(blit, metal, 0);
+    EXPECT_TRUE(GetMetalState().commandBuffer->GetRenderEncoders().back()->GetDraws().empty());
+    device->SetRenderTargets(Targets(back, device->GetBackBufferDepthSurface()));
+    EndFrame();
+}
+
+TEST_F(GfxDeviceMetalTest, AClassTheBundleLacksLeavesItsObjectsUnmade)
+{
+    mtl::Bundle* bundle = GetMetalShellCalls().getMetalBundle();
+    bundle->HideClass("MTLSamplerDescriptor");
+    LoadMetalClasses();
+    EXPECT_EQ(GetMetalClass(kMTLSamplerDescriptor), nullptr);
+    EXPECT_NE(GetMetalClass(kMTLTextureDescriptor), nullptr);
+    EXPECT_STREQ(GetMetalClassName(kMTLSamplerDescriptor), "MTLSamplerDescriptor");
+    ProgramPair programs(*device);
+    Mesh mesh(*device);
+    const TextureID id = device->CreateTextureID();
+    const uint8_t pixel[4] = {};
+    device->UploadTexture2D(id, 2, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    StartFrame();
+    const float white[4] = {1, 1, 1, 1};
+    programs.Bind(*device, white);
+    const GfxTextureParam unit = {0, 0, id};
+    device->SetTextures(2, 1, &unit);
+    mesh.Draw(*device);
+    // The texture is bound; without a sampler class there is no sampler state to bind with it.
+    EXPECT_EQ(Encoder()->GetDraws().back().state.fragmentTextures[0], GetTextureObjectMetal(id));
+    EXPECT_EQ(Encoder()->GetDraws().back().state.fragmentSamplers[0], nullptr);
+    EndFrame();
+    device->DeleteTexture(id);
+    bundle->HideClass("");
+    LoadMetalClasses();
+    EXPECT_NE(GetMetalClass(kMTLSamplerDescriptor), nullptr);
+}
+
+TEST_F(GfxDeviceMetalTest, NamesBecomeTheMetalObjectsLabels)
+{
+    ProgramPair programs(*device);
+    Mesh mesh(*device);
+    device->SetGpuProgramName(programs.fs, "Hidden/Tinted");
+    const TextureID id = device->CreateTextureID();
+    const uint8_t pixel[4] = {};
+    device->UploadTexture2D(id, 2, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    device->SetTextureName(id, "Puck");
+    device->SetTextureName(0, "nothing");
+    RenderSurfaceHandle target = Color(8, 8, 7, 2);
+    device->SetRenderSurfaceName(target, "Reflection");
+    device->SetVertexBufferName(mesh.streams[0], "Rink");
+    EXPECT_EQ(GetTextureObjectMetal(id)->GetLabel(), "Puck");
+    EXPECT_EQ(TextureOf(target)->GetLabel(), "Reflection");
+    EXPECT_EQ(ExtraOf(target)->GetLabel(), "Reflection");
+    EXPECT_EQ(GfxDeviceMetal::GetCurrentMetalBuffer(mesh.streams[0])->GetLabel(), "Rink");
+    StartFrame();
+    const float white[4] = {1, 1, 1, 1};
+    programs.Bind(*device, white);
+    mesh.Draw(*device);
+    EXPECT_EQ(Encoder()->GetDraws().back().state.pipeline->label, "Hidden/Tinted");
+    const int32_t frame = GetMetalState().frameIndex.load();
+    EXPECT_EQ(device->GetConstantBuffer(device->GetConstantRingSlot())->GetLabel().rfind("ConstBuffer_", 0), 0u);
+    EXPECT_LE(std::stoi(device->GetConstantBuffer(device->GetConstantRingSlot())->GetLabel().substr(12)), frame);
+    EXPECT_EQ(Encoder()->GetDraws().back().state.depthStencil->label.rfind("DepthState_#", 0), 0u);
+    EndFrame();
+    device->DeleteTexture(id);
 }

@@ -1,0 +1,55 @@
+// Drawing one sub-mesh through the device.
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Meshes/Mesh.h"
+
+uint32_t ClampSubMeshIndex(const Mesh& mesh, int32_t subMeshIndex)
+{
+    const uint32_t count = mesh.GetSubMeshCount();
+    if (count == 0 || subMeshIndex < 0)
+        return 0;
+    return uint32_t(subMeshIndex) < count ? uint32_t(subMeshIndex) : count - 1;
+}
+
+void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChannelBindings& channels, int32_t subMeshIndex)
+{
+    if (mesh.GetSubMeshCount() == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const bool expandStrips = device.IsShaderStageActive(4) || device.IsShaderStageActive(5);
+    const MeshDrawRange drawRange = mesh.GetSubMeshDrawRange(ClampSubMeshIndex(mesh, subMeshIndex), expandStrips);
+    if (drawRange.vertexCount == 0)
+        return;
+    DrawBuffersRange range;
+    range.topology = drawRange.topology;
+    range.firstIndexByte = int32_t(drawRange.firstByte);
+    range.indexCount = int32_t(drawRange.indexCount);
+    range.baseVertex = int32_t(drawRange.baseVertex);
+    range.firstVertex = int32_t(drawRange.firstVertex);
+    range.vertexCount = int32_t(drawRange.vertexCount);
+    range.instanceCount = int32_t(drawRange.instanceCount);
+    VertexStreamSource streams[MeshBuffers::kMaxStreams];
+    for (int32_t i = 0; i < buffers.streamCount; ++i)
+        streams[i] = VertexStreamSource{buffers.streams[i].buffer, buffers.streams[i].stride};
+    device.DrawBuffers(buffers.indexBuffer, streams, buffers.streamCount, &range, 1, buffers.declaration, channels);
+}
+
+void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams)
+{
+    MeshBuffers buffers;
+    if (!mesh.GetVertexBufferData(buffers, channels.sourceMask, additionalStreams, false))
+        return;
+    if (buffers.indexBuffer != nullptr)
+        DrawMeshRaw(buffers, mesh, channels, subMeshIndex);
+}
+
+void SetDeviceWorldMatrix(const RenderNode& node, uint32_t transformFlags)
+{
+    // The device reads a transform type (its bit 2 flips the winding), which the node's flags do not
+    // carry: the renderer's own type is passed.
+    const uint32_t transformType = node.renderer != nullptr ? uint32_t(node.renderer->GetTransformType()) : (transformFlags & 3u);
+    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix.GetPtr(), transformType);
+}
