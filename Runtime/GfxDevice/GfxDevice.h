@@ -84,6 +84,21 @@ struct SpriteVertex
 };
 static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are 20 bytes");
 
+// A device's bone matrices for skinning on the GPU; devices that skin derive their own.
+struct GPUSkinPoseBuffer
+{
+    virtual ~GPUSkinPoseBuffer() = default;
+    virtual int32_t GetBoneCount() const = 0;
+};
+
+// SkinOnGPU's flags: the bones per vertex (1, 2 or 4) in the low bits; the last skin of a frame
+// runs every skin the device queued. Its skin data is the vertex buffer of bone influences.
+enum GPUSkinFlags : uint32_t
+{
+    kGPUSkinBonesPerVertexMask = 0x7,
+    kGPUSkinLastInFrame = 0x100,
+};
+
 struct DynamicBatchSprite
 {
     const Matrix4x4f* matrix;

@@ -79,10 +79,22 @@ GfxDevice* InitializeGfxDevice(int api, bool batchMode)
     return device;
 }
 
+namespace
+{
+    GfxDeviceClientFactory s_ClientFactory = nullptr;
+}
+
+void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory)
+{
+    s_ClientFactory = factory;
+}
+
 GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags)
 {
     if ((flags & kGfxCreateDirect) != 0)
         return CreateRealGfxDevice(renderer, (flags & kGfxCreateFactoryFlag) != 0);
+    if (s_ClientFactory != nullptr)
+        return s_ClientFactory(renderer, flags);
     ErrorString("A threaded graphics client was requested, but this build only creates API devices directly");
     s_ThreadingMode = 0;
     return nullptr;

@@ -24,11 +24,16 @@ enum GfxDeviceCreationFlags : uint32_t
     kGfxCreateFactoryFlag = 2,
     kGfxCreateDirect = 4,
     kGfxCreateNoRealDevice = 8,
+    // With kGfxCreateThreaded: the worker starts no thread of its own.
+    kGfxCreateWorkerWithoutThread = 16,
 };
 
-// With kGfxCreateDirect the real device itself; a threaded client is not part of this build, so
-// any other request fails (logged) and the threading mode becomes 0.
+// With kGfxCreateDirect the real device itself; otherwise a client device in front of one, made by
+// the client factory the threaded device library registers. Without that factory any other
+// request fails (logged) and the threading mode becomes 0.
 GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags);
+typedef GfxDevice* (*GfxDeviceClientFactory)(int32_t renderer, uint32_t flags);
+void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory);
 // Renderers 8, 11 and 17 reach the GLES factory, 16 the Metal factory; null for every other
 // renderer and for a renderer whose factory is not registered.
 GfxDevice* CreateRealGfxDevice(int32_t renderer, bool factoryFlag);

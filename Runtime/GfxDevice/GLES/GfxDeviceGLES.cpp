@@ -1,6 +1,7 @@
 // The OpenGL ES device: start-up, contexts, render state, matrices, frames, buffers, draws, textures,
 // render targets and read-back.
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GLESSkinning.h"
 
 #include <algorithm>
 #include <climits>
@@ -263,6 +264,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         return;
     }
     ReleaseDeviceResources();
+    delete m_Skinning;
+    m_Skinning = nullptr;
     for (ConstantBufferGLES& buffer : m_ConstantBuffers)
     {
         int32_t name = int32_t(buffer.glName);
@@ -459,6 +462,9 @@ void GfxDeviceGLES::SetLineSmoothing(bool enable)
 
 void GfxDeviceGLES::ReloadResources()
 {
+    // The skinning programs went with the context; they are built again on the next skin.
+    if (m_Skinning != nullptr)
+        m_Skinning->ForgetResources();
     // Compute buffers lose their contents with the context: their buffers go back to the pool
     // (which is dropped below) and they start again zeroed, at their size.
     for (auto& entry : m_ComputeBuffers)
@@ -1891,4 +1897,45 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
     const uint32_t glProgram = static_cast<const GlslGpuProgramGLES*>(program)->GetGLProgram();
     if (glProgram != 0)
         m_API.SetObjectLabel(2, glProgram, int(std::strlen(name)), name);
+}
+
+GPUSkinPoseBuffer* GfxDeviceGLES::CreateSkinPoseBuffer()
+{
+    const int level = m_Caps->gles.level;
+    if (!IsGLES3Level(level) && !IsGLESDesktopLevel(level))
+        return nullptr;
+    if (m_Skinning == nullptr)
+        m_Skinning = new GLESTransformFeedbackSkinning(m_API, m_Caps->gles, m_Caps->maxTextureSize);
+    return new TransformFeedbackSkinPoseBuffer();
+}
+
+void GfxDeviceGLES::DeleteSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    if (m_Skinning != nullptr)
+        m_Skinning->Flush();
+    delete static_cast<TransformFeedbackSkinPoseBuffer*>(buffer);
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int32_t boneCount)
+{
+    if (buffer == nullptr || m_Skinning == nullptr || poses == nullptr)
+        return;
+    m_Skinning->UpdatePoses(*static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), poses, boneCount);
+}
+
+void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, const VertexChannelsLayout& layout, const void* skinData, GPUSkinPoseBuffer* poses,
+    VertexBuffer* destination, int32_t vertexCount, uint32_t flags)
+{
+    if (poses == nullptr || m_Skinning == nullptr || source.buffer == nullptr || destination == nullptr || skinData == nullptr)
+        return;
+    uint32_t channelMask = 0;
+    if (layout.channels[kShaderChannelVertex].dimension != 0)
+        channelMask |= 1;
+    if (layout.channels[kShaderChannelNormal].dimension != 0)
+        channelMask |= 2;
+    if (layout.channels[kShaderChannelTangent].dimension != 0)
+        channelMask |= 0x80;
+    m_Skinning->Skin(source.buffer, source.stride, static_cast<VertexBuffer*>(const_cast<void*>(skinData)),
+        *static_cast<TransformFeedbackSkinPoseBuffer*>(poses), destination, vertexCount, int32_t(flags & kGPUSkinBonesPerVertexMask),
+        channelMask, (flags & kGPUSkinLastInFrame) != 0);
 }

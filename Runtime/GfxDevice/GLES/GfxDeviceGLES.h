@@ -19,6 +19,7 @@
 
 class DataBufferGLES;
 class GlslGpuProgramGLES;
+class GLESTransformFeedbackSkinning;
 
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -142,11 +143,14 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
         const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels) override;
     void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
-    GPUSkinPoseBuffer* CreateSkinPoseBuffer() override { return nullptr; }
-    void DeleteSkinPoseBuffer(GPUSkinPoseBuffer*) override {}
-    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int32_t) override {}
-    void SkinOnGPU(const VertexStreamSource&, const VertexChannelsLayout&, const void*, GPUSkinPoseBuffer*, VertexBuffer*,
-        int32_t, uint32_t) override {}
+    // Transform-feedback skinning on OpenGL ES 3; null pose buffers below it.
+    GPUSkinPoseBuffer* CreateSkinPoseBuffer() override;
+    void DeleteSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int32_t boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, const VertexChannelsLayout& layout, const void* skinData, GPUSkinPoseBuffer* poses,
+        VertexBuffer* destination, int32_t vertexCount, uint32_t flags) override;
+    // Null until the first pose buffer.
+    GLESTransformFeedbackSkinning* GetSkinning() const { return m_Skinning; }
 
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
@@ -301,6 +305,7 @@ private:
 
     GLESEntryPoints m_API;
     GraphicsCaps* m_Caps = nullptr;
+    GLESTransformFeedbackSkinning* m_Skinning = nullptr;
     int32_t m_ApiLevel = 0;
     bool m_Initialized = false;
 
