@@ -2,6 +2,7 @@
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -44,6 +45,37 @@ void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& 
         return;
     if (buffers.indexBuffer != nullptr)
         DrawMeshRaw(buffers, mesh, channels, subMeshIndex);
+}
+
+void SetDeviceWorldMatrix(const Matrix4x4f& matrix, uint32_t transformType)
+{
+    GetGfxDevice().SetWorldMatrixAndType(matrix.GetPtr(), transformType);
+}
+
+void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int32_t subMeshIndex, uint32_t transformType)
+{
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f savedView, savedWorld;
+    for (int i = 0; i < 16; ++i)
+    {
+        savedView[i] = device.GetViewMatrix()[i];
+        savedWorld[i] = device.GetWorldMatrix()[i];
+    }
+    if (Camera* camera = GetCurrentCamera())
+        device.SetViewMatrix(camera->GetWorldToCameraMatrix().GetPtr());
+    SetDeviceWorldMatrix(matrix, transformType);
+    if (subMeshIndex == -1)
+    {
+        const int32_t count = int32_t(mesh.GetSubMeshCount());
+        for (int32_t i = 0; i < count; ++i)
+            DrawMeshWithVertexDeclaration(channels, mesh, i, nullptr);
+    }
+    else
+    {
+        DrawMeshWithVertexDeclaration(channels, mesh, subMeshIndex, nullptr);
+    }
+    device.SetViewMatrix(savedView.GetPtr());
+    device.SetWorldMatrix(savedWorld.GetPtr());
 }
 
 void SetDeviceWorldMatrix(const RenderNode& node, uint32_t transformFlags)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct Matrix4x4f;
 class Mesh;
 struct MeshBuffers;
 struct RenderNode;
@@ -19,4 +20,12 @@ void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChann
 // and, when the mesh has an index buffer, draws the sub-mesh with DrawMeshRaw.
 void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams);
 
+// The device's world matrix, with its backface mode from bit 2 of the transform type (an odd
+// negative scale flips the winding).
+void SetDeviceWorldMatrix(const Matrix4x4f& matrix, uint32_t transformType);
+// A render node's form: the renderer's own transform type (the node's flags do not carry one).
 void SetDeviceWorldMatrix(const RenderNode& node, uint32_t transformFlags);
+
+// Draws in the current camera's view with the given world matrix: every sub-mesh in order for
+// subMeshIndex -1, else the one. The device's view and world matrices are restored afterwards.
+void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int32_t subMeshIndex, uint32_t transformType = 1);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
@@ -41,10 +42,42 @@ RendererScene::RendererScene()
     : m_LockCount(0)
     , m_InsideFrame(false)
 {
+    GetAfterCullJobsCallbacks().Register(&RendererScene::AfterCullJobs);
 }
 
 RendererScene::~RendererScene()
 {
+    GetAfterCullJobsCallbacks().Unregister(&RendererScene::AfterCullJobs);
+}
+
+void RendererScene::AfterCullJobs(const CullIndexList* visible, const CullNodeList*)
+{
+    if (s_RendererScene != nullptr)
+        s_RendererScene->UpdateVisibility(visible);
+}
+
+void RendererScene::UpdateVisibility(const CullIndexList* visible)
+{
+    // Only the scene's own lists are tracked: intermediate and extension nodes live one frame.
+    const size_t staticCount = GetStaticNodeCount();
+    const CullIndexList& staticList = visible[kCullListStatic];
+    for (int32_t k = 0; k < staticList.count; ++k)
+        m_VisibilityFlags[size_t(staticList.indices[k])] |= 1;
+    const CullIndexList& dynamicList = visible[kCullListDynamic];
+    for (int32_t k = 0; k < dynamicList.count; ++k)
+        m_VisibilityFlags[staticCount + size_t(dynamicList.indices[k])] |= 1;
+    // Visible now, not in the last frame and not yet told: one notice per frame, however many
+    // cameras see the node. A notice that removes a renderer only marks it.
+    Lock(true);
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        if (m_VisibilityFlags[i] != 1)
+            continue;
+        m_VisibilityFlags[i] |= 4;
+        if (m_Nodes[i].renderer != nullptr && m_Nodes[i].pendingRemoval == 0)
+            m_Nodes[i].renderer->BecameVisible();
+    }
+    Lock(false);
 }
 
 void RendererScene::SetQueuedRendererUpdate(QueuedRendererUpdate function)

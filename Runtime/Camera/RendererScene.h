@@ -12,6 +12,9 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
+struct CullIndexList;
+struct CullNodeList;
+
 struct SceneNode
 {
     BaseRenderer* renderer = nullptr;
@@ -96,7 +99,8 @@ public:
     void UpdateDirtyBounds();
 
     // Start of a player frame: the became-invisible notices of nodes seen the frame before last and
-    // not in the last one, and each node's visibility history moved on by a frame.
+    // not in the last one, and each node's visibility history moved on by a frame. A notice that
+    // removes a renderer is completed at once, after the walk.
     void BeginFrame();
     // End of a player frame: removals that waited for a lock are completed.
     void EndFrame();
@@ -111,7 +115,12 @@ public:
     static void SetQueuedRendererUpdate(QueuedRendererUpdate function);
     void UpdateQueuedRenderers(int32_t mergePending);
 
+    // After each camera's culling jobs: the visible scene nodes are marked, and those newly
+    // visible this frame get their became-visible notice.
+    void UpdateVisibility(const CullIndexList* visible);
+
 private:
+    static void AfterCullJobs(const CullIndexList* visible, const CullNodeList* lists);
     void RemoveNow(int32_t index);
 
     IntermediateRendererList m_Intermediate;
