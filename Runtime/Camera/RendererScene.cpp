@@ -50,10 +50,13 @@ RendererScene::~RendererScene()
     GetAfterCullJobsCallbacks().Unregister(&RendererScene::AfterCullJobs);
 }
 
-void RendererScene::AfterCullJobs(const CullIndexList* visible, const CullNodeList*)
+void RendererScene::AfterCullJobs(const CullIndexList* visible, const CullNodeList* lists)
 {
-    if (s_RendererScene != nullptr)
-        s_RendererScene->UpdateVisibility(visible);
+    // Only culls over this scene's own arrays are its visibility (a caller may cull lists of its own).
+    RendererScene* scene = s_RendererScene;
+    if (scene == nullptr || lists[kCullListDynamic].nodes != scene->m_Nodes.data() + scene->GetStaticNodeCount())
+        return;
+    scene->UpdateVisibility(visible);
 }
 
 void RendererScene::UpdateVisibility(const CullIndexList* visible)
@@ -62,10 +65,12 @@ void RendererScene::UpdateVisibility(const CullIndexList* visible)
     const size_t staticCount = GetStaticNodeCount();
     const CullIndexList& staticList = visible[kCullListStatic];
     for (int32_t k = 0; k < staticList.count; ++k)
-        m_VisibilityFlags[size_t(staticList.indices[k])] |= 1;
+        if (size_t(staticList.indices[k]) < staticCount)
+            m_VisibilityFlags[size_t(staticList.indices[k])] |= 1;
     const CullIndexList& dynamicList = visible[kCullListDynamic];
     for (int32_t k = 0; k < dynamicList.count; ++k)
-        m_VisibilityFlags[staticCount + size_t(dynamicList.indices[k])] |= 1;
+        if (staticCount + size_t(dynamicList.indices[k]) < m_VisibilityFlags.size())
+            m_VisibilityFlags[staticCount + size_t(dynamicList.indices[k])] |= 1;
     // Visible now, not in the last frame and not yet told: one notice per frame, however many
     // cameras see the node. A notice that removes a renderer only marks it.
     Lock(true);
