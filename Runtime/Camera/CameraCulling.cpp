@@ -91,6 +91,7 @@ bool Camera::Cull(CullOutput& output, uint8_t flags)
         groups->CullAndSendEvents(params, this);
 
     RendererScene& scene = GetRendererScene();
+    scene.RebuildIfOcclusionDataChanged();
     scene.UpdateQueuedRenderers(0);
     scene.UpdateDirtyBounds();
 

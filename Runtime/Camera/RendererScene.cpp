@@ -11,6 +11,8 @@ namespace
 {
     RendererScene* s_RendererScene = nullptr;
     RendererScene::QueuedRendererUpdate s_QueuedRendererUpdate = nullptr;
+    const OcclusionModule* s_OcclusionModule = nullptr;
+    const void* s_OcclusionDataHolder = nullptr;
 }
 
 IntermediateRendererList::~IntermediateRendererList()
@@ -41,6 +43,10 @@ void IntermediateRendererList::Resize(size_t count)
 RendererScene::RendererScene()
     : m_LockCount(0)
     , m_InsideFrame(false)
+    , m_OcclusionDataChanged(0)
+    , m_StaticCount(0)
+    , m_OcclusionData(nullptr)
+    , m_OcclusionVisibility(nullptr)
 {
     GetAfterCullJobsCallbacks().Register(&RendererScene::AfterCullJobs);
 }
@@ -48,6 +54,108 @@ RendererScene::RendererScene()
 RendererScene::~RendererScene()
 {
     GetAfterCullJobsCallbacks().Unregister(&RendererScene::AfterCullJobs);
+    ReleaseOcclusionData();
+}
+
+void RendererScene::SetOcclusionModule(const OcclusionModule* module)
+{
+    s_OcclusionModule = module;
+    if (s_RendererScene != nullptr)
+        s_RendererScene->SetOcclusionDataChanged();
+}
+
+void RendererScene::SetOcclusionDataHolder(const void* data)
+{
+    s_OcclusionDataHolder = data;
+    if (s_RendererScene != nullptr)
+        s_RendererScene->SetOcclusionDataChanged();
+}
+
+void RendererScene::ReleaseOcclusionData()
+{
+    if (m_OcclusionVisibility != nullptr && s_OcclusionModule != nullptr && s_OcclusionModule->releaseVisibilityBuffer != nullptr)
+        s_OcclusionModule->releaseVisibilityBuffer(m_OcclusionVisibility);
+    m_OcclusionVisibility = nullptr;
+    m_OcclusionData = nullptr;
+}
+
+void RendererScene::RebuildIfOcclusionDataChanged()
+{
+    if (m_OcclusionDataChanged == 0)
+        return;
+    m_OcclusionDataChanged = 0;
+    InitializeStaticNodes();
+}
+
+void RendererScene::SwapNodes(size_t a, size_t b)
+{
+    std::swap(m_Nodes[a], m_Nodes[b]);
+    std::swap(m_Bounds[a], m_Bounds[b]);
+    std::swap(m_VisibilityFlags[a], m_VisibilityFlags[b]);
+    for (size_t at : { a, b })
+    {
+        ++m_Generations[at];
+        if (m_Nodes[at].renderer != nullptr)
+            m_Nodes[at].renderer->SetSceneHandle(Handle{int32_t(at), m_Generations[at]});
+    }
+}
+
+void RendererScene::InitializeStaticNodes()
+{
+    UpdateDirtyBounds();
+    // The old static part: data released, every node dynamic, empty slots removed (highest first).
+    ReleaseOcclusionData();
+    m_StaticCount = 0;
+    for (SceneNode& node : m_Nodes)
+        node.staticIndex = -1;
+    for (size_t i = m_Nodes.size(); i-- > 0;)
+        if (m_Nodes[i].renderer == nullptr)
+            RemoveNow(int32_t(i));
+
+    const OcclusionModule* module = s_OcclusionModule;
+    const void* data = s_OcclusionDataHolder;
+    if (data == nullptr || module == nullptr || module->getStaticObjectCount == nullptr || module->getStaticRenderer == nullptr)
+        return;
+    const int32_t count = module->getStaticObjectCount(data);
+    if (count <= 0)
+        return;
+    m_OcclusionData = data;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        BaseRenderer* renderer = module->getStaticRenderer(data, i);
+        size_t at = m_Nodes.size();
+        if (renderer != nullptr)
+            for (size_t n = 0; n < m_Nodes.size(); ++n)
+                if (m_Nodes[n].renderer == renderer && m_Nodes[n].staticIndex == -1 && m_Nodes[n].pendingRemoval == 0)
+                {
+                    at = n;
+                    break;
+                }
+        if (at == m_Nodes.size())
+            AddRenderer(nullptr, 0, AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)));
+        m_Nodes[at].staticIndex = i;
+    }
+    // Cycle swaps until the node of static object i sits at handle i.
+    for (size_t i = 0; i < size_t(count); ++i)
+    {
+        while (m_Nodes[i].staticIndex != int32_t(i))
+        {
+            const int32_t target = m_Nodes[i].staticIndex;
+            if (target < 0)
+            {
+                // A dynamic node in the static range: swap in the static node that belongs here.
+                size_t owner = i + 1;
+                while (m_Nodes[owner].staticIndex != int32_t(i))
+                    ++owner;
+                SwapNodes(i, owner);
+                continue;
+            }
+            SwapNodes(i, size_t(target));
+        }
+    }
+    m_StaticCount = size_t(count);
+    if (module->createVisibilityBuffer != nullptr)
+        m_OcclusionVisibility = module->createVisibilityBuffer(data);
 }
 
 void RendererScene::AfterCullJobs(const CullIndexList* visible, const CullNodeList* lists)
@@ -159,6 +267,16 @@ BaseRenderer* RendererScene::RemoveRenderer(Handle handle)
 void RendererScene::RemoveNow(int32_t index)
 {
     const size_t at = size_t(index);
+    if (at < m_StaticCount)
+    {
+        // Static slots keep their place in the occlusion data's order.
+        ++m_Generations[at];
+        m_VisibilityFlags[at] = 0;
+        m_Nodes[at].renderer = nullptr;
+        m_Nodes[at].boundsDirty = 0;
+        m_Nodes[at].pendingRemoval = 0;
+        return;
+    }
     const size_t last = m_Nodes.size() - 1;
     // The index gets a new occupant (or none): handles to it stop matching.
     ++m_Generations[at];

@@ -330,3 +330,81 @@ TEST_F(CullSceneTest, FreshTransformInfoAndPerTypeCallbacks)
     EXPECT_EQ(s_Camera, &camera);
     ASSERT_EQ(output.visibleByType[kRendererMesh].size(), 1u);
 }
+
+namespace
+{
+    // A stand-in occlusion module over a list of renderers (null entries resolve to nothing).
+    std::vector<BaseRenderer*> s_StaticObjects;
+    int s_Buffers = 0;
+    int32_t StaticObjectCount(const void*) { return int32_t(s_StaticObjects.size()); }
+    BaseRenderer* StaticRenderer(const void*, int32_t i) { return s_StaticObjects[size_t(i)]; }
+    void* CreateBuffer(const void*)
+    {
+        ++s_Buffers;
+        return &s_Buffers;
+    }
+    void ReleaseBuffer(void*) { --s_Buffers; }
+}
+
+TEST_F(CullSceneTest, StaticNodesFollowTheOcclusionDataOrder)
+{
+    SceneTestRenderer& a = m_Scene.Add(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(1.0f, 1.0f, 1.0f), 0);
+    SceneTestRenderer& b = m_Scene.Add(Vector3f(0.0f, 0.0f, 12.0f), Vector3f(1.0f, 1.0f, 1.0f), 0);
+    SceneTestRenderer& c = m_Scene.Add(Vector3f(0.0f, 0.0f, 14.0f), Vector3f(1.0f, 1.0f, 1.0f), 0);
+    SceneTestRenderer& d = m_Scene.Add(Vector3f(0.0f, 0.0f, 16.0f), Vector3f(1.0f, 1.0f, 1.0f), 0);
+    SceneTestRenderer outside;
+    // Static objects: c, one that does not resolve, a, one whose renderer is not in the scene.
+    s_StaticObjects = { &c, nullptr, &a, &outside };
+    OcclusionModule module;
+    module.getStaticObjectCount = &StaticObjectCount;
+    module.getStaticRenderer = &StaticRenderer;
+    module.createVisibilityBuffer = &CreateBuffer;
+    module.releaseVisibilityBuffer = &ReleaseBuffer;
+    static const int kData = 1;
+    RendererScene& scene = GetRendererScene();
+    RendererScene::SetOcclusionModule(&module);
+    RendererScene::SetOcclusionDataHolder(&kData);
+    scene.RebuildIfOcclusionDataChanged();
+
+    ASSERT_EQ(scene.GetStaticNodeCount(), 4u);
+    ASSERT_EQ(scene.GetNodeCount(), 6u);
+    const SceneNode* nodes = scene.GetNodes();
+    EXPECT_EQ(nodes[0].renderer, &c);
+    EXPECT_EQ(nodes[1].renderer, nullptr);
+    EXPECT_EQ(nodes[2].renderer, &a);
+    EXPECT_EQ(nodes[3].renderer, nullptr);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(nodes[i].staticIndex, i);
+    EXPECT_EQ(c.handle.index, 0);
+    EXPECT_EQ(a.handle.index, 2);
+    EXPECT_GE(b.handle.index, 4);
+    EXPECT_GE(d.handle.index, 4);
+    EXPECT_EQ(scene.GetNode(b.handle)->renderer, &b);
+    EXPECT_EQ(scene.GetNode(d.handle)->renderer, &d);
+    EXPECT_EQ(scene.GetBounds(c.handle)->m_Center.z, 14.0f);
+    EXPECT_EQ(scene.GetOcclusionData(), &kData);
+    EXPECT_EQ(s_Buffers, 1);
+
+    // A static removal leaves an empty slot in place.
+    scene.RemoveRenderer(a.handle);
+    EXPECT_EQ(scene.GetNodeCount(), 6u);
+    EXPECT_EQ(scene.GetNodes()[2].renderer, nullptr);
+
+    // The static list is culled with the planes; the empty slots never pass.
+    Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+    {
+        CullOutput output;
+        ASSERT_TRUE(camera.Cull(output, 0));
+        EXPECT_EQ(output.visibleIndices[kCullListStatic].count, 1);
+        EXPECT_EQ(VisibleSet(output), (std::set<const BaseRenderer*>{ &c, &b, &d }));
+    }
+
+    // Without data the static part goes again, empty slots with it.
+    RendererScene::SetOcclusionDataHolder(nullptr);
+    scene.RebuildIfOcclusionDataChanged();
+    EXPECT_EQ(scene.GetStaticNodeCount(), 0u);
+    EXPECT_EQ(scene.GetNodeCount(), 3u);
+    EXPECT_EQ(s_Buffers, 0);
+    EXPECT_EQ(scene.GetNode(c.handle)->renderer, &c);
+    RendererScene::SetOcclusionModule(nullptr);
+}
