@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 struct Matrix4x4f;
 class Mesh;
 struct MeshBuffers;
@@ -29,3 +31,10 @@ void SetDeviceWorldMatrix(const RenderNode& node, uint32_t transformFlags);
 // Draws in the current camera's view with the given world matrix: every sub-mesh in order for
 // subMeshIndex -1, else the one. The device's view and world matrices are restored afterwards.
 void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int32_t subMeshIndex, uint32_t transformType = 1);
+
+// Buffer-less geometry. Two or more instances need instancing support, else "Can't do instanced
+// Graphics.DrawProcedural" is logged and nothing drawn; a draw counts in the frame statistics.
+void DrawProceduralChecked(int32_t topology, int32_t vertexCount, int32_t instanceCount);
+// The same with the counts in an argument buffer: needs instancing and indirect draws ("Can't do
+// indirect Graphics.DrawProcedural") and a buffer ("Graphics.DrawProcedural with invalid buffer").
+void DrawProceduralIndirectChecked(int32_t topology, ComputeBufferID argumentBuffer, int32_t argumentOffset);

@@ -16,7 +16,11 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -208,4 +212,43 @@ TEST_F(RenderNodeBatcherTest, DrawMeshWithMatrixDrawsEverySubMeshAndRestoresTheM
     EXPECT_TRUE(m_World.device->draws.empty());
     DestroySingleObject(empty);
     DestroySingleObject(mesh);
+}
+
+namespace
+{
+    class ProceduralDevice : public RecordingGfxDevice
+    {
+    public:
+        void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override
+        {
+            procedural.push_back(std::to_string(topology) + " " + std::to_string(vertexCount) + " " + std::to_string(instanceCount));
+        }
+        void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID buffer, int32_t offset) override
+        {
+            procedural.push_back("indirect " + std::to_string(topology) + " " + std::to_string(buffer) + " " + std::to_string(offset));
+        }
+        std::vector<std::string> procedural;
+    };
+}
+
+TEST(ProceduralDrawTest, ChecksInstancingIndirectSupportAndTheBuffer)
+{
+    ProceduralDevice* device = ORVIX_NEW(ProceduralDevice, kMemGfxDevice)();
+    SetGfxDevice(device);
+    ResetGraphicsCaps();
+    LogCapture log;
+    DrawProceduralChecked(0, 3, 1);
+    DrawProceduralChecked(0, 3, 2);
+    EXPECT_TRUE(log.Contains("Can't do instanced Graphics.DrawProcedural"));
+    DrawProceduralIndirectChecked(0, 5, 16);
+    EXPECT_TRUE(log.Contains("Can't do indirect Graphics.DrawProcedural"));
+    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().hasComputeShaders = true;
+    DrawProceduralChecked(1, 4, 6);
+    DrawProceduralIndirectChecked(0, 0, 0);
+    EXPECT_TRUE(log.Contains("Graphics.DrawProcedural with invalid buffer"));
+    DrawProceduralIndirectChecked(2, 5, 16);
+    EXPECT_EQ(device->procedural, (std::vector<std::string>{ "0 3 1", "1 4 6", "indirect 2 5 16" }));
+    DestroyGfxDevice();
+    ResetGraphicsCaps();
 }
