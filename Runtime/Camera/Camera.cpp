@@ -664,7 +664,6 @@ void Camera::SetTargetBuffers(RenderTexture* texture)
     const bool unchanged = m_TargetColorCount == 1 && m_TargetColorSurfaces[0] == color && m_TargetDepthSurface == depth;
     if (texture == previous && (texture != nullptr || unchanged))
         return;
-    m_TargetTexture = texture;
     SetTargetBuffers(&color, 1, depth, textures);
 }
 
@@ -677,8 +676,7 @@ void Camera::SetTargetBuffers(const RenderSurfaceHandle* colors, int32_t count, 
         m_TargetColorSurfaces[i] = i < count ? colors[i] : nullptr;
         m_TargetColorTextures[i] = i < count && textures != nullptr ? textures[i] : nullptr;
     }
-    if (textures == nullptr || count == 0 || textures[0] != GetTargetTexture())
-        m_TargetTexture = count > 0 && textures != nullptr ? textures[0] : nullptr;
+    m_TargetTexture = count > 0 && textures != nullptr ? textures[0] : nullptr;
     m_TargetColorCount = count;
     m_TargetDepthSurface = depth;
     if (m_ImplicitAspect)
