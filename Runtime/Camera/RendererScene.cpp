@@ -42,7 +42,6 @@ void IntermediateRendererList::Resize(size_t count)
 
 RendererScene::RendererScene()
     : m_LockCount(0)
-    , m_InsideFrame(false)
     , m_OcclusionDataChanged(0)
     , m_StaticCount(0)
     , m_OcclusionData(nullptr)
@@ -334,7 +333,6 @@ void RendererScene::UpdateDirtyBounds()
 
 void RendererScene::BeginFrame()
 {
-    m_InsideFrame = true;
     // A notice may disable its renderer: the removal waits until the walk is over.
     Lock(true);
     for (size_t i = 0; i < m_Nodes.size(); ++i)
@@ -345,12 +343,6 @@ void RendererScene::BeginFrame()
     }
     Lock(false);
     ProcessDeferredRemovals();
-}
-
-void RendererScene::EndFrame()
-{
-    ProcessDeferredRemovals();
-    m_InsideFrame = false;
 }
 
 void RendererScene::AddIntermediateRenderer(IntermediateRendererList* list, BaseRenderer* renderer)

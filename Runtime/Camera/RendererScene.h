@@ -126,9 +126,6 @@ public:
     // not in the last one, and each node's visibility history moved on by a frame. A notice that
     // removes a renderer is completed at once, after the walk.
     void BeginFrame();
-    // End of a player frame: removals that waited for a lock are completed.
-    void EndFrame();
-    bool IsInsideFrame() const { return m_InsideFrame; }
 
     IntermediateRendererList& GetIntermediateRenderers() { return m_Intermediate; }
     // Appends to a list (the scene's own when null).
@@ -159,7 +156,6 @@ private:
     std::vector<uint32_t, LabelAllocator<uint32_t, kMemRenderer>> m_Generations;
     std::vector<int32_t, LabelAllocator<int32_t, kMemRenderer>> m_DirtyBounds;
     int32_t m_LockCount;
-    bool m_InsideFrame;
     uint8_t m_OcclusionDataChanged;
     size_t m_StaticCount;
     const void* m_OcclusionData;

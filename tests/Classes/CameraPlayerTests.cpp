@@ -2,11 +2,13 @@
 // without a logged message, and the loaded cameras sit in the render manager's on-screen list by depth.
 #include <gtest/gtest.h>
 
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,6 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Classes/PlayerProcess.h"
-#include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -88,49 +89,62 @@ namespace
         return "exit " + std::to_string(result.exitStatus) + "\n--- stdout\n" + result.out + "--- stderr\n" + result.err;
     }
 
-    // The headless shell on the bundle in batch mode, in this (death-test child) process.
-    [[noreturn]] void OnscreenOrderScenario(const std::string& bundle)
+    int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     {
-        VirtualHeadlessClock displayClock{ 1000 };
-        HostRunLoop loop;
-        HostNotificationCenter center;
-        HostApplication application{ loop, center };
-        FixedSizeHostWindow window;
-        AppControllerSettings settings;
-        settings.bundlePath = bundle;
-        OrvixAppController* controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
-        static const char* argv[] = { "orvix-player", "-batchmode" };
-        controller->Main(2, argv);
-        application.Launch(*controller);
-        loop.RunOneTurn();
+        return remove(path);
+    }
+
+    // Runs in a death-test child, a fresh process: the engine's classes and the in-process engine
+    // exist once per process. Writes the bundle, runs the built player on it, then starts the
+    // headless shell on it here in batch mode.
+    [[noreturn]] void CameraLevelScenario()
+    {
         std::string failures;
-        if (!controller->IsStarted() || GetRenderManagerPtr() == nullptr)
-            failures += "the player did not start\n";
+        const char* tmp = getenv("TMPDIR");
+        std::string bundle = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-cameras-XXXXXX";
+        if (mkdtemp(bundle.data()) == nullptr || !WriteBundle(bundle))
+            failures += "the bundle was not written\n";
         else
         {
-            std::string order;
-            for (RenderCamera* camera : GetRenderManager().GetOnscreenCameras())
-                order += static_cast<Camera*>(camera)->GetGameObject().GetName() + std::string(" ");
-            if (order != "Main Minimap Overlay ")
-                failures += "on-screen order: " + order + "\n";
-            if (!GetRenderManager().GetOffscreenCameras().empty())
-                failures += "a camera went off-screen\n";
+            const PlayerProcessResult result = RunPlayer({ "-batchmode", "-frames", "5", "-bundlePath", bundle });
+            if (result.exitStatus != 0 || !FindLoggedMessages(result.out).empty() || !FindLoggedMessages(result.err).empty())
+                failures += "the player run:\n" + Describe(result);
+
+            VirtualHeadlessClock displayClock{ 1000 };
+            HostRunLoop loop;
+            HostNotificationCenter center;
+            HostApplication application{ loop, center };
+            FixedSizeHostWindow window;
+            AppControllerSettings settings;
+            settings.bundlePath = bundle;
+            OrvixAppController* controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
+            static const char* argv[] = { "orvix-player", "-batchmode" };
+            controller->Main(2, argv);
+            application.Launch(*controller);
+            loop.RunOneTurn();
+            if (!controller->IsStarted() || GetRenderManagerPtr() == nullptr)
+                failures += "the player did not start in-process\n";
+            else
+            {
+                std::string order;
+                for (RenderCamera* camera : GetRenderManager().GetOnscreenCameras())
+                    order += static_cast<Camera*>(camera)->GetGameObject().GetName() + std::string(" ");
+                if (order != "Main Minimap Overlay ")
+                    failures += "on-screen order: " + order + "\n";
+                if (!GetRenderManager().GetOffscreenCameras().empty())
+                    failures += "a camera went off-screen\n";
+            }
         }
+        nftw(bundle.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
         fprintf(stderr, "%s", failures.c_str());
         fflush(stderr);
+        fflush(stdout);
         _exit(failures.empty() ? 0 : 3);
     }
 
     TEST(CameraPlayer, LevelCamerasLoadAndRenderByDepth)
     {
-        TempFolder bundle;
-        ASSERT_TRUE(WriteBundle(bundle.Path()));
-        const PlayerProcessResult result = RunPlayer({ "-batchmode", "-frames", "5", "-bundlePath", bundle.Path() });
-        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
-        EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
-        EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << Describe(result);
-
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(OnscreenOrderScenario(bundle.Path()), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(CameraLevelScenario(), testing::ExitedWithCode(0), "");
     }
 }
