@@ -130,3 +130,18 @@ void PresentHeadlessFrame()
 {
     HostEGL::SwapBuffers(s_Contexts.surface);
 }
+
+void* GetHeadlessMasterContext()
+{
+    return s_Contexts.master;
+}
+
+void* GetHeadlessMasterSurface()
+{
+    return s_Contexts.surface;
+}
+
+int GetHeadlessMasterAPI()
+{
+    return s_Contexts.api;
+}

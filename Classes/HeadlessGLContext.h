@@ -19,6 +19,10 @@ struct HeadlessGLConfig
 // installs the shell calls. Answers the context, or null (with a message) when EGL cannot make one.
 // Once per process: a second call answers the context of the first.
 void* CreateHeadlessGLESContext(int32_t api, const HeadlessGLConfig& config);
+// The master context, its pbuffer and its API (null / 0 before the creation).
+void* GetHeadlessMasterContext();
+void* GetHeadlessMasterSurface();
+int GetHeadlessMasterAPI();
 // Destroys both contexts, the pbuffer and the display, and removes the shell calls.
 void DestroyHeadlessGLESContext();
 

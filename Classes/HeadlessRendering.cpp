@@ -7,6 +7,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "Classes/HeadlessDisplay.h"
 #include "Classes/HeadlessGLContext.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -21,6 +22,8 @@ namespace
     bool s_HasFrame = false;
     bool s_ContextCreated = false;
     bool s_Written = false;
+    int s_FrameWidth = 0;
+    int s_FrameHeight = 0;
 
     void WriteAtExit()
     {
@@ -29,6 +32,17 @@ namespace
 
     void PresentAndKeep()
     {
+        if (PresentHeadlessDisplays())
+        {
+            if (!s_Options.screenshotPath.empty())
+            {
+                int width = 0, height = 0;
+                ReadHeadlessDisplayPixels(width, height, nullptr, 0);
+                s_LastFrame.resize(size_t(width) * size_t(height) * 4);
+                s_HasFrame = ReadHeadlessDisplayPixels(s_FrameWidth, s_FrameHeight, s_LastFrame.data(), s_LastFrame.size());
+            }
+            return;
+        }
         GLESEntryPoints* api = GetGLESEntryPoints();
         if (!s_Options.screenshotPath.empty() && api != nullptr)
         {
@@ -38,6 +52,8 @@ namespace
             reinterpret_cast<PFNGLREADPIXELSPROC>(api->GetFunction(kGLES_glReadPixels))(0, 0, s_Options.width, s_Options.height,
                 GL_RGBA, GL_UNSIGNED_BYTE, s_LastFrame.data());
             s_HasFrame = true;
+            s_FrameWidth = s_Options.width;
+            s_FrameHeight = s_Options.height;
         }
         PresentHeadlessFrame();
     }
@@ -51,7 +67,12 @@ void InstallHeadlessRendering(const HeadlessRenderingOptions& options)
     if (!options.screenshotPath.empty() && !s_AtExitInstalled)
         s_AtExitInstalled = std::atexit(WriteAtExit) == 0;
     RegisterGfxDeviceGLES();
-    SetPresentFrameGLES(PresentAndKeep);
+    SetPresentFrameGLES(options.devicePresent != nullptr ? options.devicePresent : PresentAndKeep);
+}
+
+void PresentHeadlessRenderingFrame()
+{
+    PresentAndKeep();
 }
 
 void* CreateHeadlessRenderingContext(int32_t api, void*)
@@ -78,7 +99,7 @@ bool WriteLastPresentedFrame()
         return false;
     }
     // Rows come bottom first from GL, as images keep them.
-    const ImageView image(s_Options.width, s_Options.height, s_Options.width * 4, kTexFormatRGBA32, s_LastFrame.data());
+    const ImageView image(s_FrameWidth, s_FrameHeight, s_FrameWidth * 4, kTexFormatRGBA32, s_LastFrame.data());
     std::vector<uint8_t> png;
     FILE* file = nullptr;
     const bool written = EncodeImageToPNG(image, png) && (file = std::fopen(path.c_str(), "wb")) != nullptr &&
@@ -94,6 +115,7 @@ void ShutdownHeadlessRendering()
 {
     SetPresentFrameGLES(nullptr);
     // The frame stays for the write at exit when the engine's quit ends the process later.
+    ShutdownHeadlessDisplay();
     if (s_ContextCreated)
         DestroyHeadlessGLESContext();
     s_ContextCreated = false;

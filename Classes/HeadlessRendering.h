@@ -15,6 +15,9 @@ struct HeadlessRenderingOptions
     // Where the last presented frame is written as PNG when the player ends (the engine's quit
     // exits the process, so it is written at exit too); empty for none.
     std::string screenshotPath;
+    // What the device's present calls: the application's present callback, which presents the
+    // displays through PresentHeadlessRenderingFrame. Null: the device presents them itself.
+    void (*devicePresent)() = nullptr;
 };
 
 // Registers the OpenGL ES device and the GLSL program creator, and installs the presentation.
@@ -22,6 +25,8 @@ void InstallHeadlessRendering(const HeadlessRenderingOptions& options);
 // The probe's creator: the headless master context of api (2 or 3), or null when api is not allowed
 // or EGL cannot make one. userData is unused.
 void* CreateHeadlessRenderingContext(int32_t api, void* userData);
+// Presents every display and keeps the frame for the screenshot.
+void PresentHeadlessRenderingFrame();
 // Writes the last presented frame to the screenshot path once; false, with a message on stderr, when
 // none was presented or the file cannot be written. True when there is no path.
 bool WriteLastPresentedFrame();

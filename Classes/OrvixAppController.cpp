@@ -143,6 +143,24 @@ void OrvixPresentCallback()
         s_Active->CallbackPresent();
 }
 
+void OrvixBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params)
+{
+    if (s_Active != nullptr)
+        s_Active->BeforeMainDisplaySurfaceRecreate(params);
+}
+
+void OrvixAfterMainDisplaySurfaceRecreate()
+{
+    if (s_Active != nullptr)
+        s_Active->AfterMainDisplaySurfaceRecreate();
+}
+
+void OrvixRedrawAfterSurfaceRecreate()
+{
+    if (s_Active != nullptr)
+        s_Active->RedrawAfterSurfaceRecreate();
+}
+
 void OrvixFramerateChangeCallback(int32_t framesPerSecond)
 {
     if (s_Active != nullptr)
@@ -416,11 +434,15 @@ void OrvixAppController::OrvixRepaint()
 
 void OrvixAppController::CallbackGfxInited()
 {
+    // The window's size is taken first, so that the surface the display makes now has it and no
+    // rebuild follows.
+    RecreateGLESSurfaceIfNeeded();
     m_GraphicsInited = true;
+    if (m_Settings.graphicsInited != nullptr)
+        m_Settings.graphicsInited();
     ShouldAttachRenderDelegate();
     if (m_RenderDelegate != nullptr)
         m_RenderDelegate->Perform("mainDisplayInited:", nullptr);
-    RecreateGLESSurfaceIfNeeded();
 }
 
 void OrvixAppController::CallbackPresent()
@@ -428,6 +450,8 @@ void OrvixAppController::CallbackPresent()
     if (m_DidResignActive || m_SkipPresent)
         return;
     ++m_PresentCount;
+    if (m_Settings.presentDisplays != nullptr)
+        m_Settings.presentDisplays();
 }
 
 void OrvixAppController::CallbackFramerateChange(int32_t framesPerSecond)
@@ -484,12 +508,36 @@ void OrvixAppController::RecreateGLESSurfaceIfNeeded()
     int32_t width = 0;
     int32_t height = 0;
     m_Window.GetPixelSize(width, height);
+    if (m_Settings.recreateSurfaceIfNeeded != nullptr && m_GraphicsInited)
+        m_Settings.recreateSurfaceIfNeeded(width, height);
     // A host without a window has no drawable to report.
     if (width <= 0 || height <= 0 || (width == m_SurfaceWidth && height == m_SurfaceHeight))
         return;
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
     m_Engine.updateScreenFromSurface(width, height, width > height ? kOrientationLandscapeRight : kOrientationPortrait);
+}
+
+void OrvixAppController::BeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params)
+{
+    if (m_RenderDelegate != nullptr)
+        m_RenderDelegate->Perform("onBeforeMainDisplaySurfaceRecreate:", params);
+}
+
+void OrvixAppController::AfterMainDisplaySurfaceRecreate()
+{
+    if (m_RenderDelegate != nullptr)
+        m_RenderDelegate->Perform("onAfterMainDisplaySurfaceRecreate", nullptr);
+}
+
+void OrvixAppController::RedrawAfterSurfaceRecreate()
+{
+    if (!m_Started || IsPaused() || (m_Settings.frameLimit > 0 && m_FrameCount + 1 >= m_Settings.frameLimit))
+        return;
+    const bool skipping = m_SkipPresent;
+    m_SkipPresent = true;
+    OrvixRepaint();
+    m_SkipPresent = skipping;
 }
 
 void OrvixAppController::ShowGameUI()

@@ -6,6 +6,8 @@
 // which host backend is underneath.
 #pragma once
 
+#include "Classes/Orvix/DisplaySurface.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -38,6 +40,14 @@ struct AppControllerSettings
     // Run around each frame's player-loop pass (the Metal display's frame start and its commit).
     void (*beforeFrame)() = nullptr;
     void (*afterFrame)() = nullptr;
+    // Once the graphics device is up (the display's surfaces are made then), and in every repaint
+    // after it with the window's pixel size (0 x 0 without a window): the main display's surface is
+    // rebuilt when its parameters changed. Null: nothing.
+    void (*graphicsInited)() = nullptr;
+    void (*recreateSurfaceIfNeeded)(int32_t width, int32_t height) = nullptr;
+    // The engine's present reaching the application: every display is presented here (not while
+    // resigned, nor for the first frame under skip-present). Null: nothing.
+    void (*presentDisplays)() = nullptr;
 };
 
 class OrvixAppController : public HostApplicationDelegate
@@ -108,6 +118,12 @@ public:
     void RecreateGLESSurfaceIfNeeded();
     // Sets the started flag and renders the first frame itself, under skip-present.
     void ShowGameUI();
+    // Around a rebuild of the main display's surface: the render delegate's two calls (the first may
+    // change the parameters), and, once started and unless paused, one frame drawn into the new
+    // surface without being presented (not when it would be the run's last frame).
+    void BeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params);
+    void AfterMainDisplaySurfaceRecreate();
+    void RedrawAfterSurfaceRecreate();
 
     // ---- state ----
     bool IsStarted() const { return m_Started; }
@@ -160,6 +176,10 @@ private:
 // The engine's graphics-up notice, present and frame-rate change, to the active controller.
 void OrvixGfxInitedCallback();
 void OrvixPresentCallback();
+// The active controller's surface-rebuild calls (nothing without one).
+void OrvixBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params);
+void OrvixAfterMainDisplaySurfaceRecreate();
+void OrvixRedrawAfterSurfaceRecreate();
 void OrvixFramerateChangeCallback(int32_t framesPerSecond);
 // 30 when the target frame rate is below 1, else the target capped at 60.
 int32_t GetDisplayLinkTargetFrameRate(int32_t targetFrameRate);

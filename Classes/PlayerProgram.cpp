@@ -3,10 +3,12 @@
 #include "Classes/PlayerProgram.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
 #include "Classes/DeviceInformation.h"
+#include "Classes/HeadlessDisplay.h"
 #include "Classes/HeadlessMetalDisplay.h"
 #include "Classes/HeadlessRendering.h"
 #include "Classes/HostOptions.h"
@@ -24,6 +26,7 @@
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Platform/iOS/PlatformEntries.h"
@@ -79,6 +82,24 @@ namespace
     void* CreateMetalDeviceForHost(void*)
     {
         return CreateHeadlessMetal(uint32_t(kWindowWidth), uint32_t(kWindowHeight));
+    }
+
+    // The virtual screen of a host without a window: "VirtualScreenWidth", "VirtualScreenHeight" (points)
+    // and "VirtualScreenScale" in the host settings, each a positive number; 640 x 360 at scale 1
+    // where one is missing or unfit.
+    float HostSettingNumber(const HostSettings& host, const char* key, float fallback)
+    {
+        const auto found = host.values.find(key);
+        if (found == host.values.end())
+            return fallback;
+        char* end = nullptr;
+        const float value = std::strtof(found->second.c_str(), &end);
+        return end != found->second.c_str() && *end == '\0' && value > 0.0f && value <= 16384.0f ? value : fallback;
+    }
+
+    void RecreateMainDisplaySurface(int32_t width, int32_t height)
+    {
+        RecreateHeadlessSurfaceIfNeeded(width, height);
     }
 
     void CopyFrameTimingWords(uint32_t words[kFrameTimingWords])
@@ -159,11 +180,42 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     {
         int32_t width = 0, height = 0;
         window->GetPixelSize(width, height);
+        HeadlessDisplayOptions display;
+        if (width > 0 && height > 0)
+        {
+            display.widthPoints = float(width);
+            display.heightPoints = float(height);
+            // The window is on the first display; every other one is a screen of its own.
+            for (int32_t index = 1; index < sdl.GetDisplayCount(); ++index)
+            {
+                HostScreen screen;
+                if (sdl.GetDisplaySize(index, screen.widthPoints, screen.heightPoints, screen.scale))
+                    display.otherScreens.push_back(screen);
+            }
+        }
+        else
+        {
+            // The launch reads the file again and reports what is wrong in it.
+            HostSettings host;
+            std::string unused;
+            ReadHostSettings(AppendPathName(options.bundlePath, "HostSettings.txt"), host, unused);
+            display.widthPoints = HostSettingNumber(host, "VirtualScreenWidth", display.widthPoints);
+            display.heightPoints = HostSettingNumber(host, "VirtualScreenHeight", display.heightPoints);
+            display.scale = HostSettingNumber(host, "VirtualScreenScale", display.scale);
+        }
+        display.beforeRecreate = &OrvixBeforeMainDisplaySurfaceRecreate;
+        display.afterRecreate = &OrvixAfterMainDisplaySurfaceRecreate;
+        display.redrawUnpresented = &OrvixRedrawAfterSurfaceRecreate;
+        InstallHeadlessDisplay(display);
+        settings.graphicsInited = &HeadlessDisplayGraphicsInited;
+        settings.recreateSurfaceIfNeeded = &RecreateMainDisplaySurface;
         HeadlessRenderingOptions rendering;
         rendering.allowedAPIs = GLESAPIsForRenderer(options.renderer);
-        rendering.width = width > 0 ? width : kWindowWidth;
-        rendering.height = height > 0 ? height : kWindowHeight;
+        rendering.width = int(display.widthPoints * display.scale);
+        rendering.height = int(display.heightPoints * display.scale);
         rendering.screenshotPath = options.screenshotPath;
+        rendering.devicePresent = &OrvixPresentCallback;
+        settings.presentDisplays = &PresentHeadlessRenderingFrame;
         InstallHeadlessRendering(rendering);
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }

@@ -1,8 +1,11 @@
-// The web connection delegate and its C entry points.
+// The web connection delegate, the connection classes chosen by name and the C entry points.
 #include "Classes/Orvix/WWWConnection.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
+#include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostHTTPHead.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -25,12 +28,167 @@ namespace
         &WWWConnectionAbort,
     };
 
-    OrvixWWWConnectionDelegate* Start(void* userData, const WWWHeaderMap& headers, const char* url, const char* method, std::string body)
+    struct ClassTable
     {
-        OrvixWWWConnectionDelegate* delegate = new OrvixWWWConnectionDelegate(url, userData);
-        delegate->Start(method, headers, std::move(body), GetMainRunLoop());
+        std::mutex lock;
+        std::map<std::string, WWWConnectionClass> classes;
+        std::string delegateClassName = OrvixWWWConnectionDelegate::kClassName;
+        std::string providerClassName = kWWWRequestDefaultProviderName;
+
+        ClassTable()
+        {
+            WWWConnectionClass base;
+            base.newDelegate = [](const char* url, void* userData) { return new OrvixWWWConnectionDelegate(url, userData); };
+            classes[OrvixWWWConnectionDelegate::kClassName] = base;
+            WWWConnectionClass selfSigned;
+            selfSigned.newDelegate = [](const char* url, void* userData) {
+                return static_cast<OrvixWWWConnectionDelegate*>(new OrvixWWWConnectionSelfSignedCertDelegate(url, userData));
+            };
+            classes[OrvixWWWConnectionSelfSignedCertDelegate::kClassName] = selfSigned;
+            WWWConnectionClass provider;
+            provider.allocRequest = &WWWRequestDefaultProviderAlloc;
+            classes[kWWWRequestDefaultProviderName] = provider;
+        }
+    };
+
+    // Built on first use and never destroyed, so a request started during static destruction still
+    // finds it.
+    ClassTable& Classes()
+    {
+        static ClassTable* s_Table = new ClassTable();
+        return *s_Table;
+    }
+
+    // A copy, so the class's functions run without the table's lock.
+    bool FindClass(bool delegateSetting, WWWConnectionClass& out)
+    {
+        ClassTable& table = Classes();
+        std::lock_guard<std::mutex> lock(table.lock);
+        auto found = table.classes.find(delegateSetting ? table.delegateClassName : table.providerClassName);
+        if (found == table.classes.end())
+            return false;
+        out = found->second;
+        return true;
+    }
+
+    bool EqualsIgnoringCase(const std::string& a, const char* b)
+    {
+        return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+    }
+
+    const char* MethodOfScheme(const std::string& scheme)
+    {
+        if (EqualsIgnoringCase(scheme, "Basic"))
+            return kWWWAuthenticationMethodHTTPBasic;
+        if (EqualsIgnoringCase(scheme, "Digest"))
+            return kWWWAuthenticationMethodHTTPDigest;
+        return kWWWAuthenticationMethodDefault;
+    }
+
+    OrvixWWWConnectionDelegate* Start(void* userData, const WWWHeaderMap& headers, const char* url, const char* method, const void* body,
+        size_t length)
+    {
+        OrvixWWWConnectionDelegate* delegate = OrvixWWWConnectionDelegate::NewDelegateWithCStringURL(url, userData);
+        std::unique_ptr<HostURLTransferRequest> request = OrvixWWWConnectionDelegate::NewRequestForHTTPMethod(method, delegate->GetURL(), headers);
+        if (std::strcmp(method, "POST") == 0)
+        {
+            request->body.assign(static_cast<const char*>(body), body != nullptr ? length : 0);
+            HostHeaderList& list = request->headers;
+            for (size_t i = 0; i < list.size();)
+            {
+                if (EqualsIgnoringCase(list[i].first, "Content-Length"))
+                    list.erase(list.begin() + long(i));
+                else
+                    ++i;
+            }
+            list.emplace_back("Content-Length", std::to_string(request->body.size()));
+        }
+        delegate->Start(*request, GetMainRunLoop());
         return delegate;
     }
+}
+
+std::unique_ptr<HostURLTransferRequest> WWWRequestDefaultProviderAlloc(const std::string& method, const std::string& url,
+    const WWWHeaderMap& headers)
+{
+    std::unique_ptr<HostURLTransferRequest> request(new HostURLTransferRequest());
+    request->url = url;
+    request->method = method;
+    for (const auto& header : headers)
+        request->headers.emplace_back(header.first, header.second);
+    return request;
+}
+
+void RegisterWWWConnectionClass(const std::string& name, WWWConnectionClass connectionClass)
+{
+    ClassTable& table = Classes();
+    std::lock_guard<std::mutex> lock(table.lock);
+    table.classes[name] = std::move(connectionClass);
+}
+
+void UnregisterWWWConnectionClass(const std::string& name)
+{
+    ClassTable& table = Classes();
+    std::lock_guard<std::mutex> lock(table.lock);
+    table.classes.erase(name);
+}
+
+void SetWWWConnectionDelegateClassName(const char* name)
+{
+    ClassTable& table = Classes();
+    std::lock_guard<std::mutex> lock(table.lock);
+    table.delegateClassName = name != nullptr && name[0] != '\0' ? name : OrvixWWWConnectionDelegate::kClassName;
+}
+
+std::string GetWWWConnectionDelegateClassName()
+{
+    ClassTable& table = Classes();
+    std::lock_guard<std::mutex> lock(table.lock);
+    return table.delegateClassName;
+}
+
+void SetWWWRequestProviderClassName(const char* name)
+{
+    ClassTable& table = Classes();
+    std::lock_guard<std::mutex> lock(table.lock);
+    table.providerClassName = name != nullptr && name[0] != '\0' ? name : kWWWRequestDefaultProviderName;
+}
+
+std::string GetWWWRequestProviderClassName()
+{
+    ClassTable& table = Classes();
+    std::lock_guard<std::mutex> lock(table.lock);
+    return table.providerClassName;
+}
+
+OrvixWWWConnectionDelegate* OrvixWWWConnectionDelegate::NewDelegateWithCStringURL(const char* url, void* userData)
+{
+    WWWConnectionClass found;
+    OrvixWWWConnectionDelegate* delegate = nullptr;
+    if (FindClass(true, found) && found.newDelegate)
+        delegate = found.newDelegate(url, userData);
+    if (delegate == nullptr)
+    {
+        // The request still goes out, on the shell's own class.
+        HOST_ASSERT_FAILED("You MUST subclass OrvixWWWConnectionDelegate");
+        delegate = new OrvixWWWConnectionDelegate(url, userData);
+    }
+    return delegate;
+}
+
+std::unique_ptr<HostURLTransferRequest> OrvixWWWConnectionDelegate::NewRequestForHTTPMethod(const char* method, const std::string& url,
+    const WWWHeaderMap& headers)
+{
+    WWWConnectionClass found;
+    std::unique_ptr<HostURLTransferRequest> request;
+    if (FindClass(false, found) && found.allocRequest)
+        request = found.allocRequest(method, url, headers);
+    if (request == nullptr)
+    {
+        HOST_ASSERT_FAILED("You MUST implement OrvixWWWRequestProvider protocol");
+        request = WWWRequestDefaultProviderAlloc(method, url, headers);
+    }
+    return request;
 }
 
 std::string OrvixWWWConnectionDelegate::StripUserInfo(const std::string& url, std::string& outUser, std::string& outPassword)
@@ -73,17 +231,68 @@ OrvixWWWConnectionDelegate::~OrvixWWWConnectionDelegate()
     Cleanup();
 }
 
-void OrvixWWWConnectionDelegate::Start(const char* method, const WWWHeaderMap& headers, std::string body, HostRunLoop& loop)
+void OrvixWWWConnectionDelegate::Start(const HostURLTransferRequest& request, HostRunLoop& loop)
 {
-    HostURLTransferRequest request;
-    request.url = m_URL;
-    request.method = method;
-    for (const auto& header : headers)
-        request.headers.emplace_back(header.first, header.second);
-    request.body = std::move(body);
-    request.user = m_User;
-    request.password = m_Password;
     m_Connection = HostStartURLTransfer(request, *this, loop);
+}
+
+void OrvixWWWConnectionDelegate::WillSendRequestForAuthenticationChallenge(const WWWAuthenticationChallenge& challenge, WWWChallengeSender& sender)
+{
+    if (challenge.authenticationMethod == kWWWAuthenticationMethodServerTrust)
+    {
+        sender.PerformDefaultHandling();
+        return;
+    }
+    if (HandleAuthenticationChallenge(challenge, sender))
+        return;
+    // Credentials are offered once: a server that refuses them gets no second try.
+    if (m_RetryCount++ > 0)
+    {
+        sender.CancelChallenge();
+        return;
+    }
+    if (m_User.empty() || m_Password.empty())
+    {
+        sender.CancelChallenge();
+        return;
+    }
+    sender.UseCredential(m_User, m_Password);
+}
+
+bool OrvixWWWConnectionDelegate::HandleAuthenticationChallenge(const WWWAuthenticationChallenge&, WWWChallengeSender&)
+{
+    return false;
+}
+
+bool OrvixWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(const WWWAuthenticationChallenge& challenge, WWWChallengeSender& sender)
+{
+    // Trust in a server's certificate stays with the host's verification, which runs before any
+    // challenge; what reaches this hook is a demand for credentials, answered as the base does.
+    return OrvixWWWConnectionDelegate::HandleAuthenticationChallenge(challenge, sender);
+}
+
+void OrvixWWWConnectionDelegate::ConnectionSender::UseCredential(const std::string& user, const std::string& password)
+{
+    HostAnswerURLTransferChallenge(m_Owner.m_Connection, kChallengeUseCredential, user, password);
+}
+
+void OrvixWWWConnectionDelegate::ConnectionSender::CancelChallenge()
+{
+    HostAnswerURLTransferChallenge(m_Owner.m_Connection, kChallengeCancel);
+}
+
+void OrvixWWWConnectionDelegate::ConnectionSender::PerformDefaultHandling()
+{
+    HostAnswerURLTransferChallenge(m_Owner.m_Connection, kChallengePerformDefaultHandling);
+}
+
+void OrvixWWWConnectionDelegate::OnTransferChallenge(const HostURLTransferChallenge& challenge)
+{
+    WWWAuthenticationChallenge converted;
+    converted.authenticationMethod = MethodOfScheme(challenge.scheme);
+    converted.realm = challenge.realm;
+    converted.previousFailureCount = challenge.previousFailureCount;
+    WillSendRequestForAuthenticationChallenge(converted, m_Sender);
 }
 
 void OrvixWWWConnectionDelegate::Abort()
@@ -181,15 +390,12 @@ void OrvixWWWConnectionDelegate::FinishProcessing()
 
 void* WWWConnectionStartGet(void* userData, const WWWHeaderMap& headers, const char* url)
 {
-    return Start(userData, headers, url, "GET", std::string());
+    return Start(userData, headers, url, "GET", nullptr, 0);
 }
 
 void* WWWConnectionStartPost(void* userData, const WWWHeaderMap& headers, const char* url, const void* body, int32_t length)
 {
-    WWWHeaderMap withLength(headers);
-    const size_t size = length > 0 ? size_t(length) : 0;
-    withLength["Content-Length"] = std::to_string(size);
-    return Start(userData, withLength, url, "POST", std::string(static_cast<const char*>(body), body != nullptr ? size : 0));
+    return Start(userData, headers, url, "POST", body, length > 0 ? size_t(length) : 0);
 }
 
 void WWWConnectionDestroy(void* connection)

@@ -581,6 +581,9 @@ namespace AudioKit
         void ChooseRealVoices();
         Voice* FindVoice(const Channel* channel) const;
         void EndVoiceLocked(Voice& voice, bool notify);
+        // The channel a new voice plays on: the caller's when it asks to reuse one of this system's
+        // (its voice ended first), else the first free one; null when none is free.
+        Channel* TakeChannelLocked(CHANNELINDEX channelid, Channel* previous);
         RESULT StartOutputLocked();
 
         // Held by every call and by the mixer for each block; callbacks from the mixer may call in.

@@ -734,6 +734,20 @@ namespace AudioKit
             KitDelete(&voice);
     }
 
+    Channel* System::TakeChannelLocked(CHANNELINDEX channelid, Channel* previous)
+    {
+        if (channelid == CHANNEL_REUSE && previous != nullptr && &previous->m_System == this)
+        {
+            if (previous->m_Voice != nullptr)
+                EndVoiceLocked(*previous->m_Voice, false);
+            return previous;
+        }
+        for (Channel* candidate : m_Channels)
+            if (candidate->m_Voice == nullptr)
+                return candidate;
+        return nullptr;
+    }
+
     RESULT System::playSound(CHANNELINDEX channelid, Sound* sound, bool paused, Channel** channel)
     {
         AUDIOKIT_ENTER("System::playSound");
@@ -746,22 +760,7 @@ namespace AudioKit
             return ERR_NOTREADY;
         if (sound->m_OpenState.load() == OPENSTATE_ERROR || sound->m_Frames == 0)
             return ERR_FORMAT;
-        Channel* target = nullptr;
-        if (channelid == CHANNEL_REUSE && *channel != nullptr && &(*channel)->m_System == this)
-        {
-            target = *channel;
-            if (target->m_Voice != nullptr)
-                EndVoiceLocked(*target->m_Voice, false);
-        }
-        else
-        {
-            for (Channel* candidate : m_Channels)
-                if (candidate->m_Voice == nullptr)
-                {
-                    target = candidate;
-                    break;
-                }
-        }
+        Channel* target = TakeChannelLocked(channelid, *channel);
         if (target == nullptr)
             return ERR_VOICE_ALLOC;
         Voice* voice = KitNew<Voice>();
@@ -819,22 +818,7 @@ namespace AudioKit
         // A unit inside a chain would be pulled twice per block, once by the chain and once here.
         if (!dsp->m_Inputs.empty() || !dsp->m_Outputs.empty())
             return ERR_DSP_CONNECTION;
-        Channel* target = nullptr;
-        if (channelid == CHANNEL_REUSE && *channel != nullptr && &(*channel)->m_System == this)
-        {
-            target = *channel;
-            if (target->m_Voice != nullptr)
-                EndVoiceLocked(*target->m_Voice, false);
-        }
-        else
-        {
-            for (Channel* candidate : m_Channels)
-                if (candidate->m_Voice == nullptr)
-                {
-                    target = candidate;
-                    break;
-                }
-        }
+        Channel* target = TakeChannelLocked(channelid, *channel);
         if (target == nullptr)
             return ERR_VOICE_ALLOC;
         Voice* voice = KitNew<Voice>();

@@ -2,6 +2,7 @@
 #include "Platform/Host/HostHTTPHead.h"
 
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -194,4 +195,36 @@ const char* HostHTTPReasonPhrase(long statusCode)
             return entry.text;
     }
     return "Unknown Status";
+}
+
+bool HostReadAuthenticationChallenge(const HostHTTPResponseHead& head, std::string& scheme, std::string& realm)
+{
+    scheme.clear();
+    realm.clear();
+    if (head.statusCode != 401)
+        return false;
+    for (const auto& header : head.headers)
+    {
+        if (header.first.size() != 16 || strncasecmp(header.first.c_str(), "WWW-Authenticate", 16) != 0)
+            continue;
+        const std::string& value = header.second;
+        const std::string name = value.substr(0, value.find_first_of(" \t,"));
+        if (name.empty())
+            continue;
+        scheme = name;
+        for (size_t at = name.size(); at + 6 <= value.size(); ++at)
+        {
+            if (strncasecmp(value.c_str() + at, "realm=", 6) != 0)
+                continue;
+            size_t start = at + 6;
+            const bool quoted = start < value.size() && value[start] == '"';
+            if (quoted)
+                ++start;
+            const size_t stop = value.find_first_of(quoted ? "\"" : " \t,", start);
+            realm = value.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+            break;
+        }
+        return true;
+    }
+    return false;
 }

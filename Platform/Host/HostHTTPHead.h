@@ -47,3 +47,7 @@ private:
 
 // "Not Found" for 404; "Unknown Status" for a code the table lacks.
 const char* HostHTTPReasonPhrase(long statusCode);
+
+// The scheme and realm of the first usable "WWW-Authenticate" of a 401 head (the realm unquoted,
+// empty when none is given); false for any other head.
+bool HostReadAuthenticationChallenge(const HostHTTPResponseHead& head, std::string& scheme, std::string& realm);

@@ -18,6 +18,9 @@
 namespace
 {
     struct TransferState;
+
+    // The most of a 401 page held while its challenge is answered; a larger one fails the transfer.
+    constexpr size_t kMaxHeldChallengeBody = 1024 * 1024;
 }
 
 struct HostURLTransfer
@@ -50,6 +53,22 @@ namespace
         bool dataTaskQueued = false;
         std::string finalURL;
         std::weak_ptr<TransferState> self;
+
+        // A 401 that asks for credentials: its body is held, not delivered, until the client answers.
+        // Worker side.
+        std::vector<uint8_t> heldBody;
+        bool awaitingAnswer = false;
+        int32_t challengesAnswered = 0;
+        std::string challengeScheme;
+        CURLcode challengedResult = CURLE_OK;
+        bool isFTP = false;
+        // Under dataLock: pending from the challenge's delivery to its answer, which the loop's
+        // thread writes.
+        bool challengePending = false;
+        bool answered = false;
+        HostChallengeAnswer answer = kChallengeCancel;
+        std::string user;
+        std::string password;
     };
 
     // Runs on the loop's thread: the event reaches the client unless the transfer was cancelled.
@@ -72,6 +91,22 @@ namespace
                 return false;
         }
         return true;
+    }
+
+    bool EqualsIgnoringCase(const std::string& a, const char* b)
+    {
+        return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+    }
+
+    bool ReadChallenge(const HostHTTPResponseHead& head, HostURLTransferChallenge& out)
+    {
+        return HostReadAuthenticationChallenge(head, out.scheme, out.realm);
+    }
+
+    bool IsChallengeResponse(const TransferState& state)
+    {
+        HostURLTransferChallenge ignored;
+        return state.isHTTP && state.head.IsComplete() && ReadChallenge(state.head.GetHead(), ignored);
     }
 
     void SendResponseOnce(const std::shared_ptr<TransferState>& state)
@@ -198,13 +233,6 @@ namespace
             curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
             curl_easy_setopt(easy, CURLOPT_XFERINFODATA, state.get());
             curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
-            if (!request.user.empty() && !request.password.empty())
-            {
-                curl_easy_setopt(easy, CURLOPT_USERNAME, request.user.c_str());
-                curl_easy_setopt(easy, CURLOPT_PASSWORD, request.password.c_str());
-                // Nothing is sent before the server asks; an answer it refuses is not repeated.
-                curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
-            }
             for (const auto& header : request.headers)
             {
                 if (!IsSafeHeader(header))
@@ -222,6 +250,7 @@ namespace
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
             const char* url = request.url.c_str();
             state->isHTTP = strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
+            state->isFTP = strncasecmp(url, "ftp://", 6) == 0;
             if (curl_multi_add_handle(m_Multi, easy) != CURLM_OK)
             {
                 Close(*state);
@@ -231,7 +260,7 @@ namespace
             m_Running.push_back(state);
         }
 
-        void Finish(const std::shared_ptr<TransferState>& state, CURLcode result)
+        void Finish(const std::shared_ptr<TransferState>& state, CURLcode result, bool mayChallenge = true)
         {
             char* effective = nullptr;
             if (curl_easy_getinfo(state->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
@@ -239,9 +268,44 @@ namespace
                 std::lock_guard<std::mutex> lock(state->dataLock);
                 state->finalURL = effective;
             }
+            HostURLTransferChallenge challenge;
+            bool challenged = mayChallenge && result == CURLE_OK && state->isHTTP && ReadChallenge(state->head.GetHead(), challenge);
+            // An ftp server asks by refusing the login: the refusal is its challenge.
+            if (mayChallenge && result == CURLE_LOGIN_DENIED && state->isFTP)
+            {
+                challenge.scheme = "FTP";
+                challenged = true;
+            }
+            if (challenged)
+            {
+                // The client decides: the transfer waits off the multi handle, its easy handle kept
+                // to repeat the request.
+                curl_multi_remove_handle(m_Multi, state->easy);
+                challenge.previousFailureCount = state->challengesAnswered;
+                state->challengeScheme = challenge.scheme;
+                state->challengedResult = result;
+                state->awaitingAnswer = true;
+                {
+                    std::lock_guard<std::mutex> lock(state->dataLock);
+                    state->challengePending = true;
+                }
+                m_Running.push_back(state);
+                Deliver(state, [challenge](HostURLTransferClient& client) { client.OnTransferChallenge(challenge); });
+                return;
+            }
             if (result == CURLE_OK)
             {
                 SendResponseOnce(state);
+                // Only a 401 that stays the answer hands over its page; one that libcurl answered
+                // itself on the way (a digest's first round) is dropped.
+                if (mayChallenge)
+                    state->heldBody.clear();
+                if (!state->heldBody.empty())
+                {
+                    std::vector<uint8_t> held;
+                    held.swap(state->heldBody);
+                    Deliver(state, [held](HostURLTransferClient& client) { client.OnTransferData(held.data(), held.size()); });
+                }
                 Deliver(state, [](HostURLTransferClient& client) { client.OnTransferFinished(); });
             }
             else if (!state->cancelled.load())
@@ -252,6 +316,61 @@ namespace
                 Fail(state, message);
             }
             Close(*state);
+        }
+
+        // Challenges the clients answered: a credential repeats the request, anything else makes
+        // the held 401 the transfer's answer.
+        void TakeAnswers()
+        {
+            for (size_t i = 0; i < m_Running.size();)
+            {
+                std::shared_ptr<TransferState> state = m_Running[i];
+                bool answered = false;
+                HostChallengeAnswer answer = kChallengeCancel;
+                std::string user;
+                std::string password;
+                if (state->awaitingAnswer)
+                {
+                    std::lock_guard<std::mutex> lock(state->dataLock);
+                    answered = state->answered;
+                    answer = state->answer;
+                    user.swap(state->user);
+                    password.swap(state->password);
+                    state->answered = false;
+                }
+                if (!answered)
+                {
+                    ++i;
+                    continue;
+                }
+                state->awaitingAnswer = false;
+                if (answer == kChallengeUseCredential)
+                {
+                    ++state->challengesAnswered;
+                    state->heldBody.clear();
+                    state->head.Reset();
+                    // Basic goes out with the repeated request; other schemes need the server's
+                    // parameters first, which libcurl reads from a fresh 401.
+                    const long method = EqualsIgnoringCase(state->challengeScheme, "Basic") ? long(CURLAUTH_BASIC)
+                        : EqualsIgnoringCase(state->challengeScheme, "Digest")             ? long(CURLAUTH_DIGEST)
+                                                                                            : long(CURLAUTH_ANY);
+                    curl_easy_setopt(state->easy, CURLOPT_USERNAME, user.c_str());
+                    curl_easy_setopt(state->easy, CURLOPT_PASSWORD, password.c_str());
+                    curl_easy_setopt(state->easy, CURLOPT_HTTPAUTH, method);
+                    if (curl_multi_add_handle(m_Multi, state->easy) == CURLM_OK)
+                    {
+                        ++i;
+                        continue;
+                    }
+                    m_Running.erase(m_Running.begin() + long(i));
+                    Close(*state);
+                    Fail(state, "The transfer could not be started.");
+                    continue;
+                }
+                m_Running.erase(m_Running.begin() + long(i));
+                // A refused ftp login ends as the failure it was; a 401 as its page.
+                Finish(state, state->challengedResult, false);
+            }
         }
 
         void Run()
@@ -281,6 +400,7 @@ namespace
                     else
                         ++i;
                 }
+                TakeAnswers();
                 int running = 0;
                 curl_multi_perform(m_Multi, &running);
                 int queued = 0;
@@ -319,9 +439,17 @@ namespace
         TransferState& state = *static_cast<TransferState*>(userData);
         if (state.cancelled.load())
             return 0;
+        const size_t bytes = size * count;
+        if (IsChallengeResponse(state))
+        {
+            // A 401 page is kept back: the client may answer with a credential and never see it.
+            if (state.heldBody.size() + bytes > kMaxHeldChallengeBody)
+                return 0;
+            state.heldBody.insert(state.heldBody.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + bytes);
+            return bytes;
+        }
         std::shared_ptr<TransferState> shared = SharedFrom(&state);
         SendResponseOnce(shared);
-        const size_t bytes = size * count;
         bool post = false;
         {
             std::lock_guard<std::mutex> lock(state.dataLock);
@@ -392,6 +520,23 @@ void HostCancelURLTransfer(HostURLTransfer* transfer)
     transfer->state->cancelled.store(true);
     Worker::Get().Wake();
     delete transfer;
+}
+
+void HostAnswerURLTransferChallenge(HostURLTransfer* transfer, HostChallengeAnswer answer, const std::string& user, const std::string& password)
+{
+    if (transfer == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(transfer->state->dataLock);
+        if (!transfer->state->challengePending)
+            return;
+        transfer->state->challengePending = false;
+        transfer->state->answered = true;
+        transfer->state->answer = answer;
+        transfer->state->user = answer == kChallengeUseCredential ? user : std::string();
+        transfer->state->password = answer == kChallengeUseCredential ? password : std::string();
+    }
+    Worker::Get().Wake();
 }
 
 std::string HostGetURLTransferURL(const HostURLTransfer* transfer)

@@ -105,7 +105,8 @@ namespace Tarmic
             {
                 if (size <= sizeof(inlineBytes))
                 {
-                    std::memset(inlineBytes, 0, sizeof(inlineBytes));
+                    // Only the bytes a result can occupy need to start out zero.
+                    std::memset(inlineBytes, 0, size);
                     return inlineBytes;
                 }
                 heapBytes.assign(size, 0);
@@ -183,6 +184,28 @@ namespace Tarmic
     {
         if (outException != nullptr)
             *outException = nullptr;
+        if (IsPlainInstanceInvoke(method, target)) [[likely]]
+        {
+            // Nothing left to check, and a result that fits on the stack: no lambda, no buffer
+            // object, the arguments stay in registers.
+            const size_t size = ResultSize(method);
+            alignas(16) unsigned char result[64];
+            if (size <= sizeof(result))
+            {
+                if (size != 0)
+                    std::memset(result, 0, size);
+                try
+                {
+                    InvokePlainInstance(method, target, args, result);
+                    return BoxResult(method, result);
+                }
+                catch (...)
+                {
+                    DeliverCurrentException(outException);
+                    return nullptr;
+                }
+            }
+        }
         TarmicObject* boxed = nullptr;
         TarmicObject* exception = CatchAtBoundary([&]() {
             ResultBuffer buffer;

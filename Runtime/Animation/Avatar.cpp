@@ -46,6 +46,7 @@ Avatar::Avatar(MemLabelId label)
     , m_Allocator(kBlobBlockSize)
     , m_Avatar(nullptr)
     , m_AvatarSize(0)
+    , m_HumanUsable(false)
     , m_UserList(this, kMemDynamicArray)
 {
 }
@@ -77,18 +78,34 @@ void Avatar::CleanupBeforeDestroy()
 void Avatar::AwakeFromLoad(AwakeFromLoadMode awakeMode)
 {
     Super::AwakeFromLoad(awakeMode);
+    CheckHuman();
     NotifyUsers();
 }
 
 bool Avatar::IsHuman() const
 {
-    return m_Avatar != nullptr && kinetra::GetHumanNodeCount(m_Avatar->m_Human.Get()) != 0;
+    return m_Avatar != nullptr && m_HumanUsable && kinetra::GetHumanNodeCount(m_Avatar->m_Human.Get()) != 0;
+}
+
+void Avatar::CheckHuman()
+{
+    m_HumanUsable = false;
+    if (m_Avatar == nullptr || kinetra::GetHumanNodeCount(m_Avatar->m_Human.Get()) == 0)
+        return;
+    const char* fault = kinetra::CheckHumanEvaluation(*m_Avatar);
+    m_HumanUsable = fault == nullptr;
+    if (m_HumanUsable)
+        return;
+    std::string message;
+    FormatString(message, "Avatar '%s' has a human that cannot be animated (%s); it is animated as a generic avatar", GetName(), fault);
+    WarningStringObject(message.c_str(), GetInstanceID());
 }
 
 void Avatar::SetAvatarConstant(kinetra::AvatarConstant* constant, uint32_t byteSize)
 {
     m_Avatar = constant;
     m_AvatarSize = byteSize;
+    CheckHuman();
 }
 
 void Avatar::CheckConsistency()
@@ -121,6 +138,7 @@ void Avatar::CheckConsistency()
 void Avatar::BeginRead()
 {
     m_Avatar = nullptr;
+    m_HumanUsable = false;
     m_Allocator.Reset();
 }
 

@@ -50,7 +50,8 @@ public:
 
     // The constant; null only before the first transfer.
     kinetra::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
-    // A human whose skeleton has at least one node.
+    // A human whose skeleton has at least one node and that passed the human check when the constant
+    // was loaded or handed over; an avatar with a human that cannot be evaluated is a generic one.
     bool IsHuman() const;
 
     // Builders make a constant in this allocator and hand it over with its byte size.
@@ -73,11 +74,15 @@ private:
     bool CreateDefaultConstant(uint64_t bytesLeft, bool bounded);
     // After a read: a constant that failed is logged once and replaced by the default.
     void EndRead(const char* fault);
+    // Runs the human check (after every load and hand-over); a human that fails it is logged once and
+    // the avatar becomes generic.
+    void CheckHuman();
 
     kinetra::memory::ChainedAllocator m_Allocator;
     kinetra::AvatarConstant* m_Avatar;
     PathTable m_TOS;
     uint32_t m_AvatarSize;
+    bool m_HumanUsable;
     TwoWayLinkArray m_UserList;
 };
 

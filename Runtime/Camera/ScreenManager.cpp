@@ -1,4 +1,5 @@
-// The base screen manager: stored requests and the focus and cursor state every platform shares.
+// The base screen manager: the collected requests and their apply step, the focus and the default
+// display settings every platform starts from.
 #include "Runtime/Camera/ScreenManager.h"
 
 namespace
@@ -11,17 +12,17 @@ namespace
 }
 
 ScreenManager::ScreenManager()
-    : m_RequestedWidth(0)
-    , m_RequestedHeight(0)
-    , m_RequestedRefreshRate(0)
-    , m_RequestedOrientation(0)
-    , m_ScreenOrientation(0)
-    , m_AllowedOrientations(kAllOrientationBits)
-    , m_RequestedFullscreen(false)
+    : m_RequestedWidth(-1)
+    , m_RequestedHeight(-1)
+    , m_RequestedFullscreen(-1)
+    , m_RequestedRefreshRate(-1)
     , m_HasFocus(true)
-    , m_CursorLock(false)
-    , m_ShowCursor(true)
-    , m_IsMouseInsideScreen(true)
+    , m_MouseInsideScreen(false)
+    , m_Fullscreen(false)
+    // Every orientation stays allowed until the player settings narrow the set.
+    , m_AllowedOrientations(kAllOrientationBits)
+    , m_ScreenOrientation(kPortrait)
+    , m_RequestedOrientation(0)
 {
 }
 
@@ -29,7 +30,7 @@ ScreenManager::~ScreenManager()
 {
 }
 
-void ScreenManager::SetRequestedResolution(int32_t width, int32_t height, bool fullscreen, int32_t refreshRate)
+void ScreenManager::SetRequestedResolution(int32_t width, int32_t height, int32_t fullscreen, int32_t refreshRate)
 {
     m_RequestedWidth = width;
     m_RequestedHeight = height;
@@ -37,9 +38,32 @@ void ScreenManager::SetRequestedResolution(int32_t width, int32_t height, bool f
     m_RequestedRefreshRate = refreshRate;
 }
 
-bool ScreenManager::QueryFlag()
+bool ScreenManager::ApplyRequestedResolution()
+{
+    if (m_RequestedWidth == -1 && m_RequestedHeight == -1 && m_RequestedFullscreen == -1 && m_RequestedRefreshRate == -1)
+        return false;
+    const int32_t width = m_RequestedWidth != -1 ? m_RequestedWidth : GetWidth();
+    const int32_t height = m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight();
+    const bool fullscreen = m_RequestedFullscreen != -1 ? m_RequestedFullscreen == 1 : GetFullscreen();
+    const int32_t refreshRate = m_RequestedRefreshRate != -1 ? m_RequestedRefreshRate : GetCurrentResolution().refreshRate;
+    SetResolutionImmediate(width, height, fullscreen, refreshRate);
+    m_RequestedWidth = m_RequestedHeight = m_RequestedFullscreen = m_RequestedRefreshRate = -1;
+    return true;
+}
+
+bool ScreenManager::SetResolutionImmediate(int32_t, int32_t, bool, int32_t)
 {
     return false;
+}
+
+void ScreenManager::GetResolutions(std::vector<Resolution>& out)
+{
+    out.clear();
+}
+
+Resolution ScreenManager::GetCurrentResolutionOf()
+{
+    return GetCurrentResolution();
 }
 
 Resolution ScreenManager::GetCurrentResolution()
@@ -51,6 +75,13 @@ Resolution ScreenManager::GetCurrentResolution()
     return resolution;
 }
 
+bool ScreenManager::GetSettingA() { return true; }
+void ScreenManager::SetSettingA(bool) {}
+bool ScreenManager::GetSettingB() { return false; }
+void ScreenManager::SetSettingB(bool) {}
+bool ScreenManager::GetSettingC() { return true; }
+void ScreenManager::SetSettingC(bool) {}
+
 int32_t ScreenManager::GetSleepTimeout()
 {
     return -1;
@@ -60,20 +91,28 @@ void ScreenManager::SetSleepTimeout(int32_t)
 {
 }
 
-int32_t ScreenManager::GetWidth()
+bool ScreenManager::GetSettingD() { return true; }
+void ScreenManager::SetSettingD(bool) {}
+
+bool ScreenManager::GetMouseInsideScreen()
 {
-    return m_RequestedWidth;
+    return m_MouseInsideScreen;
 }
 
-int32_t ScreenManager::GetHeight()
+void ScreenManager::SetMouseInsideScreen(bool inside)
 {
-    return m_RequestedHeight;
+    m_MouseInsideScreen = inside;
+    SetSettingA(GetSettingA());
 }
 
 float ScreenManager::GetDPI()
 {
     return 0.0f;
 }
+
+bool ScreenManager::GetFullscreen() { return m_Fullscreen; }
+bool ScreenManager::IsStereoRequested() { return false; }
+bool ScreenManager::GetSettingE() { return false; }
 
 void ScreenManager::RequestOrientation(int32_t orientation)
 {
@@ -90,29 +129,7 @@ void ScreenManager::SetScreenOrientation(int32_t orientation)
     m_ScreenOrientation = orientation;
 }
 
-void ScreenManager::SetHasFocus(bool focus)
-{
-    m_HasFocus = focus;
-    if (!focus)
-        m_CursorLock = false;
-}
-
-void ScreenManager::SetCursorLock(bool lock)
-{
-    m_CursorLock = lock;
-}
-
-void ScreenManager::SetShowCursor(bool show)
-{
-    m_ShowCursor = show;
-}
-
-void ScreenManager::SetIsMouseInsideScreen(bool inside)
-{
-    m_IsMouseInsideScreen = inside;
-}
-
-void ScreenManager::SetAllowedOrientations(int32_t bits, bool enable)
+void ScreenManager::SetAllowedOrientation(int32_t bits, bool enable)
 {
     if (enable)
         m_AllowedOrientations |= bits;
@@ -120,6 +137,25 @@ void ScreenManager::SetAllowedOrientations(int32_t bits, bool enable)
         m_AllowedOrientations &= ~bits;
     if (s_DeviceOrientationUpdate != nullptr)
         s_DeviceOrientationUpdate();
+}
+
+void ScreenManager::SetRequestedFullscreen(bool fullscreen)
+{
+    m_RequestedFullscreen = fullscreen ? 1 : 0;
+}
+
+void ScreenManager::SetHasFocus(bool focus)
+{
+    m_HasFocus = focus;
+    if (!focus)
+        SetSettingB(false);
+}
+
+void ScreenManager::RequestOrientationFromSetting(int32_t setting)
+{
+    static const int32_t kOrientations[4] = {kPortrait, kPortraitUpsideDown, kLandscapeLeft, kLandscapeRight};
+    if (setting >= 0 && setting < 4)
+        RequestOrientation(kOrientations[setting]);
 }
 
 bool ScreenManager::IsOrientationAllowed(int32_t orientation) const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Resolution
 {
@@ -32,66 +33,84 @@ public:
     ScreenManager& operator=(const ScreenManager&) = delete;
 
     // The virtual operations keep the order of the platform interface; a platform subclass replaces
-    // the ones whose answers come from its shell.
+    // the ones whose answers come from its shell. -1 in a requested value means no request.
     // Stores width, height, fullscreen flag and refresh rate as the requested resolution.
-    virtual void SetRequestedResolution(int32_t width, int32_t height, bool fullscreen, int32_t refreshRate);
-    // A yes/no platform query; the base answers false.
-    virtual bool QueryFlag();
+    virtual void SetRequestedResolution(int32_t width, int32_t height, int32_t fullscreen, int32_t refreshRate);
+    // Runs the collected requests through SetResolutionImmediate, each missing one taken from the
+    // current state, then forgets them. False when nothing was requested.
+    virtual bool ApplyRequestedResolution();
+    // The base changes nothing and answers false.
+    virtual bool SetResolutionImmediate(int32_t width, int32_t height, bool fullscreen, int32_t refreshRate);
+    // The base knows no resolutions.
+    virtual void GetResolutions(std::vector<Resolution>& out);
+    virtual Resolution GetCurrentResolutionOf();
     // {GetWidth(), GetHeight(), 0}.
     virtual Resolution GetCurrentResolution();
-    // Seconds before the device may sleep; -1 means never. The base answers -1.
+    // Display settings whose meaning belongs to the platform: A true, B false, C and D true, E false
+    // in the base, whose setters do nothing. The player shows the cursor through A and releases its
+    // lock through B.
+    virtual bool GetSettingA();
+    virtual void SetSettingA(bool value);
+    virtual bool GetSettingB();
+    virtual void SetSettingB(bool value);
+    virtual bool GetSettingC();
+    virtual void SetSettingC(bool value);
+    // Seconds before the device may sleep; -1 means never. The base answers -1 and sets nothing.
     virtual int32_t GetSleepTimeout();
-    // The base does nothing.
     virtual void SetSleepTimeout(int32_t timeout);
-    // The base answers the last requested resolution (0 before any request).
-    virtual int32_t GetWidth();
-    virtual int32_t GetHeight();
+    virtual bool GetSettingD();
+    virtual void SetSettingD(bool value);
+    virtual bool GetMouseInsideScreen();
+    // Stores the flag, then re-applies setting A.
+    virtual void SetMouseInsideScreen(bool inside);
+    // The platform provides the screen's size.
+    virtual int32_t GetWidth() = 0;
+    virtual int32_t GetHeight() = 0;
     // The base answers 0 (unknown).
     virtual float GetDPI();
+    virtual bool GetFullscreen();
+    virtual bool IsStereoRequested();
+    virtual bool GetSettingE();
     // Stores the requested orientation.
     virtual void RequestOrientation(int32_t orientation);
     // The base answers the orientation last set through SetScreenOrientation.
     virtual int32_t GetScreenOrientation();
     virtual void SetScreenOrientation(int32_t orientation);
+    // Sets or clears the orientation bits, then asks the shell to look at the device orientation again.
+    virtual void SetAllowedOrientation(int32_t bits, bool enable);
 
-    // Losing focus drops the cursor lock.
+    // Stores the requested full-screen value only.
+    void SetRequestedFullscreen(bool fullscreen);
+    // Losing focus releases the cursor through setting B.
     void SetHasFocus(bool focus);
     bool GetHasFocus() const { return m_HasFocus; }
-    // Stores the request; nothing more happens on a touch screen.
-    void SetCursorLock(bool lock);
-    bool GetCursorLock() const { return m_CursorLock; }
-    void SetShowCursor(bool show);
-    bool GetShowCursor() const { return m_ShowCursor; }
-    void SetIsMouseInsideScreen(bool inside);
-    bool GetIsMouseInsideScreen() const { return m_IsMouseInsideScreen; }
-    bool IsStereoscopic() const { return false; }
+    // The orientation the player settings' default (0..3) stands for: 0 portrait, 1 upside down,
+    // 2 landscape left, 3 landscape right; other values request nothing.
+    void RequestOrientationFromSetting(int32_t setting);
 
-    // Bit o - 1 allows orientation o (1..4) for autorotation. Sets the bits when enable is true and
-    // clears them otherwise, then asks the shell to look at the device orientation again.
-    void SetAllowedOrientations(int32_t bits, bool enable);
+    // Bit o - 1 allows orientation o (1..4) for autorotation.
     int32_t GetAllowedOrientations() const { return m_AllowedOrientations; }
     // Whether the allowed set holds orientation o; false outside 1..4.
     bool IsOrientationAllowed(int32_t orientation) const;
 
-    // The last request, as stored by SetRequestedResolution and RequestOrientation.
+    // The collected requests (-1 for none), as stored by SetRequestedResolution and RequestOrientation.
     int32_t GetRequestedWidth() const { return m_RequestedWidth; }
     int32_t GetRequestedHeight() const { return m_RequestedHeight; }
-    bool GetRequestedFullscreen() const { return m_RequestedFullscreen; }
+    int32_t GetRequestedFullscreen() const { return m_RequestedFullscreen; }
     int32_t GetRequestedRefreshRate() const { return m_RequestedRefreshRate; }
     int32_t GetRequestedOrientationField() const { return m_RequestedOrientation; }
 
 private:
     int32_t m_RequestedWidth;
     int32_t m_RequestedHeight;
+    int32_t m_RequestedFullscreen;
     int32_t m_RequestedRefreshRate;
-    int32_t m_RequestedOrientation;
-    int32_t m_ScreenOrientation;
-    int32_t m_AllowedOrientations;
-    bool m_RequestedFullscreen;
     bool m_HasFocus;
-    bool m_CursorLock;
-    bool m_ShowCursor;
-    bool m_IsMouseInsideScreen;
+    bool m_MouseInsideScreen;
+    bool m_Fullscreen;
+    int32_t m_AllowedOrientations;
+    int32_t m_ScreenOrientation;
+    int32_t m_RequestedOrientation;
 };
 
 // The shell's request to re-evaluate the device orientation after the allowed set changed; filled

@@ -7,10 +7,14 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Network/WWWWait.h"
 #include "Runtime/Network/iPhoneWWW.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/Coroutine.h"
+#include "Runtime/Textures/ImageLoading.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/WWW.h"
 
 namespace WWWBindings
@@ -29,6 +33,19 @@ namespace WWWBindings
         void* RequestOfScriptObject(ScriptingObjectPtr www)
         {
             return www != nullptr ? static_cast<OrvixEngine::WWW*>(static_cast<TarmicObject*>(www))->m_Ptr : nullptr;
+        }
+
+        // A new runtime texture, as scripts make them: reset to its defaults and awoken as made
+        // from code.
+        Texture2D* CreateTexture2DObject()
+        {
+            Object* object = Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal);
+            if (object == nullptr)
+                return nullptr;
+            Texture2D* texture = static_cast<Texture2D*>(object);
+            texture->Reset();
+            texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+            return texture;
         }
 
         void ScheduleWait(void* request, int32_t ownerInstanceID, void* coroutine, void (*continueCall)(Object*, void*), void (*release)(void*))
@@ -105,7 +122,7 @@ namespace WWWBindings
         return bytes;
     }
 
-    OrvixEngine::Object* GetTexture(OrvixEngine::WWW* self, bool)
+    OrvixEngine::Object* GetTexture(OrvixEngine::WWW* self, bool markNonReadable)
     {
         iPhoneWWW* request = Live(self);
         if (request->GetRequestKind() == 2)
@@ -113,8 +130,30 @@ namespace WWWBindings
             ErrorString(kCachedOnly);
             return nullptr;
         }
-        ErrorString("A texture cannot be made from a web request's body: this player has no texture support for it.");
-        return nullptr;
+        Texture2D* texture = CreateTexture2DObject();
+        if (texture == nullptr)
+        {
+            ErrorString("A texture for the web request's body could not be created.");
+            return nullptr;
+        }
+        // Bytes that are no PNG or JPEG, and a body still arriving, give the error image (logged):
+        // the caller always gets a texture with pixels.
+        if (request->IsTransferComplete())
+        {
+            LoadImage(*texture, request->GetData(), request->GetSize(), false, markNonReadable);
+            if (request->GetAccessAllowed() != 1)
+                texture->SetIsReadable(false);
+        }
+        else
+            LoadImage(*texture, nullptr, 0, false, markNonReadable);
+        ScriptingObjectPtr scriptObject = GetOrCreateScriptingObject(texture);
+        if (scriptObject == nullptr)
+        {
+            ErrorString("The web request's texture has no script class to stand for it.");
+            DestroySingleObject(texture);
+            return nullptr;
+        }
+        return static_cast<OrvixEngine::Object*>(static_cast<TarmicObject*>(scriptObject));
     }
 
     void InstallCoroutineWaitHooks()

@@ -22,6 +22,9 @@ namespace WWWBindings
     TarmicString* GetError(OrvixEngine::WWW* self);
     TarmicString* GetResponseHeadersString(OrvixEngine::WWW* self);
     Tarmic::Array<uint8_t>* GetBytes(OrvixEngine::WWW* self);
+    // A new texture holding the finished body's PNG or JPEG image; the error image (logged) for
+    // other bytes and while the body is still arriving. Null (logged) for a cached download and
+    // when no script class stands for textures.
     OrvixEngine::Object* GetTexture(OrvixEngine::WWW* self, bool markNonReadable);
 
     // Lets coroutines yield a script WWW.

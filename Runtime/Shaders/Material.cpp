@@ -14,7 +14,9 @@
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 
 namespace Orvix
 {
@@ -22,6 +24,16 @@ namespace Orvix
     {
         // Instance IDs of the materials queued for pass-cache invalidation; freed by the clean-up.
         std::vector<int32_t>* s_QueuedMaterials = nullptr;
+        // Instance IDs, so a destroyed material is made again rather than used after its end.
+        int32_t s_DefaultMaterial = 0;
+        int32_t s_StandardMaterial = 0;
+        const uint32_t kHiddenDontSave = 61;
+
+        Material* ResolveMaterial(int32_t instanceID)
+        {
+            Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+            return object != nullptr && object->IsDerivedFromClassID(Material::kClassID) ? static_cast<Material*>(object) : nullptr;
+        }
 
         bool IsLinear() { return GetActiveColorSpace() == 1; }
 
@@ -83,8 +95,10 @@ namespace Orvix
         {
             for (const auto& tag : m_TagMap)
                 tags[PassForge::GetShaderTagName(tag.first)] = PassForge::GetShaderTagName(tag.second);
+            // Only the material's own shader: the error shader has no properties to fill, and
+            // asking for it would need the engine's built-in lookup, which a writing tool lacks.
             if (TransferFunction::IsWriting() && !m_Properties)
-                if (Shader* shader = GetShader())
+                if (Shader* shader = m_Shader)
                     if (PassForge::RuntimeShader* runtime = shader->GetRuntimeShader())
                         if (runtime->GetDefaultSheet())
                             m_SavedProperties.FillFromDefaults(*runtime->GetDefaultSheet());
@@ -148,6 +162,28 @@ namespace Orvix
         material->m_Shader = PPtr<Shader>(shader);
         material->Reset();
         material->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return material;
+    }
+
+    Material* Material::GetDefault()
+    {
+        if (Material* material = ResolveMaterial(s_DefaultMaterial))
+            return material;
+        Material* material = CreateMaterial(nullptr, kHiddenDontSave);
+        s_DefaultMaterial = material != nullptr ? material->GetInstanceID() : 0;
+        return material;
+    }
+
+    Material* Material::GetStandardMaterial()
+    {
+        if (Material* material = ResolveMaterial(s_StandardMaterial))
+            return material;
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader(kStandardShaderName) : nullptr;
+        if (shader == nullptr)
+            shader = Shader::GetErrorShader();
+        Material* material = CreateMaterial(shader, kHiddenDontSave);
+        s_StandardMaterial = material != nullptr ? material->GetInstanceID() : 0;
         return material;
     }
 
@@ -502,6 +538,8 @@ namespace Orvix
 
     void Material::CleanupMaterialClass()
     {
+        s_DefaultMaterial = 0;
+        s_StandardMaterial = 0;
         if (s_QueuedMaterials)
         {
             ORVIX_DELETE(s_QueuedMaterials, kMemShader);

@@ -52,6 +52,11 @@ namespace Orvix
 
         // A run-time material on the shader, named after it, properties built.
         static Material* CreateMaterial(Shader* shader, uint32_t hideFlags);
+        // Made once and kept hidden (hide flags 61): the default material has no shader; the
+        // standard one is on the shader the shader-name map knows as "Standard" (the error shader
+        // while none is loaded). The class clean-up forgets both.
+        static Material* GetDefault();
+        static Material* GetStandardMaterial();
         // The renderer's own copy ("<name> (Instance)"); the copy itself is answered unchanged.
         static Material* GetInstantiated(Material* material, int32_t rendererInstanceID, bool skipEditModeWarning);
 

@@ -432,12 +432,12 @@ namespace PassForge
                 }
             }
             else if (c == '\n')
-                ++m_Line;
+                NextLine();
             else if (c == '\r')
             {
-                ++m_Line;
+                NextLine();
                 if (ReadChar() == '\r')
-                    ++m_Line;
+                    NextLine();
             }
         }
     }
@@ -647,7 +647,7 @@ namespace PassForge
                     token.text.assign(p + 1, n);
                     for (size_t i = 0; i < n; ++i)
                         if (p[1 + i] == '\n')
-                            ++m_Line;
+                            NextLine();
                     m_Pos += n + 2;
                     return;
                 }
@@ -676,7 +676,7 @@ namespace PassForge
                 {
                     const char other = c == '\r' ? '\n' : '\r';
                     m_Pos += (m_Pos + 1 < m_Length && p[1] == other) ? 2 : 1;
-                    ++m_Line;
+                    NextLine();
                     continue;
                 }
                 default:

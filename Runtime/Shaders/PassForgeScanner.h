@@ -91,6 +91,8 @@ namespace PassForge
         std::vector<char> m_Buffer;
         size_t m_Length;
         size_t m_Pos = 0;
+        // A "#line" directive may set the line to the largest number; counting past it must not wrap.
+        void NextLine() { m_Line += m_Line < INT32_MAX ? 1 : 0; }
         int32_t m_Line = 1;
         LexState m_State = kLexMain;
         bool m_Ended = false;

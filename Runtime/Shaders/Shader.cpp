@@ -95,9 +95,9 @@ namespace
         {
             failureLogged = true;
             if (lookup == nullptr)
-                ErrorString(Format("The error shader \"%s\" cannot be loaded: no built-in shader lookup is installed", name));
+                ErrorString(Format("The built-in shader \"%s\" cannot be loaded: no built-in shader lookup is installed", name));
             else
-                ErrorString(Format("The error shader \"%s\" could not be loaded", name));
+                ErrorString(Format("The built-in shader \"%s\" could not be loaded", name));
         }
         return nullptr;
     }

@@ -23,43 +23,16 @@ ScriptingArguments& ScriptingArguments::operator=(const ScriptingArguments& othe
     return *this;
 }
 
-ScriptingArguments::Value* ScriptingArguments::Next(Kind kind)
+ScriptingArguments::Value* ScriptingArguments::ReportTooManyArguments()
 {
-    if (m_Count >= kMaxArguments)
-    {
-        ErrorString("A script invocation takes at most 10 arguments; the extra one is dropped.");
-        return nullptr;
-    }
-    m_Kinds[m_Count] = kind;
-    Value* value = &m_Values[m_Count];
-    value->int64 = 0;
-    m_Arguments[m_Count] = value;
-    ++m_Count;
-    return value;
-}
-
-void ScriptingArguments::AddBoolean(bool value)
-{
-    if (Value* slot = Next(kKindBoolean))
-        slot->boolean = value;
-}
-
-void ScriptingArguments::AddInt(int32_t value)
-{
-    if (Value* slot = Next(kKindInt))
-        slot->int32 = value;
+    ErrorString("A script invocation takes at most 10 arguments; the extra one is dropped.");
+    return nullptr;
 }
 
 void ScriptingArguments::AddInt64(int64_t value)
 {
     if (Value* slot = Next(kKindInt64))
         slot->int64 = value;
-}
-
-void ScriptingArguments::AddFloat(float value)
-{
-    if (Value* slot = Next(kKindFloat))
-        slot->single = value;
 }
 
 void ScriptingArguments::AddDouble(double value)

@@ -52,10 +52,22 @@ struct ScriptingArguments
 
     void Clear() { m_Count = 0; }
     // Each Add reports an error and does nothing once ten arguments are held.
-    void AddBoolean(bool value);
-    void AddInt(int32_t value);
+    void AddBoolean(bool value)
+    {
+        if (Value* slot = Next(kKindBoolean))
+            slot->boolean = value;
+    }
+    void AddInt(int32_t value)
+    {
+        if (Value* slot = Next(kKindInt))
+            slot->int32 = value;
+    }
     void AddInt64(int64_t value);
-    void AddFloat(float value);
+    void AddFloat(float value)
+    {
+        if (Value* slot = Next(kKindFloat))
+            slot->single = value;
+    }
     void AddDouble(double value);
     void AddObject(ScriptingObjectPtr object);
     // A new script string from UTF-8 text.
@@ -69,5 +81,17 @@ struct ScriptingArguments
     int32_t Count() const { return m_Count; }
 
 private:
-    Value* Next(Kind kind);
+    // The next slot, zeroed, or null (with the error reported) once ten are held.
+    Value* Next(Kind kind)
+    {
+        if (m_Count >= kMaxArguments) [[unlikely]]
+            return ReportTooManyArguments();
+        m_Kinds[m_Count] = kind;
+        Value* value = &m_Values[m_Count];
+        value->int64 = 0;
+        m_Arguments[m_Count] = value;
+        ++m_Count;
+        return value;
+    }
+    static Value* ReportTooManyArguments();
 };

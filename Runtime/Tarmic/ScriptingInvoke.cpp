@@ -23,6 +23,16 @@ namespace
             default: return static_cast<TarmicObject*>(arguments.m_Arguments[index]);
         }
     }
+
+    // Out of line, so the plain invoke does not carry the boxed-argument array in its frame.
+    [[gnu::noinline]] TarmicObject* InvokeConverting(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingArguments& arguments,
+        TarmicObject** exceptionSlot)
+    {
+        TarmicObject* objects[ScriptingArguments::kMaxArguments];
+        for (int32_t i = 0; i < arguments.m_Count; ++i)
+            objects[i] = AsObject(arguments, i);
+        return Tarmic::RuntimeInvokeConvert(method, target, objects, arguments.m_Count, exceptionSlot);
+    }
 }
 
 ScriptingObjectPtr ScriptingRuntimeInvoke(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingArguments& arguments,
@@ -31,18 +41,8 @@ ScriptingObjectPtr ScriptingRuntimeInvoke(ScriptingMethodPtr method, ScriptingOb
     // Without an out slot the runtime reports the exception as unhandled instead of dropping it.
     TarmicObject* exception = nullptr;
     TarmicObject** exceptionSlot = outException != nullptr ? &exception : nullptr;
-    TarmicObject* result;
-    if (convert)
-    {
-        TarmicObject* objects[ScriptingArguments::kMaxArguments];
-        for (int32_t i = 0; i < arguments.m_Count; ++i)
-            objects[i] = AsObject(arguments, i);
-        result = Tarmic::RuntimeInvokeConvert(method, target, objects, arguments.m_Count, exceptionSlot);
-    }
-    else
-    {
-        result = Tarmic::RuntimeInvoke(method, target, arguments.m_Arguments, exceptionSlot);
-    }
+    TarmicObject* result = convert ? InvokeConverting(method, target, arguments, exceptionSlot)
+                                   : Tarmic::RuntimeInvoke(method, target, arguments.m_Arguments, exceptionSlot);
     if (outException != nullptr)
         *outException = ToScriptingObject(exception);
     return ToScriptingObject(result);

@@ -1,5 +1,7 @@
 // The classes of the compiled-in "OrvixEngine.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/Engine/AnimationEvent.h"
+#include "Scripts/Engine/AnimatorStateInfo.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Audio.h"
@@ -82,6 +84,9 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SendMouseEvents)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Experimental::Director::Playable)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Experimental::Director::FrameData)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimatorStateInfo)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimatorClipInfo)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationEvent)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Touch)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Input)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TouchScreenKeyboard_InternalConstructorHelperArguments)

@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/FinalizerRule.h"
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/OrvixException.h"
 #include "Scripts/Engine/WWWPostForm.h"
@@ -91,6 +92,11 @@ namespace OrvixEngine
     void WWW::ConstructWithHeaders(TarmicString* url, Tarmic::Array<uint8_t>* postData, HeaderDictionary* headers)
     {
         InitWWW(url, postData, FlattenHeaders(headers));
+    }
+
+    void WWW::Finalize()
+    {
+        FinalizeNativeOwner([this] { DestroyWWW(false); }, [] {});
     }
 
     bool WWW::get_isDone()

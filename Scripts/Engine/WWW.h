@@ -54,8 +54,9 @@ namespace OrvixEngine
         void ConstructWithHeaders(TarmicString* url, Tarmic::Array<uint8_t>* postData, HeaderDictionary* headers);
         // Cancels the transfer and lets go of the request; a second call does nothing.
         void Dispose() { DestroyWWW(true); }
-        // Lets go of the request without cancelling it: a coroutine may still wait on it.
-        void Finalize() { DestroyWWW(false); }
+        // Lets go of the request without cancelling it: a coroutine may still wait on it. The base
+        // finalizer runs whatever the release raised.
+        void Finalize();
 
         bool get_isDone();
         // Null while there is no error.

@@ -280,22 +280,62 @@ namespace
         EXPECT_NE(printed.find("-> applicationWillTerminate()\n"), std::string::npos);
     }
 
+    int s_DisplayPresents = 0;
+
+    // The displays are presented with every counted present, and only then.
     TEST_F(AppControllerTest, TheFirstFrameIsNotPresentedAndLaterOnesAreUnlessResigned)
     {
+        s_DisplayPresents = 0;
+        m_Settings.presentDisplays = [] { ++s_DisplayPresents; };
         Fake().everyPass = []() { OrvixPresentCallback(); };
         OrvixAppController& controller = Start();
         EXPECT_EQ(controller.GetFrameCount(), 1);
         EXPECT_EQ(controller.GetPresentCount(), 0);
+        EXPECT_EQ(s_DisplayPresents, 0);
         Refresh();
         EXPECT_EQ(controller.GetPresentCount(), 1);
+        EXPECT_EQ(s_DisplayPresents, 1);
         Fake().backgroundBehavior = 2;
         m_Application.ResignActive();
         controller.OrvixRepaint();
         EXPECT_EQ(controller.GetPresentCount(), 1);
+        EXPECT_EQ(s_DisplayPresents, 1);
     }
 
+    // The frame after a surface rebuild is drawn but not presented, and none is drawn while paused,
+    // before the start or when it would be the run's last frame.
+    TEST_F(AppControllerTest, TheFrameAfterASurfaceRebuildIsNotPresented)
+    {
+        Fake().everyPass = []() { OrvixPresentCallback(); };
+        m_Settings.frameLimit = 5;
+        OrvixAppController& controller = Start();
+        const int64_t frames = controller.GetFrameCount(), presents = controller.GetPresentCount();
+        controller.RedrawAfterSurfaceRecreate();
+        EXPECT_EQ(controller.GetFrameCount(), frames + 1);
+        EXPECT_EQ(controller.GetPresentCount(), presents);
+        EXPECT_FALSE(controller.IsSkippingPresent());
+        controller.SetPaused(true);
+        controller.RedrawAfterSurfaceRecreate();
+        EXPECT_EQ(controller.GetFrameCount(), frames + 1);
+        controller.SetPaused(false);
+        controller.RedrawAfterSurfaceRecreate();
+        controller.RedrawAfterSurfaceRecreate();
+        controller.RedrawAfterSurfaceRecreate();
+        EXPECT_EQ(controller.GetFrameCount(), 4) << "the fifth frame stays the loop's own";
+    }
+
+    std::vector<std::string> s_SurfaceCalls;
+
+    // The display's surface is made once the graphics are up, then every repaint looks at the size.
     TEST_F(AppControllerTest, TheWindowsPixelSizeReachesTheScreenStateWhenItChanges)
     {
+        s_SurfaceCalls.clear();
+        m_Settings.graphicsInited = [] { s_SurfaceCalls.push_back("inited"); };
+        m_Settings.recreateSurfaceIfNeeded = [](int32_t width, int32_t height) {
+            const std::string size = std::to_string(width) + "x" + std::to_string(height);
+            if (s_SurfaceCalls.back() != size)
+                s_SurfaceCalls.push_back(size);
+        };
         m_Window.SetPixelSize(800, 600);
         Start();
         Refresh();
@@ -304,6 +344,7 @@ namespace
         Refresh();
         const std::vector<std::string> expected = { "800x600 3", "600x900 1" };
         EXPECT_EQ(Fake().surfaces, expected);
+        EXPECT_EQ(s_SurfaceCalls, std::vector<std::string>({ "inited", "800x600", "600x900" }));
     }
 
     TEST_F(AppControllerTest, NotificationsAndOpenedURLsArePostedForPlugins)

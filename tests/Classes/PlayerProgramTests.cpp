@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Audio/AudioManager.h"
@@ -19,9 +20,26 @@
 #include "tools/DefaultData/DefaultData.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
+    // Width and height from a PNG's header; zeros when the file is not there.
+    std::pair<unsigned, unsigned> PngSize(const std::string& path)
+    {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            return { 0u, 0u };
+        unsigned char header[24] = {};
+        const size_t read = std::fread(header, 1, sizeof(header), file);
+        std::fclose(file);
+        if (read != sizeof(header) || std::string(reinterpret_cast<const char*>(header) + 1, 3) != "PNG")
+            return { 0u, 0u };
+        const unsigned width = unsigned(header[16]) << 24 | unsigned(header[17]) << 16 | unsigned(header[18]) << 8 | header[19];
+        const unsigned height = unsigned(header[20]) << 24 | unsigned(header[21]) << 16 | unsigned(header[22]) << 8 | header[23];
+        return { width, height };
+    }
+
     const char* const kNoMainData = "No mainData file was found, quitting player!\n   engine intialization failed\n";
     const char* const kEngineVersion = "Initialize engine version: 7.2.3p3 (5f0c2e9a71d4)\n";
 
@@ -104,6 +122,8 @@ namespace
         EXPECT_EQ(CountOf(result.out, "Initializing Metal device caps\n"), 1u) << Describe(result);
         EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
         EXPECT_EQ(result.err.find("Metal validation error"), std::string::npos) << Describe(result);
+        // The built-in and default-data shaders carry Metal programs.
+        EXPECT_EQ(result.out.find("WARNING: Shader "), std::string::npos) << Describe(result);
     }
 
     // Outside batch mode the player renders with OpenGL ES into the headless pbuffer: the probe's
@@ -119,7 +139,7 @@ namespace
             const char* line;
         };
         const Case cases[] = {
-            { { "-frames", "10", "-screenshot", shot }, 0, "OPENGL LOG: Creating OpenGL ES 3.0 graphics device\n" },
+            { { "-headless", "-frames", "10", "-screenshot", shot }, 0, "OPENGL LOG: Creating OpenGL ES 3.0 graphics device\n" },
             { { "-frames", "3", "-api", "gles2" }, 0, "OPENGL LOG: Creating OpenGL ES 2.0 graphics device\n" },
             { { "-frames", "3", "-api", "none" }, 1, "gfx device intialization failed" },
         };
@@ -132,21 +152,42 @@ namespace
             if (c.exitStatus == 0)
             {
                 EXPECT_NE(result.out.find("Renderer:"), std::string::npos) << label;
+                // The default data's shaders and material load on the device without a warning.
+                EXPECT_EQ(result.out.find("WARNING: Shader "), std::string::npos) << label << "\n" << Describe(result);
                 EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << label << "\n" << Describe(result);
                 EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << label << "\n" << Describe(result);
             }
         }
-        // A PNG of the screen the player renders (1024 x 768 without a window).
-        FILE* file = std::fopen(shot.c_str(), "rb");
-        ASSERT_NE(file, nullptr);
-        unsigned char header[24] = {};
-        EXPECT_EQ(std::fread(header, 1, sizeof(header), file), sizeof(header));
-        std::fclose(file);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(header) + 1, 3), "PNG");
-        const unsigned width = unsigned(header[16]) << 24 | unsigned(header[17]) << 16 | unsigned(header[18]) << 8 | header[19];
-        const unsigned height = unsigned(header[20]) << 24 | unsigned(header[21]) << 16 | unsigned(header[22]) << 8 | header[23];
-        EXPECT_EQ(width, 1024u);
-        EXPECT_EQ(height, 768u);
+        // A PNG of the screen the player renders (the virtual screen, 640 x 360, without a window).
+        EXPECT_EQ(PngSize(shot), std::make_pair(640u, 360u));
+    }
+
+    // The virtual screen's size and scale come from the host settings: the pixel size is their
+    // product, and an unfit value keeps the default.
+    TEST(PlayerProgramTest, TheVirtualScreenFollowsTheHostSettings)
+    {
+        struct Case
+        {
+            const char* settings;
+            std::pair<unsigned, unsigned> size;
+        };
+        const Case cases[] = {
+            { "VirtualScreenWidth = 320\nVirtualScreenHeight = 200\nVirtualScreenScale = 2\n", { 640u, 400u } },
+            { "VirtualScreenWidth = wide\nVirtualScreenHeight = -5\n", { 640u, 360u } },
+        };
+        for (const Case& c : cases)
+        {
+            TempFolder bundle;
+            ASSERT_EQ(symlink(AppendPathName(ORVIX_DEFAULT_BUNDLE_PATH, "Data").c_str(), bundle.Child("Data").c_str()), 0);
+            FILE* file = std::fopen(bundle.Child("HostSettings.txt").c_str(), "w");
+            ASSERT_NE(file, nullptr);
+            std::fputs(c.settings, file);
+            std::fclose(file);
+            const std::string shot = bundle.Child("shot.png");
+            const PlayerProcessResult result = RunPlayer({ "-headless", "-bundlePath", bundle.Path(), "-frames", "3", "-screenshot", shot });
+            EXPECT_EQ(result.exitStatus, 0) << c.settings << Describe(result);
+            EXPECT_EQ(PngSize(shot), c.size) << c.settings;
+        }
     }
 
     // The batch-mode run above starts the audio kit from this manager on the null output; its

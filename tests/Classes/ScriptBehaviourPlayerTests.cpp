@@ -66,6 +66,7 @@
 #include "Runtime/Tarmic/QueuedSendMessages.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Tarmic/ScriptingStrings.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicBehaviourMessages.h"
@@ -737,6 +738,16 @@ namespace
             const std::vector<std::string> timeline = Filtered(TakeTrace(), { "frame", "WaitOn" });
             Check(doneBefore > 0 && FrameOf(timeline, "WaitOn resumed") == doneBefore, "the request's wait:\n" + Joined(timeline));
             Check(www->get_error() == nullptr && www->get_bytes()->m_Length == 4, "the request read the file");
+            {
+                // A body that is no image still gives the script a texture: the error image, logged.
+                LogCapture textureLog;
+                OrvixEngine::Object* texture = www->get_BodyTexture();
+                Texture2D* native = texture != nullptr ? static_cast<Texture2D*>(GetCachedNativePtr(ToScriptingObject(texture))) : nullptr;
+                Check(native != nullptr && native->GetDataWidth() == 8 && textureLog.Contains("neither a PNG nor a JPEG"),
+                    "the body's texture is the error image");
+                if (native != nullptr)
+                    DestroySingleObject(native);
+            }
 
             // Stopping one waiting coroutine takes its poll with it, not only StopAllCoroutines.
             OrvixEngine::WWW* again = OrvixEngine::WWW::New(Tarmic::StringNewUTF8((std::string("file://") + path).c_str()));

@@ -30,6 +30,15 @@ namespace
 
     constexpr int32_t kMaterialClassID = 21;
 
+    // A material's reset binds the error shader, which only a running engine's built-in lookup can
+    // find; a material stored without a shader draws with the error shader of the engine that
+    // loads it, so the written file never depends on the writer's engine state.
+    void ResetForWriting(Object& object)
+    {
+        if (!object.IsDerivedFromClassID(kMaterialClassID))
+            object.Reset();
+    }
+
     // The built-in font is a dynamic font over the DejaVu Sans bytes, drawn with the material and
     // texture of its own name when this build has them.
     bool MakeBuiltinFont(TextRenderingPrivate::Font& font, const char* name, const std::vector<std::pair<const char*, Object*>>& written)
@@ -68,7 +77,7 @@ bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFi
         objects.push_back(object);
         if (!HasStoredForm(*object))
             continue;
-        object->Reset();
+        ResetForWriting(*object);
         object->SetName(rows[i].name);
         // A shader is stored with its text; shaders the engine has no text for stay out.
         // Tests may register a stand-in under the shader's class ID: only a real shader gets text.

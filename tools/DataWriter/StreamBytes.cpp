@@ -1,10 +1,12 @@
-// Streamed writes into memory as one byte array.
+// Streamed writes into memory as one byte array, and reads back from one.
 #include "tools/DataWriter/StreamBytes.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/ConvertingReadTransfer.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
@@ -35,4 +37,42 @@ std::vector<uint8_t> WriteObjectStream(Object& object, bool swapped)
         SwapStreamInPlace(tree, bytes, true);
     }
     return bytes;
+}
+
+namespace
+{
+    template<class Kind>
+    void ReadWith(Kind& transfer, CachedReader& reader, MemoryCacherReadBlocks& cacher, size_t size, Object& object)
+    {
+        reader.InitRead(cacher, 0, size);
+        object.VirtualRedirectTransfer(transfer);
+        reader.End();
+    }
+}
+
+void ReadObjectStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const TypeTree* storedTree)
+{
+    const uint8_t* block = bytes.data();
+    MemoryCacherReadBlocks cacher(&block, bytes.size(), std::max<size_t>(bytes.size(), 1));
+    if (kind == kStreamNative)
+    {
+        BinaryReadTransfer transfer;
+        ReadWith(transfer, transfer.SetupRead(0, kMemBaseObject), cacher, bytes.size(), object);
+    }
+    else if (kind == kStreamSwapped)
+    {
+        SwappedBinaryReadTransfer transfer;
+        ReadWith(transfer, transfer.SetupRead(0, kMemBaseObject), cacher, bytes.size(), object);
+    }
+    else
+    {
+        TypeTree own;
+        if (storedTree == nullptr)
+        {
+            GenerateTypeTree(object, own, 0);
+            storedTree = &own;
+        }
+        ConvertingReadTransfer transfer;
+        ReadWith(transfer, transfer.SetupRead(storedTree->Root(), 0, bytes.size(), 0u, kMemBaseObject), cacher, bytes.size(), object);
+    }
 }

@@ -153,7 +153,8 @@ namespace
         Object* material = Object::GetClassInfo(kMaterialClassID) != nullptr ? Object::Produce(kMaterialClassID, 0, kMemDefault, kCreateNormal) : nullptr;
         if (material != nullptr)
         {
-            material->Reset();
+            // Stored without a shader (a reset would ask for the error shader, which a tool has
+            // no lookup for): the engine that loads it draws it with its error shader.
             material->SetName(name.c_str());
             font->m_DefaultMaterial.SetInstanceID(material->GetInstanceID());
             writer.AddObject(material);

@@ -27,10 +27,12 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/TextureWriter.h"
+#include "tools/DefaultData/DefaultLitContent.h"
 
 namespace
 {
@@ -79,6 +81,14 @@ namespace
                 buildSettings.scenes.push_back(SettingsString(scene.c_str()));
         }
         return manager;
+    }
+
+    ScriptMapper* FindScriptMapper(const std::vector<Object*>& managers)
+    {
+        for (Object* manager : managers)
+            if (manager->GetClassIDVirtual() == ScriptMapper::kClassID)
+                return static_cast<ScriptMapper*>(manager);
+        return nullptr;
     }
 
     // A level's content: a root with a child, and a second root with a child (level 0 calls it
@@ -222,8 +232,8 @@ namespace
         level.builtinShader = nullptr;
     }
 
-    // The shared-assets file of a build index: its preload list at path ID 1 (empty: the default
-    // levels share no assets yet).
+    // The shared-assets file of a build index: its preload list at path ID 1 (empty), and for level 0
+    // the default lit shader.
     bool WriteSharedAssets(const std::string& dataFolder, int32_t buildIndex)
     {
         PreloadData* preloadData = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -234,8 +244,12 @@ namespace
         }
         SerializedFileWriter writer;
         bool ok = writer.AddObject(preloadData, 1);
+        DefaultLitContent lit;
+        if (buildIndex == 0)
+            ok = ok && AddDefaultLitShader(writer, lit);
         const std::string path = AppendPathName(dataFolder, Format("sharedassets%d.assets", buildIndex));
         ok = ok && writer.WriteToFile(path.c_str());
+        DestroyDefaultLitContent(lit);
         DestroySingleObject(preloadData);
         return ok;
     }
@@ -280,6 +294,10 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
             break;
         }
     }
+    // The default level carries the default lit material; its shader lies in the level's shared assets.
+    DefaultLitContent lit;
+    if (ok && !content.addLevel)
+        ok = AddDefaultLitMaterial(writer, FindScriptMapper(managers), lit);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
@@ -292,6 +310,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
         ok = writer.WriteToFile(path.c_str());
     }
     DestroyLevel(level);
+    DestroyDefaultLitContent(lit);
     for (Object* manager : managers)
         DestroySingleObject(manager);
     return ok;

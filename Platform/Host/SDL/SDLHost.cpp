@@ -134,6 +134,31 @@ void SDLHost::Close()
     }
 }
 
+int32_t SDLHost::GetDisplayCount() const
+{
+    if (m_Window == nullptr)
+        return 0;
+    const int count = SDL_GetNumVideoDisplays();
+    return count > 0 ? count : 0;
+}
+
+bool SDLHost::GetDisplaySize(int32_t index, float& outWidthPoints, float& outHeightPoints, float& outScale) const
+{
+    SDL_Rect bounds;
+    if (m_Window == nullptr || index < 0 || index >= GetDisplayCount() || SDL_GetDisplayBounds(index, &bounds) != 0)
+        return false;
+    outWidthPoints = float(bounds.w);
+    outHeightPoints = float(bounds.h);
+    outScale = 1.0f;
+    return bounds.w > 0 && bounds.h > 0;
+}
+
+void SDLHost::SetSize(int32_t width, int32_t height)
+{
+    if (m_Window != nullptr && width > 0 && height > 0)
+        SDL_SetWindowSize(AsWindow(m_Window), width, height);
+}
+
 void SDLHost::GetPixelSize(int32_t& outWidth, int32_t& outHeight)
 {
     outWidth = 0;

@@ -42,6 +42,12 @@ public:
     // Every event SDL has queued.
     void Poll() override;
     void GetPixelSize(int32_t& outWidth, int32_t& outHeight) override;
+    // The displays SDL knows once open (0 before), and a display's size in points with its scale
+    // (pixels per point; 1 where SDL tells no density). False for an index SDL does not know.
+    int32_t GetDisplayCount() const;
+    bool GetDisplaySize(int32_t index, float& outWidthPoints, float& outHeightPoints, float& outScale) const;
+    // Resizes the window as its user would (the window system then reports the change).
+    void SetSize(int32_t width, int32_t height);
 
     // Events as the window system would deliver them, through SDL's own queue (tests; a driver
     // without a real display sends none by itself).

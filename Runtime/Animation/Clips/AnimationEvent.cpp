@@ -1,7 +1,7 @@
 // Which of a clip's events an advance of its time passes, and in what order.
 #include "Runtime/Animation/Clips/AnimationEvent.h"
 
-void VisitEventsInInterval(const AnimationEvent* events, size_t count, float from, float to, bool reverse, AnimationEventVisitor visit, void* userData)
+void VisitEventsInInterval(AnimationEvent* events, size_t count, float from, float to, bool reverse, AnimationEventVisitor visit, void* userData)
 {
     if (from == to || count == 0)
         return;

@@ -8,6 +8,9 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
+struct AnimatorClipInfo;
+struct AnimatorStateInfo;
+
 struct AnimationEvent
 {
     float time = 0.0f;
@@ -18,9 +21,9 @@ struct AnimationEvent
     int32_t intParameter = 0;
     int32_t messageOptions = 0;
     // Set only while the event fires.
-    const void* stateSender = nullptr;
-    const void* animatorStateInfo = nullptr;
-    const void* animatorClipInfo = nullptr;
+    Object* stateSender = nullptr;
+    const AnimatorStateInfo* animatorStateInfo = nullptr;
+    const AnimatorClipInfo* animatorClipInfo = nullptr;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -36,11 +39,11 @@ struct AnimationEvent
     static const char* GetTypeString() { return "AnimationEvent"; }
 };
 
-typedef void (*AnimationEventVisitor)(const AnimationEvent& event, void* userData);
+typedef void (*AnimationEventVisitor)(AnimationEvent& event, void* userData);
 
 // Visits, in firing order, the events of a clip (sorted by time) that an advance from `from` to `to`
 // passes. Forward, from < to: from < time <= to. Forward, from > to (wrapped past the end): every
 // time > from, then every time < to. Reverse, to < from: to <= time < from, last to first. Reverse,
 // to > from (wrapped past the start): every time < from, then every time > to, last to first. An
 // event exactly at `to` is visited only when the advance does not wrap; from == to visits nothing.
-void VisitEventsInInterval(const AnimationEvent* events, size_t count, float from, float to, bool reverse, AnimationEventVisitor visit, void* userData);
+void VisitEventsInInterval(AnimationEvent* events, size_t count, float from, float to, bool reverse, AnimationEventVisitor visit, void* userData);

@@ -169,13 +169,10 @@ namespace kinetra
                 return fault;
             if (const char* fault = CheckPose(human->m_SkeletonPose.Get(), skeleton))
                 return fault;
-            const uint32_t humanCount = GetHumanNodeCount(human);
             if (!HasStorage(human->m_Handles) || !HasStorage(human->m_ColliderArray))
                 return "a human lacks its handles or colliders";
             for (uint32_t i = 0; i < kHumanBoneCount; ++i)
             {
-                if (!IsIndexOrNone(human->m_HumanBoneIndex[i], humanCount))
-                    return "a human bone is not a node of the human skeleton";
                 if (!IsIndexOrNone(human->m_ColliderIndex[i], human->m_ColliderArray.m_Count))
                     return "a human bone's collider is not one of the human's colliders";
             }
@@ -184,10 +181,23 @@ namespace kinetra
                 if (handle.m_ParentHumanIndex != 0xFFFFFFFFu && handle.m_ParentHumanIndex >= kHumanBoneCount)
                     return "a handle's parent is not a human bone";
             }
-            if (const char* fault = CheckHand(human->m_LeftHand.Get(), humanCount))
-                return fault;
-            return CheckHand(human->m_RightHand.Get(), humanCount);
+            return nullptr;
         }
+
+        bool IsDescendant(const Skeleton& skeleton, int32_t node, int32_t ancestor)
+        {
+            for (int32_t i = skeleton.m_Node[static_cast<uint32_t>(node)].m_ParentId; i >= 0; i = skeleton.m_Node[static_cast<uint32_t>(i)].m_ParentId)
+            {
+                if (i == ancestor)
+                    return true;
+            }
+            return false;
+        }
+
+        // Hips, spine, head and the three bones of each limb.
+        const uint32_t kRequiredHumanBones[] = { 0, 1, 2, 3, 4, 5, 6, 7, 10, 13, 14, 15, 16, 17, 18 };
+        // Top, middle and end bone of each limb, each below the one before.
+        const uint32_t kLimbChains[4][3] = { { 1, 3, 5 }, { 2, 4, 6 }, { 13, 15, 17 }, { 14, 16, 18 } };
     }
 
     const char* CheckAvatarConstant(const AvatarConstant& constant)
@@ -205,11 +215,8 @@ namespace kinetra
         if (const char* fault = CheckHuman(human))
             return fault;
         const uint32_t avatarCount = GetAvatarNodeCount(constant);
-        const uint32_t humanCount = GetHumanNodeCount(human);
-        if (!AreIndicesOrNone(constant.m_HumanSkeletonIndexArray, avatarCount))
-            return "a human node maps to no node of the avatar skeleton";
-        if (!AreIndicesOrNone(constant.m_HumanSkeletonReverseIndexArray, humanCount))
-            return "an avatar node maps to no node of the human skeleton";
+        if (!HasStorage(constant.m_HumanSkeletonIndexArray) || !HasStorage(constant.m_HumanSkeletonReverseIndexArray))
+            return "the human index arrays lack their storage";
         if (!IsIndexOrNone(constant.m_RootMotionBoneIndex, avatarCount))
             return "the root-motion bone is not a node of the avatar skeleton";
         const Skeleton* rootSkeleton = constant.m_RootMotionSkeleton.Get();
@@ -219,6 +226,51 @@ namespace kinetra
             return fault;
         if (!AreIndicesOrNone(constant.m_RootMotionSkeletonIndexArray, avatarCount))
             return "a root-motion node maps to no node of the avatar skeleton";
+        return nullptr;
+    }
+
+    // On a constant that passed CheckAvatarConstant: parents stand before their children.
+    const char* CheckHumanEvaluation(const AvatarConstant& constant)
+    {
+        const Human* human = constant.m_Human.Get();
+        const uint32_t humanCount = GetHumanNodeCount(human);
+        if (humanCount == 0)
+            return nullptr;
+        for (uint32_t i = 0; i < kHumanBoneCount; ++i)
+        {
+            if (!IsIndexOrNone(human->m_HumanBoneIndex[i], humanCount))
+                return "a human bone is not a node of the human skeleton";
+        }
+        if (human->m_SkeletonPose.IsNull())
+            return "a human lacks its reference pose";
+        for (uint32_t bone : kRequiredHumanBones)
+        {
+            if (human->m_HumanBoneIndex[bone] < 0)
+                return "a required human bone is missing";
+        }
+        const Skeleton& skeleton = *human->m_Skeleton;
+        for (const uint32_t* chain : kLimbChains)
+        {
+            if (!IsDescendant(skeleton, human->m_HumanBoneIndex[chain[1]], human->m_HumanBoneIndex[chain[0]]) || !IsDescendant(skeleton, human->m_HumanBoneIndex[chain[2]], human->m_HumanBoneIndex[chain[1]]))
+                return "a limb's bones do not hang one below the other";
+        }
+        if (const char* fault = CheckHand(human->m_LeftHand.Get(), humanCount))
+            return fault;
+        if (const char* fault = CheckHand(human->m_RightHand.Get(), humanCount))
+            return fault;
+        if ((human->m_HasLeftHand && human->m_LeftHand.IsNull()) || (human->m_HasRightHand && human->m_RightHand.IsNull()))
+            return "a human hand is flagged but not stored";
+        // The human pose is written into the avatar's through this array: every human node needs
+        // its avatar node.
+        if (constant.m_HumanSkeletonIndexArray.m_Count != humanCount || !AreIndicesOrNone(constant.m_HumanSkeletonIndexArray, GetAvatarNodeCount(constant)))
+            return "a human node maps to no node of the avatar skeleton";
+        for (int32_t index : constant.m_HumanSkeletonIndexArray)
+        {
+            if (index < 0)
+                return "a human node maps to no node of the avatar skeleton";
+        }
+        if (!AreIndicesOrNone(constant.m_HumanSkeletonReverseIndexArray, humanCount))
+            return "an avatar node maps to no node of the human skeleton";
         return nullptr;
     }
 }

@@ -37,4 +37,8 @@ namespace kinetra
     // Null when every index and count the evaluation relies on is within its array, otherwise the
     // first contradiction found, as text.
     const char* CheckAvatarConstant(const AvatarConstant& constant);
+    // Null when the human can be evaluated as one (or there is none): every bone and index array
+    // entry within its skeleton, the required bones present, each limb's bones one below the other.
+    // Otherwise the first fault, and the avatar is to be animated as a generic one.
+    const char* CheckHumanEvaluation(const AvatarConstant& constant);
 }

@@ -154,8 +154,13 @@ namespace kinetra
 
     void CopySkeletonPoseToIndices(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index)
     {
-        for (uint32_t i = 0; i < count; ++i)
-            destination.m_X[static_cast<size_t>(index[i])] = source.m_X[i];
+        // An index outside the destination (-1 included) is skipped rather than written past it.
+        const uint32_t sourceCount = count < source.m_X.m_Count ? count : source.m_X.m_Count;
+        for (uint32_t i = 0; i < sourceCount; ++i)
+        {
+            if (index[i] >= 0 && static_cast<uint32_t>(index[i]) < destination.m_X.m_Count)
+                destination.m_X[static_cast<size_t>(index[i])] = source.m_X[i];
+        }
     }
 
     int32_t FindIndex(const Skeleton& skeleton, uint32_t id)

@@ -85,7 +85,8 @@ namespace memory
     void DestroySkeletonPose(SkeletonPose* pose, memory::Allocator& allocator);
     // The first min(source, destination) transforms in one block copy.
     void CopySkeletonPose(const SkeletonPose& source, SkeletonPose& destination);
-    // destination[index[i]] = source[i] for i < count; every index must be a destination index.
+    // destination[index[i]] = source[i] for i < count (and within the source); an index outside the
+    // destination is skipped.
     void CopySkeletonPoseToIndices(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index);
 
     // The first node whose ID equals id, or -1.

@@ -45,7 +45,9 @@ struct AllocationHeader
         if (padding != 0)
         {
             memcpy(user - 2 * kSize, &padding, kSize);
-            memset(base, kPaddingFill, padding - kSize);
+            // The common 16-aligned case has no fill bytes: no call for nothing.
+            if (padding > kSize)
+                memset(base, kPaddingFill, padding - kSize);
         }
     }
 

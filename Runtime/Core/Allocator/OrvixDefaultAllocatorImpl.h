@@ -19,7 +19,7 @@ OrvixDefaultAllocator<LLAlloc>::~OrvixDefaultAllocator()
 }
 
 template<class LLAlloc>
-bool OrvixDefaultAllocator<LLAlloc>::RegisterBlock(void* userPtr, size_t size)
+inline bool OrvixDefaultAllocator<LLAlloc>::RegisterBlock(void* userPtr, size_t size)
 {
     SpinLock::AutoLock lock(m_Lock);
     if (!m_Pointers.Set(userPtr))

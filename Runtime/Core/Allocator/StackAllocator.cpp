@@ -19,6 +19,7 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator
     , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
     , m_BlockSize(m_Block != nullptr ? blockSize : 0)
     , m_Top(nullptr)
+    , m_LiveInBlock(0)
     , m_CurrentOverflow(0)
     , m_PeakOverflow(0)
     , m_OverflowAllocator(overflowAllocator)
@@ -67,6 +68,7 @@ void* StackAllocator::Allocate(size_t size, size_t align)
     char* user = start + headerSpace;
     WriteHeader(user, m_Top, size << 1);
     m_Top = user;
+    ++m_LiveInBlock;
     RegisterAllocationData(size, kHeaderSize);
     return user;
 }

@@ -46,6 +46,7 @@ public:
             return nullptr;
         WriteHeader(user, m_Top, size << 1);
         m_Top = user;
+        ++m_LiveInBlock;
         RegisterAllocationData(size, kHeaderSize);
         return user;
     }
@@ -58,7 +59,13 @@ public:
         size_t sizeWord = GetSizeWord(ptr);
         RegisterDeallocationData(sizeWord >> 1, kHeaderSize);
         SetSizeWord(ptr, sizeWord | kFreedFlag);
-        if (ptr == m_Top)
+        if ((sizeWord & kFreedFlag) == 0 && --m_LiveInBlock == 0)
+        {
+            // The last live block: the walk below would end at the bottom, so skip it (a batch
+            // freed oldest first then costs nothing per block).
+            m_Top = nullptr;
+        }
+        else if (ptr == m_Top)
         {
             // Everything freed out of order beneath the top comes back with it.
             do
@@ -108,6 +115,8 @@ private:
     char* m_Block;
     size_t m_BlockSize;
     char* m_Top;
+    // Blocks on the stack not yet freed (overflow blocks are not counted).
+    size_t m_LiveInBlock;
     uint64_t m_CurrentOverflow;
     uint64_t m_PeakOverflow;
     BaseAllocator* m_OverflowAllocator;

@@ -274,7 +274,8 @@ void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int o
                 label = kMemDefault;
                 continue;
             }
-            BaseAllocator* allocator = GetAllocator(label);
+            // Built-in labels straight from the table; custom ones through their slots.
+            BaseAllocator* allocator = label >= 0 && label < kMemLabelCount ? m_Labels[label].allocator : GetAllocator(label);
             ptr = allocator != nullptr ? allocator->Allocate(size, align) : nullptr;
             break;
         }
@@ -311,7 +312,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     }
     // Labels 99 and 100 ask their allocator too: a block made under them before the allocators
     // existed belongs to "ALLOC_FALLBACK" and must not be read as a job block.
-    BaseAllocator* allocator = GetAllocator(label);
+    BaseAllocator* allocator = label >= 0 && label < kMemLabelCount ? m_Labels[label].allocator : GetAllocator(label);
     if (allocator != nullptr && allocator->TryDeallocate(ptr))
         return;
     DeallocateUnlabeled(ptr);
@@ -579,27 +580,6 @@ MemoryManager& GetMemoryManager()
 
 namespace
 {
-    // Label "TempAlloc" straight to the calling thread's stack: the same block the manager's route
-    // through the thread-temporary allocator would give, without its layers. Anything the stack
-    // cannot serve in place (no stack, not ready, wider alignment, overflow) takes the full route.
-    inline void* AllocateTempInBlock(const MemoryManager& manager, size_t size, size_t align)
-    {
-        if (ORVIX_MEMORY_PASSTHROUGH || align > kMinimumAlignment)
-            return nullptr;
-        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
-        if (stack == nullptr || !manager.IsReady())
-            return nullptr;
-        return stack->AllocateInBlock(size != 0 ? size : 1);
-    }
-
-    inline bool DeallocateTempInBlock(const MemoryManager& manager, void* ptr)
-    {
-        if (ORVIX_MEMORY_PASSTHROUGH)
-            return false;
-        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
-        return stack != nullptr && manager.IsReady() && stack->DeallocateInBlock(ptr);
-    }
-
     // Label "TempJobAlloc" straight to its allocator (a direct call, no label table); null or
     // false sends the request the full way, which also reports running out of memory.
     inline void* AllocateJobTemp(const MemoryManager& manager, size_t size, size_t align)
@@ -619,20 +599,50 @@ namespace
     }
 }
 
+namespace
+{
+    // GetMemoryManager with its common case inline, so the full routes below go straight to the
+    // manager.
+    __attribute__((always_inline)) inline MemoryManager& CurrentMemoryManager()
+    {
+        MemoryManager* manager = s_MemoryManager.load(std::memory_order_acquire);
+        if (__builtin_expect(manager != nullptr, 1))
+            return *manager;
+        return CreateMemoryManager();
+    }
+
+    // The manager once it exists and is ready, without creating it.
+    inline const MemoryManager* ReadyMemoryManager()
+    {
+        const MemoryManager* manager = s_MemoryManager.load(std::memory_order_acquire);
+        return manager != nullptr && manager->IsReady() ? manager : nullptr;
+    }
+}
+
+// Label "TempAlloc" goes straight to the calling thread's stack, label "TempJobAlloc" straight to its
+// allocator: the same blocks the manager's routes would give, without their layers. Anything they
+// cannot serve in place (no stack, not ready, wider alignment, overflow) takes the full route, which
+// also reports running out of memory.
 void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    MemoryManager& manager = GetMemoryManager();
-    if (label == kMemTempAlloc)
+    if (label == kMemTempAlloc && !ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
     {
-        if (void* ptr = AllocateTempInBlock(manager, size, align))
-            return ptr;
+        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
+        if (stack != nullptr && ReadyMemoryManager() != nullptr)
+        {
+            if (void* ptr = stack->AllocateInBlock(size != 0 ? size : 1))
+                return ptr;
+        }
     }
     else if (label == kMemTempJobAlloc)
     {
-        if (void* ptr = AllocateJobTemp(manager, size, align))
-            return ptr;
+        if (const MemoryManager* manager = ReadyMemoryManager())
+        {
+            if (void* ptr = AllocateJobTemp(*manager, size, align))
+                return ptr;
+        }
     }
-    return manager.Allocate(size, align, label, options, file, line);
+    return CurrentMemoryManager().Allocate(size, align, label, options, file, line);
 }
 
 void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -642,12 +652,19 @@ void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, 
 
 void FreeLabeled(void* ptr, MemLabelId label)
 {
-    MemoryManager& manager = GetMemoryManager();
-    if (label == kMemTempAlloc && DeallocateTempInBlock(manager, ptr))
-        return;
-    if (label == kMemTempJobAlloc && DeallocateJobTemp(manager, ptr))
-        return;
-    manager.Deallocate(ptr, label);
+    if (label == kMemTempAlloc && !ORVIX_MEMORY_PASSTHROUGH)
+    {
+        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
+        if (stack != nullptr && ReadyMemoryManager() != nullptr && stack->DeallocateInBlock(ptr))
+            return;
+    }
+    else if (label == kMemTempJobAlloc)
+    {
+        const MemoryManager* manager = ReadyMemoryManager();
+        if (manager != nullptr && DeallocateJobTemp(*manager, ptr))
+            return;
+    }
+    CurrentMemoryManager().Deallocate(ptr, label);
 }
 
 void* NewLabeled(size_t size, MemLabelId label, size_t align, const char* file, int line)

@@ -91,7 +91,7 @@ ScreenManagerIPhone::~ScreenManagerIPhone()
 {
 }
 
-void ScreenManagerIPhone::SetRequestedResolution(int32_t width, int32_t height, bool fullscreen, int32_t refreshRate)
+void ScreenManagerIPhone::SetRequestedResolution(int32_t width, int32_t height, int32_t fullscreen, int32_t refreshRate)
 {
     ScreenManager::SetRequestedResolution(width, height, fullscreen, refreshRate);
     s_ScreenState.requestedWidth = width;
@@ -99,7 +99,7 @@ void ScreenManagerIPhone::SetRequestedResolution(int32_t width, int32_t height, 
     NormalizeRequestedResolution(IsAutorotating() ? s_ScreenState.currentOrientation : s_ScreenState.requestedOrientation);
 }
 
-bool ScreenManagerIPhone::QueryFlag()
+bool ScreenManagerIPhone::SetResolutionImmediate(int32_t, int32_t, bool, int32_t)
 {
     return true;
 }

@@ -31,8 +31,9 @@ public:
 
     // The base request first, then the screen state's request, normalised against the requested
     // orientation (the current one while autorotating).
-    void SetRequestedResolution(int32_t width, int32_t height, bool fullscreen, int32_t refreshRate) override;
-    bool QueryFlag() override;
+    void SetRequestedResolution(int32_t width, int32_t height, int32_t fullscreen, int32_t refreshRate) override;
+    // The screen's resolution follows the surface, so there is nothing to set: true.
+    bool SetResolutionImmediate(int32_t width, int32_t height, bool fullscreen, int32_t refreshRate) override;
     // {current width, current height, 60}.
     Resolution GetCurrentResolution() override;
     // 15 while the idle timer is enabled, -1 while it is disabled.

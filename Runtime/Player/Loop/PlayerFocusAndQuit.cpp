@@ -50,7 +50,7 @@ void UpdateMouseInsideScreen()
     const float width = float(screen->GetWidth());
     const float height = float(screen->GetHeight());
     const bool inside = position.x >= 0.0f && position.y >= 0.0f && position.x <= width && position.y <= height;
-    screen->SetIsMouseInsideScreen(inside);
+    screen->SetMouseInsideScreen(inside);
 }
 
 void SetPlayerFocus(bool focused)
@@ -99,9 +99,9 @@ bool PlayerQuit(bool force)
     ShutdownOptionalGameManager(kMasterServerInterfaceSlot);
     if (ScreenManager* screen = GetScreenManagerPtr())
     {
-        screen->SetCursorLock(false);
-        screen->SetShowCursor(true);
-        screen->SetIsMouseInsideScreen(false);
+        screen->SetSettingB(false);
+        screen->SetSettingA(true);
+        screen->SetMouseInsideScreen(false);
         screen->SetHasFocus(false);
     }
     StopPreloadManager();

@@ -24,7 +24,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/GameCenterCallbacks.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
 #include "Runtime/Player/Settings/BuildSettings.h"

@@ -43,7 +43,7 @@ void PlayerRender()
     CallHook(GetPlayerLoopCallbacks().UIAfterCameras);
 
     ScreenManager* screen = GetScreenManagerPtr();
-    if (screen != nullptr && screen->IsStereoscopic())
+    if (screen != nullptr && screen->IsStereoRequested())
     {
         RenderIMGUI();
         device->SetStereoTarget(1);

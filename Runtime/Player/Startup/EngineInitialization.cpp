@@ -90,11 +90,11 @@ namespace
         {
             ScreenMode mode;
             ScreenManager* screen = GetScreenManagerPtr();
-            if (screen == nullptr || screen->GetRequestedWidth() == 0)
+            if (screen == nullptr || screen->GetRequestedWidth() <= 0)
                 return mode;
             mode.width = screen->GetRequestedWidth();
             mode.height = screen->GetRequestedHeight();
-            mode.fullScreen = screen->GetRequestedFullscreen() ? 1 : 0;
+            mode.fullScreen = screen->GetRequestedFullscreen() == 1 ? 1 : 0;
             mode.refreshRate = screen->GetRequestedRefreshRate();
             return mode;
         }
@@ -107,14 +107,14 @@ namespace
             const Resolution current = screen->GetCurrentResolution();
             mode.width = current.width;
             mode.height = current.height;
-            mode.fullScreen = screen->GetRequestedFullscreen() ? 1 : 0;
+            mode.fullScreen = screen->GetFullscreen() ? 1 : 0;
             mode.refreshRate = current.refreshRate;
             return mode;
         }
         void SetRequestedResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override
         {
             if (ScreenManager* screen = GetScreenManagerPtr())
-                screen->SetRequestedResolution(width, height, fullScreen > 0, refreshRate);
+                screen->SetRequestedResolution(width, height, fullScreen > 0 ? 1 : 0, refreshRate);
         }
     };
     PlayerQualityTargets s_QualityTargets;

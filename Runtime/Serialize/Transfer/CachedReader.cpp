@@ -11,6 +11,7 @@ CachedReader::CachedReader()
     , m_BlockStart(nullptr)
     , m_BlockEnd(nullptr)
     , m_Cacher(nullptr)
+    , m_SourceLength(0)
     , m_BlockIndex(-1)
     , m_BlockSize(0)
     , m_ReadStart(0)
@@ -33,6 +34,7 @@ void CachedReader::InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t
 {
     UnlockBlock();
     m_Cacher = &cacher;
+    m_SourceLength = cacher.GetLength();
     m_BlockSize = cacher.GetBlockSize();
     m_ReadStart = position;
     m_ReadEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
@@ -77,7 +79,7 @@ bool CachedReader::LockBlock(int64_t block)
     m_BlockIndex = block;
     m_BlockLocked = true;
     const uint64_t blockPosition = static_cast<uint64_t>(block) * m_BlockSize;
-    const uint64_t length = m_Cacher->GetLength();
+    const uint64_t length = m_SourceLength;
     const uint64_t expected = blockPosition < length ? std::min<uint64_t>(m_BlockSize, length - blockPosition) : 0;
     uint64_t valid = static_cast<uint64_t>(end - start);
     if (valid < expected)
@@ -120,7 +122,7 @@ bool CachedReader::CheckBounds(uint64_t position, uint64_t size)
 {
     if (m_OutOfBounds)
         return false;
-    const uint64_t length = m_Cacher != nullptr ? m_Cacher->GetLength() : 0;
+    const uint64_t length = m_Cacher != nullptr ? m_SourceLength : 0;
     // Written without position + size, which could wrap for a size taken from corrupt data.
     const bool pastSource = size > length || position > length - size;
     const bool pastRange = size > m_ReadEnd || position > m_ReadEnd - size;
@@ -142,7 +144,7 @@ uint64_t CachedReader::GetRemaining() const
 {
     if (m_OutOfBounds || m_Cacher == nullptr)
         return 0;
-    const uint64_t end = std::min(m_ReadEnd, m_Cacher->GetLength());
+    const uint64_t end = std::min(m_ReadEnd, m_SourceLength);
     const uint64_t position = GetPosition();
     return position < end ? end - position : 0;
 }
@@ -189,7 +191,7 @@ void CachedReader::ReadSlow(void* destination, size_t size)
 
     // Whole blocks go straight from the source into the destination.
     position = GetPosition();
-    const uint64_t end = std::min<uint64_t>(position + (size - done), m_Cacher->GetLength());
+    const uint64_t end = std::min<uint64_t>(position + (size - done), m_SourceLength);
     const uint64_t whole = end > position ? ((end - position) / m_BlockSize) * m_BlockSize : 0;
     if (whole > 0 && !m_OutOfBounds)
     {

@@ -126,6 +126,9 @@ private:
     const uint8_t* m_BlockStart;
     const uint8_t* m_BlockEnd;
     CacheReaderBase* m_Cacher;
+    // The source's length, taken once per InitRead: a source's length does not change while it is
+    // read, and the bounds checks of every block change and object end need it.
+    uint64_t m_SourceLength;
     int64_t m_BlockIndex;
     uint64_t m_BlockSize;
     uint64_t m_ReadStart;

@@ -94,9 +94,11 @@ namespace BenchScripts
     const bool s_PlayersRegistered = (RegisterPlayers(std::make_integer_sequence<int, kCacheClassCount>{}), true);
 }
 
-namespace
+// The C++ peers: the same work as a direct call and through a virtual function. The types have
+// external linkage, so the optimiser cannot treat CppCounter as the only implementation and turn
+// the virtual call into a direct one.
+namespace InvocationPeers
 {
-    // The C++ peers: the same work as a direct call and through a virtual function.
     struct CounterBase
     {
         virtual ~CounterBase() = default;
@@ -105,8 +107,19 @@ namespace
     };
     struct CppCounter : CounterBase
     {
-        void Move(int32_t x, float y, bool z) override { m_Count += x + static_cast<int32_t>(y) + (z ? 1 : 0); }
+        void Move(int32_t x, float y, bool z) override;
     };
+
+    __attribute__((noinline)) void CppCounter::Move(int32_t x, float y, bool z)
+    {
+        m_Count += x + static_cast<int32_t>(y) + (z ? 1 : 0);
+    }
+}
+
+namespace
+{
+    using InvocationPeers::CounterBase;
+    using InvocationPeers::CppCounter;
 
     __attribute__((noinline)) void DirectMove(CppCounter& counter, int32_t x, float y, bool z)
     {
@@ -207,6 +220,9 @@ namespace
         int32_t x = 0;
         for (auto _ : state)
         {
+            // The optimiser must forget the object's type each pass, or it calls Move directly
+            // (or folds the whole loop) instead of through the table.
+            benchmark::DoNotOptimize(counter);
             counter->Move(++x, 2.0f, true);
             benchmark::DoNotOptimize(counter->m_Count);
         }

@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes as the header lines a transport delivers (status lines, header lines,
-// folded lines, blank lines), read by the response head reader.
+// folded lines, blank lines), read by the response head reader, and the credential challenge read
+// from the head.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@ namespace
         writer.Add("redirect", "HTTP/1.1 302 Found\r\nLocation: /new\r\n\r\nHTTP/1.1 200 OK\r\nX-Final: yes\r\n\r\n");
         writer.Add("continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/2 404 \r\nContent-Length: 4294967296\r\n\r\n");
         writer.Add("folded", "HTTP/1.0 500 Broken\r\nX-Long: one\r\n two\r\n\tthree\r\nBad Name: x\r\n: empty\r\n\r\n");
+        writer.Add("challenge", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: ,\r\nwww-authenticate: Digest realm=\"rink\", nonce=\"1\"\r\n\r\n");
         writer.Add("garbage", "HTTP/1.1 2x0 OK\r\nHTTP/\r\nContent-Length: -1\r\nContent-Length: 99999999999999999999999\r\n");
     }
 
@@ -58,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     if (HostHTTPReasonPhrase(head.statusCode) == nullptr)
+        std::abort();
+    std::string scheme;
+    std::string realm;
+    const bool challenge = HostReadAuthenticationChallenge(head, scheme, realm);
+    if (challenge != (head.statusCode == 401 && !scheme.empty()) || (!challenge && !realm.empty()))
+        std::abort();
+    if (HasLineBreak(scheme) || HasLineBreak(realm) || scheme.find_first_of(" \t,") != std::string::npos)
         std::abort();
     return 0;
 }

@@ -14,6 +14,12 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/kinetra/AvatarConstant.h"
 #include "Runtime/Animation/kinetra/ControllerConstant.h"
+#include "Runtime/Animation/kinetra/HumanIK.h"
+#include "Runtime/Animation/kinetra/HumanPose.h"
+#include "Runtime/Animation/kinetra/HumanRetarget.h"
+#include "Runtime/Animation/kinetra/HumanTwist.h"
+#include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/kinetra/SkeletonPoseSpace.h"
 #include "Runtime/Animation/kinetra/KinetraFieldRenames.h"
 #include "Runtime/Animation/kinetra/Memory/BlobReadFaults.h"
 #include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
@@ -24,6 +30,7 @@
 #include "tools/DataWriter/StreamBytes.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
+#include "tools/KinetraBuilder/HumanRig.h"
 
 namespace
 {
@@ -43,6 +50,42 @@ namespace
         return static_cast<size_t>(sink.GetLength());
     }
 
+    // A human that passed the load's human check is evaluated the way a humanoid frame does it:
+    // retargeting, IK with every goal and the look-at on, the twist pass and the copy into the
+    // avatar's pose. Damaged transforms may give poses that are not finite, never a crash.
+    void EvaluateHuman(const kinetra::AvatarConstant& constant)
+    {
+        kinetra::memory::ChainedAllocator allocator(16 * 1024);
+        const kinetra::Human& human = *constant.m_Human;
+        const kinetra::Skeleton& skeleton = *human.m_Skeleton;
+        kinetra::SkeletonPose* local = kinetra::CreateSkeletonPose(skeleton, allocator);
+        kinetra::SkeletonPose* global = kinetra::CreateSkeletonPose(skeleton, allocator);
+        kinetra::SkeletonPose* work = kinetra::CreateSkeletonPose(skeleton, allocator);
+        if (local == nullptr || global == nullptr || work == nullptr)
+            return;
+        kinetra::HumanPose pose;
+        pose.m_LookAtPosition = kinetra::float4(0.3f, 1.5f, 1.0f, 0.0f);
+        pose.m_LookAtWeight = kinetra::float4(0.5f, 1.0f, 1.0f, 1.0f);
+        for (kinetra::HumanGoal& goal : pose.m_GoalArray)
+        {
+            goal.m_X.t = kinetra::float4(0.1f, 0.2f, 0.3f, 0.0f);
+            goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 1.0f;
+        }
+        for (float& muscle : pose.m_DoFArray)
+            muscle = 0.5f;
+        kinetra::HumanPose out;
+        out = pose;
+        kinetra::HumanPoseToSkeletonPose(human, pose, nullptr, kinetra::xform(), out, *local, *global);
+        kinetra::SkeletonPoseComputeGlobal(skeleton, *local, *global);
+        kinetra::SolveHumanIK(human, out, *local, *global, *work);
+        kinetra::DistributeLimbTwists(human, *local, *work);
+        if (const kinetra::Skeleton* avatarSkeleton = constant.m_AvatarSkeleton.Get())
+        {
+            if (kinetra::SkeletonPose* avatarPose = kinetra::CreateSkeletonPose(*avatarSkeleton, allocator))
+                kinetra::CopySkeletonPoseToIndices(*local, *avatarPose, constant.m_HumanSkeletonIndexArray.m_Count, constant.m_HumanSkeletonIndexArray.begin());
+        }
+    }
+
     void CheckAvatar(Avatar& avatar)
     {
         // A load never leaves a constant that fails its check.
@@ -50,7 +93,9 @@ namespace
         if (constant == nullptr || kinetra::CheckAvatarConstant(*constant) != nullptr)
             std::abort();
         avatar.CheckConsistency();
-        avatar.IsHuman();
+        avatar.AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (avatar.IsHuman())
+            EvaluateHuman(*constant);
         WalkByWriting(*constant);
     }
 
@@ -124,7 +169,7 @@ namespace
         return swapped ? SwapStreamByTypeTree(*s_ControllerTree, bytes) : bytes;
     }
 
-    // The builder's humanoid and generic avatars and the player controller, at a few block sizes, in
+    // The builder's humanoid, rig and generic avatars and the player controller, at a few block sizes, in
     // each byte order.
     void WriteSeeds(FuzzSeedWriter& writer)
     {
@@ -132,12 +177,17 @@ namespace
         const std::pair<const char*, kinetra::builder::AvatarDescription> avatars[] = {
             { "humanoid", kinetra::builder::MakeHumanoidAvatarDescription() },
             { "generic", kinetra::builder::MakeGenericAvatarDescription(30) },
+            { "humanrig", kinetra::builder::MakeHumanRigDescription() },
         };
         for (const auto& entry : avatars)
         {
             Avatar avatar(kMemBaseObject);
             uint32_t size = 0;
-            avatar.SetAvatarConstant(kinetra::builder::BuildAvatarConstant(entry.second, avatar.GetBlobAllocator(), &size), size);
+            kinetra::AvatarConstant* built = kinetra::builder::BuildAvatarConstant(entry.second, avatar.GetBlobAllocator(), &size);
+            // The rig with its joint frames, so the limb solver meets bent limbs and real axes.
+            if (built != nullptr && std::string(entry.first) == "humanrig")
+                kinetra::builder::SetHumanRigAxes(*built->m_Human);
+            avatar.SetAvatarConstant(built, size);
             for (const auto& path : kinetra::builder::BuildPathTable(entry.second))
                 avatar.GetTOS().emplace(path.first, EngineString(path.second.c_str()));
             for (uint8_t control : controls)

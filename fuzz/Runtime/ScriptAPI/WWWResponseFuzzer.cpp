@@ -1,5 +1,6 @@
 // Fuzz target: a web response's header text and body as the script WWW reads them (the parsed
-// headers, the charset they name, the body decoded as text), and the same bytes as post-form fields,
+// headers, the charset they name, the body decoded as text and as a texture), and the same bytes as
+// post-form fields,
 // whose URL-encoded body must decode back to the fields.
 //   input: header text, a 0 byte, then the body; the body's halves are also a form's name and value
 #include <cstddef>
@@ -18,7 +19,10 @@
 #include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/WWW.h"
 #include "Scripts/Engine/WWWPostForm.h"
 #include "fuzz/Support/FuzzSeeds.h"
@@ -37,9 +41,18 @@ namespace
         [](void*) {},
     };
 
+    // Textures stand in script as plain objects until their own script class exists.
+    ScriptingClassPtr TextureScriptClass(int32_t classID)
+    {
+        return classID == Texture2D::kClassID ? OrvixEngine::Object::Class() : nullptr;
+    }
+
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         const std::string zero(1, '\0');
+        writer.Add("png", "Status: HTTP/1.1 200 OK\nContent-Type: image/png\n" + zero +
+                std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89", 33));
+        writer.Add("jpeg", "Status: HTTP/1.1 200 OK\n" + zero + std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11));
         writer.Add("utf8", "Status: HTTP/1.1 200 OK\nContent-Type: text/plain; charset=utf-8\n" + zero + "h\xC3\xA9llo");
         writer.Add("quoted", "Status: HTTP/1.1 200 OK\nContent-Type: text/html; charset='us-ascii'; x=y\n" + zero + "caf\xC3\xA9");
         writer.Add("unknown", "HTTP/1.1 200 OK\r\ncontent-type: a; CHARSET=\"\"\r\nX: : :\r\n" + zero + "a b&c=d%");
@@ -97,7 +110,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     ClassRegistry& registry = ClassRegistry::Get();
     RegisterAllClasses(registry);
     RegisterTarmicClasses(registry);
+    RegisterTextureClass(registry);
+    RegisterTexture2DClass(registry);
     registry.BuildClassTables();
+    SetScriptClassForClassIDLookup(&TextureScriptClass);
     SetWWWConnectionFunctions(&kBody);
     return 0;
 }
@@ -123,6 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         });
         www->get_BodyText();
+        // Whatever the bytes, the script gets a texture with pixels: the image, or the error image.
+        OrvixEngine::Object* texture = www->get_BodyTexture();
+        Texture2D* native = texture != nullptr ? static_cast<Texture2D*>(GetCachedNativePtr(ToScriptingObject(texture))) : nullptr;
+        if (native == nullptr || native->GetDataWidth() <= 0 || native->GetDataHeight() <= 0)
+            std::abort();
+        DestroySingleObject(native);
         www->Dispose();
 
         // The body's halves as a field name and value: the encoded form decodes back to their bytes.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/PassForgeParser.h"
 #include "Runtime/Shaders/PassForgeParserRecords.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderMessageList.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
@@ -52,6 +54,10 @@ namespace
         writer.Add("lit.shader", kLitShader);
         writer.Add("fixed.shader", kFixedFunction);
         writer.Add("bom.shader", std::string("\xEF\xBB\xBF") + "Shader \"B\" { }");
+        // The shaders the engine ships, with their GLSL ES and Metal programs.
+        writer.Add("error.shader", FindBuiltinShaderText("Internal-ErrorShader.shader"));
+        writer.Add("clear.shader", FindBuiltinShaderText("Internal-Clear.shader"));
+        writer.Add("standard.shader", GetStandardShaderText());
     }
 }
 

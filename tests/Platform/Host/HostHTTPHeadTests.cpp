@@ -105,3 +105,34 @@ TEST(HostHTTPHeadTests, AHeadHoldsBoundedHeaders)
     EXPECT_STREQ(HostHTTPReasonPhrase(404), "Not Found");
     EXPECT_STREQ(HostHTTPReasonPhrase(299), "Unknown Status");
 }
+
+TEST(HostHTTPHeadTests, ACredentialChallengeIsTheFirstNamedSchemeOfA401)
+{
+    struct Case
+    {
+        const char* status;
+        std::vector<std::string> lines;
+        bool challenge;
+        const char* scheme;
+        const char* realm;
+    };
+    const Case cases[] = {
+        { "HTTP/1.1 401 Unauthorized", { "WWW-Authenticate: Basic realm=\"rink side\", charset=\"UTF-8\"" }, true, "Basic", "rink side" },
+        { "HTTP/1.1 401 Unauthorized", { "www-authenticate: ,", "WWW-Authenticate: Digest nonce=\"1\", REALM=bench" }, true, "Digest", "bench" },
+        { "HTTP/1.1 401 Unauthorized", { "WWW-Authenticate: Bearer realm=\"open" }, true, "Bearer", "open" },
+        { "HTTP/1.1 401 Unauthorized", { "WWW-Authenticate: Negotiate" }, true, "Negotiate", "" },
+        { "HTTP/1.1 401 Unauthorized", { "X-Authenticate: Basic" }, false, "", "" },
+        { "HTTP/1.1 407 Proxy Authentication Required", { "WWW-Authenticate: Basic realm=\"p\"" }, false, "", "" },
+        { "HTTP/1.1 200 OK", { "WWW-Authenticate: Basic" }, false, "", "" },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> lines = { c.status };
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        std::string scheme = "stale";
+        std::string realm = "stale";
+        EXPECT_EQ(HostReadAuthenticationChallenge(Read(lines).GetHead(), scheme, realm), c.challenge) << c.lines.back();
+        EXPECT_EQ(scheme, c.scheme) << c.lines.back();
+        EXPECT_EQ(realm, c.realm) << c.lines.back();
+    }
+}

@@ -1,6 +1,7 @@
 // Tests of the Avatar asset: its constant and path table loaded from files in both byte orders, the
 // stored form of a new avatar, the first path of a repeated key, refused blob sizes and invalid
-// constants, the humanoid test, the repair of the human index array and the users' notifications.
+// constants, the humanoid test, humans that fail their check loading as generic avatars, the repair
+// of the human index array and the users' notifications.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,44 @@ TEST_F(AvatarTest, AnInvalidConstantIsLoggedOnceAndLoadsAsAnEmptyAvatar)
     ASSERT_NE(read.GetAvatarConstant(), nullptr);
     EXPECT_EQ(kinetra::GetAvatarNodeCount(*read.GetAvatarConstant()), 0u);
     EXPECT_EQ(kinetra::CheckAvatarConstant(*read.GetAvatarConstant()), nullptr);
+}
+
+TEST_F(AvatarTest, AHumanTheEvaluationCannotWalkLoadsAsAGenericAvatarWithOneWarning)
+{
+    struct Case
+    {
+        const char* name;
+        bool removeSpine;
+        int32_t boneIndexOverride;
+        const char* fault;
+    };
+    const Case cases[] = {
+        { "NoSpine", true, 0, "a required human bone is missing" },
+        { "BoneOutside", false, 500, "a human bone is not a node of the human skeleton" },
+    };
+    for (const Case& c : cases)
+    {
+        Avatar& source = MakeSource<Avatar>();
+        kinetra::builder::AvatarDescription description = kinetra::builder::MakeHumanoidAvatarDescription();
+        if (c.removeSpine)
+            description.humanBones.erase(7);
+        Fill(source, description, c.name);
+        if (c.boneIndexOverride != 0)
+            source.GetAvatarConstant()->m_Human->m_HumanBoneIndex[19] = c.boneIndexOverride;
+        const uint32_t nodes = kinetra::GetAvatarNodeCount(*source.GetAvatarConstant());
+        const std::string path = WriteFile(std::string(c.name) + ".assets", { { &source, 1 } });
+        DestroySources();
+
+        LogCapture log;
+        Avatar* loaded = PPtr<Avatar>(Manager().SerializedObjectIdentifierToInstanceID(path, 1)).Dereference();
+        ASSERT_NE(loaded, nullptr) << c.name;
+        EXPECT_FALSE(loaded->IsHuman()) << c.name;
+        EXPECT_EQ(kinetra::GetAvatarNodeCount(*loaded->GetAvatarConstant()), nodes) << c.name << ": the skeleton stays for generic animation";
+        ASSERT_EQ(log.Messages().size(), 1u) << c.name;
+        const std::string expected = std::string("Avatar '") + c.name + "' has a human that cannot be animated (" + c.fault + "); it is animated as a generic avatar";
+        EXPECT_TRUE(log.Contains(expected)) << log.Messages()[0];
+        DestroyObjectImmediately(loaded);
+    }
 }
 
 TEST_F(AvatarTest, ABlobSizeTheDataCannotHoldIsNotReserved)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -15,15 +15,19 @@ namespace
     class TracingRenderer : public SkinnedMeshRenderer
     {
     public:
-        explicit TracingRenderer(const char* name) : m_Name(name) {}
+        explicit TracingRenderer(const char* name) : SkinnedMeshRenderer(kMemRenderer), m_Name(name) {}
         std::function<void()> onSkin;
 
     protected:
-        void SkinFrame(int32_t a, int32_t b) override
+        // Traces the pass it is prepared in (1 normal, 0 cloth) and prepares no job.
+        SkinMeshInfo* PrepareSkinWithGPUData(uint32_t flags) override
         {
-            s_Trace.push_back(m_Name + " " + std::to_string(a) + " " + std::to_string(b));
+            const bool normal = (flags & kPrepareAllowGPUSkinning) != 0;
+            EXPECT_EQ((flags & kPrepareClothVertices) != 0, !normal) << "the cloth pass writes the CPU array";
+            s_Trace.push_back(m_Name + (normal ? " 1" : " 0"));
             if (onSkin)
                 onSkin();
+            return nullptr;
         }
 
     private:
@@ -57,7 +61,7 @@ TEST_F(SkinningTest, RegisteredRenderersAreSkinnedInOrderWithTheArguments)
     EXPECT_FALSE(idle.IsRegisteredForSkinning());
 
     SkinnedMeshRenderer::UpdateAllSkinning(1, 0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 1 0", "b 1 0", "c 1 0" }));
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 1", "b 1", "c 1" }));
 
     // Leaving keeps the others' order; rejoining goes to the end.
     b.UnregisterFromSkinning();
@@ -65,8 +69,17 @@ TEST_F(SkinningTest, RegisteredRenderersAreSkinnedInOrderWithTheArguments)
     EXPECT_FALSE(b.IsRegisteredForSkinning());
     b.RegisterForSkinning();
     s_Trace.clear();
-    SkinnedMeshRenderer::UpdateAllSkinning(2, 7);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 2 7", "c 2 7", "b 2 7" }));
+    SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 1", "c 1", "b 1" }));
+
+    // A renderer with a cloth is prepared by the cloth pass only, the others by the normal pass.
+    c.SetCloth(&idle);
+    s_Trace.clear();
+    SkinnedMeshRenderer::UpdateAllSkinning(0, nullptr);
+    EXPECT_EQ(s_Trace, std::vector<std::string>{ "c 0" });
+    s_Trace.clear();
+    SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 1", "b 1" }));
 }
 
 TEST_F(SkinningTest, RenderersLeavingOrJoiningDuringTheStepAreNeitherSkippedNorRepeated)
@@ -89,13 +102,13 @@ TEST_F(SkinningTest, RenderersLeavingOrJoiningDuringTheStepAreNeitherSkippedNorR
         late = &joiner;
     };
     SkinnedMeshRenderer::UpdateAllSkinning(1, 0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 1 0", "b 1 0", "d 1 0" })) << "the joiner waits for the next frame";
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 1", "b 1", "d 1" })) << "the joiner waits for the next frame";
     ASSERT_NE(late, nullptr);
 
     s_Trace.clear();
     b.onSkin = nullptr;
     SkinnedMeshRenderer::UpdateAllSkinning(1, 0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "d 1 0", "joiner 1 0" }));
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "d 1", "joiner 1" }));
 
     // A renderer destroyed during the step leaves the registry with it.
     s_Trace.clear();
@@ -106,7 +119,7 @@ TEST_F(SkinningTest, RenderersLeavingOrJoiningDuringTheStepAreNeitherSkippedNorR
         doomed = nullptr;
     };
     SkinnedMeshRenderer::UpdateAllSkinning(1, 0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "d 1 0", "joiner 1 0" }));
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "d 1", "joiner 1" }));
     d.onSkin = nullptr;
 
     // Everyone leaving during the step ends it cleanly.
@@ -116,7 +129,7 @@ TEST_F(SkinningTest, RenderersLeavingOrJoiningDuringTheStepAreNeitherSkippedNorR
         joiner.UnregisterFromSkinning();
     };
     SkinnedMeshRenderer::UpdateAllSkinning(1, 0);
-    EXPECT_EQ(s_Trace, std::vector<std::string>{ "d 1 0" });
+    EXPECT_EQ(s_Trace, std::vector<std::string>{ "d 1" });
     EXPECT_EQ(SkinnedMeshRenderer::GetRegisteredCount(), 0u);
 }
 
@@ -126,7 +139,7 @@ TEST_F(SkinningTest, AStepStartedFromInsideTheStepDoesNothing)
     TracingRenderer b("b");
     a.RegisterForSkinning();
     b.RegisterForSkinning();
-    a.onSkin = [] { SkinnedMeshRenderer::UpdateAllSkinning(9, 9); };
+    a.onSkin = [] { SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr); };
     SkinnedMeshRenderer::UpdateAllSkinning(1, 0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 1 0", "b 1 0" }));
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "a 1", "b 1" }));
 }

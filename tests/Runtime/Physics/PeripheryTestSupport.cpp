@@ -72,10 +72,10 @@ void TestClothRenderer::Prepare()
     RegisterForSkinning();
 }
 
-void TestClothRenderer::SkinFrame(int32_t, int32_t)
+SkinMeshInfo* TestClothRenderer::PrepareSkinWithGPUData(uint32_t)
 {
     if (link == nullptr || mesh == nullptr)
-        return;
+        return nullptr;
     const uint32_t count = mesh->GetVertexCount();
     std::vector<Vector3f> positions(count), normals(count);
     mesh->GetVertices(positions.data());
@@ -86,6 +86,7 @@ void TestClothRenderer::SkinFrame(int32_t, int32_t)
         std::memcpy(&cpu[size_t(i) * kStride + 12], &normals[i], 12);
     }
     GetIPhysics()->UpdateClothSkinning(link, cpu.data(), cpu.data() + 12, nullptr, kStride, 0);
+    return nullptr;
 }
 
 void TestClothRenderer::UploadSkinnedVertices()

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/ClothColliders.h"
 #include "Runtime/Physics/VehicleSupport.h"
@@ -85,22 +85,27 @@ public:
 // A skinned renderer without bones: each frame's skinning copies the mesh's positions and normals
 // into its interleaved CPU buffer (position, normal, 8 bytes of a pattern) and hands them to the
 // linked cloth through slot 10; the upload writes the buffer into its device vertex buffer.
-class TestClothRenderer : public Component, public SkinnedMeshRenderer, public ClothRenderer
+class TestClothRenderer : public SkinnedMeshRenderer, public ClothRenderer
 {
 public:
+    // Registered below Component, as the renderer classes are not registered in these tests.
     typedef Component Super;
     static constexpr int32_t kClassID = ClothRenderer::kClassID;
     static constexpr const char* kClassName = "TestClothRenderer";
     static constexpr bool kIsAbstract = false;
     static constexpr int32_t kStride = 32;
     static constexpr uint8_t kPattern = 0xAB;
-    explicit TestClothRenderer(MemLabelId label) : Component(label) {}
+    explicit TestClothRenderer(MemLabelId label) : SkinnedMeshRenderer(label) {}
     ~TestClothRenderer() override;
     int32_t GetClassIDVirtual() const override { return kClassID; }
 
     Mesh* GetClothMesh() const override { return mesh; }
     Transform& GetClothRootBone() const override;
-    void SetClothLink(Cloth* cloth) override { link = cloth; }
+    void SetClothLink(Cloth* cloth) override
+    {
+        link = cloth;
+        SetCloth(cloth);
+    }
     Cloth* GetClothLink() const override { return link; }
     void UploadSkinnedVertices() override;
     // The buffer's stride and size for the mesh; made on the device installed.
@@ -113,7 +118,8 @@ public:
     int32_t uploads = 0;
 
 protected:
-    void SkinFrame(int32_t a, int32_t b) override;
+    // The cloth pass: the copy above, handed to the cloth; no skin job.
+    SkinMeshInfo* PrepareSkinWithGPUData(uint32_t flags) override;
 };
 
 void EnsurePeripheryTestEnvironment();

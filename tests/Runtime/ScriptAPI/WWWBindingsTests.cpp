@@ -1,6 +1,6 @@
 // The script WWW over a recording connection: the header pairs and body it sends, the form body,
 // disposal, the bytes while and after downloading, the parsed headers and the text encoding they
-// choose; and the post form and codec on their own.
+// choose, the body decoded into a texture; and the post form and codec on their own.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +9,11 @@
 
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Network/iPhoneWWW.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/OrvixException.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/WWW.h"
@@ -267,12 +271,115 @@ TEST_F(WWWBindingsTest, HeaderTextParsing)
     EXPECT_EQ(ScriptWWW::FlattenHeaders(nullptr), nullptr);
 }
 
-TEST_F(WWWBindingsTest, TextureFromABodyIsALoggedErrorAndNull)
+namespace
 {
-    ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/")));
+    // A 3 x 2 RGBA PNG: its top row (10, 20, 30, 255), its bottom row (200, 100, 50, 128).
+    const uint8_t kPNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9D, 0x74, 0x66, 0x1A, 0x00, 0x00, 0x00, 0x15, 0x49,
+        0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xE0, 0x12, 0x91, 0xFB, 0x0F, 0xC3, 0x0C, 0x27, 0x52, 0x8C, 0x1A, 0x60, 0x18, 0x00, 0x69,
+        0xB0, 0x09, 0x4C, 0x65, 0xA9, 0xA4, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82 };
+
+    // Textures stand in script as plain objects until their own script class exists.
+    ScriptingClassPtr TextureScriptClassFor(int32_t classID)
+    {
+        return classID == Texture2D::kClassID ? OrvixEngine::Object::Class() : nullptr;
+    }
+
+    class WWWTextureTest : public WWWBindingsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            WWWBindingsTest::SetUp();
+            ClassRegistry& registry = ClassRegistry::Get();
+            if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
+            {
+                RegisterTextureClass(registry);
+                RegisterTexture2DClass(registry);
+                registry.BuildClassTables();
+            }
+            SetScriptClassForClassIDLookup(&TextureScriptClassFor);
+        }
+        void TearDown() override
+        {
+            SetScriptClassForClassIDLookup(nullptr);
+            std::vector<::Object*> textures;
+            ::Object::FindObjectsOfType(Texture2D::kClassID, textures, false);
+            for (::Object* texture : textures)
+                DestroySingleObject(texture);
+            WWWBindingsTest::TearDown();
+        }
+
+        static Texture2D* Native(OrvixEngine::Object* script)
+        {
+            return script != nullptr ? static_cast<Texture2D*>(GetCachedNativePtr(ToScriptingObject(script))) : nullptr;
+        }
+    };
+}
+
+TEST_F(WWWTextureTest, BodyDecodesIntoANewTextureAndBadBytesGiveTheErrorImage)
+{
+    const std::string png(reinterpret_cast<const char*>(kPNG), sizeof(kPNG));
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        bool finished;
+        bool markNonReadable;
+        int32_t width, height, format;
+        bool logged;
+    };
+    const Case cases[] = {
+        { "png", png, true, false, 3, 2, kTexFormatARGB32, false },
+        { "png, not readable", png, true, true, 3, 2, kTexFormatARGB32, false },
+        { "text", "not an image", true, false, 8, 8, kTexFormatRGB24, true },
+        { "cut short", png.substr(0, 40), true, false, 8, 8, kTexFormatRGB24, true },
+        { "still arriving", png, false, false, 8, 8, kTexFormatRGB24, true },
+        { "empty", "", true, false, 8, 8, kTexFormatRGB24, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/image.png")));
+        Respond(www, "Status: HTTP/1.1 200 OK\n", c.body, c.finished);
+        LogCapture log;
+        OrvixEngine::Object* script = www->GetTexture(c.markNonReadable);
+        Texture2D* texture = Native(script);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetDataWidth(), c.width);
+        EXPECT_EQ(texture->GetDataHeight(), c.height);
+        EXPECT_EQ(texture->GetEffectiveFormat(), c.format);
+        EXPECT_EQ(texture->IsReadable(), !c.markNonReadable);
+        EXPECT_EQ(!log.Messages().empty(), c.logged);
+        if (c.width == 3 && !c.markNonReadable)
+        {
+            // Images keep their bottom row first.
+            ColorRGBA32 pixels[6];
+            ASSERT_TRUE(texture->GetPixels32(0, pixels, 6));
+            EXPECT_EQ(pixels[0], ColorRGBA32(200, 100, 50, 128));
+            EXPECT_EQ(pixels[5], ColorRGBA32(10, 20, 30, 255));
+        }
+    }
+    // Every call makes a texture of its own; the body texture is the readable one.
+    ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/image.png")));
+    Respond(www, "Status: HTTP/1.1 200 OK\n", png, true);
+    Texture2D* first = Native(www->get_BodyTexture());
+    Texture2D* second = Native(www->get_BodyTexture());
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->IsReadable());
+}
+
+TEST_F(WWWTextureTest, AnErrorStatusPageIsDecodedLikeAnyBody)
+{
+    ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/missing.png")));
+    WWWReportStatusError(www->m_Ptr, 404, "Not Found");
+    Respond(www, "Status: HTTP/1.1 404 Not Found\n", "<html>gone</html>", false);
     LogCapture log;
-    EXPECT_EQ(www->get_BodyTexture(), nullptr);
-    EXPECT_EQ(log.Messages().size(), 1u);
+    Texture2D* texture = Native(www->get_BodyTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 8);
+    EXPECT_TRUE(log.Contains("neither a PNG nor a JPEG"));
 }
 
 TEST(WWWPostFormTest, BodyEncodingOfFieldsAndValues)

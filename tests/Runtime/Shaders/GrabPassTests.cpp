@@ -24,9 +24,11 @@
 namespace
 {
     bool s_HasCamera = true;
+    // A camera without pixels: the pool has no texture to give.
+    bool s_EmptyViewport = false;
     bool GrabCamera(GrabPassCamera& camera)
     {
-        camera.viewport = Rectf(0.0f, 0.0f, 640.0f, 480.0f);
+        camera.viewport = Rectf(0.0f, 0.0f, s_EmptyViewport ? 0.0f : 640.0f, 480.0f);
         camera.copyRect = Rectf(10.2f, 20.0f, 99.6f, 50.0f);
         return s_HasCamera;
     }
@@ -73,6 +75,7 @@ namespace
             hooks.getGrabPassCamera = &GrabCamera;
             SetRenderTextureCameraHooks(hooks);
             s_HasCamera = true;
+            s_EmptyViewport = false;
         }
 
         void TearDown() override
@@ -149,5 +152,22 @@ namespace
         s_HasCamera = false;
         Apply(-1);
         EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    }
+
+    TEST_F(GrabPassTest, ANamedGrabThatGotNoTextureIsCopiedWhenItGetsOne)
+    {
+        const int32_t refraction = MakePropertyName("_Refraction").index;
+        s_EmptyViewport = true;
+        Apply(refraction);
+        EXPECT_EQ(m_Device->grabs.size(), 0u);
+        EXPECT_EQ(BoundTexture("_Refraction"), 0);
+        // The next pass of the name gets a texture: it is filled before it is bound, never sampled empty.
+        s_EmptyViewport = false;
+        Apply(refraction);
+        EXPECT_EQ(m_Device->grabs.size(), 1u);
+        EXPECT_NE(BoundTexture("_Refraction"), 0);
+        EXPECT_EQ(PassForge::GetGrabTextureCount(), 1) << "the name keeps one entry";
+        Apply(refraction);
+        EXPECT_EQ(m_Device->grabs.size(), 1u) << "and is copied once per camera from then on";
     }
 }

@@ -1,7 +1,7 @@
 // A material drawn by the OpenGL ES 3 device on Mesa's surfaceless display: blend factors read
 // from the material's floats, its gamma colour converted to linear, pixels read back; and a shader
-// the device cannot run, which warns and draws with the error shader; and the built-in font shader
-// over a glyph texture.
+// the device cannot run, which warns and draws with the error shader; the built-in font shader over
+// a glyph texture; and the default lit shader lit by the built-in light values over its albedo texture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,9 +11,11 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/BuiltinShaderValues.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -61,6 +64,13 @@ namespace
     struct Vertex
     {
         float x, y, z;
+    };
+
+    struct LitVertex
+    {
+        float x, y, z;
+        float nx, ny, nz;
+        float u, v;
     };
 
     class MaterialGLESTest : public testing::Test
@@ -131,6 +141,27 @@ namespace
             std::memset(&layout, 0, sizeof(layout));
             layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
             const VertexStreamSource stream{vb, sizeof(Vertex)};
+            DrawBuffersRange range;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channels);
+        }
+
+        // A full-target quad facing +z with normals and texture coordinates, clockwise.
+        void DrawLitQuad(const VertexChannelBindings& channels)
+        {
+            const LitVertex vertices[4] = {{-1, -1, 0, 0, 0, 1, 0, 0}, {1, -1, 0, 0, 0, 1, 1, 0}, {1, 1, 0, 0, 0, 1, 1, 1}, {-1, 1, 0, 0, 0, 1, 0, 1}};
+            const uint16_t indices[6] = {0, 2, 1, 0, 3, 2};
+            vb = device->CreateVertexBuffer();
+            device->UpdateVertexBuffer(vb, 0, 0, sizeof(vertices), vertices, 0);
+            ib = device->CreateIndexBuffer();
+            device->UpdateIndexBuffer(ib, 0, 0, sizeof(indices), indices, 0);
+            VertexChannelsLayout layout;
+            std::memset(&layout, 0, sizeof(layout));
+            layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+            layout.channels[kShaderChannelNormal] = ChannelInfo{0, 12, kChannelFormatFloat, 3};
+            layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 24, kChannelFormatFloat, 2};
+            const VertexStreamSource stream{vb, sizeof(LitVertex)};
             DrawBuffersRange range;
             range.indexCount = 6;
             range.vertexCount = 4;
@@ -296,6 +327,56 @@ namespace
         device->DestroyRenderSurface(depth24);
         DestroySingleObject(glyphs);
         DestroyTextureIDMap();
+    }
+
+    TEST_F(MaterialGLESTest, TheStandardShaderLightsItsAlbedoWithTheBuiltinLightValues)
+    {
+        // The albedo texture is the built-in white one, here a 1x1 texel (255, 128, 64).
+        const TextureID albedo = device->CreateTextureID();
+        const uint8_t texel[3] = {255, 128, 64};
+        device->UploadTexture2D(albedo, 2, texel, 3, 1, 1, kTexFormatRGB24, 1, 0, 0, 0);
+        device->SetTextureParams(albedo, 2, 0, 1, 0, 0.0f, false, 0);
+        BuiltinShaderParamValues& builtins = GetActiveBuiltinParamValues();
+        PassForge::TexEnv& white = builtins.textures[FindBuiltinTextureParam("white")];
+        white.SetTexture(albedo, 2, nullptr, -1);
+        // Light from (0, 0.6, 0.8) onto a +z normal: 0.8 of the light's 0.5; ambient 0.1, doubled.
+        builtins.SetVector(FindBuiltinVectorParam("_WorldSpaceLightPos0"), Vector4f(0.0f, 0.6f, 0.8f, 0.0f));
+        builtins.SetVector(FindBuiltinVectorParam("_LightColor0"), Vector4f(0.5f, 0.5f, 0.5f, 1.0f));
+        builtins.SetVector(FindBuiltinVectorParam("glstate_lightmodel_ambient"), Vector4f(0.1f, 0.1f, 0.1f, 0.0f));
+
+        Shader* shader = MakeShader();
+        std::string console;
+        {
+            ConsoleCapture capture;
+            ASSERT_TRUE(shader->SetScript(GetStandardShaderText()));
+            console = capture.Text();
+        }
+        EXPECT_EQ(console, "") << "the programs compile and link without a word";
+        EXPECT_EQ(shader->GetParsedName(), kStandardShaderName);
+        Material* material = Material::CreateMaterial(shader, 0);
+        // Blue 0.5 in sRGB is 0.214 linear.
+        material->SetColor(MakePropertyName("_Color"), ColorRGBAf(1.0f, 1.0f, 0.5f, 1.0f));
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device->SetProjectionMatrix(identity);
+        device->SetViewMatrix(identity.GetPtr());
+        device->SetWorldMatrix(identity.GetPtr());
+        // The pass tests depth: the quad at z 0 is drawn over the far plane.
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+        const VertexChannelBindings* channels = material->SetPass(0, GetDefaultPassContext(), 0);
+        ASSERT_NE(channels, nullptr);
+        DrawLitQuad(*channels);
+        // Light 0.2 + 0.4 = 0.6: red 1 x 0.6, green 0.502 x 0.6, blue 0.251 x 0.214 x 0.6.
+        const std::vector<uint8_t> pixel = CenterPixel();
+        EXPECT_NEAR(pixel[0], 153, 3);
+        EXPECT_NEAR(pixel[1], 77, 3);
+        EXPECT_NEAR(pixel[2], 8, 3);
+        EXPECT_EQ(pixel[3], 255);
+        white.SetTexture(0, 2, nullptr, -1);
+        for (const char* name : {"_WorldSpaceLightPos0", "_LightColor0", "glstate_lightmodel_ambient"})
+            builtins.SetVector(FindBuiltinVectorParam(name), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        device->DeleteTexture(albedo);
     }
 }
 

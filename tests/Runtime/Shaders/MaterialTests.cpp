@@ -1,6 +1,7 @@
 // Tests of the material: its stored form in both byte orders, values through the runtime sheet
 // with the colour-space conversion of gamma properties, keywords and the state-changed mark, the
-// render queue, renderer instances, and a pass set with blend factors read from its floats.
+// render queue, renderer instances, a pass set with blend factors read from its floats, the
+// standard and default materials, and a material whose shader has no runtime form at all.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +11,14 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
@@ -218,5 +222,61 @@ namespace
         // A missing pass or sub-shader draws nothing.
         EXPECT_EQ(material->SetPass(3, GetDefaultPassContext(), 0), nullptr);
         EXPECT_EQ(material->SetPass(0, GetDefaultPassContext(), 5), nullptr);
+    }
+
+    TEST_F(MaterialTest, TheStandardMaterialIsOnTheShaderMappedAsStandardAndMadeOnce)
+    {
+        Shader* standard = MakeShader();
+        ASSERT_TRUE(standard->SetScript(GetStandardShaderText()));
+        ScriptMapper* mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateNormal));
+        ASSERT_NE(mapper, nullptr);
+        mapper->AddShader(PPtr<Shader>(standard), kStandardShaderName);
+        SetManagerInContext(kScriptMapperSlot, mapper);
+
+        Material* material = Material::GetStandardMaterial();
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetShader(), standard);
+        EXPECT_EQ(material->GetHideFlags(), 61u);
+        EXPECT_EQ(Material::GetStandardMaterial(), material);
+        EXPECT_TRUE(material->HasProperty(MakePropertyName("_MainTex")));
+        Material* fallback = Material::GetDefault();
+        ASSERT_NE(fallback, nullptr);
+        EXPECT_NE(fallback, material);
+        EXPECT_EQ(Material::GetDefault(), fallback);
+        // A destroyed one is made again, never answered dangling.
+        const int32_t old = material->GetInstanceID();
+        DestroySingleObject(material);
+        Material* again = Material::GetStandardMaterial();
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again->GetInstanceID(), old);
+
+        SetManagerInContext(kScriptMapperSlot, nullptr);
+        DestroySingleObject(mapper);
+    }
+
+    TEST_F(MaterialTest, WithoutAnErrorShaderAShaderThatFailsHasNoFormAndItsMaterialDrawsNothing)
+    {
+        RecordingGfxDevice* device = ORVIX_NEW(RecordingGfxDevice, kMemGfxDevice)();
+        SetGfxDevice(device);
+        Shader* broken = MakeShader();
+        {
+            LogCapture log;
+            EXPECT_FALSE(broken->SetScript("Shader \"Test/Broken\" { SubShader { Pass { Cull Sideways } } }"));
+        }
+        EXPECT_EQ(broken->GetRuntimeShader(), nullptr);
+        EXPECT_FALSE(broken->IsSupported());
+        Material* material = nullptr;
+        {
+            LogCapture log;
+            material = Material::CreateMaterial(broken, 0);
+            ASSERT_NE(material, nullptr);
+            EXPECT_EQ(material->GetPassCount(), 0);
+            device->ClearRecords();
+            EXPECT_EQ(material->SetPass(0, GetDefaultPassContext(), 0), nullptr);
+            EXPECT_EQ(material->SetPass(0, GetDefaultPassContext(), 0), nullptr);
+            EXPECT_EQ(device->CountCalls("AddSetPassCall"), 0u);
+            EXPECT_EQ(material->GetActualRenderQueue(), 2000);
+            EXPECT_LE(log.Messages().size(), 1u) << "the missing error shader is told of once";
+        }
     }
 }

@@ -111,6 +111,12 @@ namespace
             }
         }
 
+        // A program text is one string token, often far past the scanner's 32 KB scratch space.
+        const std::string program(100000, 'x');
+        const Scanned big = ScanAll("\"" + program + "\" Pass");
+        ASSERT_EQ(big.tokens.size(), 2u);
+        EXPECT_EQ(big.tokens[0].text, program);
+
         const Scanned blend = ScanAll("SrcAlpha OneMinusSrcAlpha ConstantColor OneMinusConstantAlpha HSLLuminosity");
         ASSERT_EQ(blend.tokens.size(), 5u);
         const int32_t values[] = { 5, 10, 1, 0, 35 };
@@ -133,6 +139,8 @@ namespace
         EXPECT_EQ(line.line, 40);
         // A huge number saturates instead of wrapping into a negative line.
         EXPECT_EQ(ScanAll("#LINE 99999999999999999999\nfoo").line, INT32_MAX);
+        // Newlines after it, in strings and comments too, keep the line there.
+        EXPECT_EQ(ScanAll("#LINE 2147483647\n\"a\nb\"\n/* c\nd */\n// e\nfoo\n").line, INT32_MAX);
         EXPECT_TRUE(ScanAll("#LINE 12").messages.Contains("Parse error: EOF in #LINE directive"));
 
         const Scanned warning = ScanAll("x\n#warning  careful here\ny");

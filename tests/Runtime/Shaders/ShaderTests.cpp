@@ -165,7 +165,7 @@ TEST_F(ShaderFileTest, AnErrorShaderTheBuiltinFileLacksIsLoggedOnce)
     LogCapture log;
     Shader::LoadErrorShader();
     EXPECT_EQ(Shader::GetErrorShader(), nullptr);
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{ "The error shader \"Internal-ErrorShader.shader\" could not be loaded" });
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{ "The built-in shader \"Internal-ErrorShader.shader\" could not be loaded" });
     // The lookup itself still finds what the file has.
     EXPECT_NE(m_Resources.FindResource(Shader::kClassID, "Font.shader"), nullptr);
     EXPECT_EQ(log.Messages().size(), 1u);
@@ -223,9 +223,9 @@ TEST_F(ErrorShaderTest, AMissingErrorShaderIsLoggedOnceAndRetriedUntilItLoads)
         const char* message;
     };
     const Case cases[] = {
-        { "no lookup", false, nullptr, "The error shader \"Internal-ErrorShader.shader\" cannot be loaded: no built-in shader lookup is installed" },
-        { "not in the file", true, nullptr, "The error shader \"Internal-ErrorShader.shader\" could not be loaded" },
-        { "another class under the name", true, impostor, "The error shader \"Internal-ErrorShader.shader\" could not be loaded" },
+        { "no lookup", false, nullptr, "The built-in shader \"Internal-ErrorShader.shader\" cannot be loaded: no built-in shader lookup is installed" },
+        { "not in the file", true, nullptr, "The built-in shader \"Internal-ErrorShader.shader\" could not be loaded" },
+        { "another class under the name", true, impostor, "The built-in shader \"Internal-ErrorShader.shader\" could not be loaded" },
     };
     for (const Case& c : cases)
     {

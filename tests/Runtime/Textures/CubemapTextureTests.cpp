@@ -69,7 +69,7 @@ namespace
         std::vector<uint8_t> withSources = bytes;
         const uint8_t sixNullReferences[4] = { 0, 0, 0, 0 };
         withSources.insert(withSources.end(), sixNullReferences, sixNullReferences + 4);
-        ReadTextureStream(*cube, withSources, kStreamNative);
+        ReadObjectStream(*cube, withSources, kStreamNative);
         ASSERT_EQ(cube->GetImageCount(), 1);
         LogCapture log;
         cube->UploadTexture(false);
@@ -102,7 +102,7 @@ namespace
         ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0));
         std::memset(cube->GetTexData()->GetData(), 0x5A, size_t(cube->GetTexData()->GetImageSize()) * 6);
         Cubemap* read = Make<Cubemap>();
-        ReadTextureStream(*read, WriteObjectStream(*cube, false), kStreamConverting);
+        ReadObjectStream(*read, WriteObjectStream(*cube, false), kStreamConverting);
         ASSERT_NE(read->GetTexData(), nullptr);
         EXPECT_EQ(read->GetImageCount(), 6);
         EXPECT_EQ(read->GetTexData()->GetData()[6 * 64 - 1], 0x5A);
@@ -171,7 +171,7 @@ namespace
         for (StreamKind kind : { kStreamNative, kStreamSwapped, kStreamConverting })
         {
             Texture3D* read = Make<Texture3D>();
-            ReadTextureStream(*read, kind == kStreamSwapped ? WriteObjectStream(*volume, true) : good, kind);
+            ReadObjectStream(*read, kind == kStreamSwapped ? WriteObjectStream(*volume, true) : good, kind);
             ASSERT_EQ(read->GetDataSize(), volume->GetDataSize());
             EXPECT_EQ(read->CountMipmaps(), 3);
             EXPECT_EQ(std::memcmp(read->GetVoxelData(), volume->GetVoxelData(), volume->GetDataSize()), 0);
@@ -189,7 +189,7 @@ namespace
             std::memcpy(bytes.data() + f.offset, &f.value, 4);
             Texture3D* read = Make<Texture3D>();
             LogCapture log;
-            ReadTextureStream(*read, bytes, kStreamNative);
+            ReadObjectStream(*read, bytes, kStreamNative);
             EXPECT_EQ(read->GetVoxelData(), nullptr);
             EXPECT_TRUE(log.Contains("Texture3D 'Fog' is loaded without voxels"));
         }

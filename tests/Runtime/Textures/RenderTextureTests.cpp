@@ -424,7 +424,7 @@ namespace
         {
             SCOPED_TRACE(int(kind));
             RenderTexture* copy = Make<RenderTexture>();
-            ReadTextureStream(*copy, WriteObjectStream(*source, kind == kStreamSwapped), kind);
+            ReadObjectStream(*copy, WriteObjectStream(*source, kind == kStreamSwapped), kind);
             EXPECT_STREQ(copy->GetName(), "Mirror");
             EXPECT_EQ(copy->GetWidth(), 320);
             EXPECT_EQ(copy->GetHeight(), 200);
@@ -443,7 +443,7 @@ namespace
         bytes[24] = 9;
         bytes[28] = 40;
         RenderTexture* loaded = Make<RenderTexture>();
-        ReadTextureStream(*loaded, bytes, kStreamNative);
+        ReadObjectStream(*loaded, bytes, kStreamNative);
         loaded->AwakeFromLoad(kDefaultAwakeFromLoad);
         EXPECT_EQ(loaded->GetColorFormat(), kRTFormatARGB32);
         EXPECT_EQ(loaded->GetDepthFormat(), kDepthFormat24);

@@ -285,7 +285,7 @@ namespace
                 if (kind == kStreamSwapped)
                     StoreWordsBigEndian(bytes, size_t(data.GetImageSize()), format);
                 Texture2D* read = Make<Texture2D>();
-                ReadTextureStream(*read, bytes, kind);
+                ReadObjectStream(*read, bytes, kind);
                 ASSERT_NE(read->GetTexData(), nullptr);
                 EXPECT_STREQ(read->GetName(), "Stored");
                 EXPECT_EQ(read->GetDataWidth(), 16);
@@ -329,7 +329,7 @@ namespace
             bytes[mipsAt] = mipMap ? 1 : 0;
             Texture2D* read = Make<Texture2D>();
             LogCapture log;
-            ReadTextureStream(*read, bytes, kStreamConverting, &tree);
+            ReadObjectStream(*read, bytes, kStreamConverting, &tree);
             if (mipMap)
             {
                 ASSERT_NE(read->GetTexData(), nullptr) << (log.Messages().empty() ? "" : log.Messages()[0]);
@@ -375,20 +375,20 @@ namespace
             std::memcpy(bytes.data() + field.offset, &field.value, 4);
             Texture2D* read = Make<Texture2D>();
             LogCapture log;
-            ReadTextureStream(*read, bytes, kStreamNative);
+            ReadObjectStream(*read, bytes, kStreamNative);
             EXPECT_EQ(read->GetTexData(), nullptr);
             EXPECT_TRUE(log.Contains("Texture 'Bad' is loaded without pixels"));
             EXPECT_EQ(read->GetDataWidth(), 0);
         }
         // The unchanged bytes load.
         Texture2D* read = Make<Texture2D>();
-        ReadTextureStream(*read, good, kStreamNative);
+        ReadObjectStream(*read, good, kStreamNative);
         EXPECT_NE(read->GetTexData(), nullptr);
         // A texture without pixels writes and reads back empty, silently.
         Texture2D* empty = Make<Texture2D>();
         LogCapture log;
         Texture2D* back = Make<Texture2D>();
-        ReadTextureStream(*back, WriteObjectStream(*empty, false), kStreamNative);
+        ReadObjectStream(*back, WriteObjectStream(*empty, false), kStreamNative);
         EXPECT_TRUE(log.Messages().empty());
         EXPECT_EQ(back->GetTexData(), nullptr);
     }
@@ -407,7 +407,7 @@ namespace
         for (size_t i = pixelsAt; i + 1 < bytes.size(); i += 2)
             std::swap(bytes[i], bytes[i + 1]);
         Texture2D* read = Make<Texture2D>();
-        ReadTextureStream(*read, bytes, kStreamSwapped);
+        ReadObjectStream(*read, bytes, kStreamSwapped);
         ASSERT_NE(read->GetTexData(), nullptr);
         EXPECT_EQ(reinterpret_cast<uint16_t*>(read->GetTexData()->GetData())[3], 0x1237);
     }
@@ -420,7 +420,7 @@ namespace
 
         Texture2D* loaded = Make<Texture2D>();
         std::thread loader([&]() {
-            ReadTextureStream(*loaded, bytes, kStreamNative);
+            ReadObjectStream(*loaded, bytes, kStreamNative);
             loaded->PrepareAfterLoad();
         });
         loader.join();
@@ -439,7 +439,7 @@ namespace
 
         // A texture destroyed while queued is skipped.
         Texture2D* doomed = Make<Texture2D>();
-        ReadTextureStream(*doomed, bytes, kStreamNative);
+        ReadObjectStream(*doomed, bytes, kStreamNative);
         doomed->PrepareAfterLoad();
         DestroySingleObject(doomed);
         ProcessPendingTextureUploads();

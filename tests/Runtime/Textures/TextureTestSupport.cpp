@@ -132,41 +132,6 @@ void TextureDeviceTest::TearDown()
     ResetGraphicsCaps();
 }
 
-void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const TypeTree* storedTree)
-{
-    const uint8_t* block = bytes.data();
-    MemoryCacherReadBlocks cacher(&block, bytes.size(), std::max<size_t>(bytes.size(), 1));
-    if (kind == kStreamNative)
-    {
-        BinaryReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-        reader.InitRead(cacher, 0, bytes.size());
-        object.VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-    else if (kind == kStreamSwapped)
-    {
-        SwappedBinaryReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-        reader.InitRead(cacher, 0, bytes.size());
-        object.VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-    else
-    {
-        TypeTree tree;
-        if (storedTree == nullptr)
-        {
-            GenerateTypeTree(object, tree, 0);
-            storedTree = &tree;
-        }
-        ConvertingReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(storedTree->Root(), 0, bytes.size(), 0u, kMemBaseObject);
-        reader.InitRead(cacher, 0, bytes.size());
-        object.VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-}
 
 std::vector<uint8_t> EncodeTestPNG(int32_t width, int32_t height, const std::vector<uint8_t>& rgba)
 {

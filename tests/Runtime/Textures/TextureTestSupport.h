@@ -80,15 +80,6 @@ private:
     TextureRecordingDevice* m_Device = nullptr;
 };
 
-enum StreamKind
-{
-    kStreamNative,
-    kStreamSwapped,
-    kStreamConverting,
-};
-
-// The converting read takes the stored tree given, else the object's own.
-void ReadTextureStream(Object& object, const std::vector<uint8_t>& bytes, StreamKind kind, const class TypeTree* storedTree = nullptr);
 
 // A PNG of width x height RGBA32 pixels, bottom row first as images keep them.
 std::vector<uint8_t> EncodeTestPNG(int32_t width, int32_t height, const std::vector<uint8_t>& rgba);

@@ -1,6 +1,7 @@
 // The built orvix-write-data run as a child process: its built-in resource file has every row of
 // the player's table that the default data has, the shaders that have a text among them, byte for
-// byte as orvix-build-data writes it; a texture it writes from an image file loads back pixel-equal
+// byte as orvix-build-data writes it, which says nothing and stores the default lit material in
+// "mainData" and its shader in level 0's shared assets; a texture it writes from an image file loads back pixel-equal
 // in either byte order.
 #include <gtest/gtest.h>
 
@@ -33,10 +34,19 @@ namespace
 {
     const int32_t kShaderClassID = 48;
     const int32_t kFontClassID = 128;
+    const int32_t kMaterialClassID = 21;
 
     int RunTool(const std::string& program, const std::string& arguments, const std::string& errorFile = "/dev/null")
     {
         const std::string command = "\"" + program + "\" " + arguments + " >/dev/null 2>\"" + errorFile + "\"";
+        const int status = std::system(command.c_str());
+        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Both output streams into the file.
+    int RunToolCapturingAll(const std::string& program, const std::string& arguments, const std::string& outputFile)
+    {
+        const std::string command = "\"" + program + "\" " + arguments + " >\"" + outputFile + "\" 2>&1";
         const int status = std::system(command.c_str());
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -55,7 +65,9 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     EXPECT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--builtin-resources " + Quoted(written)), 1) << "the folder does not exist yet";
     ASSERT_EQ(mkdir(written.c_str(), 0755), 0);
     ASSERT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--builtin-resources " + Quoted(written)), 0);
-    ASSERT_EQ(RunTool(ORVIX_BUILD_DATA_PATH, Quoted(built)), 0);
+    const std::string builtOutput = folder.Child("built.txt");
+    ASSERT_EQ(RunToolCapturingAll(ORVIX_BUILD_DATA_PATH, Quoted(built), builtOutput), 0);
+    EXPECT_EQ(ReadBytes(builtOutput), "") << "writing the default data needs no engine the tool lacks";
 
     const std::string writtenFile = written + "/" + kBuiltinResourceFileName;
     const std::string builtFile = built + "/" + kBuiltinResourceFileName;
@@ -83,6 +95,24 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     EXPECT_EQ(file->GetClassID(10102), kFontClassID);
     EXPECT_NE(ReadBytes(written + "/fonts-dejavu-core.copyright").find("DejaVu"), std::string::npos);
     file->Release();
+
+    // "mainData" carries two materials: the default lit one, on the shader in level 0's shared assets,
+    // and the textured cube's in level 0.
+    const auto count = [](const std::string& path, int32_t classID) {
+        SerializedFile* data = ORVIX_NEW(SerializedFile, kMemSerialization)();
+        int classCount = -1;
+        if (data->Open(path.c_str(), ResourceImageGroup(), 4096, 0) == SerializedFile::kOpenSucceeded)
+        {
+            classCount = 0;
+            for (int64_t id = 1; id <= data->GetHighestID(); ++id)
+                classCount += data->GetClassID(id) == classID ? 1 : 0;
+        }
+        data->Release();
+        return classCount;
+    };
+    EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 2);
+    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 0);
+    EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 1);
     DestroyAsyncReadManager();
     DestroyFileSystem();
 }
@@ -118,8 +148,12 @@ TEST(WriteDataProgram, FontFilesBecomeOneDynamicFontAndOtherBytesWriteNothing)
         const std::string output = folder.Child("font.asset");
         const std::string errors = folder.Child("errors.txt");
         std::remove(output.c_str());
-        ASSERT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--font " + Quoted(c.fontFile) + " " + Quoted(output), errors), c.status);
+        ASSERT_EQ(RunToolCapturingAll(ORVIX_WRITE_DATA_PATH, "--font " + Quoted(c.fontFile) + " " + Quoted(output), errors), c.status);
         const std::string errorText = ReadBytes(errors);
+        if (c.status == 0)
+        {
+            EXPECT_EQ(errorText, "") << "the font's material is written without a word";
+        }
         if (c.status != 0)
         {
             EXPECT_NE(errorText.find(c.errorText), std::string::npos) << errorText;

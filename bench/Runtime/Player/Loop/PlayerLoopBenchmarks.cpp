@@ -59,7 +59,13 @@ namespace
         DelayedCallManager m_DelayedCalls;
         InputManager m_Input;
         BuildSettings m_BuildSettings;
-        ScreenManager m_Screen;
+        // A screen of a fixed size: the platform supplies the size.
+        struct FixedScreen : ScreenManager
+        {
+            int32_t GetWidth() override { return 640; }
+            int32_t GetHeight() override { return 360; }
+        };
+        FixedScreen m_Screen;
     };
 
     void BM_PlayerLoopPass_Orvix(benchmark::State& state)

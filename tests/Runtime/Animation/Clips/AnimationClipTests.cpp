@@ -693,7 +693,7 @@ TEST(AnimationEvents, AnAdvanceVisitsTheEventsItPassesInFiringOrder)
     {
         std::vector<float> visited;
         VisitEventsInInterval(events.data(), events.size(), c.from, c.to, c.reverse,
-            [](const AnimationEvent& event, void* data) { static_cast<std::vector<float>*>(data)->push_back(event.time); }, &visited);
+            [](AnimationEvent& event, void* data) { static_cast<std::vector<float>*>(data)->push_back(event.time); }, &visited);
         EXPECT_EQ(visited, c.visited) << c.from << " to " << c.to << (c.reverse ? " reversed" : "");
     }
 }

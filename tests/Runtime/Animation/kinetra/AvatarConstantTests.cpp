@@ -1,7 +1,8 @@
 // Tests of the avatar constant, its skeleton and human records: round trips of builder avatars
 // through every read kind, the upgrades and renames of older stored versions, fixed arrays, the
-// skeleton operations and the human defaults and name tables.
+// skeleton operations, the human check of the evaluation and the human defaults and name tables.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,12 @@ TEST(Skeleton, CreationCopiesAndLookups)
     CopySkeletonPoseToIndices(*poseFour, *poseTen, 3, targets);
     EXPECT_EQ(poseTen->m_X[9].t.x, 50.0f);
     EXPECT_EQ(poseTen->m_X[0].t.x, 1.0f);
+    // Indices outside the destination are skipped, not written past it.
+    poseTen->m_X[3].t.x = 30.0f;
+    const int32_t outside[4] = { -1, 10, 3, 1000 };
+    CopySkeletonPoseToIndices(*poseFour, *poseTen, 4, outside);
+    EXPECT_EQ(poseTen->m_X[3].t.x, 2.0f);
+    EXPECT_EQ(poseTen->m_X[9].t.x, 50.0f);
     DestroySkeletonPose(poseFour, allocator);
     DestroySkeletonPose(poseTen, allocator);
     DestroySkeletonPose(nullptr, allocator);
@@ -334,4 +341,43 @@ TEST(Human, DefaultsAndNameTables)
     EXPECT_EQ(CreateHandleArray(allocator, 0, 16), nullptr);
     allocator.Deallocate(handles);
     allocator.Deallocate(colliders);
+}
+
+TEST_F(AvatarConstantTest, TheHumanCheckRefusesHumansTheEvaluationCannotWalk)
+{
+    struct Case
+    {
+        const char* name;
+        void (*damage)(AvatarConstant&);
+        const char* fault;
+    };
+    const Case cases[] = {
+        { "whole", [](AvatarConstant&) {}, nullptr },
+        { "optional bones missing", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[8] = -1; c.m_Human->m_HumanBoneIndex[9] = -1; c.m_Human->m_HumanBoneIndex[21] = -1; }, nullptr },
+        { "no spine", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[7] = -1; }, "a required human bone is missing" },
+        { "no left foot", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[5] = -1; }, "a required human bone is missing" },
+        { "bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[23] = 55; }, "a human bone is not a node of the human skeleton" },
+        { "negative bone below -1", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[22] = -7; }, "a human bone is not a node of the human skeleton" },
+        { "knee above the thigh", [](AvatarConstant& c) { std::swap(c.m_Human->m_HumanBoneIndex[1], c.m_Human->m_HumanBoneIndex[3]); }, "a limb's bones do not hang one below the other" },
+        { "hand bone past the skeleton", [](AvatarConstant& c) { c.m_Human->m_LeftHand->m_HandBoneIndex[4] = 100; }, "a hand bone is not a node of the human skeleton" },
+        { "index entry past the avatar", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray[3] = 56; }, "a human node maps to no node of the avatar skeleton" },
+        { "human node without an avatar node", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray[7] = -1; }, "a human node maps to no node of the avatar skeleton" },
+        { "index array too short", [](AvatarConstant& c) { c.m_HumanSkeletonIndexArray.m_Count = 10; }, "a human node maps to no node of the avatar skeleton" },
+        { "reverse entry past the human", [](AvatarConstant& c) { c.m_HumanSkeletonReverseIndexArray[2] = 55; }, "an avatar node maps to no node of the human skeleton" },
+    };
+    for (const Case& c : cases)
+    {
+        AvatarConstant* constant = builder::BuildAvatarConstant(builder::MakeHumanoidAvatarDescription(), m_Allocator);
+        ASSERT_NE(constant, nullptr);
+        c.damage(*constant);
+        EXPECT_EQ(CheckAvatarConstant(*constant), nullptr) << c.name << ": the avatar itself stays loadable";
+        const char* fault = CheckHumanEvaluation(*constant);
+        if (c.fault == nullptr)
+            EXPECT_EQ(fault, nullptr) << c.name;
+        else
+            EXPECT_STREQ(fault, c.fault) << c.name;
+    }
+    // A generic avatar has no human to refuse.
+    AvatarConstant* generic = builder::BuildAvatarConstant(builder::MakeGenericAvatarDescription(8), m_Allocator);
+    EXPECT_EQ(CheckHumanEvaluation(*generic), nullptr);
 }

@@ -47,6 +47,37 @@ TEST_F(StackAllocatorTest, OutOfOrderReleasesComeBackWithTheTop)
     EXPECT_EQ(stack.Allocate(100, 16), a);
 }
 
+TEST_F(StackAllocatorTest, OldestFirstReleasesEmptyTheStackOnlyWithTheLastLiveBlock)
+{
+    StackAllocator stack(4 * kKB, "TEST", &m_Overflow);
+    void* blocks[6];
+    for (int i = 0; i < 6; ++i)
+        blocks[i] = i % 2 == 0 ? stack.AllocateInBlock(64) : stack.Allocate(64, 16);
+    // Too big for the block: an overflow allocation, which must not count as a stack block.
+    void* overflow = stack.Allocate(8 * kKB, 16);
+    ASSERT_TRUE(overflow != nullptr);
+    EXPECT_FALSE(stack.DeallocateInBlock(overflow));
+
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_TRUE(stack.DeallocateInBlock(blocks[i]));
+        // A second release of a freed block must not be taken for the last live one.
+        stack.DeallocateInBlock(blocks[0]);
+        EXPECT_FALSE(stack.IsEmpty());
+    }
+    // The newest block still holds everything beneath it.
+    void* above = stack.AllocateInBlock(32);
+    EXPECT_GT(above, blocks[5]);
+    stack.Deallocate(above);
+
+    EXPECT_TRUE(stack.DeallocateInBlock(blocks[5]));
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.AllocateInBlock(64), blocks[0]);
+    stack.Deallocate(blocks[0]);
+    stack.Deallocate(overflow);
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
 TEST_F(StackAllocatorTest, AlignsBlocksAndHeaders)
 {
     StackAllocator stack(64 * kKB, "TEST", &m_Overflow);

@@ -15,67 +15,10 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "tests/Runtime/Meshes/Renderers/RendererWorld.h"
-#include "tools/DataWriter/TypeTreeByteSwap.h"
+#include "tools/DataWriter/StreamBytes.h"
 
 namespace
 {
-    std::vector<uint8_t> Write(Object& object, bool bigEndian)
-    {
-        BlockMemoryCacheWriter sink(kMemSerialization);
-        BinaryWriteTransfer transfer;
-        CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
-        writer.InitWrite(sink);
-        object.VirtualRedirectTransfer(transfer);
-        writer.CompleteWriting();
-        std::vector<uint8_t> bytes(size_t(sink.GetLength()));
-        const size_t blockSize = sink.GetBlockSize();
-        for (size_t at = 0; at < bytes.size(); at += blockSize)
-            std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
-        if (bigEndian)
-        {
-            TypeTree tree;
-            GenerateTypeTree(object, tree, 0);
-            SwapStreamInPlace(tree, bytes, true);
-        }
-        return bytes;
-    }
-
-    void Read(Object& object, const std::vector<uint8_t>& bytes, MeshReadKind kind, const TypeTree* storedTree = nullptr)
-    {
-        const uint8_t* block = bytes.data();
-        MemoryCacherReadBlocks cacher(&block, bytes.size(), std::max<size_t>(bytes.size(), 1));
-        if (kind == kReadNative)
-        {
-            BinaryReadTransfer transfer;
-            CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-            reader.InitRead(cacher, 0, bytes.size());
-            object.VirtualRedirectTransfer(transfer);
-            reader.End();
-        }
-        else if (kind == kReadSwapped)
-        {
-            SwappedBinaryReadTransfer transfer;
-            CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-            reader.InitRead(cacher, 0, bytes.size());
-            object.VirtualRedirectTransfer(transfer);
-            reader.End();
-        }
-        else
-        {
-            TypeTree own;
-            if (storedTree == nullptr)
-            {
-                GenerateTypeTree(object, own, 0);
-                storedTree = &own;
-            }
-            ConvertingReadTransfer transfer;
-            CachedReader& reader = transfer.SetupRead(storedTree->Root(), 0, bytes.size(), 0u, kMemBaseObject);
-            reader.InitRead(cacher, 0, bytes.size());
-            object.VirtualRedirectTransfer(transfer);
-            reader.End();
-        }
-    }
-
     // The fields directly below the root: "name type".
     std::vector<std::string> TopFields(Object& object)
     {
@@ -139,14 +82,14 @@ TEST(RendererTransferTest, EveryReadGivesBackWhatWasWrittenAndProbeModesOtherTha
 
     struct Case
     {
-        MeshReadKind kind;
+        StreamKind kind;
         bool bigEndian;
     };
-    for (const Case c : {Case{kReadNative, false}, Case{kReadSwapped, true}, Case{kReadConverting, false}})
+    for (const Case c : {Case{kStreamNative, false}, Case{kStreamSwapped, true}, Case{kStreamConverting, false}})
     {
-        const std::vector<uint8_t> bytes = Write(written, c.bigEndian);
+        const std::vector<uint8_t> bytes = WriteObjectStream(written, c.bigEndian);
         MeshRenderer read(kMemBaseObject);
-        Read(read, bytes, c.kind);
+        ReadObjectStream(read, bytes, c.kind);
         EXPECT_FALSE(read.GetEnabled()) << c.kind;
         ASSERT_EQ(read.GetMaterialCount(), 2) << c.kind;
         EXPECT_EQ(read.GetMaterial(1), 1234) << c.kind;
@@ -161,7 +104,7 @@ TEST(RendererTransferTest, EveryReadGivesBackWhatWasWrittenAndProbeModesOtherTha
     // Probe mode 2 has no stored form: it saves as false and loads as off.
     written.SetLightProbeUsage(2);
     MeshRenderer read(kMemBaseObject);
-    Read(read, Write(written, false), kReadNative);
+    ReadObjectStream(read, WriteObjectStream(written, false), kStreamNative);
     EXPECT_EQ(read.GetLightProbeUsage(), 0);
 }
 
@@ -172,9 +115,9 @@ TEST(RendererTransferTest, OlderDataThatNamesTheMeshLodMeshFillsTheFiltersMesh)
     older.m_LodMesh = PPtr<Mesh>(4242);
     TypeTree olderTree;
     GenerateTypeTree(older, olderTree, 0);
-    const std::vector<uint8_t> bytes = Write(older, false);
+    const std::vector<uint8_t> bytes = WriteObjectStream(older, false);
 
     MeshFilter filter(kMemBaseObject);
-    Read(filter, bytes, kReadConverting, &olderTree);
+    ReadObjectStream(filter, bytes, kStreamConverting, &olderTree);
     EXPECT_EQ(filter.GetSharedMeshID(), 4242);
 }

@@ -242,8 +242,8 @@ TEST_F(PlatformBridgeTest, OrientationBitsFollowTheOrientationNumbers)
     };
     for (const Case& c : cases)
     {
-        screen.SetAllowedOrientations(0xF, false);
-        screen.SetAllowedOrientations(c.allowedBits, true);
+        screen.SetAllowedOrientation(0xF, false);
+        screen.SetAllowedOrientation(c.allowedBits, true);
         EXPECT_EQ(IsOrientationEnabled(c.orientation), c.enabled) << c.allowedBits << " " << c.orientation;
     }
     SetScreenManager(nullptr);

@@ -187,7 +187,7 @@ TEST_F(ScreenManagerIPhoneTest, CurrentResolutionSleepTimeoutAndFlag)
     EXPECT_EQ(current.width, 1024);
     EXPECT_EQ(current.height, 768);
     EXPECT_EQ(current.refreshRate, 60);
-    EXPECT_TRUE(screen.QueryFlag());
+    EXPECT_TRUE(screen.SetResolutionImmediate(1, 1, false, 60));
 
     struct Case
     {

@@ -54,9 +54,9 @@ namespace
             recorder = &AddRecorder(gameObject, "quitter");
             TestEventLog().clear();
             screen.SetHasFocus(true);
-            screen.SetCursorLock(true);
-            screen.SetShowCursor(false);
-            screen.SetIsMouseInsideScreen(true);
+            screen.SetSettingB(true);
+            screen.SetSettingA(false);
+            screen.SetMouseInsideScreen(true);
         }
 
         void TearDown() override
@@ -143,8 +143,8 @@ TEST_F(PlayerQuitTest, QuitBroadcastsOnceAndStopsUnlessAReceiverCancels)
         SCOPED_TRACE(testing::Message() << "force " << c.force << " cancels " << c.receiverCancels);
         input.SetShouldQuit(false);
         screen.SetHasFocus(true);
-        screen.SetCursorLock(true);
-        screen.SetIsMouseInsideScreen(true);
+        screen.SetSettingB(true);
+        screen.SetMouseInsideScreen(true);
         TestEventLog().clear();
         LoopTrace().clear();
         recorder->m_ActionOn = c.receiverCancels ? "OnApplicationQuit" : "";
@@ -157,16 +157,16 @@ TEST_F(PlayerQuitTest, QuitBroadcastsOnceAndStopsUnlessAReceiverCancels)
         {
             EXPECT_EQ((Trace{ "network.ShutdownHook", "master server.ShutdownHook" }), LoopTrace());
             EXPECT_FALSE(screen.GetHasFocus());
-            EXPECT_FALSE(screen.GetCursorLock());
-            EXPECT_TRUE(screen.GetShowCursor());
-            EXPECT_FALSE(screen.GetIsMouseInsideScreen());
+            EXPECT_FALSE(screen.GetSettingB());
+            EXPECT_TRUE(screen.GetSettingA());
+            EXPECT_FALSE(screen.GetMouseInsideScreen());
         }
         else
         {
             EXPECT_TRUE(LoopTrace().empty());
             EXPECT_TRUE(screen.GetHasFocus());
-            EXPECT_TRUE(screen.GetCursorLock());
-            EXPECT_TRUE(screen.GetIsMouseInsideScreen());
+            EXPECT_TRUE(screen.GetSettingB());
+            EXPECT_TRUE(screen.GetMouseInsideScreen());
         }
     }
 }
@@ -193,8 +193,8 @@ TEST_F(PlayerLoopTest, MouseInsideScreenIncludesTheEdges)
     {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         input.SetMousePosition(Vector2f(c.x, c.y));
-        screen.SetIsMouseInsideScreen(!c.inside);
+        screen.SetMouseInsideScreen(!c.inside);
         UpdateMouseInsideScreen();
-        EXPECT_EQ(c.inside, screen.GetIsMouseInsideScreen());
+        EXPECT_EQ(c.inside, screen.GetMouseInsideScreen());
     }
 }

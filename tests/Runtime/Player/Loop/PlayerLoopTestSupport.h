@@ -71,13 +71,21 @@ public:
 
 };
 
-// A screen of a set size and refresh rate.
+// A screen of a set size and refresh rate that keeps the cursor settings (A shows the cursor, B
+// locks it) the player sets.
 class TestScreenManager : public ScreenManager
 {
 public:
     Resolution GetCurrentResolution() override { return Resolution{ width, height, refreshRate }; }
     int32_t GetWidth() override { return width; }
     int32_t GetHeight() override { return height; }
+    bool GetSettingA() override { return showCursor; }
+    void SetSettingA(bool value) override { showCursor = value; }
+    bool GetSettingB() override { return cursorLock; }
+    void SetSettingB(bool value) override { cursorLock = value; }
+
+    bool showCursor = true;
+    bool cursorLock = false;
 
     int32_t width = 320;
     int32_t height = 480;

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/WWW.h"
-#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Textures/SubstanceSystem.h"
 #include "tests/Runtime/Player/Loop/PlayerLoopTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -25,12 +25,17 @@ namespace
         void Update(int32_t mode) override { LoopTrace().push_back("Substance.Update " + std::to_string(mode)); }
     };
 
+    // Traces the step's pass (1 normal, 0 cloth) and prepares no job.
     class TraceSkinnedRenderer : public SkinnedMeshRenderer
     {
+    public:
+        TraceSkinnedRenderer() : SkinnedMeshRenderer(kMemRenderer) {}
+
     protected:
-        void SkinFrame(int32_t a, int32_t b) override
+        SkinMeshInfo* PrepareSkinWithGPUData(uint32_t flags) override
         {
-            LoopTrace().push_back("SkinFrame " + std::to_string(a) + " " + std::to_string(b));
+            LoopTrace().push_back(std::string("SkinFrame ") + ((flags & kPrepareAllowGPUSkinning) != 0 ? "1" : "0") + " 0");
+            return nullptr;
         }
     };
 
@@ -238,7 +243,7 @@ TEST_F(PlayerLoopOrderTest, OnePassRunsEveryStepInOrder)
         SCOPED_TRACE(testing::Message() << "batchMode " << c.batchMode << " performRendering " << c.performRendering);
         QueueFrameWork();
         input.SetMousePosition(Vector2f(10.0f, 10.0f));
-        screen.SetIsMouseInsideScreen(false);
+        screen.SetMouseInsideScreen(false);
         LogCapture log;
         // 0.05 s at the default 0.02 s fixed step: two fixed steps.
         FrameAhead(0.05, c.batchMode, c.performRendering, &extra);
@@ -247,7 +252,7 @@ TEST_F(PlayerLoopOrderTest, OnePassRunsEveryStepInOrder)
         // The renderer list is not locked once the frame is over.
         EXPECT_FALSE(GetRendererScene().IsLocked());
         // Batch mode has no window, so the mouse is never looked at.
-        EXPECT_EQ(!c.batchMode, screen.GetIsMouseInsideScreen());
+        EXPECT_EQ(!c.batchMode, screen.GetMouseInsideScreen());
         // An end-of-frame call that did not run waits for the next end of a frame.
         EndOfFrame();
     }

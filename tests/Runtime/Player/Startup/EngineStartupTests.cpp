@@ -24,9 +24,14 @@
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "tests/Runtime/Player/Startup/StartupTestSupport.h"
+#include "tools/DefaultData/DefaultLitContent.h"
 
 namespace
 {
@@ -98,6 +103,23 @@ namespace
             CHILD_CHECK(GetManagerFromContext(slot) == nullptr);
     }
 
+    // The shader-name map finds the default lit shader by name; the standard material and level
+    // 0's material are on that one object.
+    void CheckDefaultLitShader()
+    {
+        Shader* standard = GetScriptMapper().FindShader(kStandardShaderName);
+        CHILD_CHECK(standard != nullptr && standard->IsSupported());
+        CHILD_CHECK(standard != nullptr && standard->GetParsedName() == kStandardShaderName);
+        CHILD_CHECK(Orvix::Material::GetStandardMaterial() != nullptr && Orvix::Material::GetStandardMaterial()->GetShader() == standard);
+        std::vector<Object*> materials;
+        Object::FindObjectsOfType(Orvix::Material::kClassID, materials, false);
+        bool found = false;
+        for (Object* object : materials)
+            found = found || (std::string(object->GetName()) == kDefaultLitMaterialName && static_cast<Orvix::Material*>(object)->GetShader() == standard);
+        CHILD_CHECK(found);
+        CHILD_CHECK(!ConsoleContains("WARNING: Shader "));
+    }
+
     [[noreturn]] void RunFramesAndQuit()
     {
         StartEngine(MakeChildBundle(BundleContents::kComplete));
@@ -118,6 +140,7 @@ namespace
         CHILD_CHECK(font != nullptr && !font->m_FontNames.empty() && font->m_FontNames.front() == "DejaVu Sans");
         CHILD_CHECK(font != nullptr && font->GetFaceTable().Get(TextRenderingPrivate::FontKey("DejaVu Sans", 0)) != nullptr);
         CHILD_CHECK(font != nullptr && font->m_Ascent > 0.0f);
+        CheckDefaultLitShader();
 
         SetPlayerExitFunction(&RecordPlayerExit);
         for (int frame = 0; frame < 3; ++frame)

@@ -55,7 +55,7 @@ namespace
         std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
         if (contents == BundleContents::kWithoutPlayerSettings)
             std::erase(classIDs, PlayerSettings::kClassID);
-        return WriteDefaultMainData(dataFolder, classIDs) && WriteBuiltinResourcesFile(dataFolder);
+        return WriteDefaultMainData(dataFolder, classIDs) && WriteDefaultLevels(dataFolder) && WriteBuiltinResourcesFile(dataFolder);
     }
 
     void HandleQuit(Component*, int32_t, MessageData&)

@@ -1,0 +1,210 @@
+// The headless host's display over the display manager.
+#include "Classes/HeadlessDisplay.h"
+
+#include "Classes/HeadlessGLContext.h"
+#include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/GlesHelper.h"
+#include "Classes/OrvixView.h"
+#include "Platform/Host/EGL/HostEAGL.h"
+#include "Platform/Host/EGL/HostEGL.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+
+namespace
+{
+    HostScreen s_Screen;
+    std::vector<HostScreen> s_OtherScreens;
+    // Ended by ShutdownHeadlessDisplay only: the engine's quit ends the process without it, and the
+    // view's layer must not be destroyed by static destructors after the GL layer is gone.
+    OrvixView* s_OrvixView = nullptr;
+    HostEAGLContext* s_EngineContext = nullptr;
+    bool s_Installed = false;
+    int s_API = 0;
+
+    int SelectedAPI()
+    {
+        return s_API;
+    }
+
+    bool GraphicsInited()
+    {
+        return s_API != 0;
+    }
+
+    HostEAGLLayer* Layer()
+    {
+        return s_OrvixView != nullptr ? s_OrvixView->GLLayer() : nullptr;
+    }
+
+    HostEAGLContext* EngineContext()
+    {
+        if (s_EngineContext == nullptr && GetHeadlessMasterContext() != nullptr)
+            s_EngineContext = HostEAGLContext::Wrap(GetHeadlessMasterContext(), GetHeadlessMasterSurface(), GetHeadlessMasterAPI());
+        return s_EngineContext;
+    }
+
+    GfxDeviceGLES* DeviceGLES()
+    {
+        if (!IsGfxDeviceCreated())
+            return nullptr;
+        GfxDevice& device = GetRealGfxDevice();
+        const int renderer = device.GetRenderer();
+        if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x)
+            return nullptr;
+        return static_cast<GfxDeviceGLES*>(&device);
+    }
+
+    // The main screen's size belongs to the screen manager; the next repaint rebuilds the surface.
+    void RequestMainResolution(int width, int height)
+    {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->SetRequestedResolution(width > 0 && height > 0 ? width : 0, width > 0 && height > 0 ? height : 0,
+                screen->GetFullscreen() ? 1 : 0, -1);
+    }
+
+    // The pair becomes the device's back buffer and the screen takes the colour surface's size.
+    void InstallBackBuffer(const OrvixDisplaySurfaceGLES& surface)
+    {
+        if (surface.engineColorBuffer == nullptr || surface.engineDepthBuffer == nullptr)
+            return;
+        if (GfxDeviceGLES* device = DeviceGLES())
+        {
+            device->GetFramebufferState().SetBackBuffer(*static_cast<RenderSurfaceGLES*>(surface.engineColorBuffer),
+                *static_cast<RenderSurfaceGLES*>(surface.engineDepthBuffer), GetEngineFramebufferGLES(&surface));
+            device->GetFramebufferState().InvalidateState();
+        }
+        SetScreenSize(surface.engineColorBuffer->width, surface.engineColorBuffer->height);
+    }
+
+    void SurfaceRecreated(DisplayConnection& main)
+    {
+        if (OrvixDisplaySurfaceGLES* surface = main.SurfaceGLES())
+            InstallBackBuffer(*surface);
+    }
+}
+
+void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
+{
+    if (s_Installed)
+        return;
+    s_Installed = true;
+    s_Screen.widthPoints = options.widthPoints;
+    s_Screen.heightPoints = options.heightPoints;
+    s_Screen.scale = options.scale;
+    DisplayEngineHooks hooks;
+    hooks.mainContext = &EngineContext;
+    hooks.selectedAPI = &SelectedAPI;
+    hooks.srgbRendering = &IsLinearColorSpace;
+    hooks.requestMainResolution = &RequestMainResolution;
+    SetDisplayEngineHooks(hooks);
+    s_OtherScreens = options.otherScreens;
+    std::vector<HostScreen*> screens = {&s_Screen};
+    for (HostScreen& screen : s_OtherScreens)
+        screens.push_back(&screen);
+    DisplayManager::Initialize(screens);
+    // This host renders with OpenGL ES whichever of its versions the start-up picks.
+    OrvixRenderingView::InitializeForAPI(apiOpenGLES3);
+    OrvixViewHooks viewHooks;
+    viewHooks.graphicsInited = &GraphicsInited;
+    viewHooks.surfaceRecreated = &SurfaceRecreated;
+    viewHooks.beforeRecreate = options.beforeRecreate;
+    viewHooks.afterRecreate = options.afterRecreate;
+    viewHooks.redrawUnpresented = options.redrawUnpresented;
+    s_OrvixView = new OrvixView(options.widthPoints, options.heightPoints, options.scale, viewHooks);
+    DisplayManager::Instance()->MainDisplay()->CreateWithView(&s_OrvixView->GetDisplayView());
+}
+
+void HeadlessDisplayGraphicsInited()
+{
+    HeadlessDisplayGraphicsInitedForAPI(OrvixSelectedRenderingAPI());
+}
+
+void HeadlessDisplayGraphicsInitedForAPI(int api)
+{
+    DisplayManager* manager = DisplayManager::Instance();
+    if (manager == nullptr || manager->MainDisplay() == nullptr || (api != apiOpenGLES2 && api != apiOpenGLES3))
+        return;
+    s_API = api;
+    InitRenderingGLES(api);
+    DisplayConnection& main = *manager->MainDisplay();
+    main.InitRendering();
+    if (OrvixDisplaySurfaceBase* surface = main.Surface())
+        surface->allowScreenCapture = 1;
+    if (s_OrvixView != nullptr)
+        s_OrvixView->RecreateGLESSurface();
+}
+
+bool RecreateHeadlessSurfaceIfNeeded(int32_t windowWidth, int32_t windowHeight)
+{
+    if (s_OrvixView == nullptr || !GraphicsInited())
+        return false;
+    if (windowWidth > 0 && windowHeight > 0)
+        s_OrvixView->SetBounds(float(windowWidth) / s_Screen.scale, float(windowHeight) / s_Screen.scale);
+    s_OrvixView->LayoutSubviews();
+    return s_OrvixView->RecreateGLESSurfaceIfNeeded();
+}
+
+bool PresentHeadlessDisplays()
+{
+    DisplayManager* manager = DisplayManager::Instance();
+    DisplayConnection* main = manager != nullptr ? manager->MainDisplay() : nullptr;
+    if (main == nullptr || main->SurfaceGLES() == nullptr)
+        return false;
+    const DisplayConnection::Rebuilds before = main->GetRebuilds();
+    manager->Present();
+    // A requested resolution applied at present gives new engine buffers.
+    if (main->GetRebuilds().engine != before.engine)
+        InstallBackBuffer(*main->SurfaceGLES());
+
+    // The blit of a smaller target changes GL state behind the device's caches.
+    if (GfxDeviceGLES* device = DeviceGLES())
+    {
+        device->InvalidateState();
+        device->GetFramebufferState().InvalidateState();
+    }
+    return true;
+}
+
+bool ReadHeadlessDisplayPixels(int& width, int& height, unsigned char* pixels, unsigned long capacity)
+{
+    GLESEntryPoints* table = GetGLESEntryPoints();
+    HostEAGLContext* context = EngineContext();
+    HostEAGLLayer* layer = Layer();
+    if (layer == nullptr || table == nullptr || context == nullptr || layer->Drawable() == nullptr)
+        return false;
+    width = layer->PixelWidth();
+    height = layer->PixelHeight();
+    if (pixels == nullptr || capacity < (unsigned long)(width) * (unsigned long)(height) * 4ul)
+        return false;
+    GLESEntryPoints& api = *table;
+    // The layer's drawable owns framebuffer 0 while it is current.
+    HostEGL::MakeCurrent(layer->Drawable(), context->Native());
+    const uint32_t previousRead = api.GetFramebufferBinding(kGLESFramebufferRead);
+    api.BindFramebuffer(kGLESFramebufferRead, 0);
+    reinterpret_cast<PFNGLPIXELSTOREIPROC>(api.GetFunction(kGLES_glPixelStorei))(GL_PACK_ALIGNMENT, 1);
+    reinterpret_cast<PFNGLREADPIXELSPROC>(api.GetFunction(kGLES_glReadPixels))(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    CheckGLESError(__FILE__, __LINE__);
+    api.BindFramebuffer(kGLESFramebufferRead, previousRead);
+    HostEAGLContext::SetCurrent(context);
+    return true;
+}
+
+void ShutdownHeadlessDisplay()
+{
+    if (!s_Installed)
+        return;
+    ReleaseSurfaceBlitterGLES();
+    DisplayManager::Shutdown();
+    SetDisplayEngineHooks(DisplayEngineHooks());
+    delete s_OrvixView;
+    s_OrvixView = nullptr;
+    HostEAGLContext::Release(s_EngineContext);
+    s_EngineContext = nullptr;
+    s_Installed = false;
+    s_API = 0;
+}

@@ -1,0 +1,42 @@
+// The headless host's display: one virtual screen whose engine view has a GL layer backed by a
+// pbuffer of its pixel size. The main display renders in the engine's master context; once the
+// graphics device is up its surfaces become the device's back buffer, and every present goes
+// through the display manager (resolve, blit, the layer's present).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Classes/Orvix/DisplaySurface.h"
+#include "Platform/Host/EGL/HostEAGL.h"
+
+struct HeadlessDisplayOptions
+{
+    float widthPoints = 640.0f;
+    float heightPoints = 360.0f;
+    float scale = 1.0f;
+    // Further screens (a window host's other displays): each gets a connection, and a view and a
+    // surface only when the engine first asks for it.
+    std::vector<HostScreen> otherScreens;
+    // The application's calls around a rebuild of the main display's surface (null: none).
+    void (*beforeRecreate)(RenderingSurfaceParams* params) = nullptr;
+    void (*afterRecreate)() = nullptr;
+    void (*redrawUnpresented)() = nullptr;
+};
+
+// Builds the display manager over the virtual screen. Once per run.
+void InstallHeadlessDisplay(const HeadlessDisplayOptions& options);
+// After the device's start: the capability flags, the main display's surface at the layer's size,
+// and the surface installed as the device's back buffer with the screen size following it.
+void HeadlessDisplayGraphicsInited();
+// The same for a given API (2 or 3; the engine's selection above).
+void HeadlessDisplayGraphicsInitedForAPI(int api);
+// The repaint's step: the layer takes the window's size (none: 0 x 0), and the main display's surface
+// is rebuilt when the layer, the requested rendering resolution, the anti-aliasing or the depth
+// setting changed. True when the engine's surfaces were rebuilt.
+bool RecreateHeadlessSurfaceIfNeeded(int32_t windowWidth, int32_t windowHeight);
+// Presents every display; false when there is no main display surface (the old path presents).
+bool PresentHeadlessDisplays();
+// Reads the main display's last presented frame (RGBA rows bottom first); false without one.
+bool ReadHeadlessDisplayPixels(int& width, int& height, unsigned char* pixels, unsigned long capacity);
+void ShutdownHeadlessDisplay();

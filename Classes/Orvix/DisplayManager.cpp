@@ -1,0 +1,504 @@
+// The display manager, its connections and the engine's entry points.
+#include "Classes/Orvix/DisplayManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Classes/Orvix/GlesHelper.h"
+#include "Classes/Orvix/MetalHelper.h"
+#include "Platform/Host/Metal/HostMetalLayer.h"
+#include "Platform/Metal/MetalCommands.h"
+#include "Platform/Metal/MetalDevice.h"
+#include "Platform/Host/HostAssert.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Platform/iOS/PlatformBridge.h"
+
+namespace
+{
+    DisplayManager* s_Instance = nullptr;
+    DisplayEngineHooks s_Hooks;
+    // Contexts the connections made themselves (the main display's belongs to the engine).
+    std::vector<HostEAGLContext*> s_OwnedContexts;
+
+    DisplayConnection* KnownDisplay(const void* screen, const char* entry)
+    {
+        DisplayConnection* connection = s_Instance != nullptr ? s_Instance->Display(screen) : nullptr;
+        if (connection == nullptr)
+        {
+            char text[160];
+            std::snprintf(text, sizeof(text), "%s: the screen is not a connected display", entry);
+            ErrorString(text);
+        }
+        return connection;
+    }
+
+    void EnsureDisplayRendering(DisplayConnection& connection)
+    {
+        if (connection.View() == nullptr)
+            connection.CreateView();
+        if (OrvixDisplaySurfaceGLES* surface = connection.SurfaceGLES())
+            if (surface->systemFramebuffer != 0)
+                return;
+        if (OrvixDisplaySurfaceMTL* surface = connection.SurfaceMTL())
+            if (surface->layer != nullptr)
+                return;
+        RenderingSurfaceParams params = {0, -1, -1, s_Hooks.srgbRendering != nullptr && s_Hooks.srgbRendering() ? 1 : 0, 0, 0};
+        connection.RecreateSurface(params);
+        MakeCurrentEAGLContext(GetMainDisplayContextGLES());
+        if (s_Instance != nullptr && s_Instance->MainDisplay() != nullptr)
+        {
+            if (OrvixDisplaySurfaceGLES* main = s_Instance->MainDisplay()->SurfaceGLES())
+                StartFrameRenderingGLES(main);
+            if (OrvixDisplaySurfaceMTL* main = s_Instance->MainDisplay()->SurfaceMTL())
+                StartFrameRenderingMTL(main);
+        }
+    }
+}
+
+// ---- DisplayConnection ----
+
+DisplayConnection::DisplayConnection(HostScreen* screen) : m_Screen(screen)
+{
+    m_ScreenWidth = screen->widthPoints * screen->scale;
+    m_ScreenHeight = screen->heightPoints * screen->scale;
+}
+
+DisplayConnection::~DisplayConnection()
+{
+    DestroySurface();
+}
+
+void DisplayConnection::DestroySurface()
+{
+    if (m_Surface == nullptr)
+        return;
+    if (OrvixDisplaySurfaceGLES* surface = SurfaceGLES())
+    {
+        DestroySystemSurfaceGLES(surface);
+        DestroyTargetSurfaceGLES(surface);
+        DestroyDepthBufferGLES(surface);
+        DestroyEngineBuffersGLES(surface);
+        for (auto it = s_OwnedContexts.begin(); it != s_OwnedContexts.end(); ++it)
+            if (*it == surface->context)
+            {
+                s_OwnedContexts.erase(it);
+                HostEAGLContext::Release(surface->context);
+                break;
+            }
+        delete surface;
+    }
+    else if (OrvixDisplaySurfaceMTL* metal = SurfaceMTL())
+    {
+        DestroySystemSurfaceMTL(metal);
+        ReleaseSurfaceMTL(metal);
+        delete metal;
+    }
+    m_Surface = nullptr;
+}
+
+OrvixDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
+{
+    if (m_Surface == nullptr || m_Surface->api != apiMetal)
+        return nullptr;
+    return static_cast<OrvixDisplaySurfaceMTL*>(m_Surface);
+}
+
+OrvixDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
+{
+    if (m_Surface == nullptr || m_Surface->api == apiMetal)
+        return nullptr;
+    return static_cast<OrvixDisplaySurfaceGLES*>(m_Surface);
+}
+
+void DisplayConnection::CreateWithView(DisplayView* view)
+{
+    m_View = view;
+    if (view != nullptr && view->layer != nullptr)
+    {
+        m_ScreenWidth = float(int32_t(view->layer->BoundsWidth() + 0.5f)) * view->contentScaleFactor;
+        m_ScreenHeight = float(int32_t(view->layer->BoundsHeight() + 0.5f)) * view->contentScaleFactor;
+    }
+}
+
+void DisplayConnection::CreateView()
+{
+    if (m_View != nullptr)
+        return;
+    const float scale = GetScreenScale(m_Screen);
+    m_OwnLayer.reset(new HostEAGLLayer(m_Screen->widthPoints, m_Screen->heightPoints, scale));
+    m_OwnView.reset(new DisplayView());
+    m_OwnView->layer = m_OwnLayer.get();
+    m_OwnView->contentScaleFactor = scale;
+    CreateWithView(m_OwnView.get());
+}
+
+void DisplayConnection::InitRendering()
+{
+    if (m_Surface != nullptr)
+        return;
+    const int api = s_Hooks.selectedAPI != nullptr ? s_Hooks.selectedAPI() : OrvixSelectedRenderingAPI();
+    if (api == apiMetal)
+    {
+        OrvixDisplaySurfaceMTL* metal = new OrvixDisplaySurfaceMTL();
+        std::memset(static_cast<void*>(metal), 0, sizeof(*metal));
+        metal->layer = m_View != nullptr ? m_View->metalLayer : nullptr;
+        metal->device = mtl::Retain(s_Hooks.metalDevice != nullptr ? s_Hooks.metalDevice() : nullptr);
+        metal->commandQueue = mtl::Send(metal->device, &mtl::Device::NewCommandQueue);
+        metal->api = api;
+        m_Surface = metal;
+        return;
+    }
+    OrvixDisplaySurfaceGLES* surface = new OrvixDisplaySurfaceGLES();
+    std::memset(static_cast<void*>(surface), 0, sizeof(*surface));
+    surface->layer = m_View != nullptr ? m_View->layer : nullptr;
+    const bool main = s_Instance == nullptr || s_Instance->MainDisplay() == this;
+    HostEAGLContext* engineContext = s_Hooks.mainContext != nullptr ? s_Hooks.mainContext() : nullptr;
+    // The main display renders in the engine's context: framebuffers are not shared between
+    // contexts, and the engine draws into this display's framebuffers.
+    if (main && engineContext != nullptr)
+        surface->context = engineContext;
+    else
+    {
+        surface->context = CreateEAGLContext(GetMainDisplayContextGLES(), api == apiOpenGLES2 ? 2 : 3);
+        if (surface->context != nullptr)
+            s_OwnedContexts.push_back(surface->context);
+    }
+    if (main && GetMainDisplayContextGLES() == nullptr)
+        SetMainDisplayContextGLES(surface->context);
+    surface->api = api;
+    m_Surface = surface;
+}
+
+void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
+{
+    InitRendering();
+    if (SurfaceMTL() != nullptr)
+    {
+        RecreateSurfaceMTL(params);
+        return;
+    }
+    OrvixDisplaySurfaceGLES* surface = SurfaceGLES();
+    if (surface == nullptr || surface->context == nullptr || surface->layer == nullptr)
+        return;
+    HostEAGLLayer* layer = surface->layer;
+    const float scale = GetScreenScale(m_Screen);
+    const float newWidth = layer->BoundsWidth() * scale, newHeight = layer->BoundsHeight() * scale;
+    m_ScreenWidth = newWidth;
+    m_ScreenHeight = newHeight;
+    // The layer's pixel size follows the screen's scale.
+    layer->SetContentsScale(scale);
+
+    const bool systemSizeChanged = float(surface->systemWidth) != newWidth || float(surface->systemHeight) != newHeight;
+    const bool msaaChanged = IsMSAASupportedGLES() && surface->msaaSampleCount != params.msaaSampleCount;
+    bool recreateTarget = false, recreateDepth = false;
+    if ((params.renderW > 0 && uint32_t(params.renderW) != surface->targetWidth) ||
+        (params.renderH > 0 && uint32_t(params.renderH) != surface->targetHeight) ||
+        (params.renderW <= 0 && surface->targetWidth != surface->systemWidth) || systemSizeChanged ||
+        (params.renderH <= 0 && surface->targetHeight != surface->systemHeight))
+        recreateTarget = recreateDepth = true;
+    else
+    {
+        recreateDepth = msaaChanged || params.noDepthAndStencil != surface->noDepthAndStencil;
+        recreateTarget = msaaChanged || params.useVideoTextureCache != surface->useVideoTextureCache;
+    }
+
+    surface->noDepthAndStencil = params.noDepthAndStencil;
+    surface->systemWidth = uint32_t(newWidth);
+    surface->systemHeight = uint32_t(newHeight);
+    surface->targetWidth = params.renderW > 0 ? uint32_t(params.renderW) : surface->systemWidth;
+    surface->targetHeight = params.renderH > 0 ? uint32_t(params.renderH) : surface->systemHeight;
+    surface->msaaSampleCount = IsMSAASupportedGLES() ? params.msaaSampleCount : 0;
+    surface->useVideoTextureCache = params.useVideoTextureCache;
+    surface->srgb = params.srgb;
+
+    const bool recreateSystem = systemSizeChanged || surface->systemFramebuffer == 0;
+    if (recreateSystem)
+    {
+        CreateSystemSurfaceGLES(surface);
+        ++m_Rebuilds.system;
+    }
+    if (recreateTarget)
+    {
+        CreateTargetSurfaceGLES(surface);
+        ++m_Rebuilds.target;
+    }
+    if (recreateDepth)
+    {
+        CreateDepthBufferGLES(surface);
+        ++m_Rebuilds.depth;
+    }
+    // The engine's depth surface wraps the depth renderbuffer, so a new depth buffer needs new
+    // engine buffers too.
+    if (recreateTarget || recreateSystem || recreateDepth)
+    {
+        CreateEngineBuffersGLES(surface);
+        ++m_Rebuilds.engine;
+    }
+}
+
+// The same decisions as for OpenGL ES over the Metal record; the system handle is the drawable's
+// texture, which exists only inside a frame.
+void DisplayConnection::RecreateSurfaceMTL(const RenderingSurfaceParams& params)
+{
+    OrvixDisplaySurfaceMTL* surface = SurfaceMTL();
+    if (surface->layer == nullptr)
+        return;
+    const float newWidth = float(surface->layer->GetWidth()), newHeight = float(surface->layer->GetHeight());
+    m_ScreenWidth = newWidth;
+    m_ScreenHeight = newHeight;
+    const bool systemSizeChanged = float(surface->systemWidth) != newWidth || float(surface->systemHeight) != newHeight;
+    const bool msaaChanged = IsMSAASupportedGLES() && surface->msaaSampleCount != params.msaaSampleCount;
+    bool recreateTarget = false, recreateDepth = false;
+    if ((params.renderW > 0 && uint32_t(params.renderW) != surface->targetWidth) ||
+        (params.renderH > 0 && uint32_t(params.renderH) != surface->targetHeight) ||
+        (params.renderW <= 0 && surface->targetWidth != surface->systemWidth) || systemSizeChanged ||
+        (params.renderH <= 0 && surface->targetHeight != surface->systemHeight) || params.srgb != surface->srgb)
+        recreateTarget = recreateDepth = true;
+    else
+    {
+        recreateDepth = msaaChanged || params.noDepthAndStencil != surface->noDepthAndStencil;
+        recreateTarget = msaaChanged || params.useVideoTextureCache != surface->useVideoTextureCache;
+    }
+    const bool srgbChanged = params.srgb != surface->srgb;
+    surface->noDepthAndStencil = params.noDepthAndStencil;
+    surface->systemWidth = uint32_t(newWidth);
+    surface->systemHeight = uint32_t(newHeight);
+    surface->targetWidth = params.renderW > 0 ? uint32_t(params.renderW) : surface->systemWidth;
+    surface->targetHeight = params.renderH > 0 ? uint32_t(params.renderH) : surface->systemHeight;
+    surface->msaaSampleCount = IsMSAASupportedGLES() ? params.msaaSampleCount : 0;
+    surface->useVideoTextureCache = params.useVideoTextureCache;
+    surface->srgb = params.srgb;
+    // The layer's pixel format follows sRGB, so a change of it configures the layer again.
+    const bool recreateSystem = systemSizeChanged || srgbChanged || surface->systemColorTexture == nullptr;
+    if (recreateSystem)
+    {
+        CreateSystemSurfaceMTL(surface);
+        ++m_Rebuilds.system;
+    }
+    if (recreateTarget)
+    {
+        CreateTargetSurfaceMTL(surface);
+        ++m_Rebuilds.target;
+    }
+    if (recreateDepth)
+    {
+        CreateDepthBufferMTL(surface);
+        ++m_Rebuilds.depth;
+    }
+    if (recreateTarget || recreateSystem || recreateDepth)
+    {
+        CreateEngineBuffersMTL(surface);
+        ++m_Rebuilds.engine;
+    }
+}
+
+void DisplayConnection::RequestRenderingResolution(float width, float height)
+{
+    m_RequestedWidth = width;
+    m_RequestedHeight = height;
+    m_NeedRecreateSurface = true;
+}
+
+void DisplayConnection::Present()
+{
+    if (m_Surface == nullptr)
+        return;
+    if (OrvixDisplaySurfaceMTL* metal = SurfaceMTL())
+    {
+        PreparePresentMTL(metal);
+        PresentMTL(metal);
+    }
+    else
+    {
+        PreparePresentGLES(SurfaceGLES());
+        PresentGLES(SurfaceGLES());
+    }
+    OrvixDisplaySurfaceBase* surface = m_Surface;
+    if (m_NeedRecreateSurface)
+    {
+        RenderingSurfaceParams params = {surface->msaaSampleCount, int32_t(m_RequestedWidth), int32_t(m_RequestedHeight), surface->srgb,
+            surface->noDepthAndStencil, surface->videoTextureCache != nullptr ? 1 : 0};
+        RecreateSurface(params);
+        m_NeedRecreateSurface = false;
+        m_RequestedWidth = float(surface->targetWidth);
+        m_RequestedHeight = float(surface->targetHeight);
+    }
+}
+
+// ---- DisplayManager ----
+
+void DisplayManager::Initialize(const std::vector<HostScreen*>& screens)
+{
+    if (s_Instance != nullptr)
+    {
+        ReportHostAssertion("[DisplayManager Initialize] called after creating handler", __FILE__, __LINE__);
+        return;
+    }
+    s_Instance = new DisplayManager();
+    for (HostScreen* screen : screens)
+        s_Instance->RegisterScreen(screen);
+    s_Instance->m_MainDisplay = screens.empty() ? nullptr : s_Instance->Display(screens.front());
+}
+
+DisplayManager* DisplayManager::Instance()
+{
+    return s_Instance;
+}
+
+void DisplayManager::Shutdown()
+{
+    delete s_Instance;
+    s_Instance = nullptr;
+    SetMainDisplayContextGLES(nullptr);
+}
+
+void DisplayManager::RegisterScreen(HostScreen* screen)
+{
+    if (screen == nullptr || Display(screen) != nullptr)
+        return;
+    m_Connections.emplace_back(screen, std::unique_ptr<DisplayConnection>(new DisplayConnection(screen)));
+}
+
+void DisplayManager::ScreenDidDisconnect(HostScreen* screen)
+{
+    for (auto it = m_Connections.begin(); it != m_Connections.end(); ++it)
+    {
+        if (it->first != screen)
+            continue;
+        if (OrvixDisplaySurfaceBase* surface = it->second->Surface())
+            if (s_Hooks.detachSurfaces != nullptr)
+                s_Hooks.detachSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
+        if (m_MainDisplay == it->second.get())
+            m_MainDisplay = nullptr;
+        m_Connections.erase(it);
+        return;
+    }
+}
+
+DisplayConnection* DisplayManager::Display(const void* screen) const
+{
+    for (const auto& entry : m_Connections)
+        if (entry.first == screen)
+            return entry.second.get();
+    return nullptr;
+}
+
+void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnection&)>& block) const
+{
+    for (const auto& entry : m_Connections)
+        if (entry.second->Surface() != nullptr)
+            block(*entry.second);
+}
+
+void DisplayManager::StartFrameRendering()
+{
+    EnumerateDisplays([](DisplayConnection& connection) {
+        if (OrvixDisplaySurfaceGLES* surface = connection.SurfaceGLES())
+            StartFrameRenderingGLES(surface);
+        if (OrvixDisplaySurfaceMTL* surface = connection.SurfaceMTL())
+            StartFrameRenderingMTL(surface);
+    });
+}
+
+void DisplayManager::EndFrameRendering()
+{
+    EnumerateDisplays([](DisplayConnection& connection) {
+        if (OrvixDisplaySurfaceGLES* surface = connection.SurfaceGLES())
+            EndFrameRenderingGLES(surface);
+        if (OrvixDisplaySurfaceMTL* surface = connection.SurfaceMTL())
+            EndFrameRenderingMTL(surface);
+    });
+}
+
+void DisplayManager::Present()
+{
+    EnumerateDisplays([](DisplayConnection& connection) { connection.Present(); });
+}
+
+std::vector<void*> DisplayManager::DisplayList() const
+{
+    std::vector<void*> list;
+    for (const auto& entry : m_Connections)
+        list.push_back(entry.first);
+    return list;
+}
+
+// ---- entry points ----
+
+int GetDisplayCount()
+{
+    return s_Instance != nullptr ? s_Instance->DisplayCount() : 0;
+}
+
+bool IsDisplayAvailable(const void* screen)
+{
+    return s_Instance != nullptr && s_Instance->DisplayAvailable(screen);
+}
+
+void GetDisplaySystemResolution(const void* screen, int* width, int* height)
+{
+    DisplayConnection* connection = KnownDisplay(screen, "GetDisplaySystemResolution");
+    if (connection == nullptr || width == nullptr || height == nullptr)
+        return;
+    EnsureDisplayRendering(*connection);
+    if (OrvixDisplaySurfaceBase* surface = connection->Surface())
+    {
+        *width = int(surface->systemWidth);
+        *height = int(surface->systemHeight);
+    }
+}
+
+void GetDisplayRenderBuffers(const void* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)
+{
+    DisplayConnection* connection = KnownDisplay(screen, "GetDisplayRenderBuffers");
+    if (connection == nullptr)
+        return;
+    EnsureDisplayRendering(*connection);
+    OrvixDisplaySurfaceBase* surface = connection->Surface();
+    if (surface == nullptr)
+        return;
+    if (color != nullptr)
+        *color = surface->engineColorBuffer;
+    if (depth != nullptr)
+        *depth = surface->engineDepthBuffer;
+}
+
+void SetDisplayRenderingResolution(const void* screen, int width, int height)
+{
+    DisplayConnection* connection = KnownDisplay(screen, "SetDisplayRenderingResolution");
+    if (connection == nullptr)
+        return;
+    EnsureDisplayRendering(*connection);
+    if (connection == s_Instance->MainDisplay())
+    {
+        if (width == 0 || height == 0)
+            std::printf("Requesting Native Resolution\n");
+        else
+            std::printf("Requesting Resolution: %ux%u\n", unsigned(width), unsigned(height));
+        if (s_Hooks.requestMainResolution != nullptr)
+            s_Hooks.requestMainResolution(width, height);
+        return;
+    }
+    connection->RequestRenderingResolution(float(width), float(height));
+}
+
+HostEAGLContext* GetRenderingContextGLES()
+{
+    return GetMainDisplayContextGLES();
+}
+
+float GetScreenScale(const HostScreen* screen)
+{
+    return screen != nullptr ? screen->scale : 1.0f;
+}
+
+void StartDisplaysFrameRendering()
+{
+    if (s_Instance != nullptr)
+        s_Instance->StartFrameRendering();
+}
+
+void SetDisplayEngineHooks(const DisplayEngineHooks& hooks)
+{
+    s_Hooks = hooks;
+}

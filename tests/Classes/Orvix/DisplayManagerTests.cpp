@@ -1,0 +1,332 @@
+// The display manager and the OpenGL ES surfaces of its displays on Mesa's surfaceless EGL: the
+// surface parts each set of parameters makes and re-makes, the resolve and blit at present read back
+// from the layer's drawable, the fallbacks when storage is missing, and the entry points' refusal of
+// an unknown screen.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+
+#include "Classes/Orvix/DisplayManager.h"
+#include "Classes/Orvix/GlesHelper.h"
+#include "Classes/Orvix/ShellSurfaceGLES.h"
+#include "Platform/Host/EGL/HostEAGL.h"
+#include "Platform/Host/EGL/HostEGL.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "tests/Support/LogCapture.h"
+
+namespace
+{
+    HostEAGLContext* s_EngineContext = nullptr;
+    int s_API = 3;
+
+    class DisplaySurfaceTest : public ::testing::Test
+    {
+    protected:
+        void Start(int api, float width = 1920, float height = 1080)
+        {
+            ASSERT_TRUE(HostEGL::OpenDisplay());
+            s_API = api;
+            s_EngineContext = HostEAGLContext::Create(api, nullptr);
+            ASSERT_NE(s_EngineContext, nullptr);
+            ASSERT_TRUE(HostEAGLContext::SetCurrent(s_EngineContext));
+            ASSERT_TRUE(m_API.Init(api, m_Caps, GLESStartOptions()));
+            InitRenderingGLES(api);
+            DisplayEngineHooks hooks;
+            hooks.selectedAPI = [] { return s_API; };
+            hooks.mainContext = [] { return s_EngineContext; };
+            SetDisplayEngineHooks(hooks);
+            m_Screen.widthPoints = width;
+            m_Screen.heightPoints = height;
+            DisplayManager::Initialize({&m_Screen, &m_External});
+            m_Layer.reset(new HostEAGLLayer(width, height, 1.0f));
+            m_View.layer = m_Layer.get();
+            Main().CreateWithView(&m_View);
+        }
+
+        void TearDown() override
+        {
+            ReleaseSurfaceBlitterGLES();
+            DisplayManager::Shutdown();
+            SetDisplayEngineHooks(DisplayEngineHooks());
+            m_Layer.reset();
+            HostEAGLContext::Release(s_EngineContext);
+            s_EngineContext = nullptr;
+        }
+
+        DisplayConnection& Main() { return *DisplayManager::Instance()->MainDisplay(); }
+        OrvixDisplaySurfaceGLES& Surface() { return *Main().SurfaceGLES(); }
+
+        void Recreate(int samples, int width, int height, int noDepth = 0)
+        {
+            RenderingSurfaceParams params = {samples, width, height, 0, noDepth, 0};
+            Main().RecreateSurface(params);
+        }
+
+        GLenum Status(uint32_t framebuffer)
+        {
+            m_API.BindFramebuffer(kGLESFramebufferDraw, framebuffer);
+            const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+            m_API.BindFramebuffer(kGLESFramebufferDraw, 0);
+            return status;
+        }
+
+        // Clears what the engine renders into, as a frame would.
+        void ClearEngineTarget(float r, float g, float b)
+        {
+            m_API.BindFramebuffer(kGLESFramebufferDraw, GetEngineFramebufferGLES(&Surface()));
+            glViewport(0, 0, GLsizei(Surface().targetWidth), GLsizei(Surface().targetHeight));
+            glClearColor(r, g, b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+
+        // A pixel of what the layer's drawable shows after present.
+        void ReadLayerPixel(int x, int y, uint8_t out[4])
+        {
+            void* drawable = m_Layer->Drawable();
+            ASSERT_NE(drawable, nullptr);
+            ASSERT_TRUE(HostEGL::MakeCurrent(drawable, s_EngineContext->Native()));
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out);
+            m_API.BindFramebuffer(kGLESFramebufferRead, 0);
+            HostEAGLContext::SetCurrent(s_EngineContext);
+        }
+
+        GLESEntryPoints m_API;
+        GraphicsCaps m_Caps;
+        HostScreen m_Screen;
+        HostScreen m_External;
+        std::unique_ptr<HostEAGLLayer> m_Layer;
+        DisplayView m_View;
+    };
+
+    TEST_F(DisplaySurfaceTest, LayerSizedSurfaceRendersStraightIntoTheSystemBuffer)
+    {
+        Start(3);
+        EXPECT_TRUE(IsDiscardSupportedGLES() && IsMSAASupportedGLES() && IsPackedDepthStencilSupportedGLES());
+        Recreate(0, -1, -1);
+        OrvixDisplaySurfaceGLES& s = Surface();
+        EXPECT_EQ(s.systemWidth, 1920u);
+        EXPECT_EQ(s.systemHeight, 1080u);
+        EXPECT_EQ(s.targetWidth, 1920u);
+        EXPECT_EQ(s.targetHeight, 1080u);
+        EXPECT_EQ(s.targetFramebuffer, 0u);
+        EXPECT_EQ(s.msaaFramebuffer, 0u);
+        EXPECT_EQ(s.systemColorBuffer, nullptr);
+        EXPECT_EQ(s.colorFormat, 0x8058u);
+        EXPECT_EQ(s.depthFormat, 0x88F0u);
+        ASSERT_NE(s.engineColorBuffer, nullptr);
+        EXPECT_EQ(static_cast<ShellSurfaceGLES*>(s.engineColorBuffer)->renderbuffer, s.systemColorRenderbuffer);
+        EXPECT_EQ(static_cast<ShellSurfaceGLES*>(s.engineDepthBuffer)->renderbuffer, s.depthRenderbuffer);
+        EXPECT_EQ(Status(s.systemFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+        ClearEngineTarget(0, 1, 0);
+        Main().Present();
+        EXPECT_EQ(m_Layer->PresentCount(), 1);
+        uint8_t pixel[4];
+        ReadLayerPixel(100, 100, pixel);
+        EXPECT_EQ(pixel[0], 0);
+        EXPECT_EQ(pixel[1], 255);
+    }
+
+    TEST_F(DisplaySurfaceTest, SmallerTargetIsBlittedToTheLayerAtPresent)
+    {
+        Start(3);
+        Recreate(0, 640, 360);
+        OrvixDisplaySurfaceGLES& s = Surface();
+        EXPECT_EQ(s.targetWidth, 640u);
+        EXPECT_EQ(s.targetHeight, 360u);
+        EXPECT_NE(s.targetFramebuffer, 0u);
+        EXPECT_NE(s.systemColorBuffer, nullptr);
+        EXPECT_EQ(static_cast<ShellSurfaceGLES*>(s.engineColorBuffer)->glTexture, s.targetColorTexture);
+        EXPECT_EQ(s.engineColorBuffer->width, 640);
+        EXPECT_EQ(Status(s.targetFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+        ClearEngineTarget(1, 0, 0);
+        Main().Present();
+        uint8_t pixel[4];
+        ReadLayerPixel(1800, 1000, pixel);
+        EXPECT_EQ(pixel[0], 255);
+        EXPECT_EQ(pixel[1], 0);
+        EXPECT_EQ(pixel[3], 255);
+    }
+
+    // Which parts each change re-makes: {system, target, depth, engine} after the first build.
+    TEST_F(DisplaySurfaceTest, OnlyChangedPartsAreRemade)
+    {
+        Start(3);
+        Recreate(0, 640, 360);
+        const DisplayConnection::Rebuilds first = Main().GetRebuilds();
+        EXPECT_EQ(first.system, 1);
+        Recreate(0, 640, 360);
+        EXPECT_EQ(Main().GetRebuilds().system, first.system);
+        EXPECT_EQ(Main().GetRebuilds().target, first.target);
+        EXPECT_EQ(Main().GetRebuilds().depth, first.depth);
+        EXPECT_EQ(Main().GetRebuilds().engine, first.engine);
+
+        const uint32_t systemFramebuffer = Surface().systemFramebuffer;
+        Recreate(4, 640, 360);
+        EXPECT_EQ(Main().GetRebuilds().system, first.system);
+        EXPECT_EQ(Main().GetRebuilds().target, first.target + 1);
+        EXPECT_EQ(Main().GetRebuilds().depth, first.depth + 1);
+        EXPECT_EQ(Main().GetRebuilds().engine, first.engine + 1);
+        EXPECT_EQ(Surface().systemFramebuffer, systemFramebuffer);
+        EXPECT_NE(Surface().msaaFramebuffer, 0u);
+        EXPECT_EQ(Surface().engineColorBuffer->samples, 4);
+
+        // The layer growing re-makes everything.
+        m_Layer->SetBounds(1280, 720);
+        Recreate(4, 640, 360);
+        EXPECT_EQ(Main().GetRebuilds().system, first.system + 1);
+        EXPECT_EQ(Surface().systemWidth, 1280u);
+    }
+
+    TEST_F(DisplaySurfaceTest, DepthOnlyChangeRebuildsTheEngineDepthSurface)
+    {
+        Start(3);
+        Recreate(0, -1, -1);
+        Recreate(0, -1, -1, 1);
+        EXPECT_EQ(Surface().depthRenderbuffer, 0u);
+        ASSERT_NE(Surface().engineDepthBuffer, nullptr);
+        EXPECT_EQ(Surface().engineDepthBuffer->createFlags, 64u);
+        EXPECT_FALSE(static_cast<ShellSurfaceGLES*>(Surface().engineDepthBuffer)->hasStorage);
+
+        Recreate(0, -1, -1, 0);
+        ASSERT_NE(Surface().depthRenderbuffer, 0u);
+        EXPECT_EQ(static_cast<ShellSurfaceGLES*>(Surface().engineDepthBuffer)->renderbuffer, Surface().depthRenderbuffer);
+        EXPECT_TRUE(glIsRenderbuffer(static_cast<ShellSurfaceGLES*>(Surface().engineDepthBuffer)->renderbuffer));
+    }
+
+    TEST_F(DisplaySurfaceTest, RequestedResolutionTakesEffectAfterTheNextPresent)
+    {
+        Start(3);
+        Recreate(0, -1, -1);
+        Main().RequestRenderingResolution(800, 450);
+        EXPECT_EQ(Surface().targetWidth, 1920u);
+        Main().Present();
+        EXPECT_FALSE(Main().NeedsRecreateSurface());
+        EXPECT_EQ(Surface().targetWidth, 800u);
+        EXPECT_EQ(Surface().targetHeight, 450u);
+        EXPECT_EQ(Main().RequestedWidth(), 800.0f);
+        EXPECT_EQ(Main().RequestedHeight(), 450.0f);
+    }
+
+    // 4 samples, with a smaller target and at the layer's size: the resolve reaches the layer.
+    TEST_F(DisplaySurfaceTest, MultisampledFramesResolveBeforeTheBlit)
+    {
+        Start(3);
+        for (int width : {640, -1})
+        {
+            SCOPED_TRACE(width);
+            Recreate(4, width, width > 0 ? 360 : -1);
+            ASSERT_NE(Surface().msaaFramebuffer, 0u);
+            EXPECT_EQ(Status(Surface().msaaFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+            ClearEngineTarget(0, 0, 1);
+            Main().Present();
+            uint8_t pixel[4];
+            ReadLayerPixel(300, 200, pixel);
+            EXPECT_EQ(pixel[0], 0);
+            EXPECT_EQ(pixel[2], 255);
+        }
+    }
+
+    TEST_F(DisplaySurfaceTest, MultisampleStorageThatFailsFallsBackToOneSample)
+    {
+        Start(3);
+        LogCapture log;
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        // More samples than the driver allows: the storage call fails and the framebuffer is incomplete.
+        Recreate(maxSamples * 4, 640, 360);
+        EXPECT_EQ(Surface().msaaFramebuffer, 0u);
+        EXPECT_EQ(Surface().msaaSampleCount, 0);
+        EXPECT_EQ(Status(GetEngineFramebufferGLES(&Surface())), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        EXPECT_TRUE(log.Contains("rendering with one sample"));
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+    }
+
+    // A layer without size gives its renderbuffer no storage: said once, however often it happens.
+    TEST_F(DisplaySurfaceTest, ALayerWithoutStorageIsReportedOnce)
+    {
+        Start(3);
+        LogCapture log;
+        m_Layer->SetBounds(0, 0);
+        Recreate(0, -1, -1);
+        m_Layer->SetBounds(0, 1);
+        Recreate(0, -1, -1);
+        size_t reports = 0;
+        for (const std::string& message : log.Messages())
+            reports += message.find("The layer's renderbuffer has no storage") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(reports, 1u);
+        m_Layer->SetBounds(320, 200);
+        Recreate(0, -1, -1);
+        EXPECT_EQ(Status(Surface().systemFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    }
+
+    TEST_F(DisplaySurfaceTest, OpenGLES2MakesNoMultisampleStorageWithoutItsCall)
+    {
+        Start(2);
+        // Mesa lists no multisample extension of this kind on an ES2 table.
+        EXPECT_EQ(IsMSAASupportedGLES(), m_API.HasExtension("GL_APPLE_framebuffer_multisample") &&
+                m_API.GetFunction(kGLES_glRenderbufferStorageMultisample) != nullptr);
+        Recreate(4, 640, 360);
+        if (!IsMSAASupportedGLES())
+        {
+            EXPECT_EQ(Surface().msaaSampleCount, 0);
+            EXPECT_EQ(Surface().msaaFramebuffer, 0u);
+        }
+        for (uint32_t framebuffer : {Surface().systemFramebuffer, Surface().targetFramebuffer, Surface().msaaFramebuffer})
+        {
+            if (framebuffer != 0)
+            {
+                EXPECT_EQ(Status(framebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+            }
+        }
+    }
+
+    TEST_F(DisplaySurfaceTest, EntryPointsRefuseAnUnknownScreen)
+    {
+        Start(3);
+        LogCapture log;
+        int width = -7, height = -7;
+        HostScreen stranger;
+        GetDisplaySystemResolution(&stranger, &width, &height);
+        EXPECT_EQ(width, -7);
+        EXPECT_EQ(height, -7);
+        RenderSurfaceBase* color = reinterpret_cast<RenderSurfaceBase*>(0x10);
+        GetDisplayRenderBuffers(reinterpret_cast<const void*>(0x1234), &color, nullptr);
+        EXPECT_EQ(color, reinterpret_cast<RenderSurfaceBase*>(0x10));
+        SetDisplayRenderingResolution(&stranger, 10, 10);
+        EXPECT_EQ(log.Messages().size(), 3u);
+        EXPECT_TRUE(log.Contains("GetDisplaySystemResolution: the screen is not a connected display"));
+    }
+
+    // A secondary screen gets its view and surface only when the engine first asks for it.
+    TEST_F(DisplaySurfaceTest, SecondaryDisplayIsMadeOnFirstUse)
+    {
+        Start(3);
+        Recreate(0, -1, -1);
+        EXPECT_EQ(GetDisplayCount(), 2);
+        DisplayConnection* external = DisplayManager::Instance()->Display(&m_External);
+        ASSERT_NE(external, nullptr);
+        EXPECT_EQ(external->Surface(), nullptr);
+        int width = 0, height = 0;
+        GetDisplaySystemResolution(&m_External, &width, &height);
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 360);
+        ASSERT_NE(external->SurfaceGLES(), nullptr);
+        EXPECT_NE(external->SurfaceGLES()->context, s_EngineContext);
+        EXPECT_EQ(HostEAGLContext::Current(), s_EngineContext);
+
+        SetDisplayRenderingResolution(&m_External, 320, 180);
+        EXPECT_TRUE(external->NeedsRecreateSurface());
+        DisplayManager::Instance()->Present();
+        EXPECT_EQ(external->SurfaceGLES()->targetWidth, 320u);
+        DisplayManager::Instance()->ScreenDidDisconnect(&m_External);
+        EXPECT_EQ(GetDisplayCount(), 1);
+    }
+}
