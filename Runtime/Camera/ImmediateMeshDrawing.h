@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+struct Matrix4x4f;
 class Mesh;
 struct MeshBuffers;
 struct RenderNode;
@@ -19,4 +22,19 @@ void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChann
 // and, when the mesh has an index buffer, draws the sub-mesh with DrawMeshRaw.
 void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams);
 
+// The device's world matrix, with its backface mode from bit 2 of the transform type (an odd
+// negative scale flips the winding).
+void SetDeviceWorldMatrix(const Matrix4x4f& matrix, uint32_t transformType);
+// A render node's form: the renderer's own transform type (the node's flags do not carry one).
 void SetDeviceWorldMatrix(const RenderNode& node, uint32_t transformFlags);
+
+// Draws in the current camera's view with the given world matrix: every sub-mesh in order for
+// subMeshIndex -1, else the one. The device's view and world matrices are restored afterwards.
+void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int32_t subMeshIndex, uint32_t transformType = 1);
+
+// Buffer-less geometry. Two or more instances need instancing support, else "Can't do instanced
+// Graphics.DrawProcedural" is logged and nothing drawn; a draw counts in the frame statistics.
+void DrawProceduralChecked(int32_t topology, int32_t vertexCount, int32_t instanceCount);
+// The same with the counts in an argument buffer: needs instancing and indirect draws ("Can't do
+// indirect Graphics.DrawProcedural") and a buffer ("Graphics.DrawProcedural with invalid buffer").
+void DrawProceduralIndirectChecked(int32_t topology, ComputeBufferID argumentBuffer, int32_t argumentOffset);

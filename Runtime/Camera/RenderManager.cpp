@@ -93,6 +93,9 @@ void RenderManager::RenderCameraList(CameraArray& cameras, int32_t renderFlags)
         if (m_CameraListVersion != version && std::find(cameras.begin(), cameras.end(), camera) == cameras.end())
             continue;
         camera->Render(renderFlags);
+        // Removals deferred while the camera's cull held the scene are completed between cameras,
+        // so the next camera culls the scene without them.
+        GetRendererScene().ProcessDeferredRemovals();
     }
 }
 

@@ -12,6 +12,9 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
+struct CullIndexList;
+struct CullNodeList;
+
 struct SceneNode
 {
     BaseRenderer* renderer = nullptr;
@@ -52,6 +55,17 @@ private:
     std::vector<AABB, LabelAllocator<AABB, kMemRenderer>> m_Bounds;
 };
 
+// The optional occlusion-culling module's view of loaded occlusion data. Nothing registers one on
+// this platform; the scene's static part is built from it when one is present.
+struct OcclusionModule
+{
+    int32_t (*getStaticObjectCount)(const void* data) = nullptr;
+    // The renderer of static object i, or null when it does not resolve to a renderer component.
+    BaseRenderer* (*getStaticRenderer)(const void* data, int32_t index) = nullptr;
+    void* (*createVisibilityBuffer)(const void* data) = nullptr;
+    void (*releaseVisibilityBuffer)(void* buffer) = nullptr;
+};
+
 class RendererScene
 {
 public:
@@ -83,7 +97,20 @@ public:
     AABB* GetBounds(Handle handle);
     Handle GetHandle(int32_t index) const;
     size_t GetNodeCount() const { return m_Nodes.size(); }
-    size_t GetStaticNodeCount() const { return 0; }
+    // The first nodes, in occlusion-data order; 0 without occlusion data.
+    size_t GetStaticNodeCount() const { return m_StaticCount; }
+    const void* GetOcclusionData() const { return m_OcclusionData; }
+    void* GetOcclusionVisibility() const { return m_OcclusionVisibility; }
+
+    // Process-wide: the module (null: none) and the loaded data it reads (null: none). A change
+    // of either asks for the static part to be rebuilt before the next camera renders.
+    static void SetOcclusionModule(const OcclusionModule* module);
+    static void SetOcclusionDataHolder(const void* data);
+    void SetOcclusionDataChanged() { m_OcclusionDataChanged = 1; }
+    void RebuildIfOcclusionDataChanged();
+    // Drops the old static part (empty slots go), then, with data and a module, puts the node of
+    // static object i at handle i; objects without a renderer in the scene get an empty node.
+    void InitializeStaticNodes();
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
     const AABB* GetBoundsArray() const { return m_Bounds.data(); }
     const uint8_t* GetVisibilityFlags() const { return m_VisibilityFlags.data(); }
@@ -96,11 +123,9 @@ public:
     void UpdateDirtyBounds();
 
     // Start of a player frame: the became-invisible notices of nodes seen the frame before last and
-    // not in the last one, and each node's visibility history moved on by a frame.
+    // not in the last one, and each node's visibility history moved on by a frame. A notice that
+    // removes a renderer is completed at once, after the walk.
     void BeginFrame();
-    // End of a player frame: removals that waited for a lock are completed.
-    void EndFrame();
-    bool IsInsideFrame() const { return m_InsideFrame; }
 
     IntermediateRendererList& GetIntermediateRenderers() { return m_Intermediate; }
     // Appends to a list (the scene's own when null).
@@ -111,8 +136,16 @@ public:
     static void SetQueuedRendererUpdate(QueuedRendererUpdate function);
     void UpdateQueuedRenderers(int32_t mergePending);
 
+    // After each camera's culling jobs: the visible scene nodes are marked, and those newly
+    // visible this frame get their became-visible notice.
+    void UpdateVisibility(const CullIndexList* visible);
+
 private:
+    static void AfterCullJobs(const CullIndexList* visible, const CullNodeList* lists);
     void RemoveNow(int32_t index);
+    void ReleaseOcclusionData();
+    // Exchanges two nodes with their bounds and flags; both renderers learn their new handles.
+    void SwapNodes(size_t a, size_t b);
 
     IntermediateRendererList m_Intermediate;
     std::vector<int32_t, LabelAllocator<int32_t, kMemRenderer>> m_PendingRemovals;
@@ -123,7 +156,10 @@ private:
     std::vector<uint32_t, LabelAllocator<uint32_t, kMemRenderer>> m_Generations;
     std::vector<int32_t, LabelAllocator<int32_t, kMemRenderer>> m_DirtyBounds;
     int32_t m_LockCount;
-    bool m_InsideFrame;
+    uint8_t m_OcclusionDataChanged;
+    size_t m_StaticCount;
+    const void* m_OcclusionData;
+    void* m_OcclusionVisibility;
 };
 
 // The one scene of the process, made on first use; DestroyRendererScene (shut-down) frees it and

@@ -102,6 +102,8 @@ struct GraphicsCaps
     unsigned alwaysAcceptedChannelMask = 0;
     // When set, projections keep the GL clip conventions and vertical UV scales are not flipped.
     bool usesOpenGLConventions = false;
+    // Pixel-exact projections are shifted by half a texel (devices whose pixel centres sit on corners).
+    bool usesHalfTexelOffset = false;
     bool hasRenderToTexture = false;
     bool hasMipmappedRenderTextures = false;
     bool hasCubeRenderTextures = false;

@@ -119,13 +119,24 @@ void SetRenderTextureShaderHooks(const RenderTextureShaderHooks& hooks)
     s_ShaderHooks = hooks;
 }
 
+namespace
+{
+    // Truncation toward zero after stepping a negative value down by just under one: the floor of
+    // every value not within a float step below a whole number.
+    int32_t FloorByTruncation(float value)
+    {
+        return int32_t(value < 0.0f ? value - 0.99999994f : value);
+    }
+}
+
 RectInt RoundRectToPixels(const Rectf& rect)
 {
     RectInt out;
-    out.x = int32_t(std::floor(rect.x + 0.5f));
-    out.y = int32_t(std::floor(rect.y + 0.5f));
-    out.width = int32_t(std::floor(rect.x + rect.width + 0.5f)) - out.x;
-    out.height = int32_t(std::floor(rect.y + rect.height + 0.5f)) - out.y;
+    out.x = FloorByTruncation(rect.x + 0.5f);
+    out.y = FloorByTruncation(rect.y + 0.5f);
+    // The far edges are truncated: an edge below 0 lands on 0, not below it.
+    out.width = int32_t(rect.x + rect.width + 0.5f) - out.x;
+    out.height = int32_t(rect.y + rect.height + 0.5f) - out.y;
     return out;
 }
 

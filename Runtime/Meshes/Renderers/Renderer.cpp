@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
@@ -241,6 +242,16 @@ void Renderer::Deactivate(DeactivateOperation operation)
     Super::Deactivate(operation);
     RemoveFromScene();
     RendererQueue::Unlink(m_ChangedNode);
+}
+
+namespace
+{
+    // Only renderer components are flagged for the message: intermediate renderers never are.
+    void SendWillRenderObjectMessage(BaseRenderer& renderer)
+    {
+        MessageData data;
+        static_cast<Renderer&>(renderer).SendMessage(kWillRenderObject, data);
+    }
 }
 
 void Renderer::BecameVisible()
@@ -517,6 +528,7 @@ void Renderer::InitializeClass()
     GameObject::RegisterMessageHandler(kClassID, kTransformChanged, HandleTransformChanged, kMessageParameterInt);
     GameObject::RegisterMessageHandler(kClassID, kLayersChanged, HandleLayersChanged, kLayersChanged.parameterClassID);
     RendererScene::SetQueuedRendererUpdate(&Renderer::UpdateQueuedRenderers);
+    SetWillRenderObjectFunction(&SendWillRenderObjectMessage);
     SetRendererLocalBoundsFunction(&RendererLocalBoundsSlot);
 }
 

@@ -281,12 +281,9 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         }
     }
 
-    // The frame is over: removals that waited for a culling pass to finish are completed, and the
-    // frame's intermediate renderers are dropped.
-    RendererScene& scene = GetRendererScene();
-    if (scene.IsInsideFrame())
-        scene.EndFrame();
-    scene.ClearIntermediateRenderers();
+    // The frame is over: its intermediate renderers are dropped. Removals deferred by a cull were
+    // completed after each camera.
+    GetRendererScene().ClearIntermediateRenderers();
     if (input != nullptr)
         input->NewFrame();
     GetGUIEventManager().EndFrame();

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -55,6 +56,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPhysics2DClasses(registry);
     RegisterMeshClasses(registry);
     RegisterRendererClasses(registry);
+    RegisterCameraClasses(registry);
     TextRenderingPrivate::RegisterFontClass(registry);
     // Glyphs no other face has come from the built-in font.
     TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);

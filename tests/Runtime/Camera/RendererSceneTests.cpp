@@ -139,14 +139,11 @@ TEST(RendererSceneTest, BecameInvisibleArrivesTwoFramesAfterTheLastSightingAndOn
     // Frame N: a camera sees it (bit 0 of its flag).
     scene.BeginFrame();
     scene.GetVisibilityFlagsForWriting()[handle.index] |= 1;
-    scene.EndFrame();
     scene.BeginFrame();
-    scene.EndFrame();
     EXPECT_TRUE(trace.empty());
     // Frame N + 2 begins: the notice.
     scene.BeginFrame();
     EXPECT_EQ(trace, std::vector<std::string>{"invisible seen"});
-    scene.EndFrame();
     scene.BeginFrame();
     EXPECT_EQ(trace.size(), 1u);
 

@@ -249,8 +249,8 @@ TEST_F(PlayerLoopOrderTest, OnePassRunsEveryStepInOrder)
         FrameAhead(0.05, c.batchMode, c.performRendering, &extra);
         EXPECT_EQ(ExpectedFrame(c.batchMode, c.performRendering), LoopTrace());
         EXPECT_TRUE(log.Messages().empty());
-        // The renderer list is unlocked again once the frame is over.
-        EXPECT_FALSE(GetRendererScene().IsInsideFrame());
+        // The renderer list is not locked once the frame is over.
+        EXPECT_FALSE(GetRendererScene().IsLocked());
         // Batch mode has no window, so the mouse is never looked at.
         EXPECT_EQ(!c.batchMode, screen.GetMouseInsideScreen());
         // An end-of-frame call that did not run waits for the next end of a frame.

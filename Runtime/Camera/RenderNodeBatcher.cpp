@@ -1,0 +1,143 @@
+// The node batcher and the per-node state writers.
+#include "Runtime/Camera/RenderNodeBatcher.h"
+
+#include <cmath>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+
+namespace
+{
+    bool (*s_DynamicBatchingSetting)() = nullptr;
+
+    const char* const kSHNames[7] = { "orvix_SHAr", "orvix_SHAg", "orvix_SHAb", "orvix_SHBr", "orvix_SHBg", "orvix_SHBb", "orvix_SHC" };
+
+    RenderNode MakeNode(BaseRenderer& renderer, const VisibleRenderer& node, int32_t subsetIndex)
+    {
+        RenderNode record;
+        record.worldMatrix = node.transformInfo.worldMatrix;
+        record.renderer = &renderer;
+        record.subsetIndex = subsetIndex;
+        record.transformFlags = node.transformInfo.transformType;
+        return record;
+    }
+}
+
+void RenderNodeBatcher::SetDynamicBatchingSetting(bool (*getter)())
+{
+    s_DynamicBatchingSetting = getter;
+}
+
+RenderNodeBatcher::RenderNodeBatcher(void* userData)
+    : m_Device(GetGfxDevice())
+    , m_Channels(nullptr)
+    , m_RendererType(-1)
+    , m_AllowDynamicBatching(true)
+    , m_UserData(userData)
+{
+    m_Batch.reserve(128);
+}
+
+RenderNodeBatcher::~RenderNodeBatcher()
+{
+}
+
+void RenderNodeBatcher::SubmitDeviceBatch()
+{
+    m_Device.ApplyShaderPropertyBlock(m_Pending);
+    m_Pending.Clear();
+}
+
+void RenderNodeBatcher::Add(BaseRenderer& renderer, const VisibleRenderer& node, int32_t subsetIndex, const VertexChannelBindings& channels, uint32_t passFlags)
+{
+    if (m_Pending.GetEntryCount() != 0)
+        SubmitDeviceBatch();
+    const bool batchable = renderer.SupportsBatching() && (passFlags & kPassAllowsBatching) != 0;
+    if (m_Channels != &channels || m_RendererType != int32_t(renderer.GetRendererType()) || !batchable)
+    {
+        Flush();
+        m_Channels = &channels;
+        m_RendererType = int32_t(renderer.GetRendererType());
+    }
+    if (batchable)
+    {
+        m_Batch.push_back(MakeNode(renderer, node, subsetIndex));
+        return;
+    }
+    SetDeviceWorldMatrix(node.transformInfo.worldMatrix, node.transformInfo.transformType);
+    renderer.Render(subsetIndex, channels);
+}
+
+void RenderNodeBatcher::Flush()
+{
+    if (m_Batch.empty())
+        return;
+    if (m_Batch.size() == 1)
+    {
+        const RenderNode& record = m_Batch[0];
+        SetDeviceWorldMatrix(record.worldMatrix, record.transformFlags);
+        record.renderer->Render(record.subsetIndex, *m_Channels);
+    }
+    else
+    {
+        RenderNodeBatch batch;
+        batch.nodes = m_Batch.data();
+        batch.count = int32_t(m_Batch.size());
+        batch.dynamicBatchingAllowed = m_AllowDynamicBatching && (s_DynamicBatchingSetting == nullptr || s_DynamicBatchingSetting());
+        m_Batch[0].renderer->RenderBatch(batch, *m_Channels);
+    }
+    m_Batch.clear();
+}
+
+void RenderNodeBatcher::DrawImmediately(BaseRenderer& renderer, const VisibleRenderer& node, int32_t subsetIndex, const VertexChannelBindings& channels)
+{
+    if (m_Pending.GetEntryCount() != 0)
+        SubmitDeviceBatch();
+    SetDeviceWorldMatrix(node.transformInfo.worldMatrix, node.transformInfo.transformType);
+    renderer.Render(subsetIndex, channels);
+}
+
+void RenderNodeBatcher::SetSHProperties(const float sh[kSHCoefficientCount])
+{
+    if (!m_Batch.empty())
+        Flush();
+    Vector4f vectors[7];
+    for (int c = 0; c < 3; ++c)
+    {
+        const float* k = sh + c * 9;
+        vectors[c] = Vector4f(k[3], k[1], k[2], k[0] - k[6]);
+        vectors[3 + c] = Vector4f(k[4], k[5], 3.0f * k[6], k[7]);
+    }
+    vectors[6] = Vector4f(sh[8], sh[9 + 8], sh[18 + 8], 1.0f);
+    BuiltinShaderParamValues& values = m_Device.GetBuiltinParamValues();
+    for (int i = 0; i < 7; ++i)
+    {
+        const float value[4] = { vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w };
+        m_Pending.AddVector(MakePropertyName(kSHNames[i]), value);
+        values.SetVector(kBuiltinVecSHAr + i, vectors[i]);
+    }
+}
+
+void SetLODFadeState(GfxDevice& device, ShaderPassContext& context, float fade)
+{
+    device.SetLODFadeValue(std::fabs(fade));
+    context.keywords.Disable(kLODFadeKeywordPositive);
+    context.keywords.Disable(kLODFadeKeywordNegative);
+    if (fade > 0.0f)
+        context.keywords.Enable(kLODFadeKeywordPositive);
+    else if (fade < 0.0f)
+        context.keywords.Enable(kLODFadeKeywordNegative);
+}
+
+void SetWorldTransformSign(GfxDevice& device, bool oddNegativeScale)
+{
+    Vector4f value = device.GetBuiltinParamValues().GetVector(kBuiltinVecWorldTransformParams);
+    value.w = oddNegativeScale ? -1.0f : 1.0f;
+    device.GetBuiltinParamValues().SetVector(kBuiltinVecWorldTransformParams, value);
+}
