@@ -19,6 +19,8 @@
 #include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -530,5 +532,82 @@ namespace
             ReadObject(*read, stored);
             EXPECT_FALSE(read->GetRenderData().IsDrawable());
         }
+    }
+
+    // Older files store each vertex's UV after its position; the converting read keeps it, and the
+    // after-load step replaces it only when the texture resolves.
+    TEST_F(SpriteTest, ConvertingReadTakesTheUVsOfVersion1Vertices)
+    {
+        Sprite* original = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemSprites, kCreateNormal));
+        Sprite::GenerateFullRectMesh(original->GetRenderData(), Rectf(0, 0, 64, 32), Vector2f(0, 0), 100.0f);
+        original->GetRenderData().textureRect = Rectf(0, 0, 64, 32);
+        std::vector<uint8_t> bytes = WriteObject(*original);
+
+        // The tree of version 1: "SpriteVertex" at version 1 with "uv" after "pos".
+        TypeTree tree;
+        GenerateTypeTree(*original, tree, 0);
+        TypeTree::NodeArray& nodes = tree.Nodes();
+        size_t vertexNode = nodes.size();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (std::string(tree.GetString(nodes[i].m_TypeStrOffset)) == "SpriteVertex")
+                vertexNode = i;
+        ASSERT_LT(vertexNode, nodes.size());
+        nodes[vertexNode].m_Version = 1;
+        nodes[vertexNode].m_ByteSize = 20;
+        const uint8_t depth = nodes[vertexNode].m_Depth;
+        size_t after = vertexNode + 1;
+        while (after < nodes.size() && nodes[after].m_Depth > depth)
+            ++after;
+        auto node = [&](uint8_t d, const char* type, const char* name, int32_t size) {
+            TypeTreeNode n = nodes[vertexNode];
+            n.m_Version = 1;
+            n.m_Depth = d;
+            n.m_IsArray = 0;
+            n.m_TypeStrOffset = tree.StoreString(type);
+            n.m_NameStrOffset = tree.StoreString(name);
+            n.m_ByteSize = size;
+            n.m_Index = -1;
+            n.m_MetaFlag = 0;
+            return n;
+        };
+        const TypeTreeNode uv[3] = {node(uint8_t(depth + 1), "Vector2f", "uv", 8), node(uint8_t(depth + 2), "float", "x", 4),
+            node(uint8_t(depth + 2), "float", "y", 4)};
+        nodes.insert(nodes.begin() + std::ptrdiff_t(after), uv, uv + 3);
+        tree.ByteOffsets().clear();
+
+        // The stream: the name (4), rect (16), offset (8), border (16), scale (4), extrusion (4) and
+        // two references (12 each) come before the vertex count.
+        const size_t countAt = 4 + 16 + 8 + 16 + 4 + 4 + 12 + 12;
+        uint32_t count = 0;
+        std::memcpy(&count, bytes.data() + countAt, 4);
+        ASSERT_EQ(count, 4u);
+        for (uint32_t v = count; v-- > 0;)
+        {
+            const float stored[2] = {0.125f * float(v), 0.5f + 0.125f * float(v)};
+            const uint8_t* b = reinterpret_cast<const uint8_t*>(stored);
+            bytes.insert(bytes.begin() + std::ptrdiff_t(countAt + 4 + (v + 1) * 12), b, b + 8);
+        }
+
+        Sprite* loaded = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemSprites, kCreateNormal));
+        const uint8_t* block = bytes.data();
+        MemoryCacherReadBlocks cacher(&block, bytes.size(), bytes.size());
+        ConvertingReadTransfer transfer;
+        CachedReader& reader = transfer.SetupRead(tree.Root(), 0, bytes.size(), 0u, kMemBaseObject);
+        reader.InitRead(cacher, 0, bytes.size());
+        loaded->VirtualRedirectTransfer(transfer);
+        reader.End();
+        const SpriteRenderData& rd = loaded->GetRenderData();
+        ASSERT_EQ(rd.vertices.size(), 4u);
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            EXPECT_EQ(rd.vertices[v].pos.x, original->GetRenderData().vertices[v].pos.x);
+            EXPECT_EQ(rd.vertices[v].uv.x, 0.125f * float(v));
+            EXPECT_EQ(rd.vertices[v].uv.y, 0.5f + 0.125f * float(v));
+        }
+        EXPECT_EQ(rd.indices, original->GetRenderData().indices);
+        EXPECT_EQ(rd.uvTransform.y, original->GetRenderData().uvTransform.y);
+        // No texture: the stored UVs stay.
+        loaded->AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(loaded->GetRenderData().vertices[3].uv.x, 0.375f);
     }
 }
