@@ -1,6 +1,7 @@
 // Sprites on the recording device: creation and its checks, the rectangle quad, UVs under each packing
 // transform, bounds and UV rectangles, tight outline meshes, the texture reload's dirty marking, the
 // fence wait on destruction and the stored form.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -408,6 +409,26 @@ namespace
             EXPECT_TRUE(v.uv.x == 0.0f || v.uv.x == 1.0f);
             EXPECT_TRUE(v.uv.y == 0.0f || v.uv.y == 1.0f);
         }
+    }
+
+    TEST_F(SpriteTest, ExtrusionGrowsTheMeshUpTo32Pixels)
+    {
+        // A 4 x 4 block in the middle of a 96 x 96 region.
+        Texture2D* texture = MakeTexture(96, 96, [](int32_t x, int32_t y) { return x >= 46 && x < 50 && y >= 46 && y < 50; });
+        auto meshBounds = [&](uint32_t extrude) {
+            Sprite* sprite = CreateSprite(texture, Rectf(0, 0, 96, 96), Vector2f(0.5f, 0.5f), 100.0f, extrude, 1, Vector4f(0, 0, 0, 0), nullptr);
+            float lo = 1e9f, hi = -1e9f;
+            for (const Vector2f& p : PixelPositions(sprite->GetRenderData()))
+                lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+            return hi - lo;
+        };
+        const float one = meshBounds(0);
+        const float eight = meshBounds(8);
+        const float most = meshBounds(32);
+        EXPECT_GT(eight, one);
+        EXPECT_GT(most, eight);
+        EXPECT_LE(most, 4.0f + 2 * 32 + 2);
+        EXPECT_EQ(meshBounds(40), most);
     }
 
     TEST_F(SpriteTest, TransparentAndRejectedRegionsLeaveTheMeshEmpty)
