@@ -266,6 +266,11 @@ void SetTextureReloadHooks(const TextureReloadHooks& hooks)
     s_ReloadHooks = hooks;
 }
 
+const TextureReloadHooks& GetTextureReloadHooks()
+{
+    return s_ReloadHooks;
+}
+
 void CreateTextureIDMap()
 {
     if (s_TextureIDMap == nullptr)

@@ -138,6 +138,8 @@ struct TextureReloadHooks
     void (*markAllSpritesDirty)() = nullptr;
 };
 void SetTextureReloadHooks(const TextureReloadHooks& hooks);
+// The hooks in place, so that one library can fill its own entry and keep the others.
+const TextureReloadHooks& GetTextureReloadHooks();
 
 // Hands class 27 to the registry, with the creation and destruction of the texture-ID map.
 void RegisterTextureClass(ClassRegistry& registry);
