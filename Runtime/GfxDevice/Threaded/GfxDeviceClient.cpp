@@ -37,6 +37,47 @@ namespace C = GfxCommands;
 
 namespace
 {
+    // Index and vertex buffer records share their shape; these serve both.
+
+    // The record keeps what the update says, and a serialized update carries it with the data.
+    template<class Command, class Record, class SendFunction>
+    void SendBufferUpdate(Record& record, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags, SendFunction&& send)
+    {
+        Command command;
+        command.item = C::BufferUpdateItem{&record, usage, mode, sizeBytes, flags, data != nullptr ? 1u : 0u};
+        command.data = data;
+        send(command);
+    }
+
+    // A serialized write goes into staging on the client and travels whole at its end.
+    template<class Record>
+    uint8_t* BeginStagedWrite(Record& record, int32_t offsetBytes, int32_t sizeBytes)
+    {
+        const int32_t size = offsetBytes == 0 && sizeBytes == 0 ? record.size : sizeBytes;
+        if (size <= 0)
+            return nullptr;
+        record.staging = static_cast<uint8_t*>(ORVIX_MALLOC_ALIGNED(kMemGfxDevice, size_t(size), 32));
+        record.stagingOffset = offsetBytes;
+        record.stagingSize = size;
+        return record.staging;
+    }
+
+    template<class Command, class Record, class SendFunction>
+    void EndStagedWrite(Record& record, int32_t bytesWritten, SendFunction&& send)
+    {
+        if (bytesWritten != 0 && record.staging != nullptr)
+        {
+            Command command;
+            command.item = C::BufferWriteItem{&record, record.stagingOffset, bytesWritten};
+            command.data = record.staging;
+            send(command);
+        }
+        ORVIX_FREE(kMemGfxDevice, record.staging);
+        record.staging = nullptr;
+        record.stagingOffset = 0;
+        record.stagingSize = 0;
+    }
+
     template<class T>
     std::vector<uint8_t> KeyOf(const T& description, size_t size = sizeof(T))
     {
@@ -643,10 +684,7 @@ void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int3
     record->size = sizeBytes;
     if (m_Serializing)
     {
-        C::UpdateIndexBuffer command;
-        command.item = C::BufferUpdateItem{record, usage, mode, sizeBytes, flags, data != nullptr ? 1u : 0u};
-        command.data = data;
-        Send(command);
+        SendBufferUpdate<C::UpdateIndexBuffer>(*record, usage, mode, sizeBytes, data, flags, [this](auto& command) { Send(command); });
     }
     else if (m_Real != nullptr)
     {
@@ -659,13 +697,7 @@ void* GfxDeviceClient::BeginIndexBufferWrite(IndexBuffer* buffer, int32_t offset
     ThreadedIndexBuffer* record = Record(buffer);
     if (!m_Serializing)
         return m_Real != nullptr ? m_Real->BeginIndexBufferWrite(record->realBuffer, offsetBytes, sizeBytes) : nullptr;
-    const int32_t size = offsetBytes == 0 && sizeBytes == 0 ? record->size : sizeBytes;
-    if (size <= 0)
-        return nullptr;
-    record->staging = static_cast<uint8_t*>(ORVIX_MALLOC_ALIGNED(kMemGfxDevice, size_t(size), 32));
-    record->stagingOffset = offsetBytes;
-    record->stagingSize = size;
-    return record->staging;
+    return BeginStagedWrite(*record, offsetBytes, sizeBytes);
 }
 
 void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, int32_t bytesWritten)
@@ -677,17 +709,7 @@ void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, int32_t bytesWrit
             m_Real->EndIndexBufferWrite(record->realBuffer, bytesWritten);
         return;
     }
-    if (bytesWritten != 0 && record->staging != nullptr)
-    {
-        C::EndIndexBufferWrite command;
-        command.item = C::BufferWriteItem{record, record->stagingOffset, bytesWritten};
-        command.data = record->staging;
-        Send(command);
-    }
-    ORVIX_FREE(kMemGfxDevice, record->staging);
-    record->staging = nullptr;
-    record->stagingOffset = 0;
-    record->stagingSize = 0;
+    EndStagedWrite<C::EndIndexBufferWrite>(*record, bytesWritten, [this](auto& command) { Send(command); });
 }
 
 void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
@@ -731,10 +753,7 @@ void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, in
     record->size = sizeBytes;
     if (m_Serializing)
     {
-        C::UpdateVertexBuffer command;
-        command.item = C::BufferUpdateItem{record, usage, mode, sizeBytes, flags, data != nullptr ? 1u : 0u};
-        command.data = data;
-        Send(command);
+        SendBufferUpdate<C::UpdateVertexBuffer>(*record, usage, mode, sizeBytes, data, flags, [this](auto& command) { Send(command); });
     }
     else if (m_Real != nullptr)
     {
@@ -747,13 +766,7 @@ void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, int32_t offs
     ThreadedVertexBuffer* record = Record(buffer);
     if (!m_Serializing)
         return m_Real != nullptr ? m_Real->BeginVertexBufferWrite(record->realBuffer, offsetBytes, sizeBytes) : nullptr;
-    const int32_t size = offsetBytes == 0 && sizeBytes == 0 ? record->size : sizeBytes;
-    if (size <= 0)
-        return nullptr;
-    record->staging = static_cast<uint8_t*>(ORVIX_MALLOC_ALIGNED(kMemGfxDevice, size_t(size), 32));
-    record->stagingOffset = offsetBytes;
-    record->stagingSize = size;
-    return record->staging;
+    return BeginStagedWrite(*record, offsetBytes, sizeBytes);
 }
 
 void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, int32_t bytesWritten)
@@ -765,17 +778,7 @@ void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, int32_t bytesWr
             m_Real->EndVertexBufferWrite(record->realBuffer, bytesWritten);
         return;
     }
-    if (bytesWritten != 0 && record->staging != nullptr)
-    {
-        C::EndVertexBufferWrite command;
-        command.item = C::BufferWriteItem{record, record->stagingOffset, bytesWritten};
-        command.data = record->staging;
-        Send(command);
-    }
-    ORVIX_FREE(kMemGfxDevice, record->staging);
-    record->staging = nullptr;
-    record->stagingOffset = 0;
-    record->stagingSize = 0;
+    EndStagedWrite<C::EndVertexBufferWrite>(*record, bytesWritten, [this](auto& command) { Send(command); });
 }
 
 void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer)
