@@ -15,6 +15,74 @@
 
 namespace
 {
+    // What a surface rebuild re-creates, from the new parameters against the surface's current ones;
+    // the new parameters are stored on the surface. A size change rebuilds target and depth; else
+    // the sample count, the depth switch and the video cache decide. On Metal the layer's pixel
+    // format follows sRGB, so there a change of it rebuilds the target too.
+    struct RebuildPlan
+    {
+        bool systemSizeChanged;
+        bool srgbChanged;
+        bool target;
+        bool depth;
+    };
+
+    RebuildPlan PlanSurfaceRebuild(OrvixDisplaySurfaceBase& surface, const RenderingSurfaceParams& params, float newWidth, float newHeight,
+        bool msaaSupported, bool srgbRebuildsTarget)
+    {
+        RebuildPlan plan{};
+        plan.systemSizeChanged = float(surface.systemWidth) != newWidth || float(surface.systemHeight) != newHeight;
+        plan.srgbChanged = params.srgb != surface.srgb;
+        const bool msaaChanged = msaaSupported && surface.msaaSampleCount != params.msaaSampleCount;
+        if ((params.renderW > 0 && uint32_t(params.renderW) != surface.targetWidth) ||
+            (params.renderH > 0 && uint32_t(params.renderH) != surface.targetHeight) ||
+            (params.renderW <= 0 && surface.targetWidth != surface.systemWidth) || plan.systemSizeChanged ||
+            (params.renderH <= 0 && surface.targetHeight != surface.systemHeight) || (srgbRebuildsTarget && plan.srgbChanged))
+            plan.target = plan.depth = true;
+        else
+        {
+            plan.depth = msaaChanged || params.noDepthAndStencil != surface.noDepthAndStencil;
+            plan.target = msaaChanged || params.useVideoTextureCache != surface.useVideoTextureCache;
+        }
+        surface.noDepthAndStencil = params.noDepthAndStencil;
+        surface.systemWidth = uint32_t(newWidth);
+        surface.systemHeight = uint32_t(newHeight);
+        surface.targetWidth = params.renderW > 0 ? uint32_t(params.renderW) : surface.systemWidth;
+        surface.targetHeight = params.renderH > 0 ? uint32_t(params.renderH) : surface.systemHeight;
+        surface.msaaSampleCount = msaaSupported ? params.msaaSampleCount : 0;
+        surface.useVideoTextureCache = params.useVideoTextureCache;
+        surface.srgb = params.srgb;
+        return plan;
+    }
+
+    // Runs the re-creations in their order and counts them. The engine's depth surface wraps the
+    // depth renderbuffer, so any rebuild needs new engine buffers too.
+    template<class System, class Target, class Depth, class Engine>
+    void RunSurfaceRebuild(DisplayConnection::Rebuilds& counts, bool system, bool target, bool depth, System makeSystem, Target makeTarget,
+        Depth makeDepth, Engine makeEngine)
+    {
+        if (system)
+        {
+            makeSystem();
+            ++counts.system;
+        }
+        if (target)
+        {
+            makeTarget();
+            ++counts.target;
+        }
+        if (depth)
+        {
+            makeDepth();
+            ++counts.depth;
+        }
+        if (system || target || depth)
+        {
+            makeEngine();
+            ++counts.engine;
+        }
+    }
+
     DisplayManager* s_Instance = nullptr;
     DisplayEngineHooks s_Hooks;
     // Contexts the connections made themselves (the main display's belongs to the engine).
@@ -188,52 +256,10 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     // The layer's pixel size follows the screen's scale.
     layer->SetContentsScale(scale);
 
-    const bool systemSizeChanged = float(surface->systemWidth) != newWidth || float(surface->systemHeight) != newHeight;
-    const bool msaaChanged = IsMSAASupportedGLES() && surface->msaaSampleCount != params.msaaSampleCount;
-    bool recreateTarget = false, recreateDepth = false;
-    if ((params.renderW > 0 && uint32_t(params.renderW) != surface->targetWidth) ||
-        (params.renderH > 0 && uint32_t(params.renderH) != surface->targetHeight) ||
-        (params.renderW <= 0 && surface->targetWidth != surface->systemWidth) || systemSizeChanged ||
-        (params.renderH <= 0 && surface->targetHeight != surface->systemHeight))
-        recreateTarget = recreateDepth = true;
-    else
-    {
-        recreateDepth = msaaChanged || params.noDepthAndStencil != surface->noDepthAndStencil;
-        recreateTarget = msaaChanged || params.useVideoTextureCache != surface->useVideoTextureCache;
-    }
-
-    surface->noDepthAndStencil = params.noDepthAndStencil;
-    surface->systemWidth = uint32_t(newWidth);
-    surface->systemHeight = uint32_t(newHeight);
-    surface->targetWidth = params.renderW > 0 ? uint32_t(params.renderW) : surface->systemWidth;
-    surface->targetHeight = params.renderH > 0 ? uint32_t(params.renderH) : surface->systemHeight;
-    surface->msaaSampleCount = IsMSAASupportedGLES() ? params.msaaSampleCount : 0;
-    surface->useVideoTextureCache = params.useVideoTextureCache;
-    surface->srgb = params.srgb;
-
-    const bool recreateSystem = systemSizeChanged || surface->systemFramebuffer == 0;
-    if (recreateSystem)
-    {
-        CreateSystemSurfaceGLES(surface);
-        ++m_Rebuilds.system;
-    }
-    if (recreateTarget)
-    {
-        CreateTargetSurfaceGLES(surface);
-        ++m_Rebuilds.target;
-    }
-    if (recreateDepth)
-    {
-        CreateDepthBufferGLES(surface);
-        ++m_Rebuilds.depth;
-    }
-    // The engine's depth surface wraps the depth renderbuffer, so a new depth buffer needs new
-    // engine buffers too.
-    if (recreateTarget || recreateSystem || recreateDepth)
-    {
-        CreateEngineBuffersGLES(surface);
-        ++m_Rebuilds.engine;
-    }
+    const RebuildPlan plan = PlanSurfaceRebuild(*surface, params, newWidth, newHeight, IsMSAASupportedGLES(), false);
+    const bool recreateSystem = plan.systemSizeChanged || surface->systemFramebuffer == 0;
+    RunSurfaceRebuild(m_Rebuilds, recreateSystem, plan.target, plan.depth, [&] { CreateSystemSurfaceGLES(surface); },
+        [&] { CreateTargetSurfaceGLES(surface); }, [&] { CreateDepthBufferGLES(surface); }, [&] { CreateEngineBuffersGLES(surface); });
 }
 
 // The same decisions as for OpenGL ES over the Metal record; the system handle is the drawable's
@@ -246,50 +272,11 @@ void DisplayConnection::RecreateSurfaceMTL(const RenderingSurfaceParams& params)
     const float newWidth = float(surface->layer->GetWidth()), newHeight = float(surface->layer->GetHeight());
     m_ScreenWidth = newWidth;
     m_ScreenHeight = newHeight;
-    const bool systemSizeChanged = float(surface->systemWidth) != newWidth || float(surface->systemHeight) != newHeight;
-    const bool msaaChanged = IsMSAASupportedGLES() && surface->msaaSampleCount != params.msaaSampleCount;
-    bool recreateTarget = false, recreateDepth = false;
-    if ((params.renderW > 0 && uint32_t(params.renderW) != surface->targetWidth) ||
-        (params.renderH > 0 && uint32_t(params.renderH) != surface->targetHeight) ||
-        (params.renderW <= 0 && surface->targetWidth != surface->systemWidth) || systemSizeChanged ||
-        (params.renderH <= 0 && surface->targetHeight != surface->systemHeight) || params.srgb != surface->srgb)
-        recreateTarget = recreateDepth = true;
-    else
-    {
-        recreateDepth = msaaChanged || params.noDepthAndStencil != surface->noDepthAndStencil;
-        recreateTarget = msaaChanged || params.useVideoTextureCache != surface->useVideoTextureCache;
-    }
-    const bool srgbChanged = params.srgb != surface->srgb;
-    surface->noDepthAndStencil = params.noDepthAndStencil;
-    surface->systemWidth = uint32_t(newWidth);
-    surface->systemHeight = uint32_t(newHeight);
-    surface->targetWidth = params.renderW > 0 ? uint32_t(params.renderW) : surface->systemWidth;
-    surface->targetHeight = params.renderH > 0 ? uint32_t(params.renderH) : surface->systemHeight;
-    surface->msaaSampleCount = IsMSAASupportedGLES() ? params.msaaSampleCount : 0;
-    surface->useVideoTextureCache = params.useVideoTextureCache;
-    surface->srgb = params.srgb;
+    const RebuildPlan plan = PlanSurfaceRebuild(*surface, params, newWidth, newHeight, IsMSAASupportedGLES(), true);
     // The layer's pixel format follows sRGB, so a change of it configures the layer again.
-    const bool recreateSystem = systemSizeChanged || srgbChanged || surface->systemColorTexture == nullptr;
-    if (recreateSystem)
-    {
-        CreateSystemSurfaceMTL(surface);
-        ++m_Rebuilds.system;
-    }
-    if (recreateTarget)
-    {
-        CreateTargetSurfaceMTL(surface);
-        ++m_Rebuilds.target;
-    }
-    if (recreateDepth)
-    {
-        CreateDepthBufferMTL(surface);
-        ++m_Rebuilds.depth;
-    }
-    if (recreateTarget || recreateSystem || recreateDepth)
-    {
-        CreateEngineBuffersMTL(surface);
-        ++m_Rebuilds.engine;
-    }
+    const bool recreateSystem = plan.systemSizeChanged || plan.srgbChanged || surface->systemColorTexture == nullptr;
+    RunSurfaceRebuild(m_Rebuilds, recreateSystem, plan.target, plan.depth, [&] { CreateSystemSurfaceMTL(surface); },
+        [&] { CreateTargetSurfaceMTL(surface); }, [&] { CreateDepthBufferMTL(surface); }, [&] { CreateEngineBuffersMTL(surface); });
 }
 
 void DisplayConnection::RequestRenderingResolution(float width, float height)
