@@ -149,6 +149,38 @@ bool RecreateHeadlessSurfaceIfNeeded(int32_t windowWidth, int32_t windowHeight)
     return s_OrvixView->RecreateGLESSurfaceIfNeeded();
 }
 
+void HeadlessDisplayWillRotate(int32_t to, int32_t from)
+{
+    if (s_OrvixView == nullptr)
+        return;
+    s_OrvixView->WillRotateToOrientation(to, from);
+    if (to < 1 || to > 4)
+        return;
+    const bool landscape = to == 3 || to == 4;
+    const float width = s_OrvixView->BoundsWidth();
+    const float height = s_OrvixView->BoundsHeight();
+    if (width != height && (width > height) != landscape)
+        s_OrvixView->SetBounds(height, width);
+}
+
+void HeadlessDisplayLayout()
+{
+    if (s_OrvixView != nullptr)
+        s_OrvixView->LayoutSubviews();
+}
+
+void HeadlessDisplayDidRotate()
+{
+    if (s_OrvixView != nullptr)
+        s_OrvixView->DidRotate();
+}
+
+void GetHeadlessViewBounds(float& outWidth, float& outHeight)
+{
+    outWidth = s_OrvixView != nullptr ? s_OrvixView->BoundsWidth() : 0.0f;
+    outHeight = s_OrvixView != nullptr ? s_OrvixView->BoundsHeight() : 0.0f;
+}
+
 bool PresentHeadlessDisplays()
 {
     DisplayManager* manager = DisplayManager::Instance();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Classes/OrvixAppController.h"
 #include "Platform/Host/HostAssert.h"
 
 namespace
@@ -75,25 +74,4 @@ int32_t OrientationAfterTransform(int32_t orientation, const HostAffineTransform
         {1, 2, 3},
     };
     return kTurned[orientation - 1][column];
-}
-
-void RotateViewToOrientation(const HostViewController& controller, HostView* view, int32_t to)
-{
-    if (view == nullptr)
-        return;
-    const int32_t from = EngineToInterfaceOrientation(controller.InterfaceOrientation());
-    const HostAffineTransform rotation = IsSystemVersionAtLeast(kSystemVersion80) ? TransformBetweenOrientations(from, to) : TransformForOrientation(to);
-    const HostAffineTransform m = HostAffineTransformConcat(HostAffineTransformInvert(view->GetTransform()), rotation);
-    const float w = view->GetBounds().width;
-    const float h = view->GetBounds().height;
-    view->SetTransform(rotation);
-    HostRect bounds;
-    bounds.width = std::fabs(w * m.a + h * m.c);
-    bounds.height = std::fabs(w * m.b + h * m.d);
-    view->SetBounds(bounds);
-}
-
-void RequestDeviceOrientationUpdate()
-{
-    HostViewController::AttemptRotationToDeviceOrientation();
 }

@@ -18,8 +18,3 @@ int32_t InterfaceToEngineOrientation(int32_t orientation);
 // The orientation reached by turning o by the transform's angle (whole degrees). A quarter or half
 // turn of a value outside 1..4 prints "rotation unhandled: <degrees>" and answers o.
 int32_t OrientationAfterTransform(int32_t orientation, const HostAffineTransform& transform);
-// The view takes the rotation from the controller's orientation to `to` (from portrait before
-// system 8.0) and bounds turned to match.
-void RotateViewToOrientation(const HostViewController& controller, HostView* view, int32_t to);
-// The host re-checks the device orientation (the allowed orientations changed).
-void RequestDeviceOrientationUpdate();

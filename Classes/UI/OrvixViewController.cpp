@@ -2,6 +2,7 @@
 #include "Classes/UI/OrvixViewController.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "Classes/OrvixAppController.h"
@@ -230,4 +231,25 @@ void OrvixFixedOrientationViewController::ViewWillAppear(bool animated)
     if (s_OrientationDelegate != nullptr)
         s_OrientationDelegate->UpdateAppOrientation(m_Orientation);
     OrvixViewControllerBase::ViewWillAppear(animated);
+}
+
+void RotateViewToOrientation(const HostViewController& controller, HostView* view, int32_t to)
+{
+    if (view == nullptr)
+        return;
+    const int32_t from = EngineToInterfaceOrientation(controller.InterfaceOrientation());
+    const HostAffineTransform rotation = IsSystemVersionAtLeast(kSystemVersion80) ? TransformBetweenOrientations(from, to) : TransformForOrientation(to);
+    const HostAffineTransform m = HostAffineTransformConcat(HostAffineTransformInvert(view->GetTransform()), rotation);
+    const float w = view->GetBounds().width;
+    const float h = view->GetBounds().height;
+    view->SetTransform(rotation);
+    HostRect bounds;
+    bounds.width = std::fabs(w * m.a + h * m.c);
+    bounds.height = std::fabs(w * m.b + h * m.d);
+    view->SetBounds(bounds);
+}
+
+void RequestDeviceOrientationUpdate()
+{
+    HostViewController::AttemptRotationToDeviceOrientation();
 }

@@ -107,5 +107,11 @@ public:
     OrvixLandscapeRightOnlyViewController() : OrvixFixedOrientationViewController(3) {}
 };
 
+// The view takes the rotation from the controller's orientation to `to` (from portrait before
+// system 8.0) and bounds turned to match.
+void RotateViewToOrientation(const HostViewController& controller, HostView* view, int32_t to);
+// The host re-checks the device orientation (the allowed orientations changed).
+void RequestDeviceOrientationUpdate();
+
 // Forget the cached status-bar answers and the rotation path (tests).
 void ResetOrvixViewControllerState();

@@ -14,6 +14,7 @@ namespace
     int s_CommitCount = 0;
     int32_t s_StatusBarOrientation = 1;
     std::vector<std::function<void()>> s_PendingChanges;
+    HostViewController* s_RootViewController = nullptr;
 }
 
 HostAffineTransform HostAffineTransformIdentity()
@@ -141,6 +142,27 @@ int HostViewController::AttemptRotationCount()
     return s_AttemptRotationCount;
 }
 
+void SetHostRootViewController(HostViewController* controller)
+{
+    HostViewController* previous = s_RootViewController;
+    if (previous == controller)
+        return;
+    if (previous != nullptr)
+        previous->ViewWillDisappear(false);
+    if (controller != nullptr)
+        controller->ViewWillAppear(false);
+    s_RootViewController = controller;
+    if (previous != nullptr)
+        previous->ViewDidDisappear(false);
+    if (controller != nullptr)
+        controller->ViewDidAppear(false);
+}
+
+HostViewController* GetHostRootViewController()
+{
+    return s_RootViewController;
+}
+
 void HostTransaction::Begin()
 {
     ++s_TransactionDepth;
@@ -207,4 +229,5 @@ void ResetHostViewKit()
     s_CommitCount = 0;
     s_StatusBarOrientation = 1;
     s_PendingChanges.clear();
+    s_RootViewController = nullptr;
 }

@@ -117,6 +117,11 @@ private:
     int m_BaseRotationCalls = 0;
 };
 
+// The window's root view controller (not owned; null at launch). A change tells the old controller
+// its view will disappear and the new one that its view will appear, then that both happened.
+void SetHostRootViewController(HostViewController* controller);
+HostViewController* GetHostRootViewController();
+
 // Changes made between the outermost Begin and its Commit take effect together at the commit;
 // outside a transaction a change takes effect at once.
 class HostTransaction

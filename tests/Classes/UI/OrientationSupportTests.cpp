@@ -9,6 +9,7 @@
 
 #include "Classes/OrvixAppController.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/OrvixViewController.h"
 #include "Platform/Host/HostAssert.h"
 #include "tests/Classes/UI/SystemVersionScope.h"
 
