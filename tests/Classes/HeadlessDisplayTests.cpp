@@ -224,4 +224,37 @@ namespace
         EXPECT_EQ(GetScreenState().currentHeight, 270);
         EXPECT_TRUE(PresentHeadlessDisplays());
     }
+
+    // A turn to portrait swaps the virtual screen's sides; the rebuild after the turn gives the
+    // surface and the screen the turned size, and the content orientation follows the turn.
+    TEST_F(HeadlessDisplayTest, TurningTheInterfaceTurnsTheVirtualScreen)
+    {
+        HeadlessDisplayWillRotate(3, 0);
+        HeadlessDisplayLayout();
+        HeadlessDisplayDidRotate();
+        EXPECT_EQ(Main().GetRebuilds().engine, 1) << "already landscape: nothing to rebuild";
+
+        HeadlessDisplayWillRotate(1, 3);
+        float width = 0, height = 0;
+        GetHeadlessViewBounds(width, height);
+        EXPECT_FLOAT_EQ(width, 360);
+        EXPECT_FLOAT_EQ(height, 640);
+        HeadlessDisplayLayout();
+        HeadlessDisplayDidRotate();
+        EXPECT_EQ(Main().GetRebuilds().engine, 2);
+        EXPECT_EQ(Surface().systemWidth, 360u);
+        EXPECT_EQ(Surface().systemHeight, 640u);
+        EXPECT_EQ(GetScreenState().currentWidth, 360);
+        EXPECT_EQ(GetScreenState().currentHeight, 640);
+        // Nothing more to rebuild until the next turn.
+        HeadlessDisplayDidRotate();
+        EXPECT_EQ(Main().GetRebuilds().engine, 2);
+
+        // Upside down keeps the shape.
+        HeadlessDisplayWillRotate(2, 1);
+        HeadlessDisplayLayout();
+        HeadlessDisplayDidRotate();
+        EXPECT_EQ(Main().GetRebuilds().engine, 2);
+        EXPECT_FALSE(RecreateHeadlessSurfaceIfNeeded(0, 0));
+    }
 }
