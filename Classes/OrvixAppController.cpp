@@ -11,6 +11,7 @@
 
 #include "Classes/LifeCycleListener.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/Headless/HostEventFeed.h"
 #include "Platform/Host/HostAssert.h"
@@ -500,19 +501,31 @@ void OrvixAppController::CreateOrvixView()
 
 void OrvixAppController::CreateUI()
 {
-    // An engine without orientation requests (none in its settings) leaves the shell without
-    // controllers: nothing is turned.
-    if (!IsAutorotatingRequest() && RequestedOrientation() == 0)
-        return;
     if (m_Settings.launchOrientation != 0)
         SetHostStatusBarOrientation(m_Settings.launchOrientation);
-    m_RootController = CreateRootViewController();
-    WillStartWithViewController(m_RootController);
-    if (!m_RootView)
-        HOST_ASSERT_FAILED("_rootView  should be inited at this point");
-    if (m_RootController == nullptr)
-        HOST_ASSERT_FAILED("_rootController should be inited at this point");
+    // An engine without orientation requests (none in its settings) leaves the shell without
+    // controllers: nothing is turned.
+    if (IsAutorotatingRequest() || RequestedOrientation() != 0)
+    {
+        m_RootController = CreateRootViewController();
+        WillStartWithViewController(m_RootController);
+        if (!m_RootView)
+            HOST_ASSERT_FAILED("_rootView  should be inited at this point");
+        if (m_RootController == nullptr)
+            HOST_ASSERT_FAILED("_rootController should be inited at this point");
+    }
     HostView::SetAnimationsEnabled(false);
+
+    SplashScreenInfo screen;
+    screen.idiom = GetHostDeviceIdiom();
+    screen.width = m_Settings.screenWidthPoints;
+    screen.height = m_Settings.screenHeightPoints;
+    screen.scale = m_Settings.screenScale;
+    screen.systemAtLeast70 = IsSystemVersionAtLeast(kSystemVersion70);
+    screen.systemAtLeast80 = IsSystemVersionAtLeast(kSystemVersion80);
+    screen.launchStoryboardName = GetCurrentHostSettings().launchStoryboardName;
+    PresentSplashScreen(screen, m_Settings.bundlePath);
+    StartActivityIndicator(SplashScreen::Instance(), ActivityIndicatorStyleFromSettings(GetCurrentHostSettings()));
 }
 
 void OrvixAppController::PreStartOrvix()
@@ -745,6 +758,8 @@ void OrvixAppController::RedrawAfterSurfaceRecreate()
 
 void OrvixAppController::ShowGameUI()
 {
+    StopActivityIndicator();
+    DismissSplashScreen();
     if (m_RootController != nullptr)
     {
         SetHostRootViewController(m_RootController);

@@ -52,6 +52,10 @@ struct AppControllerSettings
     // The orientation the screen's shape shows at launch (the status bar starts in it); 0 keeps the
     // host's portrait.
     int32_t launchOrientation = 0;
+    // The main screen in points and its scale, for the launch picture's choice (0 x 0: unknown).
+    float screenWidthPoints = 0.0f;
+    float screenHeightPoints = 0.0f;
+    float screenScale = 1.0f;
     // The engine view's side of a turn of the interface: the content orientation follows (from 0:
     // it is `to`) and the root view takes the shape of `to` (headless the virtual screen turns,
     // with a window the window does); its layout after a controller change; the rebuild the turn

@@ -224,6 +224,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         display.redrawUnpresented = &OrvixRedrawAfterSurfaceRecreate;
         InstallHeadlessDisplay(display);
         settings.launchOrientation = display.widthPoints > display.heightPoints ? 3 : 1;
+        settings.screenWidthPoints = display.widthPoints;
+        settings.screenHeightPoints = display.heightPoints;
+        settings.screenScale = display.scale;
         settings.rootViewWillRotate = &RootViewWillRotate;
         settings.rootViewLayout = &HeadlessDisplayLayout;
         settings.rootViewDidRotate = &HeadlessDisplayDidRotate;

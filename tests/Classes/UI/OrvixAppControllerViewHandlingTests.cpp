@@ -9,6 +9,7 @@
 
 #include "Classes/OrvixAppController.h"
 #include "Classes/UI/OrvixViewController.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -95,13 +96,18 @@ TEST_F(AppControllerViewHandling, LaunchMakesTheRootControllerAndTheStartShowsIt
     EXPECT_TRUE(portrait->WantsFullScreenLayout());
     EXPECT_EQ(controller.GetRootView()->GetAutoresizingMask(), 0x12u);
     EXPECT_EQ(controller.GetCurOrientation(), 1);
-    // Nothing is in the window yet, and animations wait for the game.
-    EXPECT_EQ(GetHostRootViewController(), nullptr);
+    // The splash holds the window, and animations wait for the game.
+    ASSERT_NE(SplashScreenController::Instance(), nullptr);
+    EXPECT_EQ(GetHostRootViewController(), SplashScreenController::Instance());
+    EXPECT_EQ(SplashScreen::Instance()->Image(), nullptr) << "no picture in the bundle";
+    EXPECT_EQ(ActivityIndicator::Instance(), nullptr) << "no spinner without the key";
     EXPECT_FALSE(HostView::AreAnimationsEnabled());
 
     m_Loop.RunOneTurn();
     ASSERT_TRUE(controller.IsStarted());
     EXPECT_EQ(GetHostRootViewController(), portrait);
+    EXPECT_EQ(SplashScreenController::Instance(), nullptr);
+    EXPECT_EQ(SplashScreen::Instance(), nullptr);
     EXPECT_TRUE(HostView::AreAnimationsEnabled());
     // The first frame was drawn and not presented.
     EXPECT_EQ(controller.GetFrameCount(), 1);
