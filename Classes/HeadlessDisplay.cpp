@@ -1,6 +1,8 @@
 // The headless host's display over the display manager.
 #include "Classes/HeadlessDisplay.h"
 
+#include "Platform/Host/SDL/SDLHost.h"
+
 #include "Classes/HeadlessGLContext.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/GlesHelper.h"
@@ -173,6 +175,19 @@ void HeadlessDisplayDidRotate()
 {
     if (s_OrvixView != nullptr)
         s_OrvixView->DidRotate();
+}
+
+bool TurnWindowToOrientation(SDLHost& window, int32_t orientation)
+{
+    if (orientation < 1 || orientation > 4)
+        return false;
+    int32_t width = 0, height = 0;
+    window.GetPixelSize(width, height);
+    const bool landscape = orientation == 3 || orientation == 4;
+    if (width <= 0 || height <= 0 || width == height || (width > height) == landscape)
+        return false;
+    window.SetSize(height, width);
+    return true;
 }
 
 void GetHeadlessViewBounds(float& outWidth, float& outHeight)

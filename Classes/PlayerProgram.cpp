@@ -47,14 +47,9 @@ namespace
     void RootViewWillRotate(int32_t to, int32_t from)
     {
         HeadlessDisplayWillRotate(to, from);
-        if (s_TurningWindow == nullptr || to < 1 || to > 4)
-            return;
         // The window's aspect is the device orientation: a turn to the other shape resizes it.
-        int32_t width = 0, height = 0;
-        s_TurningWindow->GetPixelSize(width, height);
-        const bool landscape = to == 3 || to == 4;
-        if (width > 0 && height > 0 && width != height && (width > height) != landscape)
-            s_TurningWindow->SetSize(height, width);
+        if (s_TurningWindow != nullptr)
+            TurnWindowToOrientation(*s_TurningWindow, to);
     }
 
     // The shell's programming errors reach the engine's log like its own assertions.
