@@ -272,6 +272,9 @@ ActivityIndicator* ActivityIndicator::Instance()
 
 void PresentSplashScreen(const SplashScreenInfo& info, const std::string& bundlePath)
 {
+    // A splash still up (a launch that never started) leaves the window before its replacement.
+    StopActivityIndicator();
+    DismissSplashScreen();
     s_Controller = std::make_unique<SplashScreenController>();
     s_Controller->Create(info, bundlePath);
 }

@@ -170,7 +170,11 @@ TEST(SplashScreenImages, TheSplashShowsThePictureNamedForTheScreenAndTheSpinnerO
     const std::string path = WriteFile("LaunchImage-800-667h@2x.png", bytes);
 
     ResetHostViewKit();
+    // A second launch's splash replaces a splash still up (a launch that never started).
+    PresentSplashScreen(Phone(320, 480, 1, "8.0"), testing::TempDir());
+    StartActivityIndicator(SplashScreen::Instance(), 1);
     PresentSplashScreen(Phone(375, 667, 3, "8.0"), testing::TempDir());
+    EXPECT_EQ(ActivityIndicator::Instance(), nullptr);
     ASSERT_NE(SplashScreen::Instance(), nullptr);
     EXPECT_EQ(GetHostRootViewController(), SplashScreenController::Instance());
     EXPECT_EQ(SplashScreen::Instance()->ImageName(), "LaunchImage-800-667h@2x");
