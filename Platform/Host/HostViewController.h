@@ -1,23 +1,14 @@
-// The host's view-controller kit: affine transforms, a view with a transform and bounds, the
-// view-animation switch, a view controller with the platform's overridable answers and rotation
-// callbacks, the size-transition coordinator, a transaction whose changes take effect together,
-// the status-bar orientation and the device idiom. Main thread only.
+// The host's view-controller kit: affine transforms, a view controller with the platform's
+// overridable answers and rotation callbacks, the size-transition coordinator, a transaction whose
+// changes take effect together, the window's root controller, the status-bar orientation and the
+// device idiom. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-// A 2-D affine transform in the platform's layout: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
-struct HostAffineTransform
-{
-    float a = 1.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 1.0f;
-    float tx = 0.0f;
-    float ty = 0.0f;
-};
+#include "Platform/Host/HostView.h"
 
 HostAffineTransform HostAffineTransformIdentity();
 HostAffineTransform HostAffineTransformMakeRotation(float angle);
@@ -26,36 +17,6 @@ HostAffineTransform HostAffineTransformConcat(const HostAffineTransform& t1, con
 // A singular transform is answered unchanged, as the platform does.
 HostAffineTransform HostAffineTransformInvert(const HostAffineTransform& t);
 bool HostAffineTransformIsIdentity(const HostAffineTransform& t);
-
-struct HostRect
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
-class HostView
-{
-public:
-    virtual ~HostView() = default;
-    const HostAffineTransform& GetTransform() const { return m_Transform; }
-    void SetTransform(const HostAffineTransform& transform) { m_Transform = transform; }
-    const HostRect& GetBounds() const { return m_Bounds; }
-    virtual void SetBounds(const HostRect& bounds) { m_Bounds = bounds; }
-    virtual void LayoutSubviews() {}
-    void SetAutoresizingMask(uint32_t mask) { m_AutoresizingMask = mask; }
-    uint32_t GetAutoresizingMask() const { return m_AutoresizingMask; }
-
-    // The process-wide view-animation switch (on at launch).
-    static void SetAnimationsEnabled(bool enabled);
-    static bool AreAnimationsEnabled();
-
-private:
-    HostAffineTransform m_Transform;
-    HostRect m_Bounds;
-    uint32_t m_AutoresizingMask = 0;
-};
 
 // Hands the size transition's completion back to whoever drives the rotation.
 class HostTransitionCoordinator
