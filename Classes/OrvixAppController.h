@@ -121,7 +121,9 @@ public:
     bool IsPaused() const;
     void SetPaused(bool paused);
 
-    // ---- views and the game UI (their own calls; the views that fill them come later) ----
+    // ---- views and the game UI ----
+    // The root controller for the requested orientation, the splash and the spinner (only with the
+    // settings key); animations stay off until the game UI shows.
     void CreateOrvixView();
     void CreateUI();
     void PreStartOrvix();
@@ -155,7 +157,8 @@ public:
     void InterfaceDidChangeOrientationFrom(int32_t orientation) override;
     // A changed window size reaches the screen state.
     void RecreateGLESSurfaceIfNeeded();
-    // Sets the started flag and renders the first frame itself, under skip-present.
+    // Spinner and splash go, the root controller takes the window, the started flag is set and the
+    // first frame is drawn under skip-present; then animations are on.
     void ShowGameUI();
     // Around a rebuild of the main display's surface: the render delegate's two calls (the first may
     // change the parameters), and, once started and unless paused, one frame drawn into the new
