@@ -60,6 +60,9 @@ EngineEntryPoints GetEngineEntryPoints()
     engine.setFramerateChangeCallback = &SetFramerateChangeCallback;
     engine.updateScreenFromSurface = &UpdateScreenFromSurface;
     engine.processPendingKeyboardShow = &ProcessPendingKeyboardShow;
+    engine.getRequestedOrientation = &GetRequestedOrientation;
+    engine.isAutorotating = &IsAutorotating;
+    engine.finishRenderingForRotation = &FinishRenderingForRotation;
     engine.resetTouchInput = &InitPlatformInput;
     engine.clearStartupFeatureBytes = &ClearStartupFeatureBytes;
     engine.updatePlatformInput = &UpdatePlatformInput;

@@ -50,6 +50,12 @@ struct EngineEntryPoints
     void (*disconnectHostInput)();
     // Once when graphics start: the accelerometer at the player settings' frequency.
     void (*startMotionUpdates)();
+    // The orientation the game requested (the current one while autorotating), whether it
+    // autorotates, and the device's finish before the interface turns. Null: no requests (the
+    // shell keeps whatever shows).
+    int32_t (*getRequestedOrientation)() = nullptr;
+    bool (*isAutorotating)() = nullptr;
+    void (*finishRenderingForRotation)() = nullptr;
 };
 
 EngineEntryPoints GetEngineEntryPoints();

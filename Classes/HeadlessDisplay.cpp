@@ -1,6 +1,8 @@
 // The headless host's display over the display manager.
 #include "Classes/HeadlessDisplay.h"
 
+#include "Platform/Host/SDL/SDLHost.h"
+
 #include "Classes/HeadlessGLContext.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/GlesHelper.h"
@@ -147,6 +149,51 @@ bool RecreateHeadlessSurfaceIfNeeded(int32_t windowWidth, int32_t windowHeight)
         s_OrvixView->SetBounds(float(windowWidth) / s_Screen.scale, float(windowHeight) / s_Screen.scale);
     s_OrvixView->LayoutSubviews();
     return s_OrvixView->RecreateGLESSurfaceIfNeeded();
+}
+
+void HeadlessDisplayWillRotate(int32_t to, int32_t from)
+{
+    if (s_OrvixView == nullptr)
+        return;
+    s_OrvixView->WillRotateToOrientation(to, from);
+    if (to < 1 || to > 4)
+        return;
+    const bool landscape = to == 3 || to == 4;
+    const float width = s_OrvixView->BoundsWidth();
+    const float height = s_OrvixView->BoundsHeight();
+    if (width != height && (width > height) != landscape)
+        s_OrvixView->SetBounds(height, width);
+}
+
+void HeadlessDisplayLayout()
+{
+    if (s_OrvixView != nullptr)
+        s_OrvixView->LayoutSubviews();
+}
+
+void HeadlessDisplayDidRotate()
+{
+    if (s_OrvixView != nullptr)
+        s_OrvixView->DidRotate();
+}
+
+bool TurnWindowToOrientation(SDLHost& window, int32_t orientation)
+{
+    if (orientation < 1 || orientation > 4)
+        return false;
+    int32_t width = 0, height = 0;
+    window.GetPixelSize(width, height);
+    const bool landscape = orientation == 3 || orientation == 4;
+    if (width <= 0 || height <= 0 || width == height || (width > height) == landscape)
+        return false;
+    window.SetSize(height, width);
+    return true;
+}
+
+void GetHeadlessViewBounds(float& outWidth, float& outHeight)
+{
+    outWidth = s_OrvixView != nullptr ? s_OrvixView->BoundsWidth() : 0.0f;
+    outHeight = s_OrvixView != nullptr ? s_OrvixView->BoundsHeight() : 0.0f;
 }
 
 bool PresentHeadlessDisplays()

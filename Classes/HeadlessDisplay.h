@@ -10,6 +10,8 @@
 #include "Classes/Orvix/DisplaySurface.h"
 #include "Platform/Host/EGL/HostEAGL.h"
 
+class SDLHost;
+
 struct HeadlessDisplayOptions
 {
     float widthPoints = 640.0f;
@@ -35,6 +37,17 @@ void HeadlessDisplayGraphicsInitedForAPI(int api);
 // is rebuilt when the layer, the requested rendering resolution, the anti-aliasing or the depth
 // setting changed. True when the engine's surfaces were rebuilt.
 bool RecreateHeadlessSurfaceIfNeeded(int32_t windowWidth, int32_t windowHeight);
+// The interface turns: the engine view's content orientation follows, and for a landscape or a
+// portrait orientation the virtual screen takes that shape (its sides swap). The turned layout
+// marks the rebuild; after the turn the surface is rebuilt at the turned size.
+void HeadlessDisplayWillRotate(int32_t to, int32_t from);
+void HeadlessDisplayLayout();
+void HeadlessDisplayDidRotate();
+// A window turns with the interface: a portrait or landscape orientation that does not fit its
+// shape swaps its sides (the next repaint then rebuilds the surface). True when it was resized.
+bool TurnWindowToOrientation(SDLHost& window, int32_t orientation);
+// The engine view's bounds in points (0 x 0 without one).
+void GetHeadlessViewBounds(float& outWidth, float& outHeight);
 // Presents every display; false when there is no main display surface (the old path presents).
 bool PresentHeadlessDisplays();
 // Reads the main display's last presented frame (RGBA rows bottom first); false without one.

@@ -10,14 +10,19 @@
 #include <typeinfo>
 
 #include "Classes/LifeCycleListener.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/Headless/HostEventFeed.h"
 #include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostObject.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostSettings.h"
+#include "Platform/Host/HostViewController.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Input/KeyboardDelegate.h"
 #include "Runtime/Platform/iOS/RemoteNotifications.h"
 
 namespace
@@ -204,11 +209,21 @@ OrvixAppController::OrvixAppController(const AppControllerSettings& settings, co
     , m_GraphicsInited(false)
     , m_SkipPresent(false)
     , m_Terminating(false)
+    , m_RootView()
+    , m_RootController(nullptr)
+    , m_CurOrientation(0)
 {
 }
 
 OrvixAppController::~OrvixAppController()
 {
+    for (const auto& controller : m_ViewControllerForOrientation)
+    {
+        if (controller && GetHostRootViewController() == controller.get())
+            SetHostRootViewController(nullptr);
+    }
+    if (GetOrvixOrientationDelegate() == this)
+        SetOrvixOrientationDelegate(nullptr);
     if (m_DisplayLink)
         m_Application.GetRunLoop().SetDisplayLink(nullptr);
     if (s_Active == this)
@@ -229,6 +244,8 @@ void OrvixAppController::Main(int argc, const char* argv[])
 {
     s_Active = this;
     OrvixInitTrampoline(m_Settings.bundlePath);
+    SetOrvixOrientationDelegate(this);
+    SetDeviceOrientationUpdateFunction(&RequestDeviceOrientationUpdate);
     m_Engine.setGfxInitedCallback(&OrvixGfxInitedCallback);
     m_Engine.setFramerateChangeCallback(&OrvixFramerateChangeCallback);
     m_Engine.enginePreInit(argc, argv);
@@ -484,6 +501,31 @@ void OrvixAppController::CreateOrvixView()
 
 void OrvixAppController::CreateUI()
 {
+    if (m_Settings.launchOrientation != 0)
+        SetHostStatusBarOrientation(m_Settings.launchOrientation);
+    // An engine without orientation requests (none in its settings) leaves the shell without
+    // controllers: nothing is turned.
+    if (IsAutorotatingRequest() || RequestedOrientation() != 0)
+    {
+        m_RootController = CreateRootViewController();
+        WillStartWithViewController(m_RootController);
+        if (!m_RootView)
+            HOST_ASSERT_FAILED("_rootView  should be inited at this point");
+        if (m_RootController == nullptr)
+            HOST_ASSERT_FAILED("_rootController should be inited at this point");
+    }
+    HostView::SetAnimationsEnabled(false);
+
+    SplashScreenInfo screen;
+    screen.idiom = GetHostDeviceIdiom();
+    screen.width = m_Settings.screenWidthPoints;
+    screen.height = m_Settings.screenHeightPoints;
+    screen.scale = m_Settings.screenScale;
+    screen.systemAtLeast70 = IsSystemVersionAtLeast(kSystemVersion70);
+    screen.systemAtLeast80 = IsSystemVersionAtLeast(kSystemVersion80);
+    screen.launchStoryboardName = GetCurrentHostSettings().launchStoryboardName;
+    PresentSplashScreen(screen, m_Settings.bundlePath);
+    StartActivityIndicator(SplashScreen::Instance(), ActivityIndicatorStyleFromSettings(GetCurrentHostSettings()));
 }
 
 void OrvixAppController::PreStartOrvix()
@@ -499,8 +541,178 @@ bool OrvixAppController::CreateSnapshotView()
     return false;
 }
 
+bool OrvixAppController::IsAutorotatingRequest() const
+{
+    return m_Engine.isAutorotating != nullptr && m_Engine.isAutorotating();
+}
+
+int32_t OrvixAppController::RequestedOrientation() const
+{
+    return m_Engine.getRequestedOrientation != nullptr ? m_Engine.getRequestedOrientation() : 0;
+}
+
 void OrvixAppController::CheckOrientationRequest()
 {
+    // Without a root controller (no requests at launch) there is nothing to turn.
+    if (m_RootController == nullptr)
+        return;
+    if (!IsAutorotatingRequest())
+    {
+        OrientOrvix(RequestedOrientation());
+        return;
+    }
+    if (m_RootController != m_ViewControllerForOrientation[0].get())
+    {
+        TransitionToViewController(CreateRootViewController());
+        HostViewController::AttemptRotationToDeviceOrientation();
+    }
+}
+
+void OrvixAppController::OrientOrvix(int32_t orientation)
+{
+    OrientInterface(EngineToInterfaceOrientation(orientation));
+}
+
+void OrvixAppController::OrientInterface(int32_t orientation)
+{
+    // No request yet: the shell keeps what shows.
+    if (orientation == 0)
+        return;
+    if (m_CurOrientation == orientation && m_RootController != m_ViewControllerForOrientation[0].get())
+        return;
+    if (m_Started && m_Engine.finishRenderingForRotation != nullptr)
+        m_Engine.finishRenderingForRotation();
+    KeyboardDelegate::StartReorientation();
+    HostTransaction::Begin();
+    const int32_t from = m_CurOrientation;
+    InterfaceWillChangeOrientationTo(orientation);
+    TransitionToViewController(CreateRootViewControllerForOrientation(orientation));
+    InterfaceDidChangeOrientationFrom(from);
+    SetHostStatusBarOrientation(orientation);
+    HostTransaction::Commit();
+    KeyboardDelegate::FinishReorientation();
+}
+
+std::unique_ptr<OrvixViewControllerBase> OrvixAppController::CreateOrvixViewControllerForOrientation(int32_t orientation)
+{
+    switch (orientation)
+    {
+        case 1:
+            return std::make_unique<OrvixPortraitOnlyViewController>();
+        case 2:
+            return std::make_unique<OrvixPortraitUpsideDownOnlyViewController>();
+        case 3:
+            return std::make_unique<OrvixLandscapeRightOnlyViewController>();
+        case 4:
+            return std::make_unique<OrvixLandscapeLeftOnlyViewController>();
+        default:
+            HOST_ASSERT_FAILED("bad UIInterfaceOrientation provided");
+            return nullptr;
+    }
+}
+
+HostViewController* OrvixAppController::CreateRootViewControllerForOrientation(int32_t orientation)
+{
+    if (orientation < 1 || orientation > 4)
+    {
+        HOST_ASSERT_FAILED("Bad UIInterfaceOrientation provided");
+        return nullptr;
+    }
+    if (!m_ViewControllerForOrientation[orientation])
+        m_ViewControllerForOrientation[orientation] = CreateOrvixViewControllerForOrientation(orientation);
+    return m_ViewControllerForOrientation[orientation].get();
+}
+
+HostViewController* OrvixAppController::CreateRootViewController()
+{
+    HostViewController* controller = nullptr;
+    if (!IsAutorotatingRequest())
+        controller = CreateRootViewControllerForOrientation(EngineToInterfaceOrientation(RequestedOrientation()));
+    else
+    {
+        if (!m_ViewControllerForOrientation[0])
+            m_ViewControllerForOrientation[0] = std::make_unique<OrvixDefaultViewController>();
+        controller = m_ViewControllerForOrientation[0].get();
+    }
+    if (m_CurOrientation == 0 && controller != nullptr)
+        UpdateAppOrientation(controller->InterfaceOrientation());
+    return controller;
+}
+
+namespace
+{
+    // The engine view as the root view of every controller: its layout reaches the shell's view.
+    class ShellRootView : public HostView
+    {
+    public:
+        explicit ShellRootView(void (*layout)()) : m_Layout(layout) {}
+        void LayoutSubviews() override
+        {
+            if (m_Layout != nullptr)
+                m_Layout();
+        }
+
+    private:
+        void (*m_Layout)();
+    };
+
+    const uint32_t kFlexibleWidthAndHeight = 0x12;
+}
+
+void OrvixAppController::WillStartWithViewController(HostViewController* controller)
+{
+    if (!m_RootView)
+        m_RootView = std::make_unique<ShellRootView>(m_Settings.rootViewLayout);
+    m_RootView->SetAutoresizingMask(kFlexibleWidthAndHeight);
+    if (controller == nullptr)
+        return;
+    controller->SetView(m_RootView.get());
+    controller->SetWantsFullScreenLayout(true);
+}
+
+void OrvixAppController::WillTransitionToViewController(HostViewController* to, HostViewController* from)
+{
+    if (from != nullptr)
+        from->SetView(nullptr);
+    if (to != nullptr)
+        to->SetView(m_RootView.get());
+}
+
+void OrvixAppController::TransitionToViewController(HostViewController* controller)
+{
+    WillTransitionToViewController(controller, m_RootController);
+    m_RootController = controller;
+    SetHostRootViewController(controller);
+    if (m_RootView)
+        m_RootView->LayoutSubviews();
+}
+
+HostViewController* OrvixAppController::GetViewControllerForOrientation(int32_t index) const
+{
+    return index >= 0 && index <= 4 ? m_ViewControllerForOrientation[index].get() : nullptr;
+}
+
+void OrvixAppController::UpdateAppOrientation(int32_t orientation)
+{
+    m_CurOrientation = orientation;
+    if (m_Settings.rootViewWillRotate != nullptr)
+        m_Settings.rootViewWillRotate(orientation, 0);
+    if (m_Settings.rootViewDidRotate != nullptr)
+        m_Settings.rootViewDidRotate();
+}
+
+void OrvixAppController::InterfaceWillChangeOrientationTo(int32_t orientation)
+{
+    const int32_t from = m_CurOrientation;
+    m_CurOrientation = orientation;
+    if (m_Settings.rootViewWillRotate != nullptr)
+        m_Settings.rootViewWillRotate(orientation, from);
+}
+
+void OrvixAppController::InterfaceDidChangeOrientationFrom(int32_t)
+{
+    if (m_Settings.rootViewDidRotate != nullptr)
+        m_Settings.rootViewDidRotate();
 }
 
 void OrvixAppController::RecreateGLESSurfaceIfNeeded()
@@ -515,7 +727,11 @@ void OrvixAppController::RecreateGLESSurfaceIfNeeded()
         return;
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
-    m_Engine.updateScreenFromSurface(width, height, width > height ? kOrientationLandscapeRight : kOrientationPortrait);
+    // The shape says portrait or landscape; the interface's own orientation says which one.
+    const bool landscape = width > height;
+    const bool curLandscape = m_CurOrientation == 3 || m_CurOrientation == 4;
+    const bool curFits = m_CurOrientation >= 1 && m_CurOrientation <= 4 && (width == height || curLandscape == landscape);
+    m_Engine.updateScreenFromSurface(width, height, curFits ? m_CurOrientation : (landscape ? kOrientationLandscapeRight : kOrientationPortrait));
 }
 
 void OrvixAppController::BeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params)
@@ -542,8 +758,17 @@ void OrvixAppController::RedrawAfterSurfaceRecreate()
 
 void OrvixAppController::ShowGameUI()
 {
+    StopActivityIndicator();
+    DismissSplashScreen();
+    if (m_RootController != nullptr)
+    {
+        SetHostRootViewController(m_RootController);
+        if (m_RootView)
+            m_RootView->LayoutSubviews();
+    }
     m_Started = true;
     m_SkipPresent = true;
     Repaint();
     m_SkipPresent = false;
+    HostView::SetAnimationsEnabled(true);
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Classes/EngineEntryPoints.h"
+#include "Classes/UI/OrvixViewController.h"
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostDisplayLink.h"
 #include "Platform/Host/HostNotificationCenter.h"
@@ -48,9 +49,23 @@ struct AppControllerSettings
     // The engine's present reaching the application: every display is presented here (not while
     // resigned, nor for the first frame under skip-present). Null: nothing.
     void (*presentDisplays)() = nullptr;
+    // The orientation the screen's shape shows at launch (the status bar starts in it); 0 keeps the
+    // host's portrait.
+    int32_t launchOrientation = 0;
+    // The main screen in points and its scale, for the launch picture's choice (0 x 0: unknown).
+    float screenWidthPoints = 0.0f;
+    float screenHeightPoints = 0.0f;
+    float screenScale = 1.0f;
+    // The engine view's side of a turn of the interface: the content orientation follows (from 0:
+    // it is `to`) and the root view takes the shape of `to` (headless the virtual screen turns,
+    // with a window the window does); its layout after a controller change; the rebuild the turn
+    // brought. Null: nothing.
+    void (*rootViewWillRotate)(int32_t to, int32_t from) = nullptr;
+    void (*rootViewLayout)() = nullptr;
+    void (*rootViewDidRotate)() = nullptr;
 };
 
-class OrvixAppController : public HostApplicationDelegate
+class OrvixAppController : public HostApplicationDelegate, public OrvixOrientationDelegate
 {
 public:
     // Nothing is owned; all must outlive the controller.
@@ -106,17 +121,44 @@ public:
     bool IsPaused() const;
     void SetPaused(bool paused);
 
-    // ---- views and the game UI (their own calls; the views that fill them come later) ----
+    // ---- views and the game UI ----
+    // The root controller for the requested orientation, the splash and the spinner (only with the
+    // settings key); animations stay off until the game UI shows.
     void CreateOrvixView();
     void CreateUI();
     void PreStartOrvix();
     void ShouldAttachRenderDelegate();
     // Whether a snapshot laid over the game while inactive was made (none without views).
     bool CreateSnapshotView();
+    // A fixed request turns the interface to it; autorotation puts the autorotating controller in
+    // place once and lets the host look at the device again.
     void CheckOrientationRequest();
+    void OrientOrvix(int32_t orientation);
+    // The controller of the orientation takes the root inside one transaction, with the status bar.
+    void OrientInterface(int32_t orientation);
+
+    // ---- the root view controller ----
+    std::unique_ptr<OrvixViewControllerBase> CreateOrvixViewControllerForOrientation(int32_t orientation);
+    // Entry o of the kept controllers, made on first use.
+    HostViewController* CreateRootViewControllerForOrientation(int32_t orientation);
+    HostViewController* CreateRootViewController();
+    void WillStartWithViewController(HostViewController* controller);
+    void WillTransitionToViewController(HostViewController* to, HostViewController* from);
+    void TransitionToViewController(HostViewController* controller);
+    HostViewController* GetRootController() const { return m_RootController; }
+    HostView* GetRootView() const { return m_RootView.get(); }
+    // Index 0 the autorotating controller, 1..4 the fixed ones; null until made.
+    HostViewController* GetViewControllerForOrientation(int32_t index) const;
+    int32_t GetCurOrientation() const { return m_CurOrientation; }
+
+    // ---- rotation bookkeeping (the view controllers call these) ----
+    void UpdateAppOrientation(int32_t orientation) override;
+    void InterfaceWillChangeOrientationTo(int32_t orientation) override;
+    void InterfaceDidChangeOrientationFrom(int32_t orientation) override;
     // A changed window size reaches the screen state.
     void RecreateGLESSurfaceIfNeeded();
-    // Sets the started flag and renders the first frame itself, under skip-present.
+    // Spinner and splash go, the root controller takes the window, the started flag is set and the
+    // first frame is drawn under skip-present; then animations are on.
     void ShowGameUI();
     // Around a rebuild of the main display's surface: the render delegate's two calls (the first may
     // change the parameters), and, once started and unless paused, one frame drawn into the new
@@ -149,6 +191,9 @@ public:
     static OrvixAppController* GetActive();
 
 private:
+    bool IsAutorotatingRequest() const;
+    int32_t RequestedOrientation() const;
+
     AppControllerSettings m_Settings;
     EngineEntryPoints m_Engine;
     HostApplication& m_Application;
@@ -169,6 +214,10 @@ private:
     bool m_GraphicsInited;
     bool m_SkipPresent;
     std::atomic<bool> m_Terminating;
+    std::unique_ptr<HostView> m_RootView;
+    HostViewController* m_RootController;
+    std::unique_ptr<OrvixViewControllerBase> m_ViewControllerForOrientation[5];
+    int32_t m_CurOrientation;
 };
 
 // ---- the shell's C functions ----

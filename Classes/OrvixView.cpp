@@ -2,6 +2,7 @@
 #include "Classes/OrvixView.h"
 
 #include "Classes/Orvix/GlesHelper.h"
+#include "Classes/UI/OrientationSupport.h"
 #include "Platform/Host/Metal/HostMetalLayer.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -119,4 +120,20 @@ bool OrvixView::RecreateGLESSurface()
     if (rebuilt && m_Hooks.redrawUnpresented != nullptr)
         m_Hooks.redrawUnpresented();
     return rebuilt;
+}
+
+void OrvixView::WillRotateToOrientation(int32_t to, int32_t from)
+{
+    to = InterfaceToEngineOrientation(to);
+    from = InterfaceToEngineOrientation(from);
+    if (from == 0)
+        m_CurOrientation = to;
+    else
+        m_CurOrientation = OrientationAfterTransform(m_CurOrientation, TransformBetweenOrientations(from, to));
+}
+
+void OrvixView::DidRotate()
+{
+    if (m_RecreateView)
+        RecreateGLESSurface();
 }

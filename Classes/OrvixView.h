@@ -79,6 +79,11 @@ public:
     // a linear colour space, and the player's depth setting.
     RenderingSurfaceParams WantedParams() const;
 
+    // The content orientation follows the turn the interface makes (from 0: it is `to`).
+    void WillRotateToOrientation(int32_t to, int32_t from);
+    // A size change the turn brought rebuilds the surface (the rebuild draws the new frame).
+    void DidRotate();
+
     int32_t ContentOrientation() const { return m_CurOrientation; }
     bool NeedsRecreate() const { return m_RecreateView; }
     uint32_t PixelWidth() const { return m_PixelWidth; }

@@ -41,6 +41,17 @@ namespace
     const int32_t kWindowWidth = 1024;
     const int32_t kWindowHeight = 768;
 
+    // The window that turns with the interface; null when headless.
+    SDLHost* s_TurningWindow = nullptr;
+
+    void RootViewWillRotate(int32_t to, int32_t from)
+    {
+        HeadlessDisplayWillRotate(to, from);
+        // The window's aspect is the device orientation: a turn to the other shape resizes it.
+        if (s_TurningWindow != nullptr)
+            TurnWindowToOrientation(*s_TurningWindow, to);
+    }
+
     // The shell's programming errors reach the engine's log like its own assertions.
     void AssertThroughEngineLog(const char* text, const char*, int)
     {
@@ -207,6 +218,14 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         display.afterRecreate = &OrvixAfterMainDisplaySurfaceRecreate;
         display.redrawUnpresented = &OrvixRedrawAfterSurfaceRecreate;
         InstallHeadlessDisplay(display);
+        settings.launchOrientation = display.widthPoints > display.heightPoints ? 3 : 1;
+        settings.screenWidthPoints = display.widthPoints;
+        settings.screenHeightPoints = display.heightPoints;
+        settings.screenScale = display.scale;
+        settings.rootViewWillRotate = &RootViewWillRotate;
+        settings.rootViewLayout = &HeadlessDisplayLayout;
+        settings.rootViewDidRotate = &HeadlessDisplayDidRotate;
+        s_TurningWindow = window == &sdl ? &sdl : nullptr;
         settings.graphicsInited = &HeadlessDisplayGraphicsInited;
         settings.recreateSurfaceIfNeeded = &RecreateMainDisplaySurface;
         HeadlessRenderingOptions rendering;
@@ -238,6 +257,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
             status = 1;
         ShutdownHeadlessRendering();
     }
+    s_TurningWindow = nullptr;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);
     sdl.Close();

@@ -7,24 +7,7 @@
 #include <string>
 #include <vector>
 
-struct HostRect
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
-class HostView
-{
-public:
-    virtual ~HostView();
-    HostRect frame;
-    // Added to the key window; removing a view that is not there does nothing.
-    void AddToKeyWindow();
-    void RemoveFromSuperview();
-    bool IsInKeyWindow() const;
-};
+#include "Platform/Host/HostView.h"
 
 class HostWebViewDelegate
 {

@@ -28,6 +28,18 @@ namespace
     };
 
     testing::Environment* const s_End = testing::AddGlobalTestEnvironment(new EngineSessionEnd());
+
+    // The session's window turns with the interface, as a desktop window does.
+    void TurnSessionWindow(int32_t to, int32_t)
+    {
+        if (s_Session == nullptr || to < 1 || to > 4)
+            return;
+        int32_t width = 0, height = 0;
+        s_Session->window.GetPixelSize(width, height);
+        const bool landscape = to == 3 || to == 4;
+        if (width != height && (width > height) != landscape)
+            s_Session->window.SetPixelSize(height, width);
+    }
 }
 
 EngineSession& GetEngineSession()
@@ -39,6 +51,8 @@ EngineSession& GetEngineSession()
     LogCapture log;
     session.settings.bundlePath = ORVIX_DEFAULT_BUNDLE_PATH;
     session.settings.eventFeed = &session.feed;
+    session.settings.launchOrientation = 3;
+    session.settings.rootViewWillRotate = &TurnSessionWindow;
     session.controller = std::make_unique<OrvixAppController>(session.settings, GetEngineEntryPoints(), session.application, session.clock,
         session.window);
     const char* argv[] = { "orvix-player", "-batchmode" };

@@ -88,5 +88,8 @@ EngineEntryPoints MakeFakeEngine()
     engine.connectHostInput = []() {};
     engine.disconnectHostInput = []() {};
     engine.startMotionUpdates = []() {};
+    engine.getRequestedOrientation = []() { return s_Fake.requestedOrientation; };
+    engine.isAutorotating = []() { return s_Fake.requestedOrientation == 5; };
+    engine.finishRenderingForRotation = []() { Record("FinishRenderingForRotation"); };
     return engine;
 }

@@ -30,6 +30,8 @@ struct FakeEngineState
     // Called from inside every loop pass.
     void (*everyPass)() = nullptr;
     int64_t passes = 0;
+    // The orientation the game requests (5: autorotation); 0: none, the shell turns nothing.
+    int32_t requestedOrientation = 0;
     // The surface sizes the screen state got.
     std::vector<std::string> surfaces;
 };

@@ -224,4 +224,57 @@ namespace
         EXPECT_EQ(GetScreenState().currentHeight, 270);
         EXPECT_TRUE(PresentHeadlessDisplays());
     }
+
+    // A fixed portrait request on the landscape window turns the window; the next repaint renders
+    // at the turned size.
+    TEST_F(WindowedDisplayTest, ATurnToTheOtherShapeTurnsTheWindow)
+    {
+        EXPECT_FALSE(TurnWindowToOrientation(m_SDL, 3)) << "already landscape";
+        EXPECT_FALSE(TurnWindowToOrientation(m_SDL, 5));
+        EXPECT_TRUE(TurnWindowToOrientation(m_SDL, 1));
+        int32_t width = 0, height = 0;
+        m_SDL.GetPixelSize(width, height);
+        EXPECT_EQ(width, 200);
+        EXPECT_EQ(height, 320);
+        EXPECT_TRUE(Repaint());
+        EXPECT_EQ(Surface().systemWidth, 200u);
+        EXPECT_EQ(Surface().systemHeight, 320u);
+        EXPECT_EQ(GetScreenState().currentWidth, 200);
+        EXPECT_EQ(GetScreenState().currentHeight, 320);
+        EXPECT_FALSE(TurnWindowToOrientation(m_SDL, 2)) << "upside down keeps the shape";
+        EXPECT_TRUE(PresentHeadlessDisplays());
+    }
+
+    // A turn to portrait swaps the virtual screen's sides; the rebuild after the turn gives the
+    // surface and the screen the turned size, and the content orientation follows the turn.
+    TEST_F(HeadlessDisplayTest, TurningTheInterfaceTurnsTheVirtualScreen)
+    {
+        HeadlessDisplayWillRotate(3, 0);
+        HeadlessDisplayLayout();
+        HeadlessDisplayDidRotate();
+        EXPECT_EQ(Main().GetRebuilds().engine, 1) << "already landscape: nothing to rebuild";
+
+        HeadlessDisplayWillRotate(1, 3);
+        float width = 0, height = 0;
+        GetHeadlessViewBounds(width, height);
+        EXPECT_FLOAT_EQ(width, 360);
+        EXPECT_FLOAT_EQ(height, 640);
+        HeadlessDisplayLayout();
+        HeadlessDisplayDidRotate();
+        EXPECT_EQ(Main().GetRebuilds().engine, 2);
+        EXPECT_EQ(Surface().systemWidth, 360u);
+        EXPECT_EQ(Surface().systemHeight, 640u);
+        EXPECT_EQ(GetScreenState().currentWidth, 360);
+        EXPECT_EQ(GetScreenState().currentHeight, 640);
+        // Nothing more to rebuild until the next turn.
+        HeadlessDisplayDidRotate();
+        EXPECT_EQ(Main().GetRebuilds().engine, 2);
+
+        // Upside down keeps the shape.
+        HeadlessDisplayWillRotate(2, 1);
+        HeadlessDisplayLayout();
+        HeadlessDisplayDidRotate();
+        EXPECT_EQ(Main().GetRebuilds().engine, 2);
+        EXPECT_FALSE(RecreateHeadlessSurfaceIfNeeded(0, 0));
+    }
 }
