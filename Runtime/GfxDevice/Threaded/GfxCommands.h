@@ -65,6 +65,11 @@ namespace GfxCommands
 
     inline size_t RoundUp4(size_t size) { return (size + 3) & ~size_t(3); }
 
+    // Arrays are read in place from the ring, so one whose elements hold pointers (8-byte aligned on a
+    // 64-bit machine) starts at its own alignment; word arrays keep the ring's 4.
+    template<class T>
+    constexpr size_t ArrayAlignment() { return alignof(T) > 4 ? alignof(T) : 4; }
+
     // A 32-bit word holding a bool.
     typedef uint32_t Bool32;
 
@@ -1028,16 +1033,16 @@ public:
     template<class T>
     void Array(const T* const& elements, int32_t count)
     {
-        ArrayBytes(elements, count, sizeof(T));
+        ArrayBytes(elements, count, sizeof(T), GfxCommands::ArrayAlignment<T>());
     }
     template<class T>
-    void ArrayBytes(const T* const& elements, int32_t count, int32_t elementSize)
+    void ArrayBytes(const T* const& elements, int32_t count, int32_t elementSize, size_t alignment = 4)
     {
         if (count <= 0 || elementSize <= 0)
             return;
         const size_t size = size_t(count) * size_t(elementSize);
-        m_Reserved += GfxCommands::RoundUp4(size);
-        void* target = m_Stream.GetWriteDataPointer(GfxCommands::RoundUp4(size), 4);
+        m_Reserved += GfxCommands::RoundUp4(size) + (alignment - 4);
+        void* target = m_Stream.GetWriteDataPointer(GfxCommands::RoundUp4(size), alignment);
         if (target != nullptr)
             std::memcpy(target, elements, size);
     }
@@ -1101,15 +1106,15 @@ public:
     template<class T>
     void Array(const T*& elements, int32_t count)
     {
-        ArrayBytes(elements, count, sizeof(T));
+        ArrayBytes(elements, count, sizeof(T), GfxCommands::ArrayAlignment<T>());
     }
     template<class T>
-    void ArrayBytes(const T*& elements, int32_t count, int32_t elementSize)
+    void ArrayBytes(const T*& elements, int32_t count, int32_t elementSize, size_t alignment = 4)
     {
         elements = nullptr;
         if (count <= 0 || elementSize <= 0 || m_Failed)
             return;
-        const void* source = m_Stream.GetReadDataPointer(GfxCommands::RoundUp4(size_t(count) * size_t(elementSize)), 4);
+        const void* source = m_Stream.GetReadDataPointer(GfxCommands::RoundUp4(size_t(count) * size_t(elementSize)), alignment);
         if (source == nullptr)
             m_Failed = true;
         elements = static_cast<const T*>(source);
