@@ -20,11 +20,11 @@ function(orvix_add_test_binary name)
   orvix_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvix_test_main GTest::gtest GTest::gmock)
   orvix_test_only_code(${name})
-  # Under a sanitizer the test code itself compiles unoptimised, which halves its compile time (most of
-  # a sanitizer tree's); the engine code it calls keeps the sanitizer's -O1. Binaries that run the
-  # collector keep -O1 too: unoptimised frames hold stale pointers that keep alive objects the tests
-  # expect to be collected.
-  if(ORVIX_SANITIZE AND NOT "gc" IN_LIST ARG_LABELS)
+  # The test code itself compiles unoptimised, which halves its compile time (more than half of every
+  # tree's); the engine code it calls keeps its optimisation, so what is tested is what ships.
+  # Binaries that run the collector keep the tree's level: unoptimised frames hold stale pointers that
+  # keep alive objects the tests expect to be collected.
+  if(NOT "gc" IN_LIST ARG_LABELS)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # Each test carries its binary's name as its label; the configurations pick binaries by label
