@@ -434,7 +434,10 @@ namespace OrvixEngine
                 const TarmicMethod* found = nullptr;
                 for (const TarmicMethod* method : klass->m_Methods)
                 {
-                    if (method->IsStatic() || std::strcmp(method->m_Name, methodName) != 0 || method->m_Params.size() != count)
+                    // The listeners' delegates return nothing: a method that returns a value could
+                    // never be bound, and stored data naming one would make every invocation raise.
+                    const bool returnsValue = method->m_ReturnType != nullptr && method->m_ReturnType->m_Code != kTarmicTypeVoid;
+                    if (method->IsStatic() || returnsValue || std::strcmp(method->m_Name, methodName) != 0 || method->m_Params.size() != count)
                         continue;
                     bool exact = true;
                     for (size_t i = 0; exact && i < count; ++i)

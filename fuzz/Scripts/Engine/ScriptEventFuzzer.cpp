@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -140,7 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_Calls = 0;
     TarmicObject* raised = Tarmic::CatchAtBoundary([&] { event->Invoke(); });
     if (raised != nullptr && raised->m_Class != System::InvalidOperationException::Class())
+    {
+        std::fprintf(stderr, "unexpected script exception %s: %s\n", raised->m_Class->m_Name,
+            Tarmic::StringToUTF8(Tarmic::ExceptionGetMessage(raised)).c_str());
         std::abort();
+    }
     if (g_Calls > 1 || event->m_Calls->PersistentCount() > 1)
         std::abort();
     return 0;

@@ -42,6 +42,7 @@ namespace EventTest
         TARMIC_METHOD(OnPair)
         TARMIC_METHOD(StaticPing)
         TARMIC_METHOD(Fail)
+        TARMIC_METHOD(Count)
 
         void Ping() { Record("Ping"); }
         void OnFloat(float value) { Record("OnFloat " + std::to_string(value)); }
@@ -54,6 +55,7 @@ namespace EventTest
         void OnPair(TarmicObject* a, TarmicObject* b) { Record(std::string("OnPair ") + (a != nullptr ? "a" : "-") + (b != nullptr ? "b" : "-")); }
         static void StaticPing() { g_Calls.push_back("StaticPing"); }
         void Fail() { Tarmic::RaiseInvalidOperation("listener failed"); }
+        int32_t Count() { Record("Count"); return 1; }
 
         void Record(const std::string& what) { g_Calls.push_back(std::to_string(m_Tag) + ":" + what); }
     };
@@ -207,6 +209,10 @@ namespace EventTest
             {"Ping", static_cast<ListenerMode>(7), nullptr},
             {"Ping", static_cast<ListenerMode>(-1), nullptr},
             {"", ListenerMode::NoArgument, nullptr},
+            // A method that returns a value cannot be bound by a listener's delegate: not found, in
+            // every mode that takes no argument, instead of raising at each invocation.
+            {"Count", ListenerMode::NoArgument, nullptr},
+            {"Count", ListenerMode::FromEvent, nullptr},
         };
         for (const Case& c : cases)
         {
