@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/BatchDelete.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture.h"
 #include "tests/Runtime/Player/Startup/StartupTestSupport.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 
@@ -141,6 +144,9 @@ namespace
         CHILD_CHECK(font != nullptr && font->GetFaceTable().Get(TextRenderingPrivate::FontKey("DejaVu Sans", 0)) != nullptr);
         CHILD_CHECK(font != nullptr && font->m_Ascent > 0.0f);
         CheckDefaultLitShader();
+        // Sprites are a start-up class: a data file can name them, and a texture reload must reach them.
+        CHILD_CHECK(ClassRegistry::Get().GetClassInfo(Sprite::kClassID) != nullptr);
+        CHILD_CHECK(GetTextureReloadHooks().markAllSpritesDirty == &MarkAllSpritesDirty);
 
         SetPlayerExitFunction(&RecordPlayerExit);
         for (int frame = 0; frame < 3; ++frame)
