@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/BatchDelete.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -20,6 +22,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -123,6 +126,25 @@ namespace
         CHILD_CHECK(!ConsoleContains("WARNING: Shader "));
     }
 
+    // A camera's shadow distance follows the quality level as it changes, capped by its far plane.
+    void CheckCameraReadsQualitySettings()
+    {
+        GameObject* gameObject = CreateGameObject("SettingsCamera", "Transform", "Camera", nullptr);
+        Camera* camera = gameObject != nullptr ? static_cast<Camera*>(gameObject->FindComponentExact(Camera::kClassID)) : nullptr;
+        CHILD_CHECK(camera != nullptr);
+        if (camera == nullptr)
+            return;
+        camera->SetFar(500.0f);
+        QualitySettings& quality = GetQualitySettings();
+        const float saved = quality.GetCurrentLevelValue();
+        quality.SetCurrentLevelValue(42.5f);
+        CHILD_CHECK(camera->GetShadowDistance() == 42.5f);
+        quality.SetCurrentLevelValue(900.0f);
+        CHILD_CHECK(camera->GetShadowDistance() == 500.0f);
+        quality.SetCurrentLevelValue(saved);
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+
     [[noreturn]] void RunFramesAndQuit()
     {
         StartEngine(MakeChildBundle(BundleContents::kComplete));
@@ -147,6 +169,7 @@ namespace
         // Sprites are a start-up class: a data file can name them, and a texture reload must reach them.
         CHILD_CHECK(ClassRegistry::Get().GetClassInfo(Sprite::kClassID) != nullptr);
         CHILD_CHECK(GetTextureReloadHooks().markAllSpritesDirty == &MarkAllSpritesDirty);
+        CheckCameraReadsQualitySettings();
 
         SetPlayerExitFunction(&RecordPlayerExit);
         for (int frame = 0; frame < 3; ++frame)
