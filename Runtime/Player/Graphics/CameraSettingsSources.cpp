@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -33,6 +34,12 @@ namespace
         const BuildSettings* settings = GetBuildSettingsPtr();
         return settings == nullptr || settings->enableDynamicBatching;
     }
+
+    bool BillboardsFaceCameraPosition()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr && settings->GetCurrent().billboardsFaceCameraPosition;
+    }
 }
 
 void InstallCameraSettingsSources()
@@ -45,6 +52,7 @@ void InstallCameraSettingsSources()
     hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
     SetCameraSettingsHooks(hooks);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
+    BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
 }
 
 void RemoveCameraSettingsSources()
@@ -53,4 +61,5 @@ void RemoveCameraSettingsSources()
     hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
     SetCameraSettingsHooks(hooks);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
+    BillboardBatchManager::SetFaceCameraPositionSource(nullptr);
 }

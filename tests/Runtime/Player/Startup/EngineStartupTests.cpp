@@ -21,6 +21,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -126,7 +127,8 @@ namespace
         CHILD_CHECK(!ConsoleContains("WARNING: Shader "));
     }
 
-    // A camera's shadow distance follows the quality level as it changes, capped by its far plane.
+    // A camera's shadow distance follows the quality level as it changes, capped by its far plane;
+    // the billboards it renders follow the level's face-camera setting.
     void CheckCameraReadsQualitySettings()
     {
         GameObject* gameObject = CreateGameObject("SettingsCamera", "Transform", "Camera", nullptr);
@@ -142,6 +144,21 @@ namespace
         quality.SetCurrentLevelValue(900.0f);
         CHILD_CHECK(camera->GetShadowDistance() == 500.0f);
         quality.SetCurrentLevelValue(saved);
+
+        // The billboard batches rebuild for the current level's face-camera setting before each camera.
+        BillboardBatchManager* billboards = BillboardBatchManager::Get();
+        CHILD_CHECK(billboards != nullptr && !quality.m_QualitySettings.empty());
+        if (billboards != nullptr && !quality.m_QualitySettings.empty())
+        {
+            for (QualitySetting& level : quality.m_QualitySettings)
+                level.billboardsFaceCameraPosition = true;
+            BillboardBatchManager::OnCameraPreRender(*camera);
+            CHILD_CHECK(billboards->GetFaceCameraPosition());
+            for (QualitySetting& level : quality.m_QualitySettings)
+                level.billboardsFaceCameraPosition = false;
+            BillboardBatchManager::OnCameraPreRender(*camera);
+            CHILD_CHECK(!billboards->GetFaceCameraPosition());
+        }
         DestroyGameObjectHierarchy(*gameObject);
     }
 
