@@ -10,11 +10,17 @@
 #include "Platform/Metal/MetalCommands.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Platform/Host/HostAssert.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
 
 namespace
 {
+    int32_t CameraDisplayCount()
+    {
+        return GetDisplayCount();
+    }
+
     // What a surface rebuild re-creates, from the new parameters against the surface's current ones;
     // the new parameters are stored on the surface. A size change rebuilds target and depth; else
     // the sample count, the depth switch and the video cache decide. On Metal the layer's pixel
@@ -325,6 +331,10 @@ void DisplayManager::Initialize(const std::vector<HostScreen*>& screens)
     for (HostScreen* screen : screens)
         s_Instance->RegisterScreen(screen);
     s_Instance->m_MainDisplay = screens.empty() ? nullptr : s_Instance->Display(screens.front());
+    // A camera aimed at a display this device lacks turns itself off.
+    CameraSettingsHooks hooks = GetCameraSettingsHooks();
+    hooks.getDisplayCount = &CameraDisplayCount;
+    SetCameraSettingsHooks(hooks);
 }
 
 DisplayManager* DisplayManager::Instance()
@@ -334,6 +344,9 @@ DisplayManager* DisplayManager::Instance()
 
 void DisplayManager::Shutdown()
 {
+    CameraSettingsHooks hooks = GetCameraSettingsHooks();
+    hooks.getDisplayCount = nullptr;
+    SetCameraSettingsHooks(hooks);
     delete s_Instance;
     s_Instance = nullptr;
     SetMainDisplayContextGLES(nullptr);

@@ -16,6 +16,7 @@
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -32,6 +33,12 @@ namespace
 {
     CameraSettingsHooks s_SettingsHooks;
     Camera* s_CurrentCamera = nullptr;
+
+    bool BillboardCameraToWorld(Camera& camera, Matrix4x4f& cameraToWorld)
+    {
+        cameraToWorld = camera.GetCameraToWorldMatrix();
+        return true;
+    }
 
     int32_t PlayerRenderingPath()
     {
@@ -850,11 +857,14 @@ void Camera::InitializeClass()
     hooks.getScreenSize = &HookScreenSize;
     hooks.resetCamerasTargetingSurface = &HookResetCamerasTargetingSurface;
     SetRenderTextureCameraHooks(hooks);
+    // Billboards turn towards the camera about to render, so they read its camera-to-world matrix.
+    BillboardBatchManager::SetCameraMatrixSource(&BillboardCameraToWorld);
     CreateCullingGroupManager();
 }
 
 void Camera::CleanupClass()
 {
+    BillboardBatchManager::SetCameraMatrixSource(nullptr);
     SetRenderTextureCameraHooks(RenderTextureCameraHooks());
     DestroyCullingGroupManager();
 }

@@ -85,6 +85,8 @@ public:
     const std::vector<BillboardEntry>& GetEntries() const { return m_Entries; }
     const std::vector<BillboardBatch>& GetBatches() const { return m_Batches; }
     ShaderPropertyBlock& GetProperties() { return m_Properties; }
+    // The face-camera setting the batches were last built for.
+    bool GetFaceCameraPosition() const { return m_FaceCameraPosition != 0; }
 
 private:
     bool AddToBatch(int32_t entryIndex);

@@ -10,6 +10,7 @@
 #include "Classes/HeadlessDisplay.h"
 #include "Classes/HeadlessGLContext.h"
 #include "Classes/Orvix/DisplayManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
@@ -123,6 +124,9 @@ namespace
         options.otherScreens.push_back(external);
         Start(options);
         ASSERT_EQ(GetDisplayCount(), 2);
+        // Cameras count the same displays: one aimed at display 1 may render, one at 2 may not.
+        ASSERT_NE(GetCameraSettingsHooks().getDisplayCount, nullptr);
+        EXPECT_EQ(GetCameraSettingsHooks().getDisplayCount(), 2);
         void* screen = DisplayManager::Instance()->DisplayList()[1];
         EXPECT_EQ(DisplayManager::Instance()->Display(screen)->Surface(), nullptr);
         int width = 0, height = 0;

@@ -10,6 +10,7 @@
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
@@ -56,6 +57,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPhysics2DClasses(registry);
     RegisterMeshClasses(registry);
     RegisterRendererClasses(registry);
+    RegisterSpriteClass(registry);
     RegisterCameraClasses(registry);
     TextRenderingPrivate::RegisterFontClass(registry);
     // Glyphs no other face has come from the built-in font.

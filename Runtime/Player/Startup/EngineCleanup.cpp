@@ -40,6 +40,7 @@
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Tarmic/UnloadScriptRoots.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -181,6 +182,7 @@ void CleanupEngineGraphics()
         return;
     CleanupShaderGraphics();
     GetBuiltinResourceManager().DestroyAllResources();
+    RemoveCameraSettingsSources();
     ClearEngineGraphicsInitialized();
 }
 

@@ -40,6 +40,7 @@
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/PlayerSettingsHooks.h"
+#include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/ShaderWarmUp.h"
@@ -343,6 +344,7 @@ bool InitializeEngineGraphics()
     SetupMessageHandlerTables();
     // The shaders library finds the built-in shaders through this lookup; it cannot link the player.
     SetBuiltinShaderLookup(&LookupBuiltinShader);
+    InstallCameraSettingsSources();
     // What a device that lost its resources rebuilds: render textures lose their surfaces (made
     // again on their next use), shaders parse again, textures upload again.
     static const GfxDeviceReloadHooks kReloadHooks = { &RenderTexture::ReleaseAll, &Shader::ReloadAllShaders,

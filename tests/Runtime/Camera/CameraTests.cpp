@@ -13,9 +13,11 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Serialize/Transfer/FieldRenames.h"
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -198,6 +200,30 @@ TEST_F(CameraTest, MatricesFollowTheTransformUnlessExplicit)
     EXPECT_TRUE(CompareApproximately(camera.GetWorldToClipMatrix(), MultiplyMatrices4x4(projection, explicitView), 1e-6f));
     camera.SetFieldOfView(90.0f);
     EXPECT_TRUE(CompareApproximately(camera.GetProjectionMatrix(), projection, 0.0f));
+}
+
+// The billboard batches face the camera about to render: its pre-render step reads that camera's
+// own axes, so a camera turned a quarter about y gives a tangent along -z.
+TEST_F(CameraTest, BillboardsFaceTheCameraAboutToRender)
+{
+    BillboardBatchManager* manager = BillboardBatchManager::Get();
+    BillboardBatchManager own;
+    if (manager == nullptr)
+        manager = &own;
+    struct Row { float yawDegrees; Vector3f tangent; };
+    const Row rows[] = { { 0.0f, Vector3f(1.0f, 0.0f, 0.0f) }, { 90.0f, Vector3f(0.0f, 0.0f, -1.0f) }, { 180.0f, Vector3f(-1.0f, 0.0f, 0.0f) } };
+    for (const Row& row : rows)
+    {
+        Camera& camera = m_World.MakeCamera(Vector3f(3.0f, 1.0f, -10.0f));
+        TransformOf(camera.GetGameObject()).SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), row.yawDegrees * 3.14159265f / 180.0f));
+        manager->GetProperties().Clear();
+        BillboardBatchManager::OnCameraPreRender(camera);
+        const float* tangent = manager->GetProperties().GetVector(MakePropertyName("_BillboardTangent"));
+        ASSERT_NE(tangent, nullptr) << row.yawDegrees;
+        EXPECT_NEAR(tangent[0], row.tangent.x, 1e-5f) << row.yawDegrees;
+        EXPECT_NEAR(tangent[1], row.tangent.y, 1e-5f) << row.yawDegrees;
+        EXPECT_NEAR(tangent[2], row.tangent.z, 1e-5f) << row.yawDegrees;
+    }
 }
 
 TEST_F(CameraTest, ProjectionNearAndFarOfAnExplicitPlainProjection)

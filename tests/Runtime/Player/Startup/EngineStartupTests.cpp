@@ -5,9 +5,12 @@
 
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/BatchDelete.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -18,6 +21,9 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Meshes/BillboardBatchManager.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -30,6 +36,7 @@
 #include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture.h"
 #include "tests/Runtime/Player/Startup/StartupTestSupport.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 
@@ -120,6 +127,41 @@ namespace
         CHILD_CHECK(!ConsoleContains("WARNING: Shader "));
     }
 
+    // A camera's shadow distance follows the quality level as it changes, capped by its far plane;
+    // the billboards it renders follow the level's face-camera setting.
+    void CheckCameraReadsQualitySettings()
+    {
+        GameObject* gameObject = CreateGameObject("SettingsCamera", "Transform", "Camera", nullptr);
+        Camera* camera = gameObject != nullptr ? static_cast<Camera*>(gameObject->FindComponentExact(Camera::kClassID)) : nullptr;
+        CHILD_CHECK(camera != nullptr);
+        if (camera == nullptr)
+            return;
+        camera->SetFar(500.0f);
+        QualitySettings& quality = GetQualitySettings();
+        const float saved = quality.GetCurrentLevelValue();
+        quality.SetCurrentLevelValue(42.5f);
+        CHILD_CHECK(camera->GetShadowDistance() == 42.5f);
+        quality.SetCurrentLevelValue(900.0f);
+        CHILD_CHECK(camera->GetShadowDistance() == 500.0f);
+        quality.SetCurrentLevelValue(saved);
+
+        // The billboard batches rebuild for the current level's face-camera setting before each camera.
+        BillboardBatchManager* billboards = BillboardBatchManager::Get();
+        CHILD_CHECK(billboards != nullptr && !quality.m_QualitySettings.empty());
+        if (billboards != nullptr && !quality.m_QualitySettings.empty())
+        {
+            for (QualitySetting& level : quality.m_QualitySettings)
+                level.billboardsFaceCameraPosition = true;
+            BillboardBatchManager::OnCameraPreRender(*camera);
+            CHILD_CHECK(billboards->GetFaceCameraPosition());
+            for (QualitySetting& level : quality.m_QualitySettings)
+                level.billboardsFaceCameraPosition = false;
+            BillboardBatchManager::OnCameraPreRender(*camera);
+            CHILD_CHECK(!billboards->GetFaceCameraPosition());
+        }
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+
     [[noreturn]] void RunFramesAndQuit()
     {
         StartEngine(MakeChildBundle(BundleContents::kComplete));
@@ -141,6 +183,10 @@ namespace
         CHILD_CHECK(font != nullptr && font->GetFaceTable().Get(TextRenderingPrivate::FontKey("DejaVu Sans", 0)) != nullptr);
         CHILD_CHECK(font != nullptr && font->m_Ascent > 0.0f);
         CheckDefaultLitShader();
+        // Sprites are a start-up class: a data file can name them, and a texture reload must reach them.
+        CHILD_CHECK(ClassRegistry::Get().GetClassInfo(Sprite::kClassID) != nullptr);
+        CHILD_CHECK(GetTextureReloadHooks().markAllSpritesDirty == &MarkAllSpritesDirty);
+        CheckCameraReadsQualitySettings();
 
         SetPlayerExitFunction(&RecordPlayerExit);
         for (int frame = 0; frame < 3; ++frame)

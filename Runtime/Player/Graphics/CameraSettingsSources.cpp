@@ -1,0 +1,65 @@
+// The settings the camera code reads, answered from the settings managers loaded now.
+#include "Runtime/Player/Graphics/CameraSettingsSources.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Meshes/BillboardBatchManager.h"
+#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+
+namespace
+{
+    // A manager missing (a level change, a tool) answers what a fresh project would.
+    int32_t PlayerRenderingPath()
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetRenderingPath() : kRenderPathForward;
+    }
+
+    int32_t QualityAntiAliasing()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().antiAliasing : 0;
+    }
+
+    float QualityShadowDistance()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrentLevelValue() : 15.0f;
+    }
+
+    bool DynamicBatchingEnabled()
+    {
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        return settings == nullptr || settings->enableDynamicBatching;
+    }
+
+    bool BillboardsFaceCameraPosition()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr && settings->GetCurrent().billboardsFaceCameraPosition;
+    }
+}
+
+void InstallCameraSettingsSources()
+{
+    CameraSettingsHooks hooks;
+    hooks.getPlayerRenderingPath = &PlayerRenderingPath;
+    hooks.getQualityAntiAliasing = &QualityAntiAliasing;
+    hooks.getQualityShadowDistance = &QualityShadowDistance;
+    // The display count stays with the display manager of the shell, which sits above the player.
+    hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
+    SetCameraSettingsHooks(hooks);
+    RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
+    BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
+}
+
+void RemoveCameraSettingsSources()
+{
+    CameraSettingsHooks hooks;
+    hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
+    SetCameraSettingsHooks(hooks);
+    RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
+    BillboardBatchManager::SetFaceCameraPositionSource(nullptr);
+}
