@@ -255,6 +255,22 @@ const ScriptCallbacks* DirectorManager::GetScriptCallbacks(int16_t index) const
 
 void DirectorManager::RegisterPlayerData(DirectorPlayerData* data)
 {
+    if (m_InPhaseRun)
+        m_PendingChanges.push_back(PendingChange{ data, true });
+    else
+        RegisterNow(data);
+}
+
+void DirectorManager::UnregisterPlayerData(DirectorPlayerData* data)
+{
+    if (m_InPhaseRun)
+        m_PendingChanges.push_back(PendingChange{ data, false });
+    else
+        UnregisterNow(data);
+}
+
+void DirectorManager::RegisterNow(DirectorPlayerData* data)
+{
     if (data->m_EvaluationPhase == 0)
         m_FixedTimePlayers.push_back(data);
     else
@@ -285,7 +301,7 @@ void DirectorManager::RegisterPlayerData(DirectorPlayerData* data)
     }
 }
 
-void DirectorManager::UnregisterPlayerData(DirectorPlayerData* data)
+void DirectorManager::UnregisterNow(DirectorPlayerData* data)
 {
     bool found = false;
     for (std::vector<DirectorPlayerData*>* list : { &m_FrameTimePlayers, &m_FixedTimePlayers })
@@ -371,9 +387,11 @@ void DirectorManager::DrainQueues()
     while (void* pointer = Dequeue(m_DestroyQueue))
     {
         Playable* playable = static_cast<Playable*>(pointer);
+        // A playable queued twice (by script code, then by a reset) is gone after its first cell.
         auto at = std::find(m_ScriptPlayables.begin(), m_ScriptPlayables.end(), playable);
-        if (at != m_ScriptPlayables.end())
-            SwapRemove(m_ScriptPlayables, size_t(at - m_ScriptPlayables.begin()));
+        if (at == m_ScriptPlayables.end())
+            continue;
+        SwapRemove(m_ScriptPlayables, size_t(at - m_ScriptPlayables.begin()));
         playable->ReleaseScriptHandle();
         ORVIX_DELETE(playable, kMemDirector);
     }
@@ -384,18 +402,37 @@ void DirectorManager::RunPhase(int32_t phase)
     if (phase < 0 || phase >= kPhaseCount)
         return;
     DrainQueues();
+    // Players started, stopped or destroyed from here on (by scripts, or by a player rebinding its
+    // graph) change the lists only after the callbacks: a swap-with-last removal would skip a
+    // record, an append could move the array under a walk or a worker.
+    m_InPhaseRun = true;
     JobFence fence;
     PhaseRecordArray& parallel = m_ParallelPhases[phase];
     if (!parallel.empty())
         ScheduleJobParallelFor(fence, &CheckTopologyJob, &parallel, int32_t(parallel.size()), nullptr);
     PhaseRecordArray& serial = m_SerialPhases[phase];
     for (size_t i = 0; i < serial.size(); ++i)
-        CheckTopology(serial[i]);
+    {
+        // Its player let go of it earlier in this run, and may be gone with its graph.
+        if (serial[i].playerData->m_Destroyed == 0)
+            CheckTopology(serial[i]);
+    }
     if (!fence.IsEmpty())
         SyncFence(fence);
     std::vector<CallbackEntry>& table = m_CallbackTables[phase];
     for (size_t i = 0; i < table.size(); ++i)
         table[i].callback(table[i].records);
+    m_InPhaseRun = false;
+    // Applied in order: a player may start, stop and start again within one run.
+    for (size_t i = 0; i < m_PendingChanges.size(); ++i)
+    {
+        const PendingChange change = m_PendingChanges[i];
+        if (change.registering)
+            RegisterNow(change.data);
+        else
+            UnregisterNow(change.data);
+    }
+    m_PendingChanges.clear();
 }
 
 void DirectorManager::AdvanceTimes(std::vector<DirectorPlayerData*>& players, float scaledDelta, float unscaledDelta)

@@ -49,6 +49,8 @@ public:
     // The entry of a positive index, null otherwise.
     const ScriptCallbacks* GetScriptCallbacks(int16_t index) const;
 
+    // While a phase runs, both take effect when its callbacks are done: the phase's lists and
+    // callback tables are being walked (and the parallel list read by workers) meanwhile.
     void RegisterPlayerData(DirectorPlayerData* data);
     void UnregisterPlayerData(DirectorPlayerData* data);
     // Safe from any thread.
@@ -86,6 +88,14 @@ private:
     };
     typedef DirectorIndexStack<QueueCell> Queue;
 
+    struct PendingChange
+    {
+        DirectorPlayerData* data;
+        bool registering;
+    };
+
+    void RegisterNow(DirectorPlayerData* data);
+    void UnregisterNow(DirectorPlayerData* data);
     void Enqueue(Queue& queue, void* pointer);
     void* Dequeue(Queue& queue);
     void DrainQueues();
@@ -111,6 +121,8 @@ private:
     ScriptingClassPtr m_ScriptPlayableClass = nullptr;
     int32_t m_NativePointerOffset = -2;
     std::vector<DirectorFrameCallbackRequest> m_Requests;
+    bool m_InPhaseRun = false;
+    std::vector<PendingChange> m_PendingChanges;
 };
 
 DirectorManager& GetDirectorManager();
