@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Animation/Director/DirectorManager.h"
 #include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -41,6 +42,31 @@ namespace DirectorScriptTest
         TARMIC_CLASS(Silent, OrvixEngine::Experimental::Director::Playable, "DirectorTests", "Silent")
     };
 
+    // Hears play states but not times.
+    struct StateListener : OrvixEngine::Experimental::Director::Playable
+    {
+        TARMIC_CLASS(StateListener, OrvixEngine::Experimental::Director::Playable, "DirectorTests", "StateListener")
+        TARMIC_METHOD(OnSetPlayState)
+
+        void OnSetPlayState(int32_t state) { Calls().push_back("State " + std::to_string(state)); }
+    };
+
+    // A native input that records the broadcasts reaching it.
+    class RecordingInput : public ::Playable
+    {
+    public:
+        void SetTime(double seconds) override
+        {
+            Calls().push_back("Input time " + std::to_string(int(seconds)));
+            ::Playable::SetTime(seconds);
+        }
+        void SetPlayState(int32_t state) override
+        {
+            Calls().push_back("Input state " + std::to_string(state));
+            ::Playable::SetPlayState(state);
+        }
+    };
+
     class ScriptEnvironment : public testing::Environment
     {
     public:
@@ -59,6 +85,7 @@ namespace DirectorScriptTest
 
     TARMIC_REGISTER_CLASS("DirectorTests.dll", Mixer)
     TARMIC_REGISTER_CLASS("DirectorTests.dll", Silent)
+    TARMIC_REGISTER_CLASS("DirectorTests.dll", StateListener)
 
     TEST(ScriptPlayable, ABoundScriptPlayableIsPreparedAndProcessedInPhaseTwoEachFrame)
     {
@@ -104,5 +131,59 @@ namespace DirectorScriptTest
         EXPECT_TRUE(manager.GetScriptPlayables().empty());
         EXPECT_EQ(manager.GetCallbackCacheSize(), 0u);
         EXPECT_FALSE(script->IsValid());
+    }
+}
+
+namespace DirectorScriptTest
+{
+    // A script class without "OnSetTime" stops the time broadcast at itself; the play state reaches
+    // its script and then its inputs.
+    TEST(ScriptPlayable, AMissingCallbackStopsItsBroadcastAtTheScriptPlayable)
+    {
+        DirectorManager& manager = GetDirectorManager();
+        Calls().clear();
+        Playable* listener = ORVIX_NEW(Playable, kMemDirector)(StateListener::Class());
+        RecordingInput input;
+        ASSERT_TRUE(Playable::Connect(&input, listener, -1, -1));
+        listener->SetTime(3.0);
+        EXPECT_TRUE(Calls().empty());
+        listener->SetPlayState(Playable::kPlayStatePaused);
+        EXPECT_EQ(Calls(), (std::vector<std::string>{ "State 0", "Input state 0" }));
+        EXPECT_EQ(listener->GetPlayState(), Playable::kPlayStatePaused);
+
+        // A native playable passes times on.
+        Calls().clear();
+        Playable native;
+        RecordingInput below;
+        ASSERT_TRUE(Playable::Connect(&below, &native, -1, -1));
+        native.SetTime(2.0);
+        EXPECT_EQ(Calls(), std::vector<std::string>{ "Input time 2" });
+
+        Playable::DisconnectInput(listener, 0);
+        manager.QueuePlayableDestroy(listener);
+        manager.RunPhase(2);
+        EXPECT_TRUE(manager.GetScriptPlayables().empty());
+    }
+
+    // Unloading a scene drops every script playable, those already queued for destruction once.
+    TEST(ScriptPlayable, UnloadingASceneDestroysEveryScriptPlayableOnce)
+    {
+        DirectorManager& manager = GetDirectorManager();
+        Playable* queued = ORVIX_NEW(Playable, kMemDirector)(Mixer::Class());
+        Playable* kept = ORVIX_NEW(Playable, kMemDirector)(Mixer::Class());
+        ORVIX_NEW(Playable, kMemDirector)(Silent::Class());
+        manager.RunPhase(2);
+        ASSERT_EQ(manager.GetScriptPlayables().size(), 3u);
+        Playable* late = ORVIX_NEW(Playable, kMemDirector)(Silent::Class());
+        manager.QueuePlayableDestroy(queued);
+        auto* keptScript = reinterpret_cast<Mixer*>(kept->GetScriptObject());
+        auto* lateScript = reinterpret_cast<Silent*>(late->GetScriptObject());
+        EngineCallbacks::Get().unloadPreviousLevel.Invoke();
+        EXPECT_TRUE(manager.GetScriptPlayables().empty());
+        EXPECT_EQ(manager.GetCallbackCacheSize(), 0u);
+        EXPECT_FALSE(keptScript->IsValid());
+        EXPECT_FALSE(lateScript->IsValid());
+        manager.RunPhase(2);
+        EXPECT_TRUE(manager.GetScriptPlayables().empty());
     }
 }
