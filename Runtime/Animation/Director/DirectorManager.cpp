@@ -373,6 +373,50 @@ void DirectorManager::QueuePlayerDataRelease(DirectorPlayerData* data)
     Enqueue(m_ReleaseQueue, data);
 }
 
+void DirectorManager::DetachPlayable(Playable* playable)
+{
+    for (int32_t output = 0; output < playable->GetOutputCount(); ++output)
+    {
+        Playable* parent = playable->GetOutput(output);
+        if (!IsPlayableConnection(parent))
+            continue;
+        for (int32_t i = 0; i < parent->GetInputCount(); ++i)
+        {
+            if (parent->GetInput(i) == playable)
+                Playable::DisconnectInput(parent, i);
+        }
+    }
+    for (int32_t i = 0; i < playable->GetInputCount(); ++i)
+    {
+        if (IsPlayableConnection(playable->GetInput(i)))
+            Playable::DisconnectInput(playable, i);
+    }
+    // A bound root leaves its players with a null root: the next check of their phase tells them
+    // the topology changed (a null root's walk hashes to 0, so the kept hash must differ even when
+    // the root had no inputs), and their walks visit nothing.
+    auto forget = [playable](PhaseRecordArray& records) {
+        for (PhaseRecord& record : records)
+        {
+            if (record.root != playable)
+                continue;
+            record.root = nullptr;
+            record.topologyHash = ~uint64_t(0);
+        }
+    };
+    for (std::vector<DirectorPlayerData*>* list : { &m_FrameTimePlayers, &m_FixedTimePlayers })
+    {
+        for (DirectorPlayerData* data : *list)
+            std::replace(data->m_Roots.begin(), data->m_Roots.end(), playable, static_cast<Playable*>(nullptr));
+    }
+    for (int32_t phase = 0; phase < kPhaseCount; ++phase)
+    {
+        forget(m_ParallelPhases[phase]);
+        forget(m_SerialPhases[phase]);
+        for (CallbackEntry& entry : m_CallbackTables[phase])
+            forget(entry.records);
+    }
+}
+
 void DirectorManager::DrainQueues()
 {
     while (void* pointer = Dequeue(m_ReleaseQueue))
@@ -392,6 +436,7 @@ void DirectorManager::DrainQueues()
         if (at == m_ScriptPlayables.end())
             continue;
         SwapRemove(m_ScriptPlayables, size_t(at - m_ScriptPlayables.begin()));
+        DetachPlayable(playable);
         playable->ReleaseScriptHandle();
         ORVIX_DELETE(playable, kMemDirector);
     }

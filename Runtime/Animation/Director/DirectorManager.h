@@ -94,6 +94,9 @@ private:
         bool registering;
     };
 
+    // Takes a playable about to be deleted out of the graph around it and out of the players bound
+    // to it, so no port and no record keeps its address.
+    void DetachPlayable(Playable* playable);
     void RegisterNow(DirectorPlayerData* data);
     void UnregisterNow(DirectorPlayerData* data);
     void Enqueue(Queue& queue, void* pointer);

@@ -187,3 +187,34 @@ namespace DirectorScriptTest
         EXPECT_TRUE(manager.GetScriptPlayables().empty());
     }
 }
+
+namespace DirectorScriptTest
+{
+    // Script playables destroyed while in graphs leave no port and no player holding their address.
+    TEST(ScriptPlayable, ADestroyedScriptPlayableLeavesTheGraphsAndPlayersThatHeldIt)
+    {
+        DirectorManager& manager = GetDirectorManager();
+        ::Playable root;
+        Playable* input = ORVIX_NEW(Playable, kMemDirector)(Mixer::Class());
+        Playable* boundRoot = ORVIX_NEW(Playable, kMemDirector)(Silent::Class());
+        ::Playable below;
+        ASSERT_TRUE(Playable::Connect(input, &root, -1, -1));
+        ASSERT_TRUE(Playable::Connect(&below, input, -1, -1));
+        TestDirectorPlayer parentPlayer, rootPlayer;
+        parentPlayer.Play(&root, nullptr);
+        rootPlayer.Play(boundRoot, nullptr);
+        manager.RunPhase(2);
+
+        manager.ResetScriptPlayables();
+        EXPECT_EQ(root.GetInput(0), nullptr);
+        EXPECT_EQ(below.GetOutput(0), nullptr);
+        EXPECT_EQ(rootPlayer.GetPlayerData()->m_Roots[0], nullptr);
+        manager.RunPhase(2);
+        manager.RunPhase(2);
+        EXPECT_EQ(parentPlayer.m_TopologyChanges, 1);
+        EXPECT_EQ(rootPlayer.m_TopologyChanges, 1);
+        parentPlayer.Stop();
+        rootPlayer.Stop();
+        manager.RunPhase(2);
+    }
+}
