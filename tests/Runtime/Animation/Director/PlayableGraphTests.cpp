@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,53 @@ namespace
         EXPECT_EQ(pool.Grow(big), big);
         EXPECT_EQ(big->inputCapacity, 128u);
         pool.Release(big);
+    }
+
+    // Worker threads take and return nodes at once: a node is never held twice, none is lost, and the
+    // counters add up.
+    void TakeAndReturnNodes(void* userData, uint32_t item)
+    {
+        PlayableNodePool& pool = *static_cast<PlayableNodePool*>(userData);
+        for (uint32_t round = 0; round < 200; ++round)
+        {
+            PlayableNode* node = pool.Acquire(int32_t((item + round) % 3));
+            // Whoever else held this node now would overwrite the mark; growing carries it over.
+            node->inputs[0] = PlayableInputPort{ float(item), nullptr };
+            node->inputCount = 1;
+            if (round % 16 == 0)
+                node = pool.Grow(node);
+            EXPECT_EQ(node->inputs[0].weight, float(item));
+            pool.Release(node);
+        }
+    }
+
+    TEST(PlayableNodePool, NodesTakenAndReturnedOnWorkerThreadsAreNeverSharedOrLost)
+    {
+        CreateJobScheduler(3);
+        PlayableNodePool pool;
+        JobFence fence;
+        ScheduleJobParallelFor(fence, &TakeAndReturnNodes, &pool, 64, nullptr);
+        SyncFence(fence);
+        DestroyJobScheduler();
+        pool.PreGrow();
+        for (int32_t sizeClass = 0; sizeClass < PlayableNodePool::kSizeClassCount; ++sizeClass)
+        {
+            EXPECT_EQ(pool.GetInUseCount(sizeClass), 0);
+            const int32_t created = pool.GetCreatedCount(sizeClass);
+            std::set<PlayableNode*> distinct;
+            std::vector<PlayableNode*> taken;
+            for (int32_t i = 0; i < created; ++i)
+            {
+                taken.push_back(pool.Acquire(sizeClass));
+                distinct.insert(taken.back());
+            }
+            EXPECT_EQ(int32_t(distinct.size()), created) << "size class " << sizeClass;
+            EXPECT_EQ(pool.GetCreatedCount(sizeClass), created) << "every node made came back to its free list";
+            for (PlayableNode* node : taken)
+                pool.Release(node);
+        }
+        EXPECT_FALSE(pool.HasGrown());
+        EXPECT_GE(pool.GetCreatedCount(3), 1) << "the first three classes grew into the fourth";
     }
 
     // Players driven through the phases; the job system runs with two workers.
