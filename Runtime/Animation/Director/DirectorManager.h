@@ -56,6 +56,8 @@ public:
     // Safe from any thread.
     void QueuePlayableAdd(Playable* playable);
     // Clears the script object's pointer to the playable at once; the playable goes at the next run.
+    // Only script playables are deleted this way (once, however often queued): native ones belong
+    // to their creators.
     void QueuePlayableDestroy(Playable* playable);
     void QueuePlayerDataRelease(DirectorPlayerData* data);
 
