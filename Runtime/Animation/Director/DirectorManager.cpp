@@ -62,13 +62,13 @@ namespace
         AdvancePlayerTime(data.m_FrameData, dt, job.timeScale);
     }
 
-    void CheckTopology(PhaseRecord& record)
+    void CheckTopology(PhaseRecord& record, PlayableVisitor visitor, void* argument3)
     {
         FrameData& frame = record.playerData->m_FrameData;
         PlayableTraversal traversal;
-        traversal.visitor = &PrepareFrameVisitor;
+        traversal.visitor = visitor;
         traversal.visitPlayingInputs = 1;
-        TraversePlayables(traversal, frame, record.root, nullptr, 0, nullptr);
+        TraversePlayables(traversal, frame, record.root, nullptr, 0, argument3);
         if (traversal.topologyHash == record.topologyHash)
             return;
         frame.m_Flags |= FrameData::kTopologyChanged;
@@ -76,9 +76,33 @@ namespace
         record.topologyHash = traversal.topologyHash;
     }
 
+    // A graph is found worker safe when it is bound, but a script playable may be connected into it
+    // later: a worker's walk prepares only the nodes that may prepare off the main thread and marks
+    // the record (argument 3) for the main thread to prepare the others.
+    void PrepareOnWorkerVisitor(FrameData& data, Playable* playable, Playable*, void*, int32_t, void* argument3)
+    {
+        if (playable->CanPrepareOnWorkerThread())
+            playable->PrepareFrame(data);
+        else
+            *static_cast<uint8_t*>(argument3) = 1;
+    }
+
+    void PrepareLeftForMainThreadVisitor(FrameData& data, Playable* playable, Playable*, void*, int32_t, void*)
+    {
+        if (!playable->CanPrepareOnWorkerThread())
+            playable->PrepareFrame(data);
+    }
+
+    struct CheckTopologyJobData
+    {
+        PhaseRecord* records;
+        uint8_t* needsMainThread;
+    };
+
     void CheckTopologyJob(void* userData, uint32_t index)
     {
-        CheckTopology((*static_cast<PhaseRecordArray*>(userData))[index]);
+        const CheckTopologyJobData& job = *static_cast<const CheckTopologyJobData*>(userData);
+        CheckTopology(job.records[index], &PrepareOnWorkerVisitor, &job.needsMainThread[index]);
     }
 
     template<int Phase>
@@ -453,17 +477,35 @@ void DirectorManager::RunPhase(int32_t phase)
     m_InPhaseRun = true;
     JobFence fence;
     PhaseRecordArray& parallel = m_ParallelPhases[phase];
+    m_NeedsMainThread.assign(parallel.size(), 0);
+    CheckTopologyJobData job{ parallel.data(), m_NeedsMainThread.data() };
     if (!parallel.empty())
-        ScheduleJobParallelFor(fence, &CheckTopologyJob, &parallel, int32_t(parallel.size()), nullptr);
+        ScheduleJobParallelFor(fence, &CheckTopologyJob, &job, int32_t(parallel.size()), nullptr);
     PhaseRecordArray& serial = m_SerialPhases[phase];
-    for (size_t i = 0; i < serial.size(); ++i)
+    const size_t serialCount = serial.size();
+    for (size_t i = 0; i < serialCount; ++i)
     {
         // Its player let go of it earlier in this run, and may be gone with its graph.
         if (serial[i].playerData->m_Destroyed == 0)
-            CheckTopology(serial[i]);
+            CheckTopology(serial[i], &PrepareFrameVisitor, nullptr);
     }
     if (!fence.IsEmpty())
         SyncFence(fence);
+    // Graphs that gained a node the workers may not prepare: the main thread prepares those nodes
+    // now, and the graph is checked on the main thread from now on.
+    for (size_t i = parallel.size(); i-- > 0;)
+    {
+        if (m_NeedsMainThread[i] == 0)
+            continue;
+        PhaseRecord record = parallel[i];
+        PlayableTraversal traversal;
+        traversal.visitor = &PrepareLeftForMainThreadVisitor;
+        traversal.visitPlayingInputs = 1;
+        TraversePlayables(traversal, record.playerData->m_FrameData, record.root, nullptr, 0, nullptr);
+        record.playerData->m_FrameData.m_WorkerSafe = 0;
+        SwapRemove(parallel, i);
+        serial.push_back(record);
+    }
     std::vector<CallbackEntry>& table = m_CallbackTables[phase];
     for (size_t i = 0; i < table.size(); ++i)
         table[i].callback(table[i].records);

@@ -127,6 +127,8 @@ private:
     int32_t m_NativePointerOffset = -2;
     std::vector<DirectorFrameCallbackRequest> m_Requests;
     bool m_InPhaseRun = false;
+    // Per record of the parallel list being checked: a node needs the main thread.
+    std::vector<uint8_t> m_NeedsMainThread;
     std::vector<PendingChange> m_PendingChanges;
 };
 

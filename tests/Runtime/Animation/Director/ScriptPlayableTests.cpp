@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicRuntime.h"
@@ -27,13 +28,23 @@ namespace DirectorScriptTest
         return s_Calls;
     }
 
+    std::vector<std::thread::id>& PrepareThreads()
+    {
+        static std::vector<std::thread::id> s_Threads;
+        return s_Threads;
+    }
+
     struct Mixer : OrvixEngine::Experimental::Director::Playable
     {
         TARMIC_CLASS(Mixer, OrvixEngine::Experimental::Director::Playable, "DirectorTests", "Mixer")
         TARMIC_METHOD(PrepareFrame)
         TARMIC_METHOD(ProcessFrame)
 
-        void PrepareFrame(FrameData data) { Calls().push_back("Prepare " + std::to_string(data.get_updateId())); }
+        void PrepareFrame(FrameData data)
+        {
+            Calls().push_back("Prepare " + std::to_string(data.get_updateId()));
+            PrepareThreads().push_back(std::this_thread::get_id());
+        }
         void ProcessFrame(FrameData data, TarmicObject*) { Calls().push_back("Process " + std::to_string(data.get_updateId())); }
     };
 
@@ -216,5 +227,44 @@ namespace DirectorScriptTest
         parentPlayer.Stop();
         rootPlayer.Stop();
         manager.RunPhase(2);
+    }
+}
+
+namespace DirectorScriptTest
+{
+    // A graph bound as worker safe that later gains a script playable: the workers leave that node
+    // to the main thread, which prepares it once, and the graph is checked there from then on.
+    TEST(ScriptPlayable, AScriptPlayableJoiningAWorkerSafeGraphIsPreparedOnTheMainThread)
+    {
+        DestroyJobScheduler();
+        CreateJobScheduler(2);
+        DirectorManager& manager = GetDirectorManager();
+        ::Playable root;
+        TestDirectorPlayer player;
+        player.Play(&root, nullptr);
+        ASSERT_EQ(manager.GetParallelList(2).size(), 1u);
+        Playable* script = ORVIX_NEW(Playable, kMemDirector)(Mixer::Class());
+        ASSERT_TRUE(Playable::Connect(script, &root, -1, -1));
+
+        Calls().clear();
+        PrepareThreads().clear();
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            manager.AdvanceFrameTimes();
+            manager.RunPhase(2);
+        }
+        EXPECT_EQ(Calls(), (std::vector<std::string>{ "Prepare 1", "Process 1", "Prepare 2", "Process 2" }));
+        EXPECT_EQ(PrepareThreads(), std::vector<std::thread::id>(2, std::this_thread::get_id()));
+        EXPECT_TRUE(manager.GetParallelList(2).empty());
+        EXPECT_EQ(manager.GetSerialList(2).size(), 1u);
+        EXPECT_EQ(player.GetPlayerData()->m_FrameData.m_WorkerSafe, 0);
+        EXPECT_EQ(player.m_TopologyChanges, 1);
+
+        player.Stop();
+        Playable::DisconnectInput(&root, 0);
+        manager.QueuePlayableDestroy(script);
+        manager.RunPhase(2);
+        DestroyJobScheduler();
+        CreateJobScheduler(0);
     }
 }
