@@ -75,15 +75,15 @@ namespace DirectorLoopTest
         int32_t m_TimeMode;
     };
 
-    // The game clock: moved by the test while set, afterwards the real clock, never going back.
+    // The game clock: moved by the test while set, afterwards the real clock at the pace it keeps,
+    // shifted to carry on from where the test left it, so it never goes back.
     double s_ManualNow = -1.0;
-    double s_Floor = 0.0;
+    double s_Offset = 0.0;
     double GameClock(void*)
     {
         if (s_ManualNow >= 0.0)
             return s_ManualNow;
-        const double real = GetTimeSinceStartup();
-        return real > s_Floor ? real : s_Floor;
+        return GetTimeSinceStartup() + s_Offset;
     }
 
     class DirectorPlayerLoop : public testing::Test
@@ -93,7 +93,7 @@ namespace DirectorLoopTest
         {
             ASSERT_TRUE(session.controller->IsStarted());
             ASSERT_NE(GetDirectorManagerPtr(), nullptr) << "the start-up made the director";
-            s_ManualNow = GetTimeSinceStartup();
+            s_ManualNow = GetTimeSinceStartup() + s_Offset;
             GetTimeManager().SetRealClock(&GameClock, nullptr);
             // The first frame on the new clock takes whatever step the switch made.
             Frame(0.0);
@@ -102,7 +102,7 @@ namespace DirectorLoopTest
         void TearDown() override
         {
             GetTimeManager().SetTimeScale(1.0f);
-            s_Floor = s_ManualNow;
+            s_Offset = s_ManualNow - GetTimeSinceStartup();
             s_ManualNow = -1.0;
         }
 
