@@ -11,6 +11,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
@@ -58,6 +59,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterMeshClasses(registry);
     RegisterRendererClasses(registry);
     RegisterSpriteClass(registry);
+    RegisterSpriteRendererClass(registry);
     RegisterCameraClasses(registry);
     TextRenderingPrivate::RegisterFontClass(registry);
     // Glyphs no other face has come from the built-in font.
