@@ -1,6 +1,13 @@
 #include "tests/Runtime/Text/TextLayoutTestSupport.h"
 
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
+#include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/TextMesh.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -14,6 +21,30 @@
 #include "Runtime/Textures/Texture2D.h"
 
 using namespace TextRenderingPrivate;
+
+void EnsureTextComponentEnvironment()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    EnsureGlyphCacheClassesRegistered();
+    ClassRegistry& registry = ClassRegistry::Get();
+    if (registry.GetClassInfo(Mesh::kClassID) == nullptr)
+        RegisterMeshClasses(registry);
+    if (registry.GetClassInfo(MeshRenderer::kClassID) == nullptr)
+        RegisterRendererClasses(registry);
+    if (registry.GetClassInfo(TextMesh::kClassID) == nullptr)
+        RegisterTextMeshClass(registry);
+    if (registry.GetClassInfo(GUIText::kClassID) == nullptr)
+        RegisterGUITextClass(registry);
+    registry.BuildClassTables();
+    EnsureGameObjectTestEnvironment();
+    Renderer::InitializeClass();
+    MeshRenderer::InitializeClass();
+    TextMesh::InitializeClass();
+    SetupMessageHandlerTables();
+}
 
 std::vector<uint16_t> U16(const std::string& text)
 {
@@ -37,7 +68,7 @@ void TextFixture::TearDownTestSuite()
 
 void TextFixture::SetUp()
 {
-    EnsureGlyphCacheClassesRegistered();
+    EnsureTextComponentEnvironment();
     CreateTextureIDMap();
     m_Device = ORVIX_NEW(FontTextureDevice, kMemGfxDevice)();
     SetGfxDevice(m_Device);

@@ -19,6 +19,10 @@ namespace TextRenderingPrivate
 class Font;
 }
 
+// The text components, the mesh renderer and the game-object test environment, once per process;
+// the real classes are registered before the environment's stand-ins would take their IDs.
+void EnsureTextComponentEnvironment();
+
 // ASCII or UTF-8 text as UTF-16 code units.
 std::vector<uint16_t> U16(const std::string& text);
 
