@@ -8,6 +8,7 @@
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -39,11 +40,24 @@ void EnsureTextComponentEnvironment()
     if (registry.GetClassInfo(GUIText::kClassID) == nullptr)
         RegisterGUITextClass(registry);
     registry.BuildClassTables();
-    EnsureGameObjectTestEnvironment();
+    // The persistent manager suites' script stand-ins come before the game-object environment's.
+    EnsurePersistentManagerTestClasses();
     Renderer::InitializeClass();
     MeshRenderer::InitializeClass();
     TextMesh::InitializeClass();
     SetupMessageHandlerTables();
+}
+
+namespace
+{
+// Other suites of this binary bring up the game-object environment, whose stand-ins would take the
+// renderer and text mesh IDs: the real classes are registered before any test runs.
+class TextComponentEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { EnsureTextComponentEnvironment(); }
+};
+testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new TextComponentEnvironment());
 }
 
 std::vector<uint16_t> U16(const std::string& text)
