@@ -21,13 +21,13 @@ using namespace TextRenderingPrivate;
 
 namespace
 {
-const ColorRGBA32 kWhite(255, 255, 255, 255);
+const ColorRGBA32 kOpaqueWhite(255, 255, 255, 255);
 
 class TextMeshCache : public TextFixture
 {
 protected:
     TextMeshGenerator* Request(Font& font, const std::string& text, int32_t anchor = 0, int32_t alignment = 0,
-        ColorRGBA32 color = kWhite, int32_t fontSize = 0, bool pixelCorrect = false)
+        ColorRGBA32 color = kOpaqueWhite, int32_t fontSize = 0, bool pixelCorrect = false)
     {
         const std::vector<uint16_t> units = U16(text);
         return TextMeshGenerator::Get(units.data(), int32_t(units.size()), &font, anchor, alignment, 0.0f, 4.0f, 1.0f, true, pixelCorrect,
@@ -110,10 +110,10 @@ TEST_F(TextMeshCache, SizeOverridesOnABitmapFontAreWarnedOncePerGeneratorAndIgno
 {
     Font& font = BitmapFont();
     LogCapture log;
-    TextMeshGenerator* sized = Request(font, "a", 0, 0, kWhite, 30);
+    TextMeshGenerator* sized = Request(font, "a", 0, 0, kOpaqueWhite, 30);
     EXPECT_TRUE(log.Contains("Font size and style overrides are only supported for dynamic fonts."));
     log.Clear();
-    EXPECT_EQ(Request(font, "a", 0, 0, kWhite, 30), sized);
+    EXPECT_EQ(Request(font, "a", 0, 0, kOpaqueWhite, 30), sized);
     EXPECT_EQ(Request(font, "a"), sized);
     EXPECT_FALSE(log.Contains("overrides"));
 }
@@ -177,7 +177,7 @@ TEST_F(TextMeshCache, TheModuleForwardsToTheCacheAndHooksTheFrameAndSceneLoads)
     EXPECT_EQ(GetPlayerLoopCallbacks().TextUpdate, &TextMeshGenerator::CollectGarbage);
     const std::vector<uint16_t> text = U16("abc");
     TextMeshGenerator* generator =
-        module->GetGenerator(text.data(), 3, &font, 0, 0, 0.0f, 4.0f, 1.0f, true, false, kWhite, 1.0f, 0, 0);
+        module->GetGenerator(text.data(), 3, &font, 0, 0, 0.0f, 4.0f, 1.0f, true, false, kOpaqueWhite, 1.0f, 0, 0);
     EXPECT_EQ(Request(font, "abc"), generator);
     EXPECT_FLOAT_EQ(module->GetCursorPosition(*generator, Rectf(), 3).x, 30.0f);
     EXPECT_EQ(module->GetCursorIndexAtPosition(*generator, Rectf(), Vector2f(16.0f, 5.0f)), 2);
