@@ -3,6 +3,7 @@
 #include "Runtime/Text/NativeTextGenerator.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -151,10 +152,12 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSett
     parameters.pixelCorrect = true;
     parameters.keepGoing = settings.generateOutOfBounds;
 
-    int32_t low = scaledMinimum;
-    int32_t high = scaledMaximum;
-    int32_t lastFitting = start;
-    int32_t current = start;
+    // 64-bit: scaled sizes of absurd scale factors sit at the 32-bit limits, where the midpoint and
+    // the step below a size would overflow.
+    int64_t low = scaledMinimum;
+    int64_t high = scaledMaximum;
+    int64_t lastFitting = start;
+    int64_t current = start;
     float sizeScale = 1.0f;
     bool converged = false;
     m_PassSizes.clear();
@@ -180,12 +183,12 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSett
             low = high = scaledMinimum;
         converged = high == low;
         m_Vertices.resize(vertexCapacity);
-        const int32_t next = converged ? lastFitting : low + (high - low) / 2 + 1;
+        const int64_t next = converged ? lastFitting : low + (high - low) / 2 + 1;
         sizeScale = start != 0 ? float(next) / float(start) : 0.0f;
         current = next;
     }
 
-    m_FontSizeUsedForBestFit = current;
+    m_FontSizeUsedForBestFit = int32_t(std::clamp<int64_t>(current, INT32_MIN, INT32_MAX));
     if (engine->GetCurrentLineHeight() > layoutHeight && anchor >= 3 && anchor <= 8)
         anchor = anchor % 3;
     const Rectf e = engine->GetExtents();

@@ -198,7 +198,7 @@ void TextMeshGenerator::BuildMesh(const TextLayoutEngine& layout, const UIVertex
     m_Mesh->ResizeVertices(count, channels);
     m_Mesh->SetVertices(positions.data(), count);
     m_Mesh->SetColors32(colors.data(), count);
-    m_Mesh->SetUV(0, &uvs[0].x, 2, count);
+    m_Mesh->SetUV(0, reinterpret_cast<const float*>(uvs.data()), 2, count);
     m_Mesh->SetSubMeshCount(uint32_t(layout.GetMaterialCount()), false);
     for (int32_t material = 0; material < layout.GetMaterialCount(); ++material)
     {
