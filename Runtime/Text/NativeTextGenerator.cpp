@@ -167,6 +167,7 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSett
         parameters.sizeScale = sizeScale;
         engine.emplace(utf16.data(), int32_t(utf16.size()), font, parameters, m_Vertices.data(), int32_t(m_Vertices.size()));
         m_PassSizes.push_back(engine->GetPixelSize());
+        engine->ReserveMaterial0Indices(utf16.size() * 6);
         bool fits = engine->PrepareLayout();
         if (fits)
             fits = engine->RunLayout();

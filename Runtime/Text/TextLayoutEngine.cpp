@@ -55,10 +55,15 @@ float TextLayoutEngine::Round(float v) const
 
 float TextLayoutEngine::LineHeightForSize(int32_t size) const
 {
+    // Every character asks for its format's height; formats change rarely.
+    if (size == m_LineHeightCacheSize)
+        return m_LineHeightCacheValue;
     float h = m_Font.m_LineSpacing;
     if (size != 0 && m_Font.m_FontSize != 0)
         h = float(std::min(size, kMaxFontSize)) * m_Font.m_LineSpacing / float(m_Font.m_FontSize);
-    return Round(h * m_Parameters.lineSpacing);
+    m_LineHeightCacheSize = size;
+    m_LineHeightCacheValue = Round(h * m_Parameters.lineSpacing);
+    return m_LineHeightCacheValue;
 }
 
 float TextLayoutEngine::LineHeightAdjustment(float height) const
@@ -165,8 +170,15 @@ void TextLayoutEngine::AddQuadIndices(int32_t material, int32_t slot)
 {
     const uint16_t base = static_cast<uint16_t>(slot * 4);
     std::vector<uint16_t>& list = m_Indices[material];
-    const uint16_t quad[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base};
-    list.insert(list.end(), quad, quad + 6);
+    const size_t at = list.size();
+    list.resize(at + 6);
+    uint16_t* quad = list.data() + at;
+    quad[0] = uint16_t(base + 1);
+    quad[1] = uint16_t(base + 2);
+    quad[2] = base;
+    quad[3] = uint16_t(base + 2);
+    quad[4] = uint16_t(base + 3);
+    quad[5] = base;
 }
 
 int32_t TextLayoutEngine::ApplyFormatChanges(int32_t i)

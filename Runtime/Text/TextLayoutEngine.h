@@ -4,6 +4,7 @@
 // the top of the first line. Built for one run, prepared, run, read out and thrown away.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -126,6 +127,8 @@ private:
     std::vector<float> m_Widths;
     std::vector<int32_t> m_LineStarts;
     std::vector<float> m_LineHeights;
+    mutable int32_t m_LineHeightCacheSize = INT32_MIN;
+    mutable float m_LineHeightCacheValue = 0.0f;
     bool m_Fits = false;
     bool m_Prepared = false;
     int32_t m_WritePosition = 0;
