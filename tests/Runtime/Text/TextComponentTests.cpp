@@ -206,6 +206,27 @@ TEST_F(TextComponents, TheMeshRendererAddedWithATextMeshTakesItsMeshAndTheFontMa
     EXPECT_EQ(renderer.GetMaterial(0), 0);
 }
 
+TEST_F(TextComponents, ALoadedTextMeshBuildsItsMeshAndHandsItToTheRendererWhenActive)
+{
+    Font& font = FontWithMaterial();
+    GameObject& go = Make("loaded");
+    TextMesh& text = *static_cast<TextMesh*>(AddComponent(go, TextMesh::kClassID, nullptr, nullptr));
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(go.FindComponentExact(MeshRenderer::kClassID));
+    // As a load leaves it: fields read, nothing built yet.
+    text.m_Text = "abc";
+    text.m_Font = PPtr<Font>(&font);
+    renderer.SetMaterialSlot(0, 0);
+    text.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(text.GetMesh()->GetVertexCount(), 16u);
+    EXPECT_EQ(renderer.GetSharedMeshID(), text.GetMesh()->GetInstanceID());
+    EXPECT_EQ(renderer.GetMaterial(0), font.m_DefaultMaterial.GetInstanceID());
+    // Destroying the component destroys its mesh.
+    const int32_t meshID = text.GetMesh()->GetInstanceID();
+    DestroyGameObjectForTests(&go);
+    m_Objects.clear();
+    EXPECT_EQ(::Object::IDToPointer(meshID), nullptr);
+}
+
 TEST_F(TextComponents, AFontChangeRebuildsEveryTextMesh)
 {
     Font& font = BitmapFont();

@@ -57,7 +57,7 @@ class TextComponentEnvironment : public testing::Environment
 public:
     void SetUp() override { EnsureTextComponentEnvironment(); }
 };
-testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new TextComponentEnvironment());
+testing::Environment* const s_TextComponentEnvironment = testing::AddGlobalTestEnvironment(new TextComponentEnvironment());
 }
 
 std::vector<uint16_t> U16(const std::string& text)
