@@ -19,6 +19,8 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
@@ -50,6 +52,13 @@ void EnsureCameraTestEnvironment()
     // The render-path tests draw with materials on parsed shaders.
     if (registry.GetClassInfo(Shader::kClassID) == nullptr)
         RegisterShadersClasses(registry);
+    // Off-screen cameras draw into render textures.
+    if (registry.GetClassInfo(RenderTexture::kClassID) == nullptr)
+    {
+        RegisterTextureClass(registry);
+        RegisterTexture2DClass(registry);
+        RegisterRenderTextureClass(registry);
+    }
     registry.BuildClassTables();
     EnsureGameObjectTestEnvironment();
     Camera::InitializeClass();
