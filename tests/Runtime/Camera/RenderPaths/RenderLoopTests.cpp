@@ -36,7 +36,7 @@ using Orvix::Material;
 
 namespace
 {
-    std::vector<std::string> s_Trace;
+    std::vector<std::string> s_LoopTrace;
 
     const char kOnePassShader[] =
         "Shader \"Test/One\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
@@ -60,14 +60,14 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings&) override { s_Trace.push_back("draw " + m_Name); }
+        void Render(int32_t, const VertexChannelBindings&) override { s_LoopTrace.push_back("draw " + m_Name); }
         bool SupportsBatching() const override { return m_Batchable; }
         void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
         {
             std::string line = "batch";
             for (int32_t i = 0; i < batch.count; ++i)
                 line += " " + static_cast<NodeTestRenderer*>(batch.nodes[i].renderer)->m_Name;
-            s_Trace.push_back(line);
+            s_LoopTrace.push_back(line);
         }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
@@ -92,11 +92,11 @@ namespace
     class TraceRenderable : public Renderable
     {
     public:
-        void RenderRenderable(CullOutput&, ShaderPassContext&) override { s_Trace.push_back("halos"); }
+        void RenderRenderable(CullOutput&, ShaderPassContext&) override { s_LoopTrace.push_back("halos"); }
     };
 
-    int32_t s_ColorSpace = 0;
-    int32_t ColorSpaceForTest() { return s_ColorSpace; }
+    int32_t s_LoopColorSpace = 0;
+    int32_t LoopColorSpace() { return s_LoopColorSpace; }
 
 
     // The camera test world registers the shader classes with its own.
@@ -114,9 +114,9 @@ namespace
             InitializePropertyNames();
             PassForge::StartShaderRuntimeStep();
             PassForge::InitializeRuntime();
-            SetActiveColorSpaceQuery(&ColorSpaceForTest);
-            s_ColorSpace = 0;
-            s_Trace.clear();
+            SetActiveColorSpaceQuery(&LoopColorSpace);
+            s_LoopColorSpace = 0;
+            s_LoopTrace.clear();
             world = std::make_unique<CameraWorld>();
             RegisterRenderPaths();
             camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
@@ -166,7 +166,7 @@ namespace
         std::vector<std::string> Draws() const
         {
             std::vector<std::string> out;
-            for (const std::string& line : s_Trace)
+            for (const std::string& line : s_LoopTrace)
                 if (line.rfind("draw", 0) == 0 || line.rfind("batch", 0) == 0 || line == "halos")
                     out.push_back(line);
             return out;
@@ -226,7 +226,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999", "halos", "draw q3000b", "draw q3000a" }));
 
     // Without a node at or above its queue the callback runs at the end of the transparent pass.
-    s_Trace.clear();
+    s_LoopTrace.clear();
     GetRendererScene().RemoveRenderer(renderers[2]->handle);
     GetRendererScene().RemoveRenderer(renderers[1]->handle);
     GetRendererScene().ProcessDeferredRemovals();
@@ -235,7 +235,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999", "halos" }));
 
     // With a replacement shader (no tag: its first sub-shader for every slot) no callback runs.
-    s_Trace.clear();
+    s_LoopTrace.clear();
     Shader* replacement = NewShader();
     ASSERT_TRUE(replacement->SetScript(kTransparentShader));
     camera->SetReplacementShader(replacement, "");
@@ -266,7 +266,7 @@ TEST_F(RenderLoopTest, ClearFlagsAndTheLinearBackground)
     };
     for (const Case& c : cases)
     {
-        s_ColorSpace = c.colorSpace;
+        s_LoopColorSpace = c.colorSpace;
         camera->SetClearFlags(c.clearFlags);
         camera->SetBackgroundColor(ColorRGBAf(0.5f, 0.04f, 1.0f, 0.25f));
         world->device->ClearRecords();
@@ -286,10 +286,10 @@ TEST_F(RenderLoopTest, MessagesComeInRenderOrder)
 {
     Material* opaque = MakeMaterial(kOnePassShader);
     Add("box", 5.0f, opaque);
-    SetCameraMessageTrace([](const char* message) { s_Trace.push_back(message); });
+    SetCameraMessageTrace([](const char* message) { s_LoopTrace.push_back(message); });
     GetRenderManager().RenderCameras();
     SetCameraMessageTrace(nullptr);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "draw box", "OnPostRender" }));
+    EXPECT_EQ(s_LoopTrace, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "draw box", "OnPostRender" }));
 }
 
 TEST_F(RenderLoopTest, ADisabledCameraDrawsOnlyInAStandaloneRender)
