@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -26,7 +27,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -343,4 +346,73 @@ TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
     }
     SetManagerInContext(kScriptMapperSlot, nullptr);
     DestroySingleObject(mapper);
+}
+
+TEST(ForwardPassUsableTests, LightModesBySubShaderKind)
+{
+    struct Case
+    {
+        int32_t lightMode;
+        bool vertexLit, lightmapped, rgbm, pixelLights;
+        bool usable;
+    };
+    using namespace PassForge;
+    const Case cases[] = {
+        { kLightModeAlways, false, false, false, false, true },
+        { kLightModeForwardBase, false, false, false, false, true },
+        { kLightModeForwardAdd, false, false, false, false, false },
+        { kLightModeForwardAdd, false, false, false, true, true },
+        { kLightModeVertex, false, false, false, false, false },
+        { kLightModeAlways, true, false, false, false, true },
+        { kLightModeVertex, true, false, false, false, true },
+        { kLightModeVertex, true, true, false, false, false },
+        { kLightModeVertexLM, true, true, false, false, true },
+        { kLightModeVertexLM, true, true, true, false, false },
+        { kLightModeVertexLMRGBM, true, true, true, false, true },
+        { kLightModeVertexLMRGBM, true, false, true, false, false },
+        { kLightModeForwardBase, true, false, false, false, false },
+        { kLightModeShadowCaster, false, false, false, false, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsForwardPassUsable(0, 0, c.lightMode, c.lightmapped, c.rgbm, c.vertexLit, c.pixelLights), c.usable)
+            << c.lightMode << " vertex-lit " << c.vertexLit << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm;
+    // A pass that requires an option not in the mask is never usable.
+    EXPECT_FALSE(IsForwardPassUsable(0, 2, kLightModeAlways, false, false, false, false));
+    EXPECT_TRUE(IsForwardPassUsable(2, 2, kLightModeAlways, false, false, false, false));
+}
+
+TEST_F(RenderLoopTest, AReplacementTagKeepsOnlyTheSlotsWhoseValueItHas)
+{
+    const char kReplacement[] =
+        "Shader \"Test/Replace\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "  SubShader { Tags { \"RenderType\"=\"Cutout\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kOpaqueTagged[] =
+        "Shader \"Test/TagOpaque\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kCutoutTagged[] =
+        "Shader \"Test/TagCutout\" { SubShader { Tags { \"RenderType\"=\"Cutout\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    Shader* replacement = NewShader();
+    ASSERT_TRUE(replacement->SetScript(kReplacement));
+    Shader* opaque = NewShader();
+    ASSERT_TRUE(opaque->SetScript(kOpaqueTagged));
+    Shader* cutout = NewShader();
+    ASSERT_TRUE(cutout->SetScript(kCutoutTagged));
+    Shader* untagged = NewShader();
+    ASSERT_TRUE(untagged->SetScript(kOnePassShader));
+    const int32_t tag = PassForge::GetShaderTagID("RenderType");
+    EXPECT_EQ(GetReplacementSubShaderIndex(opaque, replacement, tag, -1), 0);
+    EXPECT_EQ(GetReplacementSubShaderIndex(cutout, replacement, tag, -1), 1);
+    EXPECT_EQ(GetReplacementSubShaderIndex(untagged, replacement, tag, -1), -1);
+    // The material's own value wins over its shader's; no tag takes the first sub-shader.
+    EXPECT_EQ(GetReplacementSubShaderIndex(opaque, replacement, tag, PassForge::GetShaderTagID("Cutout")), 1);
+    EXPECT_EQ(GetReplacementSubShaderIndex(untagged, replacement, -1, -1), 0);
+
+    // Through a camera: only the slots the tag keeps get nodes.
+    Material* kept = MakeMaterial(kOpaqueTagged);
+    Material* dropped = MakeMaterial(kOnePassShader);
+    Add("kept", 5.0f, kept);
+    Add("dropped", 6.0f, dropped);
+    camera->SetReplacementShader(replacement, "RenderType");
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(Draws(), std::vector<std::string>{ "draw kept" });
+    camera->ResetReplacementShader();
 }
