@@ -91,7 +91,7 @@ namespace
 
         void AddNode(SpriteRenderer& renderer)
         {
-            RenderNode node;
+            BatchedRenderNode node;
             node.worldMatrix = TransformOf(renderer.GetGameObject()).GetLocalToWorldMatrix();
             node.renderer = &renderer;
             node.subsetIndex = 0;
@@ -102,7 +102,7 @@ namespace
         RecordingGfxDevice& Device() { return world.device.device; }
 
         RendererWorld world;
-        std::vector<RenderNode> nodes;
+        std::vector<BatchedRenderNode> nodes;
         std::vector<Object*> owned;
     };
 
