@@ -438,6 +438,12 @@ void OrvixAppController::OrvixRepaint()
     const bool lastFrame = m_Settings.frameLimit > 0 && m_FrameCount == m_Settings.frameLimit;
     if (lastFrame)
         m_Engine.requestQuit();
+    if (!m_ScreenCaptureRequested && !m_Settings.screenCapturePath.empty() && (lastFrame || m_Settings.frameLimit <= 0) &&
+        m_Engine.requestScreenCapture != nullptr)
+    {
+        m_ScreenCaptureRequested = true;
+        m_Engine.requestScreenCapture(m_Settings.screenCapturePath.c_str());
+    }
     if (m_Settings.beforeFrame != nullptr && m_GraphicsInited)
         m_Settings.beforeFrame();
     m_Engine.playerLoopOnce(m_BatchMode);

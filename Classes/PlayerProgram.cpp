@@ -173,6 +173,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     AppControllerSettings settings;
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
+    settings.screenCapturePath = options.screenshotPath;
     settings.renderingProbe.hostRenderer = options.renderer;
     // Outside batch mode the engine renders with OpenGL ES into an EGL pbuffer of the screen size,
     // or, when asked, records its draws on the software Metal layer.
@@ -232,7 +233,6 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         rendering.allowedAPIs = GLESAPIsForRenderer(options.renderer);
         rendering.width = int(display.widthPoints * display.scale);
         rendering.height = int(display.heightPoints * display.scale);
-        rendering.screenshotPath = options.screenshotPath;
         rendering.devicePresent = &OrvixPresentCallback;
         settings.presentDisplays = &PresentHeadlessRenderingFrame;
         InstallHeadlessRendering(rendering);
@@ -251,12 +251,11 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     int status = controller.Run(argc, arguments);
     TerminationWatch::Stop();
     SetMetalDeviceFactory(nullptr);
+    // A run that ends through termination (a closed window) waits here for the capture's store.
+    if (engine.finishScreenCaptures != nullptr && !engine.finishScreenCaptures() && status == 0)
+        status = 1;
     if (gles)
-    {
-        if (!WriteLastPresentedFrame() && status == 0)
-            status = 1;
         ShutdownHeadlessRendering();
-    }
     s_TurningWindow = nullptr;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GLES/GLESBlitter.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/Platform/iOS/PlatformBridge.h"
 
 #define GLF(name) reinterpret_cast<decltype(&::name)>(api.GetFunction(kGLES_##name))
 #define GLCHECK() CheckGLESError(__FILE__, __LINE__)
@@ -511,6 +512,15 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
             GLCHECK();
             if (scissor)
                 GLF(glEnable)(GL_SCISSOR_TEST);
+        }
+        // The resolved frame, before the blit scales it to the layer: the capture reads through the
+        // device, and the bind goes through the table so that the device's record of bound
+        // framebuffers stays right.
+        if (surface->allowScreenCapture && IsScreenCapturePending())
+        {
+            api.BindFramebuffer(kGLESFramebufferRead, surface->targetFramebuffer != 0 ? surface->targetFramebuffer : surface->systemFramebuffer);
+            GLCHECK();
+            CaptureScreen();
         }
     }
     if (surface->targetColorTexture != 0)

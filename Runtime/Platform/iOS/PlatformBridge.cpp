@@ -13,6 +13,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Platform/iOS/RuntimePlatform.h"
+#include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
@@ -204,12 +205,12 @@ bool IsLinearColorSpace()
 
 bool IsScreenCapturePending()
 {
-    return false;
+    return HasScreenCaptureRequest();
 }
 
-// Nothing creates a capture request, so there is never a capture to perform.
 void CaptureScreen()
 {
+    PerformScreenCapture();
 }
 
 void TouchesBeganHelper(const PlatformTouch* touches, size_t count, const PlatformTouch* allTouches, size_t allCount)

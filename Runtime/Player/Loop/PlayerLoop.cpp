@@ -26,6 +26,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
+#include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
@@ -309,8 +310,11 @@ void PlayerLoopOnce(bool batchMode)
         s_ShutdownFunction();
     else
         ShutdownEngine();
+    // The shut-down waited for the capture's store; a capture the host asked for and did not get
+    // must not end the run as a success.
+    const int status = FinishScreenCaptures() ? 0 : 1;
     if (s_ExitFunction != nullptr)
-        s_ExitFunction(0);
+        s_ExitFunction(status);
     else
-        std::exit(0);
+        std::exit(status);
 }
