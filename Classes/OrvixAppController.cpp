@@ -21,6 +21,7 @@
 #include "Platform/Host/HostViewController.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Input/KeyboardDelegate.h"
 #include "Runtime/Platform/iOS/RemoteNotifications.h"
@@ -421,6 +422,7 @@ void OrvixAppController::RepaintDisplayLink()
 
 void OrvixAppController::Repaint()
 {
+    FrameTraceMark("Repaint");
     CheckOrientationRequest();
     RecreateGLESSurfaceIfNeeded();
     m_Engine.processPendingKeyboardShow();
@@ -470,6 +472,7 @@ void OrvixAppController::CallbackGfxInited()
 
 void OrvixAppController::CallbackPresent()
 {
+    FrameTraceMark("callbackPresent:");
     if (m_DidResignActive || m_SkipPresent)
         return;
     ++m_PresentCount;

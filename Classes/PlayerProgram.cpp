@@ -38,8 +38,9 @@
 
 namespace
 {
-    const int32_t kWindowWidth = 1024;
-    const int32_t kWindowHeight = 768;
+    // The software Metal layer's drawable size.
+    const int32_t kMetalWidth = 1024;
+    const int32_t kMetalHeight = 768;
 
     // The window that turns with the interface; null when headless.
     SDLHost* s_TurningWindow = nullptr;
@@ -92,7 +93,7 @@ namespace
     // The software Metal layer shows nothing, so the host offers Metal only when asked to.
     void* CreateMetalDeviceForHost(void*)
     {
-        return CreateHeadlessMetal(uint32_t(kWindowWidth), uint32_t(kWindowHeight));
+        return CreateHeadlessMetal(uint32_t(kMetalWidth), uint32_t(kMetalHeight));
     }
 
     // The virtual screen of a host without a window: "VirtualScreenWidth", "VirtualScreenHeight" (points)
@@ -153,10 +154,21 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     FixedSizeHostWindow noWindow;
     SDLHost sdl;
     HostWindow* window = &noWindow;
+    // The virtual screen; a window opens at its pixel size, so both show the same picture. The launch
+    // reads the file again and reports what is wrong in it.
+    HostSettings host;
+    std::string unusedError;
+    ReadHostSettings(AppendPathName(options.bundlePath, "HostSettings.txt"), host, unusedError);
+    HeadlessDisplayOptions display;
+    display.widthPoints = HostSettingNumber(host, "VirtualScreenWidth", display.widthPoints);
+    display.heightPoints = HostSettingNumber(host, "VirtualScreenHeight", display.heightPoints);
+    display.scale = HostSettingNumber(host, "VirtualScreenScale", display.scale);
     if (!options.headless)
     {
         std::string why = "neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set";
-        if (SDLHost::IsDisplayAvailable() && sdl.Open("Orvix", kWindowWidth, kWindowHeight, why))
+        const int32_t windowWidth = int32_t(display.widthPoints * display.scale);
+        const int32_t windowHeight = int32_t(display.heightPoints * display.scale);
+        if (SDLHost::IsDisplayAvailable() && sdl.Open("Orvix", windowWidth, windowHeight, why))
         {
             window = &sdl;
             sdl.AttachApplication(&application);
@@ -192,11 +204,12 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     {
         int32_t width = 0, height = 0;
         window->GetPixelSize(width, height);
-        HeadlessDisplayOptions display;
         if (width > 0 && height > 0)
         {
+            // The window's pixels are the screen's points.
             display.widthPoints = float(width);
             display.heightPoints = float(height);
+            display.scale = 1.0f;
             // The window is on the first display; every other one is a screen of its own.
             for (int32_t index = 1; index < sdl.GetDisplayCount(); ++index)
             {
@@ -204,16 +217,6 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
                 if (sdl.GetDisplaySize(index, screen.widthPoints, screen.heightPoints, screen.scale))
                     display.otherScreens.push_back(screen);
             }
-        }
-        else
-        {
-            // The launch reads the file again and reports what is wrong in it.
-            HostSettings host;
-            std::string unused;
-            ReadHostSettings(AppendPathName(options.bundlePath, "HostSettings.txt"), host, unused);
-            display.widthPoints = HostSettingNumber(host, "VirtualScreenWidth", display.widthPoints);
-            display.heightPoints = HostSettingNumber(host, "VirtualScreenHeight", display.heightPoints);
-            display.scale = HostSettingNumber(host, "VirtualScreenScale", display.scale);
         }
         display.beforeRecreate = &OrvixBeforeMainDisplaySurfaceRecreate;
         display.afterRecreate = &OrvixAfterMainDisplaySurfaceRecreate;

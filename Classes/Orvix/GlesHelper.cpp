@@ -6,6 +6,7 @@
 
 #include "Platform/Host/EGL/HostEAGL.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/GfxDevice/GLES/GLESBlitter.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
@@ -486,6 +487,7 @@ void EndFrameRenderingGLES(OrvixDisplaySurfaceGLES*)
 
 void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    FrameTraceMark("PreparePresentGLES");
     if (Table() == nullptr || surface->context == nullptr)
         return;
     {
@@ -563,6 +565,7 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
 
 void PresentGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    FrameTraceMark("PresentGLES");
     if (Table() == nullptr || surface->context == nullptr || surface->systemColorRenderbuffer == 0)
         return;
     ScopedEAGLContext scope(surface->context);

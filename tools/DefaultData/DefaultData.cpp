@@ -318,19 +318,36 @@ bool WriteDefaultLevels(const std::string& dataFolder)
     return true;
 }
 
+namespace
+{
+    bool CreateDataFolder(const std::string& dataFolder)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        if (fileSystem == nullptr)
+        {
+            ErrorString("The default data cannot be written before the file system exists");
+            return false;
+        }
+        const std::string managedFolder = AppendPathName(dataFolder, "Managed");
+        if (!fileSystem->CreateDirectories(managedFolder.c_str()))
+        {
+            ErrorString(Format("The folder \"%s\" could not be created: %s", managedFolder.c_str(), fileSystem->GetLastErrorText().c_str()));
+            return false;
+        }
+        return true;
+    }
+}
+
 bool WriteDefaultDataFolder(const std::string& dataFolder)
 {
-    FileSystem* fileSystem = GetFileSystem();
-    if (fileSystem == nullptr)
-    {
-        ErrorString("The default data cannot be written before the file system exists");
-        return false;
-    }
-    const std::string managedFolder = AppendPathName(dataFolder, "Managed");
-    if (!fileSystem->CreateDirectories(managedFolder.c_str()))
-    {
-        ErrorString(Format("The folder \"%s\" could not be created: %s", managedFolder.c_str(), fileSystem->GetLastErrorText().c_str()));
-        return false;
-    }
-    return WriteDefaultMainData(dataFolder, GetStoredGlobalManagerClasses()) && WriteDefaultLevels(dataFolder) && WriteBuiltinResourcesFile(dataFolder);
+    return CreateDataFolder(dataFolder) && WriteDefaultMainData(dataFolder, GetStoredGlobalManagerClasses()) && WriteDefaultLevels(dataFolder) &&
+        WriteBuiltinResourcesFile(dataFolder);
+}
+
+bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene)
+{
+    MainDataContent content;
+    content.addLevel = [&scene](SerializedFileWriter& writer) { return AddFirstScene(writer, scene); };
+    return CreateDataFolder(dataFolder) && WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(dataFolder) &&
+        WriteBuiltinResourcesFile(dataFolder);
 }

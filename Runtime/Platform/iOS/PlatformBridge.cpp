@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -210,6 +211,7 @@ bool IsScreenCapturePending()
 
 void CaptureScreen()
 {
+    FrameTraceMark("CaptureScreen");
     PerformScreenCapture();
 }
 

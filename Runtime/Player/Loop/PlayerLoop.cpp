@@ -27,6 +27,7 @@
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
@@ -302,6 +303,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
 
 void PlayerLoopOnce(bool batchMode)
 {
+    FrameTraceMark(batchMode ? "PlayerLoopOnce(true)" : "PlayerLoopOnce(false)");
     PlayerLoop(batchMode, !batchMode, nullptr);
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr || !input->GetShouldQuit())
