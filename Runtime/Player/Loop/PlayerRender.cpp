@@ -34,7 +34,7 @@ void PlayerRender()
     if (RenderManager* renderManager = GetRenderManagerPtr())
     {
         renderManager->RenderOffscreenCameras();
-        renderManager->RenderCameras(0);
+        renderManager->RenderCameras();
     }
     else
     {
