@@ -236,8 +236,7 @@ namespace
         ASSERT_EQ(frame.width, kScreenWidth);
         ASSERT_EQ(frame.height, kScreenHeight);
         EXPECT_EQ(FindLoggedMessages(fixture.run.out), std::vector<std::string>()) << Describe(fixture.run);
-        if (IsUniform(frame))
-            GTEST_SKIP() << "the captured frame holds one colour only: the cameras draw nothing yet";
+        ASSERT_FALSE(IsUniform(frame)) << "the captured frame holds one colour only: nothing was drawn";
 
         const Expected& e = fixture.expected;
         // The corners are the camera's clear colour, exactly (alpha dropped, no blending).
@@ -313,7 +312,9 @@ namespace
         ASSERT_NE(lastRepaint, marks.rend());
         const std::vector<std::string> frame(lastRepaint.base() - 1, marks.end());
         const char* const road[] = {
-            "Repaint", "PlayerLoopOnce(false)", "PlayerRender", "PresentFrame", "callbackPresent:", "DisplayManager::Present",
+            "Repaint", "PlayerLoopOnce(false)", "PlayerRender", "RenderCameras", "Camera::Cull", "CullScene", "Camera::Render", "DoRenderLoop",
+            "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
+            "DrawMeshWithVertexDeclaration", "GfxDeviceGLES::DrawBuffers", "PresentFrame", "callbackPresent:", "DisplayManager::Present",
             "PreparePresentGLES", "CaptureScreen", "PresentGLES",
         };
         size_t next = 0;
