@@ -26,7 +26,7 @@
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
-#include "tests/Runtime/Shaders/ShaderTestSupport.h"
+
 
 using Orvix::Material;
 
@@ -94,20 +94,19 @@ namespace
     int32_t s_ColorSpace = 0;
     int32_t ColorSpaceForTest() { return s_ColorSpace; }
 
-    void TraceMessage(const char* text)
+
+    // The camera test world registers the shader classes with its own.
+    Shader* NewShader()
     {
-        s_Trace.push_back(text);
+        return static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
     }
-    void OnPreCullMessage(Component*, int32_t, MessageData&) { TraceMessage("OnPreCull"); }
-    void OnPreRenderMessage(Component*, int32_t, MessageData&) { TraceMessage("OnPreRender"); }
-    void OnPostRenderMessage(Component*, int32_t, MessageData&) { TraceMessage("OnPostRender"); }
 
     class RenderLoopTest : public testing::Test
     {
     protected:
         void SetUp() override
         {
-            EnsureShaderClassRegistered();
+            EnsureCameraTestEnvironment();
             InitializePropertyNames();
             PassForge::StartShaderRuntimeStep();
             PassForge::InitializeRuntime();
@@ -131,7 +130,10 @@ namespace
             Object::FindObjectsOfType(Material::kClassID, materials, false);
             for (Object* material : materials)
                 DestroySingleObject(material);
-            DestroyLoadedShaders();
+            std::vector<Object*> shaders;
+            Object::FindObjectsOfType(Shader::kClassID, shaders, false);
+            for (Object* shader : shaders)
+                DestroySingleObject(shader);
             CleanupShaderRuntime();
             PassForge::CleanupRuntime();
             PassForge::CleanupShaderRuntimeStep();
@@ -140,7 +142,7 @@ namespace
 
         Material* MakeMaterial(const char* text, int32_t customQueue = -1)
         {
-            Shader* shader = MakeShader();
+            Shader* shader = NewShader();
             EXPECT_TRUE(shader->SetScript(text));
             Material* material = Material::CreateMaterial(shader, 0);
             material->SetCustomRenderQueue(customQueue);
@@ -230,7 +232,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
 
     // With a replacement shader (no tag: its first sub-shader for every slot) no callback runs.
     s_Trace.clear();
-    Shader* replacement = MakeShader();
+    Shader* replacement = NewShader();
     ASSERT_TRUE(replacement->SetScript(kTransparentShader));
     camera->SetReplacementShader(replacement, "");
     GetRenderManager().RenderCameras();
@@ -278,12 +280,10 @@ TEST_F(RenderLoopTest, ClearFlagsAndTheLinearBackground)
 
 TEST_F(RenderLoopTest, MessagesComeInRenderOrder)
 {
-    GameObject::RegisterMessageHandler(Camera::kClassID, kPreCull, &OnPreCullMessage, kMessageParameterNone);
-    GameObject::RegisterMessageHandler(Camera::kClassID, kPreRender, &OnPreRenderMessage, kMessageParameterNone);
-    GameObject::RegisterMessageHandler(Camera::kClassID, kPostRender, &OnPostRenderMessage, kMessageParameterNone);
-    SetupMessageHandlerTables();
     Material* opaque = MakeMaterial(kOnePassShader);
     Add("box", 5.0f, opaque);
+    SetCameraMessageTrace([](const char* message) { s_Trace.push_back(message); });
     GetRenderManager().RenderCameras();
+    SetCameraMessageTrace(nullptr);
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "draw box", "OnPostRender" }));
 }
