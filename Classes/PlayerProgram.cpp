@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/HeadlessDisplay.h"
@@ -44,6 +45,28 @@ namespace
 
     // The window that turns with the interface; null when headless.
     SDLHost* s_TurningWindow = nullptr;
+    // The window the main display's frames are shown in; null when headless.
+    SDLHost* s_ShowingWindow = nullptr;
+
+    // The engine draws into the layer's pbuffer; each presented frame is copied into the window.
+    void PresentAndShowInWindow()
+    {
+        PresentHeadlessRenderingFrame();
+        if (s_ShowingWindow == nullptr)
+            return;
+        static std::vector<unsigned char> s_Pixels;
+        static bool s_Reported = false;
+        int width = 0, height = 0;
+        ReadHeadlessDisplayPixels(width, height, nullptr, 0);
+        s_Pixels.resize(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4);
+        std::string why;
+        if (!s_Pixels.empty() && ReadHeadlessDisplayPixels(width, height, s_Pixels.data(), s_Pixels.size()) &&
+            s_ShowingWindow->ShowPixels(s_Pixels.data(), width, height, why))
+            return;
+        if (!s_Reported)
+            std::fprintf(stderr, "orvix-player: the window cannot show the frame%s%s\n", why.empty() ? "" : ": ", why.c_str());
+        s_Reported = true;
+    }
 
     void RootViewWillRotate(int32_t to, int32_t from)
     {
@@ -237,7 +260,8 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         rendering.width = int(display.widthPoints * display.scale);
         rendering.height = int(display.heightPoints * display.scale);
         rendering.devicePresent = &OrvixPresentCallback;
-        settings.presentDisplays = &PresentHeadlessRenderingFrame;
+        s_ShowingWindow = window == &sdl ? &sdl : nullptr;
+        settings.presentDisplays = &PresentAndShowInWindow;
         InstallHeadlessRendering(rendering);
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }
@@ -260,6 +284,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     if (gles)
         ShutdownHeadlessRendering();
     s_TurningWindow = nullptr;
+    s_ShowingWindow = nullptr;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);
     sdl.Close();
