@@ -2,8 +2,8 @@
 // looking at the origin (clear flags 2, the default background, field of view 60) and
 // "TexturedCube" at (0, 0.6, 0) turned (30, 45, 0) degrees, above the image centre so that an
 // upside-down image shows. The cube's material is on the unlit textured shader (the default lit one
-// would draw it black without lights) and its texture is point-filtered, so every covered pixel is
-// one texel's colour. Golden-image fixtures write this scene alone, so the default level can grow
+// would draw it black without lights) and its texture is point-filtered, so every pixel inside a face
+// is one texel's colour (edges are blended by the screen's multisampling). Golden-image fixtures write this scene alone, so the default level can grow
 // without changing what they draw.
 #pragma once
 
