@@ -3,6 +3,8 @@
 // fail the run (no read-back, an unwritable path, a request never performed).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -101,7 +103,10 @@ namespace
         EXPECT_FALSE(StoreScreenCaptureImage(kPixels, 3, 2, missingFolder.c_str()));
         // A folder in the way of the rename: the temporary file is written, then removed again.
         const std::string blocked = folder.Child("blocked.png");
-        ASSERT_EQ(std::system(("mkdir '" + blocked + "' && touch '" + blocked + "/inside'").c_str()), 0);
+        ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+        FILE* inside = std::fopen((blocked + "/inside").c_str(), "w");
+        ASSERT_NE(inside, nullptr);
+        std::fclose(inside);
         EXPECT_FALSE(StoreScreenCaptureImage(kPixels, 3, 2, blocked.c_str()));
         EXPECT_EQ(folder.ListNames(), "blocked.png");
         EXPECT_FALSE(StoreScreenCaptureImage(nullptr, 3, 2, folder.Child("a.png").c_str()));
