@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
@@ -156,4 +157,32 @@ TEST_F(CameraRenderTest, CubemapRenderErrors)
     EXPECT_FALSE(camera->RenderToCubemap(flat, 63));
     EXPECT_TRUE(log.Contains("Render texture must be a cubemap"));
     DestroySingleObject(flat);
+}
+
+TEST_F(CameraRenderTest, ACubemapRenderOfNoFaceStillSavesAndRestoresTheCamera)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = true;
+    caps.hasCubeRenderTextures = true;
+    caps.maxRenderTextureSize = 4096;
+    caps.npot = caps.npotRenderTextures = 2;
+    for (bool& format : caps.supportsRenderTextureFormat)
+        format = true;
+    RenderBufferManager::InitializeClass();
+    RenderTexture* cube = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->SetDimension(kTexDimCube);
+    camera->SetFieldOfView(45.0f);
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    LogCapture log;
+    EXPECT_TRUE(camera->RenderToCubemap(cube, 0));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 45.0f);
+    EXPECT_EQ(camera->GetRenderingPath(), kRenderPathDeferredShading);
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    DestroySingleObject(cube);
+    GetRenderBufferManager().Cleanup();
+    RenderBufferManager::CleanupClass();
 }

@@ -3,12 +3,14 @@
 // nodes), the render-queue callbacks, clears and their linear background, and the message order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
@@ -19,7 +21,9 @@
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
@@ -298,4 +302,45 @@ TEST_F(RenderLoopTest, ADisabledCameraDrawsOnlyInAStandaloneRender)
     camera->StandaloneRender(0, nullptr, "");
     EXPECT_EQ(Draws(), std::vector<std::string>{ "draw box" });
     EXPECT_FALSE(camera->GetIsRendering());
+}
+
+TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateNormal));
+    ASSERT_NE(mapper, nullptr);
+    Shader* haloShader = NewShader();
+    ASSERT_TRUE(haloShader->SetScript(kTransparentShader));
+    mapper->AddShader(PPtr<Shader>(haloShader), "Hidden/Internal-Halo");
+    SetManagerInContext(kScriptMapperSlot, mapper);
+    {
+        HaloManager halos;
+        GetRenderManager().AddRenderable(HaloManager::kRenderQueue, &halos);
+        // Two in front of the camera, one behind it, one on a layer the camera does not see.
+        for (float z : { 10.0f, 20.0f, -10.0f, 15.0f })
+        {
+            const int32_t handle = halos.AddHalo();
+            halos.UpdateHalo(handle, Vector3f(0.0f, 0.0f, z), ColorRGBA32(255, 255, 255, 255), 1.0f, z == 15.0f ? 0x2u : 0x1u);
+        }
+        camera->SetCullingMask(0x1);
+        world->device->ClearRecords();
+        GetRenderManager().RenderCameras();
+        ASSERT_EQ(world->device->draws.size(), 1u);
+        EXPECT_EQ(world->device->draws[0].range.vertexCount, 2 * HaloManager::kVerticesPerHalo);
+        EXPECT_EQ(world->device->draws[0].stride, 24u);
+        // The view is identity only for the halo draw.
+        std::vector<std::string> views;
+        for (const std::string& call : world->device->calls)
+            if (call.rfind("SetViewMatrix", 0) == 0)
+                views.push_back(call);
+        const std::string identity = "SetViewMatrix 1, 1, 1, 0, 0, 0";
+        const std::string cameraView = "SetViewMatrix 1, 1, -1, 0, 0, 0";
+        const auto at = std::find(views.begin(), views.end(), identity);
+        ASSERT_NE(at, views.end());
+        EXPECT_EQ(std::count(views.begin(), views.end(), identity), 1);
+        ASSERT_NE(at + 1, views.end());
+        EXPECT_EQ(*(at + 1), cameraView);
+        GetRenderManager().RemoveRenderable(&halos);
+    }
+    SetManagerInContext(kScriptMapperSlot, nullptr);
+    DestroySingleObject(mapper);
 }
