@@ -15,6 +15,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -208,6 +209,7 @@ CameraRenderParams Camera::MakeRenderParams()
 
 void Camera::Render(CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags)
 {
+    FrameTraceMark("Camera::Render");
     if (!IsValidToRender() || output.valid == 0)
         return;
     if (m_IsRendering)

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -190,7 +191,10 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     const RectInt savedScissor = device.GetScissorRect();
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (mainPass && camera != nullptr)
+    {
+        FrameTraceMark("ForwardRenderLoop:clear");
         camera->Clear(false);
+    }
     if (camera != nullptr)
         ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 
@@ -257,11 +261,13 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
                 identity.SetIdentity();
                 device.SetWorldMatrix(identity.GetPtr());
             }
+            FrameTraceMark("ForwardRenderLoop:pass");
             channels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
         }
         if (channels != nullptr)
             batcher.Add(renderer, visible, node.subsetIndex, *channels, kPassAllowsBatching);
     }
+    FrameTraceMark("ForwardRenderLoop:batcher");
     batcher.Flush();
     if (scissorWasOn)
         device.SetScissorRect(savedScissor);
