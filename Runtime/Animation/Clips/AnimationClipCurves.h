@@ -98,13 +98,6 @@ struct PPtrCurve
 };
 
 
-enum : uint32_t
-{
-    kBindTransformPosition = 1,
-    kBindTransformRotation = 2,
-    kBindTransformScale = 3,
-};
-
 struct AnimationClipBindingConstant
 {
     std::vector<GenericBinding, LabelAllocator<GenericBinding, kMemDynamicArray>> genericBindings;

@@ -35,6 +35,14 @@ struct GenericBinding
 };
 static_assert(sizeof(GenericBinding) == 16, "generic binding layout");
 
+// The attributes of transform bindings.
+enum : uint32_t
+{
+    kBindTransformPosition = 1,
+    kBindTransformRotation = 2,
+    kBindTransformScale = 3,
+};
+
 // The kinds a bound curve carries; any other non-zero kind is the custom type of its binding.
 enum BoundCurveKind : int32_t
 {
