@@ -420,7 +420,9 @@ AnimationSetBindings* CreateAnimationSetBindingsForController(const kinetra::Con
         }
         set.m_LayerMasks[l] = mask;
         const kinetra::LayerConstant* layer = controller.m_LayerArray[l].Get();
-        FillLayerMask(*set.m_Values, layer != nullptr ? layer->m_SkeletonMask.Get() : nullptr, *mask);
+        const kinetra::SkeletonMask* skeletonMask = layer != nullptr ? layer->m_SkeletonMask.Get() : nullptr;
+        // A stored mask without elements is how a layer says it has none.
+        FillLayerMask(*set.m_Values, skeletonMask != nullptr && !skeletonMask->m_Data.empty() ? skeletonMask : nullptr, *mask);
     }
     return bindings;
 }

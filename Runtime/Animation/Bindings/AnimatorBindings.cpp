@@ -310,7 +310,8 @@ namespace
             {
                 const kinetra::LayerConstant* layer = controller->m_LayerArray[l].Get();
                 const kinetra::SkeletonMask* mask = layer != nullptr ? layer->m_SkeletonMask.Get() : nullptr;
-                uint8_t included = mask == nullptr ? 1 : 0;
+                // A mask without elements stands for none.
+                uint8_t included = mask == nullptr || mask->m_Data.empty() ? 1 : 0;
                 for (uint32_t e = 0; mask != nullptr && e < mask->m_Data.size(); ++e)
                 {
                     if (mask->m_Data[e].m_PathHash == rootID && mask->m_Data[e].m_Weight > 0.0f)

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Bindings/AnimationSetBindings.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/kinetra/ControllerConstant.h"
 #include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
 #include "Runtime/Animation/kinetra/NodeNameTable.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "tests/Runtime/Animation/Bindings/BindingTestSupport.h"
+#include "tools/KinetraBuilder/ContentBuilder.h"
+#include "tools/KinetraBuilder/ContentDescription.h"
 
 namespace
 {
@@ -423,4 +426,63 @@ TEST_F(AnimationBindingTest, ADestroyedBoundChildIsClearedAndSkipped)
     ApplyFloatValues(bindings, values);
     WriteBoundTransforms(bindings, values, TransformOf(*m_Root));
     WriteRootTransform(bindings, TransformOf(*m_Root), values, false);
+}
+
+namespace
+{
+    kinetra::builder::LayerDescription Layer(const char* name, std::vector<kinetra::builder::SkeletonMaskEntry> mask)
+    {
+        kinetra::builder::LayerDescription layer;
+        layer.name = name;
+        kinetra::builder::StateDescription idle;
+        idle.name = "Idle";
+        layer.stateMachine.states.push_back(idle);
+        layer.stateMachine.defaultState = "Idle";
+        layer.skeletonMask = std::move(mask);
+        return layer;
+    }
+}
+
+TEST_F(AnimationBindingTest, AControllersCurvesDriveItsParametersAndItsLayersMaskBySkeletonPaths)
+{
+    kinetra::builder::ControllerDescription description;
+    kinetra::builder::ParameterDescription speedParameter;
+    speedParameter.name = "Speed";
+    kinetra::builder::ParameterDescription jump;
+    jump.name = "Jump";
+    description.parameters = { jump, speedParameter };
+    description.layers = { Layer("Base", {}), Layer("Arms", { { "Arm", 1.0f }, { "Arm/Hand", 0.0f } }) };
+    kinetra::ControllerConstant* controller = kinetra::builder::BuildControllerConstant(description, m_Allocator);
+    ASSERT_NE(controller, nullptr);
+
+    GenericBinding speed = ProbeCurve("", "Speed");
+    speed.classID = 95;
+    const ClipCurve curves[] = {
+        { speed, { 1.0f }, true },
+        { TransformCurve("Arm", kBindTransformPosition), { 0.0f, 0.0f, 0.0f }, true },
+        { TransformCurve("Arm/Hand", kBindTransformPosition), { 0.0f, 0.0f, 0.0f }, true },
+    };
+    AnimationClip& clip = MakeBindingClip(m_Clips, std::vector<ClipCurve>(std::begin(curves), std::end(curves)));
+    const PPtr<AnimationClip> references[2] = { PPtr<AnimationClip>(&clip), PPtr<AnimationClip>() };
+    AnimationSetBindings* set = CreateAnimationSetBindingsForController(*controller, references, 2, m_Allocator);
+    ASSERT_NE(set, nullptr);
+    m_Sets.push_back(set);
+    const kinetra::AnimationSet& animationSet = *set->m_AnimationSet;
+    ASSERT_EQ(animationSet.m_ParameterCount, 2u);
+    const int32_t speedIndex = kinetra::FindValueIndex(controller->m_Values.Get(), BindingCrc("Speed"));
+    ASSERT_GE(speedIndex, 0);
+    EXPECT_EQ(animationSet.m_ParameterToValue[speedIndex], 0);
+    EXPECT_EQ(animationSet.m_ParameterToValue[1 - speedIndex], -1);
+    EXPECT_EQ(animationSet.m_Clips[1].m_Clip, nullptr);
+
+    ASSERT_EQ(animationSet.m_LayerCount, 2u);
+    const kinetra::ValueArrayMask& base = *animationSet.m_LayerMasks[0];
+    const kinetra::ValueArrayMask& arms = *animationSet.m_LayerMasks[1];
+    EXPECT_EQ(base.m_FloatValues[0], 1);
+    EXPECT_EQ(base.m_PositionValues[0] + base.m_PositionValues[1], 2);
+    EXPECT_EQ(arms.m_FloatValues[0], 1);
+    // The arm is weighted, the hand has weight 0.
+    uint32_t armSlot = set->m_TransformBindings[0].path == BindingCrc("Arm") ? 0 : 1;
+    EXPECT_EQ(arms.m_PositionValues[armSlot], 1);
+    EXPECT_EQ(arms.m_PositionValues[1 - armSlot], 0);
 }
