@@ -10,7 +10,9 @@
 #include "Runtime/Animation/Bindings/AnimationSetBindings.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/kinetra/AvatarConstant.h"
 #include "Runtime/Animation/kinetra/ControllerConstant.h"
+#include "Runtime/Animation/kinetra/Skeleton.h"
 #include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
 #include "Runtime/Animation/kinetra/NodeNameTable.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
@@ -485,4 +487,70 @@ TEST_F(AnimationBindingTest, AControllersCurvesDriveItsParametersAndItsLayersMas
     uint32_t armSlot = set->m_TransformBindings[0].path == BindingCrc("Arm") ? 0 : 1;
     EXPECT_EQ(arms.m_PositionValues[armSlot], 1);
     EXPECT_EQ(arms.m_PositionValues[1 - armSlot], 0);
+}
+
+namespace
+{
+    // Game objects shaped as the avatar's transforms, below the fixture's root.
+    void BuildAvatarHierarchy(const kinetra::builder::AvatarDescription& description, GameObject& root)
+    {
+        std::vector<GameObject*> objects(description.transforms.size(), nullptr);
+        objects[0] = &root;
+        for (size_t i = 1; i < description.transforms.size(); ++i)
+        {
+            const kinetra::builder::TransformDescription& t = description.transforms[i];
+            objects[i] = &MakeGameObject(t.name.c_str(), objects[static_cast<size_t>(t.parent)]);
+            TransformOf(*objects[i]).SetLocalPosition(Vector3f(t.local.t.x, t.local.t.y, t.local.t.z));
+        }
+    }
+}
+
+TEST_F(AnimationBindingTest, AHumanoidsSkeletonBindsItsHumanBonesAndForgetsADestroyedOne)
+{
+    const kinetra::builder::AvatarDescription description = kinetra::builder::MakeHumanoidAvatarDescription();
+    kinetra::AvatarConstant* avatar = kinetra::builder::BuildAvatarConstant(description, m_Allocator);
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_FALSE(avatar->m_HumanSkeletonIndexArray.empty());
+    DestroyGameObjectForTests(m_Arm);
+    m_Arm = m_Hand = nullptr;
+    BuildAvatarHierarchy(description, *m_Root);
+
+    AvatarSkeletonBindings* skeleton = CreateAvatarSkeletonBindings(TransformOf(*m_Root), *avatar, m_Allocator);
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->m_TransformChangeMask, 3u);
+    EXPECT_EQ(skeleton->m_RootInstanceID, m_Root->GetInstanceID());
+    const kinetra::Skeleton& nodes = *avatar->m_AvatarSkeleton;
+    // Every human bone is bound to the transform of its path, with its local position in the pose.
+    int32_t hipsNode = -1;
+    for (uint32_t h = 0; h < avatar->m_HumanSkeletonIndexArray.size(); ++h)
+    {
+        const int32_t node = avatar->m_HumanSkeletonIndexArray[h];
+        if (node < 0)
+            continue;
+        if (hipsNode < 0)
+            hipsNode = node;
+        Transform* bound = skeleton->m_NodeTransforms[node];
+        ASSERT_NE(bound, nullptr) << node;
+        EXPECT_EQ(nodes.m_ID.Get()[node], BindingCrc(Transform::CalculateTransformPath(*bound, &TransformOf(*m_Root)).c_str()));
+        EXPECT_EQ(skeleton->m_SkeletonPose->m_X[static_cast<uint32_t>(node)].t.x, bound->GetLocalPosition().x);
+    }
+    ASSERT_GE(hipsNode, 0);
+    Transform* hips = skeleton->m_NodeTransforms[hipsNode];
+    ASSERT_NE(hips, nullptr);
+
+    // Generic transform bindings on human bones stay unbound; others bind.
+    GenericBinding hipsCurve = TransformCurve("", kBindTransformRotation);
+    hipsCurve.path = nodes.m_ID.Get()[hipsNode];
+    const ClipCurve curves[] = { { hipsCurve, { 0.0f, 0.0f, 0.0f, 1.0f }, true } };
+    AnimationSetBindings& set = SetOf({ std::vector<ClipCurve>(std::begin(curves), std::end(curves)) });
+    ControllerBindings* bindings = CreateControllerBindings(set, TransformOf(*m_Root), avatar, nullptr, true, m_Allocator);
+    ASSERT_NE(bindings, nullptr);
+    m_Bindings.push_back(bindings);
+    ASSERT_EQ(bindings->m_BoundTransformCount, 1u);
+    EXPECT_EQ(bindings->m_BoundTransforms[0].targetObject, nullptr);
+    EXPECT_EQ(bindings->m_SkeletonValueMap->m_NodeValueIndices[hipsNode][1], 0);
+
+    DestroyGameObjectForTests(hips->GetGameObjectPtr());
+    EXPECT_EQ(skeleton->m_NodeTransforms[hipsNode], nullptr);
+    DestroyAvatarSkeletonBindings(skeleton, m_Allocator);
 }
