@@ -9,7 +9,13 @@
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Animation/Bindings/AnimationSetBindings.h"
+#include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Animation/kinetra/ValueArray.h"
+#include "Runtime/Animation/kinetra/ValueArrayConstant.h"
+#include "Runtime/Animation/kinetra/ValueArrays.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -30,6 +36,14 @@ namespace BindingFixtures
         TARMIC_FIELD(float, m_Glide, Tarmic::kFieldPublic)
         TARMIC_FIELD(bool, m_Skating, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::GameObject*, m_Target, Tarmic::kFieldPublic)
+        TARMIC_METHOD(OnDidApplyAnimationProperties)
+
+        void OnDidApplyAnimationProperties() { ++AppliedCount(); }
+        static int& AppliedCount()
+        {
+            static int s_Count = 0;
+            return s_Count;
+        }
     };
 
     struct Drifter : OrvixEngine::TarmicBehaviour
@@ -184,4 +198,36 @@ TEST_F(ScriptFieldBindingTest, EachScriptClassHasItsOwnTableUntilScriptsReload)
     EXPECT_EQ(cache.GetScriptTableCount(), 2u);
     cache.ClearScriptTables();
     EXPECT_EQ(cache.GetScriptTableCount(), 0u);
+}
+
+TEST_F(ScriptFieldBindingTest, ApplyingScriptFieldsTellsTheBehaviourOncePerRunOfChangedCurves)
+{
+    TarmicBehaviour& behaviour = AddScript(*m_Child, BindingFixtures::Glider::Class());
+    auto& glider = *static_cast<BindingFixtures::Glider*>(static_cast<TarmicObject*>(behaviour.GetInstance()));
+    TarmicScript& script = ScriptFor(BindingFixtures::Glider::Class());
+    GenericBinding floats[2] = { Curve(script, "m_Glide"), Curve(script, "m_Skating") };
+    AnimationSetBindings set;
+    set.m_FloatBindingCount = 2;
+    set.m_FloatBindings = floats;
+    kinetra::memory::KinetraAllocator allocator(kMemAnimation);
+    ControllerBindings* bindings = CreateControllerBindings(set, TransformOf(*m_Root), nullptr, nullptr, true, allocator);
+    ASSERT_NE(bindings, nullptr);
+    kinetra::ValueArrayConstant* constant = kinetra::CreateValueArrayConstant(kinetra::kValueTypeFloat, 2, allocator);
+    constant->m_ValueArray[1].m_Index = 1;
+    kinetra::ValueArray* values = kinetra::CreateValueArray(*constant, allocator);
+    values->m_FloatValues[0] = 1.5f;
+    values->m_FloatValues[1] = 1.0f;
+
+    BindingFixtures::Glider::AppliedCount() = 0;
+    ApplyFloatValues(*bindings, *values);
+    EXPECT_EQ(glider.m_Glide, 1.5f);
+    EXPECT_TRUE(glider.m_Skating);
+    EXPECT_EQ(BindingFixtures::Glider::AppliedCount(), 1);
+    // Nothing changed: no notification.
+    ApplyFloatValues(*bindings, *values);
+    EXPECT_EQ(BindingFixtures::Glider::AppliedCount(), 1);
+
+    kinetra::DestroyValueArray(values, allocator);
+    kinetra::DestroyValueArrayConstant(constant, allocator);
+    DestroyControllerBindings(bindings, allocator);
 }
