@@ -13,6 +13,7 @@
 #include "Runtime/Animation/kinetra/AvatarConstant.h"
 #include "Runtime/Animation/kinetra/ControllerConstant.h"
 #include "Runtime/Animation/kinetra/Skeleton.h"
+#include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
 #include "Runtime/Animation/kinetra/NodeNameTable.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
@@ -90,6 +91,8 @@ namespace
         }
 
         kinetra::memory::KinetraAllocator m_Allocator{ kMemAnimation };
+        // Built constants, freed together.
+        kinetra::memory::ChainedAllocator m_Constants{ 4096 };
         GenericAnimationBindingCache* m_Cache = nullptr;
         GameObject* m_Root = nullptr;
         GameObject* m_Arm = nullptr;
@@ -454,7 +457,7 @@ TEST_F(AnimationBindingTest, AControllersCurvesDriveItsParametersAndItsLayersMas
     jump.name = "Jump";
     description.parameters = { jump, speedParameter };
     description.layers = { Layer("Base", {}), Layer("Arms", { { "Arm", 1.0f }, { "Arm/Hand", 0.0f } }) };
-    kinetra::ControllerConstant* controller = kinetra::builder::BuildControllerConstant(description, m_Allocator);
+    kinetra::ControllerConstant* controller = kinetra::builder::BuildControllerConstant(description, m_Constants);
     ASSERT_NE(controller, nullptr);
 
     GenericBinding speed = ProbeCurve("", "Speed");
@@ -508,7 +511,7 @@ namespace
 TEST_F(AnimationBindingTest, AHumanoidsSkeletonBindsItsHumanBonesAndForgetsADestroyedOne)
 {
     const kinetra::builder::AvatarDescription description = kinetra::builder::MakeHumanoidAvatarDescription();
-    kinetra::AvatarConstant* avatar = kinetra::builder::BuildAvatarConstant(description, m_Allocator);
+    kinetra::AvatarConstant* avatar = kinetra::builder::BuildAvatarConstant(description, m_Constants);
     ASSERT_NE(avatar, nullptr);
     ASSERT_FALSE(avatar->m_HumanSkeletonIndexArray.empty());
     DestroyGameObjectForTests(m_Arm);
@@ -527,10 +530,11 @@ TEST_F(AnimationBindingTest, AHumanoidsSkeletonBindsItsHumanBonesAndForgetsADest
         const int32_t node = avatar->m_HumanSkeletonIndexArray[h];
         if (node < 0)
             continue;
-        if (hipsNode < 0)
-            hipsNode = node;
         Transform* bound = skeleton->m_NodeTransforms[node];
         ASSERT_NE(bound, nullptr) << node;
+        // The first human bone below the animated root.
+        if (hipsNode < 0 && bound != &TransformOf(*m_Root))
+            hipsNode = node;
         EXPECT_EQ(nodes.m_ID.Get()[node], BindingCrc(Transform::CalculateTransformPath(*bound, &TransformOf(*m_Root)).c_str()));
         EXPECT_EQ(skeleton->m_SkeletonPose->m_X[static_cast<uint32_t>(node)].t.x, bound->GetLocalPosition().x);
     }
