@@ -558,3 +558,109 @@ TEST_F(AnimationBindingTest, AHumanoidsSkeletonBindsItsHumanBonesAndForgetsADest
     EXPECT_EQ(skeleton->m_NodeTransforms[hipsNode], nullptr);
     DestroyAvatarSkeletonBindings(skeleton, m_Allocator);
 }
+
+TEST_F(AnimationBindingTest, ReferenceCurvesApplyThroughTheirCustomBinding)
+{
+    m_Cache->RegisterIAnimationBinding(25, kRendererMaterialSlotBinding, const_cast<FakeSlotBinding*>(&s_SlotBinding));
+    AddComponentUnchecked(*m_Hand, MeshRendererStandIn::kClassID, nullptr, nullptr, nullptr);
+    GenericBinding slots[2];
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        slots[i].path = i == 0 ? BindingCrc("Arm/Hand") : BindingCrc("Arm");
+        slots[i].classID = 25;
+        slots[i].customType = kRendererMaterialSlotBinding;
+        slots[i].isPPtrCurve = 1;
+        slots[i].attribute = i;
+    }
+    AnimationSetBindings set;
+    set.m_PPtrBindingCount = 2;
+    set.m_PPtrBindings = slots;
+    ControllerBindings* bindings = CreateControllerBindings(set, TransformOf(*m_Root), nullptr, nullptr, true, m_Allocator);
+    ASSERT_NE(bindings, nullptr);
+    m_Bindings.push_back(bindings);
+    // The arm has no renderer: its curve stays unbound and is skipped.
+    EXPECT_EQ(bindings->m_PPtrBindings[0].kind, kRendererMaterialSlotBinding);
+    EXPECT_EQ(bindings->m_PPtrBindings[1].kind, kUnbound);
+    kinetra::ValueArrayConstant* constant = kinetra::CreateValueArrayConstant(kinetra::kValueTypeInt, 2, m_Allocator);
+    constant->m_ValueArray[1].m_Index = 1;
+    kinetra::ValueArray* values = kinetra::CreateValueArray(*constant, m_Allocator);
+    m_Values.push_back(values);
+    values->m_IntValues[0] = 41;
+    values->m_IntValues[1] = 42;
+    s_SlotBinding.m_Written.clear();
+    ApplyPPtrValues(*bindings, *values);
+    EXPECT_EQ(s_SlotBinding.m_Written, std::vector<int32_t>{ 41 });
+    kinetra::DestroyValueArrayConstant(constant, m_Allocator);
+}
+
+TEST_F(AnimationBindingTest, SkeletonPosesWriteDirectlyOrThroughTheTransforms)
+{
+    Transform& arm = TransformOf(*m_Arm);
+    Transform& hand = TransformOf(*m_Hand);
+    arm.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    Transform* nodes[3] = { &TransformOf(*m_Root), &arm, &hand };
+    kinetra::SkeletonPose pose;
+    kinetra::xform transforms[3];
+    transforms[1].t = kinetra::float4(1.0f, 2.0f, 3.0f, 0.0f);
+    // Not normalised: writing normalises it.
+    transforms[1].q = kinetra::float4(0.0f, 0.0f, 0.0f, 2.0f);
+    transforms[2].t = kinetra::float4(0.0f, 5.0f, 0.0f, 0.0f);
+    transforms[2].s = kinetra::float4(4.0f, 4.0f, 4.0f, 1.0f);
+    pose.m_X.m_Count = 3;
+    pose.m_X.m_Data.Set(transforms);
+    WriteSkeletonPoseToTransforms(nodes, 3, pose, 1);
+    EXPECT_EQ(arm.GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_NEAR(arm.GetLocalRotation().w, 1.0f, 1e-5f);
+    EXPECT_EQ(arm.GetPendingChanges() & 3u, 3u);
+    TransformOf(*m_Root).SendPendingChanges();
+
+    // World positions, and a scale relative to the parent's where the flag asks for it.
+    const uint8_t scaleFlags[3] = { 0, 0, 1 };
+    Transform* handOnly[3] = { nullptr, nullptr, &hand };
+    WriteSkeletonPoseThroughTransforms(handOnly, 3, pose, scaleFlags);
+    EXPECT_NEAR(hand.GetPosition().y, 5.0f, 1e-4f);
+    EXPECT_EQ(hand.GetLocalScale(), Vector3f(2.0f, 2.0f, 2.0f));
+}
+
+TEST_F(AnimationBindingTest, OptimizedBindingsLeaveTransformsToTheSkeletonAndBindCurvesByNode)
+{
+    const kinetra::builder::AvatarDescription description = kinetra::builder::MakeGenericAvatarDescription(6);
+    kinetra::AvatarConstant* avatar = kinetra::builder::BuildAvatarConstant(description, m_Constants);
+    ASSERT_NE(avatar, nullptr);
+    DestroyGameObjectForTests(m_Arm);
+    m_Arm = m_Hand = nullptr;
+    BuildAvatarHierarchy(description, *m_Root);
+    const std::vector<std::string> paths = kinetra::builder::TransformPaths(description);
+    GameObject* owner = TransformOf(*m_Root).GetChild(0).GetGameObjectPtr();
+    BindingProbe& probe = AddProbe(*owner);
+
+    AvatarSkeletonBindings* skeleton = CreateExposedTransforms(TransformOf(*m_Root), *avatar, m_Allocator);
+    ASSERT_NE(skeleton, nullptr);
+    // The root's children that are skeleton nodes; without a skinned mesh each keeps its own node.
+    ASSERT_EQ(skeleton->m_ExposedTransformCount, static_cast<uint32_t>(TransformOf(*m_Root).GetChildrenCount()));
+    for (uint32_t i = 0; i < skeleton->m_ExposedTransformCount; ++i)
+    {
+        const ExposedTransform& exposed = skeleton->m_ExposedTransforms[i];
+        EXPECT_EQ(exposed.transform, &TransformOf(*m_Root).GetChild(static_cast<int32_t>(i)));
+        EXPECT_GE(exposed.skeletonIndex, 0);
+        EXPECT_EQ(exposed.rootBoneIndex, exposed.skeletonIndex);
+    }
+
+    const ClipCurve curves[] = {
+        { TransformCurve(paths[1].c_str(), kBindTransformPosition), { 0.0f, 0.0f, 0.0f }, true },
+        { ProbeCurve(paths[1].c_str(), "m_Speed"), { 1.0f }, true },
+    };
+    AnimationSetBindings& set = SetOf({ std::vector<ClipCurve>(std::begin(curves), std::end(curves)) });
+    ControllerBindings* bindings = CreateControllerBindingsOptimized(set, TransformOf(*m_Root), *avatar, nullptr, *skeleton, true, m_Allocator);
+    ASSERT_NE(bindings, nullptr);
+    m_Bindings.push_back(bindings);
+    EXPECT_EQ(bindings->m_BoundTransformCount, 0u);
+    EXPECT_FALSE(IsRootTransformAnimated(*bindings, false));
+    EXPECT_EQ(bindings->m_HasRectTransform, 0);
+    ASSERT_EQ(bindings->m_FloatBindingCount, 1u);
+    EXPECT_EQ(bindings->m_FloatBindings[0].targetObject, &probe);
+    const int32_t node = kinetra::FindIndex(*avatar->m_AvatarSkeleton, BindingCrc(paths[1].c_str()));
+    ASSERT_GE(node, 0);
+    EXPECT_EQ(bindings->m_SkeletonValueMap->m_NodeValueIndices[node][0], 0);
+    DestroyAvatarSkeletonBindings(skeleton, m_Allocator);
+}
