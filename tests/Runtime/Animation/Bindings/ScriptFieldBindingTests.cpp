@@ -166,6 +166,9 @@ TEST_F(ScriptFieldBindingTest, ScriptFloatsBoolsAndObjectReferencesBindInTheScri
     EXPECT_NE(glider.m_Target, nullptr);
     EXPECT_EQ(BoundCurveGetPPtr(target), m_Root->GetInstanceID());
     EXPECT_FALSE(BoundCurveSetPPtr(target, m_Root->GetInstanceID()));
+    // A transform is no game object: the field keeps what it holds.
+    EXPECT_FALSE(BoundCurveSetPPtr(target, TransformOf(*m_Root).GetInstanceID()));
+    EXPECT_EQ(BoundCurveGetPPtr(target), m_Root->GetInstanceID());
     EXPECT_TRUE(BoundCurveSetPPtr(target, 0));
     EXPECT_EQ(glider.m_Target, nullptr);
 
