@@ -62,7 +62,6 @@ namespace
 
     struct TableBuilder
     {
-        const TypeTree& tree;
         bool script;
         ScriptingClassPtr scriptClass;
         std::vector<PropertyTableEntry> entries;
@@ -295,7 +294,7 @@ PropertyTable* GenericAnimationBindingCache::BuildTable(Object& object, Scriptin
 {
     TypeTree tree;
     GenerateTypeTree(object, tree, 0);
-    TableBuilder builder{ tree, instance != nullptr, scriptClass, {} };
+    TableBuilder builder{ instance != nullptr, scriptClass, {} };
     TypeTreeIterator root(&tree, 0);
     if (!tree.Nodes().empty())
     {

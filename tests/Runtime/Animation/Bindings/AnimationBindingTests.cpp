@@ -664,3 +664,26 @@ TEST_F(AnimationBindingTest, OptimizedBindingsLeaveTransformsToTheSkeletonAndBin
     EXPECT_EQ(bindings->m_SkeletonValueMap->m_NodeValueIndices[node][0], 0);
     DestroyAvatarSkeletonBindings(skeleton, m_Allocator);
 }
+
+TEST_F(AnimationBindingTest, RectTransformsAreWrittenThroughTheirSettersWithTheirTolerance)
+{
+    GameObject* panel = CreateGameObject("Panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    Transform& rect = *static_cast<Transform*>(panel->GetTransformPtr());
+    ASSERT_TRUE(rect.IsDerivedFromClassID(224));
+    rect.SetParent(&TransformOf(*m_Root), 0);
+    const ClipCurve position{ TransformCurve("Panel", kBindTransformPosition), { 0.0f, 0.0f, 0.0f }, true };
+    AnimationSetBindings& set = SetOf({ { position } });
+    ControllerBindings& bindings = Bind(set);
+    EXPECT_EQ(bindings.m_HasRectTransform, 1);
+    kinetra::ValueArray& values = ValuesFor(set);
+    rect.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    // Within the setters' tolerance: stored, but not a change.
+    values.m_PositionValues[0] = kinetra::float4(1.000001f, 0.0f, 0.0f, 0.0f);
+    WriteBoundTransforms(bindings, values, TransformOf(*m_Root));
+    EXPECT_EQ(rect.GetPendingChanges(), 0u);
+    values.m_PositionValues[0] = kinetra::float4(2.0f, 0.0f, 0.0f, 0.0f);
+    WriteBoundTransforms(bindings, values, TransformOf(*m_Root));
+    EXPECT_EQ(rect.GetPendingChanges(), 1u);
+    EXPECT_EQ(rect.GetLocalPosition().x, 2.0f);
+}
