@@ -687,3 +687,42 @@ TEST_F(AnimationBindingTest, RectTransformsAreWrittenThroughTheirSettersWithThei
     EXPECT_EQ(rect.GetPendingChanges(), 1u);
     EXPECT_EQ(rect.GetLocalPosition().x, 2.0f);
 }
+
+TEST(GenericBindingOrder, TransformsComeFirstByAttributeThenPathAndTheRestByClassFlagTypePathScriptAttribute)
+{
+    auto make = [](uint16_t classID, uint32_t path, uint32_t attribute, uint8_t pptr = 0, uint8_t custom = 0) {
+        GenericBinding binding;
+        binding.classID = classID;
+        binding.path = path;
+        binding.attribute = attribute;
+        binding.isPPtrCurve = pptr;
+        binding.customType = custom;
+        return binding;
+    };
+    struct Case
+    {
+        GenericBinding a;
+        GenericBinding b;
+    };
+    // Each a sorts before b, and not the other way round.
+    const Case cases[] = {
+        { make(4, 9, 1), make(4, 1, 2) },
+        { make(4, 1, 3), make(4, 2, 3) },
+        { make(4, 0xFFFFFFFFu, 3), make(1, 0, 0) },
+        { make(1, 5, 5), make(95, 0, 0) },
+        { make(114, 5, 5), make(114, 0, 0, 1) },
+        { make(25, 5, 5, 1, 21), make(25, 0, 0, 1, 22) },
+        { make(95, 1, 0xFFFFFFFFu), make(95, 2, 0) },
+        { make(95, 0xFFFFFFFFu, 1), make(95, 0xFFFFFFFFu, 2) },
+    };
+    const GenericBindingLess less;
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(less(c.a, c.b)) << c.a.classID << " " << c.a.path << " " << c.a.attribute;
+        EXPECT_FALSE(less(c.b, c.a)) << c.a.classID << " " << c.a.path << " " << c.a.attribute;
+    }
+    EXPECT_FALSE(less(make(114, 5, 5), make(114, 5, 5)));
+    EXPECT_EQ(CurveCountOfBinding(make(4, 0, 2)), 4u);
+    EXPECT_EQ(CurveCountOfBinding(make(4, 0, 3)), 3u);
+    EXPECT_EQ(CurveCountOfBinding(make(95, 0, 2)), 1u);
+}
