@@ -1,3 +1,4 @@
+// Material slot and material property bindings of renderers, and their registration.
 #include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
 
 #include <cerrno>
