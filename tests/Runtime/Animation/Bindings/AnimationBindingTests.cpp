@@ -105,7 +105,7 @@ namespace
 
     const FakeSlotBinding s_SlotBinding;
 
-    GenericBinding GameObjectCurve(const char* path, const char* attribute)
+    GenericBinding ActiveStateCurve(const char* path, const char* attribute)
     {
         GenericBinding binding;
         binding.path = path[0] != '\0' ? BindingCrc(path) : 0;
@@ -133,9 +133,9 @@ TEST_F(AnimationBindingTest, PathHashesRunDownTheHierarchyFromAnEmptyRootPath)
 TEST_F(AnimationBindingTest, TheActiveStateBindsBelowTheRootOnly)
 {
     BoundCurve bound;
-    EXPECT_EQ(BindFloatOn(*m_Root, GameObjectCurve("", "m_IsActive"), bound), -1);
+    EXPECT_EQ(BindFloatOn(*m_Root, ActiveStateCurve("", "m_IsActive"), bound), -1);
     EXPECT_EQ(bound.kind, kUnbound);
-    ASSERT_EQ(BindFloatOn(*m_Arm, GameObjectCurve("Arm", "m_IsActive"), bound), kBoundTypeBool);
+    ASSERT_EQ(BindFloatOn(*m_Arm, ActiveStateCurve("Arm", "m_IsActive"), bound), kBoundTypeBool);
     EXPECT_EQ(bound.kind, kBindGameObjectActive);
     EXPECT_EQ(bound.targetObject, m_Arm);
     EXPECT_EQ(BoundCurveGetFloat(bound), 1.0f);
@@ -143,7 +143,7 @@ TEST_F(AnimationBindingTest, TheActiveStateBindsBelowTheRootOnly)
     EXPECT_FALSE(m_Arm->IsActive());
     BoundCurveSetFloat(bound, -0.5f);
     EXPECT_TRUE(m_Arm->IsActive());
-    EXPECT_EQ(BindFloatOn(*m_Arm, GameObjectCurve("Arm", "m_Name"), bound), -1);
+    EXPECT_EQ(BindFloatOn(*m_Arm, ActiveStateCurve("Arm", "m_Name"), bound), -1);
 }
 
 TEST_F(AnimationBindingTest, NativeFieldsBindByTheirKind)
@@ -435,7 +435,7 @@ TEST_F(AnimationBindingTest, ADestroyedBoundChildIsClearedAndSkipped)
 
 namespace
 {
-    kinetra::builder::LayerDescription Layer(const char* name, std::vector<kinetra::builder::SkeletonMaskEntry> mask)
+    kinetra::builder::LayerDescription MaskedLayer(const char* name, std::vector<kinetra::builder::SkeletonMaskEntry> mask)
     {
         kinetra::builder::LayerDescription layer;
         layer.name = name;
@@ -456,7 +456,7 @@ TEST_F(AnimationBindingTest, AControllersCurvesDriveItsParametersAndItsLayersMas
     kinetra::builder::ParameterDescription jump;
     jump.name = "Jump";
     description.parameters = { jump, speedParameter };
-    description.layers = { Layer("Base", {}), Layer("Arms", { { "Arm", 1.0f }, { "Arm/Hand", 0.0f } }) };
+    description.layers = { MaskedLayer("Base", {}), MaskedLayer("Arms", { { "Arm", 1.0f }, { "Arm/Hand", 0.0f } }) };
     kinetra::ControllerConstant* controller = kinetra::builder::BuildControllerConstant(description, m_Constants);
     ASSERT_NE(controller, nullptr);
 
