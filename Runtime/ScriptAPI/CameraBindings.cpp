@@ -18,6 +18,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
+#include "Runtime/ScriptAPI/NativeScriptObjects.h"
 #include "Runtime/ScriptAPI/ScriptValueLayouts.h"
 #include "Runtime/Textures/RenderTexture.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingExceptions.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Scripts/Engine/InternalCallTables.h"
@@ -28,14 +27,6 @@ T* ScriptingObjectToNative(OrvixEngine::Object* object)
     if (object == nullptr || object->m_CachedPtr == nullptr)
         RaiseNullReferenceExceptionForObject(ToScriptingObject(object));
     return static_cast<T*>(object->m_CachedPtr);
-}
-
-// The script object of a native object, made on first use; null for null (or when no script
-// class fits).
-template<class T>
-T* NativeToScriptingObject(::Object* native)
-{
-    return native != nullptr ? static_cast<T*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native))) : nullptr;
 }
 
 // A null string arrives as "".

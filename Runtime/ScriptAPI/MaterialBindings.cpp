@@ -13,6 +13,7 @@
 #include "Runtime/Core/Tags/TagManager.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
+#include "Runtime/ScriptAPI/NativeScriptObjects.h"
 #include "Runtime/ScriptAPI/ScriptValueLayouts.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"

@@ -12,6 +12,7 @@
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Meshes/Vertex/ChannelLayout.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
+#include "Runtime/ScriptAPI/NativeScriptObjects.h"
 #include "Runtime/ScriptAPI/ScriptListArguments.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Color/ColorRGBAf.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
+#include "Runtime/ScriptAPI/NativeScriptObjects.h"
 #include "Runtime/ScriptAPI/ScriptValueLayouts.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Textures/BuiltinTextures.h"
