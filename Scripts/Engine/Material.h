@@ -7,13 +7,11 @@
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace OrvixEngine
 {
-    struct Texture;
-    struct Texture2D;
-
     struct Shader : Object
     {
         TARMIC_CLASS(Shader, Object, "OrvixEngine", "Shader", Tarmic::kTypeSealed)

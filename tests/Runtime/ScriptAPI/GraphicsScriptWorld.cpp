@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
@@ -60,6 +61,7 @@ GraphicsScriptWorld::GraphicsScriptWorld()
         SetupMessageHandlerTables();
     }
     DestroyRendererScene();
+    CreateTextureIDMap();
     SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
     ResetGraphicsCaps();
     SetScreenManager(&screen);
