@@ -7,15 +7,15 @@
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Physics.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace OrvixEngine
 {
     struct Camera;
-    struct GameObject;
-    struct RenderTexture;
 
     // (the camera about to cull, about to render, or done rendering)
     struct CameraEventHandler : Tarmic::TypedDelegate<CameraEventHandler, void, Camera*>

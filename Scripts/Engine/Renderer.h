@@ -6,12 +6,11 @@
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 
 namespace OrvixEngine
 {
-    struct Material;
-
     struct Renderer : Component
     {
         TARMIC_CLASS(Renderer, Component, "OrvixEngine", "Renderer")

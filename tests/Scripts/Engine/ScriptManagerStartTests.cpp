@@ -12,6 +12,7 @@
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/StackTraceUtility.h"
@@ -50,6 +51,17 @@ namespace
             EXPECT_NE(method, nullptr);
         EXPECT_EQ(common.vector3, OrvixEngine::Vector3::Class());
         EXPECT_EQ(common.engineObject, OrvixEngine::Object::Class());
+    }
+
+    TEST_F(ScriptManagerStart, FindsTheCameraAndDisplayEntriesTheEngineCalls)
+    {
+        const CommonScriptingClasses& common = m_Manager.GetCommonClasses();
+        for (ScriptingMethodPtr method : { common.fireOnPreCull, common.fireOnPreRender, common.fireOnPostRender, common.recreateDisplayList,
+                 common.fireDisplaysUpdated })
+            EXPECT_NE(method, nullptr);
+        for (ScriptingClassPtr klass : { common.camera, common.display, common.mesh, common.renderTexture, common.boneWeight })
+            EXPECT_NE(klass, nullptr);
+        EXPECT_EQ(common.camera, OrvixEngine::Camera::Class());
     }
 
     TEST_F(ScriptManagerStart, TheCatcherHearsOfExceptionsNothingCaughtAfterTheEnginesLog)
