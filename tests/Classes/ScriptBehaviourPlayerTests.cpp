@@ -938,7 +938,7 @@ namespace
 
     namespace MouseStandIns
     {
-        using OrvixEngine::MouseEventCalls::Ray;
+        using OrvixEngine::Ray;
         using OrvixEngine::Rect;
         using OrvixEngine::Vector3;
         typedef OrvixEngine::Object ScriptObject;
