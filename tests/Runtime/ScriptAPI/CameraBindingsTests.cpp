@@ -18,6 +18,7 @@
 #include "Runtime/Core/Managers/IRaycast.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/InternalCallTables.h"
@@ -139,6 +140,27 @@ TEST(CameraScriptAPI, GetAllCamerasFillsExactAndLongerArraysAndRefusesShortOnes)
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->m_Class, System::NullReferenceException::Class());
     EXPECT_EQ(MessageOf(raised), "(null)");
+
+    // A camera drawing into a texture is off-screen: it follows the on-screen ones at any depth.
+    ::RenderTexture* target = static_cast<::RenderTexture*>(Object::Produce(::RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    target->SetWidth(128);
+    target->SetHeight(64);
+    ::Camera& offscreen = world.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), -5.0f);
+    offscreen.SetTargetBuffers(target);
+    ScriptCamera* c = ScriptOf<ScriptCamera>(&offscreen);
+    ASSERT_EQ(ScriptCamera::get_allCamerasCount(), 3);
+    Tarmic::Array<ScriptCamera*>* all = Tarmic::Array<ScriptCamera*>::New(3);
+    EXPECT_EQ(ScriptCamera::GetAllCameras(all), 3);
+    EXPECT_EQ((*all)[0], b);
+    EXPECT_EQ((*all)[1], a);
+    EXPECT_EQ((*all)[2], c);
+    OrvixEngine::RenderTexture* scriptTarget = c->get_targetTexture();
+    ASSERT_EQ(scriptTarget, ScriptOf<OrvixEngine::RenderTexture>(target));
+    EXPECT_EQ(scriptTarget->GetRenderTextureWidth(), 128);
+    EXPECT_EQ(scriptTarget->GetRenderTextureHeight(), 64);
+    EXPECT_EQ(static_cast<OrvixEngine::Texture*>(scriptTarget)->get_width(), 128);
+    offscreen.SetTargetBuffers(nullptr);
+    DestroySingleObject(target);
 }
 
 TEST(CameraScriptAPI, PointerRaycastsAnswerEarlyAndNeverHitLayerTwo)
