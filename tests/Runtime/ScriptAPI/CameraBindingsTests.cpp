@@ -23,6 +23,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/SendMouseEvents.h"
+#include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
 #include "tests/Runtime/ScriptAPI/GraphicsScriptWorld.h"
 
 namespace
@@ -391,4 +392,28 @@ TEST(CameraScriptAPI, MouseEventsReachTheObjectUnderThePointerThroughTheCameraCa
     EXPECT_EQ(module.casts, 2);
     EXPECT_NEAR(module.lastDirection.z, 1.0f, 1e-5f) << "the ray through the screen centre runs along the view";
     EXPECT_EQ(module.lastMask, ~4u);
+}
+
+namespace
+{
+    class CameraRaycast2DTest : public Physics2DWorldTest
+    {
+    };
+}
+
+TEST_F(CameraRaycast2DTest, ThePointerRaycastFindsTheTwoDimensionalBoxUnderTheRayButNotOnLayerTwo)
+{
+    GraphicsScriptWorld world;
+    ::GameObject& box = Make("box", Vector3f(0.0f, 0.0f, 5.0f));
+    AddBox(box);
+    ::Camera& camera = world.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+    camera.SetCullingMask(0xFFFFFFFFu);
+    ScriptCamera* script = ScriptOf<ScriptCamera>(&camera);
+    const OrvixEngine::Ray ahead{ Vector3::Make(0.0f, 0.0f, 0.0f), Vector3::Make(0.0f, 0.0f, 3.0f) };
+    EXPECT_EQ(script->RaycastTry2D(ahead, 100.0f, 0), ScriptOf<OrvixEngine::GameObject>(&box));
+    EXPECT_EQ(script->RaycastTry2D(ahead, 1.0f, -1), nullptr) << "the box is beyond the distance";
+    const OrvixEngine::Ray aside{ Vector3::Make(5.0f, 0.0f, 0.0f), Vector3::Make(0.0f, 0.0f, 1.0f) };
+    EXPECT_EQ(script->RaycastTry2D(aside, 100.0f, -1), nullptr);
+    box.SetLayer(2);
+    EXPECT_EQ(script->RaycastTry2D(ahead, 100.0f, -1), nullptr);
 }
