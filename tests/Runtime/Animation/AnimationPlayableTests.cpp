@@ -517,6 +517,13 @@ TEST_F(AnimationPlayableTest, BroadcastsAndSubgraphDestruction)
     AnimationMixerPlayable* bare = AnimationPlayable::Create<AnimationMixerPlayable>(m_Allocator);
     AnimationMixerPlayable* inner = AnimationPlayable::Create<AnimationMixerPlayable>(m_Allocator);
     ASSERT_TRUE(ConnectAnimationPlayables(inner, bare, 0, -1));
+    // An animation graph is never checked on a worker thread.
+    EXPECT_FALSE(inner->CanPrepareOnWorkerThread());
+    PlayableTraversal traversal;
+    traversal.visitor = &PrepareFrameVisitor;
+    FrameData frame;
+    TraversePlayables(traversal, frame, bare, nullptr, 0, nullptr);
+    EXPECT_EQ(traversal.workerSafe, 0);
     EXPECT_EQ(bare->SetFloat(5, 1.0f), 0u);
     EXPECT_EQ(bare->SetTrigger(5), 0u);
     Parameters* controller = AnimationPlayable::Create<Parameters>(m_Allocator);
