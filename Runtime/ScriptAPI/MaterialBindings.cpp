@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Tags/TagManager.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/NativeScriptObjects.h"
 #include "Runtime/ScriptAPI/ScriptValueLayouts.h"
@@ -120,6 +121,11 @@ namespace MaterialBindings
     }
 
     void SpriteGetBorder(OrvixEngine::Sprite* self, OrvixEngine::Vector4& border) { border = std::bit_cast<OrvixEngine::Vector4>(Native(self).GetBorder()); }
+
+    OrvixEngine::Sprite* SpriteRendererGetSprite(OrvixEngine::SpriteRenderer* self)
+    {
+        return NativeToScriptingObject<OrvixEngine::Sprite>(ScriptingObjectToNative<::SpriteRenderer>(self)->GetSprite());
+    }
 
     OrvixEngine::Vector4 GetInnerUV(OrvixEngine::Sprite* sprite) { return std::bit_cast<OrvixEngine::Vector4>(Native(sprite).GetInnerUV()); }
     OrvixEngine::Vector4 GetOuterUV(OrvixEngine::Sprite* sprite) { return std::bit_cast<OrvixEngine::Vector4>(Native(sprite).GetOuterUV()); }

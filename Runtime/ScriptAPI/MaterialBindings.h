@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Texture.h"
 
 namespace MaterialBindings
@@ -31,6 +32,9 @@ namespace MaterialBindings
     // OrvixException for a tightly packed atlas sprite.
     void SpriteGetTextureRect(OrvixEngine::Sprite* self, OrvixEngine::Rect& rect);
     void SpriteGetBorder(OrvixEngine::Sprite* self, OrvixEngine::Vector4& border);
+
+    // The renderer's sprite reference, dereferenced.
+    OrvixEngine::Sprite* SpriteRendererGetSprite(OrvixEngine::SpriteRenderer* self);
 
     OrvixEngine::Vector4 GetInnerUV(OrvixEngine::Sprite* sprite);
     OrvixEngine::Vector4 GetOuterUV(OrvixEngine::Sprite* sprite);

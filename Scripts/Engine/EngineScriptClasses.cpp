@@ -148,6 +148,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, BoneWeight)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Renderer)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, MeshRenderer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SpriteRenderer)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Screen)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Texture)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Texture2D)

@@ -575,6 +575,10 @@
         Sprite*, Rect&) \
     ROW(Sprite_get_border, Instance, "OrvixEngine.Sprite", "INTERNAL_get_border", MaterialBindings::SpriteGetBorder, void, Sprite*, Vector4&)
 
+#define ORVIX_SPRITERENDERER_INTERNAL_CALLS(ROW) \
+    ROW(SpriteRenderer_GetSprite_INTERNAL, Instance, "OrvixEngine.SpriteRenderer", "GetSprite_INTERNAL", MaterialBindings::SpriteRendererGetSprite, \
+        Sprite*, SpriteRenderer*)
+
 #define ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
     ROW(DataUtility_GetInnerUV, Static, "OrvixEngine.Sprites.DataUtility", "GetInnerUV", MaterialBindings::GetInnerUV, Vector4, Sprite*) \
     ROW(DataUtility_GetOuterUV, Static, "OrvixEngine.Sprites.DataUtility", "GetOuterUV", MaterialBindings::GetOuterUV, Vector4, Sprite*) \
@@ -626,6 +630,7 @@
     ORVIX_MATERIAL_INTERNAL_CALLS(ROW) \
     ORVIX_SORTINGLAYER_INTERNAL_CALLS(ROW) \
     ORVIX_SPRITE_INTERNAL_CALLS(ROW) \
+    ORVIX_SPRITERENDERER_INTERNAL_CALLS(ROW) \
     ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls

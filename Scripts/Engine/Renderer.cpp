@@ -15,6 +15,8 @@ namespace OrvixEngine
     int32_t Renderer::get_sortingLayerID() { return CallInternal<InternalCalls::Renderer_get_sortingLayerID>(this); }
     int32_t Renderer::get_sortingOrder() { return CallInternal<InternalCalls::Renderer_get_sortingOrder>(this); }
 
+    Sprite* SpriteRenderer::get_sprite() { return CallInternal<InternalCalls::SpriteRenderer_GetSprite_INTERNAL>(this); }
+
     int32_t Screen::get_width() { return CallInternal<InternalCalls::Screen_get_width>(); }
     int32_t Screen::get_height() { return CallInternal<InternalCalls::Screen_get_height>(); }
     float Screen::get_dpi() { return CallInternal<InternalCalls::Screen_get_dpi>(); }

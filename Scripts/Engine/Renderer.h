@@ -41,6 +41,14 @@ namespace OrvixEngine
         TARMIC_CLASS(MeshRenderer, Renderer, "OrvixEngine", "MeshRenderer", Tarmic::kTypeSealed)
     };
 
+    struct SpriteRenderer : Renderer
+    {
+        TARMIC_CLASS(SpriteRenderer, Renderer, "OrvixEngine", "SpriteRenderer", Tarmic::kTypeSealed)
+        TARMIC_METHOD(get_sprite)
+
+        Sprite* get_sprite();
+    };
+
     struct Screen : TarmicObject
     {
         TARMIC_CLASS(Screen, TarmicObject, "OrvixEngine", "Screen", Tarmic::kTypeSealed)

@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -42,6 +43,7 @@ namespace
             case ::Texture2D::kClassID: return OrvixEngine::Texture2D::Class();
             case ::RenderTexture::kClassID: return OrvixEngine::RenderTexture::Class();
             case ::Sprite::kClassID: return OrvixEngine::Sprite::Class();
+            case ::SpriteRenderer::kClassID: return OrvixEngine::SpriteRenderer::Class();
             default: return nullptr;
         }
     }

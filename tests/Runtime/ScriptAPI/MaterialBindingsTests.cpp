@@ -11,7 +11,10 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Tags/TagManager.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -22,6 +25,7 @@
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/OrvixException.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "tests/Runtime/ScriptAPI/GraphicsScriptWorld.h"
 
@@ -187,6 +191,19 @@ TEST(SpriteScriptAPI, UVDataMinimumSizeAndTheTextureRectOfPackedSprites)
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->m_Class, OrvixEngine::OrvixException::Class());
     EXPECT_EQ(MessageOf(raised), "Sprite is not rectangle-packed. TextureRect is invalid.");
+}
+
+TEST(SpriteScriptAPI, ASpriteRendererHandsOutItsSprite)
+{
+    GraphicsScriptWorld world;
+    GameObject& holder = world.MakeObject("sprite", Vector3f(0.0f, 0.0f, 0.0f));
+    ::SpriteRenderer* renderer = static_cast<::SpriteRenderer*>(AddComponent(holder, ::SpriteRenderer::kClassID, nullptr, nullptr));
+    ASSERT_NE(renderer, nullptr);
+    OrvixEngine::SpriteRenderer* script = ScriptOf<OrvixEngine::SpriteRenderer>(renderer);
+    EXPECT_EQ(script->get_sprite(), nullptr);
+    ScriptSprite* sprite = ScriptSprite::Create(OrvixEngine::Texture2D::New(8, 8), RectOf(0, 0, 8, 8), Vector2::Make(0.5f, 0.5f));
+    renderer->SetSprite(static_cast<::Sprite*>(sprite->m_CachedPtr));
+    EXPECT_EQ(script->get_sprite(), sprite);
 }
 
 TEST(SortingLayerScriptAPI, ValuesOfIDZeroUnknownIDsAndTheDefaultLayer)

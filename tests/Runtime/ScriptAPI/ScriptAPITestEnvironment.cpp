@@ -7,6 +7,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
@@ -40,6 +41,7 @@ namespace
             RegisterMeshClasses(registry);
             RegisterRendererClasses(registry);
             RegisterSpriteClass(registry);
+            RegisterSpriteRendererClass(registry);
             RegisterCameraClasses(registry);
             registry.BuildClassTables();
         }
