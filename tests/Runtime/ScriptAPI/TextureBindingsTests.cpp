@@ -13,6 +13,8 @@
 #include "Runtime/Textures/Image/PngWriter.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/OrvixException.h"
 #include "Scripts/Engine/Texture.h"
 #include "tests/Runtime/ScriptAPI/GraphicsScriptWorld.h"
@@ -53,6 +55,11 @@ TEST(TextureScriptAPI, ScriptTexturesAreReadableUntilApplyMakesThemNot)
     EXPECT_EQ(texture->get_width(), 4);
     EXPECT_EQ(texture->get_height(), 2);
     EXPECT_EQ(NativeOf(texture).GetTextureFormat(), 5);
+    EXPECT_EQ(NativeOf(texture).GetStoredColorSpace(), 1) << "script textures hold sRGB data";
+    ScriptTexture* linear = static_cast<ScriptTexture*>(Tarmic::ObjectNew(ScriptTexture::Class()));
+    OrvixEngine::CallInternal<OrvixEngine::InternalCalls::Texture2D_Internal_Create>(linear, 4, 4, ScriptFormat::RGBA32, false, true, nullptr);
+    EXPECT_EQ(NativeOf(linear).GetStoredColorSpace(), 0);
+    EXPECT_EQ(NativeOf(linear).GetTextureFormat(), 4);
 
     texture->SetPixel(1, 1, Color::Make(1.0f, 0.0f, 0.0f, 1.0f));
     texture->Apply();
