@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
@@ -28,6 +29,7 @@
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "tests/Runtime/ScriptAPI/GraphicsScriptWorld.h"
+#include "tests/Runtime/Serialize/TransferTestHelpers.h"
 
 namespace
 {
@@ -206,15 +208,60 @@ TEST(SpriteScriptAPI, ASpriteRendererHandsOutItsSprite)
     EXPECT_EQ(script->get_sprite(), sprite);
 }
 
-TEST(SortingLayerScriptAPI, ValuesOfIDZeroUnknownIDsAndTheDefaultLayer)
+namespace
+{
+    struct StoredSortingLayer
+    {
+        std::string name;
+        uint32_t uniqueID = 0;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(name, "name");
+            transfer.Transfer(uniqueID, "uniqueID");
+        }
+        static const char* GetTypeString() { return "SortingLayerEntry"; }
+    };
+
+    // The tag manager as a file stores it: no tags, 32 unnamed layers and the sorting layers.
+    struct StoredTagManager
+    {
+        std::vector<std::string> tags;
+        std::vector<std::string> layers = std::vector<std::string>(32);
+        std::vector<StoredSortingLayer> m_SortingLayers;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(tags, "tags", 2048);
+            transfer.Transfer(layers, "layers", 2048);
+            transfer.Transfer(m_SortingLayers, "m_SortingLayers");
+        }
+        static const char* GetTypeString() { return "TagManager"; }
+    };
+}
+
+TEST(SortingLayerScriptAPI, ValuesCountFromTheDefaultLayerAndUnknownIDsAreZero)
 {
     Object* saved = GetManagerFromContext(kTagManagerSlot);
     SetManagerInContext(kTagManagerSlot, nullptr);
     EXPECT_EQ(OrvixEngine::SortingLayer::GetLayerValueFromID(3), 0) << "no tag manager";
+
+    // Sorting layers Back (7), Default (0), Front (9) and Top (11), in that order.
+    StoredTagManager stored;
+    stored.m_SortingLayers = { { "Back", 7 }, { "Default", 0 }, { "Front", 9 }, { "Top", 11 } };
     TagManager tags(kMemBaseObject);
-    tags.Reset();
+    const std::vector<uint8_t> bytes = WriteObjectBytes(stored);
+    ReadObjectBytes<BinaryReadTransfer>(tags, bytes, 16);
     SetManagerInContext(kTagManagerSlot, &tags);
-    for (int32_t id : { 0, 1, 12345, -7 })
-        EXPECT_EQ(OrvixEngine::SortingLayer::GetLayerValueFromID(id), 0) << id;
+    struct Case
+    {
+        int32_t id;
+        int32_t value;
+    };
+    for (const Case c : { Case{ 0, 0 }, Case{ 7, -1 }, Case{ 9, 1 }, Case{ 11, 2 }, Case{ 12345, 0 }, Case{ -7, 0 } })
+        EXPECT_EQ(OrvixEngine::SortingLayer::GetLayerValueFromID(c.id), c.value) << c.id;
     SetManagerInContext(kTagManagerSlot, saved);
 }
