@@ -39,11 +39,6 @@ namespace
         camera.GetGameObject().UpdateActiveGONode();
     }
 
-    std::string MessageOf(TarmicObject* exception)
-    {
-        return exception != nullptr ? Tarmic::StringToUTF8(static_cast<System::Exception*>(exception)->get_Message()) : std::string();
-    }
-
     // Answers every cast with its one object and keeps what it was asked.
     class StandInRaycast : public IRaycast
     {
@@ -123,7 +118,7 @@ TEST(CameraScriptAPI, GetAllCamerasFillsExactAndLongerArraysAndRefusesShortOnes)
         {
             ASSERT_NE(raised, nullptr);
             EXPECT_EQ(raised->m_Class, System::ArgumentException::Class());
-            EXPECT_EQ(MessageOf(raised),
+            EXPECT_EQ(ScriptExceptionMessage(raised),
                 "Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.");
             EXPECT_EQ((*cameras)[0], b) << "nothing is written";
             continue;
@@ -140,7 +135,7 @@ TEST(CameraScriptAPI, GetAllCamerasFillsExactAndLongerArraysAndRefusesShortOnes)
     TarmicObject* raised = Tarmic::CatchAtBoundary([] { ScriptCamera::GetAllCameras(nullptr); });
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->m_Class, System::NullReferenceException::Class());
-    EXPECT_EQ(MessageOf(raised), "(null)");
+    EXPECT_EQ(ScriptExceptionMessage(raised), "(null)");
 
     // A camera drawing into a texture is off-screen: it follows the on-screen ones at any depth.
     ::RenderTexture* target = static_cast<::RenderTexture*>(Object::Produce(::RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));

@@ -2,7 +2,11 @@
 // graphics classes' script classes by class ID, and game objects with cameras and renderers.
 #pragma once
 
+#include <string>
 #include <vector>
+
+#include "Platform/Tarmic/ClassLibrary/SystemException.h"
+#include "Platform/Tarmic/TarmicString.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ScreenManager.h"
@@ -43,4 +47,10 @@ template<class T>
 T* ScriptOf(Object* native)
 {
     return native != nullptr ? static_cast<T*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native))) : nullptr;
+}
+
+// The message of a raised script exception; empty for none.
+inline std::string ScriptExceptionMessage(TarmicObject* exception)
+{
+    return exception != nullptr ? Tarmic::StringToUTF8(static_cast<System::Exception*>(exception)->get_Message()) : std::string();
 }

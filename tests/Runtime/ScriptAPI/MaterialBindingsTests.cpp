@@ -40,11 +40,6 @@ namespace
     using OrvixEngine::Vector2;
     using OrvixEngine::Vector4;
 
-    std::string MessageOf(TarmicObject* exception)
-    {
-        return exception != nullptr ? Tarmic::StringToUTF8(static_cast<System::Exception*>(exception)->get_Message()) : std::string();
-    }
-
     TarmicString* Text(const char* text)
     {
         return Tarmic::StringNewUTF8(text);
@@ -138,7 +133,7 @@ TEST_F(MaterialScriptTest, ValuesByNameAndByIDAndTheCopy)
     TarmicObject* raised = Tarmic::CatchAtBoundary([] { Material::New(nullptr); });
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->m_Class, System::NullReferenceException::Class());
-    EXPECT_EQ(MessageOf(raised), "(null)");
+    EXPECT_EQ(ScriptExceptionMessage(raised), "(null)");
 }
 
 TEST(SpriteScriptAPI, CreationAtAndPastTheTexturesEdge)
@@ -156,7 +151,7 @@ TEST(SpriteScriptAPI, CreationAtAndPastTheTexturesEdge)
     TarmicObject* raised = Tarmic::CatchAtBoundary([&] { ScriptSprite::Create(texture, RectOf(33, 0, 32, 32), Vector2::Make(0.5f, 0.5f)); });
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->m_Class, System::ArgumentException::Class());
-    EXPECT_EQ(MessageOf(raised), "Could not create sprite (33.000000, 0.000000, 32.000000, 32.000000) from a 64x32 texture.");
+    EXPECT_EQ(ScriptExceptionMessage(raised), "Could not create sprite (33.000000, 0.000000, 32.000000, 32.000000) from a 64x32 texture.");
     EXPECT_EQ(ScriptSprite::Create(nullptr, RectOf(0, 0, 1, 1), Vector2::Make(0, 0)), nullptr);
 }
 
@@ -192,7 +187,7 @@ TEST(SpriteScriptAPI, UVDataMinimumSizeAndTheTextureRectOfPackedSprites)
     TarmicObject* raised = Tarmic::CatchAtBoundary([&] { bordered->get_textureRect(); });
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->m_Class, OrvixEngine::OrvixException::Class());
-    EXPECT_EQ(MessageOf(raised), "Sprite is not rectangle-packed. TextureRect is invalid.");
+    EXPECT_EQ(ScriptExceptionMessage(raised), "Sprite is not rectangle-packed. TextureRect is invalid.");
 }
 
 TEST(SpriteScriptAPI, ASpriteRendererHandsOutItsSprite)

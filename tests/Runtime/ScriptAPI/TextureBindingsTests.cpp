@@ -32,11 +32,6 @@ namespace
         return *static_cast<::Texture2D*>(texture->m_CachedPtr);
     }
 
-    std::string MessageOf(TarmicObject* exception)
-    {
-        return exception != nullptr ? Tarmic::StringToUTF8(static_cast<System::Exception*>(exception)->get_Message()) : std::string();
-    }
-
     Tarmic::Array<uint8_t>* BytesOf(const std::vector<uint8_t>& bytes)
     {
         Tarmic::Array<uint8_t>* array = Tarmic::Array<uint8_t>::New(static_cast<uint32_t>(bytes.size()));
@@ -81,13 +76,13 @@ TEST(TextureScriptAPI, ScriptTexturesAreReadableUntilApplyMakesThemNot)
     {
         ASSERT_NE(exception, nullptr);
         EXPECT_EQ(exception->m_Class, OrvixEngine::OrvixException::Class());
-        EXPECT_EQ(MessageOf(exception), expected);
+        EXPECT_EQ(ScriptExceptionMessage(exception), expected);
     }
 
     TarmicObject* invalid = Tarmic::CatchAtBoundary([] { ScriptTexture::New(-4, 4); });
     ASSERT_NE(invalid, nullptr);
     EXPECT_EQ(invalid->m_Class, OrvixEngine::OrvixException::Class());
-    EXPECT_EQ(MessageOf(invalid), "Failed to create texture because of invalid parameters.");
+    EXPECT_EQ(ScriptExceptionMessage(invalid), "Failed to create texture because of invalid parameters.");
 
     InitBuiltinTextures();
     ScriptTexture* white = ScriptTexture::get_whiteTexture();
@@ -157,5 +152,5 @@ TEST(TextureScriptAPI, LoadImagePassesTheEnginesAnswerOn)
     }
     TarmicObject* raised = Tarmic::CatchAtBoundary([] { ScriptTexture::New(2, 2)->LoadImage(nullptr); });
     ASSERT_NE(raised, nullptr);
-    EXPECT_EQ(MessageOf(raised), "(null)");
+    EXPECT_EQ(ScriptExceptionMessage(raised), "(null)");
 }
