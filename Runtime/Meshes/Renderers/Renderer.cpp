@@ -508,6 +508,9 @@ Orvix::Material* Renderer::GetUniqueMaterial(int32_t index, bool flag)
     if (index < 0)
         return nullptr;
     Orvix::Material* shared = index < GetMaterialCount() ? m_Materials[size_t(index)].Dereference() : nullptr;
+    // An empty entry (or one past the end) gets its own copy of the default material.
+    if (shared == nullptr)
+        shared = Orvix::Material::GetDefault();
     Orvix::Material* unique = Orvix::Material::GetInstantiated(shared, GetInstanceID(), flag);
     if (unique == shared && index < GetMaterialCount())
         return unique;
