@@ -52,7 +52,7 @@ namespace
         return RenderTexture::IsEnabled() && GetGraphicsCaps().npotRenderTextures > 0;
     }
 
-    int32_t ComponentIndex(const TarmicBehaviour* component)
+    int32_t ComponentIndex(const Component* component)
     {
         const GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
         return owner != nullptr ? owner->GetComponentIndex(component) : -1;
@@ -111,12 +111,14 @@ void ImageFilters::Add(const ImageFilterEntry& entry)
     list.insert(list.begin() + ptrdiff_t(position), entry);
 }
 
-void ImageFilters::Remove(TarmicBehaviour* component, ImageEffectCallback callback)
+void ImageFilters::Remove(Component* component, ImageEffectCallback scriptCallback, ImageFilterFunc callback)
 {
     for (List* list : { &m_Opaque, &m_Final })
     {
         list->erase(std::remove_if(list->begin(), list->end(),
-                        [&](const ImageFilterEntry& e) { return e.component == component && e.callback == callback; }),
+                        [&](const ImageFilterEntry& e) {
+                            return e.component == component && e.scriptCallback == scriptCallback && e.callback == callback;
+                        }),
             list->end());
     }
 }
@@ -256,7 +258,9 @@ void ImageFilters::RunChain(RenderTexture* finalDestination, bool needsIntermedi
             if (depth != nullptr && !keepDepth && !IsBackBufferSurface(depth))
                 device.DiscardContents(depth);
         }
-        if (entry.callback != nullptr && entry.component != nullptr)
+        if (entry.component != nullptr && entry.scriptCallback != nullptr)
+            entry.scriptCallback(static_cast<TarmicBehaviour&>(*entry.component), source, destination);
+        else if (entry.component != nullptr && entry.callback != nullptr)
             entry.callback(*entry.component, source, destination);
         s_Chain.insideFilter = false;
 

@@ -11,17 +11,23 @@
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 
 class Camera;
+class Component;
 class RenderTexture;
 class Texture;
 struct CommandBufferEventLists;
 struct ShaderPassContext;
 namespace Orvix { class Material; }
 
+// A native filter's callback; script filters come with the script bridge's callback instead.
+typedef void (*ImageFilterFunc)(Component& component, RenderTexture* source, RenderTexture* destination);
+
 struct ImageFilterEntry
 {
     // Its index among its game object's components orders the lists.
-    TarmicBehaviour* component = nullptr;
-    ImageEffectCallback callback = nullptr;
+    Component* component = nullptr;
+    // Set for script behaviours (the component is then one); otherwise the native callback runs.
+    ImageEffectCallback scriptCallback = nullptr;
+    ImageFilterFunc callback = nullptr;
     bool transformsToLDR = false;
     bool afterOpaque = false;
 };
@@ -40,7 +46,7 @@ public:
     // last entry whose component does not come later on the game object (equal: order of adding).
     void Add(const ImageFilterEntry& entry);
     // Every entry of the component with that callback, from both lists.
-    void Remove(TarmicBehaviour* component, ImageEffectCallback callback);
+    void Remove(Component* component, ImageEffectCallback scriptCallback, ImageFilterFunc callback = nullptr);
 
     // Makes the two temporaries the camera renders into while it has filters (or needs an
     // intermediate target): the first with depth, the second its ping-pong partner.
