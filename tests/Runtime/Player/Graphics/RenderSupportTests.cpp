@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "Runtime/Player/Graphics/HaloManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Player/Graphics/MatrixStack.h"
 #include "Runtime/Player/Graphics/TriangleBarycentricCoordinates.h"
 

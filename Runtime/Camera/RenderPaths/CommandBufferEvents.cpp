@@ -1,7 +1,10 @@
 // The event lists of command buffers and their walks.
-#include "Runtime/Camera/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
 
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/Shaders/PropertySheet.h"
 
 CommandBufferEventLists::CommandBufferEventLists(int32_t count)
     : lists(size_t(count > 0 ? count : 0))
@@ -66,4 +69,40 @@ void RemoveAllCommandBuffers(CommandBufferEventLists& lists)
         for (RenderingCommandBuffer* buffer : dropped)
             buffer->Release();
     }
+}
+
+CommandBufferEventLists* GetCameraCommandBuffers(Camera& camera)
+{
+    RenderLoopContext* context = camera.GetRenderLoopContext();
+    return context != nullptr ? &context->commandBuffers : nullptr;
+}
+
+namespace
+{
+    void ExecuteCameraEventHook(Camera& camera, int32_t cameraEvent)
+    {
+        if (CommandBufferEventLists* lists = GetCameraCommandBuffers(camera))
+            ExecuteCommandBuffers(lists, cameraEvent, GetDefaultPassContext());
+    }
+
+    void ReleaseTemporariesHook(Camera& camera, CullOutput&)
+    {
+        ReleaseCommandBufferTemporaries(GetCameraCommandBuffers(camera));
+    }
+}
+
+void RegisterCommandBuffers()
+{
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    hooks.executeCameraEvent = &ExecuteCameraEventHook;
+    hooks.releaseCommandBufferTemporaries = &ReleaseTemporariesHook;
+    SetRenderLoopHooks(hooks);
+}
+
+void UnregisterCommandBuffers()
+{
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    hooks.executeCameraEvent = nullptr;
+    hooks.releaseCommandBufferTemporaries = nullptr;
+    SetRenderLoopHooks(hooks);
 }

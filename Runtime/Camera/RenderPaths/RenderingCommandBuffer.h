@@ -107,9 +107,7 @@ private:
 // True while a command buffer executes.
 bool IsExecutingCommandBuffer();
 
-// What a built-in type answers: the current camera's render textures. The camera library installs
-// the lookup of its render-loop slots; without it type 1 is the device's active render texture, type
-// 2 the camera's target texture and the others are missing. Null camera: no camera renders.
-typedef RenderTexture* (*BuiltinRenderTextureLookup)(int32_t builtinType);
-void SetBuiltinRenderTextureLookup(BuiltinRenderTextureLookup lookup);
+// What a built-in type answers: the current camera's render textures (type 2 its current target,
+// the others its render-loop context's slots, type 1 the active render texture); null without a
+// current camera.
 RenderTexture* GetCurrentCameraBuiltinRenderTexture(int32_t builtinType);

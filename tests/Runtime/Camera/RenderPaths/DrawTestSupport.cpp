@@ -1,12 +1,12 @@
 // The drawing tests' world.
-#include "tests/Runtime/Camera/DrawTestSupport.h"
+#include "tests/Runtime/Camera/RenderPaths/DrawTestSupport.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"

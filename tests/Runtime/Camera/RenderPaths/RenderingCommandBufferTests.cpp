@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "Runtime/Camera/CommandBufferEvents.h"
-#include "Runtime/Camera/CommandStreamBuilder.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,7 +19,7 @@
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "tests/Runtime/Camera/DrawTestSupport.h"
+#include "tests/Runtime/Camera/RenderPaths/DrawTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 using Orvix::Material;

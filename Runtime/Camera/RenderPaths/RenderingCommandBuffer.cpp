@@ -1,15 +1,16 @@
 // The command buffer object and its executor. The stream is outside data: every command's payload is
 // checked to fit before it is read, objects are looked up by instance ID and class, and a plug-in
 // event calls only callbacks native plug-ins registered.
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 
 #include <cstring>
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
+#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -31,7 +32,6 @@ using Orvix::Material;
 namespace
 {
     bool s_Executing = false;
-    BuiltinRenderTextureLookup s_BuiltinLookup = nullptr;
 
     constexpr int32_t kMaxColorTargets = 8;
     constexpr size_t kIdentifierSize = 3 * sizeof(int32_t);
@@ -227,23 +227,16 @@ bool IsExecutingCommandBuffer()
     return s_Executing;
 }
 
-void SetBuiltinRenderTextureLookup(BuiltinRenderTextureLookup lookup)
-{
-    s_BuiltinLookup = lookup;
-}
-
 RenderTexture* GetCurrentCameraBuiltinRenderTexture(int32_t builtinType)
 {
     Camera* camera = GetCurrentCamera();
     if (camera == nullptr)
         return nullptr;
-    if (s_BuiltinLookup != nullptr)
-        return s_BuiltinLookup(builtinType);
-    if (builtinType == kBuiltinRTCurrentActive)
-        return RenderTexture::GetActive();
     if (builtinType == kBuiltinRTCameraTarget)
-        return camera->GetTargetTexture();
-    return nullptr;
+        return camera->GetCurrentTarget();
+    if (RenderLoopContext* context = camera->GetRenderLoopContext())
+        return context->GetBuiltinTexture(builtinType);
+    return builtinType == kBuiltinRTCurrentActive ? RenderTexture::GetActive() : nullptr;
 }
 
 RenderingCommandBuffer* RenderingCommandBuffer::Create(const char* name)

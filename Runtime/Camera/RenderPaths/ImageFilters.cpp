@@ -1,11 +1,13 @@
 // The image-filter lists, their temporaries and chain, and the blits.
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
 
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
-#include "Runtime/Camera/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -443,4 +445,106 @@ void BlitCopy(Texture* source, RenderTexture* destination)
         }
     }
     destination->GrabPixels(0, 0, width, height);
+}
+
+ImageFilters* GetCameraImageFilters(Camera& camera)
+{
+    RenderLoopContext* context = camera.GetRenderLoopContext();
+    return context != nullptr ? &context->imageFilters : nullptr;
+}
+
+namespace
+{
+    bool HasImageFiltersHook(Camera& camera)
+    {
+        RenderLoopContext* context = camera.GetRenderLoopContext();
+        return context != nullptr && context->imageFilters.HasFilters();
+    }
+
+    void PrepareHook(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing)
+    {
+        if (ImageFilters* filters = GetCameraImageFilters(camera))
+            filters->Prepare(needsIntermediate, hdr, antiAliasing);
+    }
+
+    RenderTexture* FirstTargetHook(Camera& camera)
+    {
+        ImageFilters* filters = GetCameraImageFilters(camera);
+        return filters != nullptr ? filters->GetFirstTarget() : nullptr;
+    }
+
+    RenderTexture* FinalTargetHook(Camera& camera)
+    {
+        ImageFilters* filters = GetCameraImageFilters(camera);
+        return filters != nullptr ? filters->GetLastOutput() : nullptr;
+    }
+
+    void ApplyHook(Camera& camera, RenderTexture* target, bool opaqueOnly)
+    {
+        RenderLoopContext* context = camera.GetRenderLoopContext();
+        if (context != nullptr)
+            ApplyImageEffects(camera, context->imageFilters, &context->commandBuffers, target, opaqueOnly, GetDefaultPassContext());
+    }
+
+    void BlitCopyHook(RenderTexture* source, RenderTexture* destination)
+    {
+        BlitCopy(source, destination);
+    }
+
+    ImageFilters* FiltersOfCameraObject(Object& object)
+    {
+        if (!object.IsDerivedFromClassID(Camera::kClassID))
+            return nullptr;
+        return GetCameraImageFilters(static_cast<Camera&>(object));
+    }
+
+    void AddScriptFilter(Object& camera, TarmicBehaviour& behaviour, ImageEffectCallback callback, bool transformsToLDR, bool opaque)
+    {
+        ImageFilters* filters = FiltersOfCameraObject(camera);
+        if (filters == nullptr)
+            return;
+        ImageFilterEntry entry;
+        entry.component = &behaviour;
+        entry.scriptCallback = callback;
+        entry.transformsToLDR = transformsToLDR;
+        entry.afterOpaque = opaque;
+        filters->Add(entry);
+    }
+
+    void RemoveScriptFilter(Object& camera, TarmicBehaviour& behaviour, ImageEffectCallback callback)
+    {
+        if (ImageFilters* filters = FiltersOfCameraObject(camera))
+            filters->Remove(&behaviour, callback);
+    }
+}
+
+void RegisterImageFilters()
+{
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    hooks.hasImageFilters = &HasImageFiltersHook;
+    hooks.prepareImageFilters = &PrepareHook;
+    hooks.getImageFilterFirstTarget = &FirstTargetHook;
+    hooks.getImageFilterFinalTarget = &FinalTargetHook;
+    hooks.applyImageEffects = &ApplyHook;
+    hooks.blitCopy = &BlitCopyHook;
+    SetRenderLoopHooks(hooks);
+    ScriptBehaviourModules& modules = GetScriptBehaviourModules();
+    modules.addImageEffect = &AddScriptFilter;
+    modules.removeImageEffect = &RemoveScriptFilter;
+}
+
+void UnregisterImageFilters()
+{
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    hooks.hasImageFilters = nullptr;
+    hooks.prepareImageFilters = nullptr;
+    hooks.getImageFilterFirstTarget = nullptr;
+    hooks.getImageFilterFinalTarget = nullptr;
+    hooks.applyImageEffects = nullptr;
+    hooks.blitCopy = nullptr;
+    SetRenderLoopHooks(hooks);
+    ScriptBehaviourModules& modules = GetScriptBehaviourModules();
+    modules.addImageEffect = nullptr;
+    modules.removeImageEffect = nullptr;
+    CleanupImageFilters();
 }

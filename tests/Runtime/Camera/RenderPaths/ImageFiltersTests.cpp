@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/CommandBufferEvents.h"
-#include "Runtime/Camera/CommandStreamBuilder.h"
-#include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "tests/Runtime/Camera/DrawTestSupport.h"
+#include "tests/Runtime/Camera/RenderPaths/DrawTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

@@ -5,38 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
+class Camera;
 class RenderingCommandBuffer;
 struct ShaderPassContext;
-
-enum CameraEvent : int32_t
-{
-    kCameraEventBeforeDepthTexture = 0,
-    kCameraEventAfterDepthTexture = 1,
-    kCameraEventBeforeDepthNormalsTexture = 2,
-    kCameraEventAfterDepthNormalsTexture = 3,
-    kCameraEventBeforeGBuffer = 4,
-    kCameraEventAfterGBuffer = 5,
-    kCameraEventBeforeLighting = 6,
-    kCameraEventAfterLighting = 7,
-    kCameraEventBeforeFinalPass = 8,
-    kCameraEventAfterFinalPass = 9,
-    kCameraEventBeforeForwardOpaque = 10,
-    kCameraEventAfterForwardOpaque = 11,
-    kCameraEventBeforeImageEffectsOpaque = 12,
-    kCameraEventAfterImageEffectsOpaque = 13,
-    kCameraEventBeforeSkybox = 14,
-    kCameraEventAfterSkybox = 15,
-    kCameraEventBeforeForwardAlpha = 16,
-    kCameraEventAfterForwardAlpha = 17,
-    kCameraEventBeforeImageEffects = 18,
-    kCameraEventAfterImageEffects = 19,
-    kCameraEventAfterEverything = 20,
-    kCameraEventBeforeReflections = 21,
-    kCameraEventAfterReflections = 22,
-    kCameraEventCount = 23,
-};
 
 enum : int32_t
 {
@@ -68,3 +42,9 @@ void ExecuteCommandBuffers(const CommandBufferEventLists* lists, int32_t event, 
 void ReleaseCommandBufferTemporaries(const CommandBufferEventLists* lists);
 // Drops each buffer's reference and empties every list.
 void RemoveAllCommandBuffers(CommandBufferEventLists& lists);
+
+// The camera's 23 lists (kept in its render-loop context); null while no render-loop context exists.
+CommandBufferEventLists* GetCameraCommandBuffers(Camera& camera);
+// Fills the render-loop hooks that run a camera's events and release their temporaries.
+void RegisterCommandBuffers();
+void UnregisterCommandBuffers();

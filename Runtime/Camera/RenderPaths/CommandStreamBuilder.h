@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 
 class ShaderPropertyBlock;
 struct Matrix4x4f;

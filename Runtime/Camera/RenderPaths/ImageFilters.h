@@ -96,3 +96,9 @@ void BlitCopy(Texture* source, RenderTexture* destination);
 Orvix::Material* GetBlitCopyMaterial();
 // Forgets the cached material (module clean-up).
 void CleanupImageFilters();
+
+// The camera's filters (kept in its render-loop context); null while no context exists.
+ImageFilters* GetCameraImageFilters(Camera& camera);
+// Fills the render-loop hooks of the image filters and the script bridge's image-effect entries.
+void RegisterImageFilters();
+void UnregisterImageFilters();

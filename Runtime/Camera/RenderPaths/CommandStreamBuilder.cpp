@@ -1,5 +1,5 @@
 // The command stream writer: 32-bit little-endian fields, each command number on a 4-byte boundary.
-#include "Runtime/Camera/CommandStreamBuilder.h"
+#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
 
 #include <algorithm>
 #include <cstring>
