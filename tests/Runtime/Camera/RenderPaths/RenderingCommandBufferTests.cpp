@@ -1,17 +1,20 @@
 // Command buffers on the recording device: draws with their passes and inline properties, targets
 // restored after a buffer, temporaries and their release, built-in and temporary targets that do not
 // resolve, the unknown and the cut-short command, plug-in events limited to registered callbacks, and
-// the event lists' references.
+// the event lists' references; and a whole camera render with buffers at its events and filters.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
 #include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -20,6 +23,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/RenderPaths/DrawTestSupport.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 using Orvix::Material;
@@ -338,4 +342,105 @@ TEST_F(CommandBufferTest, BuiltinTargetsResolveThroughTheCurrentCamera)
                 << c.type;
     }
     SetCurrentCamera(nullptr);
+}
+
+namespace
+{
+    std::vector<RenderSurfaceHandle> s_ActiveAtEvent;
+    void RecordActiveTarget(int32_t) { s_ActiveAtEvent.push_back(GetGfxDevice().GetActiveRenderColorSurface(0)); }
+    std::vector<std::string> s_FilterTrace;
+    void TraceFilter(Component&, RenderTexture* source, RenderTexture* destination)
+    {
+        s_FilterTrace.push_back(Format("%p>%p", static_cast<void*>(source), static_cast<void*>(destination)));
+    }
+
+    // A whole camera render through the render paths with the command buffers and image filters
+    // installed in its hooks.
+    class CameraCommandBufferTest : public CommandBufferTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CommandBufferTest::SetUp();
+            RegisterRenderPaths();
+            RegisterImageFilters();
+            RegisterCommandBuffers();
+            s_ActiveAtEvent.clear();
+            s_FilterTrace.clear();
+            ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordActiveTarget));
+        }
+        void TearDown() override
+        {
+            UnregisterNativePluginRenderEvent(&RecordActiveTarget);
+            UnregisterCommandBuffers();
+            UnregisterImageFilters();
+            UnregisterRenderPaths();
+            CommandBufferTest::TearDown();
+        }
+    };
+}
+
+TEST_F(CameraCommandBufferTest, ABufferAtEvent10DrawsInTheCameraRenderAndTheCameraTargetComesBack)
+{
+    Material* material = m_World.MakeMaterial();
+    Mesh* mesh = m_World.MakeTriangleMesh();
+    RenderTexture* target = m_World.MakeRenderTexture(64, 48);
+    RenderTexture* elsewhere = m_World.MakeRenderTexture(16, 16);
+    Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, -5.0f));
+    camera.SetTargetBuffers(target);
+    camera.SetClearFlags(kClearSolidColor);
+    CommandBufferEventLists* lists = GetCameraCommandBuffers(camera);
+    ASSERT_NE(lists, nullptr);
+
+    RenderTargetIdentifier id;
+    id.instanceID = elsewhere->GetInstanceID();
+    CommandStreamBuilder before(*m_Buffer);
+    before.IssuePluginEvent(&RecordActiveTarget, 10);
+    before.SetRenderTarget(id);
+    before.DrawMesh(Matrix4x4f(), mesh->GetInstanceID(), material->GetInstanceID(), 0, 0, nullptr);
+    before.IssuePluginEvent(&RecordActiveTarget, 10);
+    AddCommandBuffer(*lists, kCameraEventBeforeForwardOpaque, m_Buffer);
+    RenderingCommandBuffer* after = RenderingCommandBuffer::Create("After opaque");
+    CommandStreamBuilder(*after).IssuePluginEvent(&RecordActiveTarget, 11);
+    AddCommandBuffer(*lists, kCameraEventAfterForwardOpaque, after);
+    after->Release();
+
+    m_World.device->ClearRecords();
+    camera.StandaloneRender(kRenderFlagBindTargets, nullptr, nullptr);
+    EXPECT_EQ(m_World.device->draws.size(), 1u);
+    // The camera draws into its target; the buffer's own target holds only inside the buffer.
+    ASSERT_EQ(s_ActiveAtEvent.size(), 3u);
+    EXPECT_EQ(s_ActiveAtEvent[1], elsewhere->GetColorSurfaceHandle());
+    EXPECT_EQ(s_ActiveAtEvent[2], s_ActiveAtEvent[0]);
+    EXPECT_EQ(s_ActiveAtEvent[0], target->GetColorSurfaceHandle());
+    RemoveAllCommandBuffers(*lists);
+    EXPECT_EQ(m_Buffer->GetRefCount(), 1);
+    camera.SetTargetBuffers(nullptr);
+}
+
+TEST_F(CameraCommandBufferTest, TwoFiltersRunInTheCameraRenderWithOneTemporaryBetweenThem)
+{
+    RenderTexture* target = m_World.MakeRenderTexture(64, 48);
+    Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, -5.0f));
+    camera.SetTargetBuffers(target);
+    ImageFilters* filters = GetCameraImageFilters(camera);
+    ASSERT_NE(filters, nullptr);
+    Component& first = AddRecorder(camera.GetGameObject());
+    Component& second = AddRecorder(camera.GetGameObject());
+    for (Component* component : { &second, &first })
+    {
+        ImageFilterEntry entry;
+        entry.component = component;
+        entry.callback = &TraceFilter;
+        filters->Add(entry);
+    }
+    camera.StandaloneRender(0, nullptr, nullptr);
+    ASSERT_EQ(s_FilterTrace.size(), 2u);
+    // The first reads what the camera rendered and writes the one temporary, which the second
+    // reads into the camera's target.
+    const std::string between = s_FilterTrace[0].substr(s_FilterTrace[0].find('>') + 1);
+    EXPECT_EQ(s_FilterTrace[1], between + ">" + Format("%p", static_cast<void*>(target)));
+    EXPECT_NE(between, Format("%p", static_cast<void*>(target)));
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    camera.SetTargetBuffers(nullptr);
 }
