@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
@@ -101,6 +102,7 @@ void GraphicsSettings::CreateRenderManagers()
     RegisterRenderPaths();
     RegisterImageFilters();
     RegisterCommandBuffers();
+    RegisterDepthPasses();
     if (GetHaloManager() != nullptr)
         return;
     HaloManager* halos = ORVIX_NEW(HaloManager, kMemRenderer)();
@@ -118,6 +120,7 @@ void GraphicsSettings::DestroyRenderManagers()
         SetHaloManager(nullptr);
         ORVIX_DELETE(halos, kMemRenderer);
     }
+    UnregisterDepthPasses();
     UnregisterCommandBuffers();
     UnregisterImageFilters();
     UnregisterRenderPaths();
