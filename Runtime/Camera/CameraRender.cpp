@@ -111,7 +111,7 @@ namespace
 
         void Restore(GfxDevice& device)
         {
-            RenderTexture::SetActive(active, 0, 0, 0);
+            RenderTexture::SetActive(active, 0, -1, 0);
             device.SetViewport(viewport);
             device.SetSRGBWrite(srgbWrite);
             device.SetProjectionMatrix(projection);
@@ -330,13 +330,13 @@ void Camera::SetupRender(ShaderPassContext& passContext, const CameraRenderParam
             if (m_CurrentTarget != nullptr && !m_CurrentTarget->IsCreated())
                 m_CurrentTarget->Create();
             if (m_CurrentTarget != nullptr || (m_TargetColorSurfaces[0] == nullptr || m_TargetColorSurfaces[0]->isBackBuffer))
-                RenderTexture::SetActive(m_CurrentTarget, 0, 0, 0);
+                RenderTexture::SetActive(m_CurrentTarget, 0, -1, 0);
             else
-                RenderTexture::SetRenderTargetSurfaces(m_TargetColorCount, m_TargetColorSurfaces, m_TargetDepthSurface, m_TargetColorTextures, 0, 0, 0);
+                RenderTexture::SetRenderTargetSurfaces(m_TargetColorCount, m_TargetColorSurfaces, m_TargetDepthSurface, m_TargetColorTextures, 0, -1, 0);
         }
         else
         {
-            RenderTexture::SetRenderTargetSurfaces(m_TargetColorCount, m_TargetColorSurfaces, m_TargetDepthSurface, m_TargetColorTextures, 0, 0, 0);
+            RenderTexture::SetRenderTargetSurfaces(m_TargetColorCount, m_TargetColorSurfaces, m_TargetDepthSurface, m_TargetColorTextures, 0, -1, 0);
             m_CurrentTarget = m_TargetColorTextures[0];
         }
         RenderSurfaceHandle color0 = device.GetActiveRenderColorSurface(0);
@@ -439,7 +439,7 @@ void Camera::PrepareRenderPath(CullOutput& output, ShaderPassContext& passContex
     }
     const int32_t renderer = GetGfxDevice().GetRenderer();
     if (rendered && (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore))
-        RenderTexture::SetActive(m_CurrentTarget, 0, 0, 0);
+        RenderTexture::SetActive(m_CurrentTarget, 0, -1, 0);
 }
 
 void Camera::RenderDepthTexture(CullOutput& output, ShaderPassContext& passContext)
@@ -453,7 +453,7 @@ void Camera::RenderDepthTexture(CullOutput& output, ShaderPassContext& passConte
         return;
     m_DepthTexture->SetName("Camera DepthTexture");
     m_DepthTexture->SetFilterMode(0);
-    RenderTexture::SetActive(m_DepthTexture, 0, 0, 0);
+    RenderTexture::SetActive(m_DepthTexture, 0, -1, 0);
     const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
     GfxDevice& device = GetGfxDevice();
     device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
@@ -480,7 +480,7 @@ void Camera::RenderDepthNormalsTexture(CullOutput& output, ShaderPassContext& pa
         return;
     m_DepthNormalsTexture->SetName("Camera DepthNormalsTexture");
     m_DepthNormalsTexture->SetFilterMode(0);
-    RenderTexture::SetActive(m_DepthNormalsTexture, 0, 0, 0);
+    RenderTexture::SetActive(m_DepthNormalsTexture, 0, -1, 0);
     const float clearColor[4] = { 0.5f, 0.5f, 1.0f, 1.0f };
     GfxDevice& device = GetGfxDevice();
     device.Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0f, 0);
