@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -159,4 +162,53 @@ TEST_F(DepthPassesTest, ReplacementDrawsEveryPassOfTheSubShaderMatchingTheTag)
     s_Draws.clear();
     RenderReplacementFromCulling(visible, Matrix4x4f(), replacement, "", Context());
     EXPECT_EQ(s_Draws.size(), 3u);
+}
+
+TEST_F(DepthPassesTest, NodesJoinTheDepthTextureAsTheCameraAsksAndItsTargetComesBack)
+{
+    Material* material = m_World.MakeMaterial(kCasterShader);
+    SlotRenderer renderer("node", { material->GetInstanceID() });
+    CullOutput::VisibleRendererArray visible = { Visible(renderer, 3.0f) };
+    RenderNodeQueue queue(kMemRenderer);
+    RenderNode& node = queue.EmplaceBack();
+    node = RenderNode();
+    node.material = material;
+    node.visibleRenderer = &visible[0];
+    node.materialIndex = 0;
+    node.sortDistance = -9.0f;
+    RenderTexture* target = m_World.MakeRenderTexture(64, 48);
+    RenderTexture* depth = m_World.MakeRenderTexture(64, 48);
+    Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+    camera.SetTargetBuffers(target);
+    GetGraphicsCaps().hasDepthRenderTextures = true;
+
+    struct Case
+    {
+        uint32_t mode;
+        bool skipDepth;
+        size_t draws;
+    };
+    // Mode bit 0 asks for depth; skip-depth (forward objects after a deferred path) leaves it out.
+    const Case cases[] = { { 1, false, 1 }, { 0, false, 0 }, { 1, true, 0 } };
+    for (const Case& c : cases)
+    {
+        camera.SetDepthTextureMode(c.mode);
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        s_Draws.clear();
+        AddNodesToDepthTextures(camera, depth, nullptr, queue, ShaderReplaceData(), true, c.skipDepth, true, Context());
+        EXPECT_EQ(s_Draws.size(), c.draws) << c.mode << " " << c.skipDepth;
+        if (c.draws != 0)
+        {
+            EXPECT_EQ(m_World.device->GetActiveRenderColorSurface(0), target->GetColorSurfaceHandle()) << "the camera's set-up binds its target again";
+        }
+    }
+    // No depth texture, or an empty queue: nothing.
+    s_Draws.clear();
+    camera.SetDepthTextureMode(1);
+    AddNodesToDepthTextures(camera, nullptr, nullptr, queue, ShaderReplaceData(), true, false, true, Context());
+    RenderNodeQueue empty(kMemRenderer);
+    AddNodesToDepthTextures(camera, depth, nullptr, empty, ShaderReplaceData(), true, false, true, Context());
+    EXPECT_TRUE(s_Draws.empty());
+    GetGraphicsCaps().hasDepthRenderTextures = false;
+    camera.SetTargetBuffers(nullptr);
 }

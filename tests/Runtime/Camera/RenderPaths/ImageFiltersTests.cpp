@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -252,4 +253,21 @@ TEST_F(ImageFiltersTest, BlitChecksThePassAndDrawsEveryPassForMinusOne)
     BlitCopy(m_Target, nullptr);
     EXPECT_TRUE(log.Contains("Unable to use Blit. Shader is not yet initialized!"));
     EXPECT_EQ(m_World.device->CountCalls("ImmediateEnd"), 0u);
+}
+
+TEST_F(ImageFiltersTest, WithoutRenderTexturesFiltersAreOffSaidOnce)
+{
+    Component& a = AddFilterComponent();
+    ImageFilters filters;
+    filters.Add(Entry(a));
+    GetGraphicsCaps().hasRenderToTexture = false;
+    LogCapture log;
+    filters.Prepare(false, false, 1);
+    filters.Prepare(false, false, 1);
+    filters.RunChain(m_Target, false, false, false, false);
+    GetGraphicsCaps().hasRenderToTexture = true;
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_EQ(filters.GetFirstTarget(), nullptr);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_TRUE(log.Contains("can't use image filters (npot-RT are not supported or RT are disabled completely)"));
 }
