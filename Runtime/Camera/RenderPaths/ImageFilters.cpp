@@ -358,6 +358,17 @@ void ApplyImageEffects(Camera& camera, ImageFilters& filters, CommandBufferEvent
         }
     }
     filters.RunChain(finalDestination, needsIntermediate, opaqueOnly, copiedFirst, camera.GetUsingHDR());
+    if (opaqueOnly && !copiedFirst)
+    {
+        // Transparent geometry goes where the opaque filters left the image.
+        RenderTexture* target = filters.GetTarget(needsIntermediate, false);
+        if (target != nullptr)
+        {
+            camera.SetCurrentTarget(target);
+            if (RenderTexture::GetActive() != target)
+                RenderTexture::SetActive(target, 0, -1, 0);
+        }
+    }
     ExecuteCommandBuffers(events, opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
 }
 

@@ -213,6 +213,9 @@ TEST_F(ImageFiltersTest, OpaqueFiltersRunBetweenTheirEventsAndHandTheImageOn)
     EXPECT_EQ(GlobalMark(), 13);
     EXPECT_EQ(s_Calls[0].source, first);
     EXPECT_EQ(s_Calls[0].destination, second);
+    // The transparent pass draws where the opaque filter left the image.
+    EXPECT_EQ(m_Camera->GetCurrentTarget(), second);
+    EXPECT_EQ(RenderTexture::GetActive(), second);
     ApplyImageEffects(*m_Camera, filters, &events, m_Target, false, context);
     ASSERT_EQ(s_Calls.size(), 2u);
     EXPECT_EQ(s_Calls[1].globalMark, 18);
