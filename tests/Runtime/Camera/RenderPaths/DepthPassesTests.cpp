@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -211,4 +212,32 @@ TEST_F(DepthPassesTest, NodesJoinTheDepthTextureAsTheCameraAsksAndItsTargetComes
     EXPECT_TRUE(s_Draws.empty());
     GetGraphicsCaps().hasDepthRenderTextures = false;
     camera.SetTargetBuffers(nullptr);
+}
+
+TEST_F(DepthPassesTest, ForwardOnlyObjectsDrawForwardAndSkipTheDepthTexture)
+{
+    RegisterRenderPaths();
+    Material* material = m_World.MakeMaterial(kCasterShader);
+    SlotRenderer renderer("forward", { material->GetInstanceID() });
+    Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+    camera.SetDepthTextureMode(1);
+    GetGraphicsCaps().hasDepthRenderTextures = true;
+    RenderTexture* depth = m_World.MakeRenderTexture(32, 32);
+    RenderLoopContext* context = camera.GetRenderLoopContext();
+    ASSERT_NE(context, nullptr);
+    CullOutput output;
+    output.visibleRenderers.push_back(Visible(renderer, 4.0f));
+    context->Init(false);
+    BuildRenderNodeQueues(*context, output);
+    ASSERT_EQ(context->opaqueQueue.GetSize(), 1u);
+
+    // Drawn once by the forward loop; the depth texture is the path's, so it is not drawn again.
+    ForwardObjectsForDepthTextures(kRenderPathDeferredShading, *context, output, true, depth, nullptr, context->opaqueQueue, Context());
+    EXPECT_EQ(s_Draws, (std::vector<std::string> { "forward/0" }));
+    s_Draws.clear();
+    RenderNodeQueue empty(kMemRenderer);
+    ForwardObjectsForDepthTextures(kRenderPathDeferredShading, *context, output, true, depth, nullptr, empty, Context());
+    EXPECT_TRUE(s_Draws.empty());
+    GetGraphicsCaps().hasDepthRenderTextures = false;
+    UnregisterRenderPaths();
 }
