@@ -287,3 +287,15 @@ TEST_F(RenderLoopTest, MessagesComeInRenderOrder)
     SetCameraMessageTrace(nullptr);
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "draw box", "OnPostRender" }));
 }
+
+TEST_F(RenderLoopTest, ADisabledCameraDrawsOnlyInAStandaloneRender)
+{
+    Material* opaque = MakeMaterial(kOnePassShader);
+    Add("box", 5.0f, opaque);
+    camera->SetEnabled(false);
+    GetRenderManager().RenderCameras();
+    EXPECT_TRUE(Draws().empty());
+    camera->StandaloneRender(0, nullptr, "");
+    EXPECT_EQ(Draws(), std::vector<std::string>{ "draw box" });
+    EXPECT_FALSE(camera->GetIsRendering());
+}
