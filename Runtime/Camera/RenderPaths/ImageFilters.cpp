@@ -150,12 +150,7 @@ void ImageFilters::Prepare(bool needsIntermediate, bool hdr, int32_t antiAliasin
         return;
     if (!FiltersSupported())
     {
-        static bool s_Logged = false;
-        if (!s_Logged)
-        {
-            s_Logged = true;
-            ErrorString("can't use image filters (npot-RT are not supported or RT are disabled completely)");
-        }
+        LogMessageOnce("can't use image filters (npot-RT are not supported or RT are disabled completely)", kError, 0);
         return;
     }
     ReleaseTemporaries();
@@ -380,7 +375,8 @@ Material* GetBlitCopyMaterial()
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
     if (shader == nullptr)
     {
-        ErrorString("Unable to use Blit. Shader is not yet initialized!");
+        // Every blit of every frame asks again: said once.
+        LogMessageOnce("Unable to use Blit. Shader is not yet initialized!", kError, 0);
         return nullptr;
     }
     s_BlitCopyMaterial = Material::CreateMaterial(shader, kHiddenInternalFlags);
@@ -419,7 +415,8 @@ void Blit(Texture* source, RenderTexture* destination, Material* material, int32
         if (pass != -1)
         {
             if (pass < 0 || pass >= passCount)
-                ErrorString(Format("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d", pass, material->GetName(), passCount));
+                LogMessageOnce(Format("Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d", pass, material->GetName(), passCount),
+                    kError, 0);
             else if (const VertexChannelBindings* channels = material->SetPass(pass, context, subShader))
                 DrawBlitQuad(device, channels, flip, 1.0f, 1.0f);
         }

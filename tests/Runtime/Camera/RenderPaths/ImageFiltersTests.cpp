@@ -242,6 +242,7 @@ TEST_F(ImageFiltersTest, BlitChecksThePassAndDrawsEveryPassForMinusOne)
         bool logs;
     };
     const Case cases[] = { { 0, 1, false }, { 2, 1, false }, { -1, 3, false }, { 3, 0, true }, { -2, 0, true } };
+    ClearLogMessagesOnce();
     for (const Case& c : cases)
     {
         m_World.device->ClearRecords();
@@ -264,6 +265,7 @@ TEST_F(ImageFiltersTest, WithoutRenderTexturesFiltersAreOffSaidOnce)
     ImageFilters filters;
     filters.Add(Entry(a));
     GetGraphicsCaps().hasRenderToTexture = false;
+    ClearLogMessagesOnce();
     LogCapture log;
     filters.Prepare(false, false, 1);
     filters.Prepare(false, false, 1);
