@@ -18,13 +18,14 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
 {
-    Camera* s_Camera = nullptr;
-    std::vector<std::string> s_Messages;
+    Camera* s_RenderCamera = nullptr;
+    std::vector<std::string> s_RenderMessages;
 
     class CameraRenderTest : public testing::Test
     {
@@ -34,8 +35,8 @@ namespace
             world = std::make_unique<CameraWorld>();
             RegisterRenderPaths();
             camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
-            s_Camera = camera;
-            s_Messages.clear();
+            s_RenderCamera = camera;
+            s_RenderMessages.clear();
         }
         void TearDown() override
         {
@@ -45,7 +46,7 @@ namespace
             SetRenderLoopHooks(hooks);
             world.reset();
             UnregisterRenderPaths();
-            s_Camera = nullptr;
+            s_RenderCamera = nullptr;
         }
 
         std::unique_ptr<CameraWorld> world;
@@ -57,22 +58,22 @@ TEST_F(CameraRenderTest, RecursiveCullAndRenderAreRefusedAndTheOuterOnesFinish)
 {
     // A cull from inside the camera's own "OnPreCull", and a render from inside "OnPreRender".
     SetCameraMessageTrace([](const char* message) {
-        s_Messages.push_back(message);
-        if (std::string(message) == "OnPreCull" && s_Messages.size() == 1)
+        s_RenderMessages.push_back(message);
+        if (std::string(message) == "OnPreCull" && s_RenderMessages.size() == 1)
         {
             CullOutput inner;
-            EXPECT_FALSE(s_Camera->Cull(inner, 0));
+            EXPECT_FALSE(s_RenderCamera->Cull(inner, 0));
         }
         if (std::string(message) == "OnPreRender")
         {
             CullOutput inner;
             inner.valid = 1;
-            s_Camera->Render(inner, GetDefaultPassContext(), nullptr, 0);
+            s_RenderCamera->Render(inner, GetDefaultPassContext(), nullptr, 0);
         }
     });
     LogCapture log;
     GetRenderManager().RenderCameras();
-    EXPECT_EQ(s_Messages, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "OnPostRender" }));
+    EXPECT_EQ(s_RenderMessages, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "OnPostRender" }));
     ASSERT_EQ(log.Messages().size(), 2u);
     EXPECT_TRUE(log.Contains("Recursive culling with the same camera is not possible."));
     EXPECT_TRUE(log.Contains("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this."));
@@ -156,4 +157,32 @@ TEST_F(CameraRenderTest, CubemapRenderErrors)
     EXPECT_FALSE(camera->RenderToCubemap(flat, 63));
     EXPECT_TRUE(log.Contains("Render texture must be a cubemap"));
     DestroySingleObject(flat);
+}
+
+TEST_F(CameraRenderTest, ACubemapRenderOfNoFaceStillSavesAndRestoresTheCamera)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = true;
+    caps.hasCubeRenderTextures = true;
+    caps.maxRenderTextureSize = 4096;
+    caps.npot = caps.npotRenderTextures = 2;
+    for (bool& format : caps.supportsRenderTextureFormat)
+        format = true;
+    RenderBufferManager::InitializeClass();
+    RenderTexture* cube = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->SetDimension(kTexDimCube);
+    camera->SetFieldOfView(45.0f);
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    LogCapture log;
+    EXPECT_TRUE(camera->RenderToCubemap(cube, 0));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 45.0f);
+    EXPECT_EQ(camera->GetRenderingPath(), kRenderPathDeferredShading);
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    DestroySingleObject(cube);
+    GetRenderBufferManager().Cleanup();
+    RenderBufferManager::CleanupClass();
 }
