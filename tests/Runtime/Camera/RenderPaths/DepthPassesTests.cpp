@@ -41,20 +41,20 @@ namespace
         "  Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
         "  Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
 
-    std::vector<std::string> s_Draws;
+    std::vector<std::string> s_DepthDraws;
 
     class SlotRenderer : public BaseRenderer
     {
     public:
         SlotRenderer(const char* name, std::vector<int32_t> materials) : BaseRenderer(kRendererMesh), m_Name(name), m_Materials(std::move(materials)) {}
-        void Render(int32_t subset, const VertexChannelBindings&) override { s_Draws.push_back(m_Name + "/" + std::to_string(subset)); }
+        void Render(int32_t subset, const VertexChannelBindings&) override { s_DepthDraws.push_back(m_Name + "/" + std::to_string(subset)); }
         bool SupportsBatching() const override { return true; }
         void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
         {
             std::string line = "batch";
             for (int32_t i = 0; i < batch.count; ++i)
                 line += " " + static_cast<SlotRenderer*>(batch.nodes[i].renderer)->m_Name + "/" + std::to_string(batch.nodes[i].subsetIndex);
-            s_Draws.push_back(line);
+            s_DepthDraws.push_back(line);
         }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return int32_t(m_Materials.size()); }
@@ -78,7 +78,7 @@ namespace
     class DepthPassesTest : public testing::Test
     {
     protected:
-        void SetUp() override { s_Draws.clear(); }
+        void SetUp() override { s_DepthDraws.clear(); }
         ShaderPassContext& Context() { return GetDefaultPassContext(); }
         DrawWorld m_World;
     };
@@ -98,7 +98,7 @@ TEST_F(DepthPassesTest, OnlyOpaqueSlotsWithAShadowCasterReachTheDepthTexture)
 
     m_World.device->ClearRecords();
     RenderDepthFromCulling(visible, Matrix4x4f(), ShaderReplaceData(), false, Context());
-    EXPECT_EQ(s_Draws, (std::vector<std::string> { "mixed/0" }));
+    EXPECT_EQ(s_DepthDraws, (std::vector<std::string> { "mixed/0" }));
 }
 
 TEST_F(DepthPassesTest, NeighboursOfOneMaterialBatchAndStaticBatchOnlySplitsTheRest)
@@ -111,12 +111,12 @@ TEST_F(DepthPassesTest, NeighboursOfOneMaterialBatchAndStaticBatchOnlySplitsTheR
     // The other material sits between them in the input; the sort brings the two together.
     CullOutput::VisibleRendererArray visible = { Visible(near1, 2.0f), Visible(other, 2.1f), Visible(near2, 2.05f) };
     RenderDepthFromCulling(visible, Matrix4x4f(), ShaderReplaceData(), false, Context());
-    ASSERT_EQ(s_Draws.size(), 2u);
-    EXPECT_TRUE(s_Draws[0] == "batch near1/0 near2/0" || s_Draws[1] == "batch near1/0 near2/0") << s_Draws[0] << " | " << s_Draws[1];
+    ASSERT_EQ(s_DepthDraws.size(), 2u);
+    EXPECT_TRUE(s_DepthDraws[0] == "batch near1/0 near2/0" || s_DepthDraws[1] == "batch near1/0 near2/0") << s_DepthDraws[0] << " | " << s_DepthDraws[1];
 
-    s_Draws.clear();
+    s_DepthDraws.clear();
     RenderDepthFromCulling(visible, Matrix4x4f(), ShaderReplaceData(), true, Context());
-    EXPECT_EQ(s_Draws.size(), 3u);
+    EXPECT_EQ(s_DepthDraws.size(), 3u);
 }
 
 TEST_F(DepthPassesTest, SortKeyPacksItsFields)
@@ -156,13 +156,13 @@ TEST_F(DepthPassesTest, ReplacementDrawsEveryPassOfTheSubShaderMatchingTheTag)
 
     RenderReplacementFromCulling(visible, Matrix4x4f(), replacement, "RenderType", Context());
     // The cutout sub-shader has two passes; a tag value the replacement lacks draws nothing.
-    std::sort(s_Draws.begin(), s_Draws.end());
-    EXPECT_EQ(s_Draws, (std::vector<std::string> { "cutout/0", "cutout/0", "opaque/0" }));
+    std::sort(s_DepthDraws.begin(), s_DepthDraws.end());
+    EXPECT_EQ(s_DepthDraws, (std::vector<std::string> { "cutout/0", "cutout/0", "opaque/0" }));
 
     // Without a tag every slot takes the first sub-shader.
-    s_Draws.clear();
+    s_DepthDraws.clear();
     RenderReplacementFromCulling(visible, Matrix4x4f(), replacement, "", Context());
-    EXPECT_EQ(s_Draws.size(), 3u);
+    EXPECT_EQ(s_DepthDraws.size(), 3u);
 }
 
 TEST_F(DepthPassesTest, NodesJoinTheDepthTextureAsTheCameraAsksAndItsTargetComesBack)
@@ -195,21 +195,21 @@ TEST_F(DepthPassesTest, NodesJoinTheDepthTextureAsTheCameraAsksAndItsTargetComes
     {
         camera.SetDepthTextureMode(c.mode);
         RenderTexture::SetActive(nullptr, 0, -1, 0);
-        s_Draws.clear();
+        s_DepthDraws.clear();
         AddNodesToDepthTextures(camera, depth, nullptr, queue, ShaderReplaceData(), true, c.skipDepth, true, Context());
-        EXPECT_EQ(s_Draws.size(), c.draws) << c.mode << " " << c.skipDepth;
+        EXPECT_EQ(s_DepthDraws.size(), c.draws) << c.mode << " " << c.skipDepth;
         if (c.draws != 0)
         {
             EXPECT_EQ(m_World.device->GetActiveRenderColorSurface(0), target->GetColorSurfaceHandle()) << "the camera's set-up binds its target again";
         }
     }
     // No depth texture, or an empty queue: nothing.
-    s_Draws.clear();
+    s_DepthDraws.clear();
     camera.SetDepthTextureMode(1);
     AddNodesToDepthTextures(camera, nullptr, nullptr, queue, ShaderReplaceData(), true, false, true, Context());
     RenderNodeQueue empty(kMemRenderer);
     AddNodesToDepthTextures(camera, depth, nullptr, empty, ShaderReplaceData(), true, false, true, Context());
-    EXPECT_TRUE(s_Draws.empty());
+    EXPECT_TRUE(s_DepthDraws.empty());
     GetGraphicsCaps().hasDepthRenderTextures = false;
     camera.SetTargetBuffers(nullptr);
 }
@@ -233,11 +233,11 @@ TEST_F(DepthPassesTest, ForwardOnlyObjectsDrawForwardAndSkipTheDepthTexture)
 
     // Drawn once by the forward loop; the depth texture is the path's, so it is not drawn again.
     ForwardObjectsForDepthTextures(kRenderPathDeferredShading, *context, output, true, depth, nullptr, context->opaqueQueue, Context());
-    EXPECT_EQ(s_Draws, (std::vector<std::string> { "forward/0" }));
-    s_Draws.clear();
+    EXPECT_EQ(s_DepthDraws, (std::vector<std::string> { "forward/0" }));
+    s_DepthDraws.clear();
     RenderNodeQueue empty(kMemRenderer);
     ForwardObjectsForDepthTextures(kRenderPathDeferredShading, *context, output, true, depth, nullptr, empty, Context());
-    EXPECT_TRUE(s_Draws.empty());
+    EXPECT_TRUE(s_DepthDraws.empty());
     GetGraphicsCaps().hasDepthRenderTextures = false;
     UnregisterRenderPaths();
 }
