@@ -298,7 +298,7 @@ void Camera::SetupRender(ShaderPassContext& passContext, const CameraRenderParam
     SetKeyword(passContext, "ORVIX_COLORSPACE_GAMMA", GetActiveColorSpace() != 1);
 
     RenderLoopHooks& hooks = GetRenderLoopHooks();
-    const bool hasFilters = hooks.getImageFilterFirstTarget != nullptr;
+    const bool hasFilters = hooks.hasImageFilters != nullptr && hooks.hasImageFilters(*this);
     const bool needsIntermediate = NeedsIntermediateTarget(path, hasFilters);
     if ((flags & kRenderFlagPrepareImageFilters) != 0 && hooks.prepareImageFilters != nullptr)
         hooks.prepareImageFilters(*this, needsIntermediate, usingHDR, GetTargetAntiAliasing(path));
