@@ -1,6 +1,8 @@
 // A holder's temporary render textures, handed back in the order taken.
 #include "Runtime/Textures/RenderBufferTemporaries.h"
 
+#include <cstddef>
+
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
@@ -14,6 +16,18 @@ RenderTexture* TemporaryRenderBufferList::Find(int32_t nameID) const
     for (size_t i = m_Entries.size(); i-- > 0;)
         if (m_Entries[i].nameID == nameID)
             return m_Entries[i].texture;
+    return nullptr;
+}
+
+RenderTexture* TemporaryRenderBufferList::Remove(int32_t nameID)
+{
+    for (size_t i = m_Entries.size(); i-- > 0;)
+        if (m_Entries[i].nameID == nameID)
+        {
+            RenderTexture* texture = m_Entries[i].texture;
+            m_Entries.erase(m_Entries.begin() + std::ptrdiff_t(i));
+            return texture;
+        }
     return nullptr;
 }
 

@@ -31,6 +31,9 @@ public:
     void Add(int32_t nameID, RenderTexture* texture);
     // The texture taken under the name, the latest when there are several; null when none.
     RenderTexture* Find(int32_t nameID) const;
+    // Takes the latest entry of the name off the list (the others keep their order) and answers its
+    // texture, which the caller hands back; null when none.
+    RenderTexture* Remove(int32_t nameID);
 
     // Hands every texture back to the render-buffer manager in the order taken, then frees the
     // storage (size and capacity 0). An empty list keeps its storage. A texture the manager did not

@@ -253,24 +253,18 @@ RenderingCommandBuffer::~RenderingCommandBuffer()
 
 void RenderingCommandBuffer::AddRef()
 {
-    m_RefCount.fetch_add(1, std::memory_order_relaxed);
+    m_Holders.Retain();
 }
 
 void RenderingCommandBuffer::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_Holders.Release())
         ORVIX_DELETE(this, kMemRenderer);
 }
 
 void RenderingCommandBuffer::ReleaseTemporaries()
 {
-    RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    for (const Temporary& temporary : m_Temporaries)
-    {
-        if (pool != nullptr)
-            pool->ReleaseTempBuffer(temporary.texture);
-    }
-    m_Temporaries.clear();
+    m_Temporaries.ReleaseTemporaries();
 }
 
 bool RenderingCommandBuffer::ResolveRenderTarget(const RenderTargetIdentifier& id, RenderTexture*& outTexture, const char* commandDescription) const
@@ -290,13 +284,10 @@ bool RenderingCommandBuffer::ResolveRenderTarget(const RenderTargetIdentifier& i
     }
     if (id.nameID != -1)
     {
-        for (const Temporary& temporary : m_Temporaries)
+        if (RenderTexture* texture = m_Temporaries.Find(id.nameID))
         {
-            if (temporary.nameID == id.nameID && temporary.texture != nullptr)
-            {
-                outTexture = temporary.texture;
-                return true;
-            }
+            outTexture = texture;
+            return true;
         }
         LogMessageOnce(Format("CommandBuffer: temporary render texture %s not found while executing %s (%s)", NameFromID(id.nameID).GetName(),
                            m_Name.c_str(), commandDescription),
@@ -558,22 +549,16 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                 texture->GetSettings().CheckConsistency();
                 texture->ApplySettings();
                 context.properties.SetTexture(NameFromID(nameID), texture);
-                m_Temporaries.push_back({ nameID, texture });
+                m_Temporaries.Add(nameID, texture);
                 break;
             }
             case kRenderCommandReleaseTemporaryRT:
             {
                 const int32_t nameID = reader.Int32();
-                for (size_t i = 0; i < m_Temporaries.size(); ++i)
-                {
-                    if (m_Temporaries[i].nameID != nameID)
-                        continue;
-                    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
-                        pool->ReleaseTempBuffer(m_Temporaries[i].texture);
-                    m_Temporaries[i] = m_Temporaries.back();
-                    m_Temporaries.pop_back();
-                    break;
-                }
+                RenderTexture* texture = m_Temporaries.Remove(nameID);
+                RenderBufferManager* pool = GetRenderBufferManagerPtr();
+                if (texture != nullptr && pool != nullptr)
+                    pool->ReleaseTempBuffer(texture);
                 break;
             }
             case kRenderCommandSetGlobalFloat:

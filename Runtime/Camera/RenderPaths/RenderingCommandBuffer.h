@@ -2,13 +2,13 @@
 // camera or light event, and the render-target identifiers its commands name.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Textures/RenderBufferTemporaries.h"
 
 class RenderTexture;
 struct ShaderPassContext;
@@ -60,19 +60,13 @@ class RenderingCommandBuffer
 {
 public:
     typedef std::vector<uint8_t, LabelAllocator<uint8_t, kMemRenderer>> Stream;
-    struct Temporary
-    {
-        int32_t nameID;
-        RenderTexture* texture;
-    };
-    typedef std::vector<Temporary, LabelAllocator<Temporary, kMemRenderer>> Temporaries;
 
     // A new buffer holds one reference, its creator's.
     static RenderingCommandBuffer* Create(const char* name);
     void AddRef();
     // Destroys the buffer when the last reference goes; its remaining temporaries go back to the pool.
     void Release();
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    int32_t GetRefCount() const { return m_Holders.Get(); }
 
     // Runs the stream with the keyword state and global sheet of the context. The stream comes from
     // outside the engine: every payload is checked to fit before it is read.
@@ -83,7 +77,7 @@ public:
 
     Stream& GetStream() { return m_Stream; }
     const Stream& GetStream() const { return m_Stream; }
-    const Temporaries& GetTemporaries() const { return m_Temporaries; }
+    const TemporaryRenderBufferList& GetTemporaries() const { return m_Temporaries; }
     const std::string& GetName() const { return m_Name; }
     void SetName(const char* name) { m_Name = name != nullptr ? name : ""; }
     void Clear() { m_Stream.clear(); }
@@ -99,9 +93,9 @@ private:
     ~RenderingCommandBuffer();
 
     Stream m_Stream;
-    Temporaries m_Temporaries;
+    TemporaryRenderBufferList m_Temporaries;
     std::string m_Name;
-    std::atomic<int32_t> m_RefCount{ 1 };
+    HolderCount m_Holders;
 };
 
 // True while a command buffer executes.

@@ -227,7 +227,7 @@ TEST_F(CommandBufferTest, EveryCommandCutShortEndsTheBufferLoggedOnce)
             EXPECT_EQ(GlobalFloat("_Cut"), 1.0f) << "command " << c.number << " cut at " << cut;
             EXPECT_TRUE(m_World.device->draws.empty()) << "command " << c.number << " cut at " << cut;
             EXPECT_TRUE(s_PluginEvents.empty()) << "command " << c.number << " cut at " << cut;
-            EXPECT_TRUE(m_Buffer->GetTemporaries().empty()) << "command " << c.number << " cut at " << cut;
+            EXPECT_TRUE(m_Buffer->GetTemporaries().GetSize() == 0) << "command " << c.number << " cut at " << cut;
             ASSERT_EQ(log.Messages().size(), 1u) << "command " << c.number << " cut at " << cut;
             EXPECT_TRUE(log.Contains(Format("Truncated RenderingCommandBuffer command: %d (previous command: 10) in Test buffer", c.number)))
                 << log.Messages()[0];
@@ -271,8 +271,8 @@ TEST_F(CommandBufferTest, TemporariesAreGlobalTexturesUntilReleasedOnce)
 
     RenderBufferManager& pool = GetRenderBufferManager();
     m_Buffer->Execute(Context());
-    ASSERT_EQ(m_Buffer->GetTemporaries().size(), 1u);
-    RenderTexture* texture = m_Buffer->GetTemporaries()[0].texture;
+    ASSERT_EQ(m_Buffer->GetTemporaries().GetSize(), 1u);
+    RenderTexture* texture = m_Buffer->GetTemporaries().GetEntry(0).texture;
     EXPECT_EQ(texture->GetWidth(), 32);
     EXPECT_EQ(texture->GetHeight(), 16);
     EXPECT_EQ(texture->GetDepthFormat(), kDepthFormat24);
@@ -296,7 +296,7 @@ TEST_F(CommandBufferTest, TemporariesAreGlobalTexturesUntilReleasedOnce)
     again.ReleaseTemporaryRT(name);
     again.ReleaseTemporaryRT(name);
     m_Buffer->Execute(Context());
-    EXPECT_TRUE(m_Buffer->GetTemporaries().empty());
+    EXPECT_TRUE(m_Buffer->GetTemporaries().GetSize() == 0);
     EXPECT_EQ(pool.GetTakenCount(), 0u);
     EXPECT_EQ(pool.GetFreeCount(), 1u);
 
@@ -310,7 +310,7 @@ TEST_F(CommandBufferTest, TemporariesAreGlobalTexturesUntilReleasedOnce)
     EXPECT_EQ(pool.GetTakenCount(), 1u);
     ReleaseCommandBufferTemporaries(&lists);
     EXPECT_EQ(pool.GetTakenCount(), 0u);
-    EXPECT_TRUE(m_Buffer->GetTemporaries().empty());
+    EXPECT_TRUE(m_Buffer->GetTemporaries().GetSize() == 0);
 }
 
 TEST_F(CommandBufferTest, BuiltinTargetsResolveThroughTheCurrentCamera)
