@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
+#include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Meshes/Vertex/SpriteVertices.h"
 #include "Runtime/Meshes/Vertex/VertexFormat.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
@@ -346,6 +347,7 @@ void SpriteRenderer::LoadDefaultSpriteMaterial()
 void SpriteRenderer::InitializeClass()
 {
     EngineCallbacks::Get().initializeEngineGraphics.Register(&LoadDefaultSpriteMaterial);
+    RegisterSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
