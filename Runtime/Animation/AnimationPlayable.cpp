@@ -20,6 +20,11 @@ double AnimationPlayable::GetTime() const
     return 0.0;
 }
 
+bool AnimationPlayable::CanPrepareOnWorkerThread() const
+{
+    return false;
+}
+
 void AnimationPlayable::ReleaseScriptHandle()
 {
     m_MemoryAllocated = false;

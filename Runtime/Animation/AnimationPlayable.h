@@ -61,6 +61,9 @@ public:
     ~AnimationPlayable() override;
 
     double GetTime() const override;
+    // False: animation graphs evaluate clips and controllers that the main thread owns, so the
+    // director checks them on the main thread.
+    bool CanPrepareOnWorkerThread() const override;
     // Clears the memory-allocated flag, then releases the script handle.
     void ReleaseScriptHandle() override;
     // Sets the graph-changed flag when the connection is made.

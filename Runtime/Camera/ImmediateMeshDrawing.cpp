@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -44,6 +45,7 @@ void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChann
 
 void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams)
 {
+    FrameTraceMark("DrawMeshWithVertexDeclaration");
     MeshBuffers buffers;
     if (!mesh.GetVertexBufferData(buffers, channels.sourceMask, additionalStreams, false))
         return;
@@ -82,7 +84,7 @@ void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const
     device.SetWorldMatrix(savedWorld.GetPtr());
 }
 
-void SetDeviceWorldMatrix(const RenderNode& node, uint32_t transformFlags)
+void SetDeviceWorldMatrix(const BatchedRenderNode& node, uint32_t transformFlags)
 {
     // The device reads a transform type (its bit 2 flips the winding), which the node's flags do not
     // carry: the renderer's own type is passed.

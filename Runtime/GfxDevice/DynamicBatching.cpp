@@ -125,23 +125,14 @@ int32_t GfxDevice::DynamicBatchSpritePart(const DynamicBatchSprite& sprite)
     if (!IsDynamicBatchOpen())
         return 0;
     DynamicBatchState& batch = *m_Batch;
-    if (sprite.matrix == nullptr || batch.stride < int32_t(sizeof(SpriteVertex)) || !batch.HasRoom(sprite.vertexCount, sprite.indexCount))
+    if (sprite.matrix == nullptr || uint32_t(batch.stride) != GetSpriteVertexStride(batch.channelMask) ||
+        !batch.HasRoom(sprite.vertexCount, sprite.indexCount))
     {
         ErrorString("A sprite does not fit into the dynamic batch; it is skipped");
         return batch.partCount;
     }
-    for (uint32_t v = 0; v < sprite.vertexCount; ++v)
-    {
-        const SpriteVertex& in = sprite.vertices[v];
-        SpriteVertex out = in;
-        const Vector3f p = sprite.matrix->MultiplyPoint3(Vector3f(in.position[0], in.position[1], in.position[2]));
-        out.position[0] = p.x;
-        out.position[1] = p.y;
-        out.position[2] = p.z;
-        std::memcpy(batch.vertexWrite + size_t(v) * batch.stride, &out, sizeof(out));
-    }
-    for (uint32_t i = 0; i < sprite.indexCount; ++i)
-        batch.indexWrite[i] = uint16_t(sprite.indices[i] + batch.vertexCount);
+    TransformSpriteVertices(batch.vertexWrite, batch.indexWrite, batch.channelMask, *sprite.matrix, sprite.vertices, sprite.vertexCount,
+        sprite.indices, sprite.indexCount, sprite.color, uint32_t(batch.vertexCount));
     batch.vertexWrite += size_t(sprite.vertexCount) * batch.stride;
     batch.indexWrite += sprite.indexCount;
     batch.vertexCount += int32_t(sprite.vertexCount);

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Meshes/Vertex/SpriteVertices.h"
 
 class DynamicVBO;
 class RenderTexture;
@@ -76,13 +77,6 @@ struct DynamicBatchBillboardInstances
     int32_t billboardCount;
 };
 
-// A sprite's 20-byte vertices: position and one texture coordinate.
-struct SpriteVertex
-{
-    float position[3];
-    float uv[2];
-};
-static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are 20 bytes");
 
 // A device's bone matrices for skinning on the GPU; devices that skin derive their own.
 struct GPUSkinPoseBuffer
@@ -99,6 +93,8 @@ enum GPUSkinFlags : uint32_t
     kGPUSkinLastInFrame = 0x100,
 };
 
+// One sprite of a device sprite batch: written in the batch's channels, transformed by the matrix
+// and tinted by the colour.
 struct DynamicBatchSprite
 {
     const Matrix4x4f* matrix;
@@ -106,6 +102,7 @@ struct DynamicBatchSprite
     uint32_t vertexCount;
     const uint16_t* indices;
     uint32_t indexCount;
+    ColorRGBA32 color;
 };
 
 struct SparseTextureInfo
@@ -118,6 +115,8 @@ struct SparseTextureInfo
 typedef void (*PluginRenderEventFunc)(int32_t eventID);
 bool RegisterNativePluginRenderEvent(PluginRenderEventFunc callback);
 void UnregisterNativePluginRenderEvent(PluginRenderEventFunc callback);
+// Whether the callback is in that list: recorded streams may call only these.
+bool IsNativePluginRenderEventRegistered(PluginRenderEventFunc callback);
 
 // The optional VR module the device forwards three commands to.
 struct GfxVRModule

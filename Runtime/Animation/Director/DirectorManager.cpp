@@ -62,13 +62,13 @@ namespace
         AdvancePlayerTime(data.m_FrameData, dt, job.timeScale);
     }
 
-    void CheckTopology(PhaseRecord& record)
+    void CheckTopology(PhaseRecord& record, PlayableVisitor visitor, void* argument3)
     {
         FrameData& frame = record.playerData->m_FrameData;
         PlayableTraversal traversal;
-        traversal.visitor = &PrepareFrameVisitor;
+        traversal.visitor = visitor;
         traversal.visitPlayingInputs = 1;
-        TraversePlayables(traversal, frame, record.root, nullptr, 0, nullptr);
+        TraversePlayables(traversal, frame, record.root, nullptr, 0, argument3);
         if (traversal.topologyHash == record.topologyHash)
             return;
         frame.m_Flags |= FrameData::kTopologyChanged;
@@ -76,9 +76,33 @@ namespace
         record.topologyHash = traversal.topologyHash;
     }
 
+    // A graph is found worker safe when it is bound, but a script playable may be connected into it
+    // later: a worker's walk prepares only the nodes that may prepare off the main thread and marks
+    // the record (argument 3) for the main thread to prepare the others.
+    void PrepareOnWorkerVisitor(FrameData& data, Playable* playable, Playable*, void*, int32_t, void* argument3)
+    {
+        if (playable->CanPrepareOnWorkerThread())
+            playable->PrepareFrame(data);
+        else
+            *static_cast<uint8_t*>(argument3) = 1;
+    }
+
+    void PrepareLeftForMainThreadVisitor(FrameData& data, Playable* playable, Playable*, void*, int32_t, void*)
+    {
+        if (!playable->CanPrepareOnWorkerThread())
+            playable->PrepareFrame(data);
+    }
+
+    struct CheckTopologyJobData
+    {
+        PhaseRecord* records;
+        uint8_t* needsMainThread;
+    };
+
     void CheckTopologyJob(void* userData, uint32_t index)
     {
-        CheckTopology((*static_cast<PhaseRecordArray*>(userData))[index]);
+        const CheckTopologyJobData& job = *static_cast<const CheckTopologyJobData*>(userData);
+        CheckTopology(job.records[index], &PrepareOnWorkerVisitor, &job.needsMainThread[index]);
     }
 
     template<int Phase>
@@ -255,6 +279,22 @@ const ScriptCallbacks* DirectorManager::GetScriptCallbacks(int16_t index) const
 
 void DirectorManager::RegisterPlayerData(DirectorPlayerData* data)
 {
+    if (m_InPhaseRun)
+        m_PendingChanges.push_back(PendingChange{ data, true });
+    else
+        RegisterNow(data);
+}
+
+void DirectorManager::UnregisterPlayerData(DirectorPlayerData* data)
+{
+    if (m_InPhaseRun)
+        m_PendingChanges.push_back(PendingChange{ data, false });
+    else
+        UnregisterNow(data);
+}
+
+void DirectorManager::RegisterNow(DirectorPlayerData* data)
+{
     if (data->m_EvaluationPhase == 0)
         m_FixedTimePlayers.push_back(data);
     else
@@ -285,7 +325,7 @@ void DirectorManager::RegisterPlayerData(DirectorPlayerData* data)
     }
 }
 
-void DirectorManager::UnregisterPlayerData(DirectorPlayerData* data)
+void DirectorManager::UnregisterNow(DirectorPlayerData* data)
 {
     bool found = false;
     for (std::vector<DirectorPlayerData*>* list : { &m_FrameTimePlayers, &m_FixedTimePlayers })
@@ -357,6 +397,50 @@ void DirectorManager::QueuePlayerDataRelease(DirectorPlayerData* data)
     Enqueue(m_ReleaseQueue, data);
 }
 
+void DirectorManager::DetachPlayable(Playable* playable)
+{
+    for (int32_t output = 0; output < playable->GetOutputCount(); ++output)
+    {
+        Playable* parent = playable->GetOutput(output);
+        if (!IsPlayableConnection(parent))
+            continue;
+        for (int32_t i = 0; i < parent->GetInputCount(); ++i)
+        {
+            if (parent->GetInput(i) == playable)
+                Playable::DisconnectInput(parent, i);
+        }
+    }
+    for (int32_t i = 0; i < playable->GetInputCount(); ++i)
+    {
+        if (IsPlayableConnection(playable->GetInput(i)))
+            Playable::DisconnectInput(playable, i);
+    }
+    // A bound root leaves its players with a null root: the next check of their phase tells them
+    // the topology changed (a null root's walk hashes to 0, so the kept hash must differ even when
+    // the root had no inputs), and their walks visit nothing.
+    auto forget = [playable](PhaseRecordArray& records) {
+        for (PhaseRecord& record : records)
+        {
+            if (record.root != playable)
+                continue;
+            record.root = nullptr;
+            record.topologyHash = ~uint64_t(0);
+        }
+    };
+    for (std::vector<DirectorPlayerData*>* list : { &m_FrameTimePlayers, &m_FixedTimePlayers })
+    {
+        for (DirectorPlayerData* data : *list)
+            std::replace(data->m_Roots.begin(), data->m_Roots.end(), playable, static_cast<Playable*>(nullptr));
+    }
+    for (int32_t phase = 0; phase < kPhaseCount; ++phase)
+    {
+        forget(m_ParallelPhases[phase]);
+        forget(m_SerialPhases[phase]);
+        for (CallbackEntry& entry : m_CallbackTables[phase])
+            forget(entry.records);
+    }
+}
+
 void DirectorManager::DrainQueues()
 {
     while (void* pointer = Dequeue(m_ReleaseQueue))
@@ -371,9 +455,12 @@ void DirectorManager::DrainQueues()
     while (void* pointer = Dequeue(m_DestroyQueue))
     {
         Playable* playable = static_cast<Playable*>(pointer);
+        // A playable queued twice (by script code, then by a reset) is gone after its first cell.
         auto at = std::find(m_ScriptPlayables.begin(), m_ScriptPlayables.end(), playable);
-        if (at != m_ScriptPlayables.end())
-            SwapRemove(m_ScriptPlayables, size_t(at - m_ScriptPlayables.begin()));
+        if (at == m_ScriptPlayables.end())
+            continue;
+        SwapRemove(m_ScriptPlayables, size_t(at - m_ScriptPlayables.begin()));
+        DetachPlayable(playable);
         playable->ReleaseScriptHandle();
         ORVIX_DELETE(playable, kMemDirector);
     }
@@ -384,18 +471,55 @@ void DirectorManager::RunPhase(int32_t phase)
     if (phase < 0 || phase >= kPhaseCount)
         return;
     DrainQueues();
+    // Players started, stopped or destroyed from here on (by scripts, or by a player rebinding its
+    // graph) change the lists only after the callbacks: a swap-with-last removal would skip a
+    // record, an append could move the array under a walk or a worker.
+    m_InPhaseRun = true;
     JobFence fence;
     PhaseRecordArray& parallel = m_ParallelPhases[phase];
+    m_NeedsMainThread.assign(parallel.size(), 0);
+    CheckTopologyJobData job{ parallel.data(), m_NeedsMainThread.data() };
     if (!parallel.empty())
-        ScheduleJobParallelFor(fence, &CheckTopologyJob, &parallel, int32_t(parallel.size()), nullptr);
+        ScheduleJobParallelFor(fence, &CheckTopologyJob, &job, int32_t(parallel.size()), nullptr);
     PhaseRecordArray& serial = m_SerialPhases[phase];
-    for (size_t i = 0; i < serial.size(); ++i)
-        CheckTopology(serial[i]);
+    const size_t serialCount = serial.size();
+    for (size_t i = 0; i < serialCount; ++i)
+    {
+        // Its player let go of it earlier in this run, and may be gone with its graph.
+        if (serial[i].playerData->m_Destroyed == 0)
+            CheckTopology(serial[i], &PrepareFrameVisitor, nullptr);
+    }
     if (!fence.IsEmpty())
         SyncFence(fence);
+    // Graphs that gained a node the workers may not prepare: the main thread prepares those nodes
+    // now, and the graph is checked on the main thread from now on.
+    for (size_t i = parallel.size(); i-- > 0;)
+    {
+        if (m_NeedsMainThread[i] == 0)
+            continue;
+        PhaseRecord record = parallel[i];
+        PlayableTraversal traversal;
+        traversal.visitor = &PrepareLeftForMainThreadVisitor;
+        traversal.visitPlayingInputs = 1;
+        TraversePlayables(traversal, record.playerData->m_FrameData, record.root, nullptr, 0, nullptr);
+        record.playerData->m_FrameData.m_WorkerSafe = 0;
+        SwapRemove(parallel, i);
+        serial.push_back(record);
+    }
     std::vector<CallbackEntry>& table = m_CallbackTables[phase];
     for (size_t i = 0; i < table.size(); ++i)
         table[i].callback(table[i].records);
+    m_InPhaseRun = false;
+    // Applied in order: a player may start, stop and start again within one run.
+    for (size_t i = 0; i < m_PendingChanges.size(); ++i)
+    {
+        const PendingChange change = m_PendingChanges[i];
+        if (change.registering)
+            RegisterNow(change.data);
+        else
+            UnregisterNow(change.data);
+    }
+    m_PendingChanges.clear();
 }
 
 void DirectorManager::AdvanceTimes(std::vector<DirectorPlayerData*>& players, float scaledDelta, float unscaledDelta)

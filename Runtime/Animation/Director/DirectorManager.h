@@ -49,11 +49,15 @@ public:
     // The entry of a positive index, null otherwise.
     const ScriptCallbacks* GetScriptCallbacks(int16_t index) const;
 
+    // While a phase runs, both take effect when its callbacks are done: the phase's lists and
+    // callback tables are being walked (and the parallel list read by workers) meanwhile.
     void RegisterPlayerData(DirectorPlayerData* data);
     void UnregisterPlayerData(DirectorPlayerData* data);
     // Safe from any thread.
     void QueuePlayableAdd(Playable* playable);
     // Clears the script object's pointer to the playable at once; the playable goes at the next run.
+    // Only script playables are deleted this way (once, however often queued): native ones belong
+    // to their creators.
     void QueuePlayableDestroy(Playable* playable);
     void QueuePlayerDataRelease(DirectorPlayerData* data);
 
@@ -86,6 +90,17 @@ private:
     };
     typedef DirectorIndexStack<QueueCell> Queue;
 
+    struct PendingChange
+    {
+        DirectorPlayerData* data;
+        bool registering;
+    };
+
+    // Takes a playable about to be deleted out of the graph around it and out of the players bound
+    // to it, so no port and no record keeps its address.
+    void DetachPlayable(Playable* playable);
+    void RegisterNow(DirectorPlayerData* data);
+    void UnregisterNow(DirectorPlayerData* data);
     void Enqueue(Queue& queue, void* pointer);
     void* Dequeue(Queue& queue);
     void DrainQueues();
@@ -111,6 +126,10 @@ private:
     ScriptingClassPtr m_ScriptPlayableClass = nullptr;
     int32_t m_NativePointerOffset = -2;
     std::vector<DirectorFrameCallbackRequest> m_Requests;
+    bool m_InPhaseRun = false;
+    // Per record of the parallel list being checked: a node needs the main thread.
+    std::vector<uint8_t> m_NeedsMainThread;
+    std::vector<PendingChange> m_PendingChanges;
 };
 
 DirectorManager& GetDirectorManager();

@@ -211,10 +211,12 @@ template void DirectorPlayer::Transfer(ConvertingReadTransfer&);
 
 void ProcessGraphs(PhaseRecordArray& records)
 {
-    // Indexed: a callback may register players and so grow the array.
     for (size_t i = 0; i < records.size(); ++i)
     {
-        PhaseRecord record = records[i];
+        const PhaseRecord& record = records[i];
+        // Stopped or destroyed earlier in this phase run: the graph may be gone.
+        if (record.playerData->m_Destroyed != 0)
+            continue;
         PlayableTraversal traversal;
         traversal.visitor = &ProcessFrameVisitor;
         traversal.visitPlayingInputs = 0;

@@ -25,7 +25,10 @@ struct PhaseRecord
 };
 
 typedef std::vector<PhaseRecord> PhaseRecordArray;
-// Called once per run of its phase with the records of every player that asked for it.
+// Called once per run of its phase with the records of every player that asked for it. A record
+// whose player data is marked destroyed belongs to a player that let go earlier in the same run
+// (its player and graph may be gone): callbacks skip it. Players started or stopped meanwhile
+// change the arrays only after the run.
 typedef void (*DirectorFrameCallback)(PhaseRecordArray& records);
 
 struct DirectorFrameCallbackRequest

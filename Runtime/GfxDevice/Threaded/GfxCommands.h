@@ -540,7 +540,7 @@ namespace GfxCommands
     {
         static constexpr uint32_t kId = 10041;
         static constexpr uint32_t kFlags = kPublish;
-        struct Item { Matrix4x4f matrix; uint32_t vertexCount, indexCount; } item;
+        struct Item { Matrix4x4f matrix; uint32_t vertexCount, indexCount; ColorRGBA32 color; } item;
         const SpriteVertex* vertices;
         const uint16_t* indices;
         template<class A> void Transfer(A& t)

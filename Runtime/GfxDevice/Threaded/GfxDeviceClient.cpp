@@ -969,6 +969,7 @@ int32_t GfxDeviceClient::DynamicBatchSpritePart(const DynamicBatchSprite& sprite
         command.item.matrix = sprite.matrix != nullptr ? *sprite.matrix : Matrix4x4f().SetIdentity();
         command.item.vertexCount = sprite.vertexCount;
         command.item.indexCount = sprite.indexCount;
+        command.item.color = sprite.color;
         command.vertices = sprite.vertices;
         command.indices = sprite.indices;
         Send(command);

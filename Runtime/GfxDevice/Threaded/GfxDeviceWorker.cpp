@@ -308,7 +308,7 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
     case C::BatchSpritePart::kId:
     {
         ORVIX_READ(BatchSpritePart, c);
-        DynamicBatchSprite sprite{&c.item.matrix, c.vertices, c.item.vertexCount, c.indices, c.item.indexCount};
+        DynamicBatchSprite sprite{&c.item.matrix, c.vertices, c.item.vertexCount, c.indices, c.item.indexCount, c.item.color};
         device.DynamicBatchSpritePart(sprite);
         break;
     }

@@ -6,7 +6,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Player/Graphics/HaloManager.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 namespace
@@ -95,6 +99,10 @@ void GraphicsSettings::WarmUpPreloadedShaders()
 void GraphicsSettings::CreateRenderManagers()
 {
     RenderManager::CreateRenderManager();
+    RegisterRenderPaths();
+    RegisterImageFilters();
+    RegisterCommandBuffers();
+    RegisterDepthPasses();
     if (GetHaloManager() != nullptr)
         return;
     HaloManager* halos = ORVIX_NEW(HaloManager, kMemRenderer)();
@@ -112,6 +120,10 @@ void GraphicsSettings::DestroyRenderManagers()
         SetHaloManager(nullptr);
         ORVIX_DELETE(halos, kMemRenderer);
     }
+    UnregisterDepthPasses();
+    UnregisterCommandBuffers();
+    UnregisterImageFilters();
+    UnregisterRenderPaths();
     RenderManager::DestroyRenderManager();
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
@@ -21,6 +22,8 @@
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
@@ -58,8 +61,11 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterMeshClasses(registry);
     RegisterRendererClasses(registry);
     RegisterSpriteClass(registry);
+    RegisterSpriteRendererClass(registry);
     RegisterCameraClasses(registry);
     TextRenderingPrivate::RegisterFontClass(registry);
+    TextRenderingPrivate::RegisterTextMeshClass(registry);
+    TextRenderingPrivate::RegisterGUITextClass(registry);
     // Glyphs no other face has come from the built-in font.
     TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);
 }

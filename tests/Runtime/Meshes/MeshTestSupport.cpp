@@ -116,3 +116,29 @@ void ReadMeshStream(Mesh& mesh, const std::vector<uint8_t>& bytes, MeshReadKind 
         reader.End();
     }
 }
+
+std::vector<uint8_t> WriteObjectStream(Object& object)
+{
+    BlockMemoryCacheWriter sink(kMemSerialization);
+    BinaryWriteTransfer transfer;
+    CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
+    writer.InitWrite(sink);
+    object.VirtualRedirectTransfer(transfer);
+    writer.CompleteWriting();
+    std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
+    const size_t blockSize = sink.GetBlockSize();
+    for (size_t at = 0; at < bytes.size(); at += blockSize)
+        std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
+    return bytes;
+}
+
+void ReadObjectStream(Object& object, const std::vector<uint8_t>& bytes)
+{
+    const uint8_t* block = bytes.data();
+    MemoryCacherReadBlocks cacher(&block, bytes.size(), std::max<size_t>(bytes.size(), 1));
+    BinaryReadTransfer transfer;
+    CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+    reader.InitRead(cacher, 0, bytes.size());
+    object.VirtualRedirectTransfer(transfer);
+    reader.End();
+}

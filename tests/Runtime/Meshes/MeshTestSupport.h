@@ -1,5 +1,5 @@
 // What the mesh tests share: a recording device installed for a test, and the stored form of a
-// mesh written and read back through each transfer kind.
+// mesh (or any object) written and read back through each transfer kind.
 #pragma once
 
 #include <cstdint>
@@ -43,3 +43,7 @@ std::vector<uint8_t> WriteMeshStream(Mesh& mesh, bool bigEndian, uint32_t option
 // Reads into the mesh. The converting read uses the tree given, else the mesh's own type tree.
 void ReadMeshStream(Mesh& mesh, const std::vector<uint8_t>& bytes, MeshReadKind kind, bool bigEndian = false,
     const class TypeTree* storedTree = nullptr, uint32_t options = 0);
+
+// Any object's stored form through the native binary transfers.
+std::vector<uint8_t> WriteObjectStream(Object& object);
+void ReadObjectStream(Object& object, const std::vector<uint8_t>& bytes);

@@ -3,7 +3,9 @@
 // the time advance and the topology checks running as jobs on worker threads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableNodePool.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "tests/Runtime/Animation/Director/DirectorTestSupport.h"
 
 namespace
@@ -30,6 +35,39 @@ namespace
         int prepared = 0;
         int processed = 0;
         int32_t lastUpdateID = -1;
+    };
+
+    // Runs an action when it processes its frame: scripts stop, start and destroy players there.
+    class ActingPlayable : public CountingPlayable
+    {
+    public:
+        void ProcessFrame(int32_t outputIndex, const FrameData& data, DirectorPlayer* player, void* reserved) override
+        {
+            CountingPlayable::ProcessFrame(outputIndex, data, player, reserved);
+            if (action)
+            {
+                std::function<void()> once;
+                once.swap(action);
+                once();
+            }
+        }
+        std::function<void()> action;
+    };
+
+    // Asks for a phase-2 callback of its own, so that registering it adds an entry to the table.
+    int s_OwnCallbackRecords = 0;
+    void CountOwnRecords(PhaseRecordArray& records)
+    {
+        s_OwnCallbackRecords += int(records.size());
+    }
+    class OwnCallbackPlayer : public TestDirectorPlayer
+    {
+    public:
+        void GetFrameCallbacks(std::vector<DirectorFrameCallbackRequest>& requests) override
+        {
+            TestDirectorPlayer::GetFrameCallbacks(requests);
+            requests.push_back(DirectorFrameCallbackRequest{ &CountOwnRecords, 2 });
+        }
     };
 
     std::vector<Playable*> s_Visited;
@@ -196,6 +234,53 @@ namespace
         pool.Release(big);
     }
 
+    // Worker threads take and return nodes at once: a node is never held twice, none is lost, and the
+    // counters add up.
+    void TakeAndReturnNodes(void* userData, uint32_t item)
+    {
+        PlayableNodePool& pool = *static_cast<PlayableNodePool*>(userData);
+        for (uint32_t round = 0; round < 200; ++round)
+        {
+            PlayableNode* node = pool.Acquire(int32_t((item + round) % 3));
+            // Whoever else held this node now would overwrite the mark; growing carries it over.
+            node->inputs[0] = PlayableInputPort{ float(item), nullptr };
+            node->inputCount = 1;
+            if (round % 16 == 0)
+                node = pool.Grow(node);
+            EXPECT_EQ(node->inputs[0].weight, float(item));
+            pool.Release(node);
+        }
+    }
+
+    TEST(PlayableNodePool, NodesTakenAndReturnedOnWorkerThreadsAreNeverSharedOrLost)
+    {
+        CreateJobScheduler(3);
+        PlayableNodePool pool;
+        JobFence fence;
+        ScheduleJobParallelFor(fence, &TakeAndReturnNodes, &pool, 64, nullptr);
+        SyncFence(fence);
+        DestroyJobScheduler();
+        pool.PreGrow();
+        for (int32_t sizeClass = 0; sizeClass < PlayableNodePool::kSizeClassCount; ++sizeClass)
+        {
+            EXPECT_EQ(pool.GetInUseCount(sizeClass), 0);
+            const int32_t created = pool.GetCreatedCount(sizeClass);
+            std::set<PlayableNode*> distinct;
+            std::vector<PlayableNode*> taken;
+            for (int32_t i = 0; i < created; ++i)
+            {
+                taken.push_back(pool.Acquire(sizeClass));
+                distinct.insert(taken.back());
+            }
+            EXPECT_EQ(int32_t(distinct.size()), created) << "size class " << sizeClass;
+            EXPECT_EQ(pool.GetCreatedCount(sizeClass), created) << "every node made came back to its free list";
+            for (PlayableNode* node : taken)
+                pool.Release(node);
+        }
+        EXPECT_FALSE(pool.HasGrown());
+        EXPECT_GE(pool.GetCreatedCount(3), 1) << "the first three classes grew into the fourth";
+    }
+
     // Players driven through the phases; the job system runs with two workers.
     class DirectorTest : public testing::Test
     {
@@ -279,6 +364,90 @@ namespace
         manager.RunPhase(2);
         EXPECT_TRUE(manager.GetFrameTimePlayers().empty());
         EXPECT_TRUE(manager.GetCallbackTable(2).empty() || manager.GetCallbackTable(2)[0].records.empty());
+    }
+
+    TEST_F(DirectorTest, PlayingARootThatFeedsAnotherPlayableLogsAndPlaysIt)
+    {
+        CountingPlayable root;
+        Playable mixer;
+        ASSERT_TRUE(Playable::Connect(&root, &mixer, -1, -1));
+        TestDirectorPlayer player;
+        DirectorLogCapture log;
+        player.Play(&root, nullptr);
+        EXPECT_EQ(log.Count(kOutputTaken), 1);
+        EXPECT_EQ(root.GetOutput(0), &mixer);
+        manager.AdvanceFrameTimes();
+        manager.RunPhase(2);
+        EXPECT_EQ(root.processed, 1);
+        player.Stop();
+    }
+
+    // Players stopped, destroyed or started by a playable's frame, in the middle of a phase run:
+    // the other players of the run are all processed, the destroyed one no more, and the new one
+    // joins from the next run.
+    TEST_F(DirectorTest, PlayersChangedInTheMiddleOfAPhaseRunTakeEffectAfterIt)
+    {
+        ActingPlayable first, second, third, late;
+        auto doomed = std::make_unique<TestDirectorPlayer>();
+        TestDirectorPlayer keeper, last;
+        OwnCallbackPlayer newcomer;
+        doomed->Play(&first, nullptr);
+        keeper.Play(&second, nullptr);
+        last.Play(&third, nullptr);
+        manager.AdvanceFrameTimes();
+        manager.RunPhase(2);
+        ASSERT_EQ(third.processed, 1);
+
+        // The second graph's frame destroys the first player (already processed in this run) and
+        // starts a player whose callback is new to the phase's table.
+        second.action = [&] {
+            doomed->CleanupBeforeDestroy();
+            doomed.reset();
+            newcomer.Play(&late, nullptr);
+        };
+        s_OwnCallbackRecords = 0;
+        manager.AdvanceFrameTimes();
+        manager.RunPhase(2);
+        EXPECT_EQ(first.processed, 2);
+        EXPECT_EQ(third.processed, 2) << "a removal during the run skipped the last player";
+        EXPECT_EQ(late.processed, 0);
+        EXPECT_EQ(s_OwnCallbackRecords, 0);
+        EXPECT_EQ(manager.GetParallelList(2).size(), 3u);
+
+        manager.AdvanceFrameTimes();
+        manager.RunPhase(2);
+        EXPECT_EQ(first.processed, 2);
+        EXPECT_EQ(second.processed, 3);
+        EXPECT_EQ(third.processed, 3);
+        EXPECT_EQ(late.processed, 1);
+        EXPECT_EQ(s_OwnCallbackRecords, 1);
+
+        // A player stopped during the run is not processed for the rest of it: whichever of the two
+        // graphs comes first stops the other player.
+        second.action = [&] { last.Stop(); };
+        third.action = [&] { keeper.Stop(); };
+        manager.AdvanceFrameTimes();
+        manager.RunPhase(2);
+        EXPECT_EQ(second.processed + third.processed, 7);
+        keeper.Stop();
+        last.Stop();
+        newcomer.Stop();
+    }
+
+    TEST(DirectorPlayerTransfer, TheTypeTreeHoldsTheBehaviourPartUnderItsOwnName)
+    {
+        TestDirectorPlayer player;
+        TypeTree tree;
+        GenerateTypeTree(player, tree, 0);
+        std::vector<std::string> topLevel;
+        for (size_t i = 0; i < tree.Nodes().size(); ++i)
+        {
+            TypeTreeIterator node(&tree, i);
+            if (node.GetNode().m_Depth <= 1)
+                topLevel.push_back(std::string(node.Name()) + " " + node.Type());
+        }
+        EXPECT_EQ(topLevel, (std::vector<std::string>{ "Base DirectorPlayer", "m_GameObject PPtr<GameObject>", "m_Enabled UInt8" }));
+        EXPECT_EQ(player.GetEnabled(), true);
     }
 
     TEST_F(DirectorTest, ManyPlayersAdvanceAndAreCheckedOnWorkerThreads)

@@ -13,6 +13,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Meshes/MeshSamples.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
@@ -41,6 +43,14 @@ void EnsureRendererTestEnvironment()
     if (registry.GetClassInfo(Orvix::Material::kClassID) == nullptr)
         RegisterShadersClasses(registry);
     RegisterRendererClasses(registry);
+    if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
+    {
+        RegisterTextureClass(registry);
+        RegisterTexture2DClass(registry);
+    }
+    if (registry.GetClassInfo(Sprite::kClassID) == nullptr)
+        RegisterSpriteClass(registry);
+    RegisterSpriteRendererClass(registry);
     registry.BuildClassTables();
     EnsureGameObjectTestEnvironment();
     Renderer::InitializeClass();

@@ -26,6 +26,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
+#include "tests/Runtime/Meshes/MeshTestSupport.h"
 
 namespace
 {
@@ -477,41 +478,15 @@ namespace
         EXPECT_EQ(m_Device->waited, std::vector<uint32_t>{17});
     }
 
-    std::vector<uint8_t> WriteObject(Object& object)
-    {
-        BlockMemoryCacheWriter sink(kMemSerialization);
-        BinaryWriteTransfer transfer;
-        CachedWriter& writer = transfer.SetupWrite(0, 0, 0);
-        writer.InitWrite(sink);
-        object.VirtualRedirectTransfer(transfer);
-        writer.CompleteWriting();
-        std::vector<uint8_t> bytes(static_cast<size_t>(sink.GetLength()));
-        const size_t blockSize = sink.GetBlockSize();
-        for (size_t at = 0; at < bytes.size(); at += blockSize)
-            std::memcpy(bytes.data() + at, sink.GetBlocks()[at / blockSize], std::min(blockSize, bytes.size() - at));
-        return bytes;
-    }
-
-    void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
-    {
-        const uint8_t* block = bytes.data();
-        MemoryCacherReadBlocks cacher(&block, bytes.size(), std::max<size_t>(bytes.size(), 1));
-        BinaryReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
-        reader.InitRead(cacher, 0, bytes.size());
-        object.VirtualRedirectTransfer(transfer);
-        reader.End();
-    }
-
     TEST_F(SpriteTest, StoredFormRoundTripsAndRefusesBrokenIndexLists)
     {
         Texture2D* texture = MakeOpaqueTexture(128, 64);
         Sprite* original = CreateSprite(texture, Rectf(32, 16, 64, 32), Vector2f(0.25f, 0.75f), 50.0f, 3, 0, Vector4f(1, 2, 3, 4), nullptr);
         original->SetName("Hero");
-        const std::vector<uint8_t> bytes = WriteObject(*original);
+        const std::vector<uint8_t> bytes = WriteObjectStream(*original);
 
         Sprite* copy = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemSprites, kCreateNormal));
-        ReadObject(*copy, bytes);
+        ReadObjectStream(*copy, bytes);
         copy->AwakeFromLoad(kDefaultAwakeFromLoad);
         EXPECT_STREQ(copy->GetName(), "Hero");
         EXPECT_EQ(copy->GetRect(), original->GetRect());
@@ -548,9 +523,9 @@ namespace
         {
             SCOPED_TRACE(c.name);
             original->GetRenderData().indices = c.indices;
-            const std::vector<uint8_t> stored = WriteObject(*original);
+            const std::vector<uint8_t> stored = WriteObjectStream(*original);
             Sprite* read = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemSprites, kCreateNormal));
-            ReadObject(*read, stored);
+            ReadObjectStream(*read, stored);
             EXPECT_FALSE(read->GetRenderData().IsDrawable());
         }
     }
@@ -562,7 +537,7 @@ namespace
         Sprite* original = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemSprites, kCreateNormal));
         Sprite::GenerateFullRectMesh(original->GetRenderData(), Rectf(0, 0, 64, 32), Vector2f(0, 0), 100.0f);
         original->GetRenderData().textureRect = Rectf(0, 0, 64, 32);
-        std::vector<uint8_t> bytes = WriteObject(*original);
+        std::vector<uint8_t> bytes = WriteObjectStream(*original);
 
         // The tree of version 1: "SpriteVertex" at version 1 with "uv" after "pos".
         TypeTree tree;
