@@ -10,7 +10,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Plugins/ForceTouch/ForceTouchEntries.h"
-#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Renderer.h"
 
 namespace OrvixPlugins
 {
