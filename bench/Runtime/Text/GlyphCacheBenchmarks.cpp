@@ -5,11 +5,8 @@
 //   glyphs with FT_Load_Char on a face it opened itself;
 // - warm: the same paragraph cached again when every glyph is in the texture (the hit path), beside
 //   the same characters looked up in a std::unordered_map.
-// FreeType is called directly by the peer, which is why its header is included here.
+// FreeType is called directly by the peer, through the face the shared support opens.
 #include <benchmark/benchmark.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <cstdint>
 #include <fstream>
@@ -18,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/Runtime/Text/BenchFonts.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -32,8 +30,7 @@ using namespace TextRenderingPrivate;
 
 namespace
 {
-const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int32_t kSize = 32;
+using TextBench::kSize;
 
 const std::vector<uint16_t>& Paragraph()
 {
@@ -66,59 +63,6 @@ const std::vector<uint16_t>& DistinctCharacters()
     return distinct;
 }
 
-std::vector<uint8_t> ReadFontFile()
-{
-    std::ifstream file(kFontPath, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A dynamic font over DejaVu Sans at 32 pixels with its texture on the null device; null when the
-// font file is missing.
-Font* MakeFont()
-{
-    static bool s_Ready = false;
-    if (!s_Ready)
-    {
-        s_Ready = true;
-        RegisterAllClasses();
-        ClassRegistry& registry = ClassRegistry::Get();
-        if (registry.GetClassInfo(Texture::kClassID) == nullptr)
-            RegisterTextureClass(registry);
-        if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
-            RegisterTexture2DClass(registry);
-        if (registry.GetClassInfo(Font::kClassID) == nullptr)
-            RegisterFontClass(registry);
-        BuildClassTables();
-        CreateTextureIDMap();
-        SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
-        GetGraphicsCaps().maxTextureSize = 4096;
-    }
-    InitializeFontEngine();
-    const std::vector<uint8_t> bytes = ReadFontFile();
-    if (bytes.empty())
-        return nullptr;
-    Font* font = static_cast<Font*>(Object::Produce(Font::kClassID, 0, kMemFont, kCreateNormal));
-    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
-    font->Reset();
-    font->m_ConvertCase = kDynamicFont;
-    font->m_FontSize = kSize;
-    font->m_FontNames = {"DejaVu Sans"};
-    font->SetFontData(bytes);
-    font->m_Texture = PPtr<Texture>(texture);
-    font->AwakeFromLoad(kDefaultAwakeFromLoad);
-    return font;
-}
-
-void DestroyFont(Font* font)
-{
-    if (font != nullptr)
-    {
-        DestroySingleObject(font->m_Texture.Dereference());
-        DestroySingleObject(font);
-    }
-    CleanupFontEngine();
-}
-
 bool Cache(Font& font)
 {
     static const std::vector<FormatChange> none;
@@ -127,7 +71,7 @@ bool Cache(Font& font)
 
 void BM_GlyphCacheColdParagraph(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = TextBench::MakeFont();
     if (font == nullptr)
     {
         state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
@@ -142,24 +86,16 @@ void BM_GlyphCacheColdParagraph(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(DistinctCharacters().size()));
     state.counters["glyphs"] = static_cast<double>(font->m_CharacterRects.size());
-    DestroyFont(font);
+    TextBench::DestroyFont(font);
 }
 BENCHMARK(BM_GlyphCacheColdParagraph)->Unit(benchmark::kMicrosecond);
 
 void BM_FreeTypeLoadCharDistinctGlyphs(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = ReadFontFile();
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (bytes.empty() || FT_Init_FreeType(&library) != 0 ||
-        FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0)
-    {
-        state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
-        if (library != nullptr)
-            FT_Done_FreeType(library);
+    TextBench::FreeTypeFace freeType(state);
+    if (!freeType.IsOpen())
         return;
-    }
-    FT_Set_Char_Size(face, 0, kSize * 64, 72, 72);
+    FT_Face face = freeType.Face();
     uint64_t coverage = 0;
     for (auto _ : state)
         for (uint16_t character : DistinctCharacters())
@@ -167,24 +103,22 @@ void BM_FreeTypeLoadCharDistinctGlyphs(benchmark::State& state)
                 coverage += face->glyph->bitmap.buffer[0];
     benchmark::DoNotOptimize(coverage);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(DistinctCharacters().size()));
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeLoadCharDistinctGlyphs)->Unit(benchmark::kMicrosecond);
 
 void BM_GlyphCacheWarmParagraph(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = TextBench::MakeFont();
     if (font == nullptr || !Cache(*font))
     {
         state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
-        DestroyFont(font);
+        TextBench::DestroyFont(font);
         return;
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(Cache(*font));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Paragraph().size()));
-    DestroyFont(font);
+    TextBench::DestroyFont(font);
 }
 BENCHMARK(BM_GlyphCacheWarmParagraph)->Unit(benchmark::kMicrosecond);
 

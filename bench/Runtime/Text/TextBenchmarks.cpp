@@ -1,12 +1,9 @@
 // Glyph rendering beside FreeType alone in the same run: the engine renders every character of a
 // 600-character paragraph of DejaVu Sans at 32 pixels through its face search, size set-up,
 // rendering-mode flags and placement; the peer loads and renders the same characters on a face it
-// opened itself, with FT_Load_Char and FT_LOAD_RENDER. The peer calls FreeType directly, which is
-// why its header is included here.
+// opened itself, with FT_Load_Char and FT_LOAD_RENDER. The peer calls FreeType directly, on the face
+// the shared support opens.
 #include <benchmark/benchmark.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <cstdint>
 #include <fstream>
@@ -15,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Runtime/Text/BenchFonts.h"
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Text/Font.h"
 
@@ -22,14 +20,7 @@ using namespace TextRenderingPrivate;
 
 namespace
 {
-const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int32_t kSize = 32;
-
-std::vector<uint8_t> ReadFontFile()
-{
-    std::ifstream file(kFontPath, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using TextBench::kSize;
 
 // 600 characters of mixed-case Latin text, digits and punctuation, with Greek and Cyrillic words.
 const std::u32string& Paragraph()
@@ -51,7 +42,7 @@ void BM_EngineRenderGlyphParagraph(benchmark::State& state)
     auto font = std::make_unique<Font>(kMemFont);
     font->m_ConvertCase = kDynamicFont;
     font->m_FontSize = kSize;
-    font->SetFontData(ReadFontFile());
+    font->SetFontData(TextBench::ReadFontFile());
     SetupDynamicFont(*font);
     if (font->GetFaceTable().Empty())
     {
@@ -77,18 +68,10 @@ BENCHMARK(BM_EngineRenderGlyphParagraph)->Unit(benchmark::kMicrosecond);
 
 void BM_FreeTypeLoadCharParagraph(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = ReadFontFile();
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (bytes.empty() || FT_Init_FreeType(&library) != 0 ||
-        FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0)
-    {
-        state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
-        if (library != nullptr)
-            FT_Done_FreeType(library);
+    TextBench::FreeTypeFace freeType(state);
+    if (!freeType.IsOpen())
         return;
-    }
-    FT_Set_Char_Size(face, 0, kSize * 64, 72, 72);
+    FT_Face face = freeType.Face();
     uint64_t coverage = 0;
     for (auto _ : state)
     {
@@ -101,8 +84,6 @@ void BM_FreeTypeLoadCharParagraph(benchmark::State& state)
     }
     benchmark::DoNotOptimize(coverage);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Paragraph().size()));
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeLoadCharParagraph)->Unit(benchmark::kMicrosecond);
 } // namespace

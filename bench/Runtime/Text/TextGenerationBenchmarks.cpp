@@ -6,11 +6,8 @@
 // - Populate with a warm glyph cache, beside a plain loop that writes four vertices per character
 //   from the same advances with the same word wrapping;
 // - best-fit Populate between 10 and 40 pixels in a box the paragraph fits at about 21 (six passes).
-// FreeType is called directly by the peer, which is why its header is included here.
+// FreeType is called directly by the peer, through the face the shared support opens.
 #include <benchmark/benchmark.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <cmath>
 #include <cstdint>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Runtime/Text/BenchFonts.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -37,8 +35,7 @@ using namespace TextRenderingPrivate;
 
 namespace
 {
-const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int32_t kSize = 32;
+using TextBench::kSize;
 constexpr float kWrapWidth = 400.0f;
 
 const std::string& ParagraphUTF8()
@@ -60,60 +57,6 @@ const std::vector<uint16_t>& Paragraph()
     return text;
 }
 
-std::vector<uint8_t> ReadFontFile()
-{
-    std::ifstream file(kFontPath, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-Font* MakeFont()
-{
-    static bool s_Ready = false;
-    if (!s_Ready)
-    {
-        s_Ready = true;
-        RegisterAllClasses();
-        ClassRegistry& registry = ClassRegistry::Get();
-        if (registry.GetClassInfo(Texture::kClassID) == nullptr)
-            RegisterTextureClass(registry);
-        if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
-            RegisterTexture2DClass(registry);
-        if (registry.GetClassInfo(Font::kClassID) == nullptr)
-            RegisterFontClass(registry);
-        if (registry.GetClassInfo(Mesh::kClassID) == nullptr)
-            RegisterMeshClasses(registry);
-        BuildClassTables();
-        CreateTextureIDMap();
-        SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
-        GetGraphicsCaps().maxTextureSize = 4096;
-    }
-    InitializeFontEngine();
-    const std::vector<uint8_t> bytes = ReadFontFile();
-    if (bytes.empty())
-        return nullptr;
-    Font* font = static_cast<Font*>(Object::Produce(Font::kClassID, 0, kMemFont, kCreateNormal));
-    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
-    font->Reset();
-    font->m_ConvertCase = kDynamicFont;
-    font->m_FontSize = kSize;
-    font->m_FontNames = {"DejaVu Sans"};
-    font->SetFontData(bytes);
-    font->m_Texture = PPtr<Texture>(texture);
-    font->AwakeFromLoad(kDefaultAwakeFromLoad);
-    return font;
-}
-
-void DestroyFont(Font* font)
-{
-    TextMeshGenerator::Flush();
-    if (font != nullptr)
-    {
-        DestroySingleObject(font->m_Texture.Dereference());
-        DestroySingleObject(font);
-    }
-    CleanupFontEngine();
-}
-
 TextMeshGenerator* Generate(Font& font)
 {
     return TextMeshGenerator::Get(Paragraph().data(), int32_t(Paragraph().size()), &font, 0, 0, kWrapWidth, 4.0f, 1.0f, false, true,
@@ -132,7 +75,7 @@ TextLayoutSettings ParagraphSettings(Font& font)
 
 void BM_TextMeshGeneratorColdParagraph(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = TextBench::MakeFont();
     if (font == nullptr)
     {
         state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
@@ -147,7 +90,7 @@ void BM_TextMeshGeneratorColdParagraph(benchmark::State& state)
         benchmark::DoNotOptimize(Generate(*font));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(Paragraph().size()));
-    DestroyFont(font);
+    TextBench::DestroyFont(font);
 }
 BENCHMARK(BM_TextMeshGeneratorColdParagraph)->Unit(benchmark::kMicrosecond);
 
@@ -155,18 +98,10 @@ BENCHMARK(BM_TextMeshGeneratorColdParagraph)->Unit(benchmark::kMicrosecond);
 // with greedy wrapping at the last space.
 void BM_FreeTypeRenderAndPlaceParagraph(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = ReadFontFile();
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (bytes.empty() || FT_Init_FreeType(&library) != 0 ||
-        FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0)
-    {
-        state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
-        if (library != nullptr)
-            FT_Done_FreeType(library);
+    TextBench::FreeTypeFace freeType(state);
+    if (!freeType.IsOpen())
         return;
-    }
-    FT_Set_Char_Size(face, 0, kSize * 64, 72, 72);
+    FT_Face face = freeType.Face();
     const std::vector<uint16_t>& text = Paragraph();
     std::vector<float> positions(text.size() * 2);
     for (auto _ : state)
@@ -201,14 +136,12 @@ void BM_FreeTypeRenderAndPlaceParagraph(benchmark::State& state)
         benchmark::DoNotOptimize(coverage);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(text.size()));
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeRenderAndPlaceParagraph)->Unit(benchmark::kMicrosecond);
 
 void BM_PopulateWarmParagraph(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = TextBench::MakeFont();
     if (font == nullptr)
     {
         state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
@@ -222,7 +155,7 @@ void BM_PopulateWarmParagraph(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(Paragraph().size()));
     state.counters["lines"] = double(generator->GetLineCount());
     NativeTextGenerator::Destroy(generator);
-    DestroyFont(font);
+    TextBench::DestroyFont(font);
 }
 BENCHMARK(BM_PopulateWarmParagraph)->Unit(benchmark::kMicrosecond);
 
@@ -230,11 +163,11 @@ BENCHMARK(BM_PopulateWarmParagraph)->Unit(benchmark::kMicrosecond);
 // word wrapping that moves the pending word to the next line.
 void BM_PlainQuadLoopParagraph(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = TextBench::MakeFont();
     if (font == nullptr || !font->CacheFontForText(Paragraph().data(), int32_t(Paragraph().size()), 0, 0, std::vector<FormatChange>()))
     {
         state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
-        DestroyFont(font);
+        TextBench::DestroyFont(font);
         return;
     }
     const std::vector<uint16_t>& text = Paragraph();
@@ -289,13 +222,13 @@ void BM_PlainQuadLoopParagraph(benchmark::State& state)
         benchmark::DoNotOptimize(vertices.data());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(text.size()));
-    DestroyFont(font);
+    TextBench::DestroyFont(font);
 }
 BENCHMARK(BM_PlainQuadLoopParagraph)->Unit(benchmark::kMicrosecond);
 
 void BM_PopulateBestFitParagraph(benchmark::State& state)
 {
-    Font* font = MakeFont();
+    Font* font = TextBench::MakeFont();
     if (font == nullptr)
     {
         state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
@@ -314,7 +247,7 @@ void BM_PopulateBestFitParagraph(benchmark::State& state)
     state.counters["passes"] = double(generator->GetPassSizes().size());
     state.counters["size"] = double(generator->GetFontSizeUsedForBestFit());
     NativeTextGenerator::Destroy(generator);
-    DestroyFont(font);
+    TextBench::DestroyFont(font);
 }
 BENCHMARK(BM_PopulateBestFitParagraph)->Unit(benchmark::kMicrosecond);
 } // namespace
