@@ -30,6 +30,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "tests/Runtime/ScriptAPI/GraphicsScriptWorld.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
+#include "tests/Support/StoredTagManager.h"
 
 namespace
 {
@@ -201,41 +202,6 @@ TEST(SpriteScriptAPI, ASpriteRendererHandsOutItsSprite)
     ScriptSprite* sprite = ScriptSprite::Create(OrvixEngine::Texture2D::New(8, 8), RectOf(0, 0, 8, 8), Vector2::Make(0.5f, 0.5f));
     renderer->SetSprite(static_cast<::Sprite*>(sprite->m_CachedPtr));
     EXPECT_EQ(script->get_sprite(), sprite);
-}
-
-namespace
-{
-    struct StoredSortingLayer
-    {
-        std::string name;
-        uint32_t uniqueID = 0;
-
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(name, "name");
-            transfer.Transfer(uniqueID, "uniqueID");
-        }
-        static const char* GetTypeString() { return "SortingLayerEntry"; }
-    };
-
-    // The tag manager as a file stores it: no tags, 32 unnamed layers and the sorting layers.
-    struct StoredTagManager
-    {
-        std::vector<std::string> tags;
-        std::vector<std::string> layers = std::vector<std::string>(32);
-        std::vector<StoredSortingLayer> m_SortingLayers;
-
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.SetVersion(2);
-            transfer.Transfer(tags, "tags", 2048);
-            transfer.Transfer(layers, "layers", 2048);
-            transfer.Transfer(m_SortingLayers, "m_SortingLayers");
-        }
-        static const char* GetTypeString() { return "TagManager"; }
-    };
 }
 
 TEST(SortingLayerScriptAPI, ValuesCountFromTheDefaultLayerAndUnknownIDsAreZero)

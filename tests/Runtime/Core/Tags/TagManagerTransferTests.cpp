@@ -13,6 +13,7 @@
 #include "tests/Runtime/Player/Graphics/TypeTreeRows.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/StoredTagManager.h"
 
 namespace
 {
@@ -21,37 +22,6 @@ namespace
         return std::string(text.data(), text.size());
     }
 
-    struct StoredSortingLayer
-    {
-        std::string name;
-        uint32_t uniqueID = 0;
-
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(name, "name");
-            transfer.Transfer(uniqueID, "uniqueID");
-        }
-        static const char* GetTypeString() { return "SortingLayerEntry"; }
-    };
-
-    // The manager as a file stores it, written independently of the manager's own field walk.
-    struct StoredTagManager
-    {
-        std::vector<std::string> tags;
-        std::vector<std::string> layers = std::vector<std::string>(32);
-        std::vector<StoredSortingLayer> m_SortingLayers;
-
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.SetVersion(2);
-            transfer.Transfer(tags, "tags", 2048);
-            transfer.Transfer(layers, "layers", 2048);
-            transfer.Transfer(m_SortingLayers, "m_SortingLayers");
-        }
-        static const char* GetTypeString() { return "TagManager"; }
-    };
 
     // The version 1 layout: one string field per layer in place of the list.
     struct StoredTagManagerVersion1
