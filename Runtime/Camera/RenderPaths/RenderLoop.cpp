@@ -37,7 +37,7 @@ namespace
         return object != nullptr ? object->GetInstanceID() : 0;
     }
 
-    // Lines 5-9 of the opaque order, shared with lines 8-12 of the transparent one; 0 when equal.
+    // The batch-state keys both pass orders end with; 0 when equal.
     int32_t CompareBatchState(const RenderNode& a, const RenderNode& b, uint32_t flagsA, uint32_t flagsB)
     {
         if (a.lightmapIndices != b.lightmapIndices)
@@ -65,6 +65,24 @@ namespace
         return 0;
     }
 
+    // The keys both pass orders share, in this order: a node's first pass before its others, the
+    // distance bucket when the camera sorts by buckets, then the batch state. 0 when equal.
+    int32_t ComparePassOrder(const NodeSortContext& context, const ForwardPassRecord& ra, const ForwardPassRecord& rb, const RenderNode& a,
+        const RenderNode& b)
+    {
+        const bool firstA = (ra.flags & kPassRecordFirstPass) != 0;
+        const bool firstB = (rb.flags & kPassRecordFirstPass) != 0;
+        if (firstA != firstB)
+            return firstA ? -1 : 1;
+        if (context.distanceBuckets)
+        {
+            const uint32_t ba = DistanceBucket(a), bb = DistanceBucket(b);
+            if (ba != bb)
+                return ba < bb ? -1 : 1;
+        }
+        return CompareBatchState(a, b, ra.flags, rb.flags);
+    }
+
     bool s_PathFallbackLogged[4] = {};
 }
 
@@ -83,19 +101,8 @@ bool CompareOpaquePassRecords(const ForwardPassRecord& ra, const ForwardPassReco
         return a.sortingKey < b.sortingKey;
     if (a.queueIndex != b.queueIndex)
         return a.queueIndex < b.queueIndex;
-    const bool firstA = (ra.flags & kPassRecordFirstPass) != 0;
-    const bool firstB = (rb.flags & kPassRecordFirstPass) != 0;
-    if (firstA != firstB)
-        return firstA;
-    if (context.distanceBuckets)
-    {
-        const uint32_t ba = DistanceBucket(a), bb = DistanceBucket(b);
-        if (ba != bb)
-            return ba < bb;
-    }
-    const int32_t state = CompareBatchState(a, b, ra.flags, rb.flags);
-    if (state != 0)
-        return state < 0;
+    if (const int32_t pass = ComparePassOrder(context, ra, rb, a, b))
+        return pass < 0;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance > b.sortDistance;
     if (a.customSortOrder != b.customSortOrder)
@@ -118,19 +125,8 @@ bool CompareTransparentPassRecords(const ForwardPassRecord& ra, const ForwardPas
         return a.customSortOrder < b.customSortOrder;
     if (a.materialIndex != b.materialIndex)
         return a.materialIndex < b.materialIndex;
-    const bool firstA = (ra.flags & kPassRecordFirstPass) != 0;
-    const bool firstB = (rb.flags & kPassRecordFirstPass) != 0;
-    if (firstA != firstB)
-        return firstA;
-    if (context.distanceBuckets)
-    {
-        const uint32_t ba = DistanceBucket(a), bb = DistanceBucket(b);
-        if (ba != bb)
-            return ba < bb;
-    }
-    const int32_t state = CompareBatchState(a, b, ra.flags, rb.flags);
-    if (state != 0)
-        return state < 0;
+    if (const int32_t pass = ComparePassOrder(context, ra, rb, a, b))
+        return pass < 0;
     return ra.nodeIndex < rb.nodeIndex;
 }
 
