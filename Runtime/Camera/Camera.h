@@ -129,6 +129,9 @@ public:
     void SetupShaderCameraParams(ShaderPassContext& passContext, const CameraRenderParams& params);
     void PrepareRenderPath(CullOutput& output, ShaderPassContext& passContext);
     void RenderDepthTexture(CullOutput& output, ShaderPassContext& passContext);
+    // A fresh point-filtered temporary of the screen's size in the slot, made the target and
+    // cleared; false when the pool has none.
+    bool BeginCameraTexture(RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4]);
     void RenderDepthNormalsTexture(CullOutput& output, ShaderPassContext& passContext);
     typedef void (*CustomRenderFunction)(Camera& camera, RenderLoopContext* context, CullOutput& output);
     void DoRender(CullOutput& output, CustomRenderFunction customRender, int32_t renderFlags);

@@ -444,21 +444,29 @@ void Camera::PrepareRenderPath(CullOutput& output, ShaderPassContext& passContex
         RenderTexture::SetActive(m_CurrentTarget, 0, -1, 0);
 }
 
-void Camera::RenderDepthTexture(CullOutput& output, ShaderPassContext& passContext)
+bool Camera::BeginCameraTexture(RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4])
 {
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool == nullptr)
-        return;
-    pool->ReleaseTempBuffer(m_DepthTexture);
-    m_DepthTexture = pool->GetTempBuffer(0, 0, 2, kRTFormatDepth, 0, kTempBufferReadWriteDefault, 1);
-    if (m_DepthTexture == nullptr)
-        return;
-    m_DepthTexture->SetName("Camera DepthTexture");
-    m_DepthTexture->SetFilterMode(0);
-    RenderTexture::SetActive(m_DepthTexture, 0, -1, 0);
+        return false;
+    // Last frame's texture goes back first, so the pool can hand the same one out again.
+    pool->ReleaseTempBuffer(texture);
+    texture = pool->GetTempBuffer(0, 0, depthBits, format, 0, kTempBufferReadWriteDefault, 1);
+    if (texture == nullptr)
+        return false;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    GetGfxDevice().Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0f, 0);
+    return true;
+}
+
+void Camera::RenderDepthTexture(CullOutput& output, ShaderPassContext& passContext)
+{
     const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    if (!BeginCameraTexture(m_DepthTexture, "Camera DepthTexture", 2, kRTFormatDepth, white))
+        return;
     GfxDevice& device = GetGfxDevice();
-    device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
     SetupRender(passContext, MakeRenderParams(), 0);
     ExecuteCameraEvent(*this, kCameraEventBeforeDepthTexture);
     RenderLoopHooks& hooks = GetRenderLoopHooks();
@@ -473,19 +481,12 @@ void Camera::RenderDepthTexture(CullOutput& output, ShaderPassContext& passConte
 void Camera::RenderDepthNormalsTexture(CullOutput& output, ShaderPassContext& passContext)
 {
     Shader* shader = GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
-    RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    if (shader == nullptr || !shader->IsSupported() || pool == nullptr)
+    if (shader == nullptr || !shader->IsSupported())
         return;
-    pool->ReleaseTempBuffer(m_DepthNormalsTexture);
-    m_DepthNormalsTexture = pool->GetTempBuffer(0, 0, 1, 0, 0, kTempBufferReadWriteDefault, 1);
-    if (m_DepthNormalsTexture == nullptr)
-        return;
-    m_DepthNormalsTexture->SetName("Camera DepthNormalsTexture");
-    m_DepthNormalsTexture->SetFilterMode(0);
-    RenderTexture::SetActive(m_DepthNormalsTexture, 0, -1, 0);
     const float clearColor[4] = { 0.5f, 0.5f, 1.0f, 1.0f };
+    if (!BeginCameraTexture(m_DepthNormalsTexture, "Camera DepthNormalsTexture", 1, 0, clearColor))
+        return;
     GfxDevice& device = GetGfxDevice();
-    device.Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0f, 0);
     SetupRender(passContext, MakeRenderParams(), 0);
     ExecuteCameraEvent(*this, kCameraEventBeforeDepthNormalsTexture);
     RenderLoopHooks& hooks = GetRenderLoopHooks();
