@@ -19,23 +19,6 @@
 
 namespace
 {
-    // A flat colour through the MVP matrix, for both device levels.
-    const char kBufferColorShader[] =
-        "Shader \"Test/BufferColor\" { Properties { _Color (\"C\", Color) = (1,1,1,1) }\n"
-        "SubShader { Pass { ZTest Always ZWrite Off Cull Off\n"
-        "  Program \"vp\" {\n"
-        "    SubProgram \"gles \" { Bind \"vertex\" Vertex Matrix 0 [glstate_matrix_mvp] Vector 4 [_Color]\n"
-        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
-        "#ifdef FRAGMENT\nprecision mediump float;\nuniform vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" }\n"
-        "    SubProgram \"gles3 \" { Bind \"vertex\" Vertex Matrix 0 [glstate_matrix_mvp] Vector 4 [_Color]\n"
-        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
-        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform vec4 _Color;\nout vec4 color;\n"
-        "void main() { color = _Color; }\n#endif\n\" }\n"
-        "  }\n"
-        "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
-        "} } }\n";
 
     typedef GLESCameraTest CommandBufferGLESTest;
 }
@@ -56,12 +39,12 @@ TEST_P(CommandBufferGLESTest, ABufferAtEvent10DrawsAMeshAndTheCameraTargetComesB
     CommandStreamBuilder b(*before);
     b.SetRenderTarget(elsewhere);
     b.ClearRenderTarget(kClearColor, grey, 1.0f, 0);
-    b.DrawMesh(inFront, quad->GetInstanceID(), MakeMaterial(kBufferColorShader, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f))->GetInstanceID(), 0, -1, nullptr);
+    b.DrawMesh(inFront, quad->GetInstanceID(), MakeMaterial(FlatColorShader("Test/BufferColor", "Geometry", "").c_str(), ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f))->GetInstanceID(), 0, -1, nullptr);
     AddCommandBuffer(*lists, kCameraEventBeforeForwardOpaque, before);
     before->Release();
     // No target of its own: it draws where the camera draws.
     RenderingCommandBuffer* after = RenderingCommandBuffer::Create("After opaque");
-    CommandStreamBuilder(*after).DrawMesh(inFront, quad->GetInstanceID(), MakeMaterial(kBufferColorShader, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f))->GetInstanceID(), 0, -1,
+    CommandStreamBuilder(*after).DrawMesh(inFront, quad->GetInstanceID(), MakeMaterial(FlatColorShader("Test/BufferColor", "Geometry", "").c_str(), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f))->GetInstanceID(), 0, -1,
         nullptr);
     AddCommandBuffer(*lists, kCameraEventAfterForwardOpaque, after);
     after->Release();

@@ -33,6 +33,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
+#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 
@@ -40,26 +41,6 @@ using Orvix::Material;
 
 namespace
 {
-    // A flat colour through the MVP matrix, for both device levels; queue and blend vary.
-    std::string ColorShader(const char* name, const char* queue, const char* blend)
-    {
-        std::string text = std::string("Shader \"") + name + "\" { Properties { _Color (\"C\", Color) = (1,1,1,1) }\n"
-            "SubShader { Tags { \"Queue\"=\"" + queue + "\" } Pass { " + blend + " ZTest Always ZWrite Off Cull Off\n"
-            "  Program \"vp\" {\n"
-            "    SubProgram \"gles \" { Bind \"vertex\" Vertex Matrix 0 [glstate_matrix_mvp] Vector 4 [_Color]\n"
-            "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
-            "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
-            "#ifdef FRAGMENT\nprecision mediump float;\nuniform vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" }\n"
-            "    SubProgram \"gles3 \" { Bind \"vertex\" Vertex Matrix 0 [glstate_matrix_mvp] Vector 4 [_Color]\n"
-            "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
-            "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
-            "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform vec4 _Color;\nout vec4 color;\n"
-            "void main() { color = _Color; }\n#endif\n\" }\n"
-            "  }\n"
-            "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
-            "} } }\n";
-        return text;
-    }
 
     int32_t s_GLESColorSpace = 0;
     int32_t GLESColorSpace() { return s_GLESColorSpace; }
@@ -118,40 +99,14 @@ namespace
         IndexBuffer* m_IB;
     };
 
-    class ForwardLoopGLESTest : public testing::TestWithParam<int>
+    class ForwardLoopGLESTest : public GLESCameraTest
     {
     protected:
         void SetUp() override
         {
-            ASSERT_TRUE(AcquireTestGLContext()) << "no OpenGL ES context on the EGL surfaceless display";
-            EnsureCameraTestEnvironment();
-            InitializePropertyNames();
-            InitBuiltinShaderParamNames();
-            PassForge::StartShaderRuntimeStep();
-            PassForge::InitializeRuntime();
-            CreateTextureIDMap();
-            RegisterGfxDeviceGLES();
-            {
-                ConsoleCapture quiet;
-                device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(GetParam(), false));
-            }
-            ASSERT_NE(device, nullptr);
-            InstallGLErrorCallback(device->GetAPI());
+            GLESCameraTest::SetUp();
             SetActiveColorSpaceQuery(&GLESColorSpace);
             s_GLESColorSpace = 0;
-            SetScreenManager(&screen);
-            RenderManager::CreateRenderManager();
-            RegisterRenderPaths();
-            cameraObject = &MakeGameObject("camera");
-            camera = static_cast<Camera*>(AddComponent(*cameraObject, Camera::kClassID, nullptr, nullptr));
-            target = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
-            target->SetWidth(32);
-            target->SetHeight(32);
-            target->AwakeFromLoad(kDefaultAwakeFromLoad);
-            ASSERT_TRUE(target->Create());
-            camera->SetTargetBuffers(target);
-            camera->SetClearFlags(kClearSolidColor);
-            camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
         }
         void TearDown() override
         {
@@ -159,33 +114,13 @@ namespace
                 GetRendererScene().RemoveRenderer(quad->handle);
             GetRendererScene().ProcessDeferredRemovals();
             quads.clear();
-            if (cameraObject != nullptr)
-                DestroyGameObjectForTests(cameraObject);
-            UnregisterRenderPaths();
-            RenderManager::DestroyRenderManager();
-            DestroyRendererScene();
-            SetScreenManager(nullptr);
-            if (target != nullptr)
-                DestroySingleObject(target);
-            std::vector<Object*> objects;
-            Object::FindObjectsOfType(Material::kClassID, objects, false);
-            Object::FindObjectsOfType(Shader::kClassID, objects, false);
-            for (Object* object : objects)
-                DestroySingleObject(object);
-            CleanupShaderRuntime();
-            DestroyGfxDevice();
-            PassForge::CleanupRuntime();
-            PassForge::CleanupShaderRuntimeStep();
+            GLESCameraTest::TearDown();
             SetActiveColorSpaceQuery(nullptr);
         }
 
         Material* MakeMaterial(const char* queue, const char* blend, const ColorRGBAf& color)
         {
-            Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
-            EXPECT_TRUE(shader->SetScript(ColorShader("Test/Color", queue, blend)));
-            Material* material = Material::CreateMaterial(shader, 0);
-            material->SetColor(MakePropertyName("_Color"), color);
-            return material;
+            return GLESCameraTest::MakeMaterial(FlatColorShader("Test/Color", queue, blend).c_str(), color);
         }
 
         void AddQuad(float z, Material* material)
@@ -194,34 +129,15 @@ namespace
             quads.back()->handle = GetRendererScene().AddRenderer(quads.back().get(), 0, quads.back()->GetWorldBounds());
         }
 
-        std::vector<uint8_t> Pixel()
-        {
-            RenderTexture::SetActive(target, 0, -1, 0);
-            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-            RenderTexture::SetActive(nullptr, 0, -1, 0);
-            return std::vector<uint8_t>(pixels.begin() + (16 * 32 + 16) * 4, pixels.begin() + (16 * 32 + 16) * 4 + 4);
-        }
+        std::vector<uint8_t> Pixel() { return CentrePixel(target); }
+        void Render() { RenderOffscreen(); }
 
-        void Render()
-        {
-            device->BeginFrame();
-            GetRenderManager().RenderOffscreenCameras();
-            device->EndFrame();
-        }
-
-        GfxDeviceGLES* device = nullptr;
-        FixedScreenManager screen;
-        GameObject* cameraObject = nullptr;
-        Camera* camera = nullptr;
-        RenderTexture* target = nullptr;
         std::vector<std::unique_ptr<QuadRenderer>> quads;
     };
 
     void ExpectPixel(const std::vector<uint8_t>& pixel, int r, int g, int b, const char* what)
     {
-        ASSERT_EQ(pixel.size(), 4u);
+        ASSERT_EQ(pixel.size(), 3u);
         EXPECT_NEAR(pixel[0], r, 2) << what;
         EXPECT_NEAR(pixel[1], g, 2) << what;
         EXPECT_NEAR(pixel[2], b, 2) << what;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Color/ColorRGBAf.h"
@@ -16,6 +17,10 @@ class Mesh;
 class RenderTexture;
 namespace Orvix { class Material; }
 
+// A flat colour ("_Color") through the MVP matrix for both device levels, in a render queue with a
+// blend state.
+std::string FlatColorShader(const char* name, const char* queue, const char* blend);
+
 class GLESCameraTest : public testing::TestWithParam<int>
 {
 protected:
@@ -26,6 +31,7 @@ protected:
     Orvix::Material* MakeMaterial(const char* shaderText, const ColorRGBAf& color);
     // A quad much larger than the view, in the plane z = 0 of its matrix.
     Mesh* MakeQuad();
+    // Red, green and blue of the texture's centre pixel.
     std::vector<uint8_t> CentrePixel(RenderTexture* texture);
     void RenderOffscreen();
 
