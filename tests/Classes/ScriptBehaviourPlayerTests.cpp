@@ -34,6 +34,9 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Managers/IAnimation.h"
+#include "Runtime/Core/Managers/IAnimationBinding.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -786,21 +789,30 @@ namespace
         return nullptr;
     }
 
-    const ScriptPropertyBinding* s_RegisteredBinding = nullptr;
+    const IAnimationBinding* s_RegisteredBinding = nullptr;
     int32_t s_RegisteredBindingClass = 0;
     int32_t s_RegisteredBindingType = 0;
 
-    void RecordBinding(int32_t classID, int32_t bindingType, const ScriptPropertyBinding* binding)
+    // An animation module that only records what registers with it.
+    class RecordingAnimationModule : public IAnimation
     {
-        s_RegisteredBindingClass = classID;
-        s_RegisteredBindingType = bindingType;
-        s_RegisteredBinding = binding;
-    }
+    public:
+        void RegisterAnimationBinding(int32_t classID, int32_t bindingType, IAnimationBinding* binding) override
+        {
+            // Renderers register theirs too; only the behaviour's is under test here.
+            if (bindingType != 24)
+                return;
+            s_RegisteredBindingClass = classID;
+            s_RegisteredBindingType = bindingType;
+            s_RegisteredBinding = binding;
+        }
+    };
 
     void MessageScenario()
     {
         StartChild();
-        GetScriptBehaviourModules().registerPropertyBinding = &RecordBinding;
+        static RecordingAnimationModule s_Module;
+        SetIAnimation(&s_Module);
         Player player;
         if (!player.Start())
         {
@@ -871,12 +883,16 @@ namespace
         Check(TakeTrace() == std::vector<std::string>{ "Receiver OnApplicationPause true", "Receiver OnLevelWasLoaded 4" }, "the engine messages");
 
         // The animation module's m_Enabled binding, registered at start-up through its slot.
-        Check(s_RegisteredBinding != nullptr && s_RegisteredBindingClass == TarmicBehaviour::kClassID && s_RegisteredBindingType == 24 &&
-                s_RegisteredBinding->valueTypeCode == kMessageParameterBool,
+        Check(s_RegisteredBinding != nullptr && s_RegisteredBindingClass == TarmicBehaviour::kClassID && s_RegisteredBindingType == 24,
             "the enabled binding was registered for class 114 under type 24");
         if (s_RegisteredBinding != nullptr)
         {
             TarmicBehaviour& behaviour = *BehaviourOf(receiver);
+            BoundCurve bound;
+            bound.kind = 24;
+            bound.targetObject = &behaviour;
+            GenericBinding generic;
+            Check(s_RegisteredBinding->BindValue(behaviour, generic, bound) == 100001, "the enabled state binds as a bool");
             const struct
             {
                 float value;
@@ -884,12 +900,12 @@ namespace
             } writes[] = { { 0.0f, false }, { 0.002f, true }, { 0.0005f, false }, { -0.002f, true }, { -0.001f, false }, { 1.0f, true } };
             for (const auto& w : writes)
             {
-                s_RegisteredBinding->setValue(behaviour, w.value);
-                Check(behaviour.GetEnabled() == w.enabled && s_RegisteredBinding->getValue(behaviour) == (w.enabled ? 1.0f : 0.0f),
+                s_RegisteredBinding->SetFloatValue(bound, w.value);
+                Check(behaviour.GetEnabled() == w.enabled && s_RegisteredBinding->GetFloatValue(bound) == (w.enabled ? 1.0f : 0.0f),
                     "writing " + std::to_string(w.value) + " to m_Enabled");
             }
-            Check(s_RegisteredBinding->accepts("m_Enabled", false) && !s_RegisteredBinding->accepts("m_Enabled", true) &&
-                    !s_RegisteredBinding->accepts("m_Speed", false),
+            Check(s_RegisteredBinding->GenerateBinding("m_Enabled", false, generic) && !s_RegisteredBinding->GenerateBinding("m_Enabled", true, generic) &&
+                    !s_RegisteredBinding->GenerateBinding("m_Speed", false, generic),
                 "the binding takes m_Enabled alone");
             TakeTrace();
         }

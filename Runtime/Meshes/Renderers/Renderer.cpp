@@ -18,6 +18,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Meshes/Renderers/IntermediateRenderer.h"
+#include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
@@ -530,6 +531,7 @@ void Renderer::InitializeClass()
     RendererScene::SetQueuedRendererUpdate(&Renderer::UpdateQueuedRenderers);
     SetWillRenderObjectFunction(&SendWillRenderObjectMessage);
     SetRendererLocalBoundsFunction(&RendererLocalBoundsSlot);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::InitializeGraphics()
