@@ -51,6 +51,16 @@ AnimatorControllerPlayable::AnimatorControllerPlayable()
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
+    // The layer mixer and everything below it came from this playable's allocator.
+    for (int32_t i = GetInputCount() - 1; i >= 0; --i)
+    {
+        AnimationPlayable* input = GetAnimationInput(i);
+        if (input == nullptr)
+            continue;
+        DisconnectAnimationInput(this, i);
+        ReleaseRecursive(input);
+        input->DestroyGraph(m_Allocator);
+    }
     Cleanup();
     delete m_ClipTable;
 }
@@ -302,7 +312,8 @@ bool AnimatorControllerPlayable::EvaluateController(float deltaTime)
         }
         input.m_MotionSetWeights = weights;
         input.m_FirstEval = memory->m_FirstEval;
-        input.m_Sender = &m_Sender;
+        // Without an owner there is nobody to message and nobody who could go away.
+        input.m_Sender = m_Sender.m_Owner != nullptr ? &m_Sender : nullptr;
         input.m_Allocator = &m_Allocator;
 
         StateMachineWorkspace& machineWorkspace = *workspace->m_StateMachineWorkspace[i];
@@ -314,7 +325,7 @@ bool AnimatorControllerPlayable::EvaluateController(float deltaTime)
         if (machineMemory == nullptr)
             continue;
         const bool aborted = EvaluateStateMachine(*machine, input, output, *machineMemory, machineWorkspace);
-        if (aborted || IsEvaluationAborted(&m_Sender))
+        if (aborted || IsEvaluationAborted(input.m_Sender))
             return false;
         workspace->m_CombinedOutputFlag = workspace->m_CombinedOutputFlag || output.m_IKOnFeet;
     }
