@@ -226,7 +226,9 @@ void AnimatorControllerPlayable::BuildGraph()
 
 AnimationLayerMixerPlayable* AnimatorControllerPlayable::GetLayerMixer() const
 {
-    return static_cast<AnimationLayerMixerPlayable*>(GetAnimationInput(0));
+    // Input 0 is only ever the layer mixer BuildGraph made.
+    Playable* input = GetInput(0);
+    return IsPlayableConnection(input) ? static_cast<AnimationLayerMixerPlayable*>(input) : nullptr;
 }
 
 AnimationMixerPlayable* AnimatorControllerPlayable::GetMotionSetMixer(uint32_t stateMachine, uint32_t motionSet) const

@@ -29,6 +29,14 @@ namespace
         kPortNext = 1,
     };
 
+    // Every playable below a motion-set mixer is one this run created, so the ports hold animation
+    // playables only; the checked cast would dominate the run's cost.
+    AnimationPlayable* Input(const Playable* playable, int32_t port)
+    {
+        Playable* input = playable->GetInput(port);
+        return IsPlayableConnection(input) ? static_cast<AnimationPlayable*>(input) : nullptr;
+    }
+
     AnimationMixerPlayable* MotionSetMixer(const StateMachineOutput& output, uint32_t motionSet)
     {
         AnimationMixerPlayable* const* mixers = static_cast<AnimationMixerPlayable* const*>(output.m_MotionSetMixers);
@@ -38,7 +46,7 @@ namespace
     AnimationPlayable* PortPlayable(const StateMachineOutput& output, uint32_t motionSet, int32_t port)
     {
         AnimationMixerPlayable* mixer = MotionSetMixer(output, motionSet);
-        return mixer != nullptr ? mixer->GetAnimationInput(port) : nullptr;
+        return mixer != nullptr ? Input(mixer, port) : nullptr;
     }
 
     const StateConstant* State(const StateMachineConstant& constant, uint32_t index)
@@ -95,7 +103,7 @@ namespace
 
     void DestroyPort(AnimationMixerPlayable& mixer, int32_t port, memory::Allocator& allocator)
     {
-        AnimationPlayable* playable = mixer.GetAnimationInput(port);
+        AnimationPlayable* playable = Input(&mixer, port);
         if (playable == nullptr)
             return;
         DisconnectAnimationInput(&mixer, port);
@@ -109,7 +117,7 @@ namespace
             return;
         for (int32_t i = 0; i < statePlayable->GetInputCount(); ++i)
         {
-            AnimationPlayable* clip = statePlayable->GetAnimationInput(i);
+            AnimationPlayable* clip = Input(statePlayable, i);
             if (clip == nullptr)
                 continue;
             clip->SetMessageKinds(statePlayable->GetInputWeight(i) > 0.0f ? kinds : kStateMessagesNone);
@@ -173,7 +181,7 @@ namespace
             if (mixer == nullptr || mixer->GetInputCount() < 2)
                 continue;
             DestroyPort(*mixer, kPortCurrent, allocator);
-            AnimationPlayable* next = mixer->GetAnimationInput(kPortNext);
+            AnimationPlayable* next = Input(mixer, kPortNext);
             if (next == nullptr)
                 continue;
             DisconnectAnimationInput(mixer, kPortNext);
@@ -248,7 +256,10 @@ namespace
                 if (inputIndex < 0 || inputIndex >= statePlayable->GetInputCount())
                     continue;
                 statePlayable->SetInputWeight(inputIndex, leaf.m_Weight);
-                AnimationClipPlayable* clip = static_cast<AnimationClipPlayable*>(statePlayable->GetAnimationInput(inputIndex));
+                AnimationPlayable* input = Input(statePlayable, inputIndex);
+                if (input == nullptr || input->GetAnimationAsset() == nullptr)
+                    continue;
+                AnimationClipPlayable* clip = static_cast<AnimationClipPlayable*>(input);
                 if (clip == nullptr)
                     continue;
                 clip->m_StateSpeed = state.m_Speed * leaf.m_ReciprocalDuration;
@@ -341,9 +352,11 @@ namespace
             }
             for (int32_t i = 0; i < statePlayable->GetInputCount(); ++i)
             {
-                AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(statePlayable->GetAnimationInput(i));
-                if (clip == nullptr || clip->GetClip() == nullptr)
+                // Only clip playables name an asset (their clip).
+                AnimationPlayable* input = Input(statePlayable, i);
+                if (input == nullptr || input->GetAnimationAsset() == nullptr)
                     continue;
+                AnimationClipPlayable* clip = static_cast<AnimationClipPlayable*>(input);
                 if ((clip->m_MessageKinds & kStateMessagesNone) != 0 && statePlayable->GetInputWeight(i) > 0.0f)
                     clip->SetMessageKinds(updated);
                 const float length = clip->GetClip()->GetMuscleClipLength();
@@ -708,8 +721,6 @@ namespace
     {
         if (statePlayable == nullptr)
             return 0;
-        if (dynamic_cast<const AnimationPosePlayable*>(statePlayable) != nullptr)
-            return 1;
         uint32_t count = 0;
         for (int32_t i = 0; i < statePlayable->GetInputCount(); ++i)
         {
@@ -751,8 +762,9 @@ namespace
             currentAfter = EvaluateState(constant, memory.m_CurrentStateIndex, input, memory, workspace, output, kPortCurrent, false);
         const StateConstant* current = State(constant, memory.m_CurrentStateIndex);
         output.m_IKOnFeet = current != nullptr && current->m_IKOnFeet;
+        // In an interrupted transition port 0 holds the frozen pose, which counts as weighted.
         for (uint32_t m = 0; m < memory.m_MotionSetAutoWeightArray.size() && m < constant.m_MotionSetCount; ++m)
-            memory.m_MotionSetAutoWeightArray[m] = CountWeightedStateInputs(PortPlayable(output, m, kPortCurrent)) != 0 ? 1.0f : 0.0f;
+            memory.m_MotionSetAutoWeightArray[m] = memory.m_InInterruptedTransition || CountWeightedStateInputs(PortPlayable(output, m, kPortCurrent)) != 0 ? 1.0f : 0.0f;
 
         bool gotoStarted = false;
         if (memory.m_ActiveGotoState && input.m_LayerRequest != nullptr)
@@ -841,8 +853,8 @@ namespace
             AnimationMixerPlayable* mixer = MotionSetMixer(output, m);
             if (mixer == nullptr)
                 continue;
-            const uint32_t currentInputs = CountWeightedStateInputs(mixer->GetAnimationInput(kPortCurrent));
-            const uint32_t nextInputs = CountWeightedStateInputs(mixer->GetAnimationInput(kPortNext));
+            const uint32_t currentInputs = memory.m_InInterruptedTransition ? 1u : CountWeightedStateInputs(Input(mixer, kPortCurrent));
+            const uint32_t nextInputs = CountWeightedStateInputs(Input(mixer, kPortNext));
             float* autoWeight = m < memory.m_MotionSetAutoWeightArray.size() ? &memory.m_MotionSetAutoWeightArray[m] : nullptr;
             if (currentInputs == 0 && nextInputs != 0)
             {

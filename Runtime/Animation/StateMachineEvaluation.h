@@ -82,6 +82,6 @@ namespace memory
     uint32_t ResolveDestinationState(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineMemory& memory, StateMachineWorkspace& workspace, uint32_t destination);
     // True when the evaluation was aborted because the owner went away during a message.
     bool EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace);
-    // The inputs with a non-zero weight; a pose playable counts its frozen pose as one.
+    // The inputs with a non-zero weight. (The run counts a frozen pose in port 0 as one itself.)
     uint32_t CountWeightedStateInputs(const AnimationPlayable* statePlayable);
 }
