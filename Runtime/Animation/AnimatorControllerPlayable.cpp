@@ -14,6 +14,8 @@
 #include "Runtime/Animation/kinetra/BlendTree.h"
 #include "Runtime/Animation/kinetra/ControllerConstant.h"
 #include "Runtime/Animation/kinetra/ControllerMemory.h"
+#include "Runtime/Animation/kinetra/Memory/InPlaceAllocator.h"
+#include "Runtime/Animation/kinetra/MemoryBlob.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
 #include "Runtime/Animation/kinetra/ValueArrays.h"
 #include "Runtime/Core/Clone/CloneObject.h"
@@ -666,4 +668,63 @@ int32_t AnimatorControllerPlayable::GetStateInfo(int32_t layer, uint32_t stateIn
     out.m_TagID = state->m_TagID;
     out.m_Loop = state->m_Loop ? 1u : 0u;
     return 1;
+}
+
+void AnimatorControllerPlayable::MakeMemoryImage()
+{
+    if (m_Memory.m_Memory == nullptr || m_Memory.m_ImageSize != 0)
+        return;
+    size_t size = 0;
+    ControllerMemory* image = CopyControllerMemoryToBlock(*m_Memory.m_Memory, m_Allocator, &size);
+    if (image == nullptr)
+        return;
+    DestroyControllerMemory(m_Memory.m_Memory, m_Allocator);
+    m_Memory.m_Memory = image;
+    m_Memory.m_ImageSize = static_cast<uint32_t>(size);
+}
+
+void AnimatorControllerPlayable::SetMemoryImage(const ControllerMemory& source)
+{
+    if (m_Memory.m_Memory == nullptr)
+        return;
+    ControllerMemory* copy = nullptr;
+    size_t size = 0;
+    if (m_Memory.m_ImageSize != 0)
+    {
+        // The image of a memory of the same controller has the same size, so it fits in place.
+        kinetra::memory::InPlaceAllocator inPlace(m_Memory.m_Memory, m_Memory.m_ImageSize);
+        copy = CopyControllerMemoryToBlock(source, inPlace, &size);
+        if (copy != nullptr)
+            size = m_Memory.m_ImageSize;
+    }
+    if (copy == nullptr)
+    {
+        copy = CopyControllerMemoryToBlock(source, m_Allocator, &size);
+        if (copy == nullptr)
+            return;
+        if (m_Memory.m_ImageSize != 0)
+            m_Allocator.Deallocate(m_Memory.m_Memory);
+        else
+            DestroyControllerMemory(m_Memory.m_Memory, m_Allocator);
+    }
+    m_Memory.m_Memory = copy;
+    m_Memory.m_ImageSize = static_cast<uint32_t>(size);
+    copy->m_InPlayback = true;
+    for (std::vector<AnimationMixerPlayable*>& sets : m_StateMachineMixers)
+    {
+        for (AnimationMixerPlayable* mixer : sets)
+        {
+            if (mixer == nullptr)
+                continue;
+            for (int32_t port = 1; port >= 0; --port)
+            {
+                AnimationPlayable* state = port < mixer->GetInputCount() ? mixer->GetAnimationInput(port) : nullptr;
+                if (state == nullptr)
+                    continue;
+                DisconnectAnimationInput(mixer, port);
+                ReleaseRecursive(state);
+                state->DestroyGraph(m_Allocator);
+            }
+        }
+    }
 }

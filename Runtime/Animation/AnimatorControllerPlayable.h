@@ -91,6 +91,12 @@ public:
     float GetLayerWeight(int32_t layer) const;
     void SetLayerWeight(int32_t layer, float weight);
 
+    // The memory becomes one allocation of the playable's allocator (an image) when it is a tree.
+    void MakeMemoryImage();
+    // Plays a recorded memory back: copied into the current image when it fits, else into a new
+    // one; the state playables go so that the run recreates them for the restored states.
+    void SetMemoryImage(const kinetra::ControllerMemory& source);
+
     const Memory& GetMemory() const { return m_Memory; }
     AnimationLayerMixerPlayable* GetLayerMixer() const;
     // The motion-set mixer of a state machine; null when absent.

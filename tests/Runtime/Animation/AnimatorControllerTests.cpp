@@ -637,3 +637,38 @@ TEST_F(AnimatorControllerTest, ZeroDurationEndsInItsFirstFrameAndSpeedZeroStillE
     EXPECT_EQ(Current(1), HashName("Aim"));
     EXPECT_FALSE(m_Playable->IsInTransition(1));
 }
+
+TEST_F(AnimatorControllerTest, MemoryImagesRestoreARecordedState)
+{
+    AnimatorControllerPlayable& recorded = MakePlayable();
+    recorded.SetBool(HashName("skating"), true);
+    for (int i = 0; i < 30; ++i)
+        Step();
+    ASSERT_EQ(Current(), HashName("Skating"));
+
+    AnimatorControllerPlayable player;
+    player.SetController(m_Controller);
+    player.MakeMemoryImage();
+    const uint32_t imageSize = player.GetMemory().m_ImageSize;
+    ASSERT_NE(imageSize, 0u);
+    AnimationStateInformation info;
+    ASSERT_EQ(player.GetAnimatorStateInfo(0, 0, info), 1);
+    EXPECT_EQ(info.m_NameID, HashName("Idle"));
+
+    player.SetMemoryImage(*recorded.GetMemory().m_Memory);
+    EXPECT_EQ(player.GetMemory().m_ImageSize, imageSize);
+    EXPECT_TRUE(player.GetMemory().m_Memory->m_InPlayback);
+    ASSERT_EQ(player.GetAnimatorStateInfo(0, 0, info), 1);
+    EXPECT_EQ(info.m_NameID, HashName("Skating"));
+    bool skating = false;
+    EXPECT_EQ(player.GetBool(HashName("skating"), skating), kParameterDone);
+    EXPECT_TRUE(skating);
+    // The state playables go; a forced run recreates them for the restored state.
+    EXPECT_EQ(player.GetMotionSetMixer(0, 0)->GetAnimationInput(0), nullptr);
+    FrameData data;
+    data.m_Time = kFrame;
+    player.UpdateController(data, true);
+    AnimationPlayable* state = player.GetMotionSetMixer(0, 0)->GetAnimationInput(0);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->GetInputCount(), 2);
+}
