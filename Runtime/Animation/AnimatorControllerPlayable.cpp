@@ -53,6 +53,8 @@ AnimatorControllerPlayable::AnimatorControllerPlayable()
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
+    // The clones are this playable's own; shared instances stay with the asset.
+    DestroyStateMachineBehaviours();
     // The layer mixer and everything below it came from this playable's allocator.
     for (int32_t i = GetInputCount() - 1; i >= 0; --i)
     {

@@ -9,6 +9,10 @@
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "tools/KinetraBuilder/ContentBuilder.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/StateMachineBehaviourVectorDescription.h"
 #include "Runtime/Animation/kinetra/StateMachine.h"
@@ -117,6 +121,11 @@ namespace
             LogCapture quiet;
             s_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
             SetManagerInContext(kTarmicManagerSlot, s_Manager);
+            if (Object::GetClassInfo(AnimatorController::kClassID) == nullptr)
+            {
+                RegisterAnimatorControllerClasses(ClassRegistry::Get());
+                ClassRegistry::Get().BuildClassTables();
+            }
         }
         static void TearDownTestSuite()
         {
@@ -207,4 +216,41 @@ TEST_F(StateMachineBehaviourTest, UnknownMessagesAreWarnedAboutAndIndicesPastThe
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(SendStateMessage(m_Record, State(4), 0, kStateMessageEnter));
     EXPECT_EQ(Calls().size(), 1u);
+}
+
+TEST_F(StateMachineBehaviourTest, EachPlayableClonesTheAssetsBehavioursAndDestroysItsClones)
+{
+    TarmicScript* script = CreateTarmicScriptForClass(BehaviourFixtures::Skate::Class());
+    ASSERT_NE(script, nullptr);
+    TarmicBehaviour* asset = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+    asset->SetScript(script);
+    ASSERT_NE(asset->GetInstance(), nullptr);
+    AnimatorController* controller = static_cast<AnimatorController*>(Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreateNormal));
+    uint32_t size = 0;
+    controller->SetControllerConstant(kinetra::builder::BuildControllerConstant(kinetra::builder::MakePlayerControllerDescription(), controller->GetBlobAllocator(), &size), size);
+    controller->GetBehaviourList().push_back(PPtr<TarmicBehaviour>(asset));
+
+    int32_t cloneID = 0;
+    {
+        AnimatorControllerPlayable playable;
+        playable.SetController(controller);
+        playable.CreateStateMachineBehaviours(&m_Owner);
+        ASSERT_TRUE(playable.HasStateMachineBehaviours());
+        TarmicBehaviour* clone = playable.GetStateMachineBehaviours()[0].Dereference();
+        ASSERT_NE(clone, nullptr);
+        EXPECT_NE(clone, asset);
+        EXPECT_EQ(clone->GetHideFlags(), 61u);
+        EXPECT_NE(clone->GetInstance(), nullptr);
+        cloneID = clone->GetInstanceID();
+        // A second playable has clones of its own.
+        AnimatorControllerPlayable other;
+        other.SetController(controller);
+        other.CreateStateMachineBehaviours(&m_Owner);
+        EXPECT_NE(other.GetStateMachineBehaviours()[0].GetInstanceID(), cloneID);
+    }
+    EXPECT_EQ(Object::IDToPointer(cloneID), nullptr);
+    EXPECT_NE(Object::IDToPointer(asset->GetInstanceID()), nullptr);
+    DestroyObjectImmediately(controller);
+    DestroyObjectImmediately(asset);
+    DestroyObjectImmediately(script);
 }
