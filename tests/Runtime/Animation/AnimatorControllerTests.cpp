@@ -672,3 +672,41 @@ TEST_F(AnimatorControllerTest, MemoryImagesRestoreARecordedState)
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->GetInputCount(), 2);
 }
+
+TEST_F(AnimatorControllerTest, GotoRequestsAndMessageKindsFollowTheStates)
+{
+    AnimatorControllerPlayable& playable = MakePlayable();
+    Step();
+    const StateMachineOutput& output = *playable.GetMemory().m_Workspace->m_StateMachineOutput[0];
+    // The first evaluation enters the default state; later ones update it.
+    EXPECT_EQ(output.m_CurrentStateMessages, kStateMessagesEntered);
+    Step();
+    EXPECT_EQ(output.m_CurrentStateMessages, kStateMessagesUpdated);
+
+    // A script's cross-fade to Shoot: 0.1 s fixed, from normalized time 0.5.
+    LayerRequestView request = {};
+    request.m_StateID = HashName("Shoot");
+    request.m_NormalizedTime = 0.5f;
+    request.m_TransitionDuration = 0.1f;
+    request.m_FixedDuration = true;
+    WriteLayerRequest(playable.GetMemory().m_Input->m_LayerRequests[0], request);
+    StateMachineMemory& memory = *playable.GetMemory().m_Memory->m_StateMachineMemory[0];
+    memory.m_ActiveGotoState = true;
+    Step();
+    ASSERT_TRUE(playable.IsInTransition(0));
+    EXPECT_TRUE(memory.m_InDynamicTransition);
+    EXPECT_EQ(Next(), HashName("Shoot"));
+    EXPECT_EQ(output.m_NextStateMessages, kStateMessagesEntered);
+    AnimationStateInformation next;
+    ASSERT_EQ(playable.GetAnimatorStateInfo(0, 1, next), 1);
+    EXPECT_NEAR(next.m_NormalizedTime, 0.5f, 1e-4f);
+    bool ended = false;
+    for (int i = 0; i < 10 && !ended; ++i)
+    {
+        Step();
+        ended = !playable.IsInTransition(0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(output.m_CurrentStateMessages, kStateMessagesExited);
+    EXPECT_EQ(Current(), HashName("Shoot"));
+}
