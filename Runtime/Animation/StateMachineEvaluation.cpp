@@ -206,11 +206,12 @@ namespace
         }
     }
 
-    struct StateParameters
+    float MotionSetWeight(const StateMachineInput& input, uint32_t motionSet)
     {
-        bool m_Mirror;
-        float m_CycleOffset;
-    };
+        if (input.m_MotionSetWeights != nullptr)
+            return input.m_MotionSetWeights[motionSet];
+        return motionSet == 0 ? 1.0f : 0.0f;
+    }
 
     float EvaluateStateBlendTrees(const StateConstant& state, const StateMachineConstant& constant, const StateMachineInput& input, const StateMachineWorkspace& workspace, const StateMachineOutput& output, int32_t port)
     {
@@ -227,22 +228,18 @@ namespace
             cycleOffset += 0.5f;
 
         const BlendTreeRecords* records = workspace.m_BlendTreeRecords;
-        float durations[8] = {};
-        bool hasTree[8] = {};
-        const uint32_t motionSets = std::min<uint32_t>(constant.m_MotionSetCount, 8);
+        const uint32_t motionSets = records != nullptr ? std::min(constant.m_MotionSetCount, records->m_MotionSetCount) : 0;
         const BlendTreeClipTable noClips;
         for (uint32_t m = 0; m < motionSets; ++m)
         {
             const BlendTreeConstant* tree = GetStateBlendTree(state, m);
-            if (tree == nullptr || records == nullptr || m >= records->m_MotionSetCount)
+            if (tree == nullptr)
                 continue;
             BlendTreeInput& treeInput = *records->m_Inputs[m];
             treeInput.m_ValueConstant = workspace.m_ValueConstant;
             treeInput.m_Values = input.m_Values;
             BlendTreeOutput& treeOutput = *records->m_Outputs[m];
             EvaluateBlendTree(*tree, treeInput, treeOutput, *records->m_Workspaces[m], input.m_MuscleClips != nullptr ? *input.m_MuscleClips : noClips);
-            hasTree[m] = true;
-            durations[m] = treeOutput.m_Duration;
 
             AnimationPlayable* statePlayable = PortPlayable(output, m, port);
             if (statePlayable == nullptr)
@@ -256,12 +253,10 @@ namespace
                 if (inputIndex < 0 || inputIndex >= statePlayable->GetInputCount())
                     continue;
                 statePlayable->SetInputWeight(inputIndex, leaf.m_Weight);
-                AnimationPlayable* input = Input(statePlayable, inputIndex);
-                if (input == nullptr || input->GetAnimationAsset() == nullptr)
+                AnimationPlayable* leafInput = Input(statePlayable, inputIndex);
+                if (leafInput == nullptr || leafInput->GetAnimationAsset() == nullptr)
                     continue;
-                AnimationClipPlayable* clip = static_cast<AnimationClipPlayable*>(input);
-                if (clip == nullptr)
-                    continue;
+                AnimationClipPlayable* clip = static_cast<AnimationClipPlayable*>(leafInput);
                 clip->m_StateSpeed = state.m_Speed * leaf.m_ReciprocalDuration;
                 clip->m_Mirror = leaf.m_Mirror != mirror;
                 clip->m_CycleOffset = leaf.m_CycleOffset + cycleOffset;
@@ -272,17 +267,17 @@ namespace
                 clip->m_StateInformation.m_Loop = state.m_Loop ? 1u : 0u;
             }
         }
-        // Later motion sets override earlier ones by their weight.
+        // Later motion sets override earlier ones by their weight; the durations are in the outputs.
         float blended = 0.0f;
         for (uint32_t m = 0; m < motionSets; ++m)
         {
-            if (!hasTree[m])
+            if (GetStateBlendTree(state, m) == nullptr)
                 continue;
-            float term = (input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[m] : (m == 0 ? 1.0f : 0.0f)) * durations[m];
+            float term = MotionSetWeight(input, m) * records->m_Outputs[m]->m_Duration;
             for (uint32_t k = m + 1; k < motionSets; ++k)
             {
-                if (hasTree[k])
-                    term *= 1.0f - (input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[k] : 0.0f);
+                if (GetStateBlendTree(state, k) != nullptr)
+                    term *= 1.0f - MotionSetWeight(input, k);
             }
             blended += term;
         }

@@ -34,10 +34,10 @@ using kinetra::builder::HashName;
 
 namespace
 {
-    const double kFrame = 1.0 / 60.0;
-    const uint32_t kAnimatorClassID = 95;
+    const double kSkaterFrame = 1.0 / 60.0;
+    const uint32_t kSkaterAnimatorClassID = 95;
 
-    void EnsureControllerClasses()
+    void EnsureSkaterControllerClasses()
     {
         static bool s_Done = false;
         if (s_Done)
@@ -48,7 +48,7 @@ namespace
         ClassRegistry::Get().BuildClassTables();
     }
 
-    builder::MotionDescription Clip(uint32_t index)
+    builder::MotionDescription SkaterClip(uint32_t index)
     {
         builder::MotionDescription motion;
         motion.clipIndex = index;
@@ -56,7 +56,7 @@ namespace
         return motion;
     }
 
-    builder::TransitionDescription To(const char* destination, std::vector<builder::ConditionDescription> conditions, float duration = 0.25f)
+    builder::TransitionDescription SkaterTo(const char* destination, std::vector<builder::ConditionDescription> conditions, float duration = 0.25f)
     {
         builder::TransitionDescription transition;
         transition.destination = destination;
@@ -86,8 +86,8 @@ namespace
         builder::StateDescription idle;
         idle.name = "Idle";
         idle.loop = true;
-        idle.motion = Clip(0);
-        idle.transitions = { To("Skating", { { kConditionTrue, "skating", 0.0f } }) };
+        idle.motion = SkaterClip(0);
+        idle.transitions = { SkaterTo("Skating", { { kConditionTrue, "skating", 0.0f } }) };
         idle.transitions[0].interruptionSource = idleToSkatingInterruption;
         builder::StateDescription skating;
         skating.name = "Skating";
@@ -95,22 +95,22 @@ namespace
         skating.motion.leaf = false;
         skating.motion.blendType = kBlendType1D;
         skating.motion.parameter = "stance";
-        skating.motion.children = { Clip(1), Clip(2) };
+        skating.motion.children = { SkaterClip(1), SkaterClip(2) };
         skating.motion.thresholds = { 0.0f, 1.0f };
-        skating.transitions = { To("Shoot", { { kConditionTrue, "shot", 0.0f } }, 0.1f) };
+        skating.transitions = { SkaterTo("Shoot", { { kConditionTrue, "shot", 0.0f } }, 0.1f) };
         builder::StateDescription shoot;
         shoot.name = "Shoot";
-        shoot.motion = Clip(3);
-        shoot.transitions = { To("Skating", {}, 0.0f) };
+        shoot.motion = SkaterClip(3);
+        shoot.transitions = { SkaterTo("Skating", {}, 0.0f) };
         shoot.transitions[0].hasExitTime = true;
         shoot.transitions[0].exitTime = 0.9f;
         builder::StateDescription knock;
         knock.name = "KnockDown";
-        knock.motion = Clip(4);
-        knock.transitions = { To("Idle", {}, 0.2f) };
+        knock.motion = SkaterClip(4);
+        knock.transitions = { SkaterTo("Idle", {}, 0.2f) };
         knock.transitions[0].hasExitTime = true;
         base.stateMachine.states = { idle, skating, shoot, knock };
-        base.stateMachine.anyStateTransitions = { To("KnockDown", { { kConditionTrue, "knockDown", 0.0f } }, 0.1f) };
+        base.stateMachine.anyStateTransitions = { SkaterTo("KnockDown", { { kConditionTrue, "knockDown", 0.0f } }, 0.1f) };
         base.stateMachine.defaultState = "Idle";
 
         builder::LayerDescription upper;
@@ -119,17 +119,17 @@ namespace
         builder::StateDescription rest;
         rest.name = "Rest";
         rest.hasMotion = false;
-        rest.transitions = { To("Aim", { { kConditionTrue, "shot", 0.0f } }, 0.0f) };
+        rest.transitions = { SkaterTo("Aim", { { kConditionTrue, "shot", 0.0f } }, 0.0f) };
         builder::StateDescription aim;
         aim.name = "Aim";
-        aim.motion = Clip(5);
+        aim.motion = SkaterClip(5);
         upper.stateMachine.states = { rest, aim };
         upper.stateMachine.defaultState = "Rest";
         controller.layers = { base, upper };
         return controller;
     }
 
-    struct Owner final : IStateMachineOwner
+    struct SkaterOwner final : IStateMachineOwner
     {
         bool valid = true;
         bool IsStillValid() const override { return valid; }
@@ -140,7 +140,7 @@ namespace
     protected:
         void SetUp() override
         {
-            EnsureControllerClasses();
+            EnsureSkaterControllerClasses();
             PersistentManagerTest::SetUp();
         }
 
@@ -176,7 +176,7 @@ namespace
                 {
                     GenericBinding power;
                     power.attribute = HashName("power");
-                    power.classID = kAnimatorClassID;
+                    power.classID = kSkaterAnimatorClassID;
                     curves.push_back({ power, { 0.5f }, true });
                 }
                 MakeBindingClip(m_Clips, curves);
@@ -214,7 +214,7 @@ namespace
         {
             FrameData data;
             data.m_LastTime = m_Time;
-            m_Time += kFrame;
+            m_Time += kSkaterFrame;
             data.m_Time = m_Time;
             data.m_UpdateID = ++m_FrameID;
             m_Playable->PrepareFrame(data);
@@ -238,7 +238,7 @@ namespace
         std::vector<AnimationClip*> m_Clips;
         AnimatorController* m_Controller = nullptr;
         AnimatorControllerPlayable* m_Playable = nullptr;
-        Owner m_Owner;
+        SkaterOwner m_Owner;
         double m_Time = 0.0;
         int32_t m_FrameID = 0;
     };
@@ -666,7 +666,7 @@ TEST_F(AnimatorControllerTest, MemoryImagesRestoreARecordedState)
     // The state playables go; a forced run recreates them for the restored state.
     EXPECT_EQ(player.GetMotionSetMixer(0, 0)->GetAnimationInput(0), nullptr);
     FrameData data;
-    data.m_Time = kFrame;
+    data.m_Time = kSkaterFrame;
     player.UpdateController(data, true);
     AnimationPlayable* state = player.GetMotionSetMixer(0, 0)->GetAnimationInput(0);
     ASSERT_NE(state, nullptr);

@@ -41,14 +41,14 @@ TARMIC_REGISTER_CLASS("OrvixEngine.dll", OrvixEngine::StateMachineBehaviour)
 
 namespace BehaviourFixtures
 {
-    std::vector<std::string>& Calls()
+    std::vector<std::string>& BehaviourCalls()
     {
         static std::vector<std::string> s_Calls;
         return s_Calls;
     }
 
     // Set by the test: a behaviour's OnStateEnter takes the sender's memory away when it is set.
-    bool*& Kill()
+    bool*& BehaviourKill()
     {
         static bool* s_Kill = nullptr;
         return s_Kill;
@@ -64,21 +64,21 @@ namespace BehaviourFixtures
 
         void OnStateEnter(TarmicObject*, OrvixEngine::AnimatorStateInfo info, int32_t layer)
         {
-            Calls().push_back("Skate enter " + std::to_string(info.m_FullPath) + " " + std::to_string(layer));
-            if (Kill() != nullptr)
-                *Kill() = false;
+            BehaviourCalls().push_back("Skate enter " + std::to_string(info.m_FullPath) + " " + std::to_string(layer));
+            if (BehaviourKill() != nullptr)
+                *BehaviourKill() = false;
         }
         // With the playable: four parameters.
-        void OnStateUpdate(TarmicObject*, OrvixEngine::AnimatorStateInfo, int32_t, TarmicObject*) { Calls().push_back("Skate update"); }
-        void OnStateExit(TarmicObject*, OrvixEngine::AnimatorStateInfo, int32_t) { Calls().push_back("Skate exit"); }
-        void OnStateMachineEnter(TarmicObject*, int32_t path) { Calls().push_back("Skate machine " + std::to_string(path)); }
+        void OnStateUpdate(TarmicObject*, OrvixEngine::AnimatorStateInfo, int32_t, TarmicObject*) { BehaviourCalls().push_back("Skate update"); }
+        void OnStateExit(TarmicObject*, OrvixEngine::AnimatorStateInfo, int32_t) { BehaviourCalls().push_back("Skate exit"); }
+        void OnStateMachineEnter(TarmicObject*, int32_t path) { BehaviourCalls().push_back("Skate machine " + std::to_string(path)); }
     };
 
     struct Shoot : OrvixEngine::StateMachineBehaviour
     {
         TARMIC_CLASS(Shoot, OrvixEngine::StateMachineBehaviour, "BehaviourTests", "Shoot")
         TARMIC_METHOD(OnStateEnter)
-        void OnStateEnter(TarmicObject*, OrvixEngine::AnimatorStateInfo, int32_t) { Calls().push_back("Shoot enter"); }
+        void OnStateEnter(TarmicObject*, OrvixEngine::AnimatorStateInfo, int32_t) { BehaviourCalls().push_back("Shoot enter"); }
     };
 }
 
@@ -87,9 +87,9 @@ TARMIC_REGISTER_CLASS("StateMachineBehaviourTests.dll", BehaviourFixtures::Shoot
 
 namespace
 {
-    using BehaviourFixtures::Calls;
+    using BehaviourFixtures::BehaviourCalls;
 
-    struct Sender final : IStateMachineBehaviourSender
+    struct BehaviourSender final : IStateMachineBehaviourSender
     {
         bool initialized = true;
         StateMachineBehaviourList behaviours;
@@ -100,7 +100,7 @@ namespace
         const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override { return &description; }
     };
 
-    struct Owner final : kinetra::IStateMachineOwner
+    struct BehaviourOwner final : kinetra::IStateMachineOwner
     {
         bool IsStillValid() const override { return true; }
     };
@@ -136,8 +136,8 @@ namespace
 
         void SetUp() override
         {
-            Calls().clear();
-            BehaviourFixtures::Kill() = nullptr;
+            BehaviourCalls().clear();
+            BehaviourFixtures::BehaviourKill() = nullptr;
             m_Holder = &MakeGameObject("Behaviours");
             m_Record.m_Owner = &m_Owner;
             m_Record.m_Interface = static_cast<IStateMachineBehaviourSender*>(&m_Sender);
@@ -170,8 +170,8 @@ namespace
 
         static TarmicManager* s_Manager;
         GameObject* m_Holder = nullptr;
-        Sender m_Sender;
-        Owner m_Owner;
+        BehaviourSender m_Sender;
+        BehaviourOwner m_Owner;
         kinetra::StateMachineMessageSender m_Record;
     };
 
@@ -192,7 +192,7 @@ TEST_F(StateMachineBehaviourTest, EnterUpdateExitReachTheBehavioursOfTheirStateI
     EXPECT_FALSE(SendStateMessage(m_Record, state, 0, kStateMessageEnter));
     EXPECT_FALSE(SendStateMessage(m_Record, State(8), 1, kStateMessageEnter));
     EXPECT_TRUE(SendStateMachineMessage(m_Record, 7, 1, kStateMachineMessageEnter));
-    EXPECT_EQ(Calls(), (std::vector<std::string>{ "Shoot enter", "Skate enter 7 1", "Skate update", "Skate exit", "Skate machine 7" }));
+    EXPECT_EQ(BehaviourCalls(), (std::vector<std::string>{ "Shoot enter", "Skate enter 7 1", "Skate update", "Skate exit", "Skate machine 7" }));
 }
 
 TEST_F(StateMachineBehaviourTest, ABehaviourThatTakesItsAnimatorAwayStopsTheRest)
@@ -200,9 +200,9 @@ TEST_F(StateMachineBehaviourTest, ABehaviourThatTakesItsAnimatorAwayStopsTheRest
     Add(BehaviourFixtures::Skate::Class());
     Add(BehaviourFixtures::Shoot::Class());
     Range(3, 0, { 0, 1 });
-    BehaviourFixtures::Kill() = &m_Sender.initialized;
+    BehaviourFixtures::BehaviourKill() = &m_Sender.initialized;
     SendStateMessage(m_Record, State(3), 0, kStateMessageEnter);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{ "Skate enter 3 0" }));
+    EXPECT_EQ(BehaviourCalls(), (std::vector<std::string>{ "Skate enter 3 0" }));
     EXPECT_FALSE(IsSenderValid(m_Record));
 }
 
@@ -213,9 +213,9 @@ TEST_F(StateMachineBehaviourTest, UnknownMessagesAreWarnedAboutAndIndicesPastThe
     LogCapture capture;
     EXPECT_FALSE(SendStateMessage(m_Record, State(4), 0, 3));
     EXPECT_TRUE(capture.Contains("Unknow Message ID: 3"));
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(BehaviourCalls().empty());
     EXPECT_TRUE(SendStateMessage(m_Record, State(4), 0, kStateMessageEnter));
-    EXPECT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(BehaviourCalls().size(), 1u);
 }
 
 TEST_F(StateMachineBehaviourTest, EachPlayableClonesTheAssetsBehavioursAndDestroysItsClones)
