@@ -710,3 +710,22 @@ TEST_F(AnimatorControllerTest, GotoRequestsAndMessageKindsFollowTheStates)
     EXPECT_EQ(output.m_CurrentStateMessages, kStateMessagesExited);
     EXPECT_EQ(Current(), HashName("Shoot"));
 }
+
+TEST_F(AnimatorControllerTest, AStateMachineWithMoreMotionSetsThanLayersIsRefused)
+{
+    AnimatorController& controller = MakeController(MakeSkaterDescription(kInterruptionSource));
+    ControllerConstant& constant = *controller.GetControllerConstant();
+    EXPECT_EQ(CheckControllerConstant(constant), nullptr);
+    // Stored damage: the per-animator memory would be sized by this count.
+    StateMachineConstant& upper = *constant.m_StateMachineArray[1];
+    // Without states nothing else checks the count.
+    const uint32_t storedSets = upper.m_MotionSetCount;
+    const uint32_t storedStates = upper.m_StateConstantArray.m_Count;
+    upper.m_StateConstantArray.m_Count = 0;
+    upper.m_MotionSetCount = 0x40000000u;
+    const char* fault = CheckControllerConstant(constant);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_NE(std::string(fault).find("more motion sets"), std::string::npos) << fault;
+    upper.m_MotionSetCount = storedSets;
+    upper.m_StateConstantArray.m_Count = storedStates;
+}
