@@ -1,3 +1,4 @@
+// The enabled-state binding of script behaviours, over the behaviour's own enabled value functions.
 #include "Runtime/Tarmic/TarmicBehaviourPropertyBinding.h"
 
 #include "Runtime/Tarmic/TarmicBehaviourMessages.h"

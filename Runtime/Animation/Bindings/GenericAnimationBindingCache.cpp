@@ -62,7 +62,6 @@ namespace
 
     struct TableBuilder
     {
-        const TypeTree& tree;
         bool script;
         ScriptingClassPtr scriptClass;
         std::vector<PropertyTableEntry> entries;
@@ -172,6 +171,24 @@ namespace
         return -1;
     }
 
+    // The class a script object field at that address declares; null when no field lies there.
+    ScriptingClassPtr FieldClassAt(ScriptingObjectPtr instance, const void* address)
+    {
+        const intptr_t offset = static_cast<const uint8_t*>(address) - reinterpret_cast<const uint8_t*>(instance);
+        std::vector<ScriptingFieldPtr> fields;
+        for (ScriptingClassPtr klass = ScriptingObjectGetClass(instance); klass != nullptr; klass = ScriptingClassGetParent(klass))
+        {
+            fields.clear();
+            ScriptingClassGetFields(klass, fields);
+            for (ScriptingFieldPtr field : fields)
+            {
+                if (ScriptingFieldGetOffset(field) == offset)
+                    return ScriptingClassFromType(ScriptingFieldGetType(field));
+            }
+        }
+        return nullptr;
+    }
+
     ScriptingObjectPtr ScriptInstanceOf(Object* object)
     {
         if (object == nullptr || !object->IsDerivedFromClassID(kScriptBehaviourClassID))
@@ -277,7 +294,7 @@ PropertyTable* GenericAnimationBindingCache::BuildTable(Object& object, Scriptin
 {
     TypeTree tree;
     GenerateTypeTree(object, tree, 0);
-    TableBuilder builder{ tree, instance != nullptr, scriptClass, {} };
+    TableBuilder builder{ instance != nullptr, scriptClass, {} };
     TypeTreeIterator root(&tree, 0);
     if (!tree.Nodes().empty())
     {
@@ -466,6 +483,15 @@ bool BoundCurveSetPPtr(const BoundCurve& bound, int32_t instanceID)
     {
         Object* object = instanceID != 0 ? Object::IDToPointerOrLoad(instanceID) : nullptr;
         ScriptingObjectPtr next = object != nullptr ? GetOrCreateScriptingObject(object) : nullptr;
+        if (next != nullptr)
+        {
+            // Clip data names the object: a script field only ever holds its own declared class.
+            ScriptingObjectPtr owner = ScriptInstanceOf(bound.targetObject);
+            ScriptingClassPtr declared = owner != nullptr ? FieldClassAt(owner, bound.targetPtr) : nullptr;
+            ScriptingClassPtr actual = ScriptingObjectGetClass(next);
+            if (declared == nullptr || (actual != declared && !ScriptingClassIsSubclassOf(actual, declared)))
+                return false;
+        }
         ScriptingObjectPtr& stored = *static_cast<ScriptingObjectPtr*>(bound.targetPtr);
         const bool changed = stored != next;
         stored = next;

@@ -1,3 +1,4 @@
+// Material slot and material property bindings of renderers, and their registration.
 #include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 
 namespace
 {
@@ -116,9 +118,14 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const char* attribute, bo
     }
     if (name.empty())
         return false;
-    // Interned now so that binding finds the name by its hash.
-    FastPropertyName interned;
-    interned.Init(name.c_str());
+    // Interned now so that binding finds the name by its hash. Before the registry starts, a
+    // request would keep pointers to this call's temporaries: the name then binds only if a shader
+    // interns it.
+    if (GetShaderPropertyNameRegistry().nameMap != nullptr)
+    {
+        FastPropertyName interned;
+        interned.Init(name.c_str());
+    }
     outBinding.attribute = (FastPropertyName::ComputeNameHash(name.c_str()) & kNameMask) | (component << kComponentShift) | (mode << kModeShift);
     return true;
 }

@@ -105,7 +105,7 @@ namespace
 
     const FakeSlotBinding s_SlotBinding;
 
-    GenericBinding GameObjectCurve(const char* path, const char* attribute)
+    GenericBinding ActiveStateCurve(const char* path, const char* attribute)
     {
         GenericBinding binding;
         binding.path = path[0] != '\0' ? BindingCrc(path) : 0;
@@ -133,9 +133,9 @@ TEST_F(AnimationBindingTest, PathHashesRunDownTheHierarchyFromAnEmptyRootPath)
 TEST_F(AnimationBindingTest, TheActiveStateBindsBelowTheRootOnly)
 {
     BoundCurve bound;
-    EXPECT_EQ(BindFloatOn(*m_Root, GameObjectCurve("", "m_IsActive"), bound), -1);
+    EXPECT_EQ(BindFloatOn(*m_Root, ActiveStateCurve("", "m_IsActive"), bound), -1);
     EXPECT_EQ(bound.kind, kUnbound);
-    ASSERT_EQ(BindFloatOn(*m_Arm, GameObjectCurve("Arm", "m_IsActive"), bound), kBoundTypeBool);
+    ASSERT_EQ(BindFloatOn(*m_Arm, ActiveStateCurve("Arm", "m_IsActive"), bound), kBoundTypeBool);
     EXPECT_EQ(bound.kind, kBindGameObjectActive);
     EXPECT_EQ(bound.targetObject, m_Arm);
     EXPECT_EQ(BoundCurveGetFloat(bound), 1.0f);
@@ -143,7 +143,7 @@ TEST_F(AnimationBindingTest, TheActiveStateBindsBelowTheRootOnly)
     EXPECT_FALSE(m_Arm->IsActive());
     BoundCurveSetFloat(bound, -0.5f);
     EXPECT_TRUE(m_Arm->IsActive());
-    EXPECT_EQ(BindFloatOn(*m_Arm, GameObjectCurve("Arm", "m_Name"), bound), -1);
+    EXPECT_EQ(BindFloatOn(*m_Arm, ActiveStateCurve("Arm", "m_Name"), bound), -1);
 }
 
 TEST_F(AnimationBindingTest, NativeFieldsBindByTheirKind)
@@ -435,7 +435,7 @@ TEST_F(AnimationBindingTest, ADestroyedBoundChildIsClearedAndSkipped)
 
 namespace
 {
-    kinetra::builder::LayerDescription Layer(const char* name, std::vector<kinetra::builder::SkeletonMaskEntry> mask)
+    kinetra::builder::LayerDescription MaskedLayer(const char* name, std::vector<kinetra::builder::SkeletonMaskEntry> mask)
     {
         kinetra::builder::LayerDescription layer;
         layer.name = name;
@@ -456,7 +456,7 @@ TEST_F(AnimationBindingTest, AControllersCurvesDriveItsParametersAndItsLayersMas
     kinetra::builder::ParameterDescription jump;
     jump.name = "Jump";
     description.parameters = { jump, speedParameter };
-    description.layers = { Layer("Base", {}), Layer("Arms", { { "Arm", 1.0f }, { "Arm/Hand", 0.0f } }) };
+    description.layers = { MaskedLayer("Base", {}), MaskedLayer("Arms", { { "Arm", 1.0f }, { "Arm/Hand", 0.0f } }) };
     kinetra::ControllerConstant* controller = kinetra::builder::BuildControllerConstant(description, m_Constants);
     ASSERT_NE(controller, nullptr);
 
@@ -663,4 +663,66 @@ TEST_F(AnimationBindingTest, OptimizedBindingsLeaveTransformsToTheSkeletonAndBin
     ASSERT_GE(node, 0);
     EXPECT_EQ(bindings->m_SkeletonValueMap->m_NodeValueIndices[node][0], 0);
     DestroyAvatarSkeletonBindings(skeleton, m_Allocator);
+}
+
+TEST_F(AnimationBindingTest, RectTransformsAreWrittenThroughTheirSettersWithTheirTolerance)
+{
+    GameObject* panel = CreateGameObject("Panel", "RectTransform", nullptr);
+    ASSERT_NE(panel, nullptr);
+    Transform& rect = *static_cast<Transform*>(panel->GetTransformPtr());
+    ASSERT_TRUE(rect.IsDerivedFromClassID(224));
+    rect.SetParent(&TransformOf(*m_Root), 0);
+    const ClipCurve position{ TransformCurve("Panel", kBindTransformPosition), { 0.0f, 0.0f, 0.0f }, true };
+    AnimationSetBindings& set = SetOf({ { position } });
+    ControllerBindings& bindings = Bind(set);
+    EXPECT_EQ(bindings.m_HasRectTransform, 1);
+    kinetra::ValueArray& values = ValuesFor(set);
+    rect.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    // Within the setters' tolerance: stored, but not a change.
+    values.m_PositionValues[0] = kinetra::float4(1.000001f, 0.0f, 0.0f, 0.0f);
+    WriteBoundTransforms(bindings, values, TransformOf(*m_Root));
+    EXPECT_EQ(rect.GetPendingChanges(), 0u);
+    values.m_PositionValues[0] = kinetra::float4(2.0f, 0.0f, 0.0f, 0.0f);
+    WriteBoundTransforms(bindings, values, TransformOf(*m_Root));
+    EXPECT_EQ(rect.GetPendingChanges(), 1u);
+    EXPECT_EQ(rect.GetLocalPosition().x, 2.0f);
+}
+
+TEST(GenericBindingOrder, TransformsComeFirstByAttributeThenPathAndTheRestByClassFlagTypePathScriptAttribute)
+{
+    auto make = [](uint16_t classID, uint32_t path, uint32_t attribute, uint8_t pptr = 0, uint8_t custom = 0) {
+        GenericBinding binding;
+        binding.classID = classID;
+        binding.path = path;
+        binding.attribute = attribute;
+        binding.isPPtrCurve = pptr;
+        binding.customType = custom;
+        return binding;
+    };
+    struct Case
+    {
+        GenericBinding a;
+        GenericBinding b;
+    };
+    // Each a sorts before b, and not the other way round.
+    const Case cases[] = {
+        { make(4, 9, 1), make(4, 1, 2) },
+        { make(4, 1, 3), make(4, 2, 3) },
+        { make(4, 0xFFFFFFFFu, 3), make(1, 0, 0) },
+        { make(1, 5, 5), make(95, 0, 0) },
+        { make(114, 5, 5), make(114, 0, 0, 1) },
+        { make(25, 5, 5, 1, 21), make(25, 0, 0, 1, 22) },
+        { make(95, 1, 0xFFFFFFFFu), make(95, 2, 0) },
+        { make(95, 0xFFFFFFFFu, 1), make(95, 0xFFFFFFFFu, 2) },
+    };
+    const GenericBindingLess less;
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(less(c.a, c.b)) << c.a.classID << " " << c.a.path << " " << c.a.attribute;
+        EXPECT_FALSE(less(c.b, c.a)) << c.a.classID << " " << c.a.path << " " << c.a.attribute;
+    }
+    EXPECT_FALSE(less(make(114, 5, 5), make(114, 5, 5)));
+    EXPECT_EQ(CurveCountOfBinding(make(4, 0, 2)), 4u);
+    EXPECT_EQ(CurveCountOfBinding(make(4, 0, 3)), 3u);
+    EXPECT_EQ(CurveCountOfBinding(make(95, 0, 2)), 1u);
 }

@@ -1,3 +1,4 @@
+// The probe component, the recording slot binding and clips compiled from described curves.
 #include "tests/Runtime/Animation/Bindings/BindingTestSupport.h"
 
 #include <cstring>

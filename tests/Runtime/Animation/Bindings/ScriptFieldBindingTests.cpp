@@ -58,7 +58,7 @@ TARMIC_REGISTER_CLASS("AnimationBindingTests.dll", BindingFixtures::Drifter)
 
 namespace
 {
-    uint32_t Crc(const char* text)
+    uint32_t FieldCrc(const char* text)
     {
         return Crc32(text, std::strlen(text));
     }
@@ -121,8 +121,8 @@ namespace
         GenericBinding Curve(TarmicScript& script, const char* attribute, bool pptr = false)
         {
             GenericBinding binding;
-            binding.path = Crc("Skater");
-            binding.attribute = Crc(attribute);
+            binding.path = FieldCrc("Skater");
+            binding.attribute = FieldCrc(attribute);
             binding.classID = TarmicBehaviour::kClassID;
             binding.script = PPtr<Object>(&script);
             binding.isPPtrCurve = pptr ? 1 : 0;
@@ -166,6 +166,9 @@ TEST_F(ScriptFieldBindingTest, ScriptFloatsBoolsAndObjectReferencesBindInTheScri
     EXPECT_NE(glider.m_Target, nullptr);
     EXPECT_EQ(BoundCurveGetPPtr(target), m_Root->GetInstanceID());
     EXPECT_FALSE(BoundCurveSetPPtr(target, m_Root->GetInstanceID()));
+    // A transform is no game object: the field keeps what it holds.
+    EXPECT_FALSE(BoundCurveSetPPtr(target, TransformOf(*m_Root).GetInstanceID()));
+    EXPECT_EQ(BoundCurveGetPPtr(target), m_Root->GetInstanceID());
     EXPECT_TRUE(BoundCurveSetPPtr(target, 0));
     EXPECT_EQ(glider.m_Target, nullptr);
 

@@ -16,14 +16,14 @@
 
 namespace
 {
-    constexpr uint32_t kNameMask = 0x0FFFFFFFu;
+    constexpr uint32_t kPropertyNameMask = 0x0FFFFFFFu;
 
-    Orvix::Material& MakeMaterial()
+    Orvix::Material& MakeSlotMaterial()
     {
         return *static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
     }
 
-    BoundCurve BoundOn(Renderer& renderer, int32_t kind)
+    BoundCurve BoundOnRenderer(Renderer& renderer, int32_t kind)
     {
         BoundCurve bound;
         bound.kind = kind;
@@ -31,7 +31,7 @@ namespace
         return bound;
     }
 
-    class RecordingAnimation : public IAnimation
+    class RecordingBindingModule : public IAnimation
     {
     public:
         void RegisterAnimationBinding(int32_t classID, int32_t bindingType, IAnimationBinding* binding) override
@@ -83,8 +83,8 @@ TEST(RendererAnimationBindingTest, SlotWritesReachOnlySlotsTheRendererHas)
 {
     RendererWorld world;
     MeshRenderer& renderer = world.MakeMeshObject(&world.MakeCube(), Vector3f(0.0f, 0.0f, 0.0f));
-    Orvix::Material& first = MakeMaterial();
-    Orvix::Material& second = MakeMaterial();
+    Orvix::Material& first = MakeSlotMaterial();
+    Orvix::Material& second = MakeSlotMaterial();
     renderer.SetMaterialCount(2);
     renderer.SetMaterialSlot(first.GetInstanceID(), 0);
     const RendererAnimationBinding binding;
@@ -92,7 +92,7 @@ TEST(RendererAnimationBindingTest, SlotWritesReachOnlySlotsTheRendererHas)
     {
         GenericBinding generic;
         generic.attribute = index;
-        BoundCurve bound = BoundOn(renderer, kRendererMaterialSlotBinding);
+        BoundCurve bound = BoundOnRenderer(renderer, kRendererMaterialSlotBinding);
         ASSERT_EQ(binding.BindValue(renderer, generic, bound), Orvix::Material::kClassID);
         binding.SetPPtrValue(bound, second.GetInstanceID());
         EXPECT_EQ(binding.GetPPtrValue(bound), index == 1 ? second.GetInstanceID() : 0);
@@ -134,7 +134,7 @@ TEST(RendererAnimationBindingTest, MaterialPropertyNamesCarryTheirModeAndCompone
             continue;
         EXPECT_EQ(generic.attribute >> 30, c.mode) << c.attribute;
         EXPECT_EQ((generic.attribute >> 28) & 3u, c.component) << c.attribute;
-        EXPECT_EQ(generic.attribute & kNameMask, FastPropertyName::ComputeNameHash("_Color") & kNameMask);
+        EXPECT_EQ(generic.attribute & kPropertyNameMask, FastPropertyName::ComputeNameHash("_Color") & kPropertyNameMask);
     }
     GenericBinding generic;
     EXPECT_FALSE(binding.GenerateBinding("material._Color", true, generic));
@@ -144,17 +144,17 @@ TEST(RendererAnimationBindingTest, PropertyWritesGoToTheRenderersBlockAndLeaveTh
 {
     RendererWorld world;
     MeshRenderer& renderer = world.MakeMeshObject(&world.MakeCube(), Vector3f(0.0f, 0.0f, 0.0f));
-    Orvix::Material& shared = MakeMaterial();
+    Orvix::Material& shared = MakeSlotMaterial();
     renderer.SetMaterialCount(1);
     renderer.SetMaterialSlot(shared.GetInstanceID(), 0);
     const RendererMaterialAnimationBinding binding;
 
     GenericBinding alpha;
     ASSERT_TRUE(binding.GenerateBinding("material._Color.a", false, alpha));
-    BoundCurve bound = BoundOn(renderer, kRendererMaterialPropertyBinding);
+    BoundCurve bound = BoundOnRenderer(renderer, kRendererMaterialPropertyBinding);
     ASSERT_EQ(binding.BindValue(renderer, alpha, bound), kBoundTypeFloat);
     const FastPropertyName color = MakePropertyName("_Color");
-    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(bound.targetPtr) & kNameMask), color.index);
+    EXPECT_EQ(static_cast<int32_t>(reinterpret_cast<uintptr_t>(bound.targetPtr) & kPropertyNameMask), color.index);
     // Neither the block nor the material has it yet.
     EXPECT_EQ(binding.GetFloatValue(bound), 0.0f);
     binding.SetFloatValue(bound, 0.25f);
@@ -167,7 +167,7 @@ TEST(RendererAnimationBindingTest, PropertyWritesGoToTheRenderersBlockAndLeaveTh
 
     GenericBinding whole;
     ASSERT_TRUE(binding.GenerateBinding("material._Glossiness", false, whole));
-    BoundCurve glossiness = BoundOn(renderer, kRendererMaterialPropertyBinding);
+    BoundCurve glossiness = BoundOnRenderer(renderer, kRendererMaterialPropertyBinding);
     ASSERT_EQ(binding.BindValue(renderer, whole, glossiness), kBoundTypeFloat);
     binding.SetFloatValue(glossiness, 0.75f);
     const float* stored = renderer.GetCustomProperties()->GetFloat(MakePropertyName("_Glossiness"));
@@ -182,7 +182,7 @@ TEST(RendererAnimationBindingTest, BothBindingsRegisterWithTheAnimationModuleWhe
     IAnimation* previous = GetIAnimation();
     SetIAnimation(nullptr);
     RegisterRendererAnimationBindings();
-    RecordingAnimation module;
+    RecordingBindingModule module;
     SetIAnimation(&module);
     RegisterRendererAnimationBindings();
     SetIAnimation(previous);
