@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -74,6 +75,18 @@ namespace BehaviourFixtures
         void OnStateMachineEnter(TarmicObject*, int32_t path) { BehaviourCalls().push_back("Skate machine " + std::to_string(path)); }
     };
 
+    // Fails in every enter: the dispatch logs it and goes on.
+    struct Stumble : OrvixEngine::StateMachineBehaviour
+    {
+        TARMIC_CLASS(Stumble, OrvixEngine::StateMachineBehaviour, "BehaviourTests", "Stumble")
+        TARMIC_METHOD(OnStateEnter)
+        void OnStateEnter(TarmicObject*, OrvixEngine::AnimatorStateInfo, int32_t)
+        {
+            BehaviourCalls().push_back("Stumble enter");
+            Tarmic::RaiseInvalidOperation("stumbled");
+        }
+    };
+
     struct Shoot : OrvixEngine::StateMachineBehaviour
     {
         TARMIC_CLASS(Shoot, OrvixEngine::StateMachineBehaviour, "BehaviourTests", "Shoot")
@@ -84,6 +97,7 @@ namespace BehaviourFixtures
 
 TARMIC_REGISTER_CLASS("StateMachineBehaviourTests.dll", BehaviourFixtures::Skate)
 TARMIC_REGISTER_CLASS("StateMachineBehaviourTests.dll", BehaviourFixtures::Shoot)
+TARMIC_REGISTER_CLASS("StateMachineBehaviourTests.dll", BehaviourFixtures::Stumble)
 
 namespace
 {
@@ -193,6 +207,24 @@ TEST_F(StateMachineBehaviourTest, EnterUpdateExitReachTheBehavioursOfTheirStateI
     EXPECT_FALSE(SendStateMessage(m_Record, State(8), 1, kStateMessageEnter));
     EXPECT_TRUE(SendStateMachineMessage(m_Record, 7, 1, kStateMachineMessageEnter));
     EXPECT_EQ(BehaviourCalls(), (std::vector<std::string>{ "Shoot enter", "Skate enter 7 1", "Skate update", "Skate exit", "Skate machine 7" }));
+}
+
+TEST_F(StateMachineBehaviourTest, AnExceptionIsLoggedOnceAndTheNextBehaviourStillRuns)
+{
+    Add(BehaviourFixtures::Stumble::Class());
+    Add(BehaviourFixtures::Shoot::Class());
+    Range(6, 0, { 0, 1 });
+    LogCapture capture;
+    EXPECT_TRUE(SendStateMessage(m_Record, State(6), 0, kStateMessageEnter));
+    EXPECT_EQ(BehaviourCalls(), (std::vector<std::string>{ "Stumble enter", "Shoot enter" }));
+    int logged = 0;
+    for (const std::string& message : capture.Messages())
+        logged += message.find("stumbled") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(logged, 1);
+    // Only the failing behaviour: no call returned normally.
+    BehaviourCalls().clear();
+    Range(9, 0, { 0 });
+    EXPECT_FALSE(SendStateMessage(m_Record, State(9), 0, kStateMessageEnter));
 }
 
 TEST_F(StateMachineBehaviourTest, ABehaviourThatTakesItsAnimatorAwayStopsTheRest)
