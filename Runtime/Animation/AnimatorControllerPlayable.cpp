@@ -48,7 +48,6 @@ AnimatorControllerPlayable::AnimatorControllerPlayable()
 {
     m_Sender.m_Controller = this;
     m_Sender.m_Interface = static_cast<IStateMachineBehaviourSender*>(this);
-    m_ClipTable = new (std::nothrow) BlendTreeClipTable();
 }
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
@@ -66,7 +65,6 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
         input->DestroyGraph(m_Allocator);
     }
     Cleanup();
-    delete m_ClipTable;
 }
 
 void AnimatorControllerPlayable::Destroy(kinetra::memory::Allocator& allocator)
@@ -140,8 +138,6 @@ void AnimatorControllerPlayable::Cleanup()
     m_Memory.m_ImageSize = 0;
     FreeMixers();
     m_MuscleClips.clear();
-    if (m_ClipTable != nullptr)
-        *m_ClipTable = BlendTreeClipTable();
 }
 
 void AnimatorControllerPlayable::Rebuild()
@@ -160,7 +156,7 @@ void AnimatorControllerPlayable::Rebuild()
                 Cleanup();
         }
         const kinetra::AnimationSet* set = SetOf(m_Controller);
-        if (set != nullptr && m_ClipTable != nullptr)
+        if (set != nullptr)
         {
             m_MuscleClips.resize(set->m_ClipCount, nullptr);
             for (uint32_t i = 0; i < set->m_ClipCount; ++i)
@@ -168,8 +164,6 @@ void AnimatorControllerPlayable::Rebuild()
                 const AnimationClip* clip = set->m_Clips[i].m_Clip;
                 m_MuscleClips[i] = clip != nullptr ? GetMuscleClipIfValid(*clip) : nullptr;
             }
-            m_ClipTable->m_MuscleClips = m_MuscleClips.data();
-            m_ClipTable->m_Count = static_cast<uint32_t>(m_MuscleClips.size());
         }
     }
     BuildGraph();
@@ -222,7 +216,7 @@ void AnimatorControllerPlayable::BuildGraph()
         mixer->SetGraphChanged(false);
         if (layer == nullptr || layer->m_StateMachineIndex >= machines)
             continue;
-        std::vector<AnimationMixerPlayable*>& sets = m_StateMachineMixers[layer->m_StateMachineIndex];
+        MotionSetMixers& sets = m_StateMachineMixers[layer->m_StateMachineIndex];
         if (layer->m_StateMachineMotionSetIndex < sets.size())
             sets[layer->m_StateMachineMotionSetIndex] = mixer;
     }
@@ -280,6 +274,9 @@ bool AnimatorControllerPlayable::EvaluateController(float deltaTime)
     workspace->m_CombinedOutputFlag = false;
 
     const kinetra::AnimationSet* set = SetOf(m_Controller);
+    BlendTreeClipTable clipTable;
+    clipTable.m_MuscleClips = m_MuscleClips.data();
+    clipTable.m_Count = static_cast<uint32_t>(m_MuscleClips.size());
     const uint32_t machines = workspace->m_StateMachineCount;
     const uint32_t layers = constant->m_LayerArray.size();
     for (uint32_t i = 0; i < machines; ++i)
@@ -292,7 +289,7 @@ bool AnimatorControllerPlayable::EvaluateController(float deltaTime)
         input.m_ExtraInput = m_Controller->GetExtraInput();
         input.m_Clips = set != nullptr ? set->m_Clips : nullptr;
         input.m_ClipCount = set != nullptr ? set->m_ClipCount : 0;
-        input.m_MuscleClips = m_ClipTable;
+        input.m_MuscleClips = &clipTable;
         input.m_ControllerSpeed = m_Memory.m_Input->m_Speed;
         input.m_Values = values;
         float* weights = workspace->m_MotionSetWeights;
@@ -712,7 +709,7 @@ void AnimatorControllerPlayable::SetMemoryImage(const ControllerMemory& source)
     m_Memory.m_Memory = copy;
     m_Memory.m_ImageSize = static_cast<uint32_t>(size);
     copy->m_InPlayback = true;
-    for (std::vector<AnimationMixerPlayable*>& sets : m_StateMachineMixers)
+    for (MotionSetMixers& sets : m_StateMachineMixers)
     {
         for (AnimationMixerPlayable* mixer : sets)
         {

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/kinetra/StateMachine.h"
+#include "Runtime/Core/Memory/LabelAllocator.h"
 
 class AnimationLayerMixerPlayable;
 class AnimationMixerPlayable;
@@ -114,8 +115,9 @@ private:
     Memory m_Memory;
     StateMachineBehaviourList m_Behaviours;
     kinetra::StateMachineMessageSender m_Sender;
+    typedef std::vector<AnimationMixerPlayable*, LabelAllocator<AnimationMixerPlayable*, kMemAnimation>> MotionSetMixers;
     // Per state machine, one mixer per motion set.
-    std::vector<std::vector<AnimationMixerPlayable*>> m_StateMachineMixers;
-    std::vector<const kinetra::ClipMuscleConstant*> m_MuscleClips;
-    kinetra::BlendTreeClipTable* m_ClipTable = nullptr;
+    std::vector<MotionSetMixers, LabelAllocator<MotionSetMixers, kMemAnimation>> m_StateMachineMixers;
+    // The muscle constants of the set bindings' clips, for the blend trees' durations.
+    std::vector<const kinetra::ClipMuscleConstant*, LabelAllocator<const kinetra::ClipMuscleConstant*, kMemAnimation>> m_MuscleClips;
 };
