@@ -9,14 +9,55 @@
 
 namespace
 {
+    struct MotionNotification
+    {
+        MessageIdentifier* message;
+        Motion* motion;
+    };
+
+    const int32_t kMaxAssetUserHandlers = 4;
+    struct AssetUserHandler
+    {
+        int32_t classID;
+        MotionAssetUserHandler handler;
+    };
+    AssetUserHandler s_AssetUserHandlers[kMaxAssetUserHandlers];
+    int32_t s_AssetUserHandlerCount = 0;
+
     void Deliver(Object* receiver, void* data)
     {
-        // Message handlers belong to components; any other user has none.
-        if (receiver == nullptr || !IsDerivedFrom(receiver->GetClassIDVirtual(), Component::kClassID))
+        if (receiver == nullptr)
             return;
+        const MotionNotification& notification = *static_cast<MotionNotification*>(data);
+        const int32_t classID = receiver->GetClassIDVirtual();
+        if (!IsDerivedFrom(classID, Component::kClassID))
+        {
+            // Assets that use a motion (controllers) have no message handlers; they register a
+            // function of their own.
+            for (int32_t i = 0; i < s_AssetUserHandlerCount; ++i)
+            {
+                if (s_AssetUserHandlers[i].classID == classID)
+                    s_AssetUserHandlers[i].handler(*receiver, *notification.message, *notification.motion);
+            }
+            return;
+        }
         MessageData message;
-        SendMessageToComponent(*static_cast<Component*>(receiver), *static_cast<MessageIdentifier*>(data), message);
+        SendMessageToComponent(*static_cast<Component*>(receiver), *notification.message, message);
     }
+}
+
+void RegisterMotionAssetUserHandler(int32_t classID, MotionAssetUserHandler handler)
+{
+    for (int32_t i = 0; i < s_AssetUserHandlerCount; ++i)
+    {
+        if (s_AssetUserHandlers[i].classID == classID)
+        {
+            s_AssetUserHandlers[i].handler = handler;
+            return;
+        }
+    }
+    if (s_AssetUserHandlerCount < kMaxAssetUserHandlers)
+        s_AssetUserHandlers[s_AssetUserHandlerCount++] = AssetUserHandler{ classID, handler };
 }
 
 Motion::Motion(MemLabelId label)
@@ -48,5 +89,6 @@ void Motion::LinkUser(TwoWayLinkArray& userList)
 
 void NotifyUsers(Motion& motion, MessageIdentifier& message)
 {
-    TwoWayLinkArray::SendMessage(motion.GetUsers(), &Deliver, &message);
+    MotionNotification notification{ &message, &motion };
+    TwoWayLinkArray::SendMessage(motion.GetUsers(), &Deliver, &notification);
 }

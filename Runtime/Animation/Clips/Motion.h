@@ -46,5 +46,9 @@ private:
     TwoWayLinkArray m_Users;
 };
 
-// Sends the message, without argument, to every user of the motion that is a component.
+// Sends the message, without argument, to every user of the motion that is a component, and to the
+// handler registered for the class of a user that is not.
 void NotifyUsers(Motion& motion, MessageIdentifier& message);
+typedef void (*MotionAssetUserHandler)(Object& receiver, const MessageIdentifier& message, Motion& motion);
+// At class registration, on the main thread; a second registration for a class replaces the first.
+void RegisterMotionAssetUserHandler(int32_t classID, MotionAssetUserHandler handler);

@@ -503,6 +503,10 @@ namespace kinetra
         {
             if (const char* fault = CheckStateMachine(*machine))
                 return fault;
+            // Each motion set is played by a layer of its own: a larger count is damage, and the
+            // per-animator memory would be sized by it.
+            if (machine->m_MotionSetCount > constant.m_LayerArray.m_Count)
+                return "a state machine has more motion sets than the controller has layers";
         }
         for (const OffsetPtr<LayerConstant>& layer : constant.m_LayerArray)
         {

@@ -6,6 +6,8 @@
 
 #include "Runtime/Animation/kinetra/ControllerConstant.h"
 
+class Object;
+
 namespace kinetra
 {
 namespace memory
@@ -51,6 +53,8 @@ namespace memory
     {
     public:
         virtual bool IsStillValid() const = 0;
+        // The engine object that receives behaviour messages as their animator; null for none.
+        virtual Object* GetOwnerObject() const { return nullptr; }
 
     protected:
         ~IStateMachineOwner() = default;

@@ -1,6 +1,7 @@
 // The engine's class tables, in registration order.
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
@@ -54,6 +55,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
     RegisterAnimationClipClass(registry);
+    RegisterAnimatorControllerClasses(registry);
     RegisterDirectorPlayerClass(registry);
     RegisterAudioClasses(registry);
     RegisterPhysicsClasses(registry);

@@ -132,7 +132,7 @@ void EnsureGameObjectTestEnvironment()
     Behaviour::InitializeClass();
     InitializeMessageHandlers();
     UI::RectTransform::InitializeClass();
-    const MessageIdentifier* recorded[] = { &kLayersChanged, &kDidAddComponent, &kDidRemoveComponent, &kTransformChanged, &kApplicationQuit, &kApplicationPause, &kLevelWasLoaded, &kDidModifyAvatar, &kDidModifyMotion, &kDidDeleteMotion };
+    const MessageIdentifier* recorded[] = { &kLayersChanged, &kDidAddComponent, &kDidRemoveComponent, &kTransformChanged, &kApplicationQuit, &kApplicationPause, &kLevelWasLoaded, &kDidModifyAvatar, &kDidModifyMotion, &kDidDeleteMotion, &kDidModifyAnimatorController };
     for (const MessageIdentifier* message : recorded)
         GameObject::RegisterMessageHandler(RecordingComponent::kClassID, *message, RecordMessage, message->parameterClassID);
     GameObject::RegisterMessageHandler(RendererStandIn::kClassID, kTransformChanged, RendererMessage, kTransformChanged.parameterClassID);
