@@ -70,3 +70,14 @@ EngineSession& GetEngineSession()
             session.startErrors.push_back(messages[i]);
     return session;
 }
+
+bool PlaySessionFeed(EngineSession& session, const std::string& text, std::string& error)
+{
+    std::vector<HostFeedEvent> events;
+    if (!ReadHostEventFeed(text, events, error))
+        return false;
+    for (HostFeedEvent& event : events)
+        event.frame += session.controller->GetFrameCount();
+    session.feed = HostEventFeedPlayer(std::move(events));
+    return true;
+}

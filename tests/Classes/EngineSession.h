@@ -35,3 +35,6 @@ struct EngineSession
 };
 
 EngineSession& GetEngineSession();
+// Hands the session a feed whose frames count from the next repaint (frame 1 is the next one);
+// false with the reader's error for a feed that does not read.
+bool PlaySessionFeed(EngineSession& session, const std::string& text, std::string& error);

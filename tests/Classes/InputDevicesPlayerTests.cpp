@@ -90,12 +90,8 @@ namespace
         // The feed's frames count from the next repaint (frame 1 is the next one).
         void Play(const std::string& text)
         {
-            std::vector<HostFeedEvent> events;
             std::string error;
-            ASSERT_TRUE(ReadHostEventFeed(text, events, error)) << error;
-            for (HostFeedEvent& event : events)
-                event.frame += session->controller->GetFrameCount();
-            session->feed = HostEventFeedPlayer(std::move(events));
+            ASSERT_TRUE(PlaySessionFeed(*session, text, error)) << error;
         }
 
         void Frame() { session->controller->Repaint(); }
