@@ -24,6 +24,15 @@ enum RendererType : uint8_t
     kRendererIntermediate = 10,
 };
 
+// Cast-shadows modes.
+enum ShadowCastingMode : uint8_t
+{
+    kShadowCastingOff = 0,
+    kShadowCastingOn = 1,
+    kShadowCastingTwoSided = 2,
+    kShadowCastingShadowsOnly = 3,
+};
+
 // Transform flags of a render node.
 enum RenderNodeFlags : uint32_t
 {
@@ -33,7 +42,7 @@ enum RenderNodeFlags : uint32_t
 };
 
 // One visible renderer and sub-mesh as the render loop hands it to Render and RenderBatch.
-struct RenderNode
+struct BatchedRenderNode
 {
     Matrix4x4f worldMatrix;
     BaseRenderer* renderer;
@@ -44,7 +53,7 @@ struct RenderNode
 // A run of render nodes that share a material pass.
 struct RenderNodeBatch
 {
-    const RenderNode* nodes;
+    const BatchedRenderNode* nodes;
     int32_t count;
     bool dynamicBatchingAllowed;
 };
@@ -83,6 +92,8 @@ public:
     virtual int32_t GetStaticBatchMeshID() const { return 0; }
     virtual uint32_t GetMeshHandle() const { return 0; }
     virtual int32_t GetBatchOrder() const { return 0; }
+    // 0 for every renderer but canvas batches.
+    virtual uint16_t GetCustomSortOrder() const { return 0; }
     virtual void UpdateTransformInfo() = 0;
     // The scene moved this renderer's node to another handle; renderer components keep it.
     virtual void SetSceneHandle(RendererHandle handle);
@@ -97,6 +108,10 @@ public:
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     ShaderPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
+    uint8_t GetCastShadows() const { return m_CastShadows; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
+    // The static index in the low half, the dynamic one in the high half.
+    uint32_t GetLightmapIndices() const { return uint32_t(m_LightmapIndex) | (uint32_t(m_LightmapIndexDynamic) << 16); }
     void SetSortingKey(uint32_t key) { m_SortingKey = key; }
     bool IsTransformDirty() const { return m_TransformDirty != 0; }
     bool IsBoundsDirtyFlag() const { return m_BoundsDirty != 0; }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -111,21 +113,17 @@ namespace
         RenderManager* manager = GetRenderManagerPtr();
         if (manager == nullptr || surface == nullptr)
             return 0;
-        // A copy: pointing a camera at the back buffer moves it to the on-screen list.
-        const RenderManager::CameraArray cameras(manager->GetOffscreenCameras());
         int32_t count = 0;
-        for (RenderCamera* renderCamera : cameras)
-        {
-            Camera* camera = static_cast<Camera*>(renderCamera);
-            bool uses = camera->GetTargetDepthSurface() == surface;
-            for (int32_t i = 0; i < camera->GetTargetColorCount(); ++i)
-                uses = uses || camera->GetTargetColorSurface(i) == surface;
-            if (!uses)
-                continue;
-            camera->SetTargetBuffers(nullptr);
-            ++count;
-        }
+        for (RenderCamera* camera : manager->GetOffscreenCameras())
+            count += camera->UsesTargetSurface(surface) ? 1 : 0;
+        manager->ReleasingRenderTexture(surface);
         return count;
+    }
+
+    void AddRenderObjectBehaviour(ListNode<Behaviour>& node)
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->AddRenderObjectBehaviour(node);
     }
 }
 
@@ -141,12 +139,20 @@ const CameraSettingsHooks& GetCameraSettingsHooks()
 
 Camera* GetCurrentCamera()
 {
+    // The render manager's current camera while one exists; it may be another kind of camera.
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        RenderCamera* current = manager->GetCurrentCamera();
+        return current != nullptr ? current->AsCamera() : nullptr;
+    }
     return s_CurrentCamera;
 }
 
 void SetCurrentCamera(Camera* camera)
 {
     s_CurrentCamera = camera;
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetCurrentCamera(camera);
 }
 
 Camera::Camera(MemLabelId label)
@@ -171,6 +177,13 @@ Camera::Camera(MemLabelId label)
     , m_IsRenderingStereo(false)
     , m_IsCulling(false)
     , m_StereoMirrorMode(false)
+    , m_TransparencySortMode(0)
+    , m_OpaqueSortMode(0)
+    , m_RenderLoop(nullptr)
+    , m_DepthTexture(nullptr)
+    , m_DepthNormalsTexture(nullptr)
+    , m_ReplacementTag(-1)
+    , m_CurrentTargetIsBackBuffer(true)
     , m_Saved()
 {
     m_WorldToCameraMatrix.SetIdentity();
@@ -197,6 +210,18 @@ Camera::~Camera()
 {
     if (s_CurrentCamera == this)
         s_CurrentCamera = nullptr;
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveCamera(this);
+    if (m_RenderLoop != nullptr && GetRenderLoopHooks().destroyContext != nullptr)
+        GetRenderLoopHooks().destroyContext(m_RenderLoop);
+    m_RenderLoop = nullptr;
+}
+
+RenderLoopContext* Camera::GetRenderLoopContext()
+{
+    if (m_RenderLoop == nullptr && GetRenderLoopHooks().createContext != nullptr)
+        m_RenderLoop = GetRenderLoopHooks().createContext(*this);
+    return m_RenderLoop;
 }
 
 void Camera::Reset()
@@ -690,10 +715,10 @@ void Camera::SetTargetBuffers(const RenderSurfaceHandle* colors, int32_t count, 
         ResetAspect();
     if (IsAddedToManager())
     {
-        const bool wasCurrent = s_CurrentCamera == this;
+        const bool wasCurrent = GetCurrentCamera() == this;
         ReAddToManager();
         if (wasCurrent && hadTarget && IsOffscreen())
-            s_CurrentCamera = this;
+            SetCurrentCamera(this);
     }
 }
 
@@ -805,38 +830,6 @@ float Camera::GetFrustumWidthAtFar()
 
 // Rendering --------------------------------------------------------------------------------------
 
-void Camera::Render(int32_t renderFlags)
-{
-    (void)renderFlags;
-    if (m_IsRendering || !IsValidToRender())
-        return;
-    Camera* previous = s_CurrentCamera;
-    s_CurrentCamera = this;
-    CullOutput output;
-    const bool culled = Cull(output, kCullFlagNeedsLighting);
-    if (culled)
-    {
-        m_IsRendering = true;
-        const int32_t path = CalculateRenderingPath();
-        m_UsingHDR = IsHDRActive(path);
-        CurrentCameraState& state = GetCurrentCameraState();
-        state.pixelRect = GetScreenViewportRectInt();
-        state.viewportRect = state.pixelRect;
-        state.hdr = m_UsingHDR;
-        state.cameraInstanceID = GetInstanceID();
-        // The render loop of each path arrives with its own work; what a camera leaves behind is
-        // released here all the same.
-        const Vector3f position = GetPosition();
-        m_Velocity = position - m_LastPosition;
-        m_LastPosition = position;
-        m_IsRendering = false;
-    }
-    output.WaitForJobs();
-    PassForge::ReleaseGrabTextures();
-    m_IntermediateRenderers.Resize(0);
-    s_CurrentCamera = previous;
-}
-
 void Camera::InitializeClass()
 {
     GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &HandleTransformChanged, kMessageParameterInt);
@@ -857,6 +850,7 @@ void Camera::InitializeClass()
     hooks.getScreenSize = &HookScreenSize;
     hooks.resetCamerasTargetingSurface = &HookResetCamerasTargetingSurface;
     SetRenderTextureCameraHooks(hooks);
+    GetScriptBehaviourModules().addRenderObject = &AddRenderObjectBehaviour;
     // Billboards turn towards the camera about to render, so they read its camera-to-world matrix.
     BillboardBatchManager::SetCameraMatrixSource(&BillboardCameraToWorld);
     CreateCullingGroupManager();
@@ -866,6 +860,7 @@ void Camera::CleanupClass()
 {
     BillboardBatchManager::SetCameraMatrixSource(nullptr);
     SetRenderTextureCameraHooks(RenderTextureCameraHooks());
+    GetScriptBehaviourModules().addRenderObject = nullptr;
     DestroyCullingGroupManager();
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Color/ColorRGBAf.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -18,8 +19,14 @@
 
 class ClassRegistry;
 class RenderTexture;
+class Shader;
+class Texture;
+struct ShaderPassContext;
+struct CullIndexList;
 struct CullOutput;
 struct CullParams;
+struct CullRequest;
+struct RenderLoopContext;
 
 enum CameraClearFlags : uint32_t
 {
@@ -37,6 +44,32 @@ enum RenderingPath : int32_t
     kRenderPathLightPrepass = 2,
     kRenderPathDeferredShading = 3,
 };
+
+// Render flags of Camera::Render and the standalone renders.
+enum CameraRenderFlags : int32_t
+{
+    kRenderFlagEvenIfDisabled = 1,
+    kRenderFlagBindTargets = 2,
+    kRenderFlagPrepareImageFilters = 4,
+    // Standalone renders only: the device state is neither saved nor restored.
+    kRenderFlagNoDeviceStateSave = 8,
+    kRenderFlagUseFinalFilterTarget = 0x10,
+    kRenderFlagNoPrePostMessages = 0x20,
+    kRenderFlagKeepIntermediateRenderers = 0x40,
+};
+
+// The snapshot of a render's matrices handed to the set-up steps and the render loop.
+struct CameraRenderParams
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+    float fieldOfView;
+    float aspect;
+};
+
+// A cull callback handed through a cube-map render to each face's cull.
+typedef void (*CameraCullCallback)(const SceneNode* nodes, const AABB* bounds, CullIndexList& list, void* userData);
 
 // What a camera asks of the settings above it (player, quality and build settings, the display
 // manager). The player installs them; without them a camera sees the values a fresh project has.
@@ -78,8 +111,40 @@ public:
     // RenderCamera.
     float GetDepth() const override { return m_Depth; }
     bool IsOffscreen() const override;
-    void Render(int32_t renderFlags) override;
     void WindowSizeHasChanged() override;
+    bool IsCameraEnabled() const override { return GetEnabled(); }
+    uint32_t GetTargetDisplayIndex() const override { return m_TargetDisplay; }
+    void CullDefault(CullOutput& output) override;
+    void RenderWithDefaults(CullOutput& output, ShaderPassContext& passContext, int32_t renderFlags) override;
+    void ClearIntermediateRenderers(size_t keepCount) override { m_IntermediateRenderers.Resize(keepCount); }
+    bool UsesTargetSurface(RenderSurfaceHandle surface) const override;
+    void ResetTargetToBackBuffer() override { SetTargetBuffers(nullptr); }
+    int32_t GetCameraInstanceID() const override { return GetInstanceID(); }
+    Camera* AsCamera() override { return this; }
+
+    // The render sequence (CameraRender.cpp).
+    void CullWithFlags(Shader* replacementShader, const char* replacementTag, CullOutput& output);
+    void Render(CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags);
+    void SetupRender(ShaderPassContext& passContext, const CameraRenderParams& params, int32_t renderFlags);
+    void SetupShaderCameraParams(ShaderPassContext& passContext, const CameraRenderParams& params);
+    void PrepareRenderPath(CullOutput& output, ShaderPassContext& passContext);
+    void RenderDepthTexture(CullOutput& output, ShaderPassContext& passContext);
+    void RenderDepthNormalsTexture(CullOutput& output, ShaderPassContext& passContext);
+    typedef void (*CustomRenderFunction)(Camera& camera, RenderLoopContext* context, CullOutput& output);
+    void DoRender(CullOutput& output, CustomRenderFunction customRender, int32_t renderFlags);
+    void Clear(bool colorOnly);
+    void ClearRect(const Rectf& rect, uint32_t clearFlags, const ColorRGBAf& color);
+    void RenderSkybox();
+    void StandaloneRender(int32_t renderFlags, Shader* replacementShader, const char* replacementTag);
+    bool RenderToCubemap(Texture* cubemap, int32_t faceMask, CameraCullCallback cullCallback = nullptr, void* cullUserData = nullptr);
+    // The pixel rectangle the camera draws into on its current target.
+    Rectf GetRenderTargetRect() const;
+    CameraRenderParams MakeRenderParams();
+    RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    void SetReplacementShader(Shader* shader, const char* tag);
+    void ResetReplacementShader() { SetReplacementShader(nullptr, ""); }
 
     // Decisions.
     int32_t CalculateRenderingPath() const;
@@ -146,7 +211,8 @@ public:
     void CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& worldToClip, float farClip, float& baseDistance, int32_t mode);
     void CalculateCullingParameters(CullParams& params);
     // Fills the output's parameters and node lists for this camera and culls the scene; false when
-    // the camera is not valid to render or is culling already.
+    // the camera is not valid to render, is culling already, or (without flag 1) is inactive.
+    bool Cull(const CullRequest& request, CullOutput& output);
     bool Cull(CullOutput& output, uint8_t flags);
 
     // Small accessors.
@@ -182,8 +248,15 @@ public:
     bool GetIsRendering() const { return m_IsRendering; }
     bool GetIsCulling() const { return m_IsCulling; }
     IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
-    void ClearIntermediateRenderers(size_t keepCount) { m_IntermediateRenderers.Resize(keepCount); }
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    // 0 default (by projection), 1 perspective, 2 orthographic.
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int32_t mode) { m_TransparencySortMode = mode; }
+    // 0 default (by device), 1 front to back in distance buckets, 2 none.
+    int32_t GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int32_t mode) { m_OpaqueSortMode = mode; }
+    // Made on first render by the render-path library (null while none is installed).
+    RenderLoopContext* GetRenderLoopContext();
 
     static void InitializeClass();
     static void CleanupClass();
@@ -237,6 +310,14 @@ private:
     float m_StereoSeparation;
     float m_StereoConvergence;
     bool m_StereoMirrorMode;
+    int32_t m_TransparencySortMode;
+    int32_t m_OpaqueSortMode;
+    RenderLoopContext* m_RenderLoop;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
+    PPtr<Shader> m_ReplacementShader;
+    int32_t m_ReplacementTag;
+    bool m_CurrentTargetIsBackBuffer;
 
     // SaveState's copies.
     struct SavedState
@@ -245,6 +326,21 @@ private:
         bool implicitWorldToCamera, implicitProjection, implicitNonOblique;
     } m_Saved;
 };
+
+// The script-side camera callbacks ("FireOnPreCull", "FireOnPreRender", "FireOnPostRender"),
+// invoked with the camera when scripting is loaded.
+enum CameraScriptCallback : int32_t
+{
+    kCameraScriptPreCull = 0,
+    kCameraScriptPreRender = 1,
+    kCameraScriptPostRender = 2,
+};
+void FireCameraScriptCallback(Camera& camera, int32_t callback);
+
+// Called with the camera at the start of every render, and before every standalone render.
+typedef TypedCallbackArray<void(Camera*)> CameraCallbacks;
+CameraCallbacks& GetBeforeCameraRenderCallbacks();
+CameraCallbacks& GetBeforeStandaloneRenderCallbacks();
 
 // Registers class 20 with its class hooks.
 void RegisterCameraClasses(ClassRegistry& registry);

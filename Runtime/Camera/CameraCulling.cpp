@@ -7,9 +7,11 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 void Camera::CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& worldToClip, float farClip, float& baseDistance, int32_t mode)
 {
@@ -64,16 +66,38 @@ void Camera::CalculateCullingParameters(CullParams& params)
 
 bool Camera::Cull(CullOutput& output, uint8_t flags)
 {
-    if (m_IsCulling || !IsValidToRender())
+    CullRequest request;
+    request.camera = this;
+    request.flags = flags;
+    return Cull(request, output);
+}
+
+bool Camera::Cull(const CullRequest& request, CullOutput& output)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
         return false;
-    if ((flags & kCullFlagForceEvenIfCameraIsNotActive) == 0 && (!GetEnabled() || GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy()))
+    }
+    if (!IsValidToRender())
         return false;
+    // Marked before "OnPreCull", so a script culling this camera from the message gets the
+    // recursion error instead of recursing without end.
     m_IsCulling = true;
     if (GetGameObjectPtr() != nullptr)
     {
         MessageData data;
         SendMessage(kPreCull, data);
+        FireCameraScriptCallback(*this, kCameraScriptPreCull);
     }
+    const uint8_t flags = request.flags;
+    if ((flags & kCullFlagForceEvenIfCameraIsNotActive) == 0 && (!GetEnabled() || GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy()))
+    {
+        m_IsCulling = false;
+        return false;
+    }
+    output.cullCallback = request.cullCallback;
+    output.cullUserData = request.cullUserData;
     // No occlusion module registers, so no occlusion data is ever used.
     CullParams& params = output.params;
     const int32_t path = CalculateRenderingPath();
@@ -129,6 +153,18 @@ bool Camera::Cull(CullOutput& output, uint8_t flags)
     }
     params.lodData = output.lodData.empty() ? nullptr : output.lodData.data();
 
+    // The request's shader, else the camera's own.
+    if (request.replacementShader != nullptr)
+    {
+        output.replacementShader = request.replacementShader;
+        output.replacementTag = request.replacementTag;
+    }
+    else
+    {
+        output.replacementShader = m_ReplacementShader.Dereference();
+        output.replacementTag = output.replacementShader != nullptr ? m_ReplacementTag : -1;
+    }
+    // Lights and shadows arrive with the lighting library: no shadow cull data yet.
     CullScene(params, this, output);
     output.valid = 1;
     m_IsCulling = false;

@@ -112,6 +112,18 @@ struct VisibleRenderer
 // An extra per-range test a caller may set; it may shorten the range's index list.
 typedef void (*CullRangeCallback)(const SceneNode* nodes, const AABB* bounds, CullIndexList& list, void* userData);
 
+// A camera's culling request: the camera, the replacement shader and tag (-1: none), the cull
+// flags and an optional per-range test.
+struct CullRequest
+{
+    Camera* camera = nullptr;
+    const void* replacementShader = nullptr;
+    int32_t replacementTag = -1;
+    uint8_t flags = 0;
+    CullRangeCallback cullCallback = nullptr;
+    void* cullUserData = nullptr;
+};
+
 struct CullOutput
 {
     typedef std::vector<int32_t, LabelAllocator<int32_t, kMemTempAlloc>> IndexArray;

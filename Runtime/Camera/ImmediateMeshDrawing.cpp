@@ -82,7 +82,7 @@ void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const
     device.SetWorldMatrix(savedWorld.GetPtr());
 }
 
-void SetDeviceWorldMatrix(const RenderNode& node, uint32_t transformFlags)
+void SetDeviceWorldMatrix(const BatchedRenderNode& node, uint32_t transformFlags)
 {
     // The device reads a transform type (its bit 2 flips the winding), which the node's flags do not
     // carry: the renderer's own type is passed.

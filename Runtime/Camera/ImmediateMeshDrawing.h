@@ -9,7 +9,7 @@
 struct Matrix4x4f;
 class Mesh;
 struct MeshBuffers;
-struct RenderNode;
+struct BatchedRenderNode;
 struct VertexChannelBindings;
 
 // The sub-mesh index clamped to the last sub-mesh (0 without sub-meshes).
@@ -26,7 +26,7 @@ void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& 
 // negative scale flips the winding).
 void SetDeviceWorldMatrix(const Matrix4x4f& matrix, uint32_t transformType);
 // A render node's form: the renderer's own transform type (the node's flags do not carry one).
-void SetDeviceWorldMatrix(const RenderNode& node, uint32_t transformFlags);
+void SetDeviceWorldMatrix(const BatchedRenderNode& node, uint32_t transformFlags);
 
 // Draws in the current camera's view with the given world matrix: every sub-mesh in order for
 // subMeshIndex -1, else the one. The device's view and world matrices are restored afterwards.

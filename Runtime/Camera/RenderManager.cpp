@@ -1,12 +1,17 @@
-// The render manager singleton, its cameras and ordered renderables, and the queue of device
-// objects waiting to be released.
+// The render manager singleton: its camera lists with pending changes, the current camera, the
+// render-queue callbacks, the "OnRenderObject" behaviours, and the queue of device objects waiting
+// to be released.
 #include "Runtime/Camera/RenderManager.h"
 
 #include <algorithm>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicBehaviourMessages.h"
 
 namespace
 {
@@ -21,14 +26,57 @@ namespace
 
     // Made on first use and freed once emptied, so no static destructor touches the memory manager.
     PendingDeviceObjectArray* s_PendingDeviceObjects = nullptr;
+
+    enum : int32_t
+    {
+        kRenderFlagBindTargets = 2,
+    };
+
+    void Erase(RenderManager::CameraArray& cameras, RenderCamera* camera)
+    {
+        cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
+    }
+
+    ShaderPassContext& GlobalPassContext()
+    {
+        return GetDefaultPassContext();
+    }
+
+    // The platform reports only display 0 as active.
+    bool IsDisplayActive(uint32_t display)
+    {
+        return display == 0;
+    }
 }
 
 RenderCamera::~RenderCamera()
 {
 }
 
+void RenderCamera::CullDefault(CullOutput&)
+{
+}
+
+void RenderCamera::RenderWithDefaults(CullOutput&, ShaderPassContext&, int32_t)
+{
+}
+
+void RenderCamera::ClearIntermediateRenderers(size_t)
+{
+}
+
+bool RenderCamera::UsesTargetSurface(RenderSurfaceHandle) const
+{
+    return false;
+}
+
+void RenderCamera::ResetTargetToBackBuffer()
+{
+}
+
 RenderManager::RenderManager()
-    : m_CameraListVersion(0)
+    : m_CurrentCamera(nullptr)
+    , m_InCameraLoop(false)
 {
 }
 
@@ -36,11 +84,12 @@ RenderManager::~RenderManager()
 {
 }
 
-void RenderManager::AddRenderable(int32_t orderKey, Renderable* renderable)
+void RenderManager::AddRenderable(int32_t queue, Renderable* renderable)
 {
     if (renderable == nullptr)
         return;
-    m_Renderables.insert(std::make_pair(orderKey, renderable));
+    // A multimap inserts equal keys after the existing ones.
+    m_Renderables.insert(std::make_pair(queue, renderable));
 }
 
 void RenderManager::RemoveRenderable(Renderable* renderable)
@@ -54,65 +103,155 @@ void RenderManager::RemoveRenderable(Renderable* renderable)
     }
 }
 
-void RenderManager::AddCamera(RenderCamera* camera)
+void RenderManager::InsertByDepth(RenderCamera* camera)
 {
-    if (camera == nullptr)
-        return;
-    if (std::find(m_OnscreenCameras.begin(), m_OnscreenCameras.end(), camera) != m_OnscreenCameras.end()
-        || std::find(m_OffscreenCameras.begin(), m_OffscreenCameras.end(), camera) != m_OffscreenCameras.end())
-        return;
     CameraArray& cameras = camera->IsOffscreen() ? m_OffscreenCameras : m_OnscreenCameras;
-    // After every camera of the same or a lower depth, so equal depths keep the order of adding.
+    // Before the first camera of a greater depth, so equal depths keep the order of adding.
     const float depth = camera->GetDepth();
     CameraArray::iterator at = std::find_if(cameras.begin(), cameras.end(), [depth](const RenderCamera* other) { return other->GetDepth() > depth; });
     cameras.insert(at, camera);
 }
 
+void RenderManager::AddCamera(RenderCamera* camera)
+{
+    if (camera == nullptr)
+        return;
+    if (m_InCameraLoop)
+    {
+        Erase(m_PendingRemoves, camera);
+        Erase(m_PendingAdds, camera);
+        m_PendingAdds.push_back(camera);
+        return;
+    }
+    Erase(m_PendingAdds, camera);
+    Erase(m_PendingRemoves, camera);
+    Erase(m_OnscreenCameras, camera);
+    Erase(m_OffscreenCameras, camera);
+    InsertByDepth(camera);
+}
+
 void RenderManager::RemoveCamera(RenderCamera* camera)
 {
-    for (CameraArray* cameras : { &m_OnscreenCameras, &m_OffscreenCameras })
+    if (camera == nullptr)
+        return;
+    Erase(m_PendingAdds, camera);
+    Erase(m_PendingRemoves, camera);
+    if (m_InCameraLoop)
     {
-        CameraArray::iterator found = std::find(cameras->begin(), cameras->end(), camera);
-        if (found != cameras->end())
+        m_PendingRemoves.push_back(camera);
+    }
+    else
+    {
+        Erase(m_OnscreenCameras, camera);
+        Erase(m_OffscreenCameras, camera);
+    }
+    if (m_CurrentCamera == camera)
+    {
+        // While the loop still lists the camera, the first other on-screen camera takes over.
+        m_CurrentCamera = nullptr;
+        for (RenderCamera* other : m_OnscreenCameras)
         {
-            cameras->erase(found);
-            ++m_CameraListVersion;
+            if (other != camera)
+            {
+                m_CurrentCamera = other;
+                break;
+            }
         }
     }
 }
 
-void RenderManager::RenderCameraList(CameraArray& cameras, int32_t renderFlags)
+void RenderManager::ApplyPendingCameraChanges()
 {
-    GetRendererScene().UpdateDirtyBounds();
-    // A copy, because a camera's render may remove cameras (its own included); after a removal
-    // each remaining copy is checked against the live list before it renders.
-    CameraArray order(cameras);
-    const uint32_t version = m_CameraListVersion;
-    for (RenderCamera* camera : order)
-    {
-        if (m_CameraListVersion != version && std::find(cameras.begin(), cameras.end(), camera) == cameras.end())
-            continue;
-        camera->Render(renderFlags);
-        // Removals deferred while the camera's cull held the scene are completed between cameras,
-        // so the next camera culls the scene without them.
-        GetRendererScene().ProcessDeferredRemovals();
-    }
+    CameraArray removes;
+    removes.swap(m_PendingRemoves);
+    for (RenderCamera* camera : removes)
+        RemoveCamera(camera);
+    CameraArray adds;
+    adds.swap(m_PendingAdds);
+    for (RenderCamera* camera : adds)
+        AddCamera(camera);
+}
+
+bool RenderManager::IsPendingRemove(const RenderCamera* camera) const
+{
+    // A camera removed during the walk may already be destroyed: it is never touched again.
+    return std::find(m_PendingRemoves.begin(), m_PendingRemoves.end(), camera) != m_PendingRemoves.end();
+}
+
+RenderCamera* RenderManager::GetCamera(size_t index) const
+{
+    if (index < m_OnscreenCameras.size())
+        return m_OnscreenCameras[index];
+    index -= m_OnscreenCameras.size();
+    return index < m_OffscreenCameras.size() ? m_OffscreenCameras[index] : nullptr;
 }
 
 void RenderManager::RenderOffscreenCameras()
 {
-    RenderCameraList(m_OffscreenCameras, 0);
+    m_InCameraLoop = true;
+    // The list does not change while the loop flag is set: adds and removes wait.
+    for (size_t i = 0; i < m_OffscreenCameras.size(); ++i)
+    {
+        RenderCamera* camera = m_OffscreenCameras[i];
+        if (IsPendingRemove(camera))
+        {
+            m_CurrentCamera = nullptr;
+            continue;
+        }
+        m_CurrentCamera = camera;
+        CullOutput output;
+        if (camera->IsCameraEnabled())
+        {
+            camera->CullDefault(output);
+            if (camera->IsCameraEnabled())
+                camera->RenderWithDefaults(output, GlobalPassContext(), kRenderFlagBindTargets);
+        }
+        output.WaitForJobs();
+    }
+    // Reflection probes would update here; none exist on this platform.
+    m_InCameraLoop = false;
+    ApplyPendingCameraChanges();
 }
 
-void RenderManager::RenderCameras(int32_t renderFlags)
+void RenderManager::RenderCameras()
 {
-    RenderCameraList(m_OnscreenCameras, renderFlags);
+    m_InCameraLoop = true;
+    for (size_t i = 0; i < m_OnscreenCameras.size(); ++i)
+    {
+        RenderCamera* camera = m_OnscreenCameras[i];
+        if (IsPendingRemove(camera))
+            continue;
+        if (camera->GetTargetDisplayIndex() != 0 && !IsDisplayActive(camera->GetTargetDisplayIndex()))
+            continue;
+        RendererScene& scene = GetRendererScene();
+        scene.RebuildIfOcclusionDataChanged();
+        m_CurrentCamera = camera;
+        // Stereo needs a VR module, which nothing registers here.
+        CullOutput output;
+        if (camera->IsCameraEnabled())
+        {
+            camera->CullDefault(output);
+            if (camera->IsCameraEnabled())
+                camera->RenderWithDefaults(output, GlobalPassContext(), kRenderFlagBindTargets);
+        }
+        output.WaitForJobs();
+        // Removals deferred while the camera's cull held the scene are completed between cameras,
+        // so the next camera culls the scene without them.
+        scene.ProcessDeferredRemovals();
+    }
+    m_InCameraLoop = false;
+    ApplyPendingCameraChanges();
 }
 
 void RenderManager::SkipCameraRendering()
 {
     RendererScene& scene = GetRendererScene();
     scene.UpdateDirtyBounds();
+    for (CameraArray* cameras : { &m_OffscreenCameras, &m_OnscreenCameras })
+    {
+        for (RenderCamera* camera : *cameras)
+            camera->ClearIntermediateRenderers(0);
+    }
     scene.ClearIntermediateRenderers();
 }
 
@@ -123,17 +262,49 @@ void RenderManager::UpdateAllRenderers()
 
 void RenderManager::WindowSizeHasChanged()
 {
+    const bool wasInLoop = m_InCameraLoop;
+    // A camera told of the change may leave or join the lists: its changes wait for the walk.
+    m_InCameraLoop = true;
     for (CameraArray* cameras : { &m_OnscreenCameras, &m_OffscreenCameras })
     {
-        // Over a copy: a camera told of the change may leave the list.
-        CameraArray order(*cameras);
-        const uint32_t version = m_CameraListVersion;
-        for (RenderCamera* camera : order)
+        for (size_t i = 0; i < cameras->size(); ++i)
         {
-            if (m_CameraListVersion != version && std::find(cameras->begin(), cameras->end(), camera) == cameras->end())
-                continue;
-            camera->WindowSizeHasChanged();
+            RenderCamera* camera = (*cameras)[i];
+            if (!IsPendingRemove(camera))
+                camera->WindowSizeHasChanged();
         }
+    }
+    m_InCameraLoop = wasInLoop;
+    if (!wasInLoop)
+        ApplyPendingCameraChanges();
+}
+
+void RenderManager::ReleasingRenderTexture(RenderSurfaceHandle surface)
+{
+    if (surface == nullptr)
+        return;
+    const CameraArray cameras(m_OffscreenCameras);
+    for (RenderCamera* camera : cameras)
+    {
+        if (!camera->UsesTargetSurface(surface))
+            continue;
+        ErrorStringObject("Releasing render texture that is set as Camera.targetTexture!", camera->GetCameraInstanceID());
+        camera->ResetTargetToBackBuffer();
+    }
+}
+
+void RenderManager::InvokeOnRenderObject()
+{
+    // Walked from a detached list: each behaviour goes back before its call, so one that leaves
+    // during a call (or makes another leave) unlinks from wherever it is.
+    List<Behaviour> pending;
+    pending.SpliceBack(m_RenderObjectBehaviours);
+    while (!pending.IsEmpty())
+    {
+        ListNode<Behaviour>* node = pending.Front();
+        m_RenderObjectBehaviours.PushBack(*node);
+        if (TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(node->GetData()))
+            RenderObjectCallback(*behaviour);
     }
 }
 

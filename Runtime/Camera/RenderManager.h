@@ -1,5 +1,7 @@
-// The render manager: the one engine-wide list of renderables the render loop draws, ordered by key.
-// It exists from the end of engine initialisation (the graphics settings' class hook) to shut-down.
+// The render manager: every active camera in depth order on the on-screen and off-screen lists,
+// the camera being rendered, the render-queue callbacks the render loops draw between queues, and
+// the behaviours that receive "OnRenderObject". It exists from the end of engine initialisation
+// (the graphics settings' class hook) to shut-down.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +9,15 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class Behaviour;
+class Camera;
 class Renderable;
+struct CullOutput;
+struct ShaderPassContext;
 
 // What the render manager needs of a camera. Cameras render in ascending depth; equal depths keep
 // the order they were added in.
@@ -20,50 +28,80 @@ public:
     virtual float GetDepth() const = 0;
     // True for a camera that draws into a texture rather than onto the screen.
     virtual bool IsOffscreen() const = 0;
-    // Culls and draws the camera; the flags come from the caller (0: the player's frame).
-    virtual void Render(int32_t renderFlags) = 0;
     // The window's size changed: recompute the aspect and the pixel rectangle.
     virtual void WindowSizeHasChanged() = 0;
+
+    virtual bool IsCameraEnabled() const { return true; }
+    virtual uint32_t GetTargetDisplayIndex() const { return 0; }
+    virtual void CullDefault(CullOutput& output);
+    virtual void RenderWithDefaults(CullOutput& output, ShaderPassContext& passContext, int32_t renderFlags);
+    virtual void ClearIntermediateRenderers(size_t keepCount);
+    // An off-screen camera drawing into the surface (colour 0 or depth) falls back to the back
+    // buffer when the surface's texture is released.
+    virtual bool UsesTargetSurface(RenderSurfaceHandle surface) const;
+    virtual void ResetTargetToBackBuffer();
+    virtual int32_t GetCameraInstanceID() const { return 0; }
+    // The camera component behind the interface (null for other kinds).
+    virtual Camera* AsCamera() { return nullptr; }
 };
 
 class RenderManager
 {
 public:
     typedef std::multimap<int32_t, Renderable*, std::less<int32_t>, LabelAllocator<std::pair<const int32_t, Renderable*>, kMemRenderer>> Renderables;
+    typedef std::vector<RenderCamera*, LabelAllocator<RenderCamera*, kMemRenderer>> CameraArray;
 
     RenderManager();
     ~RenderManager();
     RenderManager(const RenderManager&) = delete;
     RenderManager& operator=(const RenderManager&) = delete;
 
-    // Renderables are drawn by ascending key; equal keys keep the order they were added in.
-    void AddRenderable(int32_t orderKey, Renderable* renderable);
+    // Render-queue callbacks by ascending queue; equal queues keep the order they were added in.
+    void AddRenderable(int32_t queue, Renderable* renderable);
     // Removes every entry of the renderable; one that was never added changes nothing.
     void RemoveRenderable(Renderable* renderable);
     const Renderables& GetRenderables() const { return m_Renderables; }
 
-    typedef std::vector<RenderCamera*, LabelAllocator<RenderCamera*, kMemRenderer>> CameraArray;
-
-    // A camera joins the on-screen or off-screen list as it says at the time it is added; adding
-    // it again (or null) changes nothing. Removing a camera that was never added changes nothing.
+    // While the lists are walked, adds and removes wait in the pending lists until the walk ends
+    // (removals first). A camera goes to the off-screen list when it draws into a texture;
+    // adding a listed camera moves it to its place again. Null changes nothing.
     void AddCamera(RenderCamera* camera);
     void RemoveCamera(RenderCamera* camera);
+    void ApplyPendingCameraChanges();
     // In render order (depth, then order of adding).
     const CameraArray& GetOnscreenCameras() const { return m_OnscreenCameras; }
     const CameraArray& GetOffscreenCameras() const { return m_OffscreenCameras; }
+    size_t GetCameraCount() const { return m_OnscreenCameras.size() + m_OffscreenCameras.size(); }
+    // On-screen cameras first, then off-screen ones.
+    RenderCamera* GetCamera(size_t index) const;
+    bool IsInCameraLoop() const { return m_InCameraLoop; }
 
-    // Both refresh the scene's dirty bounds first, then render their list in order. A camera may
-    // remove cameras while rendering; a removed camera that has not rendered yet is skipped.
+    RenderCamera* GetCurrentCamera() const { return m_CurrentCamera; }
+    void SetCurrentCamera(RenderCamera* camera) { m_CurrentCamera = camera; }
+
+    // Each camera: a fresh cull output, the default cull when enabled, the render with flags 2
+    // when still enabled, then the output is waited for and destroyed. Off-screen cameras run
+    // first, then the reflection probes (none on this platform), then the on-screen ones.
     void RenderOffscreenCameras();
-    void RenderCameras(int32_t renderFlags);
+    void RenderCameras();
     // Batch mode draws nothing, but the scene's bounds are kept current for culling queries; the
-    // frame's intermediate renderers, which nothing will draw, are dropped.
+    // intermediate renderers queued for the frame and for each camera, which nothing will draw,
+    // are dropped.
     void SkipCameraRendering();
     // The frame's renderer updates: the queued renderers join, leave or refresh their scene nodes,
     // with those that waited from an earlier pass.
     void UpdateAllRenderers();
     // Tells every camera, on- and off-screen, that the window's size changed.
     void WindowSizeHasChanged();
+    // Logs "Releasing render texture that is set as Camera.targetTexture!" for every off-screen
+    // camera drawing into the surface and points it at the back buffer.
+    void ReleasingRenderTexture(RenderSurfaceHandle surface);
+
+    // Script behaviours with "OnRenderObject", linked by the script bridge; a behaviour leaves by
+    // unlinking its node. Behaviours may leave (or make others leave) during the calls.
+    void AddRenderObjectBehaviour(ListNode<Behaviour>& node) { m_RenderObjectBehaviours.PushBack(node); }
+    const List<Behaviour>& GetRenderObjectBehaviours() const { return m_RenderObjectBehaviours; }
+    void InvokeOnRenderObject();
 
     // The singleton's life: made by the graphics settings' post-registration hook, destroyed by its
     // shut-down hook. Creating it twice keeps the first one.
@@ -71,13 +109,17 @@ public:
     static void DestroyRenderManager();
 
 private:
-    void RenderCameraList(CameraArray& cameras, int32_t renderFlags);
+    void InsertByDepth(RenderCamera* camera);
+    bool IsPendingRemove(const RenderCamera* camera) const;
 
-    Renderables m_Renderables;
+    RenderCamera* m_CurrentCamera;
     CameraArray m_OnscreenCameras;
     CameraArray m_OffscreenCameras;
-    // Bumped whenever a camera leaves, so a render pass notices that its list changed under it.
-    uint32_t m_CameraListVersion;
+    CameraArray m_PendingAdds;
+    CameraArray m_PendingRemoves;
+    bool m_InCameraLoop;
+    Renderables m_Renderables;
+    List<Behaviour> m_RenderObjectBehaviours;
 };
 
 // Null before CreateRenderManager and after DestroyRenderManager.

@@ -18,9 +18,9 @@ namespace
 
     const char* const kSHNames[7] = { "orvix_SHAr", "orvix_SHAg", "orvix_SHAb", "orvix_SHBr", "orvix_SHBg", "orvix_SHBb", "orvix_SHC" };
 
-    RenderNode MakeNode(BaseRenderer& renderer, const VisibleRenderer& node, int32_t subsetIndex)
+    BatchedRenderNode MakeNode(BaseRenderer& renderer, const VisibleRenderer& node, int32_t subsetIndex)
     {
-        RenderNode record;
+        BatchedRenderNode record;
         record.worldMatrix = node.transformInfo.worldMatrix;
         record.renderer = &renderer;
         record.subsetIndex = subsetIndex;
@@ -80,7 +80,7 @@ void RenderNodeBatcher::Flush()
         return;
     if (m_Batch.size() == 1)
     {
-        const RenderNode& record = m_Batch[0];
+        const BatchedRenderNode& record = m_Batch[0];
         SetDeviceWorldMatrix(record.worldMatrix, record.transformFlags);
         record.renderer->Render(record.subsetIndex, *m_Channels);
     }

@@ -40,7 +40,7 @@ enum : int32_t
 class RenderNodeBatcher
 {
 public:
-    typedef std::vector<RenderNode, LabelAllocator<RenderNode, kMemRenderer>> BatchList;
+    typedef std::vector<BatchedRenderNode, LabelAllocator<BatchedRenderNode, kMemRenderer>> BatchList;
 
     explicit RenderNodeBatcher(void* userData = nullptr);
     ~RenderNodeBatcher();

@@ -32,7 +32,7 @@ namespace
     }
 
     // A node's clamped sub-mesh; null when its mesh has none.
-    const SubMesh* NodeSubMesh(const RenderNode& node, const Mesh& mesh, uint32_t& outIndex)
+    const SubMesh* NodeSubMesh(const BatchedRenderNode& node, const Mesh& mesh, uint32_t& outIndex)
     {
         if (!ClampSubsetIndex(mesh, node.subsetIndex, outIndex, node.renderer))
             return nullptr;
@@ -92,7 +92,7 @@ namespace
         return true;
     }
 
-    void DrawNodeIndividually(GfxDevice& device, const RenderNode& node, ShaderPropertyBlock* properties, const VertexChannelBindings& channels)
+    void DrawNodeIndividually(GfxDevice& device, const BatchedRenderNode& node, ShaderPropertyBlock* properties, const VertexChannelBindings& channels)
     {
         const BatchNodeMesh nodeMesh = GetBatchNodeMesh(node);
         if (nodeMesh.mesh == nullptr)
@@ -107,7 +107,7 @@ namespace
     }
 
     // One dynamic batch over nodes [first, first + count), all batchable with the first.
-    void DrawDynamicBatch(GfxDevice& device, const RenderNode* nodes, int32_t count, uint32_t expandedMask, const VertexChannelBindings& channels)
+    void DrawDynamicBatch(GfxDevice& device, const BatchedRenderNode* nodes, int32_t count, uint32_t expandedMask, const VertexChannelBindings& channels)
     {
         const Mesh& firstMesh = *GetBatchNodeMesh(nodes[0]).mesh;
         const VertexChannelsLayout& firstChannels = firstMesh.GetVertexData().GetChannels();
@@ -136,7 +136,7 @@ namespace
         bool begun = false;
         for (int32_t i = 0; i < count; ++i)
         {
-            const RenderNode& node = nodes[i];
+            const BatchedRenderNode& node = nodes[i];
             Mesh& mesh = *GetBatchNodeMesh(node).mesh;
             uint32_t subIndex = 0;
             const SubMesh& subMesh = *NodeSubMesh(node, mesh, subIndex);
@@ -221,7 +221,7 @@ bool CanDynamicBatch(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCoun
     return vertexCount * uint32_t(std::popcount(channelMask)) <= kDynamicBatchMaxVertexAttributes;
 }
 
-BatchNodeMesh GetBatchNodeMesh(const RenderNode& node)
+BatchNodeMesh GetBatchNodeMesh(const BatchedRenderNode& node)
 {
     BatchNodeMesh result;
     if (node.renderer == nullptr || node.renderer->GetRendererType() != kRendererMesh)
@@ -233,7 +233,7 @@ BatchNodeMesh GetBatchNodeMesh(const RenderNode& node)
     return result;
 }
 
-StaticBatchDraw DrawStaticBatch(GfxDevice& device, const MeshBuffers& buffers, const RenderNode* first, int32_t count,
+StaticBatchDraw DrawStaticBatch(GfxDevice& device, const MeshBuffers& buffers, const BatchedRenderNode* first, int32_t count,
     const VertexChannelBindings& channels)
 {
     StaticBatchDraw result;
@@ -283,7 +283,7 @@ void MeshRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChannel
     if (batch.count <= 0)
         return;
     GfxDevice& device = GetGfxDevice();
-    const RenderNode* nodes = batch.nodes;
+    const BatchedRenderNode* nodes = batch.nodes;
     ShaderPropertyBlock* properties = nodes[0].renderer->GetCustomProperties();
     if (properties != nullptr)
         device.ApplyShaderPropertyBlock(*properties);
@@ -293,7 +293,7 @@ void MeshRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChannel
     int32_t i = 0;
     while (i < batch.count)
     {
-        const RenderNode& node = nodes[i];
+        const BatchedRenderNode& node = nodes[i];
         const BatchNodeMesh nodeMesh = GetBatchNodeMesh(node);
         MeshBuffers buffers;
         uint32_t subIndex = 0;
@@ -344,7 +344,7 @@ void MeshRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChannel
             uint32_t totalIndices = indexCount;
             while (end < batch.count)
             {
-                const RenderNode& next = nodes[end];
+                const BatchedRenderNode& next = nodes[end];
                 const BatchNodeMesh other = GetBatchNodeMesh(next);
                 if ((next.transformFlags & kRenderNodeNoDynamicBatching) != 0 || other.staticBatchMeshID != 0 || other.mesh == nullptr
                     || other.additionalStreams != nullptr)

@@ -8,7 +8,7 @@
 class GfxDevice;
 class Mesh;
 struct MeshBuffers;
-struct RenderNode;
+struct BatchedRenderNode;
 struct VertexChannelBindings;
 
 enum
@@ -38,7 +38,7 @@ struct BatchNodeMesh
     int32_t staticBatchMeshID = 0;
     Mesh* additionalStreams = nullptr;
 };
-BatchNodeMesh GetBatchNodeMesh(const RenderNode& node);
+BatchNodeMesh GetBatchNodeMesh(const BatchedRenderNode& node);
 
 struct StaticBatchDraw
 {
@@ -48,5 +48,5 @@ struct StaticBatchDraw
 };
 // One draw of the ranges of nodes [first, first + count) of the first node's mesh, with the first
 // node's world matrix; subset indices past the mesh's sub-meshes are clamped.
-StaticBatchDraw DrawStaticBatch(GfxDevice& device, const MeshBuffers& buffers, const RenderNode* first, int32_t count,
+StaticBatchDraw DrawStaticBatch(GfxDevice& device, const MeshBuffers& buffers, const BatchedRenderNode* first, int32_t count,
     const VertexChannelBindings& channels);

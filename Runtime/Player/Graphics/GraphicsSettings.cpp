@@ -6,7 +6,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Player/Graphics/HaloManager.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
 namespace
@@ -95,6 +96,7 @@ void GraphicsSettings::WarmUpPreloadedShaders()
 void GraphicsSettings::CreateRenderManagers()
 {
     RenderManager::CreateRenderManager();
+    RegisterRenderPaths();
     if (GetHaloManager() != nullptr)
         return;
     HaloManager* halos = ORVIX_NEW(HaloManager, kMemRenderer)();
@@ -112,6 +114,7 @@ void GraphicsSettings::DestroyRenderManagers()
         SetHaloManager(nullptr);
         ORVIX_DELETE(halos, kMemRenderer);
     }
+    UnregisterRenderPaths();
     RenderManager::DestroyRenderManager();
 }
 

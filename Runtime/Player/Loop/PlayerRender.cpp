@@ -32,7 +32,7 @@ void PlayerRender()
     if (RenderManager* renderManager = GetRenderManagerPtr())
     {
         renderManager->RenderOffscreenCameras();
-        renderManager->RenderCameras(0);
+        renderManager->RenderCameras();
     }
     else
     {

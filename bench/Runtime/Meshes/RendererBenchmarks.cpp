@@ -53,7 +53,7 @@ namespace
     {
         Mesh* mesh;
         std::vector<MeshRenderer*> renderers;
-        std::vector<RenderNode> nodes;
+        std::vector<BatchedRenderNode> nodes;
 
         MeshObjects(size_t count, uint32_t columns, uint32_t rows)
         {
@@ -67,7 +67,7 @@ namespace
                 static_cast<MeshFilter*>(gameObject->FindComponentExact(MeshFilter::kClassID))->SetSharedMesh(mesh);
                 MeshRenderer* renderer = static_cast<MeshRenderer*>(gameObject->FindComponentExact(MeshRenderer::kClassID));
                 renderers.push_back(renderer);
-                RenderNode node;
+                BatchedRenderNode node;
                 node.worldMatrix = static_cast<Transform*>(gameObject->GetTransformPtr())->GetLocalToWorldMatrix();
                 node.renderer = renderer;
                 node.subsetIndex = 0;

@@ -9,14 +9,33 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+
+namespace
+{
+    void (*s_MessageTrace)(const char*) = nullptr;
+    void TracePreCull(Component*, int32_t, MessageData&) { if (s_MessageTrace) s_MessageTrace("OnPreCull"); }
+    void TracePreRender(Component*, int32_t, MessageData&) { if (s_MessageTrace) s_MessageTrace("OnPreRender"); }
+    void TracePostRender(Component*, int32_t, MessageData&) { if (s_MessageTrace) s_MessageTrace("OnPostRender"); }
+}
+
+void SetCameraMessageTrace(void (*trace)(const char* message))
+{
+    s_MessageTrace = trace;
+}
 
 void EnsureCameraTestEnvironment()
 {
@@ -30,9 +49,22 @@ void EnsureCameraTestEnvironment()
     if (registry.GetClassInfo(Mesh::kClassID) == nullptr)
         RegisterMeshClasses(registry);
     RegisterCameraClasses(registry);
+    // The render-path tests draw with materials on parsed shaders.
+    if (registry.GetClassInfo(Shader::kClassID) == nullptr)
+        RegisterShadersClasses(registry);
+    // Off-screen cameras draw into render textures.
+    if (registry.GetClassInfo(RenderTexture::kClassID) == nullptr)
+    {
+        RegisterTextureClass(registry);
+        RegisterTexture2DClass(registry);
+        RegisterRenderTextureClass(registry);
+    }
     registry.BuildClassTables();
     EnsureGameObjectTestEnvironment();
     Camera::InitializeClass();
+    GameObject::RegisterMessageHandler(Camera::kClassID, kPreCull, &TracePreCull, kMessageParameterNone);
+    GameObject::RegisterMessageHandler(Camera::kClassID, kPreRender, &TracePreRender, kMessageParameterNone);
+    GameObject::RegisterMessageHandler(Camera::kClassID, kPostRender, &TracePostRender, kMessageParameterNone);
     SetupMessageHandlerTables();
 }
 

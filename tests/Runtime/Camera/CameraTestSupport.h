@@ -20,6 +20,8 @@ public:
 };
 
 void EnsureCameraTestEnvironment();
+// The camera's "OnPreCull", "OnPreRender" and "OnPostRender" messages go to the function while set.
+void SetCameraMessageTrace(void (*trace)(const char* message));
 
 struct CameraWorld
 {

@@ -298,7 +298,7 @@ TEST_F(CullSceneTest, AdditionsAreRefusedAndRemovalsWaitForTheCameraToFinish)
         EXPECT_FALSE(scene.IsLocked());
     }
     // Through the render manager the removal is completed after the camera.
-    GetRenderManager().RenderCameras(0);
+    GetRenderManager().RenderCameras();
     EXPECT_EQ(s_WillRenderCalls, 2);
     EXPECT_EQ(scene.GetNodeCount(), 2u);
     EXPECT_EQ(last.handle.index, 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "tests/Runtime/Camera/SceneTestRenderer.h"
@@ -21,7 +22,14 @@ namespace
         TracingCamera(const char* name, float depth, bool offscreen) : m_Name(name), m_Depth(depth), m_Offscreen(offscreen) {}
         float GetDepth() const override { return m_Depth; }
         bool IsOffscreen() const override { return m_Offscreen; }
-        void Render(int32_t renderFlags) override
+        bool IsCameraEnabled() const override { return enabled; }
+        uint32_t GetTargetDisplayIndex() const override { return display; }
+        void CullDefault(CullOutput&) override
+        {
+            if (onCull)
+                onCull();
+        }
+        void RenderWithDefaults(CullOutput&, ShaderPassContext&, int32_t renderFlags) override
         {
             s_Trace.push_back("render " + m_Name + " " + std::to_string(renderFlags));
             if (onRender)
@@ -34,8 +42,11 @@ namespace
                 onResize();
         }
 
+        std::function<void()> onCull;
         std::function<void()> onRender;
         std::function<void()> onResize;
+        bool enabled = true;
+        uint32_t display = 0;
 
     private:
         std::string m_Name;
@@ -72,39 +83,70 @@ TEST_F(RenderManagerCameraTest, CamerasRenderByDepthInTheirOwnList)
     EXPECT_EQ(m_Manager.GetOffscreenCameras().size(), 2u);
 
     m_Manager.RenderOffscreenCameras();
-    m_Manager.RenderCameras(0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render minimap 0", "render mirror 0", "render background 0", "render main 0", "render second 0", "render overlay 0" }));
+    m_Manager.RenderCameras();
+    // Adding main again moved it behind second, the other camera of its depth.
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render minimap 2", "render mirror 2", "render background 2", "render second 2", "render main 2", "render overlay 2" }));
 
     s_Trace.clear();
     m_Manager.RemoveCamera(&main);
     m_Manager.RemoveCamera(&minimap);
     m_Manager.RemoveCamera(&main);
-    m_Manager.RenderCameras(3);
+    m_Manager.RenderCameras();
     m_Manager.RenderOffscreenCameras();
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render background 3", "render second 3", "render overlay 3", "render mirror 0" }));
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render background 2", "render second 2", "render overlay 2", "render mirror 2" }));
+    // With no on-screen camera left, removing the current one leaves none.
+    m_Manager.RemoveCamera(&background);
+    m_Manager.RemoveCamera(&second);
+    m_Manager.SetCurrentCamera(&overlay);
+    m_Manager.RemoveCamera(&overlay);
+    EXPECT_EQ(m_Manager.GetCurrentCamera(), nullptr);
 }
 
-TEST_F(RenderManagerCameraTest, ACameraRemovedDuringThePassIsNotRenderedAfterwards)
+TEST_F(RenderManagerCameraTest, ChangesDuringThePassWaitUntilItEnds)
 {
     TracingCamera first("first", 0.0f, false);
     TracingCamera second("second", 1.0f, false);
     TracingCamera third("third", 2.0f, false);
-    for (TracingCamera* camera : { &first, &second, &third })
+    TracingCamera late("late", -5.0f, false);
+    TracingCamera other("other", 0.0f, false);
+    other.display = 1;
+    for (TracingCamera* camera : { &first, &second, &third, &other })
         m_Manager.AddCamera(camera);
-    first.onRender = [&] { m_Manager.RemoveCamera(&second); };
-    third.onRender = [&] { m_Manager.RemoveCamera(&third); };
-    m_Manager.RenderCameras(0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render first 0", "render third 0" }));
-    EXPECT_EQ(m_Manager.GetOnscreenCameras().size(), 1u);
+    // A script disabling a later camera: it stays listed for the pass, is skipped as disabled,
+    // and leaves afterwards. A camera added during the pass renders from the next pass on.
+    first.onRender = [&] {
+        second.enabled = false;
+        m_Manager.RemoveCamera(&second);
+        m_Manager.AddCamera(&late);
+        EXPECT_EQ(m_Manager.GetOnscreenCameras().size(), 4u);
+    };
+    // Disabled during its own cull: culled, not rendered.
+    third.onCull = [&] { third.enabled = false; };
+    m_Manager.RenderCameras();
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render first 2" }));
+    EXPECT_EQ(m_Manager.GetOnscreenCameras(), (RenderManager::CameraArray{ &late, &first, &other, &third }));
+    EXPECT_FALSE(m_Manager.IsInCameraLoop());
 
-    // The same holds for the window-size message.
+    // Three cameras of depths 0, -1, 0 added in that order: -1 first, then the two in order.
+    s_Trace.clear();
+    RenderManager ordered;
+    TracingCamera a("a", 0.0f, false), b("b", -1.0f, false), c("c", 0.0f, false);
+    for (TracingCamera* camera : { &a, &b, &c })
+        ordered.AddCamera(camera);
+    ordered.RenderCameras();
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render b 2", "render a 2", "render c 2" }));
+
+    // The same holds for the window-size message: a camera removed by an earlier one is not told.
     s_Trace.clear();
     TracingCamera target("target", 0.0f, true);
+    for (TracingCamera* camera : { &late, &other, &third })
+        m_Manager.RemoveCamera(camera);
     m_Manager.AddCamera(&second);
     m_Manager.AddCamera(&target);
     first.onResize = [&] { m_Manager.RemoveCamera(&second); };
     m_Manager.WindowSizeHasChanged();
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "resize first", "resize target" }));
+    EXPECT_EQ(m_Manager.GetOnscreenCameras(), (RenderManager::CameraArray{ &first }));
 }
 
 TEST_F(RenderManagerCameraTest, RenderingAndSkippingBothRefreshTheSceneBounds)
@@ -140,8 +182,8 @@ TEST_F(RenderManagerCameraTest, RenderingAndSkippingBothRefreshTheSceneBounds)
     });
     m_Manager.UpdateAllRenderers();
     EXPECT_EQ(scene.GetNode(handle)->boundsDirty, 1);
-    m_Manager.RenderCameras(0);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "update 1", "bounds box", "render camera 0" }));
+    m_Manager.RenderCameras();
+    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "update 1", "render camera 2" }));
     RendererScene::SetQueuedRendererUpdate(nullptr);
 }
 

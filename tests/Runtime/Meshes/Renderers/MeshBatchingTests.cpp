@@ -19,11 +19,11 @@ namespace
     struct BatchFixture
     {
         RendererWorld world;
-        std::vector<RenderNode> nodes;
+        std::vector<BatchedRenderNode> nodes;
 
         void AddNode(MeshRenderer& renderer, int32_t subset = 0, uint32_t flags = 0)
         {
-            RenderNode node;
+            BatchedRenderNode node;
             node.worldMatrix = TransformOf(renderer.GetGameObject()).GetLocalToWorldMatrix();
             node.renderer = &renderer;
             node.subsetIndex = subset;

@@ -36,7 +36,6 @@ namespace
     {
         float GetDepth() const override { return 0.0f; }
         bool IsOffscreen() const override { return false; }
-        void Render(int32_t) override {}
         void WindowSizeHasChanged() override { ++notices; }
         int notices = 0;
     };

@@ -8,7 +8,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
-#include "Runtime/Player/Graphics/HaloManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "tests/Runtime/Player/Graphics/TypeTreeRows.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Core/BaseClasses/EngineClassTable.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
-#include "Runtime/Player/Graphics/HaloManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 

@@ -1,24 +1,15 @@
-// Tests of the render-support pieces: halo entries by handle, triangle weights and matrix stacks.
+// Tests of the render-support pieces: triangle weights and matrix stacks.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "Runtime/Player/Graphics/HaloManager.h"
 #include "Runtime/Player/Graphics/MatrixStack.h"
 #include "Runtime/Player/Graphics/TriangleBarycentricCoordinates.h"
 
 namespace
 {
-    std::vector<int32_t> Handles(const HaloManager& manager)
-    {
-        std::vector<int32_t> handles;
-        for (const HaloEntry& entry : manager.GetHalos())
-            handles.push_back(entry.handle);
-        return handles;
-    }
-
     struct Weights
     {
         float a, b, c;
@@ -31,93 +22,6 @@ namespace
         TriangleBarycentricCoordinates(w, triangle, p);
         return Weights{ w[0], w[1], w[2] };
     }
-}
-
-TEST(HaloManagerTests, HandlesFollowTheLastEntryAndDeletingKeepsTheOrder)
-{
-    HaloManager manager;
-    EXPECT_EQ(manager.AddHalo(), 1);
-    EXPECT_EQ(manager.AddHalo(), 2);
-    EXPECT_EQ(manager.AddHalo(), 3);
-    const HaloEntry& fresh = manager.GetHalos()[0];
-    EXPECT_EQ(fresh.position.x, 0.0f);
-    EXPECT_EQ(fresh.position.y, 0.0f);
-    EXPECT_EQ(fresh.position.z, 0.0f);
-    EXPECT_EQ(fresh.color.r, 0);
-    EXPECT_EQ(fresh.color.a, 255);
-    EXPECT_EQ(fresh.size, 1.0f);
-    EXPECT_EQ(fresh.layerMask, 1u);
-
-    manager.DeleteHalo(2);
-    EXPECT_EQ(Handles(manager), (std::vector<int32_t>{ 1, 3 }));
-    manager.DeleteHalo(42);
-    EXPECT_EQ(Handles(manager), (std::vector<int32_t>{ 1, 3 }));
-    EXPECT_EQ(manager.AddHalo(), 4);
-    manager.DeleteHalo(4);
-    manager.DeleteHalo(3);
-    EXPECT_EQ(manager.AddHalo(), 2) << "the handle follows the last entry";
-}
-
-TEST(HaloManagerTests, UpdateRewritesOnlyTheEntryOfItsHandle)
-{
-    HaloManager empty;
-    empty.UpdateHalo(1, Vector3f(1.0f, 2.0f, 3.0f), ColorRGBA32(1, 2, 3, 4), 5.0f, 6);
-    EXPECT_TRUE(empty.GetHalos().empty());
-
-    HaloManager manager;
-    for (int i = 0; i < 3; ++i)
-        manager.AddHalo();
-    manager.UpdateHalo(2, Vector3f(1.0f, 2.0f, 3.0f), ColorRGBA32(10, 20, 30, 40), 2.5f, 0x10);
-    manager.UpdateHalo(9, Vector3f(7.0f, 7.0f, 7.0f), ColorRGBA32(7, 7, 7, 7), 7.0f, 7);
-    ASSERT_EQ(Handles(manager), (std::vector<int32_t>{ 1, 2, 3 }));
-    const HaloEntry& updated = manager.GetHalos()[1];
-    EXPECT_EQ(updated.position.y, 2.0f);
-    EXPECT_EQ(updated.color.g, 20);
-    EXPECT_EQ(updated.color.a, 40);
-    EXPECT_EQ(updated.size, 2.5f);
-    EXPECT_EQ(updated.layerMask, 0x10u);
-    for (size_t i : { size_t(0), size_t(2) })
-    {
-        const HaloEntry& other = manager.GetHalos()[i];
-        EXPECT_EQ(other.size, 1.0f);
-        EXPECT_EQ(other.layerMask, 1u);
-        EXPECT_EQ(other.color.a, 255);
-    }
-}
-
-TEST(HaloManagerTests, RenderingDrawsTheHalosOfTheCamerasLayersInRunsOfAtMost3120)
-{
-    struct DrawLog
-    {
-        std::vector<size_t> runs;
-        std::vector<int32_t> handles;
-        static void Draw(const HaloEntry* halos, size_t count, void* userData)
-        {
-            DrawLog& log = *static_cast<DrawLog*>(userData);
-            log.runs.push_back(count);
-            for (size_t i = 0; i < count; ++i)
-                log.handles.push_back(halos[i].handle);
-        }
-    } log;
-    HaloManager manager;
-    manager.RenderRenderable(1);
-    manager.SetDrawFunction(&DrawLog::Draw, &log);
-    for (int i = 0; i < 6300; ++i)
-    {
-        const int32_t handle = manager.AddHalo();
-        // Every third halo is on layer bit 2 only.
-        if (i % 3 == 2)
-            manager.UpdateHalo(handle, Vector3f(), ColorRGBA32(), 1.0f, 0x4);
-    }
-    manager.RenderRenderable(0x1);
-    EXPECT_EQ(log.runs, (std::vector<size_t>{ 3120, 1080 }));
-    ASSERT_EQ(log.handles.size(), 4200u);
-    EXPECT_EQ(log.handles[0], 1);
-    EXPECT_EQ(log.handles[2], 4);
-
-    log.runs.clear();
-    manager.RenderRenderable(0x8);
-    EXPECT_TRUE(log.runs.empty());
 }
 
 TEST(TriangleBarycentricCoordinatesTests, CornersAndCentroid)

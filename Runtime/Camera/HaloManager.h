@@ -1,5 +1,6 @@
-// The halo manager: the list of light halos the render manager draws for every camera. Lights keep
-// one entry each and rewrite it by handle.
+// The light halos: one list of glowing discs that the render loops draw among the transparent
+// geometry (render queue 3000), all in one draw from the dynamic vertex buffer. Lights keep one
+// entry each and rewrite it by handle.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
+
+namespace Orvix { class Material; }
 
 struct HaloEntry
 {
@@ -24,10 +27,10 @@ class HaloManager : public Renderable
 {
 public:
     typedef std::vector<HaloEntry, LabelAllocator<HaloEntry, kMemRenderer>> HaloList;
-    // The most halos handed to one draw.
+    // One draw holds at most this many halos: 3120 × 21 vertices stay below 65536.
     static constexpr size_t kMaxHalosPerDraw = 3120;
-    // Draws a run of halos; drawing lives with the graphics device.
-    typedef void (*DrawFunction)(const HaloEntry* halos, size_t count, void* userData);
+    static constexpr int32_t kVerticesPerHalo = 21;
+    static constexpr int32_t kRenderQueue = 3000;
 
     HaloManager();
     ~HaloManager() override;
@@ -42,19 +45,24 @@ public:
     // changes nothing. Never allocates.
     void UpdateHalo(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size, uint32_t layerMask);
 
-    // Hands the entries whose layer mask shares a bit with the camera's culling mask to the draw
-    // function, at most kMaxHalosPerDraw at a time.
-    void RenderRenderable(uint32_t cameraCullingMask) override;
-    void SetDrawFunction(DrawFunction draw, void* userData);
+    // Draws the halos the current camera sees; nothing with a replacement shader or without the
+    // "Hidden/Internal-Halo" shader.
+    void RenderRenderable(CullOutput& output, ShaderPassContext& passContext) override;
 
     const HaloList& GetHalos() const { return m_Halos; }
 
 private:
+    Orvix::Material* GetMaterial();
+
     HaloList m_Halos;
-    HaloList m_Visible;
-    DrawFunction m_Draw;
-    void* m_DrawUserData;
+    Orvix::Material* m_Material;
+    bool m_MaterialTried;
 };
+
+// Writes the 21 strip vertices of one halo in view space (24 bytes each: position, colour,
+// texture coordinates); false when the halo is too near or behind the camera. The colour fades
+// to black within two sizes of the camera; linear says whether to convert it to linear space.
+bool WriteHaloVertices(const HaloEntry& halo, const float viewPosition[3], bool linear, uint8_t* out);
 
 // Null before the graphics settings' post-registration hook and after its shut-down hook.
 HaloManager* GetHaloManager();

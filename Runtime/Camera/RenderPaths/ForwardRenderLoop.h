@@ -1,0 +1,18 @@
+// The forward loop over one node queue: sub-shader choice, pass records, their sort, and the draw
+// with batching barriers and the render-queue callbacks. Lights arrive with the lighting library;
+// until then every node's light block is empty (no main light, no pixel or vertex lights, zero
+// spherical harmonics) and no shadow receivers are gathered.
+#pragma once
+
+#include <cstdint>
+
+class RenderNodeQueue;
+struct RenderLoopContext;
+
+// Whether a pass of a sub-shader draws in the forward loop (see the loop's comments).
+bool IsForwardPassUsable(uint32_t optionMask, uint32_t passRequiredOptions, int32_t lightMode, bool lightmapped, bool rgbmLightmaps,
+    bool vertexLitSubShader, bool hasPixelLights);
+
+// opaque: an opaque queue; forwardOnly: the forward-only nodes of a deferred path; mainPass: the
+// forward path's opaque queue (which clears the target).
+void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool opaque, bool forwardOnly, bool mainPass);

@@ -1,0 +1,307 @@
+// Node building, the node orders and the path dispatch of a camera render.
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
+
+#include <cstring>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
+#include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+    uint32_t FloatBits(float value)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    }
+
+    uint32_t DistanceBucket(const RenderNode& node)
+    {
+        return FloatBits(node.sortDistance) >> 24;
+    }
+
+    int32_t IDOf(const Object* object)
+    {
+        return object != nullptr ? object->GetInstanceID() : 0;
+    }
+
+    // Lines 5-9 of the opaque order, shared with lines 8-12 of the transparent one; 0 when equal.
+    int32_t CompareBatchState(const RenderNode& a, const RenderNode& b, uint32_t flagsA, uint32_t flagsB)
+    {
+        if (a.lightmapIndices != b.lightmapIndices)
+            return a.lightmapIndices < b.lightmapIndices ? -1 : 1;
+        if (a.staticBatchMeshID != b.staticBatchMeshID)
+            return a.staticBatchMeshID > b.staticBatchMeshID ? -1 : 1;
+        if (a.shader != b.shader)
+        {
+            const int32_t ia = IDOf(a.shader);
+            const int32_t ib = IDOf(b.shader);
+            if (ia != ib)
+                return ia < ib ? -1 : 1;
+        }
+        if (a.material != b.material)
+        {
+            const int32_t ia = IDOf(a.material);
+            const int32_t ib = IDOf(b.material);
+            if (ia != ib)
+                return ia < ib ? -1 : 1;
+        }
+        const uint32_t passA = flagsA & kPassRecordPassIndexMask;
+        const uint32_t passB = flagsB & kPassRecordPassIndexMask;
+        if (passA != passB)
+            return passA < passB ? -1 : 1;
+        return 0;
+    }
+
+    bool s_PathFallbackLogged[4] = {};
+}
+
+bool UsesDistanceBuckets(int32_t opaqueSortMode)
+{
+    // No device asks to skip default distance sorting on this platform.
+    return opaqueSortMode == 1 || opaqueSortMode == 0;
+}
+
+bool CompareOpaquePassRecords(const ForwardPassRecord& ra, const ForwardPassRecord& rb, const void* userData)
+{
+    const NodeSortContext& context = *static_cast<const NodeSortContext*>(userData);
+    const RenderNode& a = context.nodes[ra.nodeIndex];
+    const RenderNode& b = context.nodes[rb.nodeIndex];
+    if (a.sortingKey != b.sortingKey)
+        return a.sortingKey < b.sortingKey;
+    if (a.queueIndex != b.queueIndex)
+        return a.queueIndex < b.queueIndex;
+    const bool firstA = (ra.flags & kPassRecordFirstPass) != 0;
+    const bool firstB = (rb.flags & kPassRecordFirstPass) != 0;
+    if (firstA != firstB)
+        return firstA;
+    if (context.distanceBuckets)
+    {
+        const uint32_t ba = DistanceBucket(a), bb = DistanceBucket(b);
+        if (ba != bb)
+            return ba < bb;
+    }
+    const int32_t state = CompareBatchState(a, b, ra.flags, rb.flags);
+    if (state != 0)
+        return state < 0;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    if (a.customSortOrder != b.customSortOrder)
+        return a.customSortOrder > b.customSortOrder;
+    return ra.nodeIndex < rb.nodeIndex;
+}
+
+bool CompareTransparentPassRecords(const ForwardPassRecord& ra, const ForwardPassRecord& rb, const void* userData)
+{
+    const NodeSortContext& context = *static_cast<const NodeSortContext*>(userData);
+    const RenderNode& a = context.nodes[ra.nodeIndex];
+    const RenderNode& b = context.nodes[rb.nodeIndex];
+    if (a.sortingKey != b.sortingKey)
+        return a.sortingKey < b.sortingKey;
+    if (a.queueIndex != b.queueIndex)
+        return a.queueIndex < b.queueIndex;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance < b.sortDistance;
+    if (a.customSortOrder != b.customSortOrder)
+        return a.customSortOrder < b.customSortOrder;
+    if (a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex;
+    const bool firstA = (ra.flags & kPassRecordFirstPass) != 0;
+    const bool firstB = (rb.flags & kPassRecordFirstPass) != 0;
+    if (firstA != firstB)
+        return firstA;
+    if (context.distanceBuckets)
+    {
+        const uint32_t ba = DistanceBucket(a), bb = DistanceBucket(b);
+        if (ba != bb)
+            return ba < bb;
+    }
+    const int32_t state = CompareBatchState(a, b, ra.flags, rb.flags);
+    if (state != 0)
+        return state < 0;
+    return ra.nodeIndex < rb.nodeIndex;
+}
+
+bool CompareDeferredNodes(const RenderNode& a, const RenderNode& b, bool distanceBuckets)
+{
+    if (a.sortingKey != b.sortingKey)
+        return a.sortingKey < b.sortingKey;
+    if (a.queueIndex != b.queueIndex)
+        return a.queueIndex < b.queueIndex;
+    if (distanceBuckets)
+    {
+        const uint32_t ba = DistanceBucket(a), bb = DistanceBucket(b);
+        if (ba != bb)
+            return ba < bb;
+    }
+    if (a.lightmapIndices != b.lightmapIndices)
+        return a.lightmapIndices < b.lightmapIndices;
+    if (a.staticBatchMeshID != b.staticBatchMeshID)
+        return a.staticBatchMeshID > b.staticBatchMeshID;
+    if (a.material != b.material)
+        return IDOf(a.material) < IDOf(b.material);
+    return a.sortDistance > b.sortDistance;
+}
+
+int32_t GetReplacementSubShaderIndex(Shader* materialShader, Shader* replacement, int32_t tag, int32_t materialTagValue)
+{
+    if (replacement == nullptr)
+        return materialShader != nullptr ? materialShader->GetActiveSubShaderIndex() : 0;
+    if (tag < 0)
+        return 0;
+    int32_t value = materialTagValue;
+    if (value == -1)
+    {
+        PassForge::RuntimeShader* runtime = materialShader != nullptr ? materialShader->GetRuntimeShader() : nullptr;
+        value = runtime != nullptr ? runtime->FindTagValue(tag, true) : -1;
+        if (value == -1)
+            return -1;
+    }
+    return replacement->FindSubShaderByTagValue(tag, value);
+}
+
+void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output)
+{
+    Shader* replacement = static_cast<Shader*>(const_cast<void*>(output.replacementShader));
+    const int32_t replacementTag = output.replacementTag;
+    const Matrix4x4f& m = context.worldToCamera;
+    for (const VisibleRenderer& visible : output.visibleRenderers)
+    {
+        BaseRenderer* renderer = visible.renderer;
+        if (renderer == nullptr || renderer->GetCastShadows() == kShadowCastingShadowsOnly)
+            continue;
+        const Vector3f c = visible.transformInfo.worldAABB.m_Center;
+        const float z = m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14];
+        const float d = context.orthographicSorting ? z : -SqrMagnitude(c - context.cameraPosition);
+        const float fudge = renderer->GetSortingFudge();
+        const int32_t count = renderer->GetMaterialCount();
+        if (count < 1)
+            continue;
+        const int32_t staticBatchID = renderer->GetStaticBatchMeshID();
+        const uint16_t oddNegative = (visible.transformInfo.transformType & 4) != 0 ? kSubShaderOddNegativeScale : 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Orvix::Material* slotMaterial = PPtr<Orvix::Material>(renderer->GetMaterial(i)).Dereference();
+            Orvix::Material* material = slotMaterial != nullptr ? slotMaterial : Orvix::Material::GetDefault();
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            int32_t subShader = -1;
+            if (replacement != nullptr)
+            {
+                const int32_t tagValue = slotMaterial != nullptr && replacementTag >= 0 ? slotMaterial->FindTag(replacementTag) : -1;
+                subShader = GetReplacementSubShaderIndex(shader, replacement, replacementTag, tagValue);
+                if (subShader < 0)
+                    continue;
+            }
+            int32_t queue = material->GetCustomRenderQueue();
+            if (queue < 0)
+            {
+                if (replacement != nullptr)
+                    queue = replacement->GetRuntimeShader() != nullptr ? replacement->GetRuntimeShader()->GetSubShaderQueue(subShader) : 2000;
+                else
+                    queue = shader != nullptr && shader->GetRuntimeShader() != nullptr ? shader->GetRuntimeShader()->GetRenderQueue() : 2000;
+            }
+            RenderNode& node = (queue <= kLastOpaqueRenderQueue ? context.opaqueQueue : context.transparentQueue).EmplaceBack();
+            node.material = material;
+            node.queueIndex = int16_t(queue);
+            node.subsetIndex = uint16_t(renderer->GetSubsetIndex(i));
+            node.subShaderIndex = uint16_t((uint16_t(subShader) & kSubShaderIndexMask) | oddNegative);
+            node.materialIndex = uint16_t(i);
+            node.lightmapIndices = renderer->GetLightmapIndices();
+            node.staticBatchMeshID = staticBatchID;
+            node.sortDistance = d - fudge;
+            node.cameraDepth = -z;
+            node.visibleRenderer = &visible;
+            node.shader = replacement != nullptr ? replacement : shader;
+            node.customSortOrder = renderer->GetCustomSortOrder();
+            node.sortingKey = renderer->GetSortingKey();
+        }
+    }
+}
+
+void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows)
+{
+    context.cullOutput = &output;
+    context.shadowCullData = nullptr;
+    context.shadowTable = shadows;
+    GfxDevice& device = GetGfxDevice();
+    const bool savedSRGBWrite = device.GetSRGBWrite();
+    context.Init(output.replacementShader != nullptr);
+    BuildRenderNodeQueues(context, output);
+    device.SetSRGBWrite(GetActiveColorSpace() == 1);
+
+    // The deferred, light-prepass and vertex-lit loops are not built yet: their cameras draw
+    // through the forward loop, whose vertex-lit fallback also takes vertex-lit shaders.
+    if (renderingPath != kRenderPathForward && renderingPath >= 0 && renderingPath < 4 && !s_PathFallbackLogged[renderingPath])
+    {
+        s_PathFallbackLogged[renderingPath] = true;
+        LogString(renderingPath == kRenderPathVertexLit ? "The vertex-lit rendering path draws through the forward loop in this build"
+            : renderingPath == kRenderPathLightPrepass ? "The light prepass rendering path draws through the forward loop in this build"
+                                                        : "The deferred shading rendering path draws through the forward loop in this build");
+    }
+
+    Camera& camera = *context.camera;
+    context.queueRange = RenderQueueRange{ 0, kFirstTransparentRenderQueue };
+    ForwardRenderLoop(context, context.opaqueQueue, true, false, true);
+    camera.RenderSkybox();
+    RenderLoopHooks& hooks = GetRenderLoopHooks();
+    if (hooks.applyImageEffects != nullptr)
+        hooks.applyImageEffects(camera, camera.GetTargetTexture(), true);
+    context.queueRange = RenderQueueRange{ kFirstTransparentRenderQueue, kLastRenderQueue };
+    ForwardRenderLoop(context, context.transparentQueue, false, false, false);
+
+    context.cullOutput = nullptr;
+    context.shadowCullData = nullptr;
+    context.shadowTable = nullptr;
+    device.SetSRGBWrite(savedSRGBWrite);
+}
+
+namespace
+{
+    RenderLoopContext* CreateContext(Camera& camera)
+    {
+        return ORVIX_NEW(RenderLoopContext, kMemRenderer)(&camera);
+    }
+
+    void DestroyContext(RenderLoopContext* context)
+    {
+        ORVIX_DELETE(context, kMemRenderer);
+    }
+
+    void ReleaseContextTextures(RenderLoopContext& context)
+    {
+        context.ReleaseBuiltinTextures();
+    }
+}
+
+void RegisterRenderPaths()
+{
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    hooks.createContext = &CreateContext;
+    hooks.destroyContext = &DestroyContext;
+    hooks.doRenderLoop = &DoRenderLoop;
+    hooks.releaseBuiltinTextures = &ReleaseContextTextures;
+    SetRenderLoopHooks(hooks);
+}
+
+void UnregisterRenderPaths()
+{
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    hooks.createContext = nullptr;
+    hooks.doRenderLoop = nullptr;
+    hooks.releaseBuiltinTextures = nullptr;
+    // destroyContext stays: cameras that outlive the paths still free their contexts.
+    SetRenderLoopHooks(hooks);
+}

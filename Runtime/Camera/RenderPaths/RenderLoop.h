@@ -1,0 +1,43 @@
+// The top of every camera's render: the cull's visible renderers become the opaque and the
+// transparent node queues, the camera's path runs over the opaque queue, then the skybox, the
+// opaque image filters and the transparent queue. Also the three node orders.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/RenderPaths/ParallelPassSort.h"
+#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
+
+class Shader;
+class LightShadowTable;
+struct CullOutput;
+
+// What the order comparators read: the queue's nodes and whether opaque distance bucketing is on.
+struct NodeSortContext
+{
+    const RenderNode* nodes;
+    bool distanceBuckets;
+};
+
+bool CompareOpaquePassRecords(const ForwardPassRecord& a, const ForwardPassRecord& b, const void* sortContext);
+bool CompareTransparentPassRecords(const ForwardPassRecord& a, const ForwardPassRecord& b, const void* sortContext);
+bool CompareDeferredNodes(const RenderNode& a, const RenderNode& b, bool distanceBuckets);
+// Bucketing by distance for opaque sorting: the camera's opaque sort mode 1, or its default (0)
+// when the device does not ask to skip distance sorting.
+bool UsesDistanceBuckets(int32_t opaqueSortMode);
+
+// The replacement shader's sub-shader for a material's shader: 0 without a tag, else the first
+// whose tag value equals the material's (or, when the material has none, its shader's active
+// sub-shader's); -1 when nothing matches (not drawn).
+int32_t GetReplacementSubShaderIndex(Shader* materialShader, Shader* replacement, int32_t tag, int32_t materialTagValue);
+
+// Builds the two queues of the context from the cull (the context's first half of DoRenderLoop).
+void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output);
+
+// The render loop: 0 vertex lit, 1 forward, 2 light prepass, 3 deferred shading. Until the
+// deferred and vertex-lit loops exist their cameras draw through the forward loop (said once).
+void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows);
+
+// Installs the render paths into the camera's render-loop hooks.
+void RegisterRenderPaths();
+void UnregisterRenderPaths();
