@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
@@ -61,6 +62,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterSpriteClass(registry);
     RegisterSpriteRendererClass(registry);
     RegisterCameraClasses(registry);
+    RegisterLightingClasses(registry);
     TextRenderingPrivate::RegisterFontClass(registry);
     // Glyphs no other face has come from the built-in font.
     TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);
