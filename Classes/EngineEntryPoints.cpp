@@ -8,6 +8,7 @@
 #include "Runtime/Input/PlatformInput.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
 #include "Runtime/Platform/iOS/PlatformEntries.h"
+#include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/Sensors.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
@@ -70,5 +71,7 @@ EngineEntryPoints GetEngineEntryPoints()
     engine.connectHostInput = &ConnectHostInput;
     engine.disconnectHostInput = &DisconnectHostInput;
     engine.startMotionUpdates = &StartMotionUpdatesAtSettingsFrequency;
+    engine.requestScreenCapture = &RequestScreenCapture;
+    engine.finishScreenCaptures = &FinishScreenCaptures;
     return engine;
 }

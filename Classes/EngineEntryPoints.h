@@ -56,6 +56,11 @@ struct EngineEntryPoints
     int32_t (*getRequestedOrientation)() = nullptr;
     bool (*isAutorotating)() = nullptr;
     void (*finishRenderingForRotation)() = nullptr;
+    // The host's screen capture: the request the next presented frame performs, and the answer at
+    // the end of the run whether every requested capture was stored (after waiting for the store).
+    // Null: the host cannot capture.
+    void (*requestScreenCapture)(const char* path) = nullptr;
+    bool (*finishScreenCaptures)() = nullptr;
 };
 
 EngineEntryPoints GetEngineEntryPoints();

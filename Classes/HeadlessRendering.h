@@ -1,10 +1,9 @@
 // Rendering for the headless host: the rendering-API probe's context creator over the EGL layer
 // (narrowed by the host's -api choice), the OpenGL ES device's registration, and the presentation
-// that keeps the last presented frame for -screenshot.
+// through the display manager (whose main display performs a pending screen capture).
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 struct HeadlessRenderingOptions
 {
@@ -12,9 +11,6 @@ struct HeadlessRenderingOptions
     uint32_t allowedAPIs = (1u << 2) | (1u << 3);
     int width = 640;
     int height = 480;
-    // Where the last presented frame is written as PNG when the player ends (the engine's quit
-    // exits the process, so it is written at exit too); empty for none.
-    std::string screenshotPath;
     // What the device's present calls: the application's present callback, which presents the
     // displays through PresentHeadlessRenderingFrame. Null: the device presents them itself.
     void (*devicePresent)() = nullptr;
@@ -25,10 +21,7 @@ void InstallHeadlessRendering(const HeadlessRenderingOptions& options);
 // The probe's creator: the headless master context of api (2 or 3), or null when api is not allowed
 // or EGL cannot make one. userData is unused.
 void* CreateHeadlessRenderingContext(int32_t api, void* userData);
-// Presents every display and keeps the frame for the screenshot.
+// Presents every display.
 void PresentHeadlessRenderingFrame();
-// Writes the last presented frame to the screenshot path once; false, with a message on stderr, when
-// none was presented or the file cannot be written. True when there is no path.
-bool WriteLastPresentedFrame();
 // Destroys the contexts once the device is gone.
 void ShutdownHeadlessRendering();

@@ -16,7 +16,8 @@ struct HostOptions
     bool headless = false;
     // -api: the renderer id to use (16 Metal, 11 ES 3, 8 ES 2), -1 for none; 0 when not given.
     int32_t renderer = 0;
-    // "-screenshot <file>": where the last presented frame is written as PNG; empty for none.
+    // "-screenshot <file>": where the screen capture of the last frame -frames allows (the first
+    // presented frame without a limit) is written as PNG; empty for none.
     std::string screenshotPath;
 };
 

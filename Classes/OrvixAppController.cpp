@@ -21,6 +21,7 @@
 #include "Platform/Host/HostViewController.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Input/KeyboardDelegate.h"
 #include "Runtime/Platform/iOS/RemoteNotifications.h"
@@ -421,6 +422,7 @@ void OrvixAppController::RepaintDisplayLink()
 
 void OrvixAppController::Repaint()
 {
+    FrameTraceMark("Repaint");
     CheckOrientationRequest();
     RecreateGLESSurfaceIfNeeded();
     m_Engine.processPendingKeyboardShow();
@@ -438,6 +440,12 @@ void OrvixAppController::OrvixRepaint()
     const bool lastFrame = m_Settings.frameLimit > 0 && m_FrameCount == m_Settings.frameLimit;
     if (lastFrame)
         m_Engine.requestQuit();
+    if (!m_ScreenCaptureRequested && !m_Settings.screenCapturePath.empty() && (lastFrame || m_Settings.frameLimit <= 0) &&
+        m_Engine.requestScreenCapture != nullptr)
+    {
+        m_ScreenCaptureRequested = true;
+        m_Engine.requestScreenCapture(m_Settings.screenCapturePath.c_str());
+    }
     if (m_Settings.beforeFrame != nullptr && m_GraphicsInited)
         m_Settings.beforeFrame();
     m_Engine.playerLoopOnce(m_BatchMode);
@@ -464,6 +472,7 @@ void OrvixAppController::CallbackGfxInited()
 
 void OrvixAppController::CallbackPresent()
 {
+    FrameTraceMark("callbackPresent:");
     if (m_DidResignActive || m_SkipPresent)
         return;
     ++m_PresentCount;

@@ -32,6 +32,10 @@ struct AppControllerSettings
     // After this many frames the controller sets the quit flag before the frame's pass; 0 runs until
     // terminated.
     int64_t frameLimit = 0;
+    // Where the host's screen capture goes (-screenshot): requested before the last frame the limit
+    // allows, or before the first frame without a limit; the next presented frame is captured.
+    // Empty: none.
+    std::string screenCapturePath;
     // What the rendering-API choice may create; the system-version flags are filled by the
     // controller. A host without a context to offer leaves the creators null: API 0.
     RenderingAPIProbe renderingProbe;
@@ -204,6 +208,7 @@ private:
     int m_RenderingAPI;
     bool m_APISelected;
     int64_t m_FrameCount;
+    bool m_ScreenCaptureRequested = false;
     int64_t m_PresentCount;
     int32_t m_SurfaceWidth;
     int32_t m_SurfaceHeight;

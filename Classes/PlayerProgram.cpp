@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/HeadlessDisplay.h"
@@ -38,11 +39,34 @@
 
 namespace
 {
-    const int32_t kWindowWidth = 1024;
-    const int32_t kWindowHeight = 768;
+    // The software Metal layer's drawable size.
+    const int32_t kMetalWidth = 1024;
+    const int32_t kMetalHeight = 768;
 
     // The window that turns with the interface; null when headless.
     SDLHost* s_TurningWindow = nullptr;
+    // The window the main display's frames are shown in; null when headless.
+    SDLHost* s_ShowingWindow = nullptr;
+
+    // The engine draws into the layer's pbuffer; each presented frame is copied into the window.
+    void PresentAndShowInWindow()
+    {
+        PresentHeadlessRenderingFrame();
+        if (s_ShowingWindow == nullptr)
+            return;
+        static std::vector<unsigned char> s_Pixels;
+        static bool s_Reported = false;
+        int width = 0, height = 0;
+        ReadHeadlessDisplayPixels(width, height, nullptr, 0);
+        s_Pixels.resize(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4);
+        std::string why;
+        if (!s_Pixels.empty() && ReadHeadlessDisplayPixels(width, height, s_Pixels.data(), s_Pixels.size()) &&
+            s_ShowingWindow->ShowPixels(s_Pixels.data(), width, height, why))
+            return;
+        if (!s_Reported)
+            std::fprintf(stderr, "orvix-player: the window cannot show the frame%s%s\n", why.empty() ? "" : ": ", why.c_str());
+        s_Reported = true;
+    }
 
     void RootViewWillRotate(int32_t to, int32_t from)
     {
@@ -92,7 +116,7 @@ namespace
     // The software Metal layer shows nothing, so the host offers Metal only when asked to.
     void* CreateMetalDeviceForHost(void*)
     {
-        return CreateHeadlessMetal(uint32_t(kWindowWidth), uint32_t(kWindowHeight));
+        return CreateHeadlessMetal(uint32_t(kMetalWidth), uint32_t(kMetalHeight));
     }
 
     // The virtual screen of a host without a window: "VirtualScreenWidth", "VirtualScreenHeight" (points)
@@ -153,10 +177,21 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     FixedSizeHostWindow noWindow;
     SDLHost sdl;
     HostWindow* window = &noWindow;
+    // The virtual screen; a window opens at its pixel size, so both show the same picture. The launch
+    // reads the file again and reports what is wrong in it.
+    HostSettings host;
+    std::string unusedError;
+    ReadHostSettings(AppendPathName(options.bundlePath, "HostSettings.txt"), host, unusedError);
+    HeadlessDisplayOptions display;
+    display.widthPoints = HostSettingNumber(host, "VirtualScreenWidth", display.widthPoints);
+    display.heightPoints = HostSettingNumber(host, "VirtualScreenHeight", display.heightPoints);
+    display.scale = HostSettingNumber(host, "VirtualScreenScale", display.scale);
     if (!options.headless)
     {
         std::string why = "neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set";
-        if (SDLHost::IsDisplayAvailable() && sdl.Open("Orvix", kWindowWidth, kWindowHeight, why))
+        const int32_t windowWidth = int32_t(display.widthPoints * display.scale);
+        const int32_t windowHeight = int32_t(display.heightPoints * display.scale);
+        if (SDLHost::IsDisplayAvailable() && sdl.Open("Orvix", windowWidth, windowHeight, why))
         {
             window = &sdl;
             sdl.AttachApplication(&application);
@@ -173,6 +208,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     AppControllerSettings settings;
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
+    settings.screenCapturePath = options.screenshotPath;
     settings.renderingProbe.hostRenderer = options.renderer;
     // Outside batch mode the engine renders with OpenGL ES into an EGL pbuffer of the screen size,
     // or, when asked, records its draws on the software Metal layer.
@@ -191,11 +227,12 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     {
         int32_t width = 0, height = 0;
         window->GetPixelSize(width, height);
-        HeadlessDisplayOptions display;
         if (width > 0 && height > 0)
         {
+            // The window's pixels are the screen's points.
             display.widthPoints = float(width);
             display.heightPoints = float(height);
+            display.scale = 1.0f;
             // The window is on the first display; every other one is a screen of its own.
             for (int32_t index = 1; index < sdl.GetDisplayCount(); ++index)
             {
@@ -203,16 +240,6 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
                 if (sdl.GetDisplaySize(index, screen.widthPoints, screen.heightPoints, screen.scale))
                     display.otherScreens.push_back(screen);
             }
-        }
-        else
-        {
-            // The launch reads the file again and reports what is wrong in it.
-            HostSettings host;
-            std::string unused;
-            ReadHostSettings(AppendPathName(options.bundlePath, "HostSettings.txt"), host, unused);
-            display.widthPoints = HostSettingNumber(host, "VirtualScreenWidth", display.widthPoints);
-            display.heightPoints = HostSettingNumber(host, "VirtualScreenHeight", display.heightPoints);
-            display.scale = HostSettingNumber(host, "VirtualScreenScale", display.scale);
         }
         display.beforeRecreate = &OrvixBeforeMainDisplaySurfaceRecreate;
         display.afterRecreate = &OrvixAfterMainDisplaySurfaceRecreate;
@@ -232,9 +259,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         rendering.allowedAPIs = GLESAPIsForRenderer(options.renderer);
         rendering.width = int(display.widthPoints * display.scale);
         rendering.height = int(display.heightPoints * display.scale);
-        rendering.screenshotPath = options.screenshotPath;
         rendering.devicePresent = &OrvixPresentCallback;
-        settings.presentDisplays = &PresentHeadlessRenderingFrame;
+        s_ShowingWindow = window == &sdl ? &sdl : nullptr;
+        settings.presentDisplays = &PresentAndShowInWindow;
         InstallHeadlessRendering(rendering);
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }
@@ -251,13 +278,13 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     int status = controller.Run(argc, arguments);
     TerminationWatch::Stop();
     SetMetalDeviceFactory(nullptr);
+    // A run that ends through termination (a closed window) waits here for the capture's store.
+    if (engine.finishScreenCaptures != nullptr && !engine.finishScreenCaptures() && status == 0)
+        status = 1;
     if (gles)
-    {
-        if (!WriteLastPresentedFrame() && status == 0)
-            status = 1;
         ShutdownHeadlessRendering();
-    }
     s_TurningWindow = nullptr;
+    s_ShowingWindow = nullptr;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);
     sdl.Close();

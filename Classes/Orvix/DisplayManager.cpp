@@ -11,6 +11,7 @@
 #include "Platform/Metal/MetalDevice.h"
 #include "Platform/Host/HostAssert.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/iOS/PlatformBridge.h"
 
@@ -412,6 +413,7 @@ void DisplayManager::EndFrameRendering()
 
 void DisplayManager::Present()
 {
+    FrameTraceMark("DisplayManager::Present");
     EnumerateDisplays([](DisplayConnection& connection) { connection.Present(); });
 }
 

@@ -6,9 +6,11 @@
 
 #include "Platform/Host/EGL/HostEAGL.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/GfxDevice/GLES/GLESBlitter.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/Platform/iOS/PlatformBridge.h"
 
 #define GLF(name) reinterpret_cast<decltype(&::name)>(api.GetFunction(kGLES_##name))
 #define GLCHECK() CheckGLESError(__FILE__, __LINE__)
@@ -485,6 +487,7 @@ void EndFrameRenderingGLES(OrvixDisplaySurfaceGLES*)
 
 void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    FrameTraceMark("PreparePresentGLES");
     if (Table() == nullptr || surface->context == nullptr)
         return;
     {
@@ -511,6 +514,15 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
             GLCHECK();
             if (scissor)
                 GLF(glEnable)(GL_SCISSOR_TEST);
+        }
+        // The resolved frame, before the blit scales it to the layer: the capture reads through the
+        // device, and the bind goes through the table so that the device's record of bound
+        // framebuffers stays right.
+        if (surface->allowScreenCapture && IsScreenCapturePending())
+        {
+            api.BindFramebuffer(kGLESFramebufferRead, surface->targetFramebuffer != 0 ? surface->targetFramebuffer : surface->systemFramebuffer);
+            GLCHECK();
+            CaptureScreen();
         }
     }
     if (surface->targetColorTexture != 0)
@@ -553,6 +565,7 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
 
 void PresentGLES(OrvixDisplaySurfaceGLES* surface)
 {
+    FrameTraceMark("PresentGLES");
     if (Table() == nullptr || surface->context == nullptr || surface->systemColorRenderbuffer == 0)
         return;
     ScopedEAGLContext scope(surface->context);

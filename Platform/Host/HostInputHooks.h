@@ -26,6 +26,22 @@ struct HostFingerEvent
     float pressure;
     // Milliseconds of the window system's clock.
     uint32_t timestamp;
+    // What the hardware measured, where it says: force with its maximum, and the contact's major
+    // radius with its tolerance in view points. SDL fingers carry neither.
+    bool forceKnown = false;
+    float force = 0.0f;
+    float maximumPossibleForce = 0.0f;
+    bool radiusKnown = false;
+    float majorRadius = 0.0f;
+    float majorRadiusTolerance = 0.0f;
+};
+
+// A view's force-touch capability, as the platform's trait collection reports it.
+enum HostForceTouchCapability : int32_t
+{
+    kHostForceTouchUnknown = 0,
+    kHostForceTouchUnavailable = 1,
+    kHostForceTouchAvailable = 2,
 };
 
 // The touch ID the left mouse button's finger carries (no touch device has it).
@@ -51,6 +67,8 @@ struct HostInputHooks
     // extended: the profile with thumbsticks and triggers (every window-system controller has it).
     void (*controllerAdded)(int32_t controller, bool extended) = nullptr;
     void (*controllerRemoved)(int32_t controller) = nullptr;
+    // The view's force-touch capability changed (a HostForceTouchCapability value).
+    void (*forceTouchCapability)(int32_t capability) = nullptr;
 };
 
 HostInputHooks& GetHostInputHooks();

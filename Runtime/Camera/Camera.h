@@ -141,6 +141,8 @@ public:
     Rectf GetRenderTargetRect() const;
     CameraRenderParams MakeRenderParams();
     RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
+    // The opaque image filters hand the rest of the render a new target.
+    void SetCurrentTarget(RenderTexture* texture) { m_CurrentTarget = texture; }
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     void SetReplacementShader(Shader* shader, const char* tag);

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
@@ -74,6 +75,7 @@ bool Camera::Cull(CullOutput& output, uint8_t flags)
 
 bool Camera::Cull(const CullRequest& request, CullOutput& output)
 {
+    FrameTraceMark("Camera::Cull");
     if (m_IsCulling)
     {
         ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());

@@ -16,6 +16,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -209,6 +210,7 @@ CameraRenderParams Camera::MakeRenderParams()
 
 void Camera::Render(CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags)
 {
+    FrameTraceMark("Camera::Render");
     if (!IsValidToRender() || output.valid == 0)
         return;
     if (m_IsRendering)
@@ -297,7 +299,7 @@ void Camera::SetupRender(ShaderPassContext& passContext, const CameraRenderParam
     SetKeyword(passContext, "ORVIX_COLORSPACE_GAMMA", GetActiveColorSpace() != 1);
 
     RenderLoopHooks& hooks = GetRenderLoopHooks();
-    const bool hasFilters = hooks.getImageFilterFirstTarget != nullptr;
+    const bool hasFilters = hooks.hasImageFilters != nullptr && hooks.hasImageFilters(*this);
     const bool needsIntermediate = NeedsIntermediateTarget(path, hasFilters);
     if ((flags & kRenderFlagPrepareImageFilters) != 0 && hooks.prepareImageFilters != nullptr)
         hooks.prepareImageFilters(*this, needsIntermediate, usingHDR, GetTargetAntiAliasing(path));

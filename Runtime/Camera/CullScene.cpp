@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
 namespace
@@ -283,6 +284,7 @@ void SendWillRenderObject(const BaseRenderer* const* renderers, size_t count)
 
 void CullScene(CullParams& params, Camera* camera, CullOutput& output)
 {
+    FrameTraceMark("CullScene");
     RendererScene& scene = GetRendererScene();
     output.visibleRenderers.clear();
     output.willRenderRenderers.clear();

@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -44,6 +45,7 @@ void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChann
 
 void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams)
 {
+    FrameTraceMark("DrawMeshWithVertexDeclaration");
     MeshBuffers buffers;
     if (!mesh.GetVertexBufferData(buffers, channels.sourceMask, additionalStreams, false))
         return;

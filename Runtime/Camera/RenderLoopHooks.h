@@ -59,6 +59,8 @@ struct RenderLoopHooks
     // Image filters ("OnRenderImage"): prepares this render's chain, answers its first
     // temporary (null: render straight to the target), its final output, and applies the filters
     // (opaqueOnly: those marked to run after opaque geometry).
+    // Whether the camera has any filter (its intermediate-target decision depends on it).
+    bool (*hasImageFilters)(Camera& camera) = nullptr;
     void (*prepareImageFilters)(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing) = nullptr;
     RenderTexture* (*getImageFilterFirstTarget)(Camera& camera) = nullptr;
     RenderTexture* (*getImageFilterFinalTarget)(Camera& camera) = nullptr;

@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -215,6 +216,7 @@ void RenderManager::RenderOffscreenCameras()
 
 void RenderManager::RenderCameras()
 {
+    FrameTraceMark("RenderCameras");
     m_InCameraLoop = true;
     for (size_t i = 0; i < m_OnscreenCameras.size(); ++i)
     {

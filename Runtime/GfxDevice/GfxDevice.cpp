@@ -39,6 +39,16 @@ void UnregisterNativePluginRenderEvent(PluginRenderEventFunc callback)
     s_PluginRenderEvents.Unregister(callback);
 }
 
+bool IsNativePluginRenderEventRegistered(PluginRenderEventFunc callback)
+{
+    for (int32_t i = 0; callback != nullptr && i < s_PluginRenderEvents.GetCount(); ++i)
+    {
+        if (s_PluginRenderEvents.GetCallback(i) == callback)
+            return true;
+    }
+    return false;
+}
+
 void SetGfxVRModule(const GfxVRModule* module)
 {
     s_VRModule = module;

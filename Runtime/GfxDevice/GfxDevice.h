@@ -115,6 +115,8 @@ struct SparseTextureInfo
 typedef void (*PluginRenderEventFunc)(int32_t eventID);
 bool RegisterNativePluginRenderEvent(PluginRenderEventFunc callback);
 void UnregisterNativePluginRenderEvent(PluginRenderEventFunc callback);
+// Whether the callback is in that list: recorded streams may call only these.
+bool IsNativePluginRenderEventRegistered(PluginRenderEventFunc callback);
 
 // The optional VR module the device forwards three commands to.
 struct GfxVRModule

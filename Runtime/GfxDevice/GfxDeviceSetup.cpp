@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
 #include "Runtime/GfxDevice/PluginInterfaceRegistry.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Meshes/Vertex/VertexFormat.h"
 
 namespace
 {
@@ -126,6 +127,8 @@ void SetGfxDevice(GfxDevice* device)
         return;
     GfxDevice* previous = s_GfxDevice;
     s_GfxDevice = device;
+    // The meshes' vertex formats cache the declarations of the device that made them.
+    ForgetCachedVertexDeclarations();
     if (device != nullptr)
     {
         const TextureParameterHooks hooks = { &GetGfxDevicePtr, &ForwardTextureParams };

@@ -1,6 +1,7 @@
 // The per-frame statistics every device keeps.
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Time/TimeSinceStartup.h"
@@ -85,18 +86,29 @@ void GfxDeviceStats::ResetTimes()
     mainThreadFrameTime = 0.0f;
 }
 
+namespace
+{
+    // The 32-bit counters stop at their range: a frame of huge procedural draws (counts that come
+    // from scripts or recorded streams) must not wrap them.
+    void AddSaturating(int32_t& counter, int32_t value)
+    {
+        const int64_t sum = int64_t(counter) + int64_t(value);
+        counter = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : int32_t(sum));
+    }
+}
+
 void GfxDeviceStats::AddDrawCall(int32_t primitives, int32_t vertices, int32_t objects)
 {
-    ++counters.drawCalls;
-    counters.objects += objects;
-    counters.primitives += primitives;
-    counters.vertices += vertices;
+    AddSaturating(counters.drawCalls, 1);
+    AddSaturating(counters.objects, objects);
+    AddSaturating(counters.primitives, primitives);
+    AddSaturating(counters.vertices, vertices);
 }
 
 void GfxDeviceStats::AddBatch(int32_t primitives, int32_t vertices, int32_t objects)
 {
-    ++counters.staticBatches;
-    counters.staticBatchedObjects += objects;
-    counters.staticBatchedPrimitives += primitives;
-    counters.staticBatchedVertices += vertices;
+    AddSaturating(counters.staticBatches, 1);
+    AddSaturating(counters.staticBatchedObjects, objects);
+    AddSaturating(counters.staticBatchedPrimitives, primitives);
+    AddSaturating(counters.staticBatchedVertices, vertices);
 }

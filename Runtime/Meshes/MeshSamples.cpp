@@ -49,8 +49,10 @@ void BuildSampleMesh(Mesh& mesh, MeshSampleShape shape)
             uvs.push_back(c[0] * 0.5f + 0.5f);
             uvs.push_back(c[1] * 0.5f + 0.5f);
         }
-        indices.insert(indices.end(), { base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
-            static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 1) });
+        // v = n x u turns the corners counter-clockwise seen from outside; the engine's front faces
+        // are clockwise, as the quad's are.
+        indices.insert(indices.end(), { base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+            static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3) });
     }
     Fill(mesh, positions, normals, uvs, indices);
 }

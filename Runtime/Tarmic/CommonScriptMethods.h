@@ -31,7 +31,7 @@ const CommonScriptMethodRef& GetCommonScriptMethod(CommonScriptMethod which);
 
 void InvokeDoSendMouseEvents(int32_t mouseUsed);
 void InvokeNetworkingPerFrameUpdate();
-// displays: a script int array (the display list), or null.
+// displays: a script IntPtr array of native display handles, the main screen first, or null.
 void InvokeRecreateDisplayList(ScriptingArrayPtr displays);
 void InvokeDisplaysUpdated();
 void InvokeAdBannerActionFinished();

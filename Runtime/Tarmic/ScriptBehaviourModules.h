@@ -1,6 +1,6 @@
 // What script behaviours reach of optional modules: the camera's image effects, the render
-// manager's render-object list, the immediate-mode GUI, the audio filter, the animation binding
-// and 2D collisions. Each module fills its entries at start-up; an empty entry means the module is
+// manager's render-object list, the immediate-mode GUI, the audio filter and 2D
+// collisions. Each module fills its entries at start-up; an empty entry means the module is
 // absent, and the behaviour then skips that step.
 #pragma once
 
@@ -15,16 +15,6 @@ class TarmicBehaviour;
 
 // The camera calls it with the behaviour and the source and destination render textures.
 typedef void (*ImageEffectCallback)(TarmicBehaviour& behaviour, Object* source, Object* destination);
-
-// A value binding of the animation module for a native class: reading, writing, which attributes it
-// takes and the code of its value type.
-struct ScriptPropertyBinding
-{
-    float (*getValue)(Object& target) = nullptr;
-    void (*setValue)(Object& target, float value) = nullptr;
-    bool (*accepts)(const char* attribute, bool flag) = nullptr;
-    int32_t valueTypeCode = 0;
-};
 
 struct ScriptBehaviourModules
 {
@@ -44,9 +34,6 @@ struct ScriptBehaviourModules
     void* (*getAudioFilterDSP)(uint32_t handle) = nullptr;
     void (*setAudioFilterBypass)(void* dsp, bool bypass) = nullptr;
     void (*removeAudioFilter)(uint32_t handle) = nullptr;
-    // Animation: a custom binding for a class ID under a binding type.
-    void (*registerPropertyBinding)(int32_t classID, int32_t bindingType, const ScriptPropertyBinding* binding) = nullptr;
-    void (*unregisterPropertyBinding)(int32_t classID, int32_t bindingType) = nullptr;
     // 2D physics: the script Collision2D object for a message's collision data.
     ScriptingObjectPtr (*convertCollision2D)(const void* collision) = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/IAnimation.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/ScriptCollision.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/ScriptingStrings.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicBehaviourPropertyBinding.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScriptCache.h"
 
@@ -418,24 +421,17 @@ ScriptBehaviourModules& GetScriptBehaviourModules()
     return s_Modules;
 }
 
-namespace
-{
-    const ScriptPropertyBinding kEnabledBinding = { &GetBehaviourEnabledValue, &SetBehaviourEnabledValue, &AcceptsBehaviourEnabledAttribute,
-        kMessageParameterBool };
-}
-
 void TarmicBehaviour::InitializeClass()
 {
     RegisterFieldRenames();
     GameObject::RegisterAllMessagesHandler(kClassID, &HandleScriptBehaviourMessage, &CanScriptBehaviourHandleMessage);
-    if (GetScriptBehaviourModules().registerPropertyBinding != nullptr)
-        GetScriptBehaviourModules().registerPropertyBinding(kClassID, kEnabledPropertyBindingType, &kEnabledBinding);
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterAnimationBinding(kClassID, kBehaviourEnabledBinding, &TarmicBehaviourPropertyBinding::Get());
 }
 
 void TarmicBehaviour::CleanupClass()
 {
-    if (GetScriptBehaviourModules().unregisterPropertyBinding != nullptr)
-        GetScriptBehaviourModules().unregisterPropertyBinding(kClassID, kEnabledPropertyBindingType);
+    // The binding is a static object: the module may keep pointing at it until it goes.
 }
 
 uint32_t TarmicBehaviour::GetSupportedMessages()

@@ -51,8 +51,7 @@ void* GetAudioFilterDSP(TarmicBehaviour& behaviour);
 // The supported-messages mask of a behaviour's script (0 without a script object).
 uint32_t GetScriptBehaviourSupportedMessages(TarmicBehaviour& behaviour);
 
-// The m_Enabled binding registered with the animation module (binding type 24).
-constexpr int32_t kEnabledPropertyBindingType = 24;
+// The values behind the m_Enabled animation binding (TarmicBehaviourPropertyBinding).
 float GetBehaviourEnabledValue(Object& target);
 void SetBehaviourEnabledValue(Object& target, float value);
 bool AcceptsBehaviourEnabledAttribute(const char* attribute, bool flag);

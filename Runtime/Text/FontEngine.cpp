@@ -373,6 +373,11 @@ void SetBuiltinFontFunction(BuiltinFontFunction function)
     gBuiltinFont = function;
 }
 
+Font* GetBuiltinFont()
+{
+    return gBuiltinFont != nullptr ? gBuiltinFont() : nullptr;
+}
+
 GlyphBitmap RenderGlyph(Font& font, uint32_t character, int32_t size, int32_t style)
 {
     GlyphBitmap result;

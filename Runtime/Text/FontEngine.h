@@ -111,6 +111,8 @@ bool FindOSFontIndexEntry(const FontKey& key, FontFileRef& outRef);
 // installed fonts has; null when there is none. The engine that holds the built-in resources sets it.
 typedef Font* (*BuiltinFontFunction)();
 void SetBuiltinFontFunction(BuiltinFontFunction function);
+// The built-in font through that function; null when none is set or the resource is missing.
+Font* GetBuiltinFont();
 
 // Size 0: the font's own size.
 GlyphBitmap RenderGlyph(Font& font, uint32_t character, int32_t size, int32_t style);

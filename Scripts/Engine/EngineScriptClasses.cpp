@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Audio.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Director/FrameData.h"
 #include "Scripts/Engine/Director/Playable.h"
@@ -12,7 +13,9 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/NativeValueClasses.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/OrvixAdsInternal.h"
@@ -23,11 +26,13 @@
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resolution.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SerializationAttributes.h"
 #include "Scripts/Engine/SetupCoroutine.h"
 #include "Scripts/Engine/StackTraceUtility.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/Transform.h"
@@ -134,4 +139,23 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioSettings)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioClip)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AudioSource)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CameraEventHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Camera)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RenderBuffer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, DisplaysUpdatedHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Display)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Mesh)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, BoneWeight)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Renderer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, MeshRenderer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SpriteRenderer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Screen)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Texture)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Texture2D)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RenderTexture)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Shader)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Material)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Sprite)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Sprites::DataUtility)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SortingLayer)
 }

@@ -6,15 +6,20 @@
 
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Audio.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/InternalCallBinding.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/OrvixAdsInternal.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Engine/WWW.h"
@@ -428,6 +433,159 @@
     ROW(OrvixAdsInternal_SetCampaignDataURL, Static, "OrvixEngine.Advertisements.OrvixAdsInternal", "SetCampaignDataURL", \
         NotificationBindings::AdsSetCampaignDataURL, void, TarmicString*)
 
+#define ORVIX_CAMERA_INTERNAL_CALLS(ROW) \
+    ROW(Camera_set_fieldOfView, Instance, "OrvixEngine.Camera", "set_fieldOfView", CameraBindings::SetFieldOfView, void, Camera*, float) \
+    ROW(Camera_get_nearClipPlane, Instance, "OrvixEngine.Camera", "get_nearClipPlane", CameraBindings::GetNearClipPlane, float, Camera*) \
+    ROW(Camera_get_farClipPlane, Instance, "OrvixEngine.Camera", "get_farClipPlane", CameraBindings::GetFarClipPlane, float, Camera*) \
+    ROW(Camera_get_orthographicSize, Instance, "OrvixEngine.Camera", "get_orthographicSize", CameraBindings::GetOrthographicSize, float, \
+        Camera*) \
+    ROW(Camera_get_depth, Instance, "OrvixEngine.Camera", "get_depth", CameraBindings::GetDepth, float, Camera*) \
+    ROW(Camera_get_cullingMask, Instance, "OrvixEngine.Camera", "get_cullingMask", CameraBindings::GetCullingMask, int32_t, Camera*) \
+    ROW(Camera_get_eventMask, Instance, "OrvixEngine.Camera", "get_eventMask", CameraBindings::GetEventMask, int32_t, Camera*) \
+    ROW(Camera_get_pixelRect, Instance, "OrvixEngine.Camera", "INTERNAL_get_pixelRect", CameraBindings::GetPixelRect, void, Camera*, Rect&) \
+    ROW(Camera_get_targetTexture, Instance, "OrvixEngine.Camera", "get_targetTexture", CameraBindings::GetTargetTexture, RenderTexture*, \
+        Camera*) \
+    ROW(Camera_get_pixelWidth, Instance, "OrvixEngine.Camera", "get_pixelWidth", CameraBindings::GetPixelWidth, int32_t, Camera*) \
+    ROW(Camera_get_pixelHeight, Instance, "OrvixEngine.Camera", "get_pixelHeight", CameraBindings::GetPixelHeight, int32_t, Camera*) \
+    ROW(Camera_get_clearFlags, Instance, "OrvixEngine.Camera", "get_clearFlags", CameraBindings::GetClearFlags, int32_t, Camera*) \
+    ROW(Camera_WorldToScreenPoint, Static, "OrvixEngine.Camera", "INTERNAL_CALL_WorldToScreenPoint", CameraBindings::WorldToScreenPoint, \
+        Vector3, Camera*, Vector3&) \
+    ROW(Camera_WorldToViewportPoint, Static, "OrvixEngine.Camera", "INTERNAL_CALL_WorldToViewportPoint", \
+        CameraBindings::WorldToViewportPoint, Vector3, Camera*, Vector3&) \
+    ROW(Camera_ScreenToViewportPoint, Static, "OrvixEngine.Camera", "INTERNAL_CALL_ScreenToViewportPoint", \
+        CameraBindings::ScreenToViewportPoint, Vector3, Camera*, Vector3&) \
+    ROW(Camera_ScreenPointToRay, Static, "OrvixEngine.Camera", "INTERNAL_CALL_ScreenPointToRay", CameraBindings::ScreenPointToRay, Ray, \
+        Camera*, Vector3&) \
+    ROW(Camera_get_main, Static, "OrvixEngine.Camera", "get_main", CameraBindings::GetMain, Camera*) \
+    ROW(Camera_get_allCamerasCount, Static, "OrvixEngine.Camera", "get_allCamerasCount", CameraBindings::GetAllCamerasCount, int32_t) \
+    ROW(Camera_GetAllCameras, Static, "OrvixEngine.Camera", "GetAllCameras", CameraBindings::GetAllCameras, int32_t, \
+        Tarmic::Array<Camera*>*) \
+    ROW(Camera_RaycastTry, Static, "OrvixEngine.Camera", "INTERNAL_CALL_RaycastTry", CameraBindings::RaycastTry, GameObject*, Camera*, Ray&, \
+        float, int32_t, QueryTriggerInteraction) \
+    ROW(Camera_RaycastTry2D, Static, "OrvixEngine.Camera", "INTERNAL_CALL_RaycastTry2D", CameraBindings::RaycastTry2D, GameObject*, \
+        Camera*, Ray&, float, int32_t)
+
+#define ORVIX_DISPLAY_INTERNAL_CALLS(ROW) \
+    ROW(Display_GetSystemExtImpl, Static, "OrvixEngine.Display", "GetSystemExtImpl", CameraBindings::DisplayGetSystemExt, void, void*, \
+        int32_t&, int32_t&) \
+    ROW(Display_GetRenderingExtImpl, Static, "OrvixEngine.Display", "GetRenderingExtImpl", CameraBindings::DisplayGetRenderingExt, void, \
+        void*, int32_t&, int32_t&) \
+    ROW(Display_GetRenderingBuffersImpl, Static, "OrvixEngine.Display", "GetRenderingBuffersImpl", CameraBindings::DisplayGetRenderingBuffers, \
+        void, void*, RenderBuffer&, RenderBuffer&) \
+    ROW(Display_SetRenderingResolutionImpl, Static, "OrvixEngine.Display", "SetRenderingResolutionImpl", \
+        CameraBindings::DisplaySetRenderingResolution, void, void*, int32_t, int32_t) \
+    ROW(Display_ActivateDisplayImpl, Static, "OrvixEngine.Display", "ActivateDisplayImpl", CameraBindings::DisplayActivate, void, void*, \
+        int32_t, int32_t, int32_t) \
+    ROW(Display_SetParamsImpl, Static, "OrvixEngine.Display", "SetParamsImpl", CameraBindings::DisplaySetParams, void, void*, int32_t, \
+        int32_t, int32_t, int32_t) \
+    ROW(Display_RelativeMouseAtImpl, Static, "OrvixEngine.Display", "RelativeMouseAtImpl", CameraBindings::DisplayRelativeMouseAt, int32_t, \
+        int32_t, int32_t, int32_t&, int32_t&)
+
+#define ORVIX_MESH_INTERNAL_CALLS(ROW) \
+    ROW(Mesh_Internal_Create, Static, "OrvixEngine.Mesh", "Internal_Create", MeshBindings::InternalCreate, void, Mesh*) \
+    ROW(Mesh_Clear, Instance, "OrvixEngine.Mesh", "Clear", MeshBindings::Clear, void, Mesh*, bool) \
+    ROW(Mesh_get_vertices, Instance, "OrvixEngine.Mesh", "get_vertices", MeshBindings::GetVertices, Tarmic::Array<Vector3>*, Mesh*) \
+    ROW(Mesh_SetVerticesInternal, Instance, "OrvixEngine.Mesh", "SetVerticesInternal", MeshBindings::SetVertices, void, Mesh*, \
+        System::Collections::Generic::List<Vector3>*) \
+    ROW(Mesh_get_normals, Instance, "OrvixEngine.Mesh", "get_normals", MeshBindings::GetNormals, Tarmic::Array<Vector3>*, Mesh*) \
+    ROW(Mesh_SetNormalsInternal, Instance, "OrvixEngine.Mesh", "SetNormalsInternal", MeshBindings::SetNormals, void, Mesh*, \
+        System::Collections::Generic::List<Vector3>*) \
+    ROW(Mesh_get_tangents, Instance, "OrvixEngine.Mesh", "get_tangents", MeshBindings::GetTangents, Tarmic::Array<Vector4>*, Mesh*) \
+    ROW(Mesh_SetTangentsInternal, Instance, "OrvixEngine.Mesh", "SetTangentsInternal", MeshBindings::SetTangents, void, Mesh*, \
+        System::Collections::Generic::List<Vector4>*) \
+    ROW(Mesh_get_uv, Instance, "OrvixEngine.Mesh", "get_uv", MeshBindings::GetUV, Tarmic::Array<Vector2>*, Mesh*) \
+    ROW(Mesh_get_uv2, Instance, "OrvixEngine.Mesh", "get_uv2", MeshBindings::GetUV2, Tarmic::Array<Vector2>*, Mesh*) \
+    ROW(Mesh_SetUVInternal, Instance, "OrvixEngine.Mesh", "SetUVInternal", MeshBindings::SetUV, void, Mesh*, TarmicObject*, int32_t, int32_t) \
+    ROW(Mesh_get_colors32, Instance, "OrvixEngine.Mesh", "get_colors32", MeshBindings::GetColors32, Tarmic::Array<Color32>*, Mesh*) \
+    ROW(Mesh_SetColors32Internal, Instance, "OrvixEngine.Mesh", "SetColors32Internal", MeshBindings::SetColors32, void, Mesh*, \
+        System::Collections::Generic::List<Color32>*) \
+    ROW(Mesh_RecalculateBounds, Instance, "OrvixEngine.Mesh", "RecalculateBounds", MeshBindings::RecalculateBounds, void, Mesh*) \
+    ROW(Mesh_SetTrianglesInternal, Instance, "OrvixEngine.Mesh", "SetTrianglesInternal", MeshBindings::SetTriangles, void, Mesh*, \
+        System::Collections::Generic::List<int32_t>*, int32_t) \
+    ROW(Mesh_GetIndices, Instance, "OrvixEngine.Mesh", "GetIndices", MeshBindings::GetIndices, Tarmic::Array<int32_t>*, Mesh*, int32_t)
+
+#define ORVIX_RENDERER_INTERNAL_CALLS(ROW) \
+    ROW(Renderer_get_enabled, Instance, "OrvixEngine.Renderer", "get_enabled", MeshBindings::RendererGetEnabled, bool, Renderer*) \
+    ROW(Renderer_set_enabled, Instance, "OrvixEngine.Renderer", "set_enabled", MeshBindings::RendererSetEnabled, void, Renderer*, bool) \
+    ROW(Renderer_get_material, Instance, "OrvixEngine.Renderer", "get_material", MeshBindings::RendererGetMaterial, Material*, Renderer*) \
+    ROW(Renderer_set_material, Instance, "OrvixEngine.Renderer", "set_material", MeshBindings::RendererSetMaterial, void, Renderer*, \
+        Material*) \
+    ROW(Renderer_get_sharedMaterial, Instance, "OrvixEngine.Renderer", "get_sharedMaterial", MeshBindings::RendererGetSharedMaterial, \
+        Material*, Renderer*) \
+    ROW(Renderer_set_sharedMaterial, Instance, "OrvixEngine.Renderer", "set_sharedMaterial", MeshBindings::RendererSetMaterial, void, \
+        Renderer*, Material*) \
+    ROW(Renderer_get_materials, Instance, "OrvixEngine.Renderer", "get_materials", MeshBindings::RendererGetMaterials, \
+        Tarmic::Array<Material*>*, Renderer*) \
+    ROW(Renderer_get_sortingLayerID, Instance, "OrvixEngine.Renderer", "get_sortingLayerID", MeshBindings::RendererGetSortingLayerID, \
+        int32_t, Renderer*) \
+    ROW(Renderer_get_sortingOrder, Instance, "OrvixEngine.Renderer", "get_sortingOrder", MeshBindings::RendererGetSortingOrder, int32_t, \
+        Renderer*)
+
+#define ORVIX_SCREEN_INTERNAL_CALLS(ROW) \
+    ROW(Screen_get_width, Static, "OrvixEngine.Screen", "get_width", MeshBindings::ScreenGetWidth, int32_t) \
+    ROW(Screen_get_height, Static, "OrvixEngine.Screen", "get_height", MeshBindings::ScreenGetHeight, int32_t) \
+    ROW(Screen_get_dpi, Static, "OrvixEngine.Screen", "get_dpi", MeshBindings::ScreenGetDPI, float) \
+    ROW(Screen_get_fullScreen, Static, "OrvixEngine.Screen", "get_fullScreen", MeshBindings::ScreenGetFullScreen, bool) \
+    ROW(Screen_set_fullScreen, Static, "OrvixEngine.Screen", "set_fullScreen", MeshBindings::ScreenSetFullScreen, void, bool)
+
+#define ORVIX_TEXTURE_INTERNAL_CALLS(ROW) \
+    ROW(Texture_Internal_GetWidth, Static, "OrvixEngine.Texture", "Internal_GetWidth", TextureBindings::GetWidth, int32_t, Texture*) \
+    ROW(Texture_Internal_GetHeight, Static, "OrvixEngine.Texture", "Internal_GetHeight", TextureBindings::GetHeight, int32_t, Texture*) \
+    ROW(Texture2D_Internal_Create, Static, "OrvixEngine.Texture2D", "Internal_Create", TextureBindings::InternalCreate, void, Texture2D*, \
+        int32_t, int32_t, TextureFormat, bool, bool, void*) \
+    ROW(Texture2D_get_whiteTexture, Static, "OrvixEngine.Texture2D", "get_whiteTexture", TextureBindings::GetWhiteTexture, Texture2D*) \
+    ROW(Texture2D_SetPixel, Static, "OrvixEngine.Texture2D", "INTERNAL_CALL_SetPixel", TextureBindings::SetPixel, void, Texture2D*, int32_t, \
+        int32_t, Color&) \
+    ROW(Texture2D_GetPixelBilinear, Instance, "OrvixEngine.Texture2D", "GetPixelBilinear", TextureBindings::GetPixelBilinear, Color, \
+        Texture2D*, float, float) \
+    ROW(Texture2D_SetPixels, Instance, "OrvixEngine.Texture2D", "SetPixels", TextureBindings::SetPixels, void, Texture2D*, int32_t, int32_t, \
+        int32_t, int32_t, Tarmic::Array<Color>*, int32_t) \
+    ROW(Texture2D_LoadImage, Instance, "OrvixEngine.Texture2D", "LoadImage", TextureBindings::LoadImage, bool, Texture2D*, \
+        Tarmic::Array<uint8_t>*) \
+    ROW(Texture2D_Apply, Instance, "OrvixEngine.Texture2D", "Apply", TextureBindings::Apply, void, Texture2D*, bool, bool) \
+    ROW(RenderTexture_Internal_GetWidth, Static, "OrvixEngine.RenderTexture", "Internal_GetWidth", TextureBindings::RenderTextureGetWidth, \
+        int32_t, RenderTexture*) \
+    ROW(RenderTexture_Internal_GetHeight, Static, "OrvixEngine.RenderTexture", "Internal_GetHeight", TextureBindings::RenderTextureGetHeight, \
+        int32_t, RenderTexture*)
+
+#define ORVIX_MATERIAL_INTERNAL_CALLS(ROW) \
+    ROW(Material_Internal_CreateWithMaterial, Static, "OrvixEngine.Material", "Internal_CreateWithMaterial", \
+        MaterialBindings::CreateWithMaterial, void, Material*, Material*) \
+    ROW(Material_SetColor, Static, "OrvixEngine.Material", "INTERNAL_CALL_SetColor", MaterialBindings::SetColor, void, Material*, int32_t, \
+        Color&) \
+    ROW(Material_GetColor, Instance, "OrvixEngine.Material", "GetColor", MaterialBindings::GetColor, Color, Material*, int32_t) \
+    ROW(Material_SetTexture, Instance, "OrvixEngine.Material", "SetTexture", MaterialBindings::SetTexture, void, Material*, int32_t, Texture*) \
+    ROW(Material_GetTexture, Instance, "OrvixEngine.Material", "GetTexture", MaterialBindings::GetTexture, Texture*, Material*, int32_t) \
+    ROW(Material_SetFloat, Instance, "OrvixEngine.Material", "SetFloat", MaterialBindings::SetFloat, void, Material*, int32_t, float) \
+    ROW(Material_HasProperty, Instance, "OrvixEngine.Material", "HasProperty", MaterialBindings::HasProperty, bool, Material*, int32_t)
+
+#define ORVIX_SORTINGLAYER_INTERNAL_CALLS(ROW) \
+    ROW(SortingLayer_GetLayerValueFromID, Static, "OrvixEngine.SortingLayer", "GetLayerValueFromID", MaterialBindings::GetLayerValueFromID, \
+        int32_t, int32_t)
+
+#define ORVIX_SPRITE_INTERNAL_CALLS(ROW) \
+    ROW(Sprite_Create, Static, "OrvixEngine.Sprite", "INTERNAL_CALL_Create", MaterialBindings::CreateSprite, Sprite*, Texture2D*, Rect&, \
+        Vector2&, float, uint32_t, SpriteMeshType, Vector4&) \
+    ROW(Sprite_get_bounds, Instance, "OrvixEngine.Sprite", "INTERNAL_get_bounds", MaterialBindings::SpriteGetBounds, void, Sprite*, Bounds&) \
+    ROW(Sprite_get_rect, Instance, "OrvixEngine.Sprite", "INTERNAL_get_rect", MaterialBindings::SpriteGetRect, void, Sprite*, Rect&) \
+    ROW(Sprite_get_pixelsPerUnit, Instance, "OrvixEngine.Sprite", "get_pixelsPerUnit", MaterialBindings::SpriteGetPixelsPerUnit, float, \
+        Sprite*) \
+    ROW(Sprite_get_texture, Instance, "OrvixEngine.Sprite", "get_texture", MaterialBindings::SpriteGetTexture, Texture2D*, Sprite*) \
+    ROW(Sprite_get_textureRect, Instance, "OrvixEngine.Sprite", "INTERNAL_get_textureRect", MaterialBindings::SpriteGetTextureRect, void, \
+        Sprite*, Rect&) \
+    ROW(Sprite_get_border, Instance, "OrvixEngine.Sprite", "INTERNAL_get_border", MaterialBindings::SpriteGetBorder, void, Sprite*, Vector4&)
+
+#define ORVIX_SPRITERENDERER_INTERNAL_CALLS(ROW) \
+    ROW(SpriteRenderer_GetSprite_INTERNAL, Instance, "OrvixEngine.SpriteRenderer", "GetSprite_INTERNAL", MaterialBindings::SpriteRendererGetSprite, \
+        Sprite*, SpriteRenderer*)
+
+#define ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
+    ROW(DataUtility_GetInnerUV, Static, "OrvixEngine.Sprites.DataUtility", "GetInnerUV", MaterialBindings::GetInnerUV, Vector4, Sprite*) \
+    ROW(DataUtility_GetOuterUV, Static, "OrvixEngine.Sprites.DataUtility", "GetOuterUV", MaterialBindings::GetOuterUV, Vector4, Sprite*) \
+    ROW(DataUtility_GetPadding, Static, "OrvixEngine.Sprites.DataUtility", "GetPadding", MaterialBindings::GetPadding, Vector4, Sprite*) \
+    ROW(DataUtility_Internal_GetMinSize, Static, "OrvixEngine.Sprites.DataUtility", "Internal_GetMinSize", MaterialBindings::GetMinSize, \
+        void, Sprite*, Vector2&)
+
 // The whole table; new rows join their type's list (or a new list added here).
 #define ORVIX_INTERNAL_CALL_TABLES(ROW) \
     ORVIX_SHADER_INTERNAL_CALLS(ROW) \
@@ -462,7 +620,18 @@
     ORVIX_WWW_INTERNAL_CALLS(ROW) \
     ORVIX_NOTIFICATIONSERVICES_INTERNAL_CALLS(ROW) \
     ORVIX_REMOTENOTIFICATION_INTERNAL_CALLS(ROW) \
-    ORVIX_ORVIXADSINTERNAL_INTERNAL_CALLS(ROW)
+    ORVIX_ORVIXADSINTERNAL_INTERNAL_CALLS(ROW) \
+    ORVIX_CAMERA_INTERNAL_CALLS(ROW) \
+    ORVIX_DISPLAY_INTERNAL_CALLS(ROW) \
+    ORVIX_MESH_INTERNAL_CALLS(ROW) \
+    ORVIX_RENDERER_INTERNAL_CALLS(ROW) \
+    ORVIX_SCREEN_INTERNAL_CALLS(ROW) \
+    ORVIX_TEXTURE_INTERNAL_CALLS(ROW) \
+    ORVIX_MATERIAL_INTERNAL_CALLS(ROW) \
+    ORVIX_SORTINGLAYER_INTERNAL_CALLS(ROW) \
+    ORVIX_SPRITE_INTERNAL_CALLS(ROW) \
+    ORVIX_SPRITERENDERER_INTERNAL_CALLS(ROW) \
+    ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

@@ -11,9 +11,6 @@
 
 namespace OrvixEngine
 {
-    static_assert(std::is_same_v<MouseEventCalls::SendMessageFunction, InternalCalls::GameObject_SendMessage::Function>,
-        "the message is sent through the registered row");
-
     namespace
     {
         template<class Function>
@@ -105,7 +102,7 @@ namespace OrvixEngine
         if (cameraCount < 0)
             Tarmic::RaiseArgumentOutOfRange("allCamerasCount");
         if (m_CameraBuffer == nullptr || m_CameraBuffer->Length() != static_cast<uint32_t>(cameraCount))
-            m_CameraBuffer = Tarmic::Array<Object*>::New(static_cast<uint32_t>(cameraCount));
+            m_CameraBuffer = Tarmic::Array<Camera*>::New(static_cast<uint32_t>(cameraCount));
         if (GetAllCamerasFunction getAllCameras = Lookup<GetAllCamerasFunction>(kGetAllCameras))
             getAllCameras(m_CameraBuffer);
 
@@ -127,14 +124,14 @@ namespace OrvixEngine
 
             for (uint32_t i = 0; i < m_CameraBuffer->Length(); ++i)
             {
-                Object* camera = (*m_CameraBuffer)[i];
+                Camera* camera = (*m_CameraBuffer)[i];
                 if (!IsAlive(camera))
                     continue;
                 if (skipTextureCameras != 0 && targetTexture != nullptr && IsAlive(targetTexture(camera)))
                     continue;
                 Rect rect = {};
                 if (pixelRect != nullptr)
-                    pixelRect(camera, &rect);
+                    pixelRect(camera, rect);
                 if (!RectContains(rect, position))
                     continue;
 
@@ -145,23 +142,23 @@ namespace OrvixEngine
                 const int32_t events = eventMask != nullptr ? eventMask(camera) : 0;
                 if (events == 0 || screenPointToRay == nullptr)
                     continue;
-                MouseEventCalls::Ray ray = screenPointToRay(camera, &position);
+                Ray ray = screenPointToRay(camera, position);
                 const float nearPlane = nearClip != nullptr ? nearClip(camera) : 0.0f;
                 const float farPlane = farClip != nullptr ? farClip(camera) : 0.0f;
-                const float distance = ApproximatelyZero(ray.direction.z) ? std::numeric_limits<float>::infinity()
-                                                                          : std::fabs((farPlane - nearPlane) / ray.direction.z);
+                const float distance = ApproximatelyZero(ray.m_Direction.z) ? std::numeric_limits<float>::infinity()
+                                                                          : std::fabs((farPlane - nearPlane) / ray.m_Direction.z);
                 const int32_t mask = (cullingMask != nullptr ? cullingMask(camera) : 0) & events;
                 // An opaque camera that hits nothing hides what the cameras before it hit.
                 const int32_t clear = clearFlags != nullptr ? clearFlags(camera) : 0;
                 const bool opaque = clear == kClearSkybox || clear == kClearSolidColor;
 
-                Object* hit = raycast != nullptr ? raycast(camera, &ray, distance, mask, 0) : nullptr;
+                Object* hit = raycast != nullptr ? raycast(camera, ray, distance, mask, QueryTriggerInteraction::UseGlobal) : nullptr;
                 if (hit != nullptr)
                     (*m_CurrentHits)[kHitPhysics] = MouseHit{ hit, camera };
                 else if (opaque)
                     (*m_CurrentHits)[kHitPhysics] = MouseHit{};
 
-                Object* hit2D = raycast2D != nullptr ? raycast2D(camera, &ray, distance, mask) : nullptr;
+                Object* hit2D = raycast2D != nullptr ? raycast2D(camera, ray, distance, mask) : nullptr;
                 if (hit2D != nullptr)
                     (*m_CurrentHits)[kHitPhysics2D] = MouseHit{ hit2D, camera };
                 else if (opaque)

@@ -7,7 +7,9 @@
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicObject.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
 
@@ -27,47 +29,39 @@ namespace OrvixEngine
     };
 
     // The engine's side is reached through these internal calls, each looked up by name on every
-    // pass. One that is not registered reads as: pointer at the origin, button up, no cameras, no
-    // hit, no message.
+    // pass with the function type of its table row. One that is not registered reads as: pointer at
+    // the origin, button up, no cameras, no hit, no message.
     namespace MouseEventCalls
     {
-        // A world ray as the camera call returns it.
-        struct Ray
-        {
-            Vector3 origin;
-            Vector3 direction;
-        };
+        constexpr const char* kMousePosition = InternalCalls::Input_get_mousePosition::kName;
+        constexpr const char* kGetMouseButton = InternalCalls::Input_GetMouseButton::kName;
+        constexpr const char* kGetMouseButtonDown = InternalCalls::Input_GetMouseButtonDown::kName;
+        constexpr const char* kAllCamerasCount = InternalCalls::Camera_get_allCamerasCount::kName;
+        constexpr const char* kGetAllCameras = InternalCalls::Camera_GetAllCameras::kName;
+        constexpr const char* kTargetTexture = InternalCalls::Camera_get_targetTexture::kName;
+        constexpr const char* kPixelRect = InternalCalls::Camera_get_pixelRect::kName;
+        constexpr const char* kEventMask = InternalCalls::Camera_get_eventMask::kName;
+        constexpr const char* kCullingMask = InternalCalls::Camera_get_cullingMask::kName;
+        constexpr const char* kClearFlags = InternalCalls::Camera_get_clearFlags::kName;
+        constexpr const char* kNearClipPlane = InternalCalls::Camera_get_nearClipPlane::kName;
+        constexpr const char* kFarClipPlane = InternalCalls::Camera_get_farClipPlane::kName;
+        constexpr const char* kScreenPointToRay = InternalCalls::Camera_ScreenPointToRay::kName;
+        constexpr const char* kRaycastTry = InternalCalls::Camera_RaycastTry::kName;
+        constexpr const char* kRaycastTry2D = InternalCalls::Camera_RaycastTry2D::kName;
+        constexpr const char* kSendMessage = InternalCalls::GameObject_SendMessage::kName;
 
-        constexpr const char* kMousePosition = "OrvixEngine.Input::INTERNAL_get_mousePosition";
-        constexpr const char* kGetMouseButton = "OrvixEngine.Input::GetMouseButton";
-        constexpr const char* kGetMouseButtonDown = "OrvixEngine.Input::GetMouseButtonDown";
-        constexpr const char* kAllCamerasCount = "OrvixEngine.Camera::get_allCamerasCount";
-        constexpr const char* kGetAllCameras = "OrvixEngine.Camera::GetAllCameras";
-        constexpr const char* kTargetTexture = "OrvixEngine.Camera::get_targetTexture";
-        constexpr const char* kPixelRect = "OrvixEngine.Camera::INTERNAL_get_pixelRect";
-        constexpr const char* kEventMask = "OrvixEngine.Camera::get_eventMask";
-        constexpr const char* kCullingMask = "OrvixEngine.Camera::get_cullingMask";
-        constexpr const char* kClearFlags = "OrvixEngine.Camera::get_clearFlags";
-        constexpr const char* kNearClipPlane = "OrvixEngine.Camera::get_nearClipPlane";
-        constexpr const char* kFarClipPlane = "OrvixEngine.Camera::get_farClipPlane";
-        constexpr const char* kScreenPointToRay = "OrvixEngine.Camera::INTERNAL_CALL_ScreenPointToRay";
-        constexpr const char* kRaycastTry = "OrvixEngine.Camera::INTERNAL_CALL_RaycastTry";
-        constexpr const char* kRaycastTry2D = "OrvixEngine.Camera::INTERNAL_CALL_RaycastTry2D";
-        constexpr const char* kSendMessage = "OrvixEngine.GameObject::SendMessage";
-
-        typedef void (*MousePositionFunction)(Vector3& outPosition);
-        typedef bool (*MouseButtonFunction)(int32_t button);
-        typedef int32_t (*AllCamerasCountFunction)();
-        typedef int32_t (*GetAllCamerasFunction)(Tarmic::Array<Object*>* cameras);
-        typedef Object* (*TargetTextureFunction)(Object* camera);
-        typedef void (*PixelRectFunction)(Object* camera, Rect* outRect);
-        typedef int32_t (*CameraIntFunction)(Object* camera);
-        typedef float (*CameraFloatFunction)(Object* camera);
-        typedef Ray (*ScreenPointToRayFunction)(Object* camera, Vector3* position);
-        typedef Object* (*RaycastTryFunction)(Object* camera, Ray* ray, float distance, int32_t layerMask, int32_t queryTriggers);
-        typedef Object* (*RaycastTry2DFunction)(Object* camera, Ray* ray, float distance, int32_t layerMask);
-        // The type of the GameObject.SendMessage row.
-        typedef void (*SendMessageFunction)(GameObject* gameObject, TarmicString* methodName, TarmicObject* value, SendMessageOptions options);
+        using MousePositionFunction = InternalCalls::Input_get_mousePosition::Function;
+        using MouseButtonFunction = InternalCalls::Input_GetMouseButton::Function;
+        using AllCamerasCountFunction = InternalCalls::Camera_get_allCamerasCount::Function;
+        using GetAllCamerasFunction = InternalCalls::Camera_GetAllCameras::Function;
+        using TargetTextureFunction = InternalCalls::Camera_get_targetTexture::Function;
+        using PixelRectFunction = InternalCalls::Camera_get_pixelRect::Function;
+        using CameraIntFunction = InternalCalls::Camera_get_eventMask::Function;
+        using CameraFloatFunction = InternalCalls::Camera_get_nearClipPlane::Function;
+        using ScreenPointToRayFunction = InternalCalls::Camera_ScreenPointToRay::Function;
+        using RaycastTryFunction = InternalCalls::Camera_RaycastTry::Function;
+        using RaycastTry2DFunction = InternalCalls::Camera_RaycastTry2D::Function;
+        using SendMessageFunction = InternalCalls::GameObject_SendMessage::Function;
     }
 
     struct SendMouseEvents : TarmicObject
@@ -77,7 +71,7 @@ namespace OrvixEngine
         TARMIC_STATIC_FIELD(Tarmic::Array<MouseHit>*, m_PreviousHits, Tarmic::kFieldPrivate)
         TARMIC_STATIC_FIELD(Tarmic::Array<MouseHit>*, m_PressedHits, Tarmic::kFieldPrivate)
         TARMIC_STATIC_FIELD(Tarmic::Array<MouseHit>*, m_CurrentHits, Tarmic::kFieldPrivate)
-        TARMIC_STATIC_FIELD(Tarmic::Array<Object*>*, m_CameraBuffer, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(Tarmic::Array<Camera*>*, m_CameraBuffer, Tarmic::kFieldPrivate)
         TARMIC_STATIC_CONSTRUCTOR(StaticConstruct)
         TARMIC_METHOD(DoSendMouseEvents)
         TARMIC_METHOD(SetMouseMoved)

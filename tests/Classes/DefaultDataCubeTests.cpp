@@ -1,16 +1,20 @@
-// The default data's textured cube on the real engine (the process's shared session): level 0 holds
-// it, the frame's renderer update puts its renderer in the culling scene with the cube's world
-// bounds, its material carries the texture, and what it draws is one range of the cube's 36 indices.
+// The default data's first scene on the real engine (the process's shared session): level 0 holds
+// the camera and the textured cube, the frame's renderer update puts the cube's renderer in the
+// culling scene with its world bounds, its unlit material carries the point-filtered texture, and
+// what it draws is one range of the cube's 36 indices.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Utilities/TextureSettings.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Classes/EngineSession.h"
 
@@ -20,6 +24,16 @@ namespace
     {
         EngineSession& session = GetEngineSession();
         ASSERT_TRUE(session.controller->IsStarted());
+        // The camera that looks at it: a solid-colour clear over the default background.
+        Transform* cameraTransform = Transform::FindByPath("/Main Camera");
+        ASSERT_NE(cameraTransform, nullptr);
+        const Camera* camera = static_cast<const Camera*>(cameraTransform->GetGameObject().FindComponentExact(Camera::kClassID));
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->GetClearFlags(), uint32_t(kClearSolidColor));
+        EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 60.0f);
+        const Vector3f cameraPosition = cameraTransform->GetPosition();
+        EXPECT_NEAR(cameraPosition.y, 1.0f, 1e-5f);
+        EXPECT_NEAR(cameraPosition.z, -4.0f, 1e-5f);
         Transform* transform = Transform::FindByPath("/TexturedCube");
         ASSERT_NE(transform, nullptr);
         MeshRenderer* renderer = static_cast<MeshRenderer*>(transform->GetGameObject().FindComponentExact(MeshRenderer::kClassID));
@@ -33,10 +47,12 @@ namespace
         ASSERT_TRUE(renderer->IsInScene());
         const AABB* bounds = GetRendererScene().GetBounds(renderer->GetSceneHandle());
         ASSERT_NE(bounds, nullptr);
-        const Vector3f center = mesh->GetLocalAABB().m_Center + Vector3f(0.0f, 0.0f, 5.0f);
+        // The cube sits above the origin, turned: its world box is wider than the mesh's own.
+        const Vector3f center = mesh->GetLocalAABB().m_Center + Vector3f(0.0f, 0.6f, 0.0f);
         EXPECT_NEAR(bounds->m_Center.x, center.x, 1e-5f);
+        EXPECT_NEAR(bounds->m_Center.y, center.y, 1e-5f);
         EXPECT_NEAR(bounds->m_Center.z, center.z, 1e-5f);
-        EXPECT_NEAR(bounds->m_Extent.y, mesh->GetLocalAABB().m_Extent.y, 1e-5f);
+        EXPECT_GT(bounds->m_Extent.y, mesh->GetLocalAABB().m_Extent.y + 0.1f);
 
         // One material whose "_MainTex" is the PNG's 8 x 8 texture.
         ASSERT_EQ(renderer->GetMaterialCount(), 1);
@@ -49,6 +65,10 @@ namespace
         Texture2D* texture = dynamic_cast<Texture2D*>(found->second.m_Texture.Dereference());
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->GetDataWidth(), 8);
+        // Point-filtered, on the unlit textured shader: every covered pixel is one texel's colour.
+        EXPECT_EQ(texture->GetSettings().m_FilterMode, kTexFilterNearest);
+        ASSERT_NE(material->GetShader(), nullptr);
+        EXPECT_STREQ(material->GetShader()->GetName(), "Unlit/Texture");
 
         // The session's device owns the loaded buffers and cannot be swapped for a recording one: the
         // draw's one range is read from the mesh the renderer draws (the renderer tests show Render

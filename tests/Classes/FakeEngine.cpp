@@ -64,6 +64,7 @@ EngineEntryPoints MakeFakeEngine()
     engine.isBatchMode = []() { return s_Fake.batchMode; };
     engine.shutdownEngine = []() { Record("ShutdownEngine"); };
     engine.requestQuit = []() { Record("RequestQuit"); };
+    engine.requestScreenCapture = [](const char* path) { Record(std::string("RequestScreenCapture ") + path); };
     engine.setPlayerFocus = [](bool focused) { Record(focused ? "Focus on" : "Focus off"); };
     engine.setPlayerPaused = [](bool paused) {
         s_Fake.paused = paused;

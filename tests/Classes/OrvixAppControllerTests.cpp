@@ -3,6 +3,8 @@
 // quit flag, and the lifecycle events of the host's application.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -97,6 +99,37 @@ namespace
         EXPECT_EQ(controller.GetRenderingAPI(), 0);
         EXPECT_TRUE(s_Assertions.empty());
         EXPECT_EQ(printed, "-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n");
+    }
+
+    // The host's -screenshot: requested once, before the pass of the last frame the limit allows, so
+    // that frame's present captures it; without a limit before the first pass.
+    TEST_F(AppControllerTest, TheScreenCaptureIsRequestedOnceBeforeTheLastFrameOrTheFirst)
+    {
+        m_Settings.frameLimit = 3;
+        m_Settings.screenCapturePath = "shot.png";
+        OrvixAppController& limited = Make();
+        const char* argv[] = { "orvix-player", "-batchmode", "-frames", "3" };
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(limited.Run(4, argv), 0);
+        testing::internal::GetCapturedStdout();
+        const std::vector<std::string> lastFrame = { "UpdatePlatformInput", "RequestQuit", "RequestScreenCapture shot.png", "PlayerLoopOnce batch" };
+        ASSERT_GE(Fake().calls.size(), lastFrame.size());
+        EXPECT_EQ(std::vector<std::string>(Fake().calls.end() - std::ptrdiff_t(lastFrame.size()), Fake().calls.end()), lastFrame);
+        EXPECT_EQ(std::count(Fake().calls.begin(), Fake().calls.end(), "RequestScreenCapture shot.png"), 1);
+    }
+
+    TEST_F(AppControllerTest, WithoutAFrameLimitTheCaptureIsRequestedBeforeTheFirstFrame)
+    {
+        m_Settings.screenCapturePath = "shot.png";
+        Start();
+        Refresh();
+        Refresh();
+        const auto request = std::find(Fake().calls.begin(), Fake().calls.end(), "RequestScreenCapture shot.png");
+        const auto firstPass = std::find(Fake().calls.begin(), Fake().calls.end(), "PlayerLoopOnce batch");
+        ASSERT_NE(request, Fake().calls.end());
+        EXPECT_LT(request, firstPass);
+        EXPECT_EQ(std::count(Fake().calls.begin(), Fake().calls.end(), "RequestScreenCapture shot.png"), 1);
+        EXPECT_GE(std::count(Fake().calls.begin(), Fake().calls.end(), "PlayerLoopOnce batch"), 2);
     }
 
     TEST_F(AppControllerTest, ThirtyFramesAVirtualSecondAndSixtyAfterTheTargetIsSet)

@@ -34,6 +34,9 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Managers/IAnimation.h"
+#include "Runtime/Core/Managers/IAnimationBinding.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -45,7 +48,12 @@
 #include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Network/WWWWait.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
@@ -786,21 +794,30 @@ namespace
         return nullptr;
     }
 
-    const ScriptPropertyBinding* s_RegisteredBinding = nullptr;
+    const IAnimationBinding* s_RegisteredBinding = nullptr;
     int32_t s_RegisteredBindingClass = 0;
     int32_t s_RegisteredBindingType = 0;
 
-    void RecordBinding(int32_t classID, int32_t bindingType, const ScriptPropertyBinding* binding)
+    // An animation module that only records what registers with it.
+    class RecordingAnimationModule : public IAnimation
     {
-        s_RegisteredBindingClass = classID;
-        s_RegisteredBindingType = bindingType;
-        s_RegisteredBinding = binding;
-    }
+    public:
+        void RegisterAnimationBinding(int32_t classID, int32_t bindingType, IAnimationBinding* binding) override
+        {
+            // Renderers register theirs too; only the behaviour's is under test here.
+            if (bindingType != 24)
+                return;
+            s_RegisteredBindingClass = classID;
+            s_RegisteredBindingType = bindingType;
+            s_RegisteredBinding = binding;
+        }
+    };
 
     void MessageScenario()
     {
         StartChild();
-        GetScriptBehaviourModules().registerPropertyBinding = &RecordBinding;
+        static RecordingAnimationModule s_Module;
+        SetIAnimation(&s_Module);
         Player player;
         if (!player.Start())
         {
@@ -871,12 +888,16 @@ namespace
         Check(TakeTrace() == std::vector<std::string>{ "Receiver OnApplicationPause true", "Receiver OnLevelWasLoaded 4" }, "the engine messages");
 
         // The animation module's m_Enabled binding, registered at start-up through its slot.
-        Check(s_RegisteredBinding != nullptr && s_RegisteredBindingClass == TarmicBehaviour::kClassID && s_RegisteredBindingType == 24 &&
-                s_RegisteredBinding->valueTypeCode == kMessageParameterBool,
+        Check(s_RegisteredBinding != nullptr && s_RegisteredBindingClass == TarmicBehaviour::kClassID && s_RegisteredBindingType == 24,
             "the enabled binding was registered for class 114 under type 24");
         if (s_RegisteredBinding != nullptr)
         {
             TarmicBehaviour& behaviour = *BehaviourOf(receiver);
+            BoundCurve bound;
+            bound.kind = 24;
+            bound.targetObject = &behaviour;
+            GenericBinding generic;
+            Check(s_RegisteredBinding->BindValue(behaviour, generic, bound) == 100001, "the enabled state binds as a bool");
             const struct
             {
                 float value;
@@ -884,12 +905,12 @@ namespace
             } writes[] = { { 0.0f, false }, { 0.002f, true }, { 0.0005f, false }, { -0.002f, true }, { -0.001f, false }, { 1.0f, true } };
             for (const auto& w : writes)
             {
-                s_RegisteredBinding->setValue(behaviour, w.value);
-                Check(behaviour.GetEnabled() == w.enabled && s_RegisteredBinding->getValue(behaviour) == (w.enabled ? 1.0f : 0.0f),
+                s_RegisteredBinding->SetFloatValue(bound, w.value);
+                Check(behaviour.GetEnabled() == w.enabled && s_RegisteredBinding->GetFloatValue(bound) == (w.enabled ? 1.0f : 0.0f),
                     "writing " + std::to_string(w.value) + " to m_Enabled");
             }
-            Check(s_RegisteredBinding->accepts("m_Enabled", false) && !s_RegisteredBinding->accepts("m_Enabled", true) &&
-                    !s_RegisteredBinding->accepts("m_Speed", false),
+            Check(s_RegisteredBinding->GenerateBinding("m_Enabled", false, generic) && !s_RegisteredBinding->GenerateBinding("m_Enabled", true, generic) &&
+                    !s_RegisteredBinding->GenerateBinding("m_Speed", false, generic),
                 "the binding takes m_Enabled alone");
             TakeTrace();
         }
@@ -916,6 +937,13 @@ namespace
 
     // ---- the object API ----
 
+    FastPropertyName MainTextureName()
+    {
+        FastPropertyName name;
+        name.Init("_MainTex");
+        return name;
+    }
+
     // Runs one step of the Box's script; a raise is a failed check.
     void ApiStep(TarmicBehaviour& user, const char* method)
     {
@@ -938,7 +966,7 @@ namespace
 
     namespace MouseStandIns
     {
-        using OrvixEngine::MouseEventCalls::Ray;
+        using OrvixEngine::Ray;
         using OrvixEngine::Rect;
         using OrvixEngine::Vector3;
         typedef OrvixEngine::Object ScriptObject;
@@ -1093,6 +1121,41 @@ namespace
                     "Api invoke missing System.MissingMethodException: Method 'Fixtures.ApiUser.Nowhere' not found.", "Api resolution 640 x 480 @ 60Hz",
                     "Api state kept true replaced true" },
             "services:\n" + Joined(services));
+
+        // A camera tagged "MainCamera" two units back, and a mesh renderer on the box: the script
+        // finds the one and paints the other's own material.
+        GameObject* mainCamera = CreateGameObject("MainCam", "Transform", "Camera", nullptr);
+        Check(mainCamera != nullptr, "the camera was made");
+        if (mainCamera != nullptr)
+        {
+            static_cast<Transform*>(mainCamera->GetComponentPtrAtIndex(0))->SetPosition(Vector3f(0.0f, 0.0f, -2.0f));
+            mainCamera->SetTag(5);
+            mainCamera->UpdateActiveGONode();
+        }
+        GameObject* box = Find("/Box");
+        MeshRenderer* boxRenderer = box != nullptr ? static_cast<MeshRenderer*>(AddComponent(*box, MeshRenderer::kClassID, nullptr, nullptr)) : nullptr;
+        Check(boxRenderer != nullptr, "the box has a mesh renderer");
+        // Its shared material draws with the built-in font shader, which has a main texture.
+        Shader* fontShader = dynamic_cast<Shader*>(GetBuiltinResourceManager().FindResource(Shader::kClassID, "Font.shader"));
+        Check(fontShader != nullptr, "the built-in font shader loaded");
+        if (boxRenderer != nullptr && fontShader != nullptr)
+        {
+            boxRenderer->SetMaterialCount(1);
+            boxRenderer->SetMaterialSlot(Orvix::Material::CreateMaterial(fontShader, 0)->GetInstanceID(), 0);
+        }
+        ApiStep(*user, "Graphics");
+        const std::vector<std::string> graphics = ApiTrace();
+        Check(graphics.size() == 5 && graphics[0] == "Api main MainCam pixels of the screen true" && graphics[1] == "Api centre ray 0.00 0.00 1.00 forward 0.00 0.00 1.00" &&
+                graphics[2] == "Api eye plane 0.00 0.00 0.00" && graphics[3] == "Api quad 4 vertices 6 indices uv 1.00 1.00" &&
+                graphics[4].rfind("Api material ", 0) == 0 && graphics[4].find(" (Instance) same true texture true") != std::string::npos,
+            "graphics:\n" + Joined(graphics));
+        if (boxRenderer != nullptr && boxRenderer->GetMaterialCount() == 1)
+        {
+            Orvix::Material* material = PPtr<Orvix::Material>(boxRenderer->GetMaterial(0)).Dereference();
+            Texture2D* painted = material != nullptr ? dynamic_cast<Texture2D*>(material->GetTexture(MainTextureName())) : nullptr;
+            Check(painted != nullptr && painted->GetPixelBilinear(0, 0.0f, 0.0f).r > 0.99f && painted->GetPixelBilinear(0, 0.5f, 0.5f).b > 0.99f,
+                "the renderer's material holds the painted texture");
+        }
 
         // The mouse events reach the target through GameObject.SendMessage.
         s_MouseTarget = static_cast<OrvixEngine::Object*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(Find("/Clicked"))));

@@ -1,5 +1,6 @@
-// orvix-build-data: writes the default data folder a player starts on. Usage:
-//   orvix-build-data <output Data folder>
+// orvix-build-data: writes the default data folder a player starts on, or with --first-scene the
+// golden images' fixture folder whose level 0 is the first scene alone. Usage:
+//   orvix-build-data [--first-scene] <output Data folder>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,16 +12,21 @@
 #include "Runtime/Files/FileSystem.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/FirstScene.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '\0' || std::strcmp(argv[1], "--help") == 0)
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    const bool firstScene = argc == 3 && std::strcmp(argv[1], "--first-scene") == 0;
+    const char* folder = argv[argc - 1];
+    if ((argc != 2 && !firstScene) || folder[0] == '\0' || help)
     {
-        std::fprintf(argc == 2 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr,
-            "usage: orvix-build-data <output Data folder>\n"
-            "Writes mainData (every global manager this build stores), the built-in resource file and\n"
-            "an empty Managed folder into the folder, creating it when missing.\n");
-        return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+        std::fprintf(help ? stdout : stderr,
+            "usage: orvix-build-data [--first-scene] <output Data folder>\n"
+            "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
+            "file and an empty Managed folder into the folder, creating it when missing. With\n"
+            "--first-scene level 0 holds only the first scene (the camera and the textured cube).\n");
+        return help ? 0 : 2;
     }
 
     CurrentThread::SetMainThread();
@@ -29,9 +35,19 @@ int main(int argc, char** argv)
     RegisterEngineClassesForTools();
     CreateFileSystem();
 
-    const bool written = WriteDefaultDataFolder(argv[1]);
+    bool written = false;
+    if (firstScene)
+    {
+        FirstSceneObjects scene;
+        written = MakeFirstScene(scene) && WriteFirstSceneDataFolder(folder, scene);
+        DestroyFirstScene(scene);
+    }
+    else
+    {
+        written = WriteDefaultDataFolder(folder);
+    }
     if (!written)
-        std::fprintf(stderr, "orvix-build-data: the default data could not be written to \"%s\"\n", argv[1]);
+        std::fprintf(stderr, "orvix-build-data: the data could not be written to \"%s\"\n", folder);
 
     DestroyFileSystem();
     CleanupClassRegistrations();

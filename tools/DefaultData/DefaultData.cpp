@@ -15,15 +15,6 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshSamples.h"
-#include "Runtime/Meshes/Renderers/MeshFilter.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
-#include "Runtime/Shaders/BuiltinShaderTexts.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 #include "Runtime/Serialize/PreloadData.h"
@@ -34,8 +25,8 @@
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
-#include "tools/DataWriter/TextureWriter.h"
 #include "tools/DefaultData/DefaultLitContent.h"
+#include "tools/DefaultData/FirstScene.h"
 
 namespace
 {
@@ -95,68 +86,23 @@ namespace
     }
 
     // A level's content: a root with a child, and a second root with a child (level 0 calls it
-    // "Keeper": the object a game would keep through level changes). Level 0 also holds a textured
-    // cube, its mesh, material and texture stored beside it in the same file (its shader is the
-    // built-in resource file's), and a source playing a sine clip stored there too.
+    // "Keeper": the object a game would keep through level changes). Level 0 also holds the first
+    // scene (the camera and the textured cube, with the cube's assets stored beside them in the same
+    // file) and a source playing a sine clip stored there too.
     struct LevelObjects
     {
         std::vector<GameObject*> roots;
         std::vector<Object*> assets;
-        Object* builtinShader = nullptr;
     };
 
-    // The cube's texture: a small PNG kept beside this builder.
-    const char* const kCubeTextureFile = ORVIX_DEFAULT_DATA_SOURCE_FOLDER "/CubeTexture.png";
-    const char* const kCubeShaderName = "Internal-ErrorShader.shader";
-    const int64_t kCubeShaderLocalFileID = 17;
-
-    // "TexturedCube": a Transform, a MeshFilter with the writer's cube and a MeshRenderer with one
-    // material whose "_MainTex" is the texture. False, logged, when a part cannot be made.
-    bool MakeTexturedCube(LevelObjects& level)
+    void AddFirstSceneTo(LevelObjects& level)
     {
-        Texture2D* texture = MakeTextureFromImageFile(kCubeTextureFile);
-        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
-        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal));
-        Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
-        for (Object* object : std::initializer_list<Object*>{texture, mesh, material})
-            if (object != nullptr)
-                level.assets.push_back(object);
-        level.builtinShader = shader;
-        if (texture == nullptr || mesh == nullptr || shader == nullptr || material == nullptr)
-        {
-            ErrorString("The default data's textured cube cannot be made: its texture, mesh, shader or material is missing");
-            return false;
-        }
-        texture->SetName("CubeTexture");
-        mesh->SetName("Cube");
-        BuildSampleMesh(*mesh, kMeshSampleCube);
-        // The same shader the built-in resource file stores, so the material's properties build.
-        shader->SetName(kCubeShaderName);
-        if (const char* text = FindBuiltinShaderText(kCubeShaderName))
-            shader->SetScript(text);
-        // The shader first: a reset without one reaches for the error shader, which the tool cannot
-        // load.
-        material->SetShader(shader);
-        material->Reset();
-        material->SetName("CubeMaterial");
-        FastPropertyName mainTex;
-        mainTex.Init("_MainTex");
-        material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
-
-        GameObject* cube = CreateGameObject("TexturedCube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        if (cube == nullptr)
-        {
-            ErrorString("The default data's textured cube cannot be made: the renderer classes are not registered");
-            return false;
-        }
-        static_cast<Transform*>(cube->GetTransformPtr())->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
-        MeshFilter* filter = static_cast<MeshFilter*>(cube->FindComponentExact(MeshFilter::kClassID));
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(cube->FindComponentExact(MeshRenderer::kClassID));
-        filter->SetSharedMesh(mesh);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterialSlot(material->GetInstanceID(), 0);
-        level.roots.push_back(cube);
-        return true;
+        FirstSceneObjects scene;
+        MakeFirstScene(scene);
+        for (GameObject* gameObject : {scene.camera, scene.cube})
+            if (gameObject != nullptr)
+                level.roots.push_back(gameObject);
+        level.assets.insert(level.assets.end(), scene.assets.begin(), scene.assets.end());
     }
 
     // "SineSource": a Transform and a 2D AudioSource at half volume that plays the writer's short
@@ -204,7 +150,7 @@ namespace
         LevelObjects level;
         if (buildIndex == 0)
         {
-            MakeTexturedCube(level);
+            AddFirstSceneTo(level);
             MakeSineSource(level, dataFolder);
         }
         const std::string rootName = "Level" + std::to_string(buildIndex);
@@ -222,9 +168,6 @@ namespace
 
     bool AddLevel(SerializedFileWriter& writer, const LevelObjects& level)
     {
-        if (level.builtinShader != nullptr)
-            writer.MapExternalObject(level.builtinShader->GetInstanceID(), writer.AddExternal(ExternalReference{"library/orvix default resources"}),
-                kCubeShaderLocalFileID);
         for (Object* asset : level.assets)
             if (!writer.AddObject(asset))
                 return false;
@@ -263,8 +206,6 @@ namespace
         for (Object* asset : level.assets)
             DestroySingleObject(asset);
         level.assets.clear();
-        DestroySingleObject(level.builtinShader);
-        level.builtinShader = nullptr;
     }
 
     // The shared-assets file of a build index: its preload list at path ID 1 (empty), and for level 0
@@ -377,19 +318,36 @@ bool WriteDefaultLevels(const std::string& dataFolder)
     return true;
 }
 
+namespace
+{
+    bool CreateDataFolder(const std::string& dataFolder)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        if (fileSystem == nullptr)
+        {
+            ErrorString("The default data cannot be written before the file system exists");
+            return false;
+        }
+        const std::string managedFolder = AppendPathName(dataFolder, "Managed");
+        if (!fileSystem->CreateDirectories(managedFolder.c_str()))
+        {
+            ErrorString(Format("The folder \"%s\" could not be created: %s", managedFolder.c_str(), fileSystem->GetLastErrorText().c_str()));
+            return false;
+        }
+        return true;
+    }
+}
+
 bool WriteDefaultDataFolder(const std::string& dataFolder)
 {
-    FileSystem* fileSystem = GetFileSystem();
-    if (fileSystem == nullptr)
-    {
-        ErrorString("The default data cannot be written before the file system exists");
-        return false;
-    }
-    const std::string managedFolder = AppendPathName(dataFolder, "Managed");
-    if (!fileSystem->CreateDirectories(managedFolder.c_str()))
-    {
-        ErrorString(Format("The folder \"%s\" could not be created: %s", managedFolder.c_str(), fileSystem->GetLastErrorText().c_str()));
-        return false;
-    }
-    return WriteDefaultMainData(dataFolder, GetStoredGlobalManagerClasses()) && WriteDefaultLevels(dataFolder) && WriteBuiltinResourcesFile(dataFolder);
+    return CreateDataFolder(dataFolder) && WriteDefaultMainData(dataFolder, GetStoredGlobalManagerClasses()) && WriteDefaultLevels(dataFolder) &&
+        WriteBuiltinResourcesFile(dataFolder);
+}
+
+bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene)
+{
+    MainDataContent content;
+    content.addLevel = [&scene](SerializedFileWriter& writer) { return AddFirstScene(writer, scene); };
+    return CreateDataFolder(dataFolder) && WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(dataFolder) &&
+        WriteBuiltinResourcesFile(dataFolder);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class SerializedFileWriter;
+struct FirstSceneObjects;
 
 // Level 0's sine source: the clip's resource file in the data folder, its rate (the kit's mixing
 // rate, so it plays without resampling), its length and the source's volume (the source is 2D and
@@ -52,3 +53,7 @@ bool WriteDefaultLevels(const std::string& dataFolder);
 // global manager and level 0, the other level files and the built-in resource file. The file system must exist. False, logged, on the
 // first step that fails.
 bool WriteDefaultDataFolder(const std::string& dataFolder);
+
+// The golden images' fixture: the same folder with the first scene (made by MakeFirstScene) as level
+// 0 in place of the default level, so that what the default level gains later leaves them as they are.
+bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene);

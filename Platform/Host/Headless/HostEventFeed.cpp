@@ -118,6 +118,7 @@ namespace
     const char* const kUpDown[] = { "up", "down" };
     const char* const kProfiles[] = { "basic", "extended" };
     const char* const kControllerActions[] = { "add", "remove" };
+    const char* const kCapabilityNames[] = { "available", "unavailable", "undetermined" };
 
     bool ReadEvent(LineReader& line, HostFeedEvent& event)
     {
@@ -138,7 +139,41 @@ namespace
             {
                 event.touch = kHostMouseTouchID;
             }
-            return line.Float("x", event.values[0]) && line.Float("y", event.values[1]) && line.End();
+            if (!line.Float("x", event.values[0]) || !line.Float("y", event.values[1]))
+                return false;
+            // Optional measurements, each named once, in any order.
+            for (std::string_view word = line.Word(); !word.empty(); word = line.Word())
+            {
+                if (word == "force" && !event.forceKnown)
+                {
+                    if (!line.Float("a force", event.force[0]) || !line.Float("a maximum force", event.force[1]))
+                        return false;
+                    if (event.force[0] < 0.0f || event.force[1] < 0.0f)
+                        return line.Fail("negative force");
+                    event.forceKnown = true;
+                }
+                else if (word == "radius" && !event.radiusKnown)
+                {
+                    if (!line.Float("a radius", event.radius[0]) || !line.Float("a radius tolerance", event.radius[1]))
+                        return false;
+                    if (event.radius[0] < 0.0f || event.radius[1] < 0.0f)
+                        return line.Fail("negative radius");
+                    event.radiusKnown = true;
+                }
+                else
+                {
+                    return line.Fail("unexpected \"" + std::string(word) + "\" at the end");
+                }
+            }
+            return true;
+        }
+        if (kind == "capability")
+        {
+            event.kind = HostFeedEvent::kForceTouchCapability;
+            if (!line.Choice("capability", kCapabilityNames, choice))
+                return false;
+            event.phase = choice == 0 ? kHostForceTouchAvailable : (choice == 1 ? kHostForceTouchUnavailable : kHostForceTouchUnknown);
+            return line.End();
         }
         if (kind == "text")
         {
@@ -271,6 +306,12 @@ void HostEventFeedPlayer::PlayFrame(int64_t frame, uint32_t timeMilliseconds, Ho
                     finger.y = event.values[1];
                     finger.pressure = 1.0f;
                     finger.timestamp = timeMilliseconds;
+                    finger.forceKnown = event.forceKnown;
+                    finger.force = event.force[0];
+                    finger.maximumPossibleForce = event.force[1];
+                    finger.radiusKnown = event.radiusKnown;
+                    finger.majorRadius = event.radius[0];
+                    finger.majorRadiusTolerance = event.radius[1];
                     hooks.finger(finger);
                 }
                 break;
@@ -297,6 +338,10 @@ void HostEventFeedPlayer::PlayFrame(int64_t frame, uint32_t timeMilliseconds, Ho
             case HostFeedEvent::kControllerAxis:
                 if (hooks.controllerAxis != nullptr)
                     hooks.controllerAxis(int32_t(event.touch), event.index, event.values[0]);
+                break;
+            case HostFeedEvent::kForceTouchCapability:
+                if (hooks.forceTouchCapability != nullptr)
+                    hooks.forceTouchCapability(event.phase);
                 break;
             case HostFeedEvent::kAcceleration:
                 SetHostAccelerometerReading(event.values[0], event.values[1], event.values[2]);

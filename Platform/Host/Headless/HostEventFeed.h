@@ -1,7 +1,11 @@
 // A recorded-event feed: a small text file of frame-stamped input and lifecycle events that the
 // headless host plays before each frame, in place of a window system. One event per line:
 //
-//   <frame> finger down|move|up <finger> <x> <y>      x, y normalised 0..1, origin top-left
+//   <frame> finger down|move|up <finger> <x> <y> [force <force> <maximum>] [radius <radius> <tolerance>]
+//                                                     x, y normalised 0..1, origin top-left; the
+//                                                     optional pressure and contact size (view points)
+//                                                     are what the hardware measured
+//   <frame> capability available|unavailable|undetermined   the view's force-touch capability
 //   <frame> mouse down|move|up <x> <y>                the left button, as one more finger
 //   <frame> text <UTF-8 text to the end of the line>
 //   <frame> key return|escape|backspace
@@ -38,11 +42,13 @@ struct HostFeedEvent
         kResignActive,
         kBecomeActive,
         kTerminate,
+        kForceTouchCapability,
     };
 
     int64_t frame = 0;
     Kind kind = kFinger;
-    // Finger: the host finger phase; button: 1 down, 0 up; controller added: 1 extended.
+    // Finger: the host finger phase; button: 1 down, 0 up; controller added: 1 extended; capability:
+    // a HostForceTouchCapability value.
     int32_t phase = 0;
     // Finger: its touch and finger IDs; controller events: the controller in `touch`.
     int64_t touch = 0;
@@ -50,6 +56,11 @@ struct HostFeedEvent
     // Button, axis or edit-key number.
     int32_t index = 0;
     float values[3] = {};
+    // Finger: the measured force and maximum, the major radius and its tolerance, when given.
+    bool forceKnown = false;
+    bool radiusKnown = false;
+    float force[2] = {};
+    float radius[2] = {};
     std::string text;
 };
 

@@ -426,6 +426,40 @@ bool SDLHost::PushControllerButton(int32_t controller, int32_t button, bool down
     return SDL_PushEvent(&event) == 1;
 }
 
+bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText)
+{
+    errorText.clear();
+    SDL_Window* window = static_cast<SDL_Window*>(m_Window);
+    if (window == nullptr || rgba == nullptr || width <= 0 || height <= 0)
+    {
+        errorText = "no window or no frame";
+        return false;
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (target == nullptr)
+    {
+        errorText = SDL_GetError();
+        return false;
+    }
+    // The window's rows run top-down.
+    const size_t rowBytes = size_t(width) * 4;
+    m_ShownPixels.resize(rowBytes * size_t(height));
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(&m_ShownPixels[size_t(row) * rowBytes], rgba + size_t(height - 1 - row) * rowBytes, rowBytes);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_ShownPixels.data(), width, height, 32, int(rowBytes), SDL_PIXELFORMAT_ABGR8888);
+    if (source == nullptr)
+    {
+        errorText = SDL_GetError();
+        return false;
+    }
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool shown = SDL_BlitScaled(source, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(window) == 0;
+    if (!shown)
+        errorText = SDL_GetError();
+    SDL_FreeSurface(source);
+    return shown;
+}
+
 bool SDLHost::OpenURL(const char* url)
 {
     return url != nullptr && SDL_OpenURL(url) == 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
@@ -48,6 +49,9 @@ public:
     bool GetDisplaySize(int32_t index, float& outWidthPoints, float& outHeightPoints, float& outScale) const;
     // Resizes the window as its user would (the window system then reports the change).
     void SetSize(int32_t width, int32_t height);
+    // Shows a frame in the window: RGBA8 rows, the bottom one first (as GL reads them), scaled to the
+    // window's surface, alpha ignored. False, with errorText, when the window has no surface to draw.
+    bool ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText);
 
     // Events as the window system would deliver them, through SDL's own queue (tests; a driver
     // without a real display sends none by itself).
@@ -83,6 +87,8 @@ private:
     void* m_Window;
     uint32_t m_WindowID;
     uint32_t m_InitFlags;
+    // The frame ShowPixels last turned top-down, kept between frames.
+    std::vector<uint8_t> m_ShownPixels;
     HostApplication* m_Application;
     std::function<void(int32_t, int32_t)> m_Resize;
 };

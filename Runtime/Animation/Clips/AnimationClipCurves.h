@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Managers/IAnimationBinding.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -96,37 +97,6 @@ struct PPtrCurve
     static const char* GetTypeString() { return "PPtrCurve"; }
 };
 
-// Which property one compiled curve drives: for transforms (class 4) attribute 1, 2, 3 is position,
-// rotation, scale of the object at path; for the animator (class 95) attribute is the value's ID.
-struct GenericBinding
-{
-    uint32_t path = 0;
-    uint32_t attribute = 0;
-    PPtr<Object> script;
-    uint16_t classID = 0;
-    uint8_t customType = 0;
-    uint8_t isPPtrCurve = 0;
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(path, "path");
-        transfer.Transfer(attribute, "attribute");
-        transfer.Transfer(script, "script");
-        transfer.Transfer(classID, "classID");
-        transfer.Transfer(customType, "customType");
-        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
-    }
-    static const char* GetTypeString() { return "GenericBinding"; }
-};
-static_assert(sizeof(GenericBinding) == 16, "generic binding layout");
-
-enum : uint32_t
-{
-    kBindTransformPosition = 1,
-    kBindTransformRotation = 2,
-    kBindTransformScale = 3,
-};
 
 struct AnimationClipBindingConstant
 {

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -113,7 +114,8 @@ bool IsForwardPassUsable(uint32_t optionMask, uint32_t passRequiredOptions, int3
 
 void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool opaque, bool forwardOnly, bool mainPass)
 {
-    Camera& camera = *context.camera;
+    // A context without a camera (benchmarks, tools) draws without clears or camera events.
+    Camera* camera = context.camera;
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetDefaultPassContext();
     CullOutput* output = context.cullOutput;
@@ -181,16 +183,20 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         }
     }
 
-    NodeSortContext sortContext{ queue.GetData(), UsesDistanceBuckets(camera.GetOpaqueSortMode()) };
+    NodeSortContext sortContext{ queue.GetData(), UsesDistanceBuckets(camera != nullptr ? camera->GetOpaqueSortMode() : 0) };
     JobFence sortFence = ParallelPassSort(records.data(), records.size(), opaque ? &CompareOpaquePassRecords : &CompareTransparentPassRecords, &sortContext);
 
     // Drawing.
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt savedScissor = device.GetScissorRect();
     device.SetViewMatrix(context.worldToCamera.GetPtr());
-    if (mainPass)
-        camera.Clear(false);
-    ExecuteCameraEvent(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+    if (mainPass && camera != nullptr)
+    {
+        FrameTraceMark("ForwardRenderLoop:clear");
+        camera->Clear(false);
+    }
+    if (camera != nullptr)
+        ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 
     RenderNodeBatcher batcher;
     {
@@ -255,11 +261,13 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
                 identity.SetIdentity();
                 device.SetWorldMatrix(identity.GetPtr());
             }
+            FrameTraceMark("ForwardRenderLoop:pass");
             channels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
         }
         if (channels != nullptr)
             batcher.Add(renderer, visible, node.subsetIndex, *channels, kPassAllowsBatching);
     }
+    FrameTraceMark("ForwardRenderLoop:batcher");
     batcher.Flush();
     if (scissorWasOn)
         device.SetScissorRect(savedScissor);
@@ -268,5 +276,6 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     if (callbacks)
         InvokeRenderables(nextRenderable, renderables, context.queueRange.last, false, *output, passContext);
     device.SetViewMatrix(context.worldToCamera.GetPtr());
-    ExecuteCameraEvent(camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+    if (camera != nullptr)
+        ExecuteCameraEvent(*camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -233,6 +234,7 @@ void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output)
 
 void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows)
 {
+    FrameTraceMark("DoRenderLoop");
     context.cullOutput = &output;
     context.shadowCullData = nullptr;
     context.shadowTable = shadows;

@@ -9,6 +9,8 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Memory/MemLabel.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
 
 class Camera;
 class RenderTexture;
@@ -135,4 +137,8 @@ struct RenderLoopContext
     RenderNodeQueue opaqueQueue;
     RenderNodeQueue transparentQueue;
     RenderTexture* builtinTextures[kBuiltinRenderTextureCount] = {};
+    // The camera's image filters and its command buffers of each camera event; they live as long
+    // as the camera, as the context does.
+    ImageFilters imageFilters;
+    CommandBufferEventLists commandBuffers{ kCameraEventCount };
 };

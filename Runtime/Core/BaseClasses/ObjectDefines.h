@@ -17,6 +17,8 @@ enum AwakeFromLoadMode : int32_t
     kDefaultAwakeFromLoad = 0,
     kInstantiateOrCreateFromCodeAwakeFromLoad = 4,
     kActivateAwakeFromLoad = 8,
+    // Values written back by animation.
+    kAnimationAwakeFromLoad = 16,
 };
 
 enum : int32_t

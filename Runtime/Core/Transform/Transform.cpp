@@ -489,6 +489,25 @@ void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
     m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
 }
 
+void Transform::WriteLocalPositionDirect(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    m_PendingChanges |= kPositionChanged;
+}
+
+void Transform::WriteLocalRotationDirect(const Quaternionf& rotation)
+{
+    m_LocalRotation = rotation;
+    m_PendingChanges |= kRotationChanged;
+}
+
+void Transform::WriteLocalScaleDirect(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    m_PendingChanges |= kScaleChanged;
+    RecalculateScaleClass();
+}
+
 void Transform::SendPendingChanges()
 {
     if (m_PendingChanges != 0)

@@ -117,6 +117,12 @@ public:
     void SetPositionWithoutNotification(const Vector3f& position);
     void SetRotationWithoutNotification(const Quaternionf& rotation);
     void SendPendingChanges();
+    // Animation write-back: stores without comparing and marks the change for SendPendingChanges.
+    void WriteLocalPositionDirect(const Vector3f& position);
+    void WriteLocalRotationDirect(const Quaternionf& rotation);
+    // Also recalculates the scale class.
+    void WriteLocalScaleDirect(const Vector3f& scale);
+    void MarkPendingChanges(uint8_t changes) { m_PendingChanges |= changes; }
 
     void SendTransformChanged(uint32_t mask);
     void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);

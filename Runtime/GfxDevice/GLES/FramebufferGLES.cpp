@@ -153,6 +153,10 @@ void FramebufferStateGLES::SetBackBuffer(const RenderSurfaceGLES& color, const R
     m_Cache.erase(m_BackBuffer);
     s_WindowColor = color;
     s_WindowDepth = depth;
+    // The shell's surface records do not know they are the screen: cameras that draw into these
+    // would otherwise count as off-screen and render in the off-screen loop.
+    s_WindowColor.isBackBuffer = true;
+    s_WindowDepth.isBackBuffer = true;
     m_BackBuffer = MakeRenderTargetSetup(&s_WindowColor, &s_WindowDepth);
     m_Cache[m_BackBuffer] = defaultFramebuffer;
     if (UsesSurface(m_Pending, &s_WindowColor))

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -1065,6 +1066,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
 {
     if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
         return;
+    FrameTraceMark("GfxDeviceGLES::DrawBuffers");
     enum { kMaxStreams = 8 };
     VertexStreamGLES glStreams[kMaxStreams] = {};
     const int count = std::clamp(int(streamCount), 0, int(kMaxStreams));

@@ -10,6 +10,7 @@
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -160,6 +161,7 @@ void MeshRenderer::UpdateLocalAABB()
 
 void MeshRenderer::Render(int32_t subsetIndex, const VertexChannelBindings& channels)
 {
+    FrameTraceMark("MeshRenderer::Render");
     if (m_CachedMesh == nullptr)
         return;
     if (m_CustomProperties != nullptr)

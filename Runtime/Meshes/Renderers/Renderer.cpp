@@ -18,6 +18,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Meshes/Renderers/IntermediateRenderer.h"
+#include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
@@ -507,6 +508,9 @@ Orvix::Material* Renderer::GetUniqueMaterial(int32_t index, bool flag)
     if (index < 0)
         return nullptr;
     Orvix::Material* shared = index < GetMaterialCount() ? m_Materials[size_t(index)].Dereference() : nullptr;
+    // An empty entry (or one past the end) gets its own copy of the default material.
+    if (shared == nullptr)
+        shared = Orvix::Material::GetDefault();
     Orvix::Material* unique = Orvix::Material::GetInstantiated(shared, GetInstanceID(), flag);
     if (unique == shared && index < GetMaterialCount())
         return unique;
@@ -530,6 +534,7 @@ void Renderer::InitializeClass()
     RendererScene::SetQueuedRendererUpdate(&Renderer::UpdateQueuedRenderers);
     SetWillRenderObjectFunction(&SendWillRenderObjectMessage);
     SetRendererLocalBoundsFunction(&RendererLocalBoundsSlot);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::InitializeGraphics()

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
+#include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Meshes/Vertex/SpriteVertices.h"
 #include "Runtime/Meshes/Vertex/VertexFormat.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
@@ -57,7 +58,7 @@ namespace
         return reinterpret_cast<const SpriteVertex*>(vertices.data());
     }
 
-    SpriteRenderer* SpriteRendererOf(const RenderNode& node)
+    SpriteRenderer* SpriteRendererOf(const BatchedRenderNode& node)
     {
         return static_cast<SpriteRenderer*>(static_cast<Renderer*>(node.renderer));
     }
@@ -296,7 +297,7 @@ void SpriteRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChann
         DrawSpriteBatch(batch.nodes + groupStart, batch.count - groupStart, groupIndices, groupVertices, channels);
 }
 
-void SpriteRenderer::DrawSpriteBatch(const RenderNode* nodes, int32_t count, uint32_t indexTotal, uint32_t vertexTotal,
+void SpriteRenderer::DrawSpriteBatch(const BatchedRenderNode* nodes, int32_t count, uint32_t indexTotal, uint32_t vertexTotal,
     const VertexChannelBindings& channels)
 {
     if (indexTotal == 0 || vertexTotal == 0)
@@ -346,6 +347,7 @@ void SpriteRenderer::LoadDefaultSpriteMaterial()
 void SpriteRenderer::InitializeClass()
 {
     EngineCallbacks::Get().initializeEngineGraphics.Register(&LoadDefaultSpriteMaterial);
+    RegisterSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()

@@ -59,7 +59,7 @@ public:
     static void CleanupClass();
 
 private:
-    void DrawSpriteBatch(const RenderNode* nodes, int32_t count, uint32_t indexTotal, uint32_t vertexTotal,
+    void DrawSpriteBatch(const BatchedRenderNode* nodes, int32_t count, uint32_t indexTotal, uint32_t vertexTotal,
         const VertexChannelBindings& channels);
 
     PPtr<Sprite> m_Sprite;

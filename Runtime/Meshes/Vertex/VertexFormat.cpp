@@ -2,6 +2,7 @@
 #include "Runtime/Meshes/Vertex/VertexFormat.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -12,6 +13,7 @@ namespace
     VertexDeclarationProvider* s_EngineFacingProvider = nullptr;
     VertexDeclarationProvider* s_RealProvider = nullptr;
     MeshVertexFormatManager* s_Manager = nullptr;
+    std::atomic<uint32_t> s_DeclarationGeneration{ 0 };
 
     void CreateMeshVertexFormatManager(void*)
     {
@@ -42,10 +44,16 @@ VertexDeclarationProvider* GetVertexDeclarationProvider(bool realDevice)
     return realDevice ? s_RealProvider : s_EngineFacingProvider;
 }
 
+void ForgetCachedVertexDeclarations()
+{
+    s_DeclarationGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 VertexFormat::VertexFormat(uint32_t id, const VertexChannelsLayout& channels, bool useRealDevice)
     : m_ID(id)
     , m_AvailableChannels(GetChannelMask(channels))
     , m_Channels(channels)
+    , m_DeclarationGeneration(s_DeclarationGeneration.load(std::memory_order_relaxed))
     , m_UseRealDevice(useRealDevice)
 {
 }
@@ -113,6 +121,13 @@ VertexChannelsLayout VertexFormat::BuildDeclarationChannels(uint32_t mask, const
 
 VertexDeclaration* VertexFormat::GetVertexDeclaration(uint32_t requestedChannels, const VertexFormat* additional)
 {
+    // Declarations of a device that is gone would be used after it freed them.
+    const uint32_t generation = s_DeclarationGeneration.load(std::memory_order_relaxed);
+    if (generation != m_DeclarationGeneration)
+    {
+        m_Declarations.clear();
+        m_DeclarationGeneration = generation;
+    }
     VertexDeclarationProvider* provider = GetVertexDeclarationProvider(m_UseRealDevice);
     const uint32_t required = provider != nullptr ? provider->GetRequiredVertexChannels() : 0;
     const uint32_t mask = requestedChannels & (m_AvailableChannels | required | kTexCoordChannelsMask);

@@ -29,6 +29,9 @@ protected:
 // clears. Without a provider declarations are null and no channel is required.
 void SetVertexDeclarationProviders(VertexDeclarationProvider* engineFacing, VertexDeclarationProvider* real);
 VertexDeclarationProvider* GetVertexDeclarationProvider(bool realDevice);
+// A declaration belongs to the device that made it: when the device changes, every format's
+// cached declarations are dropped (each format notices on its next request).
+void ForgetCachedVertexDeclarations();
 
 // Normal and tangent read the kind 1 default stream, every other channel kind 0.
 inline int32_t GetDefaultStreamKind(int32_t channel)
@@ -69,6 +72,8 @@ private:
     VertexChannelsLayout m_Channels;
     // Sorted by (additional format, mask).
     std::vector<CachedDeclaration, LabelAllocator<CachedDeclaration, kMemVertexData>> m_Declarations;
+    // The device generation the cached declarations were made under.
+    uint32_t m_DeclarationGeneration;
     bool m_UseRealDevice;
 };
 

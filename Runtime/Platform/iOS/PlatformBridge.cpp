@@ -7,12 +7,14 @@
 
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Platform/iOS/RuntimePlatform.h"
+#include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
@@ -204,12 +206,13 @@ bool IsLinearColorSpace()
 
 bool IsScreenCapturePending()
 {
-    return false;
+    return HasScreenCaptureRequest();
 }
 
-// Nothing creates a capture request, so there is never a capture to perform.
 void CaptureScreen()
 {
+    FrameTraceMark("CaptureScreen");
+    PerformScreenCapture();
 }
 
 void TouchesBeganHelper(const PlatformTouch* touches, size_t count, const PlatformTouch* allTouches, size_t allCount)

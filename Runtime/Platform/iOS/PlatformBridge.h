@@ -86,7 +86,9 @@ void GetRequestedRenderingResolution(int32_t* outWidth, int32_t* outHeight);
 int32_t GetQualityAntiAliasing(int32_t defaultValue);
 // The player settings' active colour space is linear (false without player settings).
 bool IsLinearColorSpace();
-// No entry of this system requests a capture: false, and CaptureScreen has nothing to do.
+// The host's capture request (-screenshot) is pending. CaptureScreen performs it from the device's
+// current render target, which the surface code has made the resolved frame, and hands the image to
+// the store thread (ScreenCapture.h).
 bool IsScreenCapturePending();
 void CaptureScreen();
 

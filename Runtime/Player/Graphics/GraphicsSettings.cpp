@@ -7,6 +7,9 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 
@@ -97,6 +100,9 @@ void GraphicsSettings::CreateRenderManagers()
 {
     RenderManager::CreateRenderManager();
     RegisterRenderPaths();
+    RegisterImageFilters();
+    RegisterCommandBuffers();
+    RegisterDepthPasses();
     if (GetHaloManager() != nullptr)
         return;
     HaloManager* halos = ORVIX_NEW(HaloManager, kMemRenderer)();
@@ -114,6 +120,9 @@ void GraphicsSettings::DestroyRenderManagers()
         SetHaloManager(nullptr);
         ORVIX_DELETE(halos, kMemRenderer);
     }
+    UnregisterDepthPasses();
+    UnregisterCommandBuffers();
+    UnregisterImageFilters();
     UnregisterRenderPaths();
     RenderManager::DestroyRenderManager();
 }

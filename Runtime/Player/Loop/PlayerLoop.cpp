@@ -26,6 +26,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
+#include "Runtime/Platform/iOS/ScreenCapture.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
@@ -301,6 +303,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
 
 void PlayerLoopOnce(bool batchMode)
 {
+    FrameTraceMark(batchMode ? "PlayerLoopOnce(true)" : "PlayerLoopOnce(false)");
     PlayerLoop(batchMode, !batchMode, nullptr);
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr || !input->GetShouldQuit())
@@ -309,8 +312,11 @@ void PlayerLoopOnce(bool batchMode)
         s_ShutdownFunction();
     else
         ShutdownEngine();
+    // The shut-down waited for the capture's store; a capture the host asked for and did not get
+    // must not end the run as a success.
+    const int status = FinishScreenCaptures() ? 0 : 1;
     if (s_ExitFunction != nullptr)
-        s_ExitFunction(0);
+        s_ExitFunction(status);
     else
-        std::exit(0);
+        std::exit(status);
 }

@@ -41,7 +41,8 @@ protected:
 // One frame. Main thread only; a nested call is refused with a logged error.
 void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* extraUpdater);
 // One pass of PlayerLoop(batchMode, !batchMode, null); when the input manager's quit flag is set
-// afterwards, shuts the engine down and ends the process with status 0 (see SetPlayerExitFunction).
+// afterwards, shuts the engine down and ends the process with status 0, or 1 when a requested screen
+// capture was not stored (see SetPlayerExitFunction).
 void PlayerLoopOnce(bool batchMode);
 
 // How PlayerLoopOnce ends the process; null restores exit. Tests install a recorder.

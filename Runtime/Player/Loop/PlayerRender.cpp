@@ -2,6 +2,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -13,6 +14,7 @@ using PlayerLoopSupport::ReportMissing;
 
 void PlayerRender()
 {
+    FrameTraceMark("PlayerRender");
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
     {
@@ -82,6 +84,7 @@ void EndOfFrame()
 
 void PresentFrame()
 {
+    FrameTraceMark("PresentFrame");
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
     {

@@ -23,6 +23,8 @@
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
@@ -64,6 +66,8 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterCameraClasses(registry);
     RegisterLightingClasses(registry);
     TextRenderingPrivate::RegisterFontClass(registry);
+    TextRenderingPrivate::RegisterTextMeshClass(registry);
+    TextRenderingPrivate::RegisterGUITextClass(registry);
     // Glyphs no other face has come from the built-in font.
     TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);
 }

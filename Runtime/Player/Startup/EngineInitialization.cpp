@@ -52,6 +52,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -292,6 +293,7 @@ bool InitializeEngineNoGraphics()
     RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
     InstallAudioModuleHooks();
+    TextRenderingPrivate::InstallTextRenderingModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
     GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);
     CreateScreenManager();

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Platform/iOS/AssetCatalogFileSystem.h"
+#include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/Sensors.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
@@ -192,6 +193,8 @@ void StartFirstScene()
 
 void ShutdownEngine()
 {
+    // The capture's store thread logs and allocates: it ends before anything it uses goes.
+    FinishScreenCaptures();
     if (s_ResourceHandler != nullptr)
     {
         DestroyAssetCatalogFileSystemHandler();

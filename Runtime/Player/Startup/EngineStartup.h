@@ -54,8 +54,8 @@ void* GetSelectedRenderingContext();
 // engine's graphics, the sensors and the touch input.
 void StartRendering();
 void StartFirstScene();
-// Removes the "res:" handler, cleans the player up (forced) and takes the main thread's services
-// down: afterwards no engine thread, object, manager or service is left.
+// Waits for a screen capture's store, removes the "res:" handler, cleans the player up (forced) and
+// takes the main thread's services down: afterwards no engine thread, object, manager or service is left.
 void ShutdownEngine();
 
 // ---- seams the shell and tests install ----

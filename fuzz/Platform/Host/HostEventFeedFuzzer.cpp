@@ -22,6 +22,10 @@ namespace
         writer.Add("lifecycle", "1 accel 0 -1 0\r\n2 resign\r\n3 activate\r\n4 terminate\r\n");
         writer.Add("backwards", "5 resign\n4 activate\n");
         writer.Add("bad-axis", "1 axis 0 leftx 2\n");
+        writer.Add("force-touch", "1 finger down 0 0 0 force 0.5 6.67 radius 10 1.5\n2 finger move 0 0.2 0.1 radius 12 2\n"
+                                  "3 finger up 0 0.2 0.1 force 0 0\n4 capability available\n5 capability undetermined\n"
+                                  "6 capability unavailable\n");
+        writer.Add("bad-force", "1 finger down 0 0 0 force 0.5\n2 finger down 1 0 0 radius 1 2 radius 1 2\n");
     }
 }
 

@@ -1,6 +1,7 @@
 // The Metal surface of a display on the software Metal layer: one drawable presented per frame, the
 // layer's and the target's pixel format from the sRGB setting, a frame without a drawable skipped,
-// and the engine's colour surface re-bound to each frame's drawable.
+// the engine's colour surface re-bound to each frame's drawable, and a pending screen capture performed
+// by the present of the surface that allows it.
 #include <gtest/gtest.h>
 
 #include "Classes/Orvix/DisplayManager.h"
@@ -10,6 +11,9 @@
 #include "Platform/Metal/MetalCommands.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/Platform/iOS/ScreenCapture.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -100,6 +104,26 @@ namespace
         m_Layer->SetSize(640, 360);
         Frame();
         EXPECT_EQ(m_Layer->GetPresentedCount(), 4);
+    }
+
+    // Without an engine device there is nothing to read back: the capture is still taken off the
+    // request at the present, and lost with its message.
+    TEST_F(MetalSurfaceTest, OnlyASurfaceThatAllowsCapturePerformsAPendingCapture)
+    {
+        Recreate(0, -1, -1, 0);
+        ResetScreenCaptureForTests();
+        RequestScreenCapture("never-written.png");
+        LogCapture log;
+        Surface().allowScreenCapture = 0;
+        Frame();
+        EXPECT_TRUE(IsScreenCapturePending()) << "a secondary display's present leaves it";
+        EXPECT_TRUE(log.Messages().empty());
+        Surface().allowScreenCapture = 1;
+        Frame();
+        EXPECT_FALSE(IsScreenCapturePending());
+        EXPECT_TRUE(log.Contains("Failed to capture screen shot"));
+        EXPECT_FALSE(FinishScreenCaptures());
+        ResetScreenCaptureForTests();
     }
 
     TEST_F(MetalSurfaceTest, TheSRGBSettingChoosesFormat80Or81)

@@ -33,11 +33,24 @@ namespace
             "5 accel 0 -1 0.25\n"
             "6 resign\n"
             "6 activate\n"
-            "7 terminate\n";
+            "7 terminate\n"
+            "8 finger move 3 0.5 0.5 radius 10 1.5 force 0.5 6.67\n"
+            "8 capability available\n"
+            "8 capability undetermined\n";
         std::vector<HostFeedEvent> events;
         std::string error;
         ASSERT_TRUE(ReadHostEventFeed(text, events, error)) << error;
-        ASSERT_EQ(events.size(), 12u);
+        ASSERT_EQ(events.size(), 15u);
+        EXPECT_FALSE(events[0].forceKnown);
+        EXPECT_FALSE(events[0].radiusKnown);
+        EXPECT_TRUE(events[12].forceKnown);
+        EXPECT_EQ(events[12].force[1], 6.67f);
+        EXPECT_TRUE(events[12].radiusKnown);
+        EXPECT_EQ(events[12].radius[0], 10.0f);
+        EXPECT_EQ(events[12].radius[1], 1.5f);
+        EXPECT_EQ(events[13].kind, HostFeedEvent::kForceTouchCapability);
+        EXPECT_EQ(events[13].phase, kHostForceTouchAvailable);
+        EXPECT_EQ(events[14].phase, kHostForceTouchUnknown);
         EXPECT_EQ(events[0].kind, HostFeedEvent::kFinger);
         EXPECT_EQ(events[0].finger, 3);
         EXPECT_EQ(events[0].values[1], 0.5f);
@@ -75,6 +88,12 @@ namespace
             { "1 controller add 0 fancy\n", "line 1: unknown controller profile \"fancy\"" },
             { "1 key space\n", "line 1: unknown key \"space\"" },
             { "1 resign now\n", "line 1: unexpected \"now\" at the end" },
+            { "1 finger down 1 0 0 force 0.5\n", "line 1: expected a maximum force, found \"\"" },
+            { "1 finger down 1 0 0 force 0.5 1 force 0.5 1\n", "line 1: unexpected \"force\" at the end" },
+            { "1 finger down 1 0 0 radius -1 0\n", "line 1: negative radius" },
+            { "1 finger down 1 0 0 force 1 -2\n", "line 1: negative force" },
+            { "1 finger down 1 0 0 size 3\n", "line 1: unexpected \"size\" at the end" },
+            { "1 capability maybe\n", "line 1: unknown capability \"maybe\"" },
             { "99999999999999999999999 resign\n", "line 1: expected a frame number, found \"99999999999999999999999\"" },
         };
         for (const auto& c : cases)

@@ -3,6 +3,7 @@
 // finger, text and controller events reach the input hook slots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "tests/Classes/FakeEngine.h"
+#include "tests/Support/TempFolder.h"
+
+#include <unistd.h>
 
 namespace
 {
@@ -61,6 +65,53 @@ namespace
         EngineEntryPoints m_Engine;
         std::unique_ptr<OrvixAppController> m_Controller;
     };
+
+    // The dummy driver saves every updated window surface as a BMP in the working folder when asked
+    // to: the shown frame is read back from there.
+    TEST_F(SDLHostTest, AShownFrameFillsTheWindowTopRowFirstWithoutAlpha)
+    {
+        // 2 x 2, bottom row first: red and green below, blue and white above; alpha 5 everywhere.
+        const uint8_t frame[] = { 255, 0, 0, 5, 0, 255, 0, 5, 0, 0, 255, 5, 255, 255, 255, 5 };
+        std::string why;
+        EXPECT_FALSE(m_SDL.ShowPixels(nullptr, 2, 2, why));
+        EXPECT_FALSE(why.empty());
+        TempFolder folder;
+        char previous[4096] = {};
+        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+        ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+        setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+        const bool shown = m_SDL.ShowPixels(frame, 2, 2, why);
+        unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+        ASSERT_EQ(chdir(previous), 0);
+        ASSERT_TRUE(shown) << why;
+        const std::string names = folder.ListNames();
+        ASSERT_FALSE(names.empty()) << "the driver saved no frame";
+        FILE* file = std::fopen(folder.Child(names.substr(0, names.find(' '))).c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::vector<uint8_t> bmp(1 << 20);
+        bmp.resize(std::fread(bmp.data(), 1, bmp.size(), file));
+        std::fclose(file);
+        ASSERT_GT(bmp.size(), 54u);
+        const auto word = [&](size_t at) { return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 3]) << 24; };
+        const uint32_t offset = word(10);
+        const int32_t width = int32_t(word(18));
+        const int32_t height = int32_t(word(22));
+        const uint32_t bytesPerPixel = (word(28) & 0xFFFF) / 8;
+        ASSERT_EQ(width, 320);
+        ASSERT_GE(bytesPerPixel, 3u);
+        const size_t stride = (size_t(width) * bytesPerPixel + 3) & ~size_t(3);
+        // A BMP of positive height stores its bottom row first; pixels are blue, green, red.
+        const auto pixel = [&](int x, int yFromTop) {
+            const int row = height > 0 ? height - 1 - yFromTop : yFromTop;
+            const uint8_t* p = &bmp[offset + size_t(row) * stride + size_t(x) * bytesPerPixel];
+            return std::vector<int>{ p[2], p[1], p[0] };
+        };
+        const int rows = height > 0 ? height : -height;
+        EXPECT_EQ(pixel(0, 0), (std::vector<int>{ 0, 0, 255 })) << "top left: the frame's top row, blue";
+        EXPECT_EQ(pixel(width - 1, 0), (std::vector<int>{ 255, 255, 255 }));
+        EXPECT_EQ(pixel(0, rows - 1), (std::vector<int>{ 255, 0, 0 }));
+        EXPECT_EQ(pixel(width - 1, rows - 1), (std::vector<int>{ 0, 255, 0 }));
+    }
 
     TEST_F(SDLHostTest, WindowEventsDriveTheLifecycleAsThePlatformDoes)
     {

@@ -625,7 +625,7 @@ TEST_F(AnimationPlayableTest, FinishingTurnsTheStepIntoVelocitiesUnlessTheyBlend
 TEST(AnimationClipValues, SetBindingsRecordOwnsWhatItPointsTo)
 {
     memory::KinetraAllocator allocator(kMemAnimation);
-    AnimationSetBindings* bindings = CreateAnimationSetBindingsRecord(2, 3, 4, allocator);
+    kinetra::AnimationSet* bindings = CreateAnimationSetBindingsRecord(2, 3, 4, allocator);
     ASSERT_NE(bindings, nullptr);
     EXPECT_EQ(bindings->m_ClipCount, 3u);
     EXPECT_EQ(bindings->m_Clips[2].m_Clip, nullptr);
@@ -633,8 +633,9 @@ TEST(AnimationClipValues, SetBindingsRecordOwnsWhatItPointsTo)
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_EQ(bindings->m_ParameterToValue[i], -1);
     EXPECT_EQ(bindings->m_LayerMasks[1], nullptr);
-    EXPECT_EQ(bindings->m_Indices[0], -1);
-    EXPECT_EQ(bindings->m_Indices[1], -1);
+    EXPECT_EQ(bindings->m_GravityWeightIndex, -1);
+    EXPECT_EQ(bindings->m_ReservedIndex, -1);
+    EXPECT_EQ(bindings->m_Flags, 0u);
     // Filled as the animation set's binding would: freeing it frees all of it (checked by the
     // address sanitizer's leak report).
     bindings->m_Values = CreateValueArrayConstant(kValueTypeFloat, 2, allocator);
@@ -643,7 +644,7 @@ TEST(AnimationClipValues, SetBindingsRecordOwnsWhatItPointsTo)
     bindings->m_Clips[1].m_Values.m_IntCurves = memory::ConstructArray<int32_t>(allocator, 1);
     DestroyAnimationSetBindingsRecord(bindings, allocator);
     DestroyAnimationSetBindingsRecord(nullptr, allocator);
-    AnimationSetBindings* empty = CreateAnimationSetBindingsRecord(0, 0, 0, allocator);
+    kinetra::AnimationSet* empty = CreateAnimationSetBindingsRecord(0, 0, 0, allocator);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->m_Clips, nullptr);
     DestroyAnimationSetBindingsRecord(empty, allocator);

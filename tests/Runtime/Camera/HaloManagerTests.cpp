@@ -9,7 +9,7 @@
 
 namespace
 {
-    std::vector<int32_t> Handles(const HaloManager& manager)
+    std::vector<int32_t> HaloHandles(const HaloManager& manager)
     {
         std::vector<int32_t> handles;
         for (const HaloEntry& entry : manager.GetHalos())
@@ -41,9 +41,9 @@ TEST(HaloManagerTests, HandlesFollowTheLastEntryAndDeletingKeepsTheOrder)
     EXPECT_EQ(fresh.layerMask, 1u);
 
     manager.DeleteHalo(2);
-    EXPECT_EQ(Handles(manager), (std::vector<int32_t>{ 1, 3 }));
+    EXPECT_EQ(HaloHandles(manager), (std::vector<int32_t>{ 1, 3 }));
     manager.DeleteHalo(42);
-    EXPECT_EQ(Handles(manager), (std::vector<int32_t>{ 1, 3 }));
+    EXPECT_EQ(HaloHandles(manager), (std::vector<int32_t>{ 1, 3 }));
     EXPECT_EQ(manager.AddHalo(), 4);
     manager.DeleteHalo(4);
     manager.DeleteHalo(3);
@@ -61,7 +61,7 @@ TEST(HaloManagerTests, UpdateRewritesOnlyTheEntryOfItsHandle)
         manager.AddHalo();
     manager.UpdateHalo(2, Vector3f(1.0f, 2.0f, 3.0f), ColorRGBA32(10, 20, 30, 40), 2.5f, 0x10);
     manager.UpdateHalo(9, Vector3f(7.0f, 7.0f, 7.0f), ColorRGBA32(7, 7, 7, 7), 7.0f, 7);
-    ASSERT_EQ(Handles(manager), (std::vector<int32_t>{ 1, 2, 3 }));
+    ASSERT_EQ(HaloHandles(manager), (std::vector<int32_t>{ 1, 2, 3 }));
     const HaloEntry& updated = manager.GetHalos()[1];
     EXPECT_EQ(updated.position.y, 2.0f);
     EXPECT_EQ(updated.color.g, 20);

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "tests/Runtime/Camera/SceneTestRenderer.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -35,6 +36,8 @@ namespace
             if (onRender)
                 onRender();
         }
+        bool UsesTargetSurface(RenderSurfaceHandle h) const override { return h != nullptr && h == surface; }
+        void ResetTargetToBackBuffer() override { s_Trace.push_back("back buffer " + m_Name); }
         void WindowSizeHasChanged() override
         {
             s_Trace.push_back("resize " + m_Name);
@@ -47,6 +50,7 @@ namespace
         std::function<void()> onResize;
         bool enabled = true;
         uint32_t display = 0;
+        RenderSurfaceHandle surface = nullptr;
 
     private:
         std::string m_Name;
@@ -147,6 +151,22 @@ TEST_F(RenderManagerCameraTest, ChangesDuringThePassWaitUntilItEnds)
     m_Manager.WindowSizeHasChanged();
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "resize first", "resize target" }));
     EXPECT_EQ(m_Manager.GetOnscreenCameras(), (RenderManager::CameraArray{ &first }));
+}
+
+TEST_F(RenderManagerCameraTest, ReleasingATargetTextureFallsBackToTheBackBuffer)
+{
+    RenderSurfaceBase surfaces[2] = {};
+    TracingCamera mirror("mirror", 0.0f, true);
+    TracingCamera other("other", 1.0f, true);
+    mirror.surface = &surfaces[0];
+    other.surface = &surfaces[1];
+    m_Manager.AddCamera(&mirror);
+    m_Manager.AddCamera(&other);
+    LogCapture log;
+    m_Manager.ReleasingRenderTexture(&surfaces[0]);
+    EXPECT_EQ(s_Trace, std::vector<std::string>{ "back buffer mirror" });
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_TRUE(log.Contains("Releasing render texture that is set as Camera.targetTexture!"));
 }
 
 TEST_F(RenderManagerCameraTest, RenderingAndSkippingBothRefreshTheSceneBounds)

@@ -290,6 +290,17 @@ namespace
         EXPECT_EQ(10, device.GetFrameStats().counters.primitives);
         EXPECT_EQ(1, device.GetFrameStats().counters.setPassCalls);
         EXPECT_EQ(700, device.GetFrameStats().renderTextureMemory);
+
+        // Counts past the 32-bit range (huge procedural draws) stop at its end instead of wrapping.
+        GfxDeviceStats huge;
+        huge.AddDrawCall(INT32_MAX, INT32_MAX, 1);
+        huge.AddDrawCall(INT32_MAX, 5, 1);
+        huge.AddBatch(INT32_MAX, 1, 1);
+        huge.AddBatch(INT32_MAX, 1, 1);
+        EXPECT_EQ(INT32_MAX, huge.counters.primitives);
+        EXPECT_EQ(INT32_MAX, huge.counters.vertices);
+        EXPECT_EQ(2, huge.counters.drawCalls);
+        EXPECT_EQ(INT32_MAX, huge.counters.staticBatchedPrimitives);
     }
 
     TEST(GfxDeviceRecordsTests, ChannelNamesBindingsAndPrimitiveCounts)

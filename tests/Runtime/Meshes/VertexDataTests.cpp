@@ -252,6 +252,13 @@ namespace
         VertexFormat* extra = manager.GetVertexFormat(Layout(kC));
         mesh->GetVertexDeclaration(kV | kC, extra);
         EXPECT_EQ(provider.tables.back().channels[kShaderChannelColor].stream, 2);
+
+        // Another device: the first one's declarations are never handed out again.
+        const size_t asked = provider.tables.size();
+        ForgetCachedVertexDeclarations();
+        a->GetVertexDeclaration(kV | kC | kT0 | kT1, nullptr);
+        EXPECT_EQ(provider.tables.size(), asked + 1);
+        EXPECT_EQ(a->GetCachedDeclarationCount(), 1u);
         SetVertexDeclarationProviders(nullptr, nullptr);
     }
 

@@ -3,6 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
@@ -24,6 +33,16 @@ namespace
             RegisterAllClasses(registry);
             RegisterTarmicClasses(registry);
             RegisterAudioClasses(registry);
+            // The graphics classes, before any test's stand-ins take their class IDs.
+            RegisterShadersClasses(registry);
+            RegisterTextureClass(registry);
+            RegisterTexture2DClass(registry);
+            RegisterRenderTextureClass(registry);
+            RegisterMeshClasses(registry);
+            RegisterRendererClasses(registry);
+            RegisterSpriteClass(registry);
+            RegisterSpriteRendererClass(registry);
+            RegisterCameraClasses(registry);
             registry.BuildClassTables();
         }
         void TearDown() override { CleanupScriptRuntime(); }

@@ -9,9 +9,11 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Tarmic/CommonScriptMethods.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/StackTraceUtility.h"
@@ -50,6 +52,29 @@ namespace
             EXPECT_NE(method, nullptr);
         EXPECT_EQ(common.vector3, OrvixEngine::Vector3::Class());
         EXPECT_EQ(common.engineObject, OrvixEngine::Object::Class());
+    }
+
+    TEST_F(ScriptManagerStart, FindsTheCameraAndDisplayEntriesTheEngineCalls)
+    {
+        const CommonScriptingClasses& common = m_Manager.GetCommonClasses();
+        for (ScriptingMethodPtr method : { common.fireOnPreCull, common.fireOnPreRender, common.fireOnPostRender, common.recreateDisplayList,
+                 common.fireDisplaysUpdated })
+            EXPECT_NE(method, nullptr);
+        for (ScriptingClassPtr klass : { common.camera, common.display, common.mesh, common.renderTexture, common.boneWeight })
+            EXPECT_NE(klass, nullptr);
+        EXPECT_EQ(common.camera, OrvixEngine::Camera::Class());
+
+        // The engine rebuilds the display list with the screens' handles.
+        int screens[2];
+        Tarmic::Array<void*>* handles = Tarmic::Array<void*>::New(2);
+        (*handles)[0] = &screens[0];
+        (*handles)[1] = &screens[1];
+        ResetCommonScriptMethods();
+        InvokeRecreateDisplayList(ToScriptingObject(handles));
+        EXPECT_EQ(OrvixEngine::Display::get_main()->nativeDisplay, &screens[0]);
+        EXPECT_EQ(OrvixEngine::Display::displays->Length(), 2u);
+        OrvixEngine::Display::StaticConstruct();
+        ResetCommonScriptMethods();
     }
 
     TEST_F(ScriptManagerStart, TheCatcherHearsOfExceptionsNothingCaughtAfterTheEnginesLog)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicInternalCalls.h"
@@ -65,30 +66,37 @@ namespace
     bool FakeMouseButton(int32_t button) { return button == 0 && (s_Scene->buttonHeld || s_Scene->buttonDown); }
     bool FakeMouseButtonDown(int32_t button) { return button == 0 && s_Scene->buttonDown; }
     int32_t FakeAllCamerasCount() { return static_cast<int32_t>(s_Scene->cameras.size()); }
-    int32_t FakeGetAllCameras(Tarmic::Array<ScriptObject*>* out)
+    typedef OrvixEngine::Camera ScriptCamera;
+    int32_t FakeGetAllCameras(Tarmic::Array<ScriptCamera*>* out)
     {
         for (uint32_t i = 0; i < out->Length() && i < s_Scene->cameras.size(); ++i)
-            (*out)[i] = s_Scene->cameras[i];
+            (*out)[i] = static_cast<ScriptCamera*>(s_Scene->cameras[i]);
         return static_cast<int32_t>(s_Scene->cameras.size());
     }
-    ScriptObject* FakeTargetTexture(ScriptObject* camera) { return DataOf(camera).rendersToTexture ? s_Scene->texture : nullptr; }
-    void FakePixelRect(ScriptObject* camera, Rect* out) { *out = DataOf(camera).rect; }
-    int32_t FakeEventMask(ScriptObject* camera) { return DataOf(camera).eventMask; }
-    int32_t FakeCullingMask(ScriptObject* camera) { return DataOf(camera).cullingMask; }
-    int32_t FakeClearFlags(ScriptObject* camera) { return DataOf(camera).clearFlags; }
-    float FakeNearClip(ScriptObject*) { return 0.5f; }
-    float FakeFarClip(ScriptObject*) { return 100.5f; }
-    Ray FakeScreenPointToRay(ScriptObject* camera, Vector3* position)
+    OrvixEngine::RenderTexture* FakeTargetTexture(ScriptCamera* camera)
     {
-        return Ray{ { position->x, position->y, 0.0f }, DataOf(camera).rayDirection };
+        return static_cast<OrvixEngine::RenderTexture*>(DataOf(camera).rendersToTexture ? s_Scene->texture : nullptr);
     }
-    ScriptObject* FakeRaycast(ScriptObject* camera, Ray*, float distance, int32_t, int32_t)
+    void FakePixelRect(ScriptCamera* camera, Rect& out) { out = DataOf(camera).rect; }
+    int32_t FakeEventMask(ScriptCamera* camera) { return DataOf(camera).eventMask; }
+    int32_t FakeCullingMask(ScriptCamera* camera) { return DataOf(camera).cullingMask; }
+    int32_t FakeClearFlags(ScriptCamera* camera) { return DataOf(camera).clearFlags; }
+    float FakeNearClip(ScriptCamera*) { return 0.5f; }
+    float FakeFarClip(ScriptCamera*) { return 100.5f; }
+    OrvixEngine::Ray FakeScreenPointToRay(ScriptCamera* camera, Vector3& position)
+    {
+        return OrvixEngine::Ray{ { position.x, position.y, 0.0f }, DataOf(camera).rayDirection };
+    }
+    OrvixEngine::GameObject* FakeRaycast(ScriptCamera* camera, OrvixEngine::Ray&, float distance, int32_t, OrvixEngine::QueryTriggerInteraction)
     {
         ++s_Scene->raycasts;
         s_Scene->distances.push_back(distance);
-        return DataOf(camera).hit3D;
+        return static_cast<OrvixEngine::GameObject*>(DataOf(camera).hit3D);
     }
-    ScriptObject* FakeRaycast2D(ScriptObject* camera, Ray*, float, int32_t) { return DataOf(camera).hit2D; }
+    OrvixEngine::GameObject* FakeRaycast2D(ScriptCamera* camera, OrvixEngine::Ray&, float, int32_t)
+    {
+        return static_cast<OrvixEngine::GameObject*>(DataOf(camera).hit2D);
+    }
     void FakeSendMessage(OrvixEngine::GameObject* target, TarmicString* name, TarmicObject* value, OrvixEngine::SendMessageOptions options)
     {
         std::string entry = std::to_string(target->m_InstanceID) + " " + Tarmic::StringToUTF8(name);
@@ -96,6 +104,9 @@ namespace
             entry += " (unexpected value or options)";
         s_Scene->sent.push_back(entry);
     }
+
+    static_assert(std::is_same_v<decltype(&FakePixelRect), PixelRectFunction> && std::is_same_v<decltype(&FakeRaycast), RaycastTryFunction> &&
+        std::is_same_v<decltype(&FakeScreenPointToRay), ScreenPointToRayFunction> && std::is_same_v<decltype(&FakeGetAllCameras), GetAllCamerasFunction>);
 
     struct Registration
     {
@@ -155,9 +166,9 @@ namespace
         }
 
         // A live engine object with its own instance ID.
-        ScriptObject* MakeObject()
+        ScriptObject* MakeObject(ScriptingClassPtr klass = ScriptObject::Class())
         {
-            ScriptObject* object = static_cast<ScriptObject*>(static_cast<TarmicObject*>(ScriptingObjectNew(ScriptObject::Class())));
+            ScriptObject* object = static_cast<ScriptObject*>(static_cast<TarmicObject*>(ScriptingObjectNew(klass)));
             object->m_InstanceID = ++m_NextID;
             object->m_CachedPtr = &m_NativeStandIn;
             m_Handles.push_back(ScriptingGCHandleNew(ToScriptingObject(object)));
@@ -165,7 +176,7 @@ namespace
         }
         ScriptObject* AddCamera(const FakeCamera& data)
         {
-            ScriptObject* camera = MakeObject();
+            ScriptObject* camera = MakeObject(OrvixEngine::Camera::Class());
             m_Scene.cameras.push_back(camera);
             m_Scene.cameraData[camera->m_InstanceID] = data;
             return camera;

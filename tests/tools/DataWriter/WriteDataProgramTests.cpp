@@ -97,7 +97,7 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     file->Release();
 
     // "mainData" carries two materials: the default lit one, on the shader in level 0's shared assets,
-    // and the textured cube's in level 0.
+    // and the textured cube's in level 0, whose unlit shader is stored beside it.
     const auto count = [](const std::string& path, int32_t classID) {
         SerializedFile* data = ORVIX_NEW(SerializedFile, kMemSerialization)();
         int classCount = -1;
@@ -111,7 +111,7 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         return classCount;
     };
     EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 2);
-    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 0);
+    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 1);
     EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 1);
     DestroyAsyncReadManager();
     DestroyFileSystem();

@@ -61,8 +61,8 @@ namespace
         return text;
     }
 
-    int32_t s_ColorSpace = 0;
-    int32_t ColorSpaceForTest() { return s_ColorSpace; }
+    int32_t s_GLESColorSpace = 0;
+    int32_t GLESColorSpace() { return s_GLESColorSpace; }
 
     // A quad much larger than the view, facing the camera at its distance.
     class QuadRenderer : public BaseRenderer
@@ -137,8 +137,8 @@ namespace
             }
             ASSERT_NE(device, nullptr);
             InstallGLErrorCallback(device->GetAPI());
-            SetActiveColorSpaceQuery(&ColorSpaceForTest);
-            s_ColorSpace = 0;
+            SetActiveColorSpaceQuery(&GLESColorSpace);
+            s_GLESColorSpace = 0;
             SetScreenManager(&screen);
             RenderManager::CreateRenderManager();
             RegisterRenderPaths();
@@ -263,7 +263,7 @@ TEST_P(ForwardLoopGLESTest, ClearFlagsAndTheLinearBackground)
     };
     for (const Case& c : cases)
     {
-        s_ColorSpace = c.colorSpace;
+        s_GLESColorSpace = c.colorSpace;
         RenderTexture::SetActive(target, 0, -1, 0);
         const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
         device->Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);

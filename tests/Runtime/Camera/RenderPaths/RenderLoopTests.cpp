@@ -3,26 +3,33 @@
 // nodes), the render-queue callbacks, clears and their linear background, and the message order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -32,7 +39,7 @@ using Orvix::Material;
 
 namespace
 {
-    std::vector<std::string> s_Trace;
+    std::vector<std::string> s_LoopTrace;
 
     const char kOnePassShader[] =
         "Shader \"Test/One\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
@@ -56,14 +63,14 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings&) override { s_Trace.push_back("draw " + m_Name); }
+        void Render(int32_t, const VertexChannelBindings&) override { s_LoopTrace.push_back("draw " + m_Name); }
         bool SupportsBatching() const override { return m_Batchable; }
         void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
         {
             std::string line = "batch";
             for (int32_t i = 0; i < batch.count; ++i)
                 line += " " + static_cast<NodeTestRenderer*>(batch.nodes[i].renderer)->m_Name;
-            s_Trace.push_back(line);
+            s_LoopTrace.push_back(line);
         }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
@@ -88,11 +95,11 @@ namespace
     class TraceRenderable : public Renderable
     {
     public:
-        void RenderRenderable(CullOutput&, ShaderPassContext&) override { s_Trace.push_back("halos"); }
+        void RenderRenderable(CullOutput&, ShaderPassContext&) override { s_LoopTrace.push_back("halos"); }
     };
 
-    int32_t s_ColorSpace = 0;
-    int32_t ColorSpaceForTest() { return s_ColorSpace; }
+    int32_t s_LoopColorSpace = 0;
+    int32_t LoopColorSpace() { return s_LoopColorSpace; }
 
 
     // The camera test world registers the shader classes with its own.
@@ -110,9 +117,9 @@ namespace
             InitializePropertyNames();
             PassForge::StartShaderRuntimeStep();
             PassForge::InitializeRuntime();
-            SetActiveColorSpaceQuery(&ColorSpaceForTest);
-            s_ColorSpace = 0;
-            s_Trace.clear();
+            SetActiveColorSpaceQuery(&LoopColorSpace);
+            s_LoopColorSpace = 0;
+            s_LoopTrace.clear();
             world = std::make_unique<CameraWorld>();
             RegisterRenderPaths();
             camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
@@ -162,7 +169,7 @@ namespace
         std::vector<std::string> Draws() const
         {
             std::vector<std::string> out;
-            for (const std::string& line : s_Trace)
+            for (const std::string& line : s_LoopTrace)
                 if (line.rfind("draw", 0) == 0 || line.rfind("batch", 0) == 0 || line == "halos")
                     out.push_back(line);
             return out;
@@ -222,7 +229,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999", "halos", "draw q3000b", "draw q3000a" }));
 
     // Without a node at or above its queue the callback runs at the end of the transparent pass.
-    s_Trace.clear();
+    s_LoopTrace.clear();
     GetRendererScene().RemoveRenderer(renderers[2]->handle);
     GetRendererScene().RemoveRenderer(renderers[1]->handle);
     GetRendererScene().ProcessDeferredRemovals();
@@ -231,7 +238,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999", "halos" }));
 
     // With a replacement shader (no tag: its first sub-shader for every slot) no callback runs.
-    s_Trace.clear();
+    s_LoopTrace.clear();
     Shader* replacement = NewShader();
     ASSERT_TRUE(replacement->SetScript(kTransparentShader));
     camera->SetReplacementShader(replacement, "");
@@ -262,7 +269,7 @@ TEST_F(RenderLoopTest, ClearFlagsAndTheLinearBackground)
     };
     for (const Case& c : cases)
     {
-        s_ColorSpace = c.colorSpace;
+        s_LoopColorSpace = c.colorSpace;
         camera->SetClearFlags(c.clearFlags);
         camera->SetBackgroundColor(ColorRGBAf(0.5f, 0.04f, 1.0f, 0.25f));
         world->device->ClearRecords();
@@ -282,8 +289,130 @@ TEST_F(RenderLoopTest, MessagesComeInRenderOrder)
 {
     Material* opaque = MakeMaterial(kOnePassShader);
     Add("box", 5.0f, opaque);
-    SetCameraMessageTrace([](const char* message) { s_Trace.push_back(message); });
+    SetCameraMessageTrace([](const char* message) { s_LoopTrace.push_back(message); });
     GetRenderManager().RenderCameras();
     SetCameraMessageTrace(nullptr);
-    EXPECT_EQ(s_Trace, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "draw box", "OnPostRender" }));
+    EXPECT_EQ(s_LoopTrace, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "draw box", "OnPostRender" }));
+}
+
+TEST_F(RenderLoopTest, ADisabledCameraDrawsOnlyInAStandaloneRender)
+{
+    Material* opaque = MakeMaterial(kOnePassShader);
+    Add("box", 5.0f, opaque);
+    camera->SetEnabled(false);
+    GetRenderManager().RenderCameras();
+    EXPECT_TRUE(Draws().empty());
+    camera->StandaloneRender(0, nullptr, "");
+    EXPECT_EQ(Draws(), std::vector<std::string>{ "draw box" });
+    EXPECT_FALSE(camera->GetIsRendering());
+}
+
+TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
+{
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateNormal));
+    ASSERT_NE(mapper, nullptr);
+    Shader* haloShader = NewShader();
+    ASSERT_TRUE(haloShader->SetScript(kTransparentShader));
+    mapper->AddShader(PPtr<Shader>(haloShader), "Hidden/Internal-Halo");
+    SetManagerInContext(kScriptMapperSlot, mapper);
+    {
+        HaloManager halos;
+        GetRenderManager().AddRenderable(HaloManager::kRenderQueue, &halos);
+        // Two in front of the camera, one behind it, one on a layer the camera does not see.
+        for (float z : { 10.0f, 20.0f, -10.0f, 15.0f })
+        {
+            const int32_t handle = halos.AddHalo();
+            halos.UpdateHalo(handle, Vector3f(0.0f, 0.0f, z), ColorRGBA32(255, 255, 255, 255), 1.0f, z == 15.0f ? 0x2u : 0x1u);
+        }
+        camera->SetCullingMask(0x1);
+        world->device->ClearRecords();
+        GetRenderManager().RenderCameras();
+        ASSERT_EQ(world->device->draws.size(), 1u);
+        EXPECT_EQ(world->device->draws[0].range.vertexCount, 2 * HaloManager::kVerticesPerHalo);
+        EXPECT_EQ(world->device->draws[0].stride, 24u);
+        // The view is identity only for the halo draw.
+        std::vector<std::string> views;
+        for (const std::string& call : world->device->calls)
+            if (call.rfind("SetViewMatrix", 0) == 0)
+                views.push_back(call);
+        const std::string identity = "SetViewMatrix 1, 1, 1, 0, 0, 0";
+        const std::string cameraView = "SetViewMatrix 1, 1, -1, 0, 0, 0";
+        const auto at = std::find(views.begin(), views.end(), identity);
+        ASSERT_NE(at, views.end());
+        EXPECT_EQ(std::count(views.begin(), views.end(), identity), 1);
+        ASSERT_NE(at + 1, views.end());
+        EXPECT_EQ(*(at + 1), cameraView);
+        GetRenderManager().RemoveRenderable(&halos);
+    }
+    SetManagerInContext(kScriptMapperSlot, nullptr);
+    DestroySingleObject(mapper);
+}
+
+TEST(ForwardPassUsableTests, LightModesBySubShaderKind)
+{
+    struct Case
+    {
+        int32_t lightMode;
+        bool vertexLit, lightmapped, rgbm, pixelLights;
+        bool usable;
+    };
+    using namespace PassForge;
+    const Case cases[] = {
+        { kLightModeAlways, false, false, false, false, true },
+        { kLightModeForwardBase, false, false, false, false, true },
+        { kLightModeForwardAdd, false, false, false, false, false },
+        { kLightModeForwardAdd, false, false, false, true, true },
+        { kLightModeVertex, false, false, false, false, false },
+        { kLightModeAlways, true, false, false, false, true },
+        { kLightModeVertex, true, false, false, false, true },
+        { kLightModeVertex, true, true, false, false, false },
+        { kLightModeVertexLM, true, true, false, false, true },
+        { kLightModeVertexLM, true, true, true, false, false },
+        { kLightModeVertexLMRGBM, true, true, true, false, true },
+        { kLightModeVertexLMRGBM, true, false, true, false, false },
+        { kLightModeForwardBase, true, false, false, false, false },
+        { kLightModeShadowCaster, false, false, false, false, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsForwardPassUsable(0, 0, c.lightMode, c.lightmapped, c.rgbm, c.vertexLit, c.pixelLights), c.usable)
+            << c.lightMode << " vertex-lit " << c.vertexLit << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm;
+    // A pass that requires an option not in the mask is never usable.
+    EXPECT_FALSE(IsForwardPassUsable(0, 2, kLightModeAlways, false, false, false, false));
+    EXPECT_TRUE(IsForwardPassUsable(2, 2, kLightModeAlways, false, false, false, false));
+}
+
+TEST_F(RenderLoopTest, AReplacementTagKeepsOnlyTheSlotsWhoseValueItHas)
+{
+    const char kReplacement[] =
+        "Shader \"Test/Replace\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "  SubShader { Tags { \"RenderType\"=\"Cutout\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kOpaqueTagged[] =
+        "Shader \"Test/TagOpaque\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kCutoutTagged[] =
+        "Shader \"Test/TagCutout\" { SubShader { Tags { \"RenderType\"=\"Cutout\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    Shader* replacement = NewShader();
+    ASSERT_TRUE(replacement->SetScript(kReplacement));
+    Shader* opaque = NewShader();
+    ASSERT_TRUE(opaque->SetScript(kOpaqueTagged));
+    Shader* cutout = NewShader();
+    ASSERT_TRUE(cutout->SetScript(kCutoutTagged));
+    Shader* untagged = NewShader();
+    ASSERT_TRUE(untagged->SetScript(kOnePassShader));
+    const int32_t tag = PassForge::GetShaderTagID("RenderType");
+    EXPECT_EQ(GetReplacementSubShaderIndex(opaque, replacement, tag, -1), 0);
+    EXPECT_EQ(GetReplacementSubShaderIndex(cutout, replacement, tag, -1), 1);
+    EXPECT_EQ(GetReplacementSubShaderIndex(untagged, replacement, tag, -1), -1);
+    // The material's own value wins over its shader's; no tag takes the first sub-shader.
+    EXPECT_EQ(GetReplacementSubShaderIndex(opaque, replacement, tag, PassForge::GetShaderTagID("Cutout")), 1);
+    EXPECT_EQ(GetReplacementSubShaderIndex(untagged, replacement, -1, -1), 0);
+
+    // Through a camera: only the slots the tag keeps get nodes.
+    Material* kept = MakeMaterial(kOpaqueTagged);
+    Material* dropped = MakeMaterial(kOnePassShader);
+    Add("kept", 5.0f, kept);
+    Add("dropped", 6.0f, dropped);
+    camera->SetReplacementShader(replacement, "RenderType");
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(Draws(), std::vector<std::string>{ "draw kept" });
+    camera->ResetReplacementShader();
 }

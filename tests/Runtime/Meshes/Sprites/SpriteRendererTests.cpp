@@ -12,7 +12,10 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Managers/IAnimation.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Meshes/Vertex/ChannelLayout.h"
 #include "Runtime/Meshes/Vertex/SpriteVertices.h"
 #include "Runtime/Shaders/Material.h"
@@ -91,7 +94,7 @@ namespace
 
         void AddNode(SpriteRenderer& renderer)
         {
-            RenderNode node;
+            BatchedRenderNode node;
             node.worldMatrix = TransformOf(renderer.GetGameObject()).GetLocalToWorldMatrix();
             node.renderer = &renderer;
             node.subsetIndex = 0;
@@ -102,7 +105,7 @@ namespace
         RecordingGfxDevice& Device() { return world.device.device; }
 
         RendererWorld world;
-        std::vector<RenderNode> nodes;
+        std::vector<BatchedRenderNode> nodes;
         std::vector<Object*> owned;
     };
 
@@ -310,6 +313,49 @@ namespace
         renderer.Reset();
         ASSERT_EQ(renderer.GetMaterialCount(), 1);
         EXPECT_EQ(renderer.GetMaterial(0), 0);
+    }
+
+    class SpriteBindingRecorder : public IAnimation
+    {
+    public:
+        void RegisterAnimationBinding(int32_t classID, int32_t bindingType, IAnimationBinding* binding) override
+        {
+            if (classID == SpriteRenderer::kClassID && bindingType == kSpriteRendererSpriteBinding)
+                registered = binding;
+        }
+        IAnimationBinding* registered = nullptr;
+    };
+
+    TEST_F(SpriteRendererTest, TheSpriteIsAnimatedThroughItsRegisteredBinding)
+    {
+        SpriteBindingRecorder module;
+        SetIAnimation(&module);
+        RegisterSpriteRendererAnimationBinding();
+        SetIAnimation(nullptr);
+        ASSERT_NE(module.registered, nullptr);
+        const IAnimationBinding& binding = *module.registered;
+
+        GenericBinding generic;
+        EXPECT_TRUE(binding.GenerateBinding("m_Sprite", true, generic));
+        EXPECT_FALSE(binding.GenerateBinding("m_Sprite", false, generic));
+        EXPECT_FALSE(binding.GenerateBinding("m_SpriteX", true, generic));
+        EXPECT_FALSE(binding.GenerateBinding(nullptr, true, generic));
+
+        Sprite& first = MakeSprite(1);
+        Sprite& second = MakeSprite(3);
+        SpriteRenderer& renderer = MakeRenderer(&first, Vector3f(0.0f, 0.0f, 0.0f));
+        BoundCurve bound;
+        bound.targetObject = &renderer;
+        EXPECT_EQ(binding.BindValue(renderer, generic, bound), Sprite::kClassID);
+        EXPECT_EQ(binding.GetPPtrValue(bound), first.GetInstanceID());
+        // Set through the renderer: the bounds follow the new sprite.
+        binding.SetPPtrValue(bound, second.GetInstanceID());
+        EXPECT_EQ(renderer.GetSprite(), &second);
+        renderer.UpdateTransformInfo();
+        EXPECT_EQ(renderer.GetLocalAABB().m_Extent, second.GetBounds().m_Extent);
+        // An ID that names no sprite clears it.
+        binding.SetPPtrValue(bound, 0);
+        EXPECT_EQ(renderer.GetSprite(), nullptr);
     }
 
     TEST_F(SpriteRendererTest, BoundsAreTheSpritesAndTheStoredFormRoundTrips)

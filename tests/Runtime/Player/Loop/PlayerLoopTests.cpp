@@ -13,6 +13,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/WWW.h"
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Textures/SubstanceSystem.h"
 #include "tests/Runtime/Player/Loop/PlayerLoopTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -261,22 +262,29 @@ TEST_F(PlayerLoopOrderTest, OnePassRunsEveryStepInOrder)
 TEST_F(PlayerLoopOrderTest, PlayerLoopOnceRendersOnlyOutsideBatchModeAndQuitsWhenAsked)
 {
     static Trace* s_Trace = &LoopTrace();
+    LogCapture log;
     SetPlayerShutdownFunction([] { s_Trace->push_back("shutdown"); });
     SetPlayerExitFunction([](int status) { s_Trace->push_back("exit " + std::to_string(status)); });
     struct Case
     {
         bool batchMode;
         bool quit;
+        // A screen capture was asked for and never performed: the quit must not report success.
+        bool captureLost;
     };
     const Case cases[] = {
-        { true, false },
-        { false, false },
-        { true, true },
-        { false, true },
+        { true, false, false },
+        { false, false, false },
+        { true, true, false },
+        { false, true, false },
+        { false, true, true },
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "batchMode " << c.batchMode << " quit " << c.quit);
+        SCOPED_TRACE(testing::Message() << "batchMode " << c.batchMode << " quit " << c.quit << " capture lost " << c.captureLost);
+        ResetScreenCaptureForTests();
+        if (c.captureLost)
+            RequestScreenCapture("never-captured.png");
         QueueFrameWork();
         input.SetShouldQuit(false);
         if (c.quit)
@@ -289,12 +297,15 @@ TEST_F(PlayerLoopOrderTest, PlayerLoopOnceRendersOnlyOutsideBatchModeAndQuitsWhe
         if (c.quit)
         {
             expected.push_back("shutdown");
-            expected.push_back("exit 0");
+            expected.push_back(c.captureLost ? "exit 1" : "exit 0");
         }
         EXPECT_EQ(expected, LoopTrace());
+        EXPECT_EQ(log.Contains("Failed to capture screen shot"), c.captureLost);
+        log.Clear();
         HookActions().erase("GIUpdate");
         EndOfFrame();
     }
+    ResetScreenCaptureForTests();
     input.SetShouldQuit(false);
 }
 

@@ -12,7 +12,12 @@
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Renderer.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Resolution.h"
 #include "Scripts/Engine/SetupCoroutine.h"
 #include "tests/Runtime/Tarmic/Fixtures/BehaviourFixtures.h"
@@ -320,6 +325,55 @@ namespace Fixtures
         TarmicObject* other = GUIControlStateCache::GetOrCreateState(TypeOf<YieldInstruction>(), 7);
         TarmicObject* back = GUIControlStateCache::GetOrCreateState(TypeOf<GUIStyle>(), 7);
         Record("state kept " + std::string(Flag(first == again)) + " replaced " + Flag(other != first && back != first));
+    }
+
+    void ApiUser::Graphics()
+    {
+        Camera* main = Camera::get_main();
+        if (main == nullptr)
+        {
+            Record("no main camera");
+            return;
+        }
+        Record("main " + Text(main->GetName()) + " pixels of the screen " + Flag(main->get_pixelWidth() == Screen::get_width() && main->get_pixelHeight() == Screen::get_height()));
+        const Rect pixels = main->get_pixelRect();
+        const Ray ray = main->ScreenPointToRay(Vector3::Make(pixels.m_Width * 0.5f, pixels.m_Height * 0.5f, 3.0f));
+        Record("centre ray " + Text(ray.get_direction()) + " forward " + Text(main->transform()->GetForward()));
+        Record("eye plane " + Text(main->WorldToScreenPoint(main->transform()->GetPosition() + Vector3::Make(1.0f, 0.0f, 0.0f))));
+
+        using System::Collections::Generic::List;
+        List<Vector3>* vertices = List<Vector3>::New();
+        List<Vector2>* uvs = List<Vector2>::New();
+        List<int32_t>* triangles = List<int32_t>::New();
+        const float corners[4][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+        for (const auto& corner : corners)
+        {
+            vertices->Add(Vector3::Make(corner[0] - 0.5f, corner[1] - 0.5f, 0.0f));
+            uvs->Add(Vector2::Make(corner[0], corner[1]));
+        }
+        for (int32_t index : { 0, 2, 1, 0, 3, 2 })
+            triangles->Add(index);
+        Mesh* quad = Mesh::New();
+        quad->SetVertices(vertices);
+        quad->SetUVs(0, uvs);
+        quad->SetTriangles(triangles, 0);
+        Record("quad " + std::to_string(quad->get_vertices()->Length()) + " vertices " + std::to_string(quad->GetIndices(0)->Length()) + " indices uv " +
+            Text((*quad->get_uv())[2]));
+
+        Texture2D* texture = Texture2D::New(2, 2);
+        texture->SetPixel(0, 0, Color::Make(1.0f, 0.0f, 0.0f, 1.0f));
+        texture->SetPixel(1, 1, Color::Make(0.0f, 0.0f, 1.0f, 1.0f));
+        texture->Apply();
+        Renderer* renderer = GetComponent<MeshRenderer>();
+        Material* material = renderer != nullptr ? renderer->get_material() : nullptr;
+        if (material == nullptr)
+        {
+            Record("no renderer material");
+            return;
+        }
+        material->set_mainTexture(texture);
+        Record("material " + Text(material->GetName()) + " same " + Flag(renderer->get_material() == material) + " texture " +
+            Flag(material->get_mainTexture() == texture));
     }
 
     void ApiUser::Ping()

@@ -79,6 +79,7 @@ namespace Fixtures
         TARMIC_METHOD(Coroutines)
         TARMIC_METHOD(StopFirst)
         TARMIC_METHOD(Services)
+        TARMIC_METHOD(Graphics)
         TARMIC_METHOD(Ping)
 
         void Cloning();
@@ -91,6 +92,9 @@ namespace Fixtures
         void Coroutines();
         void StopFirst();
         void Services();
+        // Camera.main, its ray and screen point, a quad from lists and a painted texture on the
+        // renderer's own material.
+        void Graphics();
         void Ping();
     };
 }

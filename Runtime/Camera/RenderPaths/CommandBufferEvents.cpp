@@ -1,0 +1,108 @@
+// The event lists of command buffers and their walks.
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/Shaders/PropertySheet.h"
+
+CommandBufferEventLists::CommandBufferEventLists(int32_t count)
+    : lists(size_t(count > 0 ? count : 0))
+{
+}
+
+CommandBufferEventLists::~CommandBufferEventLists()
+{
+    RemoveAllCommandBuffers(*this);
+}
+
+const CommandBufferEventLists::List* CommandBufferEventLists::GetList(int32_t event) const
+{
+    if (event < 0 || event >= GetCount())
+        return nullptr;
+    return &lists[size_t(event)];
+}
+
+bool AddCommandBuffer(CommandBufferEventLists& lists, int32_t event, RenderingCommandBuffer* buffer)
+{
+    if (buffer == nullptr || event < 0 || event >= lists.GetCount())
+        return false;
+    buffer->AddRef();
+    lists.lists[size_t(event)].push_back(buffer);
+    return true;
+}
+
+void ExecuteCommandBuffers(const CommandBufferEventLists* lists, int32_t event, ShaderPassContext& context)
+{
+    const CommandBufferEventLists::List* list = lists != nullptr ? lists->GetList(event) : nullptr;
+    if (list == nullptr)
+        return;
+    // A buffer may be removed from the list by what it draws; the copy keeps the walk valid and each
+    // buffer alive until it has run.
+    CommandBufferEventLists::List buffers(*list);
+    for (RenderingCommandBuffer* buffer : buffers)
+        buffer->AddRef();
+    for (RenderingCommandBuffer* buffer : buffers)
+    {
+        buffer->Execute(context);
+        buffer->Release();
+    }
+}
+
+void ReleaseCommandBufferTemporaries(const CommandBufferEventLists* lists)
+{
+    if (lists == nullptr)
+        return;
+    for (const CommandBufferEventLists::List& list : lists->lists)
+    {
+        for (RenderingCommandBuffer* buffer : list)
+            buffer->ReleaseTemporaries();
+    }
+}
+
+void RemoveAllCommandBuffers(CommandBufferEventLists& lists)
+{
+    for (CommandBufferEventLists::List& list : lists.lists)
+    {
+        CommandBufferEventLists::List dropped;
+        dropped.swap(list);
+        for (RenderingCommandBuffer* buffer : dropped)
+            buffer->Release();
+    }
+}
+
+CommandBufferEventLists* GetCameraCommandBuffers(Camera& camera)
+{
+    RenderLoopContext* context = camera.GetRenderLoopContext();
+    return context != nullptr ? &context->commandBuffers : nullptr;
+}
+
+namespace
+{
+    void ExecuteCameraEventHook(Camera& camera, int32_t cameraEvent)
+    {
+        if (CommandBufferEventLists* lists = GetCameraCommandBuffers(camera))
+            ExecuteCommandBuffers(lists, cameraEvent, GetDefaultPassContext());
+    }
+
+    void ReleaseTemporariesHook(Camera& camera, CullOutput&)
+    {
+        ReleaseCommandBufferTemporaries(GetCameraCommandBuffers(camera));
+    }
+}
+
+void RegisterCommandBuffers()
+{
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    hooks.executeCameraEvent = &ExecuteCameraEventHook;
+    hooks.releaseCommandBufferTemporaries = &ReleaseTemporariesHook;
+    SetRenderLoopHooks(hooks);
+}
+
+void UnregisterCommandBuffers()
+{
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    hooks.executeCameraEvent = nullptr;
+    hooks.releaseCommandBufferTemporaries = nullptr;
+    SetRenderLoopHooks(hooks);
+}

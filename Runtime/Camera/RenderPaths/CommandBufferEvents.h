@@ -1,0 +1,50 @@
+// The per-object event lists of command buffers: a camera has 23, a light 4; each list holds a
+// reference to each of its buffers, run in list order when the render loop reaches the event.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Core/Memory/LabelAllocator.h"
+
+class Camera;
+class RenderingCommandBuffer;
+struct ShaderPassContext;
+
+enum : int32_t
+{
+    kLightEventCount = 4,
+};
+
+struct CommandBufferEventLists
+{
+    typedef std::vector<RenderingCommandBuffer*, LabelAllocator<RenderingCommandBuffer*, kMemDynamicArray>> List;
+
+    explicit CommandBufferEventLists(int32_t count);
+    // Drops every reference the lists hold.
+    ~CommandBufferEventLists();
+    CommandBufferEventLists(const CommandBufferEventLists&) = delete;
+    CommandBufferEventLists& operator=(const CommandBufferEventLists&) = delete;
+
+    int32_t GetCount() const { return int32_t(lists.size()); }
+    // Null for an event outside the lists.
+    const List* GetList(int32_t event) const;
+
+    std::vector<List, LabelAllocator<List, kMemDynamicArray>> lists;
+};
+
+// Appends the buffer to the event's list, taking a reference; false for an event outside the lists.
+bool AddCommandBuffer(CommandBufferEventLists& lists, int32_t event, RenderingCommandBuffer* buffer);
+// Every buffer of the event's list, in list order; nothing for null lists.
+void ExecuteCommandBuffers(const CommandBufferEventLists* lists, int32_t event, ShaderPassContext& context);
+// The temporaries every buffer of every event still holds go back to the render buffer manager.
+void ReleaseCommandBufferTemporaries(const CommandBufferEventLists* lists);
+// Drops each buffer's reference and empties every list.
+void RemoveAllCommandBuffers(CommandBufferEventLists& lists);
+
+// The camera's 23 lists (kept in its render-loop context); null while no render-loop context exists.
+CommandBufferEventLists* GetCameraCommandBuffers(Camera& camera);
+// Fills the render-loop hooks that run a camera's events and release their temporaries.
+void RegisterCommandBuffers();
+void UnregisterCommandBuffers();

@@ -1,0 +1,28 @@
+// The text module: its entry in the module slots, the cache's frame hook and the engine events
+// that drop cached text.
+#pragma once
+
+#include "Runtime/Core/Managers/ITextRendering.h"
+
+namespace TextRenderingPrivate
+{
+class TextRenderingModule : public TextRendering::ITextRendering
+{
+public:
+    TextMeshGenerator* GetGenerator(const uint16_t* text, int32_t length, Font* font, int32_t anchor, int32_t alignment, float wrapWidth,
+        float tabSize, float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color, float scale, int32_t fontSize,
+        int32_t fontStyle) override;
+    Vector2f GetCursorPosition(const TextMeshGenerator& generator, const Rectf& rect, int32_t index) override;
+    int32_t GetCursorIndexAtPosition(const TextMeshGenerator& generator, const Rectf& rect, const Vector2f& point) override;
+    void FlushGenerators() override;
+    int32_t GetCharacterIndexAtWidth(Font& font, const uint16_t* text, int32_t length, float width, int32_t size, int32_t style) override;
+};
+
+// Creates the module, fills its slot, hooks the cache's collection into the frame and its flush
+// after scene loads and font changes.
+void CreateTextRenderingModule();
+// Frees the module, empties its slot and flushes the cache.
+void DestroyTextRenderingModule();
+// Gives the module table the two functions above.
+void InstallTextRenderingModuleHooks();
+} // namespace TextRenderingPrivate

@@ -1,0 +1,32 @@
+// The scene the player's first pixels come from, as level 0 holds it: "Main Camera" at (0, 1, -4)
+// looking at the origin (clear flags 2, the default background, field of view 60) and
+// "TexturedCube" at (0, 0.6, 0) turned (30, 45, 0) degrees, above the image centre so that an
+// upside-down image shows. The cube's material is on the unlit textured shader (the default lit one
+// would draw it black without lights) and its texture is point-filtered, so every pixel inside a face
+// is one texel's colour (edges are blended by the screen's multisampling). Golden-image fixtures write this scene alone, so the default level can grow
+// without changing what they draw.
+#pragma once
+
+#include <vector>
+
+class GameObject;
+class Object;
+class SerializedFileWriter;
+
+struct FirstSceneObjects
+{
+    GameObject* camera = nullptr;
+    GameObject* cube = nullptr;
+    // The cube's mesh, texture, shader and material, stored beside the objects in the same file.
+    std::vector<Object*> assets;
+};
+
+// The cube's texture: the PNG kept beside the builder.
+const char* GetFirstSceneTexturePath();
+
+// Makes the objects and their assets. False, logged, when a part cannot be made (what was made
+// stays in scene for DestroyFirstScene).
+bool MakeFirstScene(FirstSceneObjects& scene);
+// Adds the assets, the game objects and their components to a level's writer.
+bool AddFirstScene(SerializedFileWriter& writer, const FirstSceneObjects& scene);
+void DestroyFirstScene(FirstSceneObjects& scene);
