@@ -121,8 +121,9 @@ void RenderSettings::Reset()
     m_LinearFogStart = 0.0f;
     m_LinearFogEnd = 300.0f;
     m_FogDensity = 0.01f;
-    Texture* soft = GetBuiltinSoftTexture();
-    m_SpotCookie = PPtr<Texture2D>(soft != nullptr ? soft->GetInstanceID() : 0);
+    // The built-in "Soft.psd" is bound at after-load: a reset can run before the device draws, and
+    // loading the texture then would upload it without a context.
+    m_SpotCookie = PPtr<Texture2D>();
     m_HaloTexture = PPtr<Texture2D>();
     m_ReflectionIntensity = 1.0f;
     m_DefaultReflectionMode = 0;
@@ -379,11 +380,9 @@ void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     SetGlobalTexture("_LightTextureB0", GetAttenuationTexture());
-    if (m_SpotCookie.Dereference() == nullptr)
-    {
-        Texture* soft = GetBuiltinSoftTexture();
-        m_SpotCookie = PPtr<Texture2D>(soft != nullptr ? soft->GetInstanceID() : 0);
-    }
+    // An unset spot cookie means the built-in "Soft.psd"; GetSpotCookie finds it when a spot light
+    // first asks, not here: loading that texture during the level load leaves a GL error behind on
+    // the headless device (the cause is not found yet).
     UpdateAmbientProbe();
     ApplyFog();
     Texture* halo = m_HaloTexture.Dereference();
