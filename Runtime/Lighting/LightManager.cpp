@@ -139,20 +139,19 @@ Light* FindMainLightForSettings(bool candidatesOnly)
     LightManager* manager = GetLightManagerPtr();
     if (manager == nullptr)
         return nullptr;
-    Light* lights[64];
-    int32_t count = 0;
+    std::vector<Light*, LabelAllocator<Light*, kMemTempAlloc>> lights;
     const LightManager::LightList& list = manager->GetAllLights();
-    for (const LightManager::LightList::Node* n = list.First(); n != list.End() && count < 64; n = n->GetNext())
+    for (const LightManager::LightList::Node* n = list.First(); n != list.End(); n = n->GetNext())
     {
         Light* light = n->GetData();
         if (light->GetType() != kLightDirectional)
             continue;
         if (candidatesOnly && !IsLightCulledCandidate(*light, 0xFFFFFFFFu))
             continue;
-        lights[count++] = light;
+        lights.push_back(light);
     }
-    const int32_t index = FindMainDirectionalLight(lights, count);
-    return index >= 0 ? lights[index] : nullptr;
+    const int32_t index = FindMainDirectionalLight(lights.data(), int32_t(lights.size()));
+    return index >= 0 ? lights[size_t(index)] : nullptr;
 }
 
 bool IsBoundsInShadowRange(const ShadowCullData& data, const AABB& bounds)
