@@ -47,6 +47,9 @@ namespace
         {
             if (GetShaderPassContextPtr() == nullptr)
                 CreateShaderPassContext();
+            // Other suites of this binary shut the shader runtime down after themselves.
+            if (!AreShaderKeywordsInitialized())
+                InitShaderKeywords();
             settings = static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
             settings->Reset();
         }
