@@ -113,6 +113,8 @@ public:
     // The static index in the low half, the dynamic one in the high half.
     uint32_t GetLightmapIndices() const { return uint32_t(m_LightmapIndex) | (uint32_t(m_LightmapIndexDynamic) << 16); }
     void SetSortingKey(uint32_t key) { m_SortingKey = key; }
+    // 0 off, 1 blend probes, 2 use the single probe.
+    int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
     bool IsTransformDirty() const { return m_TransformDirty != 0; }
     bool IsBoundsDirtyFlag() const { return m_BoundsDirty != 0; }
 

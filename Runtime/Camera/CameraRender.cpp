@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
@@ -561,10 +562,12 @@ void Camera::ClearRect(const Rectf& rect, uint32_t clearFlags, const ColorRGBAf&
 
 void Camera::RenderSkybox()
 {
-    // No skybox material exists until the render settings arrive: a skybox camera's clear
-    // already filled the target with the background colour.
-    if (m_ClearFlags != kClearSkybox)
+    // Without the lighting library (or a skybox material) the clear's background colour stays.
+    if (m_ClearFlags != kClearSkybox || GetLightingHooks().renderSkybox == nullptr)
         return;
+    ExecuteCameraEvent(*this, kCameraEventBeforeSkybox);
+    GetLightingHooks().renderSkybox(*this);
+    ExecuteCameraEvent(*this, kCameraEventAfterSkybox);
 }
 
 void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, const char* replacementTag)

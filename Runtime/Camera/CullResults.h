@@ -164,9 +164,11 @@ struct CullOutput
     const void* replacementShader = nullptr;
     int32_t replacementTag = -1;
     uint8_t valid = 0;
-    // Whether the cull found lights (none until lights exist); read by the render paths.
+    // Whether the cull found lights; read by the render paths.
     uint8_t hasMainLight = 0;
     uint8_t dirLightsCastShadows = 0;
+    // The lighting library's lights of this cull (active lights, per-object lists), or null.
+    struct CullLightData* lightData = nullptr;
 
 private:
     IndexArray m_IndexStorage[kCullListCount];

@@ -2,6 +2,8 @@
 // ranges, the visible-renderer build, and the main-thread steps after the jobs.
 #include "Runtime/Camera/CullResults.h"
 
+#include "Runtime/Camera/LightingHooks.h"
+
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
@@ -187,6 +189,8 @@ CullOutput::~CullOutput()
     WaitForJobs();
     SyncFence(sceneCullJobs);
     SyncFence(buildJobFence);
+    if (lightData != nullptr && GetLightingHooks().releaseLightData != nullptr)
+        GetLightingHooks().releaseLightData(*this);
 }
 
 void CullOutput::AllocateIndexList(int32_t list, int32_t capacity)
@@ -296,12 +300,12 @@ void CullScene(CullParams& params, Camera* camera, CullOutput& output)
     build->output = &output;
     if (JobSchedulerExists())
         ScheduleJobDepends(output.buildJobFence, &BuildVisibleRenderersJob, build, output.sceneCullJobs);
-    // Lights: the light manager is empty on this platform, so light culling stops at once.
-    if (params.cullLightsAndShadows != 0)
-    {
-        output.hasMainLight = 0;
-        output.dirLightsCastShadows = 0;
-    }
+    const LightingHooks& lighting = GetLightingHooks();
+    const bool cullLights = params.cullLightsAndShadows != 0 && lighting.scheduleLightCulling != nullptr && lighting.finishLightCulling != nullptr;
+    output.hasMainLight = 0;
+    output.dirLightsCastShadows = 0;
+    if (cullLights)
+        lighting.scheduleLightCulling(params, camera, output);
     SyncFence(output.sceneCullJobs);
     s_AfterCullJobs.Invoke(output.visibleIndices, params.nodeLists);
     if (JobSchedulerExists())
@@ -322,5 +326,7 @@ void CullScene(CullParams& params, Camera* camera, CullOutput& output)
         entry.transformInfo.localAABB = renderer.GetLocalAABB();
         entry.transformInfo.transformType = uint32_t(renderer.GetTransformType());
     }
+    if (cullLights)
+        lighting.finishLightCulling(params, camera, output);
     scene.Lock(false);
 }

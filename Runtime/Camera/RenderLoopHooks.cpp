@@ -1,9 +1,12 @@
 // The render-loop hook table the libraries above the camera fill.
 #include "Runtime/Camera/RenderLoopHooks.h"
 
+#include "Runtime/Camera/LightingHooks.h"
+
 namespace
 {
     RenderLoopHooks s_Hooks;
+    LightingHooks s_LightingHooks;
 }
 
 void SetRenderLoopHooks(const RenderLoopHooks& hooks)
@@ -20,4 +23,14 @@ void ExecuteCameraEvent(Camera& camera, int32_t cameraEvent)
 {
     if (s_Hooks.executeCameraEvent != nullptr)
         s_Hooks.executeCameraEvent(camera, cameraEvent);
+}
+
+void SetLightingHooks(const LightingHooks& hooks)
+{
+    s_LightingHooks = hooks;
+}
+
+const LightingHooks& GetLightingHooks()
+{
+    return s_LightingHooks;
 }

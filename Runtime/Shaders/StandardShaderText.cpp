@@ -1,97 +1,176 @@
 #include "Runtime/Shaders/StandardShaderText.h"
 
+#include <string>
+
 const char kStandardShaderName[] = "Standard";
 
 namespace
 {
-    // The light arrives as the engine's built-in values: the direction towards the main light in
-    // "_WorldSpaceLightPos0", its colour in "_LightColor0" and half the ambient colour in
-    // "glstate_lightmodel_ambient". A mesh without normals has no length to normalise: the guard
-    // keeps it finite.
-    const char kStandardShader[] =
-    "Shader \"Standard\" {\n"
-    "Properties {\n"
-    "  _Color (\"Color\", Color) = (1,1,1,1)\n"
-    "  _MainTex (\"Albedo (RGB)\", 2D) = \"white\" {}\n"
-    "}\n"
-    "SubShader {\n"
-    "  Tags { \"RenderType\"=\"Opaque\" }\n"
-    "  Pass {\n"
-    "    Tags { \"LightMode\"=\"ForwardBase\" }\n"
-    "    Program \"vp\" {\n"
-    "      SubProgram \"gles \" {\n"
-    "\"!!GLES\n"
-    "#ifdef VERTEX\n"
-    "attribute vec4 _glesVertex;\n"
-    "attribute vec3 _glesNormal;\n"
-    "attribute vec4 _glesMultiTexCoord0;\n"
-    "uniform mat4 glstate_matrix_mvp;\n"
-    "uniform mat4 _Object2World;\n"
-    "uniform vec4 _WorldSpaceLightPos0;\n"
-    "uniform vec4 _LightColor0;\n"
-    "uniform vec4 glstate_lightmodel_ambient;\n"
-    "uniform vec4 _MainTex_ST;\n"
-    "varying highp vec2 xlv_TEXCOORD0;\n"
-    "varying lowp vec3 xlv_COLOR;\n"
-    "void main() {\n"
-    "  vec3 n = (_Object2World * vec4(_glesNormal, 0.0)).xyz;\n"
-    "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
-    "  float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
-    "  xlv_COLOR = glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse;\n"
-    "  xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
-    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-    "}\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "precision mediump float;\n"
-    "uniform sampler2D _MainTex;\n"
-    "uniform lowp vec4 _Color;\n"
-    "varying highp vec2 xlv_TEXCOORD0;\n"
-    "varying lowp vec3 xlv_COLOR;\n"
-    "void main() {\n"
-    "  lowp vec4 albedo = texture2D(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-    "  gl_FragColor = vec4(albedo.rgb * xlv_COLOR, albedo.a);\n"
-    "}\n"
-    "#endif\n"
-    "\" }\n"
-    "      SubProgram \"gles3 \" {\n"
-    "\"!!GLES3\n"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "in vec4 in_POSITION0;\n"
-    "in vec3 in_NORMAL0;\n"
-    "in vec4 in_TEXCOORD0;\n"
-    "uniform mat4 glstate_matrix_mvp;\n"
-    "uniform mat4 _Object2World;\n"
-    "uniform vec4 _WorldSpaceLightPos0;\n"
-    "uniform vec4 _LightColor0;\n"
-    "uniform vec4 glstate_lightmodel_ambient;\n"
-    "uniform vec4 _MainTex_ST;\n"
-    "out highp vec2 xlv_TEXCOORD0;\n"
-    "out lowp vec3 xlv_COLOR;\n"
-    "void main() {\n"
-    "  vec3 n = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;\n"
-    "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
-    "  float diffuse = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
-    "  xlv_COLOR = glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse;\n"
-    "  xlv_TEXCOORD0 = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
-    "  gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
-    "}\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "#version 300 es\n"
-    "precision mediump float;\n"
-    "uniform sampler2D _MainTex;\n"
-    "uniform lowp vec4 _Color;\n"
-    "in highp vec2 xlv_TEXCOORD0;\n"
-    "in lowp vec3 xlv_COLOR;\n"
-    "out vec4 color;\n"
-    "void main() {\n"
-    "  lowp vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-    "  color = vec4(albedo.rgb * xlv_COLOR, albedo.a);\n"
-    "}\n"
-    "#endif\n"
-    "\" }\n"
+    // One GLSL ES body per pass; each keyword variant is the same text behind its #defines, so each
+    // formula is written once. The base pass adds the object's SH ambient, the main directional
+    // light and (VERTEXLIGHT_ON) four per-vertex point lights; the additive pass adds one pixel
+    // light, its falloff read from the light textures the engine binds. A mesh without normals has
+    // no length to normalise: the guard keeps it finite.
+    const char kBaseVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "uniform mat4 _Object2World;\n"
+        "uniform vec4 _WorldSpaceLightPos0;\n"
+        "uniform vec4 _LightColor0;\n"
+        "uniform vec4 orvix_SHAr;\n"
+        "uniform vec4 orvix_SHAg;\n"
+        "uniform vec4 orvix_SHAb;\n"
+        "uniform vec4 orvix_SHBr;\n"
+        "uniform vec4 orvix_SHBg;\n"
+        "uniform vec4 orvix_SHBb;\n"
+        "uniform vec4 orvix_SHC;\n"
+        "#ifdef VERTEXLIGHT_ON\n"
+        "uniform vec4 orvix_4LightPosX0;\n"
+        "uniform vec4 orvix_4LightPosY0;\n"
+        "uniform vec4 orvix_4LightPosZ0;\n"
+        "uniform vec4 orvix_4LightAtten0;\n"
+        "uniform vec4 orvix_LightColor0;\n"
+        "uniform vec4 orvix_LightColor1;\n"
+        "uniform vec4 orvix_LightColor2;\n"
+        "uniform vec4 orvix_LightColor3;\n"
+        "#endif\n"
+        "uniform vec4 _MainTex_ST;\n"
+        "OUT highp vec2 xlv_TEXCOORD0;\n"
+        "OUT lowp vec3 xlv_COLOR;\n"
+        "void main() {\n"
+        "  vec3 n = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
+        "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
+        "  vec4 n1 = vec4(n, 1.0);\n"
+        "  vec3 light = vec3(dot(orvix_SHAr, n1), dot(orvix_SHAg, n1), dot(orvix_SHAb, n1));\n"
+        "  vec4 n2 = n.xyzz * n.yzzx;\n"
+        "  light += vec3(dot(orvix_SHBr, n2), dot(orvix_SHBg, n2), dot(orvix_SHBb, n2));\n"
+        "  light += orvix_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
+        "  light = max(light, vec3(0.0));\n"
+        "  light += _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
+        "#ifdef VERTEXLIGHT_ON\n"
+        "  vec3 world = (_Object2World * IN_POSITION).xyz;\n"
+        "  vec4 dx = orvix_4LightPosX0 - world.x;\n"
+        "  vec4 dy = orvix_4LightPosY0 - world.y;\n"
+        "  vec4 dz = orvix_4LightPosZ0 - world.z;\n"
+        "  vec4 d2 = max(dx * dx + dy * dy + dz * dz, vec4(1e-6));\n"
+        "  vec4 ndotl = max(vec4(0.0), (dx * n.x + dy * n.y + dz * n.z) * inversesqrt(d2));\n"
+        "  vec4 atten = ndotl / (1.0 + d2 * orvix_4LightAtten0);\n"
+        "  light += orvix_LightColor0.rgb * atten.x + orvix_LightColor1.rgb * atten.y + orvix_LightColor2.rgb * atten.z + orvix_LightColor3.rgb * atten.w;\n"
+        "#endif\n"
+        "  xlv_COLOR = light;\n"
+        "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "}\n";
+
+    const char kBaseFragment[] =
+        "uniform sampler2D _MainTex;\n"
+        "uniform lowp vec4 _Color;\n"
+        "IN highp vec2 xlv_TEXCOORD0;\n"
+        "IN lowp vec3 xlv_COLOR;\n"
+        "void main() {\n"
+        "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
+        "  FRAG = vec4(albedo.rgb * xlv_COLOR, albedo.a);\n"
+        "}\n";
+
+    const char kAddVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "uniform mat4 _Object2World;\n"
+        "uniform mat4 _LightMatrix0;\n"
+        "uniform vec4 _MainTex_ST;\n"
+        "OUT highp vec2 xlv_TEXCOORD0;\n"
+        "OUT highp vec3 xlv_WORLD;\n"
+        "OUT mediump vec3 xlv_NORMAL;\n"
+        "OUT highp vec4 xlv_LIGHT;\n"
+        "void main() {\n"
+        "  vec4 world = _Object2World * IN_POSITION;\n"
+        "  xlv_WORLD = world.xyz;\n"
+        "  xlv_NORMAL = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
+        "  xlv_LIGHT = _LightMatrix0 * world;\n"
+        "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "}\n";
+
+    const char kAddFragment[] =
+        "uniform sampler2D _MainTex;\n"
+        "uniform lowp vec4 _Color;\n"
+        "uniform vec4 _WorldSpaceLightPos0;\n"
+        "uniform vec4 _LightColor0;\n"
+        "uniform sampler2D _LightTexture0;\n"
+        "#ifdef SPOT\n"
+        "uniform sampler2D _LightTextureB0;\n"
+        "#endif\n"
+        "IN highp vec2 xlv_TEXCOORD0;\n"
+        "IN highp vec3 xlv_WORLD;\n"
+        "IN mediump vec3 xlv_NORMAL;\n"
+        "IN highp vec4 xlv_LIGHT;\n"
+        "void main() {\n"
+        "  mediump vec3 n = xlv_NORMAL * inversesqrt(max(dot(xlv_NORMAL, xlv_NORMAL), 1e-8));\n"
+        "#ifdef DIRECTIONAL\n"
+        "  mediump vec3 l = _WorldSpaceLightPos0.xyz;\n"
+        "  mediump float atten = 1.0;\n"
+        "#else\n"
+        "  highp vec3 toLight = _WorldSpaceLightPos0.xyz - xlv_WORLD;\n"
+        "  mediump vec3 l = toLight * inversesqrt(max(dot(toLight, toLight), 1e-8));\n"
+        "#endif\n"
+        "#ifdef POINT\n"
+        "  mediump float atten = TEX(_LightTexture0, vec2(dot(xlv_LIGHT.xyz, xlv_LIGHT.xyz))).a;\n"
+        "#endif\n"
+        "#ifdef SPOT\n"
+        "  mediump float atten = float(xlv_LIGHT.z > 0.0) * TEX(_LightTexture0, xlv_LIGHT.xy / xlv_LIGHT.w + 0.5).a\n"
+        "    * TEX(_LightTextureB0, vec2(dot(xlv_LIGHT.xyz, xlv_LIGHT.xyz))).a;\n"
+        "#endif\n"
+        "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
+        "  FRAG = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, l)) * atten), 0.0);\n"
+        "}\n";
+
+    const char kGles2Vertex[] =
+        "#define OUT varying\n#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
+        "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n";
+    const char kGles2Fragment[] =
+        "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n";
+    const char kGles3Vertex[] =
+        "#define OUT out\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
+        "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n";
+    const char kGles3Fragment[] =
+        "precision mediump float;\n#define IN in\n#define TEX texture\n#define FRAG color\nout vec4 color;\n";
+
+    std::string Defines(const char* const* keywords, int count)
+    {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += std::string("#define ") + keywords[i] + " 1\n";
+        return out;
+    }
+
+    std::string Program(bool gles3, const std::string& defines, const char* vertex, const char* fragment)
+    {
+        std::string text = gles3 ? "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\n" : "\"!!GLES\n#ifdef VERTEX\n";
+        text += defines;
+        text += gles3 ? kGles3Vertex : kGles2Vertex;
+        text += vertex;
+        text += gles3 ? "#endif\n#ifdef FRAGMENT\n#version 300 es\n" : "#endif\n#ifdef FRAGMENT\n";
+        text += defines;
+        text += gles3 ? kGles3Fragment : kGles2Fragment;
+        text += fragment;
+        text += "#endif\n\"";
+        return text;
+    }
+
+    void AddVariants(std::string& out, const char* const* const* variants, const int* counts, int variantCount, const char* vertex,
+        const char* fragment)
+    {
+        for (int api = 0; api < 2; ++api)
+            for (int v = 0; v < variantCount; ++v)
+            {
+                out += api == 0 ? "      SubProgram \"gles \" { Keywords {" : "      SubProgram \"gles3 \" { Keywords {";
+                for (int k = 0; k < counts[v]; ++k)
+                    out += std::string(" \"") + variants[v][k] + "\"";
+                out += " }\n";
+                out += Program(api == 1, Defines(variants[v], counts[v]), vertex, fragment);
+                out += " }\n";
+            }
+    }
+
+    const char kMetalVertex[] =
     "      SubProgram \"metal \" { Bind \"vertex\" ATTR0 Bind \"normal\" ATTR1 Bind \"texcoord\" ATTR2\n"
     "        ConstBuffer \"$Globals\" 192 Matrix 0 [glstate_matrix_mvp] Matrix 64 [_Object2World]\n"
     "        Vector 128 [_WorldSpaceLightPos0] Vector 144 [_LightColor0] Vector 160 [glstate_lightmodel_ambient] Vector 176 [_MainTex_ST]\n"
@@ -114,10 +193,8 @@ namespace
     "  return _mtl_o;\n"
     "}\n"
     "\" }\n"
-    "    }\n"
-    "    Program \"fp\" {\n"
-    "      SubProgram \"gles \" { \"!!GLES\" }\n"
-    "      SubProgram \"gles3 \" { \"!!GLES3\" }\n"
+        ;
+    const char kMetalFragment[] =
     "      SubProgram \"metal \" { ConstBuffer \"$Globals\" 16 Vector 0 [_Color] BindCB \"$Globals\" 0 SetTexture 0 [_MainTex] 2D 0\n"
     "\"metal_fs\n"
     "#include <metal_stdlib>\n"
@@ -134,14 +211,79 @@ namespace
     "  return _mtl_o;\n"
     "}\n"
     "\" }\n"
-    "    }\n"
-    "  }\n"
-    "}\n"
-    "Fallback Off\n"
-    "}\n";
+        ;
+
+    // Metal's additive pass adds nothing yet.
+    const char kMetalAddFragment[] =
+        "      SubProgram \"metal \" {\n"
+        "\"metal_fs\n"
+        "#include <metal_stdlib>\n"
+        "using namespace metal;\n"
+        "struct xlatMtlShaderInput { float2 xlv_TEXCOORD0; half3 xlv_COLOR; };\n"
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])\n"
+        "{\n"
+        "  xlatMtlShaderOutput _mtl_o;\n"
+        "  _mtl_o._glesFragData_0 = half4(0.0);\n"
+        "  return _mtl_o;\n"
+        "}\n"
+        "\" }\n";
+
+    std::string BuildStandardShader()
+    {
+        std::string out =
+            "Shader \"Standard\" {\n"
+            "Properties {\n"
+            "  _Color (\"Color\", Color) = (1,1,1,1)\n"
+            "  _MainTex (\"Albedo (RGB)\", 2D) = \"white\" {}\n"
+            "}\n"
+            "SubShader {\n"
+            "  Tags { \"RenderType\"=\"Opaque\" }\n"
+            "  Pass {\n"
+            "    Tags { \"LightMode\"=\"ForwardBase\" }\n"
+            "    Program \"vp\" {\n";
+        static const char* const kDirectional[] = { "DIRECTIONAL" };
+        static const char* const kDirectionalVertex[] = { "DIRECTIONAL", "VERTEXLIGHT_ON" };
+        static const char* const* const kBaseVariants[] = { kDirectional, kDirectionalVertex };
+        static const int kBaseCounts[] = { 1, 2 };
+        AddVariants(out, kBaseVariants, kBaseCounts, 2, kBaseVertex, kBaseFragment);
+        out += kMetalVertex;
+        out += "    }\n    Program \"fp\" {\n";
+        for (int v = 0; v < 2; ++v)
+            for (const char* api : { "gles ", "gles3 " })
+            {
+                out += std::string("      SubProgram \"") + api + "\" { Keywords {";
+                for (int k = 0; k < kBaseCounts[v]; ++k)
+                    out += std::string(" \"") + kBaseVariants[v][k] + "\"";
+                out += std::string(" } \"") + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
+            }
+        out += kMetalFragment;
+        out += "    }\n  }\n";
+        // The additive pass: one pixel light, added over the base pass.
+        out +=
+            "  Pass {\n"
+            "    Tags { \"LightMode\"=\"ForwardAdd\" }\n"
+            "    ZWrite Off Blend One One\n"
+            "    Program \"vp\" {\n";
+        static const char* const kPoint[] = { "POINT" };
+        static const char* const kSpot[] = { "SPOT" };
+        static const char* const* const kAddVariants[] = { kPoint, kSpot, kDirectional };
+        static const int kAddCounts[] = { 1, 1, 1 };
+        AddVariants(out, kAddVariants, kAddCounts, 3, kAddVertex, kAddFragment);
+        out += kMetalVertex;
+        out += "    }\n    Program \"fp\" {\n";
+        for (int v = 0; v < 3; ++v)
+            for (const char* api : { "gles ", "gles3 " })
+                out += std::string("      SubProgram \"") + api + "\" { Keywords { \"" + kAddVariants[v][0] + "\" } \""
+                    + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
+        out += kMetalAddFragment;
+        out += "    }\n  }\n}\nFallback Off\n}\n";
+        return out;
+    }
 }
 
 const char* GetStandardShaderText()
 {
-    return kStandardShader;
+    static const std::string kText = BuildStandardShader();
+    return kText.c_str();
 }

@@ -13,6 +13,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tools/DataWriter/SoftFalloffTexture.h"
 #include "tools/DataWriter/FontWriter.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
@@ -88,6 +90,11 @@ bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFi
                 continue;
             shader->SetScript(text);
         }
+        // The spot lights' default cookie is computed here.
+        if (std::strcmp(rows[i].name, "Soft.psd") == 0)
+            if (Texture2D* soft = dynamic_cast<Texture2D*>(object))
+                if (!MakeSoftFalloffTexture(*soft))
+                    ErrorString("The built-in texture Soft.psd could not be made.");
         writer.AddObject(object, rows[i].localFileID);
         written.emplace_back(rows[i].name, object);
         if (auto* font = dynamic_cast<TextRenderingPrivate::Font*>(object))

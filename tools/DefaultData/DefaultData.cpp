@@ -11,6 +11,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -145,9 +146,20 @@ namespace
         return gameObject;
     }
 
+    // Every level carries its render settings, as a new scene has them.
+    void AddRenderSettings(std::vector<Object*>& assets)
+    {
+        if (Object* settings = Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal))
+        {
+            settings->Reset();
+            assets.push_back(settings);
+        }
+    }
+
     LevelObjects MakeLevel(int32_t buildIndex, const std::string& dataFolder)
     {
         LevelObjects level;
+        AddRenderSettings(level.assets);
         if (buildIndex == 0)
         {
             AddFirstSceneTo(level);
@@ -347,7 +359,18 @@ bool WriteDefaultDataFolder(const std::string& dataFolder)
 bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene)
 {
     MainDataContent content;
-    content.addLevel = [&scene](SerializedFileWriter& writer) { return AddFirstScene(writer, scene); };
-    return CreateDataFolder(dataFolder) && WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(dataFolder) &&
+    // The render settings live until the file is written.
+    std::vector<Object*> settings;
+    AddRenderSettings(settings);
+    content.addLevel = [&scene, &settings](SerializedFileWriter& writer) {
+        bool ok = AddFirstScene(writer, scene);
+        for (Object* object : settings)
+            ok = ok && writer.AddObject(object);
+        return ok;
+    };
+    const bool ok = CreateDataFolder(dataFolder) && WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(dataFolder) &&
         WriteBuiltinResourcesFile(dataFolder);
+    for (Object* object : settings)
+        DestroySingleObject(object);
+    return ok;
 }

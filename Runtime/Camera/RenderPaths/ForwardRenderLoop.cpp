@@ -1,8 +1,10 @@
-// The forward loop before lights: every node's light block is the empty block, so ALWAYS passes
-// and the vertex-lit fallback draw as they will with lights, FORWARDBASE passes see no light and
-// FORWARDADD passes never run.
+// The forward loop: every node's lights are assigned from the cull's per-object lists, base passes
+// get the main light, four vertex lights and the object's SH, each pixel light draws the additive
+// pass once (local ones under their scissor), vertex-lit passes get up to eight vertex lights.
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
@@ -21,6 +23,12 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightShaderParams.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -42,17 +50,6 @@ namespace
 
     typedef std::vector<ForwardPassRecord, LabelAllocator<ForwardPassRecord, kMemRenderer>> RecordArray;
 
-    // What a node's light block says; every field stays empty until the lighting library fills
-    // the blocks.
-    struct ForwardLightsBlock
-    {
-        const void* mainLight = nullptr;
-        int32_t pixelLightCount = 0;
-        int32_t vertexLightCount = 0;
-        float lastAddLightFade = 1.0f;
-        float lastVertexLightFade = 1.0f;
-    };
-
     struct ForwardDrawState
     {
         BatchKey key;
@@ -68,8 +65,10 @@ namespace
             return false;
         const ForwardLightsBlock& la = *a.lights;
         const ForwardLightsBlock& lb = *b.lights;
-        return la.mainLight == lb.mainLight && la.pixelLightCount == lb.pixelLightCount && la.vertexLightCount == lb.vertexLightCount
-            && std::fabs(la.lastAddLightFade - lb.lastAddLightFade) <= 1e-6f && std::fabs(la.lastVertexLightFade - lb.lastVertexLightFade) <= 1e-6f;
+        if (la.mainLight != lb.mainLight || la.numPixelLights != lb.numPixelLights || la.numVertexLights != lb.numVertexLights
+            || std::fabs(la.lastPixelLightFade - lb.lastPixelLightFade) > 1e-6f || std::fabs(la.lastVertexLightFade - lb.lastVertexLightFade) > 1e-6f)
+            return false;
+        return std::equal(la.GetLights(), la.GetLights() + la.numPixelLights + la.numVertexLights, lb.GetLights());
     }
 
     // Calls the render-queue callbacks from `next` on whose queue is at most `upTo` (inclusive) or
@@ -122,7 +121,20 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     const uint32_t optionMask = 0;
     // No device reports RGBM lightmaps until the lightmap settings arrive.
     const bool rgbmLightmaps = false;
-    const ForwardLightsBlock emptyLights;
+    // The cull's lights: their jobs are done before any light is assigned.
+    CullLightData* lightData = output != nullptr ? GetCullLightData(*output) : nullptr;
+    if (lightData != nullptr)
+        SyncFence(output->objectLightFence);
+    const bool haveLists = lightData != nullptr && lightData->objectLights.offsets.size() == output->visibleRenderers.size() + 1;
+    ForwardLightParams lightParams;
+    lightParams.pixelLightLimit = GetQualityPixelLightCount();
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        lightParams.ambientSH = settings->GetAmbientProbeForRendering();
+    static const ActiveLights kNoLights;
+    const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
+    ForwardLightBuffer lightBuffer;
+    lightBuffer.reserve(size_t(queue.GetSize()) * (sizeof(ForwardLightsBlock) + 3 * sizeof(void*)));
+    std::vector<int32_t, LabelAllocator<int32_t, kMemTempAlloc>> lightOffsets(queue.GetSize(), -1);
 
     // Sub-shaders and pass records.
     RecordArray records;
@@ -157,7 +169,27 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
             vertexLit = runtime->GetSubShader(subShader).GetPathMask() != 0 && (runtime->GetSubShader(subShader).GetPathMask() & (1 << kPathGroupForward)) == 0;
         }
         const PassForge::SubShader& sub = runtime->GetSubShader(subShader);
-        const bool hasPixelLights = emptyLights.pixelLightCount > 0;
+        // The node's lights.
+        lightOffsets[k] = int32_t(lightBuffer.size());
+        {
+            ForwardLightParams params = lightParams;
+            params.flags = uint8_t((lightmapped ? kForwardLightLightmapped : 0) | (vertexLit ? kForwardLightVertexLit : 0)
+                | (!vertexLit && !sub.HasForwardAddPass() ? kForwardLightNoAddPass : 0));
+            const ObjectLight* run = nullptr;
+            int32_t runLength = 0;
+            if (haveLists)
+            {
+                const size_t index = size_t(node.visibleRenderer - output->visibleRenderers.data());
+                if (index < output->visibleRenderers.size())
+                {
+                    const ObjectLightLists& lists = lightData->objectLights;
+                    run = lists.pairs.data() + lists.offsets[index];
+                    runLength = lists.offsets[index + 1] - lists.offsets[index];
+                }
+            }
+            AssignForwardLights(lightBuffer, run, runLength, activeLights, *node.visibleRenderer, params);
+        }
+        const bool hasPixelLights = reinterpret_cast<const ForwardLightsBlock*>(lightBuffer.data() + lightOffsets[k])->numPixelLights > 0;
         int32_t usable = 0;
         for (int32_t p = 0; p < sub.GetPassCount() && usable < 2; ++p)
         {
@@ -198,11 +230,13 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     if (camera != nullptr)
         ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+    ResetLightTypeKeywords(passContext.keywords);
     RenderNodeBatcher batcher;
-    {
-        const float zeroSH[kSHCoefficientCount] = {};
-        batcher.SetSHProperties(zeroSH);
-    }
+    const float zeroSH[kSHCoefficientCount] = {};
+    float appliedSH[kSHCoefficientCount] = {};
+    batcher.SetSHProperties(zeroSH);
     LightmapSTState lightmapST(batcher);
     lightmapST.Init();
     SyncFence(sortFence);
@@ -234,7 +268,8 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         ForwardDrawState state;
         MakeBatchKey(state.key, node);
         state.pass = record.pass;
-        state.lights = &emptyLights;
+        const ForwardLightsBlock& lights = *reinterpret_cast<const ForwardLightsBlock*>(lightBuffer.data() + lightOffsets[size_t(record.nodeIndex)]);
+        state.lights = &lights;
         bool changed = false;
         if (lightMode == PassForge::kLightModeForwardAdd || !haveLast || !DrawStatesEqual(state, last))
         {
@@ -250,9 +285,34 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
             batcher.Flush();
         }
         lightmapST.Apply(renderer, node.staticBatchMeshID);
-        // Spherical harmonics stay the zero set of the empty light block, already applied.
+        // Base passes take the object's SH, every other pass zeros; written only when they change.
+        const float* sh = lightMode == PassForge::kLightModeForwardBase ? lights.sh.sh : zeroSH;
+        if (std::memcmp(sh, appliedSH, sizeof(appliedSH)) != 0)
+        {
+            std::memcpy(appliedSH, sh, sizeof(appliedSH));
+            batcher.SetSHProperties(appliedSH);
+        }
         if (lightMode == PassForge::kLightModeForwardAdd)
+        {
+            // One draw per pixel light, the local ones under their screen rectangles.
+            const Rectf viewport = camera != nullptr ? camera->GetScreenViewportRect() : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+            for (int32_t j = 0; j < lights.numPixelLights; ++j)
+            {
+                const ActiveLight& active = *lights.GetLights()[j];
+                const float fade = j == lights.numPixelLights - 1 ? lights.lastPixelLightFade : 1.0f;
+                SetupForwardAddLight(*active.light, fade, passContext);
+                const bool local = active.lightType != kLightDirectional;
+                if (local && camera != nullptr)
+                    SetLightScissorRect(active.screenRect, viewport, false, device);
+                FrameTraceMark("ForwardRenderLoop:pass");
+                const VertexChannelBindings* addChannels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
+                if (addChannels != nullptr)
+                    batcher.DrawImmediately(renderer, visible, node.subsetIndex, *addChannels);
+                if (local && camera != nullptr)
+                    EnableLightScissor(scissorWasOn, savedScissor, device);
+            }
             continue;
+        }
         if (changed)
         {
             if (lightMode >= PassForge::kLightModeVertex && lightMode <= PassForge::kLightModeVertexLMRGBM)
@@ -260,6 +320,15 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
                 Matrix4x4f identity;
                 identity.SetIdentity();
                 device.SetWorldMatrix(identity.GetPtr());
+                SetupVertexLights(lights.numVertexLights, lights.GetVertexLights(), passContext.keywords);
+            }
+            else if (lightMode == PassForge::kLightModeForwardBase)
+            {
+                SetupForwardBaseLights(lights, passContext);
+            }
+            else
+            {
+                SetVertexLightParams(0, nullptr, passContext.keywords);
             }
             FrameTraceMark("ForwardRenderLoop:pass");
             channels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
@@ -269,6 +338,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     }
     FrameTraceMark("ForwardRenderLoop:batcher");
     batcher.Flush();
+    ResetLightTypeKeywords(passContext.keywords);
     if (scissorWasOn)
         device.SetScissorRect(savedScissor);
     else

@@ -1,4 +1,4 @@
-// The 78 classes this engine registers, with their bases and class hooks.
+// The 79 classes this engine registers, with their bases and class hooks.
 #include "Runtime/Core/BaseClasses/EngineClassTable.h"
 
 namespace
@@ -25,6 +25,7 @@ namespace
         { 30, "GraphicsSettings", 6, false, kClassHookInit | kClassHookCleanup },
         { 33, "MeshFilter", 2, false, kClassHookInit | kClassHookCleanup },
         { 43, "Mesh", 130, false, 0 },
+        { 45, "Skybox", 8, false, 0 },
         { 47, "QualitySettings", 6, false, kClassHookInit | kClassHookCleanup },
         { 48, "Shader", 49, false, 0 },
         { 49, "TextAsset", 130, false, 0 },

@@ -3,7 +3,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -29,6 +32,29 @@ namespace
         return settings != nullptr ? settings->GetCurrentLevelValue() : 15.0f;
     }
 
+    int32_t QualityPixelLightCount()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().pixelLightCount : 4;
+    }
+
+    int32_t QualityShadows()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().shadows : 0;
+    }
+
+    int32_t QualityShadowResolution()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().shadowResolution : 1;
+    }
+
+    Object* FindBuiltinResource(int32_t classID, const char* name)
+    {
+        return GetBuiltinResourceManager().FindResource(classID, name);
+    }
+
     bool DynamicBatchingEnabled()
     {
         const BuildSettings* settings = GetBuildSettingsPtr();
@@ -51,6 +77,12 @@ void InstallCameraSettingsSources()
     // The display count stays with the display manager of the shell, which sits above the player.
     hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
     SetCameraSettingsHooks(hooks);
+    LightingSettingsHooks lighting;
+    lighting.getPixelLightCount = &QualityPixelLightCount;
+    lighting.getShadows = &QualityShadows;
+    lighting.getShadowResolution = &QualityShadowResolution;
+    SetLightingSettingsHooks(lighting);
+    SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
     BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
 }
@@ -60,6 +92,8 @@ void RemoveCameraSettingsSources()
     CameraSettingsHooks hooks;
     hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
     SetCameraSettingsHooks(hooks);
+    SetLightingSettingsHooks(LightingSettingsHooks());
+    SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
     BillboardBatchManager::SetFaceCameraPositionSource(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
@@ -65,6 +66,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterSpriteClass(registry);
     RegisterSpriteRendererClass(registry);
     RegisterCameraClasses(registry);
+    RegisterLightingClasses(registry);
     TextRenderingPrivate::RegisterFontClass(registry);
     TextRenderingPrivate::RegisterTextMeshClass(registry);
     TextRenderingPrivate::RegisterGUITextClass(registry);

@@ -339,10 +339,11 @@ namespace
         BuiltinShaderParamValues& builtins = GetActiveBuiltinParamValues();
         PassForge::TexEnv& white = builtins.textures[FindBuiltinTextureParam("white")];
         white.SetTexture(albedo, 2, nullptr, -1);
-        // Light from (0, 0.6, 0.8) onto a +z normal: 0.8 of the light's 0.5; ambient 0.1, doubled.
+        // Light from (0, 0.6, 0.8) onto a +z normal: 0.8 of the light's 0.5; a uniform SH ambient of 0.2.
         builtins.SetVector(FindBuiltinVectorParam("_WorldSpaceLightPos0"), Vector4f(0.0f, 0.6f, 0.8f, 0.0f));
         builtins.SetVector(FindBuiltinVectorParam("_LightColor0"), Vector4f(0.5f, 0.5f, 0.5f, 1.0f));
-        builtins.SetVector(FindBuiltinVectorParam("glstate_lightmodel_ambient"), Vector4f(0.1f, 0.1f, 0.1f, 0.0f));
+        for (const char* name : {"orvix_SHAr", "orvix_SHAg", "orvix_SHAb"})
+            builtins.SetVector(FindBuiltinVectorParam(name), Vector4f(0.0f, 0.0f, 0.0f, 0.2f));
 
         Shader* shader = MakeShader();
         std::string console;
@@ -374,7 +375,7 @@ namespace
         EXPECT_NEAR(pixel[2], 8, 3);
         EXPECT_EQ(pixel[3], 255);
         white.SetTexture(0, 2, nullptr, -1);
-        for (const char* name : {"_WorldSpaceLightPos0", "_LightColor0", "glstate_lightmodel_ambient"})
+        for (const char* name : {"_WorldSpaceLightPos0", "_LightColor0", "orvix_SHAr", "orvix_SHAg", "orvix_SHAb"})
             builtins.SetVector(FindBuiltinVectorParam(name), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
         device->DeleteTexture(albedo);
     }

@@ -1,4 +1,4 @@
-// Tests of the class registry: the class tree of the engine's 78 classes, name and ID lookups,
+// Tests of the class registry: the class tree of the engine's 79 classes, name and ID lookups,
 // base-first registration, duplicate entries and the class hooks.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ namespace
 
 TEST(EngineClassTableTests, HasTheEngineClassesWithKnownBases)
 {
-    ASSERT_EQ(GetEngineClassRowCount(), 78u);
+    ASSERT_EQ(GetEngineClassRowCount(), 79u);
     const EngineClassRow* rows = GetEngineClassRows();
     for (size_t i = 0; i < GetEngineClassRowCount(); ++i)
     {
@@ -72,16 +72,16 @@ TEST(EngineClassTableTests, HasTheEngineClassesWithKnownBases)
 
 TEST_F(EngineClassTree, FindsNonAbstractBehavioursInIDOrder)
 {
-    EXPECT_EQ(Derived(m_Registry, 8, true), (std::vector<int32_t>{ 20, 81, 82, 92, 95, 108, 114, 124, 131, 132, 223, 225 }));
+    EXPECT_EQ(Derived(m_Registry, 8, true), (std::vector<int32_t>{ 20, 45, 81, 82, 92, 95, 108, 114, 124, 131, 132, 223, 225 }));
     std::vector<int32_t> all = Derived(m_Registry, 8, false);
     for (int32_t abstractBehaviour : { 8, 53, 133, 180, 320 })
         EXPECT_NE(std::find(all.begin(), all.end(), abstractBehaviour), all.end()) << abstractBehaviour;
-    EXPECT_EQ(all.size(), 17u);
+    EXPECT_EQ(all.size(), 18u);
 }
 
 TEST_F(EngineClassTree, EveryClassDerivesFromObjectAndItself)
 {
-    EXPECT_EQ(Derived(m_Registry, 0, false).size(), 79u);
+    EXPECT_EQ(Derived(m_Registry, 0, false).size(), 80u);
     for (size_t i = 0; i < GetEngineClassRowCount(); ++i)
     {
         int32_t id = GetEngineClassRows()[i].classID;

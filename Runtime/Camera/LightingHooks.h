@@ -1,0 +1,23 @@
+// What the culling core and the camera's clear ask of the lighting library above them: light
+// culling, the per-object light lists and the skybox. Lighting fills the table at start-up; with
+// it empty a cull finds no lights and a skybox clear keeps the background colour.
+#pragma once
+
+class Camera;
+struct CullOutput;
+struct CullParams;
+
+struct LightingHooks
+{
+    // Before the scene-culling jobs are waited on: collect the lights and start the local-light jobs.
+    void (*scheduleLightCulling)(CullParams& params, Camera* camera, CullOutput& output) = nullptr;
+    // After the visible renderers are built: the local active lights and the per-object list jobs.
+    void (*finishLightCulling)(CullParams& params, Camera* camera, CullOutput& output) = nullptr;
+    // Frees what the two made, when the output goes.
+    void (*releaseLightData)(CullOutput& output) = nullptr;
+    // The camera's skybox clear (between the skybox command-buffer events).
+    void (*renderSkybox)(Camera& camera) = nullptr;
+};
+
+void SetLightingHooks(const LightingHooks& hooks);
+const LightingHooks& GetLightingHooks();

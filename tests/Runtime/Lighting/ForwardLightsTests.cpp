@@ -1,0 +1,323 @@
+// Per-object light lists against a brute-force loop over random scenes (0, 2 and 7 workers), and
+// forward light assignment: the pixel and vertex cuts, their fades, forced and never-pixel lights,
+// lightmapped and vertex-lit objects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "tests/Runtime/Camera/SceneTestRenderer.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+namespace
+{
+    struct Renderers
+    {
+        std::vector<SceneTestRenderer*> owned;
+        std::vector<VisibleRenderer> visible;
+
+        ~Renderers()
+        {
+            for (SceneTestRenderer* r : owned)
+                delete r;
+        }
+
+        void Add(const Vector3f& position, const Vector3f& extent, uint32_t layer)
+        {
+            SceneTestRenderer* renderer = new SceneTestRenderer(nullptr, "r", layer);
+            owned.push_back(renderer);
+            VisibleRenderer v;
+            v.renderer = renderer;
+            v.transformInfo.worldMatrix.SetTranslate(position);
+            v.transformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), extent);
+            v.transformInfo.worldAABB = AABB(position, extent);
+            v.transformInfo.transformType = 0;
+            visible.push_back(v);
+        }
+    };
+
+    // The lists as one plain loop over every renderer and every active light would make them.
+    std::vector<std::vector<ObjectLight>> BruteForceLists(const ActiveLights& active, const std::vector<VisibleRenderer>& renderers)
+    {
+        std::vector<std::vector<ObjectLight>> out(renderers.size());
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            const VisibleRenderer& v = renderers[i];
+            const uint32_t layerMask = 1u << v.renderer->GetLayer();
+            for (size_t a = 0; a < active.lights.size(); ++a)
+            {
+                const ActiveLight& light = active.lights[a];
+                if ((light.cullingMask & layerMask) == 0)
+                    continue;
+                bool touches = true;
+                float importance = light.visibilityIntensity;
+                if (light.lightType == kLightPoint)
+                {
+                    const Sphere sphere{ light.position, light.range };
+                    touches = SphereIntersectsAABB(v.transformInfo.worldAABB, sphere)
+                        && IntersectSphereTransformedAABB(v.transformInfo.localAABB, v.transformInfo.worldMatrix, 0, sphere);
+                }
+                else if (light.lightType == kLightSpot)
+                {
+                    Matrix4x4f m;
+                    m.SetPerspectiveCotan(light.light->GetCotanHalfSpotAngle(), std::max(0.0001f, light.range * 0.00001f), light.range);
+                    Matrix4x4f flip;
+                    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+                    m.MultiplyInto(flip);
+                    m.MultiplyInto(light.light->GetWorldToLocalMatrix());
+                    m.MultiplyInto(v.transformInfo.worldMatrix);
+                    Plane planes[6];
+                    ExtractProjectionPlanes(m, planes);
+                    touches = IntersectAABBAABB(light.bounds, v.transformInfo.worldAABB) && AABBIntersectsPlanes(v.transformInfo.localAABB, planes, 6);
+                }
+                if (!touches)
+                    continue;
+                if (light.lightType != kLightDirectional)
+                {
+                    const Vector3f d = light.position - v.transformInfo.worldAABB.m_Center;
+                    importance *= 1.0f / (1.0f + 25.0f * Dot(d, d) / (light.range * light.range));
+                }
+                else if (light.light->GetShadowType() != 0)
+                {
+                    importance *= 16.0f;
+                }
+                importance += light.renderMode == 1 ? 1000.0f : light.renderMode == 2 ? -1000.0f : 0.0f;
+                out[i].push_back(ObjectLight{ int32_t(a), importance });
+            }
+        }
+        return out;
+    }
+
+    bool Before(const ObjectLight& a, const ObjectLight& b)
+    {
+        return a.importance != b.importance ? a.importance > b.importance : a.activeLightIndex < b.activeLightIndex;
+    }
+
+    class ObjectLightListTest : public ::testing::TestWithParam<int32_t>
+    {
+    protected:
+        void SetUp() override
+        {
+            m_HadScheduler = JobSchedulerExists();
+            if (m_HadScheduler)
+                DestroyJobScheduler();
+            if (GetParam() > 0)
+                CreateJobScheduler(GetParam());
+        }
+        void TearDown() override
+        {
+            if (JobSchedulerExists())
+                DestroyJobScheduler();
+            if (m_HadScheduler)
+                CreateJobScheduler();
+        }
+
+        LightWorld world;
+        bool m_HadScheduler = false;
+    };
+}
+
+TEST_P(ObjectLightListTest, ListsEqualABruteForceLoopOverRandomScenes)
+{
+    const uint32_t seeds[] = { 1u, 7u, 2026u };
+    for (uint32_t seed : seeds)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const size_t before = world.objects.size();
+        const int32_t lightCount = 6 + int32_t(seed % 11);
+        for (int32_t i = 0; i < lightCount; ++i)
+        {
+            const int32_t type = i % 5 == 0 ? kLightDirectional : (i % 2 == 0 ? kLightSpot : kLightPoint);
+            const Quaternionf rotation = NormalizeSafe(Quaternionf(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f, 1.0f));
+            Light& light = world.MakeLight(type, Vector3f(coordinate(random), coordinate(random), coordinate(random)), rotation);
+            light.SetRange(3.0f + 10.0f * unit(random));
+            light.SetSpotAngle(20.0f + 80.0f * unit(random));
+            light.SetIntensity(0.2f + unit(random));
+            light.SetRenderMode(int32_t(random() % 3));
+            light.SetShadowType(int32_t(random() % 2));
+            light.SetCullingMask(random() % 4 == 0 ? 0x2u : 0xFFFFFFFFu);
+        }
+        // A box of planes around the scene keeps every light on screen or in the fade band.
+        Plane planes[6];
+        const Vector3f normals[6] = { { 1, 0, 0 }, { -1, 0, 0 }, { 0, 1, 0 }, { 0, -1, 0 }, { 0, 0, 1 }, { 0, 0, -1 } };
+        for (int k = 0; k < 6; ++k)
+        {
+            planes[k].normal = normals[k];
+            planes[k].distance = 25.0f;
+        }
+        CullLightData data;
+        data.camera.position = Vector3f(0.0f, 0.0f, 60.0f);
+        data.camera.forward = Vector3f(0.0f, 0.0f, -1.0f);
+        data.camera.nearClip = 1.0f;
+        data.camera.farClip = 200.0f;
+        data.camera.worldToClip.SetOrtho(-40.0f, 40.0f, -40.0f, 40.0f, 1.0f, 200.0f);
+        Matrix4x4f view;
+        view.SetTranslate(Vector3f(0.0f, 0.0f, -60.0f));
+        data.camera.worldToClip.MultiplyInto(view);
+        CullLights(data, planes, 6, 0xFFFFFFFFu);
+        ASSERT_GT(data.activeLights.lights.size(), 0u);
+
+        Renderers renderers;
+        const int32_t rendererCount = 150 + int32_t(seed % 97);
+        for (int32_t i = 0; i < rendererCount; ++i)
+            renderers.Add(Vector3f(coordinate(random), coordinate(random), coordinate(random)),
+                Vector3f(0.2f + 2.0f * unit(random), 0.2f + 2.0f * unit(random), 0.2f + 2.0f * unit(random)), random() % 3 == 0 ? 1u : 0u);
+        JobFence fence;
+        ScheduleObjectLightLists(data, renderers.visible.data(), rendererCount, 1, fence);
+        SyncFence(fence);
+
+        const std::vector<std::vector<ObjectLight>> expected = BruteForceLists(data.activeLights, renderers.visible);
+        const ObjectLightLists& lists = data.objectLights;
+        ASSERT_EQ(lists.offsets.size(), size_t(rendererCount) + 1);
+        EXPECT_EQ(lists.offsets.front(), 0);
+        EXPECT_EQ(size_t(lists.offsets.back()), lists.pairs.size());
+        size_t touching = 0;
+        for (int32_t i = 0; i < rendererCount; ++i)
+        {
+            std::vector<ObjectLight> got(lists.pairs.begin() + lists.offsets[size_t(i)], lists.pairs.begin() + lists.offsets[size_t(i) + 1]);
+            for (size_t k = 1; k < got.size(); ++k)
+                ASSERT_GE(got[k - 1].importance, got[k].importance) << "renderer " << i << " is sorted, largest first";
+            std::vector<ObjectLight> want = expected[size_t(i)];
+            std::sort(got.begin(), got.end(), Before);
+            std::sort(want.begin(), want.end(), Before);
+            ASSERT_EQ(got.size(), want.size()) << "renderer " << i;
+            bool offscreen = false;
+            for (size_t k = 0; k < got.size(); ++k)
+            {
+                EXPECT_EQ(got[k].activeLightIndex, want[k].activeLightIndex) << "renderer " << i;
+                EXPECT_NEAR(got[k].importance, want[k].importance, 1e-3f) << "renderer " << i;
+                offscreen = offscreen || data.activeLights.lights[size_t(got[k].activeLightIndex)].isOffscreen != 0;
+            }
+            EXPECT_EQ(renderers.visible[size_t(i)].hasOffscreenLights, offscreen ? 1 : 0) << "renderer " << i;
+            touching += got.size();
+        }
+        EXPECT_GT(touching, size_t(rendererCount)) << "the scenes are dense enough to need several jobs";
+        while (world.objects.size() > before)
+        {
+            DestroyGameObjectForTests(world.objects.back());
+            world.objects.pop_back();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ObjectLightListTest, ::testing::Values(0, 2, 7));
+
+namespace
+{
+    class ForwardAssignmentTest : public ::testing::Test
+    {
+    protected:
+        // Active lights for the given (type, render mode) pairs; run importances as given.
+        void MakeLights(const std::vector<std::pair<int32_t, int32_t>>& lights, const std::vector<float>& importances)
+        {
+            active.Reset();
+            run.clear();
+            for (size_t i = 0; i < lights.size(); ++i)
+            {
+                Light& light = world.MakeLight(lights[i].first, Vector3f(float(i), 1.0f, 0.0f));
+                light.SetRenderMode(lights[i].second);
+                ActiveLight record;
+                record.light = &light;
+                record.lightType = lights[i].first;
+                record.renderMode = lights[i].second;
+                record.cullingMask = 0xFFFFFFFFu;
+                record.position = light.GetWorldPosition();
+                record.range = light.GetRange();
+                active.lights.push_back(record);
+                run.push_back(ObjectLight{ int32_t(i), importances[i] });
+            }
+        }
+
+        const ForwardLightsBlock& Assign(const ForwardLightParams& params)
+        {
+            buffer.clear();
+            AssignForwardLights(buffer, run.data(), int32_t(run.size()), active, renderers.visible[0], params);
+            return *reinterpret_cast<const ForwardLightsBlock*>(buffer.data());
+        }
+
+        int32_t IndexOf(const ActiveLight* light) const { return int32_t(light - active.lights.data()); }
+
+        void SetUp() override { renderers.Add(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), 0); }
+
+        LightWorld world;
+        Renderers renderers;
+        ActiveLights active;
+        std::vector<ObjectLight> run;
+        ForwardLightBuffer buffer;
+    };
+}
+
+TEST_F(ForwardAssignmentTest, TheLastAutomaticPixelLightFadesIntoTheFirstVertexLight)
+{
+    MakeLights({ { kLightPoint, 0 }, { kLightPoint, 0 }, { kLightPoint, 0 } }, { 3.0f, 2.0f, 1.0f });
+    ForwardLightParams params;
+    params.pixelLightLimit = 2;
+    const ForwardLightsBlock& block = Assign(params);
+    EXPECT_EQ(block.mainLight, nullptr);
+    ASSERT_EQ(block.numPixelLights, 2);
+    ASSERT_EQ(block.numVertexLights, 2);
+    EXPECT_NEAR(block.lastPixelLightFade, (2.0f - 1.0f) / (3.0f - 1.0f + 0.001f), 1e-6f);
+    EXPECT_EQ(IndexOf(block.GetLights()[0]), 0);
+    EXPECT_EQ(IndexOf(block.GetLights()[1]), 1);
+    EXPECT_EQ(IndexOf(block.GetVertexLights()[0]), 1) << "the faded pixel light is duplicated as the first vertex light";
+    EXPECT_EQ(IndexOf(block.GetVertexLights()[1]), 2);
+}
+
+TEST_F(ForwardAssignmentTest, RenderModesAndFlagsDecideTheCuts)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> lights;
+        std::vector<float> importances;
+        uint8_t flags;
+        int32_t limit;
+        int32_t pixel;
+        int32_t vertex;
+        int32_t main; // active index or -1
+        bool shIsAmbient;
+    };
+    const Case cases[] = {
+        { "an important light is a pixel light past the limit", { { kLightPoint, 1 }, { kLightPoint, 0 } }, { 1001.0f, 0.5f }, 0, 0, 1, 1, -1, true },
+        { "without an additive pass nothing is a pixel light", { { kLightPoint, 1 }, { kLightPoint, 0 } }, { 1001.0f, 0.5f }, kForwardLightNoAddPass, 4, 0, 2, -1, true },
+        { "a not-important light is never pixel or main", { { kLightDirectional, 2 }, { kLightPoint, 2 } }, { -999.0f, -999.5f }, 0, 4, 0, 1, -1, false },
+        { "limit 0: four vertex lights, the rest to SH",
+            { { kLightPoint, 0 }, { kLightSpot, 0 }, { kLightPoint, 0 }, { kLightPoint, 0 }, { kLightPoint, 0 }, { kLightPoint, 0 } },
+            { 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f }, 0, 0, 0, 4, -1, false },
+        { "a lightmapped object gets no vertex or SH lights", { { kLightPoint, 0 }, { kLightPoint, 0 } }, { 2.0f, 1.0f }, kForwardLightLightmapped, 0, 0, 0, -1, true },
+        { "the first directional light becomes the main light", { { kLightDirectional, 0 }, { kLightDirectional, 0 } }, { 2.0f, 1.0f }, 0, 4, 1, 0, 0, true },
+        { "a vertex-lit object takes up to eight vertex lights and no SH",
+            std::vector<std::pair<int32_t, int32_t>>(12, { kLightPoint, 0 }), std::vector<float>(12, 1.0f), kForwardLightVertexLit, 4, 0, 8, -1, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeLights(c.lights, c.importances);
+        ForwardLightParams params;
+        params.flags = c.flags;
+        params.pixelLightLimit = c.limit;
+        params.ambientSH.sh[0] = 0.25f;
+        const ForwardLightsBlock& block = Assign(params);
+        EXPECT_EQ(block.numPixelLights, c.pixel);
+        EXPECT_EQ(block.numVertexLights, c.vertex);
+        EXPECT_EQ(block.mainLight == nullptr ? -1 : IndexOf(block.mainLight), c.main);
+        if (c.shIsAmbient)
+            EXPECT_EQ(block.sh, params.ambientSH);
+        else if (c.flags & kForwardLightVertexLit)
+            EXPECT_EQ(block.sh, SphericalHarmonicsL2());
+        else
+            EXPECT_NE(block.sh, params.ambientSH) << "lights beyond the cuts went into the SH";
+        EXPECT_EQ(buffer.size(), sizeof(ForwardLightsBlock) + sizeof(void*) * size_t(c.pixel + c.vertex));
+    }
+}

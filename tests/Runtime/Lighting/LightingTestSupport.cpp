@@ -1,0 +1,54 @@
+// The lighting tests' world.
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+
+void EnsureLightingTestEnvironment()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    EnsureEngineClassesRegistered();
+    // Before the game-object environment, whose stand-in takes the light's ID otherwise.
+    RegisterLightingClasses(ClassRegistry::Get());
+    EnsureCameraTestEnvironment();
+    Light::InitializeClass();
+    RenderSettings::InitializeClass();
+    SetupMessageHandlerTables();
+}
+
+LightWorld::LightWorld()
+{
+    EnsureLightingTestEnvironment();
+    InitializeLightManager();
+    InstallLightingHooks();
+}
+
+LightWorld::~LightWorld()
+{
+    for (size_t i = objects.size(); i-- > 0;)
+        DestroyGameObjectForTests(objects[i]);
+    objects.clear();
+}
+
+Light& LightWorld::MakeLight(int32_t type, const Vector3f& position, const Quaternionf& rotation)
+{
+    GameObject& gameObject = MakeObject("light", position);
+    TransformOf(gameObject).SetRotation(rotation);
+    Light& light = *static_cast<Light*>(AddComponent(gameObject, Light::kClassID, nullptr, nullptr));
+    light.SetType(type);
+    light.CacheTransform();
+    light.Precalc();
+    return light;
+}
