@@ -41,7 +41,7 @@ namespace
     template <typename Done>
     bool SpinUntil(Done done)
     {
-        if (!CanSpin())
+        if (done() || !CanSpin())
             return done();
         const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
         for (;;)
