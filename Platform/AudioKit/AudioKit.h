@@ -634,6 +634,7 @@ namespace AudioKit
         std::vector<Voice*> m_Voices;
         std::vector<Voice*> m_Ended;
         std::vector<float> m_Capture;
+        size_t m_CaptureOldest = 0; // where the oldest block starts once the capture is full
         Output* m_Output = nullptr;
         void* m_UserData = nullptr;
     };

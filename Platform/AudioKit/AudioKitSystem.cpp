@@ -158,6 +158,7 @@ namespace AudioKit
         }
         m_SoundCard = nullptr;
         std::vector<float>().swap(m_Capture);
+        m_CaptureOldest = 0;
     }
 
     RESULT System::close()
@@ -223,13 +224,20 @@ namespace AudioKit
         if (m_Output != nullptr && !m_Output->Stepped())
             return ERR_BADCOMMAND;
         const size_t blockFloats = static_cast<size_t>(m_BlockLength) * static_cast<size_t>(m_OutputChannels);
+        // A full capture is a ring of whole blocks: the newest block overwrites the oldest in place
+        // (moving the whole capture down one block per mix is most of a batch-mode frame).
+        const size_t ringFloats = std::max<size_t>(kMaxCaptureFloats / blockFloats, 1) * blockFloats;
         for (unsigned int done = 0; done < frames; done += m_BlockLength)
         {
-            if (m_Capture.size() + blockFloats > kMaxCaptureFloats)
-                m_Capture.erase(m_Capture.begin(), m_Capture.begin() + static_cast<std::ptrdiff_t>(blockFloats));
-            const size_t at = m_Capture.size();
-            m_Capture.resize(at + blockFloats);
-            MixBlockLocked(m_Capture.data() + at);
+            if (m_Capture.size() + blockFloats <= ringFloats)
+            {
+                const size_t at = m_Capture.size();
+                m_Capture.resize(at + blockFloats);
+                MixBlockLocked(m_Capture.data() + at);
+                continue;
+            }
+            MixBlockLocked(m_Capture.data() + m_CaptureOldest);
+            m_CaptureOldest = (m_CaptureOldest + blockFloats) % m_Capture.size();
         }
         return OK;
     }
@@ -239,6 +247,8 @@ namespace AudioKit
         AUDIOKIT_ENTER("System::takeOutputCapture");
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         samples.clear();
+        std::rotate(m_Capture.begin(), m_Capture.begin() + static_cast<std::ptrdiff_t>(m_CaptureOldest), m_Capture.end());
+        m_CaptureOldest = 0;
         samples.swap(m_Capture);
         return OK;
     }

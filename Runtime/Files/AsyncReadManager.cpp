@@ -2,6 +2,8 @@
 #include "Runtime/Files/AsyncReadManager.h"
 
 #include <atomic>
+#include <chrono>
+#include <sched.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -11,10 +13,56 @@ namespace
     const size_t kReservedCommands = 16;
 
     std::atomic<AsyncReadManager*> s_AsyncReadManager(nullptr);
+
+    // A block read takes about a microsecond, a sleep and wake-up several: both sides of a hand-off
+    // poll this long before they sleep. Only where the two threads can run at once.
+    const std::chrono::microseconds kSpinTime(40);
+
+    bool CanSpin()
+    {
+        static const bool s_CanSpin = [] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            return sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 1;
+        }();
+        return s_CanSpin;
+    }
+
+    inline void CpuRelax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+        __asm__ __volatile__("yield");
+#endif
+    }
+
+    // Polls until `done` answers true or the spin time has passed; returns the last answer.
+    template <typename Done>
+    bool SpinUntil(Done done)
+    {
+        if (done() || !CanSpin())
+            return done();
+        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+        for (;;)
+        {
+            for (int i = 0; i < 16; ++i)
+            {
+                if (done())
+                    return true;
+                CpuRelax();
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return done();
+            // On a busy machine the other thread may be waiting for this very core.
+            sched_yield();
+        }
+    }
 }
 
 AsyncReadManager::AsyncReadManager()
-    : m_ShuttingDown(false)
+    : m_HasPending(false)
+    , m_ShuttingDown(false)
     , m_ThreadStarted(false)
 {
     m_Pending.reserve(kReservedCommands);
@@ -56,6 +104,7 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
         {
             command.status.store(AsyncReadStatus::InProgress);
             m_Pending.push_back(&command);
+            m_HasPending.store(true, std::memory_order_release);
             m_WakeUp.Signal();
             return;
         }
@@ -67,7 +116,7 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
 
 void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
 {
-    if (command.status.load() != AsyncReadStatus::InProgress)
+    if (SpinUntil([&command] { return command.status.load() != AsyncReadStatus::InProgress; }))
         return;
     {
         Mutex::AutoLock lock(m_Mutex);
@@ -109,10 +158,15 @@ void AsyncReadManager::ThreadLoop()
     batch.reserve(kReservedCommands);
     while (!m_Thread.IsQuitSignaled())
     {
-        m_WakeUp.WaitForSignal();
+        // A reader usually asks for its next block right after this batch: catching that request
+        // without sleeping saves both threads a wake-up. The semaphore keeps the signals of requests
+        // taken this way; the later waits they satisfy find an empty list, which is harmless.
+        if (!SpinUntil([this] { return m_HasPending.load(std::memory_order_acquire) || m_Thread.IsQuitSignaled(); }))
+            m_WakeUp.WaitForSignal();
         {
             Mutex::AutoLock lock(m_Mutex);
             batch.swap(m_Pending);
+            m_HasPending.store(false, std::memory_order_relaxed);
         }
         for (AsyncReadCommand* command : batch)
             Process(*command);

@@ -2,6 +2,7 @@
 // to five files open between commands.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
@@ -46,6 +47,8 @@ private:
     Thread m_Thread;
     Semaphore m_WakeUp;
     AsyncFileCache m_Cache;
+    // Whether m_Pending holds commands; written under the mutex, polled by the read thread without it.
+    std::atomic<bool> m_HasPending;
     bool m_ShuttingDown;
     bool m_ThreadStarted;
 };

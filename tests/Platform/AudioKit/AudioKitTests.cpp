@@ -288,6 +288,51 @@ TEST_F(KitFixture, AUnitPlayedAsAVoiceIsHeardInItsGroupUntilReleased)
     EXPECT_EQ(Mix(kBlock)[0], 0.0f);
 }
 
+TEST_F(KitFixture, AFullCaptureKeepsTheNewestBlocksInOrder)
+{
+    // A generator that writes the number of the block it mixes, so the capture shows which blocks it kept.
+    static unsigned int blocksMixed;
+    blocksMixed = 0;
+    DSP_DESCRIPTION description{};
+    std::strcpy(description.name, "Counter");
+    description.read = [](DSP_STATE*, float*, float* out, unsigned int length, int, int) {
+        for (unsigned int i = 0; i < length; ++i)
+        {
+            out[i * 2] = static_cast<float>(blocksMixed);
+            out[i * 2 + 1] = -static_cast<float>(blocksMixed);
+        }
+        ++blocksMixed;
+        return OK;
+    };
+    DSP* unit = nullptr;
+    ASSERT_EQ(system->createDSP(&description, &unit), OK);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playDSP(CHANNEL_FREE, unit, false, &channel), OK);
+    std::vector<float> out;
+    system->takeOutputCapture(out);
+    blocksMixed = 0;
+
+    // The capture holds 2^22 floats: 8192 stereo blocks of 256 frames; three more push out the first three.
+    const size_t blockFloats = 2 * kBlock;
+    const size_t keptBlocks = (size_t(1) << 22) / blockFloats;
+    for (unsigned int part : { 5000u, 3195u })
+        ASSERT_EQ(system->mixFrames(part * kBlock), OK);
+    ASSERT_EQ(system->takeOutputCapture(out), OK);
+    ASSERT_EQ(out.size(), keptBlocks * blockFloats);
+    for (size_t block = 0; block < keptBlocks; ++block)
+    {
+        const float expected = static_cast<float>(block + 3);
+        ASSERT_EQ(out[block * blockFloats], expected) << block;
+        ASSERT_EQ(out[block * blockFloats + blockFloats - 1], -expected) << block;
+    }
+    // Taken, the capture starts again from the next block.
+    out = Mix(2 * kBlock);
+    ASSERT_EQ(out.size(), 2 * blockFloats);
+    EXPECT_EQ(out[0], 8195.0f);
+    EXPECT_EQ(out[blockFloats], 8196.0f);
+    ASSERT_EQ(unit->release(), OK);
+}
+
 TEST_F(KitFixture, RealVoicesGoByPriorityThenAudibilityAndDelaysStartToTheSample)
 {
     system->close();

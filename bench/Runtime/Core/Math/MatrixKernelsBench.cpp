@@ -54,9 +54,9 @@ void MatMulNaive(benchmark::State& state)
     {
         for (size_t i = 0; i < kMatrixCount; ++i)
         {
-            const float* a = in.a[i].m_Data;
-            const float* b = in.b[i].m_Data;
-            float* out = in.out[i].m_Data;
+            const float* __restrict a = in.a[i].m_Data;
+            const float* __restrict b = in.b[i].m_Data;
+            float* __restrict out = in.out[i].m_Data;
             for (int c = 0; c < 4; ++c)
                 for (int r = 0; r < 4; ++r)
                 {

@@ -107,8 +107,8 @@ void SkinNaive(benchmark::State& state, int bones)
             for (int k = 0; k < bones; ++k)
                 for (int e = 0; e < 16; ++e)
                     b[e] += weight[k] * in.bones[index[k]].m_Data[e];
-            const float* p = &in.in[v * kVertexFloats];
-            float* o = &out[v * kVertexFloats];
+            const float* __restrict p = &in.in[v * kVertexFloats];
+            float* __restrict o = &out[v * kVertexFloats];
             for (int r = 0; r < 3; ++r)
             {
                 o[r] = b[r] * p[0] + b[r + 4] * p[1] + b[r + 8] * p[2] + b[r + 12];

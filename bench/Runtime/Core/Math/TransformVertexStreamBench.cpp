@@ -61,8 +61,8 @@ void StreamNaive(benchmark::State& state)
     const float* m = s.matrix.m_Data;
     for (auto _ : state)
     {
-        const float* in = s.in.data();
-        float* out = s.out.data();
+        const float* __restrict in = s.in.data();
+        float* __restrict out = s.out.data();
         for (size_t i = 0; i < s.Count(); ++i, in += 8, out += 8)
         {
             for (int r = 0; r < 3; ++r)
@@ -86,8 +86,8 @@ void StreamGlm(benchmark::State& state)
     const glm::mat3 normalMatrix(m);
     for (auto _ : state)
     {
-        const float* in = s.in.data();
-        float* out = s.out.data();
+        const float* __restrict in = s.in.data();
+        float* __restrict out = s.out.data();
         for (size_t i = 0; i < s.Count(); ++i, in += 8, out += 8)
         {
             glm::vec3 p = glm::vec3(m * glm::vec4(in[0], in[1], in[2], 1.0f));
