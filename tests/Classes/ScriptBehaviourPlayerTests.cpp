@@ -63,7 +63,11 @@
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Physics.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -964,49 +968,55 @@ namespace
     OrvixEngine::Object* s_MouseTarget = nullptr;
     OrvixEngine::Object* s_MouseCamera = nullptr;
 
+    // Stand-ins for the engine's mouse-event calls, each of exactly its row's function type (the
+    // calls are looked up by name and called through that type).
     namespace MouseStandIns
     {
+        using namespace OrvixEngine::MouseEventCalls;
+        using OrvixEngine::Camera;
         using OrvixEngine::Ray;
         using OrvixEngine::Rect;
         using OrvixEngine::Vector3;
-        typedef OrvixEngine::Object ScriptObject;
-        void MousePosition(Vector3& out) { out = Vector3::Make(10.0f, 10.0f, 0.0f); }
-        bool ButtonDown(int32_t button) { return button == 0; }
-        int32_t CameraCount() { return 1; }
-        int32_t AllCameras(Tarmic::Array<ScriptObject*>* cameras)
-        {
-            (*cameras)[0] = s_MouseCamera;
-            return 1;
-        }
-        ScriptObject* NoTexture(ScriptObject*) { return nullptr; }
-        void PixelRect(ScriptObject*, Rect* out) { *out = Rect{ 0.0f, 0.0f, 100.0f, 100.0f }; }
-        int32_t AllLayers(ScriptObject*) { return -1; }
-        int32_t SolidColour(ScriptObject*) { return 2; }
-        float Near(ScriptObject*) { return 0.3f; }
-        float Far(ScriptObject*) { return 100.0f; }
-        Ray Forward(ScriptObject*, Vector3*) { return Ray{ Vector3::get_zero(), Vector3::get_forward() }; }
-        ScriptObject* HitTarget(ScriptObject*, Ray*, float, int32_t, int32_t) { return s_MouseTarget; }
 
         void Register()
         {
+            const MousePositionFunction mousePosition = [](Vector3& out) { out = Vector3::Make(10.0f, 10.0f, 0.0f); };
+            const MouseButtonFunction buttonDown = [](int32_t button) { return button == 0; };
+            const AllCamerasCountFunction cameraCount = []() { return int32_t(1); };
+            const GetAllCamerasFunction allCameras = [](Tarmic::Array<Camera*>* cameras) {
+                (*cameras)[0] = static_cast<Camera*>(s_MouseCamera);
+                return int32_t(1);
+            };
+            const TargetTextureFunction noTexture = [](Camera*) -> OrvixEngine::RenderTexture* { return nullptr; };
+            const PixelRectFunction pixelRect = [](Camera*, Rect& out) { out = Rect{ 0.0f, 0.0f, 100.0f, 100.0f }; };
+            const CameraIntFunction allLayers = [](Camera*) { return int32_t(-1); };
+            const CameraIntFunction solidColour = [](Camera*) { return int32_t(2); };
+            const CameraFloatFunction nearPlane = [](Camera*) { return 0.3f; };
+            const CameraFloatFunction farPlane = [](Camera*) { return 100.0f; };
+            const ScreenPointToRayFunction forward = [](Camera*, Vector3&) { return Ray{ Vector3::get_zero(), Vector3::get_forward() }; };
+            const RaycastTryFunction hitTarget = [](Camera*, Ray&, float, int32_t, OrvixEngine::QueryTriggerInteraction) {
+                return static_cast<OrvixEngine::GameObject*>(s_MouseTarget);
+            };
+            const RaycastTry2DFunction noHit2D = [](Camera*, Ray&, float, int32_t) -> OrvixEngine::GameObject* { return nullptr; };
             const struct
             {
                 const char* name;
                 void* function;
             } calls[] = {
-                { OrvixEngine::MouseEventCalls::kMousePosition, reinterpret_cast<void*>(&MousePosition) },
-                { OrvixEngine::MouseEventCalls::kGetMouseButtonDown, reinterpret_cast<void*>(&ButtonDown) },
-                { OrvixEngine::MouseEventCalls::kAllCamerasCount, reinterpret_cast<void*>(&CameraCount) },
-                { OrvixEngine::MouseEventCalls::kGetAllCameras, reinterpret_cast<void*>(&AllCameras) },
-                { OrvixEngine::MouseEventCalls::kTargetTexture, reinterpret_cast<void*>(&NoTexture) },
-                { OrvixEngine::MouseEventCalls::kPixelRect, reinterpret_cast<void*>(&PixelRect) },
-                { OrvixEngine::MouseEventCalls::kEventMask, reinterpret_cast<void*>(&AllLayers) },
-                { OrvixEngine::MouseEventCalls::kCullingMask, reinterpret_cast<void*>(&AllLayers) },
-                { OrvixEngine::MouseEventCalls::kClearFlags, reinterpret_cast<void*>(&SolidColour) },
-                { OrvixEngine::MouseEventCalls::kNearClipPlane, reinterpret_cast<void*>(&Near) },
-                { OrvixEngine::MouseEventCalls::kFarClipPlane, reinterpret_cast<void*>(&Far) },
-                { OrvixEngine::MouseEventCalls::kScreenPointToRay, reinterpret_cast<void*>(&Forward) },
-                { OrvixEngine::MouseEventCalls::kRaycastTry, reinterpret_cast<void*>(&HitTarget) },
+                { kMousePosition, reinterpret_cast<void*>(mousePosition) },
+                { kGetMouseButtonDown, reinterpret_cast<void*>(buttonDown) },
+                { kAllCamerasCount, reinterpret_cast<void*>(cameraCount) },
+                { kGetAllCameras, reinterpret_cast<void*>(allCameras) },
+                { kTargetTexture, reinterpret_cast<void*>(noTexture) },
+                { kPixelRect, reinterpret_cast<void*>(pixelRect) },
+                { kEventMask, reinterpret_cast<void*>(allLayers) },
+                { kCullingMask, reinterpret_cast<void*>(allLayers) },
+                { kClearFlags, reinterpret_cast<void*>(solidColour) },
+                { kNearClipPlane, reinterpret_cast<void*>(nearPlane) },
+                { kFarClipPlane, reinterpret_cast<void*>(farPlane) },
+                { kScreenPointToRay, reinterpret_cast<void*>(forward) },
+                { kRaycastTry, reinterpret_cast<void*>(hitTarget) },
+                { kRaycastTry2D, reinterpret_cast<void*>(noHit2D) },
             };
             for (const auto& call : calls)
                 Tarmic::AddInternalCall(call.name, call.function);

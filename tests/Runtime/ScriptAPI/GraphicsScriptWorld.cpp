@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
@@ -76,6 +78,14 @@ GraphicsScriptWorld::~GraphicsScriptWorld()
 {
     for (size_t i = objects.size(); i-- > 0;)
         DestroyGameObjectForTests(objects[i]);
+    // What the tests and scripts made (shaders, meshes, sprites, textures, material copies) goes with
+    // the world; the next world makes its own.
+    std::vector<Object*> made;
+    for (int32_t classID : { Orvix::Material::kClassID, Shader::kClassID, ::Sprite::kClassID, Mesh::kClassID, ::RenderTexture::kClassID,
+             Texture2D::kClassID })
+        Object::FindObjectsOfType(classID, made, false);
+    for (Object* object : made)
+        DestroySingleObject(object);
     SetScriptClassForClassIDLookup(nullptr);
     RenderManager::DestroyRenderManager();
     SetScreenManager(nullptr);

@@ -316,8 +316,13 @@ TEST(RendererTest, UniqueMaterialsAreTheRenderersOwnCopiesAndSlotsBeyondTheListG
     EXPECT_EQ(renderer.GetMaterial(0), unique->GetInstanceID());
 
     // A slot beyond the list grows it instead of failing.
-    renderer.GetUniqueMaterial(3, true);
+    Orvix::Material* grown = renderer.GetUniqueMaterial(3, true);
     EXPECT_EQ(renderer.GetMaterialCount(), 4);
+    // The empty slot is filled with a copy of the default material.
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(renderer.GetMaterial(3), grown->GetInstanceID());
+    DestroySingleObject(grown);
+    DestroySingleObject(Orvix::Material::GetDefault());
     DestroySingleObject(unique);
     DestroySingleObject(shared);
 }
