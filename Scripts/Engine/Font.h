@@ -7,13 +7,12 @@
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace OrvixEngine
 {
-    struct Material;
-
     enum class FontStyle : int32_t
     {
         Normal = 0,
