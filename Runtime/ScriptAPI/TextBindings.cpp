@@ -108,7 +108,11 @@ namespace
         out.width = info.width;
         out.size = info.size;
         out.style = static_cast<int32_t>(info.style);
-        out.flipped = info.flipped;
+        // Script records may come from raw bytes (serialized data, copies), so the flag's byte is
+        // read as a byte: any non-zero value is set.
+        uint8_t flipped = 0;
+        std::memcpy(&flipped, &info.flipped, 1);
+        out.flipped = flipped != 0;
         return out;
     }
 
