@@ -331,6 +331,34 @@ namespace
         EXPECT_EQ(native->GetColor().a, 255);
     }
 
+    TEST_F(TextScriptTest, GUITextMaterialIsInstantiatedOnceForTheElement)
+    {
+        Script::Font* font = MakeBitmapFont();
+        auto* material = static_cast<Orvix::Material*>(::Object::Produce(Orvix::Material::kClassID, 0, kMemShader, kCreateNormal));
+        ASSERT_NE(material, nullptr);
+        natives.push_back(material);
+        material->Reset();
+        font->set_material(ScriptOf<Script::Material>(material));
+        EXPECT_EQ(font->get_material()->m_CachedPtr, material);
+
+        auto* native = static_cast<TextRenderingPrivate::GUIText*>(
+            ::Object::Produce(TextRenderingPrivate::GUIText::kClassID, 0, kMemBaseObject, kCreateNormal));
+        ASSERT_NE(native, nullptr);
+        natives.push_back(native);
+        native->Reset();
+        native->SetFont(static_cast<TextRenderingPrivate::Font*>(font->m_CachedPtr));
+        Script::GUIText* guiText = ScriptOf<Script::GUIText>(native);
+        // Without a material of its own the element gets an instance of the font's, and keeps it.
+        Script::Material* first = guiText->get_material();
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(first->m_CachedPtr, material);
+        EXPECT_EQ(native->GetMaterial(), first->m_CachedPtr);
+        natives.push_back(static_cast<::Object*>(first->m_CachedPtr));
+        EXPECT_EQ(guiText->get_material(), first);
+        font->set_material(nullptr);
+        EXPECT_EQ(font->get_material(), nullptr);
+    }
+
     TEST_F(TextScriptTest, ScriptFontsAnswerGlyphQueries)
     {
         Script::Font* font = MakeBitmapFont();
