@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/FontEngine.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Scripts/Engine/Font.h"
@@ -357,6 +358,48 @@ namespace
         EXPECT_EQ(guiText->get_material(), first);
         font->set_material(nullptr);
         EXPECT_EQ(font->get_material(), nullptr);
+    }
+
+    // A dynamic font made from installed names: its glyphs are rendered on request, in bold too.
+    TEST_F(TextScriptTest, DynamicFontsFromInstalledNames)
+    {
+        GraphicsScriptWorld world;
+        SetScriptClassForClassIDLookup(&TextScriptClassFor);
+        TextRenderingPrivate::InitializeFontEngine();
+        Tarmic::Array<TarmicString*>* installed = Script::Font::GetOSInstalledFontNames();
+        bool hasDejaVu = false;
+        for (uint32_t i = 0; i < installed->m_Length; ++i)
+            hasDejaVu = hasDejaVu || Tarmic::StringToUTF8(installed->Data()[i]) == "DejaVu Sans";
+        if (!hasDejaVu)
+            GTEST_SKIP() << "the fonts-dejavu-core package is not installed";
+
+        Script::Font* font = Script::Font::CreateDynamicFontFromOSFont(Text("DejaVu Sans"), 16);
+        ASSERT_NE(font->m_CachedPtr, nullptr);
+        natives.push_back(static_cast<::Object*>(font->m_CachedPtr));
+        EXPECT_TRUE(font->get_dynamic());
+        EXPECT_EQ(font->get_fontSize(), 16);
+        Tarmic::Array<TarmicString*>* names = font->get_fontNames();
+        ASSERT_EQ(names->m_Length, 1u);
+        EXPECT_EQ(Tarmic::StringToUTF8(names->Data()[0]), "DejaVu Sans");
+
+        font->RequestCharactersInTexture(Text("Ag"), 24, Script::FontStyle::Bold);
+        Script::CharacterInfo info{};
+        ASSERT_TRUE(font->GetCharacterInfo(u'A', info, 24, Script::FontStyle::Bold));
+        EXPECT_EQ(info.index, 'A');
+        EXPECT_EQ(info.size, 24);
+        EXPECT_EQ(info.style, Script::FontStyle::Bold);
+        EXPECT_GT(info.get_advance(), 0);
+        EXPECT_GT(info.get_glyphWidth(), 0);
+        EXPECT_GT(info.uv.m_Width, 0.0f);
+        EXPECT_EQ(info.ascent, font->get_ascent());
+        // Not requested at this size: false, record unchanged.
+        Script::CharacterInfo untouched{};
+        untouched.width = 2.5f;
+        EXPECT_FALSE(font->GetCharacterInfo(u'z', untouched, 31, Script::FontStyle::Italic));
+        EXPECT_EQ(untouched.width, 2.5f);
+        DestroySingleObject(natives.back());
+        natives.pop_back();
+        TextRenderingPrivate::CleanupFontEngine();
     }
 
     TEST_F(TextScriptTest, ScriptFontsAnswerGlyphQueries)
