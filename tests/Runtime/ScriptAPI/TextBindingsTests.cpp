@@ -98,10 +98,19 @@ namespace
         void TearDown() override
         {
             RestoreSlots();
+            for (Script::TextGenerator* generator : generators)
+                generator->Dispose();
             for (::Object* object : natives)
                 DestroySingleObject(object);
             SetScriptClassForClassIDLookup(nullptr);
             g_Calls = nullptr;
+        }
+
+        // Disposed at the end of the test: the collector's finalizers would release them only later.
+        Script::TextGenerator* NewGenerator()
+        {
+            generators.push_back(Script::TextGenerator::New());
+            return generators.back();
         }
 
         void InstallCountingPopulate()
@@ -165,6 +174,7 @@ namespace
 
         EngineCalls calls;
         std::vector<::Object*> natives;
+        std::vector<Script::TextGenerator*> generators;
     };
 
     template<class Row>
@@ -300,7 +310,7 @@ namespace
         EXPECT_EQ(ClassNameOf(raised), "NullReferenceException");
         EXPECT_EQ(ScriptExceptionMessage(raised), "");
 
-        Script::TextGenerator* generator = Script::TextGenerator::New();
+        Script::TextGenerator* generator = NewGenerator();
         generator->Dispose();
         generator->Dispose();
         EXPECT_EQ(generator->m_Ptr, nullptr);
@@ -397,8 +407,12 @@ namespace
         untouched.width = 2.5f;
         EXPECT_FALSE(font->GetCharacterInfo(u'z', untouched, 31, Script::FontStyle::Italic));
         EXPECT_EQ(untouched.width, 2.5f);
-        DestroySingleObject(natives.back());
+        // The font owns the texture and material it was made with.
+        auto* native = static_cast<TextRenderingPrivate::Font*>(natives.back());
         natives.pop_back();
+        DestroySingleObject(::Object::IDToPointer(native->m_Texture.GetInstanceID()));
+        DestroySingleObject(::Object::IDToPointer(native->m_DefaultMaterial.GetInstanceID()));
+        DestroySingleObject(native);
         TextRenderingPrivate::CleanupFontEngine();
     }
 
@@ -439,7 +453,7 @@ namespace
     {
         InstallCountingPopulate();
         Script::Font* font = MakeBitmapFont();
-        Script::TextGenerator* generator = Script::TextGenerator::New();
+        Script::TextGenerator* generator = NewGenerator();
         Script::TextLayoutSettings settings = Settings(font);
         EXPECT_TRUE(generator->Populate(Text("Hello"), settings));
         EXPECT_TRUE(generator->Populate(Text("Hello"), settings));
@@ -487,7 +501,7 @@ namespace
     {
         InstallCountingPopulate();
         Script::Font* font = MakeBitmapFont();
-        Script::TextGenerator* generator = Script::TextGenerator::New();
+        Script::TextGenerator* generator = NewGenerator();
         Script::TextLayoutSettings settings = Settings(font);
         settings.fontSize = 12;
         LogCapture log;
@@ -516,7 +530,7 @@ namespace
 
     TEST_F(TextScriptTest, VisibleCharactersFollowTheVertexCount)
     {
-        Script::TextGenerator* generator = Script::TextGenerator::New();
+        Script::TextGenerator* generator = NewGenerator();
         EXPECT_EQ(generator->get_characterCountVisible(), 0);
         generator->m_LastString = Text("abc");
         InstallFixedVertexCount();
@@ -535,7 +549,7 @@ namespace
     TEST_F(TextScriptTest, ResultsCopyIntoListsAndArrays)
     {
         Script::Font* font = MakeBitmapFont();
-        Script::TextGenerator* generator = Script::TextGenerator::New();
+        Script::TextGenerator* generator = NewGenerator();
         // Before any population the counts are 0 and the lists come back empty.
         EXPECT_EQ(generator->get_vertexCount(), 0);
         EXPECT_EQ(generator->get_verts()->_size, 0);
@@ -566,7 +580,7 @@ namespace
     TEST_F(TextScriptTest, ListCopiesRefuseNullListsAndOtherElementTypes)
     {
         Script::Font* font = MakeBitmapFont();
-        Script::TextGenerator* generator = Script::TextGenerator::New();
+        Script::TextGenerator* generator = NewGenerator();
         ASSERT_TRUE(generator->Populate(Text("Hello"), Settings(font)));
 
         TarmicObject* raised = Tarmic::CatchAtBoundary([&] { generator->GetVertices(nullptr); });
