@@ -16,6 +16,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Memory/MemLabel.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ScriptAPI/TextBindings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
@@ -85,6 +86,7 @@ namespace
             {
                 TextRenderingPrivate::RegisterFontClass(registry);
                 TextRenderingPrivate::RegisterGUITextClass(registry);
+                TextRenderingPrivate::RegisterTextMeshClass(registry);
                 registry.BuildClassTables();
             }
         }
@@ -340,6 +342,31 @@ namespace
         EXPECT_EQ(native->GetColor().g, 127);
         EXPECT_EQ(native->GetColor().b, 0);
         EXPECT_EQ(native->GetColor().a, 255);
+    }
+
+    TEST_F(TextScriptTest, TextMeshTextRebuildsItsMesh)
+    {
+        Script::Font* font = MakeBitmapFont();
+        auto* native = static_cast<TextRenderingPrivate::TextMesh*>(
+            ::Object::Produce(TextRenderingPrivate::TextMesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+        ASSERT_NE(native, nullptr);
+        natives.push_back(native);
+        native->Reset();
+        native->SetFont(static_cast<TextRenderingPrivate::Font*>(font->m_CachedPtr));
+        Script::TextMesh* textMesh = ScriptOf<Script::TextMesh>(native);
+        ASSERT_NE(textMesh, nullptr);
+        textMesh->set_text(Text("Hi"));
+        EXPECT_EQ(native->GetText(), "Hi");
+        ASSERT_NE(native->GetMesh(), nullptr);
+        // A quad per character and the closing one: as many as a string of two may take.
+        EXPECT_EQ(int32_t(native->GetMesh()->GetVertexCount()), Script::Font::GetMaxVertsForString(Text("Hi")));
+        textMesh->set_text(nullptr);
+        EXPECT_EQ(native->GetText(), "");
+
+        TarmicObject* raised = Tarmic::CatchAtBoundary([] {
+            static_cast<Script::TextMesh*>(Tarmic::ObjectNew(Script::TextMesh::Class()))->set_text(Text("x"));
+        });
+        EXPECT_EQ(ClassNameOf(raised), "NullReferenceException");
     }
 
     TEST_F(TextScriptTest, GUITextMaterialIsInstantiatedOnceForTheElement)
