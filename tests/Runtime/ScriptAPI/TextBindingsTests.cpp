@@ -13,7 +13,6 @@
 #include "Platform/Tarmic/TarmicMetadata.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -79,18 +78,6 @@ namespace
     class TextScriptTest : public testing::Test
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            ClassRegistry& registry = ClassRegistry::Get();
-            if (registry.GetClassInfo(TextRenderingPrivate::Font::kClassID) == nullptr)
-            {
-                TextRenderingPrivate::RegisterFontClass(registry);
-                TextRenderingPrivate::RegisterGUITextClass(registry);
-                TextRenderingPrivate::RegisterTextMeshClass(registry);
-                registry.BuildClassTables();
-            }
-        }
-
         void SetUp() override
         {
             SetScriptClassForClassIDLookup(&TextScriptClassFor);
