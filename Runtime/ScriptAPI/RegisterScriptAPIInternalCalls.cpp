@@ -22,6 +22,7 @@
 #include "Runtime/ScriptAPI/RandomBindings.h"
 #include "Runtime/ScriptAPI/ResourcesBindings.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
+#include "Runtime/ScriptAPI/TextBindings.h"
 #include "Runtime/ScriptAPI/TextureBindings.h"
 #include "Runtime/ScriptAPI/TimeBindings.h"
 #include "Runtime/ScriptAPI/TransformBindings.h"

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Director/FrameData.h"
 #include "Scripts/Engine/Director/Playable.h"
+#include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Gizmos.h"
@@ -32,6 +33,7 @@
 #include "Scripts/Engine/SerializationAttributes.h"
 #include "Scripts/Engine/SetupCoroutine.h"
 #include "Scripts/Engine/StackTraceUtility.h"
+#include "Scripts/Engine/TextGenerator.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
@@ -158,4 +160,15 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Sprite)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Sprites::DataUtility)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SortingLayer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CharacterInfo)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, FontTextureRebuiltHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Font)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIElement)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIText)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextMesh)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UIVertex)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UICharInfo)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UILineInfo)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextLayoutSettings)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextGenerator)
 }

@@ -19,6 +19,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/TextInternalCallTables.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "Scripts/Engine/ValueTypes.h"
@@ -631,7 +632,8 @@
     ORVIX_SORTINGLAYER_INTERNAL_CALLS(ROW) \
     ORVIX_SPRITE_INTERNAL_CALLS(ROW) \
     ORVIX_SPRITERENDERER_INTERNAL_CALLS(ROW) \
-    ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW)
+    ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
+    ORVIX_TEXT_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

@@ -9,6 +9,9 @@
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -43,6 +46,9 @@ namespace
             RegisterSpriteClass(registry);
             RegisterSpriteRendererClass(registry);
             RegisterCameraClasses(registry);
+            TextRenderingPrivate::RegisterFontClass(registry);
+            TextRenderingPrivate::RegisterGUITextClass(registry);
+            TextRenderingPrivate::RegisterTextMeshClass(registry);
             registry.BuildClassTables();
         }
         void TearDown() override { CleanupScriptRuntime(); }

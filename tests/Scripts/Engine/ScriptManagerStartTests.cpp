@@ -11,9 +11,11 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Tarmic/CommonScriptMethods.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/StackTraceUtility.h"
@@ -75,6 +77,27 @@ namespace
         EXPECT_EQ(OrvixEngine::Display::displays->Length(), 2u);
         OrvixEngine::Display::StaticConstruct();
         ResetCommonScriptMethods();
+    }
+
+    // The text module announces a rebuilt font texture through the method start-up finds: the
+    // static event hears of it before the font's own callback.
+    TEST_F(ScriptManagerStart, FindsTheFontTextureRebuiltEntry)
+    {
+        ScriptingMethodPtr method = m_Manager.GetCommonClasses().fontInvokeTextureRebuilt;
+        ASSERT_NE(method, nullptr);
+        static std::string* s_Order = nullptr;
+        std::string order;
+        s_Order = &order;
+        auto* font = static_cast<OrvixEngine::Font*>(Tarmic::ObjectNew(OrvixEngine::Font::Class()));
+        auto* event = OrvixEngine::FontTextureRebuiltEvent::FromLambda([](OrvixEngine::Font*) { *s_Order += "event;"; });
+        OrvixEngine::Font::add_textureRebuilt(event);
+        font->add_textureRebuildCallback(OrvixEngine::FontTextureRebuiltHandler::FromLambda([] { *s_Order += "callback;"; }));
+        ScriptingInvocation invocation(method);
+        invocation.m_Arguments.AddObject(ToScriptingObject(font));
+        invocation.Invoke();
+        EXPECT_EQ(order, "event;callback;");
+        OrvixEngine::Font::remove_textureRebuilt(event);
+        s_Order = nullptr;
     }
 
     TEST_F(ScriptManagerStart, TheCatcherHearsOfExceptionsNothingCaughtAfterTheEnginesLog)
