@@ -16,7 +16,7 @@
 
 namespace
 {
-    std::string Text(const TagString& text)
+    std::string TagText(const TagString& text)
     {
         return std::string(text.data(), text.size());
     }
@@ -141,7 +141,7 @@ namespace
     {
         std::vector<std::string> names;
         for (int32_t i = 0; i < TagManager::kLayerCount; ++i)
-            names.push_back(Text(manager.LayerToName(i)));
+            names.push_back(TagText(manager.LayerToName(i)));
         return names;
     }
 
@@ -161,7 +161,7 @@ namespace
     {
         std::vector<std::pair<int32_t, std::string>> tags;
         for (const TagManager::TagValueMap::value_type& entry : manager.GetTagValueToName())
-            tags.emplace_back(entry.first, Text(entry.second));
+            tags.emplace_back(entry.first, TagText(entry.second));
         return tags;
     }
 
@@ -345,7 +345,7 @@ TEST(TagManagerTransferTests, SortingLayersWithoutDefaultGetItInFront)
         TagManager manager(kMemBaseObject);
         ReadStored(manager, stored, kind);
         ASSERT_EQ(manager.GetSortingLayers().size(), 3u);
-        EXPECT_EQ(Text(manager.GetSortingLayers()[0].name), "Default");
+        EXPECT_EQ(TagText(manager.GetSortingLayers()[0].name), "Default");
         EXPECT_EQ(manager.GetSortingLayers()[0].uniqueID, 0u);
         EXPECT_EQ(manager.GetDefaultSortingLayerIndex(), 0);
         EXPECT_EQ(manager.GetSortingLayerValueFromUniqueID(4), 1);
@@ -437,7 +437,7 @@ TEST(TagManagerTransferTests, AbsentFieldsKeepTheBuiltins)
         EXPECT_EQ(Tags(manager), BuiltinTagsAnd({ { 20000, "Goal" } }));
         EXPECT_EQ(LayerNames(manager), BuiltinLayerNames());
         ASSERT_EQ(manager.GetSortingLayers().size(), 1u);
-        EXPECT_EQ(Text(manager.GetSortingLayers()[0].name), "Default");
+        EXPECT_EQ(TagText(manager.GetSortingLayers()[0].name), "Default");
     }
 }
 
@@ -451,7 +451,7 @@ TEST(TagManagerTransferTests, TagsBeyondTheUserRangeAreRefused)
     ReadStored(manager, stored, kStreamed);
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Types()[0], kLogTypeError);
-    EXPECT_EQ(Text(manager.GetTagValueToName().at(30000)), "T10000");
+    EXPECT_EQ(TagText(manager.GetTagValueToName().at(30000)), "T10000");
     EXPECT_EQ(manager.GetTagValueToName().count(30001), 0u);
     EXPECT_EQ(manager.GetTagNameToValue().count("T10001"), 0u);
     EXPECT_EQ(manager.GetTagValueToName().size(), 7u + 10001u);
