@@ -43,10 +43,12 @@ endfunction()
 # paths into its batch files, so a checkout in another folder would miss the compiler cache; these
 # batch files include their test files by their path below the project root (an include folder of
 # every target), the same text in every checkout and build tree.
-# Batches must not shift when a file is added: a batch ends where a file's name hashes to a boundary
-# (once the batch holds half the batch size) or at the batch size, so a new file changes its own
-# batch (rarely the next) and every other batch keeps its text and its cache entry. A batch is named
-# after its first file, so the name stays too.
+# Batches should not shift when a file is added, or every batch after it would miss the cache: the
+# files of a binary are taken in the order of their paths, and a batch ends where a file's path hashes
+# to a boundary (once the batch holds half the batch size) or at the batch size. A new file mostly
+# changes its own batch only (now about 1.4 batches on average, where cutting the list into equal
+# parts changes 2.3, and up to 16 in the largest binary); every other batch keeps its text, its name
+# (that of its first file) and its cache entry.
 # In a batch the anonymous namespaces of its files are one namespace, and a `using namespace` or a
 # macro of one file reaches the files after it. A clash of file-local names is best mended by
 # renaming in one of the files; a file that cannot share a batch (a `using namespace` at namespace
