@@ -64,5 +64,7 @@ namespace Tarmic
     static const bool Id = (::Tarmic::RegisterClass((ImageName), &::Tarmic::g_ClassSlot<Type>), true);
 #define TARMIC_REGISTER_CLASS_JOIN2(a, b) a##b
 #define TARMIC_REGISTER_CLASS_JOIN(a, b) TARMIC_REGISTER_CLASS_JOIN2(a, b)
+// The counter, not the line, names the flag: two files compiled as one (a batch of test files) may
+// register on the same line.
 #define TARMIC_REGISTER_CLASS(ImageName, Type) \
-    TARMIC_REGISTER_CLASS_NAMED(ImageName, Type, TARMIC_REGISTER_CLASS_JOIN(s_TarmicRegistration, __LINE__))
+    TARMIC_REGISTER_CLASS_NAMED(ImageName, Type, TARMIC_REGISTER_CLASS_JOIN(s_TarmicRegistration, __COUNTER__))

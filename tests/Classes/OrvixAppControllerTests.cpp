@@ -22,8 +22,8 @@ namespace
 {
     const uint64_t kSecond = 1000000000ull;
 
-    std::vector<std::string> s_Assertions;
-    void RecordAssertion(const char* text, const char*, int) { s_Assertions.push_back(text); }
+    std::vector<std::string> s_ControllerAssertions;
+    void RecordControllerAssertion(const char* text, const char*, int) { s_ControllerAssertions.push_back(text); }
 
     class AppControllerTest : public testing::Test
     {
@@ -35,8 +35,8 @@ namespace
             m_Engine = MakeFakeEngine();
             Fake().clock = &m_Clock;
             m_Settings.bundlePath = "/bundle";
-            s_Assertions.clear();
-            SetHostAssertionHandler(&RecordAssertion);
+            s_ControllerAssertions.clear();
+            SetHostAssertionHandler(&RecordControllerAssertion);
         }
         ~AppControllerTest() override { SetHostAssertionHandler(nullptr); }
 
@@ -97,7 +97,7 @@ namespace
         EXPECT_EQ(controller.GetFrameCount(), 3);
         EXPECT_TRUE(controller.IsGraphicsInited());
         EXPECT_EQ(controller.GetRenderingAPI(), 0);
-        EXPECT_TRUE(s_Assertions.empty());
+        EXPECT_TRUE(s_ControllerAssertions.empty());
         EXPECT_EQ(printed, "-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n");
     }
 
@@ -211,8 +211,8 @@ namespace
         EXPECT_FALSE(controller.DidResignActive());
 
         controller.StartOrvix();
-        ASSERT_EQ(s_Assertions.size(), 1u);
-        EXPECT_EQ(s_Assertions[0], "[OrvixAppController startOrvix:] called after Orvix has been initialized");
+        ASSERT_EQ(s_ControllerAssertions.size(), 1u);
+        EXPECT_EQ(s_ControllerAssertions[0], "[OrvixAppController startOrvix:] called after Orvix has been initialized");
         EXPECT_EQ(FakeCallsFrom(before).size(), expected.size());
     }
 
@@ -220,8 +220,8 @@ namespace
     {
         OrvixAppController& controller = Make();
         EXPECT_EQ(controller.GetRenderingAPI(), 0);
-        ASSERT_EQ(s_Assertions.size(), 1u);
-        EXPECT_EQ(s_Assertions[0], "[OrvixAppController renderingAPI] called before [OrvixAppController selectRenderingApi]");
+        ASSERT_EQ(s_ControllerAssertions.size(), 1u);
+        EXPECT_EQ(s_ControllerAssertions[0], "[OrvixAppController renderingAPI] called before [OrvixAppController selectRenderingApi]");
     }
 
     TEST_F(AppControllerTest, ResignPausesOnlyWhenTheBackgroundBehaviorSaysSo)

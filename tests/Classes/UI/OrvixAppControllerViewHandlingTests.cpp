@@ -19,8 +19,8 @@
 
 namespace
 {
-    std::vector<std::string> s_Assertions;
-    void RecordAssertion(const char* text, const char*, int) { s_Assertions.push_back(text); }
+    std::vector<std::string> s_ViewAssertions;
+    void RecordViewAssertion(const char* text, const char*, int) { s_ViewAssertions.push_back(text); }
 
     // What the engine view heard, with the status bar and whether a transaction was open.
     std::vector<std::string> s_View;
@@ -47,9 +47,9 @@ namespace
             m_Settings.rootViewWillRotate = &ViewWillRotate;
             m_Settings.rootViewLayout = &ViewLayout;
             m_Settings.rootViewDidRotate = &ViewDidRotate;
-            s_Assertions.clear();
+            s_ViewAssertions.clear();
             s_View.clear();
-            SetHostAssertionHandler(&RecordAssertion);
+            SetHostAssertionHandler(&RecordViewAssertion);
         }
         ~AppControllerViewHandling() override
         {
@@ -112,7 +112,7 @@ TEST_F(AppControllerViewHandling, LaunchMakesTheRootControllerAndTheStartShowsIt
     // The first frame was drawn and not presented.
     EXPECT_EQ(controller.GetFrameCount(), 1);
     EXPECT_EQ(controller.GetPresentCount(), 0);
-    EXPECT_TRUE(s_Assertions.empty());
+    EXPECT_TRUE(s_ViewAssertions.empty());
 }
 
 TEST_F(AppControllerViewHandling, AFixedRequestTurnsTheInterfaceOnceInsideOneTransaction)
@@ -153,7 +153,7 @@ TEST_F(AppControllerViewHandling, AFixedRequestTurnsTheInterfaceOnceInsideOneTra
     EXPECT_EQ(HostTransaction::CommitCount(), commits + 1);
     for (const std::string& call : FakeCallsFrom(secondCall))
         EXPECT_NE(call, "FinishRenderingForRotation");
-    EXPECT_TRUE(s_Assertions.empty());
+    EXPECT_TRUE(s_ViewAssertions.empty());
 }
 
 TEST_F(AppControllerViewHandling, SwitchingToAutorotationInstallsTheAutorotatingControllerOnce)
@@ -179,7 +179,7 @@ TEST_F(AppControllerViewHandling, SwitchingToAutorotationInstallsTheAutorotating
     Fake().requestedOrientation = 4;
     Refresh();
     EXPECT_EQ(controller.GetRootController(), controller.GetViewControllerForOrientation(4));
-    EXPECT_TRUE(s_Assertions.empty());
+    EXPECT_TRUE(s_ViewAssertions.empty());
 }
 
 TEST_F(AppControllerViewHandling, BeforeTheStartATurnDoesNotWaitForTheDevice)
@@ -200,5 +200,5 @@ TEST_F(AppControllerViewHandling, WithoutOrientationRequestsNoControllerIsMade)
     EXPECT_EQ(controller.GetRootController(), nullptr);
     EXPECT_EQ(GetHostRootViewController(), nullptr);
     EXPECT_TRUE(HostView::AreAnimationsEnabled());
-    EXPECT_TRUE(s_Assertions.empty());
+    EXPECT_TRUE(s_ViewAssertions.empty());
 }

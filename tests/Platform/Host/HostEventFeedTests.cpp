@@ -118,7 +118,7 @@ namespace
         EXPECT_EQ(events.size(), 1u);
     }
 
-    class RecordingDelegate : public HostApplicationDelegate
+    class FeedRecordingDelegate : public HostApplicationDelegate
     {
     public:
         bool DidFinishLaunching() override { return true; }
@@ -143,7 +143,7 @@ namespace
         HostRunLoop loop;
         HostNotificationCenter center;
         HostApplication application(loop, center);
-        RecordingDelegate delegate;
+        FeedRecordingDelegate delegate;
         application.Launch(delegate);
         s_Heard.clear();
 

@@ -36,7 +36,7 @@ using kinetra::test::HumanRigFixture;
 
 namespace
 {
-    void EnsureClipClass()
+    void EnsureAvatarClipClass()
     {
         EnsurePersistentManagerTestClasses();
         EnsureGameObjectTestEnvironment();
@@ -61,7 +61,7 @@ namespace
 
 TEST(AvatarEvaluation, HumanoidClipThroughThePlayableAndTheStagesMatchesTheHumanFunctions)
 {
-    EnsureClipClass();
+    EnsureAvatarClipClass();
     HumanRigFixture rig;
     memory::KinetraAllocator allocator(kMemAnimation);
     const AvatarConstant& avatar = *rig.avatar;

@@ -15,7 +15,7 @@ namespace
 {
     std::string s_Console;
 
-    int CaptureConsole(LogType, const char* format, va_list args)
+    int CaptureHandlerConsole(LogType, const char* format, va_list args)
     {
         char buffer[4096];
         vsnprintf(buffer, sizeof(buffer), format, args);
@@ -26,7 +26,7 @@ namespace
     class LocalFileSystemHandlerTests : public FileSystemTest
     {
     protected:
-        LocalFileSystemHandlerTests() { s_Console.clear(); SetConsolePrintHook(CaptureConsole); }
+        LocalFileSystemHandlerTests() { s_Console.clear(); SetConsolePrintHook(CaptureHandlerConsole); }
         ~LocalFileSystemHandlerTests() override { SetConsolePrintHook(nullptr); }
     };
 

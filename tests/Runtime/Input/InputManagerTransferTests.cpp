@@ -17,7 +17,7 @@
 
 namespace
 {
-    int32_t Code(const char* name)
+    int32_t ButtonCode(const char* name)
     {
         return InputManager::KeyNameToCode(name);
     }
@@ -314,8 +314,8 @@ TEST_F(InputTransferTest, StreamHoldsKeysAsNames)
     axis.SetName("Throttle");
     axis.m_DescriptiveName = "Gas";
     axis.m_DescriptiveNegativeName = "Brake";
-    axis.m_NegativeButton = Code("s");
-    axis.m_PositiveButton = Code("joystick 2 button 7");
+    axis.m_NegativeButton = ButtonCode("s");
+    axis.m_PositiveButton = ButtonCode("joystick 2 button 7");
     axis.m_AltNegativeButton = 37; // a code without a name
     axis.m_AltPositiveButton = 1000; // outside the table
     axis.m_Gravity = 2.5f;
@@ -454,7 +454,7 @@ TEST_F(InputTransferTest, OlderVersionGainsSubmitAndCancelAndAbsentFieldsTakeFre
         ASSERT_EQ(axes.size(), version == 1 ? 14u : 11u);
         const InputAxis& boost = axes[10];
         EXPECT_EQ(boost.GetName(), "Boost");
-        EXPECT_EQ(boost.m_PositiveButton, Code("b"));
+        EXPECT_EQ(boost.m_PositiveButton, ButtonCode("b"));
         EXPECT_EQ(boost.m_Sensitivity, 4.0f);
         EXPECT_FALSE(boost.m_Invert);
         EXPECT_EQ(boost.m_Dead, 0.001f);
@@ -466,10 +466,10 @@ TEST_F(InputTransferTest, OlderVersionGainsSubmitAndCancelAndAbsentFieldsTakeFre
             {
                 const InputAxis& axis = axes[size_t(11 + i)];
                 EXPECT_EQ(axis.GetName(), added[i]);
-                EXPECT_EQ(axis.m_PositiveButton, Code(keys[i]));
+                EXPECT_EQ(axis.m_PositiveButton, ButtonCode(keys[i]));
                 EXPECT_EQ(axis.m_Sensitivity, 1000.0f);
             }
-            manager.SetKeyState(Code("escape"), true);
+            manager.SetKeyState(ButtonCode("escape"), true);
             EXPECT_TRUE(manager.GetButtonDown("Cancel"));
         }
     }

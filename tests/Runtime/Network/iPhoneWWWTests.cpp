@@ -30,7 +30,7 @@ namespace
 
     std::vector<Started> s_Started;
     std::vector<FakeConnection*> s_Connections;
-    int s_Destroyed = 0;
+    int s_DestroyedCount = 0;
 
     void* Record(const char* method, void* userData, const WWWHeaderMap& headers, const char* url, std::string body)
     {
@@ -47,7 +47,7 @@ namespace
             return Record("POST", userData, headers, url, std::string(static_cast<const char*>(body), size_t(length)));
         },
         [](void* connection) {
-            ++s_Destroyed;
+            ++s_DestroyedCount;
             delete static_cast<FakeConnection*>(connection);
         },
         [](void* connection) {
@@ -68,7 +68,7 @@ namespace
         {
             s_Started.clear();
             s_Connections.clear();
-            s_Destroyed = 0;
+            s_DestroyedCount = 0;
             s_Now = 10.0;
             SetWWWClock([]() { return s_Now; });
             SetWWWConnectionFunctions(&kFake);
@@ -211,7 +211,7 @@ TEST_F(iPhoneWWWTest, ReportsForADestroyedRequestChangeNothing)
     iPhoneWWW* second = iPhoneWWW::Create("http://h/2", nullptr, -1, WWWHeaderMap());
     void* gone = first;
     first->Release();
-    EXPECT_EQ(s_Destroyed, 1);
+    EXPECT_EQ(s_DestroyedCount, 1);
     // Under ASan any touch of the freed request would be reported here.
     WWWReportStatusError(gone, 404, "Not Found");
     WWWReportResponse(gone, 200, 10, "Status: HTTP/1.1 200 OK\n");

@@ -12,7 +12,7 @@
 namespace
 {
     constexpr uint32_t kCollisionEnterExit = 2;
-    constexpr uint32_t kTriggerStay = 0x200;
+    constexpr uint32_t kTriggerStayMask = 0x200;
 
     class PhysicsStepTest : public PhysicsWorldTest
     {
@@ -64,7 +64,7 @@ namespace
         trigger.QueryComponent<BoxCollider>()->SetIsTrigger(true);
         AddRecorder(trigger, 0);
         GameObject& box = MakeBox("Box", Vector3f(0.0f, 4.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), true);
-        AddRecorder(box, kTriggerStay);
+        AddRecorder(box, kTriggerStayMask);
         Step(60);
         for (const char* receiver : { "Trigger", "Box" })
         {
@@ -110,7 +110,7 @@ namespace
         Step(2);
         EXPECT_EQ(m_Manager->GetQuietTriggerMap().size(), 1u);
         EXPECT_TRUE(m_Manager->GetTriggerStayMap().empty());
-        AddRecorder(box, kTriggerStay);
+        AddRecorder(box, kTriggerStayMask);
         Step(2);
         EXPECT_EQ(Count("Box", "OnTriggerStay"), 2);
     }

@@ -25,7 +25,7 @@ void (*MessageRecorder::s_AfterEntry)(const MessageRecorder::Entry&) = nullptr;
 
 namespace
 {
-    void RecordMessage(Component* receiver, int32_t messageID, MessageData& data)
+    void RecordPhysicsMessage(Component* receiver, int32_t messageID, MessageData& data)
     {
         MessageRecorder::Entry entry;
         entry.receiver = receiver->GetGameObject().GetName();
@@ -97,7 +97,7 @@ void EnsurePhysicsTestEnvironment()
     Collider2D::InitializeClass();
     for (const MessageIdentifier* message : { &kTriggerEnter, &kTriggerExit, &kTriggerStay, &kCollisionEnter, &kCollisionExit, &kCollisionStay, &kJointBreak,
              &kCollisionEnter2D, &kCollisionExit2D, &kCollisionStay2D, &kTriggerEnter2D, &kTriggerExit2D, &kTriggerStay2D })
-        GameObject::RegisterMessageHandler(MessageRecorder::kClassID, *message, RecordMessage, message->parameterClassID);
+        GameObject::RegisterMessageHandler(MessageRecorder::kClassID, *message, RecordPhysicsMessage, message->parameterClassID);
     if (g_ExtraPhysicsTestHandlers != nullptr)
         g_ExtraPhysicsTestHandlers();
     SetupMessageHandlerTables();

@@ -14,7 +14,7 @@
 
 namespace
 {
-    const float kInfinity = std::numeric_limits<float>::infinity();
+    const float kInfinity2D = std::numeric_limits<float>::infinity();
 
     // The receivers' messages in log order, for one receiver.
     std::vector<std::string> MessagesOf(const char* receiver)
@@ -195,14 +195,14 @@ TEST_F(Physics2DWorldTest, RaysAreSortedByFractionStartInsideAndScaleInfiniteFra
     const Case cases[] = {
         { "from outside", Vector2f(0.0f, 0.0f), 10.0f, 3, 0.15f },
         { "from inside", Vector2f(2.0f, 0.0f), 10.0f, 3, 0.0f },
-        { "infinite", Vector2f(0.0f, 0.0f), kInfinity, 3, 1.5f },
+        { "infinite", Vector2f(0.0f, 0.0f), kInfinity2D, 3, 1.5f },
         { "short", Vector2f(0.0f, 0.0f), 1.0f, 0, 0.0f },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<RaycastHit2D> hits;
-        ASSERT_EQ(m_Manager->RaycastAll(c.origin, Vector2f(2.0f, 0.0f), c.distance, 0xFFFFFFFFu, -kInfinity, kInfinity, false, hits), c.hits);
+        ASSERT_EQ(m_Manager->RaycastAll(c.origin, Vector2f(2.0f, 0.0f), c.distance, 0xFFFFFFFFu, -kInfinity2D, kInfinity2D, false, hits), c.hits);
         if (c.hits == 0)
             continue;
         EXPECT_NEAR(hits[0].fraction, c.firstFraction, 1e-4f);
@@ -211,7 +211,7 @@ TEST_F(Physics2DWorldTest, RaysAreSortedByFractionStartInsideAndScaleInfiniteFra
             EXPECT_LT(hits[i - 1].fraction, hits[i].fraction);
             EXPECT_NE(hits[i - 1].collider, hits[i].collider);
         }
-        if (c.distance == kInfinity)
+        if (c.distance == kInfinity2D)
         {
             for (const RaycastHit2D& hit : hits)
                 EXPECT_NEAR(hit.fraction, hit.distance, 1e-2f);
@@ -226,7 +226,7 @@ TEST_F(Physics2DWorldTest, RaysAreSortedByFractionStartInsideAndScaleInfiniteFra
     // Without start-in-colliders the one it starts in is not reported.
     m_Settings->SetQueriesStartInColliders(false);
     RaycastHit2D hit{};
-    ASSERT_EQ(m_Manager->Raycast2D(Vector2f(2.0f, 0.0f), Vector2f(1.0f, 0.0f), 10.0f, 0xFFFFFFFFu, -kInfinity, kInfinity, false, &hit, 1), 1);
+    ASSERT_EQ(m_Manager->Raycast2D(Vector2f(2.0f, 0.0f), Vector2f(1.0f, 0.0f), 10.0f, 0xFFFFFFFFu, -kInfinity2D, kInfinity2D, false, &hit, 1), 1);
     EXPECT_NEAR(hit.point.x, 3.5f, 0.02f);
 }
 
@@ -237,13 +237,13 @@ TEST_F(Physics2DWorldTest, ThreeDimensionalRaysFindCollidersAtTheirDepthsNearest
     GameObject& far = Make("far", Vector3f(0.0f, 0.0f, 5.0f));
     AddBox(far);
     std::vector<RaycastHit2D> hits;
-    EXPECT_EQ(m_Manager->GetRayIntersection(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f), kInfinity, 0xFFFFFFFFu, hits), 0);
-    ASSERT_EQ(m_Manager->GetRayIntersection(Vector3f(0.0f, 0.0f, -1.0f), Vector3f(0.0f, 0.0f, 1.0f), kInfinity, 0xFFFFFFFFu, hits), 2);
+    EXPECT_EQ(m_Manager->GetRayIntersection(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f), kInfinity2D, 0xFFFFFFFFu, hits), 0);
+    ASSERT_EQ(m_Manager->GetRayIntersection(Vector3f(0.0f, 0.0f, -1.0f), Vector3f(0.0f, 0.0f, 1.0f), kInfinity2D, 0xFFFFFFFFu, hits), 2);
     EXPECT_EQ(hits[0].collider->GetGameObjectPtr(), &near);
     EXPECT_NEAR(hits[0].distance, 3.0f, 1e-4f);
     EXPECT_EQ(hits[1].collider->GetGameObjectPtr(), &far);
     RaycastHit2D one{};
-    ASSERT_EQ(m_Manager->Raycast(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(0.0f, 0.0f, -1.0f), kInfinity, 0xFFFFFFFFu, one), 1);
+    ASSERT_EQ(m_Manager->Raycast(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(0.0f, 0.0f, -1.0f), kInfinity2D, 0xFFFFFFFFu, one), 1);
     EXPECT_EQ(m_Manager->GetRayHitGameObject(one), &far);
 }
 

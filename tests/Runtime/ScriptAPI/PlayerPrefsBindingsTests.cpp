@@ -23,7 +23,7 @@ namespace
         return Tarmic::StringNewUTF8(text);
     }
 
-    std::string Text(TarmicString* string)
+    std::string PrefsText(TarmicString* string)
     {
         return Tarmic::StringToUTF8(string);
     }
@@ -56,7 +56,7 @@ TEST_F(PlayerPrefsBindingsTests, ValuesKeepTheirKind)
     ScriptPrefs::SetInt(S("k"), 3);
     EXPECT_EQ(ScriptPrefs::GetInt(S("k"), 0), 3);
     EXPECT_EQ(ScriptPrefs::GetFloat(S("k"), 2.0f), 2.0f);
-    EXPECT_EQ(Text(ScriptPrefs::GetString(S("k"), S("d"))), "d");
+    EXPECT_EQ(PrefsText(ScriptPrefs::GetString(S("k"), S("d"))), "d");
     ScriptPrefs::SetFloat(S("f"), 0.25f);
     EXPECT_EQ(ScriptPrefs::GetInt(S("f"), 7), 7);
     EXPECT_EQ(ScriptPrefs::GetFloat(S("f")), 0.25f);
@@ -66,8 +66,8 @@ TEST_F(PlayerPrefsBindingsTests, ValuesKeepTheirKind)
     EXPECT_TRUE(store->HasKey(""));
     TarmicString* missing = ScriptPrefs::GetString(S("missing"), nullptr);
     ASSERT_NE(missing, nullptr) << "a null default gives an empty string";
-    EXPECT_EQ(Text(missing), "");
-    EXPECT_EQ(Text(ScriptPrefs::GetString(S("missing"))), "");
+    EXPECT_EQ(PrefsText(missing), "");
+    EXPECT_EQ(PrefsText(ScriptPrefs::GetString(S("missing"))), "");
 }
 
 TEST_F(PlayerPrefsBindingsTests, TypedValuesSetFromScriptSurviveARestart)
@@ -79,12 +79,12 @@ TEST_F(PlayerPrefsBindingsTests, TypedValuesSetFromScriptSurviveARestart)
     Open();
     EXPECT_EQ(ScriptPrefs::GetInt(S("level")), 12);
     EXPECT_EQ(ScriptPrefs::GetFloat(S("volume")), 0.75f);
-    EXPECT_EQ(Text(ScriptPrefs::GetString(S("name"))), "Zamboni \xE2\x9B\xB8");
+    EXPECT_EQ(PrefsText(ScriptPrefs::GetString(S("name"))), "Zamboni \xE2\x9B\xB8");
     EXPECT_EQ(ScriptPrefs::GetFloat(S("level"), -1.0f), -1.0f);
 
     ScriptPrefs::DeleteAll();
     EXPECT_EQ(ScriptPrefs::GetInt(S("level"), 5), 5);
-    EXPECT_EQ(Text(ScriptPrefs::GetString(S("name"), S("d"))), "d");
+    EXPECT_EQ(PrefsText(ScriptPrefs::GetString(S("name"), S("d"))), "d");
 }
 
 TEST_F(PlayerPrefsBindingsTests, AValueTheFileCannotHoldRaisesAndTheFileStaysLoadable)
@@ -111,5 +111,5 @@ TEST_F(PlayerPrefsBindingsTests, AValueTheFileCannotHoldRaisesAndTheFileStaysLoa
     // Removing the filler frees its room.
     store->DeleteKey("pad");
     ScriptPrefs::SetString(S("note"), S("fits now"));
-    EXPECT_EQ(Text(ScriptPrefs::GetString(S("note"))), "fits now");
+    EXPECT_EQ(PrefsText(ScriptPrefs::GetString(S("note"))), "fits now");
 }

@@ -12,9 +12,9 @@
 
 namespace
 {
-    const char* const kCorrupted = "is corrupted! Remove it and launch orvix again!";
+    const char* const kCachedCorrupted = "is corrupted! Remove it and launch orvix again!";
 
-    size_t CountMessages(const LogCapture& log, const char* text)
+    size_t CountCachedMessages(const LogCapture& log, const char* text)
     {
         size_t count = 0;
         for (const std::string& message : log.Messages())
@@ -138,7 +138,7 @@ namespace
         reader.Skip(1000);
         reader.Read(&later, sizeof later);
         EXPECT_EQ(later, 0u);
-        EXPECT_EQ(CountMessages(log, kCorrupted), 1u);
+        EXPECT_EQ(CountCachedMessages(log, kCachedCorrupted), 1u);
         EXPECT_TRUE(log.Contains("The file 'none' is corrupted!"));
         EXPECT_EQ(reader.End(), 30u);
     }
@@ -164,7 +164,7 @@ namespace
             reader.ReadAt(value, c.readAt);
             EXPECT_EQ(value, 0u) << "read at " << c.readAt;
             EXPECT_TRUE(reader.IsOutOfBounds());
-            EXPECT_EQ(CountMessages(log, kCorrupted), 1u);
+            EXPECT_EQ(CountCachedMessages(log, kCachedCorrupted), 1u);
         }
     }
 
@@ -222,7 +222,7 @@ namespace
             uint32_t later = 1;
             reader.Read(&later, 4);
             EXPECT_EQ(later, 0u);
-            EXPECT_EQ(CountMessages(log, kCorrupted), 1u);
+            EXPECT_EQ(CountCachedMessages(log, kCachedCorrupted), 1u);
         }
         {
             ScriptedCacher cacher(source, 16);
@@ -234,7 +234,7 @@ namespace
             reader.Read(bytes.data(), bytes.size());
             EXPECT_TRUE(reader.IsOutOfBounds());
             EXPECT_EQ(bytes, std::vector<uint8_t>(64, 0));
-            EXPECT_EQ(CountMessages(log, kCorrupted), 1u);
+            EXPECT_EQ(CountCachedMessages(log, kCachedCorrupted), 1u);
         }
     }
 
@@ -258,7 +258,7 @@ namespace
         LogCapture log;
         EXPECT_FALSE(reader.CheckRemaining(37, 64));
         EXPECT_TRUE(reader.IsOutOfBounds());
-        EXPECT_EQ(CountMessages(log, kCorrupted), 1u);
+        EXPECT_EQ(CountCachedMessages(log, kCachedCorrupted), 1u);
         EXPECT_EQ(reader.ReadByte(), 0);
     }
 

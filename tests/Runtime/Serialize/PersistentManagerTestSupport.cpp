@@ -19,7 +19,7 @@ namespace
     }
 
     template<class T>
-    void Register(ClassRegistry& registry)
+    void RegisterPersistentClass(ClassRegistry& registry)
     {
         registry.RegisterClassCallback(T::kClassID, &RegisterObjectClass<T>, nullptr, nullptr, nullptr);
     }
@@ -111,9 +111,9 @@ void EnsurePersistentManagerTestClasses()
         return;
     s_Done = true;
     ClassRegistry& registry = ClassRegistry::Get();
-    Register<TarmicBehaviourStandIn>(registry);
-    Register<TarmicScriptStandIn>(registry);
-    Register<LoadTestAsset>(registry);
+    RegisterPersistentClass<TarmicBehaviourStandIn>(registry);
+    RegisterPersistentClass<TarmicScriptStandIn>(registry);
+    RegisterPersistentClass<LoadTestAsset>(registry);
     EnsureGameObjectTestEnvironment();
 }
 

@@ -17,7 +17,7 @@ namespace
     std::vector<std::string> s_LevelFiles;
 
     template<class T>
-    void Register(ClassRegistry& registry)
+    void RegisterSceneClass(ClassRegistry& registry)
     {
         registry.RegisterClassCallback(T::kClassID, &RegisterObjectClass<T>, nullptr, nullptr, nullptr);
     }
@@ -93,9 +93,9 @@ void EnsureSceneTestClasses()
         return;
     s_Done = true;
     ClassRegistry& registry = ClassRegistry::Get();
-    Register<MeshStandIn>(registry);
-    Register<RenderSettingsStandIn>(registry);
-    Register<LightmapSettingsStandIn>(registry);
+    RegisterSceneClass<MeshStandIn>(registry);
+    RegisterSceneClass<RenderSettingsStandIn>(registry);
+    RegisterSceneClass<LightmapSettingsStandIn>(registry);
     RegisterPreloadDataClass(registry);
     registry.BuildClassTables();
 }

@@ -12,7 +12,7 @@
 
 namespace
 {
-    int32_t LinearColorSpace() { return 1; }
+    int32_t LinearSpaceValue() { return 1; }
 
     class ShaderPropertyBlockTest : public testing::Test
     {
@@ -97,7 +97,7 @@ TEST_F(ShaderPropertyBlockTest, LinearSpaceConvertsAnimatedComponentsAndColorRea
     block.SetAnimatedComponent(color, 0.5f, 4, 0);
     EXPECT_EQ(block.GetVector(color)[0], 0.5f);
 
-    SetActiveColorSpaceQuery(LinearColorSpace);
+    SetActiveColorSpaceQuery(LinearSpaceValue);
     block.SetAnimatedComponent(color, 0.5f, 4, 1);
     block.SetAnimatedComponent(color, 0.5f, 4, 3);
     EXPECT_NEAR(block.GetVector(color)[1], 0.2140f, 1e-4f);

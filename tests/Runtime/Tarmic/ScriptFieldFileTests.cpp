@@ -54,7 +54,7 @@ namespace
         return static_cast<T*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
     }
 
-    std::string Utf8(TarmicString* text)
+    std::string FileUtf8(TarmicString* text)
     {
         std::string out;
         ScriptingStringToUTF8(out, ToScriptingObject(text));
@@ -147,14 +147,14 @@ namespace
         EXPECT_TRUE(fields->m_Home);
         EXPECT_EQ(fields->m_Speed, 7.5f);
         EXPECT_EQ(fields->m_Clock, 3599.25);
-        EXPECT_EQ(Utf8(fields->m_Player), "Ald\xC3\xA9n");
+        EXPECT_EQ(FileUtf8(fields->m_Player), "Ald\xC3\xA9n");
         EXPECT_EQ(fields->m_Spot.z, 3.0f);
         EXPECT_EQ(fields->m_Team, Team::Away);
         ASSERT_NE(fields->m_Shots, nullptr);
         ASSERT_EQ(fields->m_Shots->get_Count(), 2);
         EXPECT_EQ(fields->m_Shots->get_Item(1), 9);
         ASSERT_NE(fields->m_Tags, nullptr);
-        EXPECT_EQ(Utf8((*fields->m_Tags)[0]), "captain");
+        EXPECT_EQ(FileUtf8((*fields->m_Tags)[0]), "captain");
         ASSERT_NE(fields->m_Coach, nullptr);
         EXPECT_EQ(fields->m_Coach->m_Value, 65);
         EXPECT_EQ(fields->m_Private, 0) << "a private field is not stored";

@@ -12,7 +12,7 @@ using namespace kinetra;
 
 namespace
 {
-    void ExpectNear4(const float4& a, const float4& b, float tolerance, const char* what)
+    void ExpectBlendNear4(const float4& a, const float4& b, float tolerance, const char* what)
     {
         EXPECT_NEAR(a.x, b.x, tolerance) << what;
         EXPECT_NEAR(a.y, b.y, tolerance) << what;
@@ -21,9 +21,9 @@ namespace
     }
 
     // Rotations up to sign.
-    void ExpectSameRotation(const float4& a, const float4& b, float tolerance, const char* what)
+    void ExpectSameBlendRotation(const float4& a, const float4& b, float tolerance, const char* what)
     {
-        ExpectNear4(a, math::Dot4(a, b) < 0.0f ? math::Negate(b) : b, tolerance, what);
+        ExpectBlendNear4(a, math::Dot4(a, b) < 0.0f ? math::Negate(b) : b, tolerance, what);
     }
 
     // Every part of the pose different, rotations unit length.
@@ -55,12 +55,12 @@ namespace
 
     void ExpectSamePose(const HumanPose& a, const HumanPose& b, float tolerance)
     {
-        ExpectNear4(a.m_RootX.t, b.m_RootX.t, tolerance, "root t");
-        ExpectSameRotation(a.m_RootX.q, b.m_RootX.q, tolerance, "root q");
+        ExpectBlendNear4(a.m_RootX.t, b.m_RootX.t, tolerance, "root t");
+        ExpectSameBlendRotation(a.m_RootX.q, b.m_RootX.q, tolerance, "root q");
         for (uint32_t k = 0; k < kGoalCount; ++k)
         {
-            ExpectNear4(a.m_GoalArray[k].m_X.t, b.m_GoalArray[k].m_X.t, tolerance, "goal t");
-            ExpectSameRotation(a.m_GoalArray[k].m_X.q, b.m_GoalArray[k].m_X.q, tolerance, "goal q");
+            ExpectBlendNear4(a.m_GoalArray[k].m_X.t, b.m_GoalArray[k].m_X.t, tolerance, "goal t");
+            ExpectSameBlendRotation(a.m_GoalArray[k].m_X.q, b.m_GoalArray[k].m_X.q, tolerance, "goal q");
         }
         for (uint32_t i = 0; i < kMuscleCount; ++i)
             EXPECT_NEAR(a.m_DoFArray[i], b.m_DoFArray[i], tolerance) << "muscle " << i;
@@ -70,7 +70,7 @@ namespace
             EXPECT_NEAR(a.m_RightHandPose.m_DoFArray[i], b.m_RightHandPose.m_DoFArray[i], tolerance);
         }
         for (uint32_t k = 0; k < kTDoFCount; ++k)
-            ExpectNear4(a.m_TDoFArray[k], b.m_TDoFArray[k], tolerance, "tdof");
+            ExpectBlendNear4(a.m_TDoFArray[k], b.m_TDoFArray[k], tolerance, "tdof");
     }
 }
 
@@ -94,7 +94,7 @@ TEST(HumanPoseBlend, SumCompletesTowardsTheIdentity)
     AddHumanPoseWeighted(sum, pose, 0.75f);
     AddHumanPoseWeighted(sum, negated, 0.75f);
     FinishHumanPoseSum(sum, 1.5f);
-    ExpectNear4(sum.m_RootX.q, pose.m_RootX.q, 1e-6f, "aligned sum");
+    ExpectBlendNear4(sum.m_RootX.q, pose.m_RootX.q, 1e-6f, "aligned sum");
     EXPECT_FLOAT_EQ(sum.m_DoFArray[3], 1.5f * pose.m_DoFArray[3]);
     EXPECT_FLOAT_EQ(sum.m_TDoFArray[2].x, 1.5f * pose.m_TDoFArray[2].x);
 }
@@ -121,7 +121,7 @@ TEST(HumanPoseBlend, LayersFollowTheMask)
     BlendHumanPoseOverride(destination, source, 0.5f, full);
     EXPECT_FLOAT_EQ(destination.m_DoFArray[5], 0.5f * (original.m_DoFArray[5] + source.m_DoFArray[5]));
     EXPECT_FLOAT_EQ(destination.m_RootX.t.x, 1.5f);
-    ExpectNear4(destination.m_RootX.q, math::QuatNormalize(math::Lerp(original.m_RootX.q, source.m_RootX.q, 0.5f)), 1e-6f, "halfway root");
+    ExpectBlendNear4(destination.m_RootX.q, math::QuatNormalize(math::Lerp(original.m_RootX.q, source.m_RootX.q, 0.5f)), 1e-6f, "halfway root");
     EXPECT_EQ(destination.m_GoalArray[2].m_HintT, original.m_GoalArray[2].m_HintT);
 
     // Additive at 0 returns at once; at 1 it rotates the source's translation into the destination.
@@ -129,8 +129,8 @@ TEST(HumanPoseBlend, LayersFollowTheMask)
     BlendHumanPoseAdditive(destination, source, 0.0f, full);
     ExpectSamePose(destination, original, 0.0f);
     BlendHumanPoseAdditive(destination, source, 1.0f, full);
-    ExpectNear4(destination.m_RootX.t, math::Add(original.m_RootX.t, math::QuatRotate(original.m_RootX.q, source.m_RootX.t)), 1e-5f, "additive root");
-    ExpectNear4(destination.m_RootX.q, math::QuatNormalize(math::QuatMul(original.m_RootX.q, source.m_RootX.q)), 1e-6f, "additive rotation");
+    ExpectBlendNear4(destination.m_RootX.t, math::Add(original.m_RootX.t, math::QuatRotate(original.m_RootX.q, source.m_RootX.t)), 1e-5f, "additive root");
+    ExpectBlendNear4(destination.m_RootX.q, math::QuatNormalize(math::QuatMul(original.m_RootX.q, source.m_RootX.q)), 1e-6f, "additive rotation");
     EXPECT_FLOAT_EQ(destination.m_TDoFArray[1].y, original.m_TDoFArray[1].y + source.m_TDoFArray[1].y);
 
     // Reset by a mask holding the root and one muscle.
@@ -153,8 +153,8 @@ TEST(HumanPoseBlend, ArithmeticRoundTrips)
     // a − a is the identity pose; a ∘ (b − a)... checked as b = a ∘ (b relative to a).
     HumanPose zero;
     SubtractHumanPose(zero, a, a);
-    ExpectNear4(zero.m_RootX.q, float4(0.0f, 0.0f, 0.0f, 1.0f), 1e-6f, "a - a rotation");
-    ExpectNear4(zero.m_GoalArray[3].m_X.t, float4(), 1e-6f, "a - a translation");
+    ExpectBlendNear4(zero.m_RootX.q, float4(0.0f, 0.0f, 0.0f, 1.0f), 1e-6f, "a - a rotation");
+    ExpectBlendNear4(zero.m_GoalArray[3].m_X.t, float4(), 1e-6f, "a - a translation");
     EXPECT_EQ(zero.m_RootX.s, float4(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(zero.m_DoFArray[20], 0.0f);
     HumanPose back;

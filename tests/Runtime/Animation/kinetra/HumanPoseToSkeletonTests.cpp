@@ -25,7 +25,7 @@ using kinetra::test::ExpectSameRotation;
 
 namespace
 {
-    float4 AboutAxis(const float4& axis, float angle)
+    float4 RotationAboutAxis(const float4& axis, float angle)
     {
         const float s = std::sin(angle * 0.5f);
         return float4(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
@@ -74,7 +74,7 @@ TEST_F(HumanBodyTest, GoalHintsAndOffsets)
     ExpectNear4(ComputeGoalHint(*human, *global, 3), Global(16).t, 0.0f, "right elbow");
     human->m_Scale = 2.0f;
     ExpectNear4(ComputeGoalHint(*human, *global, 0), Sub(Global(3).t, float4(0, 0.5f, 0, 0)), 1e-6f, "left knee against the foot's y");
-    Global(6).q = AboutAxis(float4(1, 0, 0, 0), 1.5707964f);
+    Global(6).q = RotationAboutAxis(float4(1, 0, 0, 0), 1.5707964f);
     ExpectNear4(ComputeGoalHint(*human, *global, 1), Sub(Global(4).t, float4(0, 0, 0.5f, 0)), 1e-6f, "right knee, foot turned");
     EXPECT_EQ(GetGoalOrientationOffset(1), GetGoalOrientationOffset(0));
     EXPECT_EQ(GetGoalOrientationOffset(0), float4(0.5f, -0.5f, 0.5f, 0.5f));
@@ -168,7 +168,7 @@ TEST_F(HumanBodyTest, RootGoalsScaleFeetAndTheSecondPose)
         goal.m_X.t = float4(0.3f, 0.1f, 0.4f, 0);
     xform root;
     root.t = float4(5, 0, 0, 0);
-    root.q = AboutAxis(float4(0, 1, 0, 0), 1.5707964f);
+    root.q = RotationAboutAxis(float4(0, 1, 0, 0), 1.5707964f);
     HumanPose out;
     HumanPoseToSkeletonPose(*human, pose, nullptr, root, out, *local, *global);
     ExpectNear4(out.m_RootX.t, Add(root.t, QuatRotate(root.q, float4(0.2f, 1.8f, 0.4f, 0))), 1e-5f, "root doubled, then placed");

@@ -16,22 +16,16 @@
 #include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
 #include "Runtime/Animation/kinetra/MotionOutput.h"
 #include "Runtime/Animation/kinetra/RootMotion.h"
+#include "tests/Runtime/Animation/kinetra/HumanTestSupport.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"
 
 using namespace kinetra;
 using namespace kinetra::math;
+using kinetra::test::ExpectNear4;
 
 namespace
 {
     const float kPi = 3.14159265f;
-
-    void ExpectNear4(const float4& a, const float4& b, float tolerance, const char* what)
-    {
-        EXPECT_NEAR(a.x, b.x, tolerance) << what;
-        EXPECT_NEAR(a.y, b.y, tolerance) << what;
-        EXPECT_NEAR(a.z, b.z, tolerance) << what;
-        EXPECT_NEAR(a.w, b.w, tolerance) << what;
-    }
 
     float4 AboutY(float radians)
     {

@@ -11,20 +11,14 @@
 #include "Runtime/Animation/kinetra/SkeletonPoseSpace.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "tests/Runtime/Animation/kinetra/HumanTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
 using namespace kinetra;
+using kinetra::test::ExpectNear4;
 
 namespace
 {
-    void ExpectNear4(const float4& a, const float4& b, float tolerance, const char* what)
-    {
-        EXPECT_NEAR(a.x, b.x, tolerance) << what;
-        EXPECT_NEAR(a.y, b.y, tolerance) << what;
-        EXPECT_NEAR(a.z, b.z, tolerance) << what;
-        EXPECT_NEAR(a.w, b.w, tolerance) << what;
-    }
-
     void ExpectNearX(const xform& a, const xform& b, float tolerance, const char* what)
     {
         ExpectNear4(a.t, b.t, tolerance, what);

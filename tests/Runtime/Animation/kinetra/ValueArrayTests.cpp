@@ -32,7 +32,7 @@ namespace
         return constant;
     }
 
-    void ExpectNear4(const float4& a, const float4& b, float tolerance, const char* what)
+    void ExpectValueNear4(const float4& a, const float4& b, float tolerance, const char* what)
     {
         EXPECT_NEAR(a.x, b.x, tolerance) << what;
         EXPECT_NEAR(a.y, b.y, tolerance) << what;
@@ -261,7 +261,7 @@ TEST_F(ValueArrayBlendTest, AccumulateAndFinishWithDefaults)
     EXPECT_EQ(out.m_IntValues[0], 5) << "integers keep their value";
     // A quarter of a quarter turn about y, completed by the identity and normalised.
     const float4 expected = math::QuatNormalize(float4(0.0f, 0.25f * s, 0.0f, 0.25f * s + 0.75f));
-    ExpectNear4(out.m_QuaternionValues[0], expected, 1e-6f, "completed rotation");
+    ExpectValueNear4(out.m_QuaternionValues[0], expected, 1e-6f, "completed rotation");
     EXPECT_EQ(out.m_ScaleValues[0], float4(1.0f, 1.0f, 1.0f, 1.0f)) << "unmasked values stay";
 }
 
@@ -286,7 +286,7 @@ TEST_F(ValueArrayBlendTest, OppositeQuaternionsAndIntegerWinners)
         FinishValueArrayBlend(out, outMask, *m_Weights, nullptr);
         EXPECT_EQ(out.m_IntValues[0], c.expected) << c.w0 << " " << c.w1;
         // −q is the same rotation: aligned, the sum is q, never a zero rotation.
-        ExpectNear4(out.m_QuaternionValues[0], q, 1e-6f, "q and -q");
+        ExpectValueNear4(out.m_QuaternionValues[0], q, 1e-6f, "q and -q");
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(ValueArrayBlendTest, LayersOverrideAndAdditive)
         EXPECT_EQ(out.m_IntValues[0], c.integer) << c.mode << " at " << c.w;
         EXPECT_FLOAT_EQ(out.m_FloatValues[0], c.scalar) << c.mode << " at " << c.w;
         EXPECT_FLOAT_EQ(out.m_PositionValues[0].x, c.scalar) << c.mode << " at " << c.w;
-        ExpectNear4(out.m_QuaternionValues[0], c.rotation, 1e-6f, "layer rotation");
+        ExpectValueNear4(out.m_QuaternionValues[0], c.rotation, 1e-6f, "layer rotation");
         EXPECT_EQ(pending.m_FloatValues[0], 0u) << "written values are no longer pending";
         EXPECT_FALSE(out.m_BoolValues[0]) << "booleans are never blended";
     }
@@ -350,7 +350,7 @@ TEST_F(ValueArrayBlendTest, AdditiveConversions)
     EXPECT_EQ(values.m_FloatValues[0], 0.0f);
     EXPECT_EQ(values.m_PositionValues[0], float4(0.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(values.m_ScaleValues[0], float4(0.0f, 0.0f, 0.0f, 0.0f));
-    ExpectNear4(values.m_QuaternionValues[0], float4(0.0f, 0.0f, 0.0f, 1.0f), 1e-6f, "a value minus itself");
+    ExpectValueNear4(values.m_QuaternionValues[0], float4(0.0f, 0.0f, 0.0f, 1.0f), 1e-6f, "a value minus itself");
     EXPECT_EQ(values.m_IntValues[0], 4) << "integers are left alone";
 
     // out += w (a − b): half of a quarter turn on top of the identity.
@@ -358,5 +358,5 @@ TEST_F(ValueArrayBlendTest, AdditiveConversions)
     Fill(out, 0, 1.0f, float4(), float4(0.0f, 0.0f, 0.0f, 1.0f), float4());
     AccumulateValueArrayAdditive(values, reference, out, 0.5f, *m_Masks[0]);
     EXPECT_FLOAT_EQ(out.m_FloatValues[0], 2.0f);
-    ExpectNear4(out.m_QuaternionValues[0], math::QuatWeight(quarterY, 0.5f), 1e-6f, "weighted difference");
+    ExpectValueNear4(out.m_QuaternionValues[0], math::QuatWeight(quarterY, 0.5f), 1e-6f, "weighted difference");
 }

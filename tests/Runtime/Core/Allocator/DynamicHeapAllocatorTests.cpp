@@ -15,8 +15,8 @@ extern template class DynamicHeapAllocator<FailingLowLevelAllocator>;
 
 namespace
 {
-    const size_t kKB = 1024;
-    const size_t kPoolSize = 1024 * kKB;
+    const size_t kHeapKB = 1024;
+    const size_t kPoolSize = 1024 * kHeapKB;
     typedef DynamicHeapAllocator<LowLevelAllocator> Heap;
 
     class FailingHeapTest : public ::testing::Test
@@ -35,7 +35,7 @@ TEST(DynamicHeapAllocator, RoundsRequestsToTheirListGranularity)
 {
     const struct { size_t size; size_t align; size_t rounded; } cases[] = {
         { 1, 16, 16 }, { 32, 16, 32 }, { 33, 16, 48 }, { 100, 16, 112 },
-        { 1000, 16, 1008 }, { 1025, 16, 1056 }, { 200 * kKB + 1, 16, 204 * kKB } };
+        { 1000, 16, 1008 }, { 1025, 16, 1056 }, { 200 * kHeapKB + 1, 16, 204 * kHeapKB } };
     for (const auto& c : cases)
     {
         size_t rounded = 0;
@@ -50,12 +50,12 @@ TEST(DynamicHeapAllocator, TwoHundredKilobytesOpenPoolsWhenTheOthersAreFull)
 {
     Heap heap(kPoolSize, 0, true, "TEST");
     std::vector<void*> blocks;
-    blocks.push_back(heap.Allocate(200 * kKB, 16));
+    blocks.push_back(heap.Allocate(200 * kHeapKB, 16));
     EXPECT_EQ(heap.GetPoolCount(), 1u);
     EXPECT_EQ(heap.GetReservedMemorySize(), kPoolSize);
     while (heap.GetPoolCount() == 1)
     {
-        blocks.push_back(heap.Allocate(200 * kKB, 16));
+        blocks.push_back(heap.Allocate(200 * kHeapKB, 16));
         ASSERT_LT(blocks.size(), 8u);
     }
     EXPECT_EQ(heap.GetPoolCount(), 2u);
@@ -70,16 +70,16 @@ TEST(DynamicHeapAllocator, ThreeHundredKilobytesOnlyTryTheFirstPool)
 {
     Heap heap(kPoolSize, 0, true, "TEST");
     // No pool yet: a request of a quarter pool or more never opens one.
-    void* large = heap.Allocate(300 * kKB, 16);
+    void* large = heap.Allocate(300 * kHeapKB, 16);
     EXPECT_EQ(heap.GetPoolCount(), 0u);
     EXPECT_EQ(heap.GetLargeBlockCount(), 1u);
 
-    void* small = heap.Allocate(100 * kKB, 16);
+    void* small = heap.Allocate(100 * kHeapKB, 16);
     EXPECT_EQ(heap.GetPoolCount(), 1u);
-    void* inPool = heap.Allocate(300 * kKB, 16);
+    void* inPool = heap.Allocate(300 * kHeapKB, 16);
     EXPECT_EQ(heap.GetLargeBlockCount(), 1u) << "the first pool had room";
-    void* inPool2 = heap.Allocate(300 * kKB, 16);
-    void* overflow = heap.Allocate(300 * kKB, 16);
+    void* inPool2 = heap.Allocate(300 * kHeapKB, 16);
+    void* overflow = heap.Allocate(300 * kHeapKB, 16);
     EXPECT_EQ(heap.GetPoolCount(), 1u);
     EXPECT_EQ(heap.GetLargeBlockCount(), 2u);
 
@@ -157,18 +157,18 @@ TEST(DynamicHeapAllocator, ReallocateInsideAPoolAndOutOfIt)
 TEST_F(FailingHeapTest, HalvesThePoolRequestWhileItStaysAboveTwiceTheSize)
 {
     DynamicHeapAllocator<FailingLowLevelAllocator> heap(kPoolSize, 0, true, "TEST");
-    FailingLowLevelAllocator::s_FailAbove = 300 * kKB;
-    void* block = heap.Allocate(100 * kKB, 16);
+    FailingLowLevelAllocator::s_FailAbove = 300 * kHeapKB;
+    void* block = heap.Allocate(100 * kHeapKB, 16);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(heap.GetPoolCount(), 1u);
-    EXPECT_EQ(heap.GetReservedMemorySize(), 256 * kKB);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 256 * kHeapKB);
     EXPECT_EQ(FailingLowLevelAllocator::s_Refusals, 2);
     heap.Deallocate(block);
 
     // 200 KB: halving would go below twice the size, so the request becomes a large block.
-    FailingLowLevelAllocator::s_FailAbove = 400 * kKB;
+    FailingLowLevelAllocator::s_FailAbove = 400 * kHeapKB;
     FailingLowLevelAllocator::s_Refusals = 0;
-    void* large = heap.Allocate(200 * kKB, 16);
+    void* large = heap.Allocate(200 * kHeapKB, 16);
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(heap.GetPoolCount(), 0u);
     EXPECT_EQ(heap.GetLargeBlockCount(), 1u);

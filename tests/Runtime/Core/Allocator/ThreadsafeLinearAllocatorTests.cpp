@@ -14,7 +14,7 @@
 
 namespace
 {
-    const size_t kKB = 1024;
+    const size_t kLinearKB = 1024;
     typedef ThreadsafeLinearAllocator::Header Header;
 
     const Header& HeaderOf(const void* ptr)
@@ -25,7 +25,7 @@ namespace
 
 TEST(ThreadsafeLinearAllocator, WritesAndRetiresItsHeaders)
 {
-    ThreadsafeLinearAllocator allocator(256 * kKB, 64, "TEST");
+    ThreadsafeLinearAllocator allocator(256 * kLinearKB, 64, "TEST");
     char* ptr = static_cast<char*>(allocator.Allocate(100, 64));
     ASSERT_NE(ptr, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(ptr) % 64, 0u);
@@ -45,14 +45,14 @@ TEST(ThreadsafeLinearAllocator, WritesAndRetiresItsHeaders)
 
 TEST(ThreadsafeLinearAllocator, ABlockSizedRequestOverflows)
 {
-    ThreadsafeLinearAllocator allocator(256 * kKB, 64, "TEST");
-    char* ptr = static_cast<char*>(allocator.Allocate(256 * kKB, 16));
+    ThreadsafeLinearAllocator allocator(256 * kLinearKB, 64, "TEST");
+    char* ptr = static_cast<char*>(allocator.Allocate(256 * kLinearKB, 16));
     ASSERT_NE(ptr, nullptr);
     EXPECT_EQ(HeaderOf(ptr).position & 1, 1u);
     EXPECT_EQ(allocator.GetOverflowCount(), 1);
     EXPECT_EQ(allocator.GetBlockCount(), 1);
     EXPECT_TRUE(allocator.Contains(ptr));
-    memset(ptr, 0x77, 256 * kKB);
+    memset(ptr, 0x77, 256 * kLinearKB);
     allocator.Deallocate(ptr);
     EXPECT_EQ(allocator.GetOverflowCount(), 0);
     EXPECT_FALSE(allocator.Contains(ptr));
@@ -63,9 +63,9 @@ TEST(ThreadsafeLinearAllocator, ABlockSizedRequestOverflows)
 
 TEST(ThreadsafeLinearAllocator, OverflowsWhileEveryBlockIsLiveAndRecyclesTheFirstToEmpty)
 {
-    ThreadsafeLinearAllocator allocator(256 * kKB, 64, "TEST");
+    ThreadsafeLinearAllocator allocator(256 * kLinearKB, 64, "TEST");
     // Each of these fills most of a block, so every one opens the next block.
-    const size_t chunk = 200 * kKB;
+    const size_t chunk = 200 * kLinearKB;
     std::vector<void*> chunks;
     for (int i = 0; i < 64; ++i)
     {
@@ -74,7 +74,7 @@ TEST(ThreadsafeLinearAllocator, OverflowsWhileEveryBlockIsLiveAndRecyclesTheFirs
         EXPECT_EQ(int((HeaderOf(chunks.back()).position >> 1) & 0xFF), i);
     }
     EXPECT_EQ(allocator.GetBlockCount(), 64);
-    EXPECT_EQ(allocator.GetReservedMemorySize(), 64 * 256 * kKB);
+    EXPECT_EQ(allocator.GetReservedMemorySize(), 64 * 256 * kLinearKB);
 
     void* spill = allocator.Allocate(chunk, 16);
     EXPECT_EQ(HeaderOf(spill).position & 1, 1u);
@@ -102,7 +102,7 @@ TEST(ThreadsafeLinearAllocator, OverflowsWhileEveryBlockIsLiveAndRecyclesTheFirs
 
 TEST(ThreadsafeLinearAllocator, ReallocateKeepsFittingBlocksAndMovesGrowingOnes)
 {
-    ThreadsafeLinearAllocator allocator(64 * kKB, 4, "TEST");
+    ThreadsafeLinearAllocator allocator(64 * kLinearKB, 4, "TEST");
     char* ptr = static_cast<char*>(allocator.Allocate(400, 16));
     memset(ptr, 0x42, 400);
     EXPECT_EQ(allocator.Reallocate(ptr, 100, 16), ptr);
@@ -126,13 +126,13 @@ namespace
 TEST(ThreadsafeLinearAllocator, ThreadPiecesKeepTheirBlockUntilTheLastFree)
 {
     // One block of eight 8 KB pieces; requests up to 2 KB are served from pieces.
-    ThreadsafeLinearAllocator allocator(64 * kKB, 1, "TEST");
+    ThreadsafeLinearAllocator allocator(64 * kLinearKB, 1, "TEST");
     char* mine = static_cast<char*>(allocator.Allocate(100, 16));
     char* theirs = nullptr;
     std::thread([&] { theirs = static_cast<char*>(allocator.Allocate(100, 16)); }).join();
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(theirs, nullptr);
-    EXPECT_GE(theirs - mine, ptrdiff_t(8 * kKB)) << "each thread has a piece of its own";
+    EXPECT_GE(theirs - mine, ptrdiff_t(8 * kLinearKB)) << "each thread has a piece of its own";
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 2u);
     EXPECT_GT(allocator.GetAllocatedMemorySize(), 0u);
 
@@ -140,10 +140,10 @@ TEST(ThreadsafeLinearAllocator, ThreadPiecesKeepTheirBlockUntilTheLastFree)
     std::vector<void*> large;
     for (int i = 0; i < 6; ++i)
     {
-        large.push_back(allocator.Allocate(3 * kKB, 16));
+        large.push_back(allocator.Allocate(3 * kLinearKB, 16));
         ASSERT_FALSE(IsOverflow(large.back())) << i;
     }
-    void* spill = allocator.Allocate(3 * kKB, 16);
+    void* spill = allocator.Allocate(3 * kLinearKB, 16);
     EXPECT_TRUE(IsOverflow(spill));
     EXPECT_EQ(allocator.GetCurrentBlockIndex(), -1);
 
@@ -168,8 +168,8 @@ TEST(ThreadsafeLinearAllocator, ThreadPiecesKeepTheirBlockUntilTheLastFree)
 
 TEST(ThreadsafeLinearAllocator, AThreadMovingToAnotherAllocatorLetsItsPieceGo)
 {
-    ThreadsafeLinearAllocator first(64 * kKB, 1, "FIRST");
-    ThreadsafeLinearAllocator second(64 * kKB, 1, "SECOND");
+    ThreadsafeLinearAllocator first(64 * kLinearKB, 1, "FIRST");
+    ThreadsafeLinearAllocator second(64 * kLinearKB, 1, "SECOND");
     void* a = first.Allocate(100, 16);
     void* b = second.Allocate(100, 16);
     EXPECT_FALSE(IsOverflow(a));
@@ -180,10 +180,10 @@ TEST(ThreadsafeLinearAllocator, AThreadMovingToAnotherAllocatorLetsItsPieceGo)
     // With the piece released, large claims can take the whole block and, once freed, reset it.
     std::vector<void*> large;
     for (int i = 0; i < 7; ++i)
-        large.push_back(first.Allocate(3 * kKB, 16));
+        large.push_back(first.Allocate(3 * kLinearKB, 16));
     for (void* ptr : large)
         EXPECT_FALSE(IsOverflow(ptr));
-    void* spill = first.Allocate(3 * kKB, 16);
+    void* spill = first.Allocate(3 * kLinearKB, 16);
     EXPECT_TRUE(IsOverflow(spill));
     for (void* ptr : large)
         first.Deallocate(ptr);
@@ -293,9 +293,9 @@ namespace
 TEST(ThreadsafeLinearAllocator, ConcurrentUseNeverHandsOutLiveBytes)
 {
     const struct { size_t blockSize; int blockCount; size_t maxRequest; } rounds[] = {
-        { 2 * kKB, 2, 316 }, { 1 * kKB, 2, 216 }, { 2 * kKB, 2, 316 }, { 4 * kKB, 4, 716 },
+        { 2 * kLinearKB, 2, 316 }, { 1 * kLinearKB, 2, 216 }, { 2 * kLinearKB, 2, 316 }, { 4 * kLinearKB, 4, 716 },
         // Every request from thread pieces, freed by their own and by other threads.
-        { 64 * kKB, 2, 400 },
+        { 64 * kLinearKB, 2, 400 },
     };
     for (const auto& round : rounds)
         EXPECT_EQ(RunJobMemoryStress(round.blockSize, round.blockCount, round.maxRequest), 0) << round.blockSize << " x " << round.blockCount;

@@ -8,19 +8,19 @@
 
 namespace
 {
-    int s_Calls = 0;
-    void CountingRegistration() { s_Calls++; }
+    int s_RegistrationCalls = 0;
+    void CountingRegistration() { s_RegistrationCalls++; }
 }
 
 TEST(RegisterAllInternalCallsTests, RunsTheInstalledListOnce)
 {
-    s_Calls = 0;
+    s_RegistrationCalls = 0;
     SetInternalCallRegistration(nullptr);
     RegisterAllInternalCalls(); // nothing installed: nothing to do
     SetInternalCallRegistration(CountingRegistration);
     RegisterAllInternalCalls();
     RegisterAllInternalCalls();
-    EXPECT_EQ(s_Calls, 1);
+    EXPECT_EQ(s_RegistrationCalls, 1);
     SetInternalCallRegistration(nullptr);
 }
 

@@ -9,18 +9,18 @@
 
 namespace
 {
-    std::vector<std::string>* s_Calls = nullptr;
+    std::vector<std::string>* s_ModuleCalls = nullptr;
 
     template<StaticModule M>
     void RecordInit()
     {
-        s_Calls->push_back(std::string("init ") + GetStaticModuleName(M));
+        s_ModuleCalls->push_back(std::string("init ") + GetStaticModuleName(M));
     }
 
     template<StaticModule M>
     void RecordCleanup()
     {
-        s_Calls->push_back(std::string("cleanup ") + GetStaticModuleName(M));
+        s_ModuleCalls->push_back(std::string("cleanup ") + GetStaticModuleName(M));
     }
 
     template<StaticModule M>
@@ -35,12 +35,12 @@ namespace
     class StaticModuleRegistrationTests : public testing::Test
     {
     protected:
-        void SetUp() override { s_Calls = &m_Calls; }
+        void SetUp() override { s_ModuleCalls = &m_Calls; }
         void TearDown() override
         {
             for (int32_t module = 0; module < kStaticModuleCount; ++module)
                 SetStaticModuleHooks(static_cast<StaticModule>(module), StaticModuleHooks{ nullptr, nullptr });
-            s_Calls = nullptr;
+            s_ModuleCalls = nullptr;
         }
         std::vector<std::string> m_Calls;
     };

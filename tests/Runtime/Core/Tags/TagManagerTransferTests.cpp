@@ -17,7 +17,7 @@
 
 namespace
 {
-    std::string Text(const TagString& text)
+    std::string TagText(const TagString& text)
     {
         return std::string(text.data(), text.size());
     }
@@ -111,7 +111,7 @@ namespace
     {
         std::vector<std::string> names;
         for (int32_t i = 0; i < TagManager::kLayerCount; ++i)
-            names.push_back(Text(manager.LayerToName(i)));
+            names.push_back(TagText(manager.LayerToName(i)));
         return names;
     }
 
@@ -131,7 +131,7 @@ namespace
     {
         std::vector<std::pair<int32_t, std::string>> tags;
         for (const TagManager::TagValueMap::value_type& entry : manager.GetTagValueToName())
-            tags.emplace_back(entry.first, Text(entry.second));
+            tags.emplace_back(entry.first, TagText(entry.second));
         return tags;
     }
 
@@ -315,7 +315,7 @@ TEST(TagManagerTransferTests, SortingLayersWithoutDefaultGetItInFront)
         TagManager manager(kMemBaseObject);
         ReadStored(manager, stored, kind);
         ASSERT_EQ(manager.GetSortingLayers().size(), 3u);
-        EXPECT_EQ(Text(manager.GetSortingLayers()[0].name), "Default");
+        EXPECT_EQ(TagText(manager.GetSortingLayers()[0].name), "Default");
         EXPECT_EQ(manager.GetSortingLayers()[0].uniqueID, 0u);
         EXPECT_EQ(manager.GetDefaultSortingLayerIndex(), 0);
         EXPECT_EQ(manager.GetSortingLayerValueFromUniqueID(4), 1);
@@ -407,7 +407,7 @@ TEST(TagManagerTransferTests, AbsentFieldsKeepTheBuiltins)
         EXPECT_EQ(Tags(manager), BuiltinTagsAnd({ { 20000, "Goal" } }));
         EXPECT_EQ(LayerNames(manager), BuiltinLayerNames());
         ASSERT_EQ(manager.GetSortingLayers().size(), 1u);
-        EXPECT_EQ(Text(manager.GetSortingLayers()[0].name), "Default");
+        EXPECT_EQ(TagText(manager.GetSortingLayers()[0].name), "Default");
     }
 }
 
@@ -421,7 +421,7 @@ TEST(TagManagerTransferTests, TagsBeyondTheUserRangeAreRefused)
     ReadStored(manager, stored, kStreamed);
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Types()[0], kLogTypeError);
-    EXPECT_EQ(Text(manager.GetTagValueToName().at(30000)), "T10000");
+    EXPECT_EQ(TagText(manager.GetTagValueToName().at(30000)), "T10000");
     EXPECT_EQ(manager.GetTagValueToName().count(30001), 0u);
     EXPECT_EQ(manager.GetTagNameToValue().count("T10001"), 0u);
     EXPECT_EQ(manager.GetTagValueToName().size(), 7u + 10001u);

@@ -63,7 +63,7 @@ namespace
         VertexChannelBindings* channels = nullptr;
     };
 
-    struct Vertex
+    struct DrawVertex
     {
         float x, y, z, u, v;
     };
@@ -191,7 +191,7 @@ namespace
         // Quads of clip-space rectangles (x0, y0, x1, y1), each four vertices and six indices.
         VertexBuffer* Quads(const std::vector<std::array<float, 4>>& rects, IndexBuffer** indicesOut)
         {
-            std::vector<Vertex> vertices;
+            std::vector<DrawVertex> vertices;
             std::vector<uint16_t> indices;
             for (const auto& r : rects)
             {
@@ -204,7 +204,7 @@ namespace
                     indices.push_back(uint16_t(base + i));
             }
             VertexBuffer* vb = device->CreateVertexBuffer();
-            device->UpdateVertexBuffer(vb, 0, 0, int32_t(vertices.size() * sizeof(Vertex)), vertices.data(), 0);
+            device->UpdateVertexBuffer(vb, 0, 0, int32_t(vertices.size() * sizeof(DrawVertex)), vertices.data(), 0);
             IndexBuffer* ib = device->CreateIndexBuffer();
             device->UpdateIndexBuffer(ib, 0, 0, int32_t(indices.size() * 2), indices.data(), 0);
             vertexBuffers.push_back(vb);
@@ -224,7 +224,7 @@ namespace
 
         void Draw(const Program& p, VertexBuffer* vb, IndexBuffer* ib, const std::vector<DrawBuffersRange>& ranges)
         {
-            const VertexStreamSource stream{vb, sizeof(Vertex)};
+            const VertexStreamSource stream{vb, sizeof(DrawVertex)};
             device->DrawBuffers(ib, &stream, 1, ranges.data(), int32_t(ranges.size()), Declaration(), *p.channels);
         }
 

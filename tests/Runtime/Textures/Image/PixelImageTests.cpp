@@ -21,10 +21,10 @@
 
 namespace
 {
-    struct Rgba
+    struct PixelRgba
     {
         int r, g, b, a;
-        bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+        bool operator==(const PixelRgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     };
 
     uint32_t LoadWord(const uint8_t* p, int bytes)
@@ -75,7 +75,7 @@ namespace
         return int(float(r) * 0.299f) + int(float(g) * 0.587f) + int(float(b) * 0.114f);
     }
 
-    Rgba ReferenceLoad(int layout, const uint8_t* p)
+    PixelRgba ReferenceLoad(int layout, const uint8_t* p)
     {
         const PixelFormatDesc& d = *GetPixelFormatDesc(layout);
         const uint32_t word = LoadWord(p, d.GetBytesPerPixel());
@@ -90,7 +90,7 @@ namespace
         return {c[0], c[1], c[2], c[3]};
     }
 
-    void ReferenceStore(int layout, uint8_t* p, Rgba c)
+    void ReferenceStore(int layout, uint8_t* p, PixelRgba c)
     {
         const PixelFormatDesc& d = *GetPixelFormatDesc(layout);
         if (layout == kPixelL8)
@@ -338,7 +338,7 @@ TEST(PixelImageTests, BilinearScalingUsesTheFixedPointStepsAndTruncations)
         for (int y = 0; y < c.sh; ++y)
             for (int x = 0; x < c.sw; ++x)
             {
-                const Rgba p = ReferenceLoad(c.source, in.Pixel(x, y));
+                const PixelRgba p = ReferenceLoad(c.source, in.Pixel(x, y));
                 channel[0].push_back(p.r);
                 channel[1].push_back(p.g);
                 channel[2].push_back(p.b);

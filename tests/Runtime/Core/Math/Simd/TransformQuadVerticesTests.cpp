@@ -11,7 +11,7 @@
 
 namespace
 {
-const uint8_t kSentinel = 0xCD;
+const uint8_t kQuadSentinel = 0xCD;
 const uint32_t kColor = 0x80FF4020u;
 
 struct QuadCase
@@ -41,11 +41,11 @@ TEST_P(MathTransformQuadVertices, MatchesReference)
         f = random.Range(-50.0f, 50.0f);
     Matrix4x4f m = random.Matrix(-2.0f, 2.0f);
 
-    std::vector<uint8_t> expected(kCount * c.vertexSize + 8, kSentinel);
+    std::vector<uint8_t> expected(kCount * c.vertexSize + 8, kQuadSentinel);
     ASSERT_EQ(kCount * c.vertexSize, KernelReference::TransformQuads(reinterpret_cast<const uint8_t*>(in.data()),
         kCount, m.m_Data, kColor, c.variant, expected.data()));
 
-    std::vector<uint8_t> actual(kCount * c.vertexSize + 8, kSentinel);
+    std::vector<uint8_t> actual(kCount * c.vertexSize + 8, kQuadSentinel);
     size_t size = TransformQuadVertices(in.data(), in.data() + in.size(), m, actual.data(), kColor, c.wantNormals, c.wantTangents);
     EXPECT_EQ(c.vertexSize, size);
     EXPECT_EQ(expected, actual);
@@ -86,10 +86,10 @@ TEST(MathTransformQuadVerticesLayout, EmptyRangeWritesNothing)
 {
     const float in[5] = {};
     uint8_t out[52];
-    std::memset(out, kSentinel, sizeof(out));
+    std::memset(out, kQuadSentinel, sizeof(out));
     Matrix4x4f identity;
     TransformQuadVerticesNormalColorTangent(in, in, identity, out, kColor);
     for (uint8_t b : out)
-        ASSERT_EQ(kSentinel, b);
+        ASSERT_EQ(kQuadSentinel, b);
 }
 }

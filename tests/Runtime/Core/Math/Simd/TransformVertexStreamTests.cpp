@@ -12,7 +12,7 @@
 
 namespace
 {
-const uint8_t kSentinel = 0xCD;
+const uint8_t kStreamSentinel = 0xCD;
 
 struct StreamCase
 {
@@ -51,12 +51,12 @@ TEST_P(MathTransformVertexStream, MatchesReferenceAndWritesExactlyTheOutput)
     const size_t extraOffset = transformed;
     Matrix4x4f m = random.Matrix(-3.0f, 3.0f);
 
-    std::vector<uint8_t> expected(kCount * outSize + 16, kSentinel);
+    std::vector<uint8_t> expected(kCount * outSize + 16, kStreamSentinel);
     size_t written = KernelReference::TransformStream(src, kCount, stride, src + extraOffset, c.extraBytes,
         src + tangentOffset, c.hasNormal, c.hasTangent, m.m_Data, expected.data());
     ASSERT_EQ(kCount * outSize, written);
 
-    std::vector<uint8_t> actual(kCount * outSize + 16, kSentinel);
+    std::vector<uint8_t> actual(kCount * outSize + 16, kStreamSentinel);
     func(src, src + kCount * stride, src + extraOffset, m, actual.data(), stride, src + tangentOffset);
     EXPECT_EQ(expected, actual); // includes the untouched sentinel bytes after the output
 }
@@ -91,17 +91,17 @@ TEST(MathTransformVertexStreamSelection, EmptyRangeAndZeroStrideWriteNothing)
 {
     float vertex[3] = {1.0f, 2.0f, 3.0f};
     uint8_t out[16];
-    std::memset(out, kSentinel, sizeof(out));
+    std::memset(out, kStreamSentinel, sizeof(out));
     Matrix4x4f m;
     TransformVertexStreamFunc func = GetTransformVertexStreamFunc(false, false, 0);
     func(vertex, vertex, vertex, m, out, 12, nullptr);
     for (uint8_t b : out)
-        ASSERT_EQ(kSentinel, b);
+        ASSERT_EQ(kStreamSentinel, b);
 
     LogCapture log;
     func(vertex, vertex + 3, vertex, m, out, 0, nullptr);
     for (uint8_t b : out)
-        ASSERT_EQ(kSentinel, b);
+        ASSERT_EQ(kStreamSentinel, b);
     EXPECT_TRUE(log.Contains("zero vertex stride"));
 }
 }
