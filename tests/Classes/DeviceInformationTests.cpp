@@ -17,7 +17,7 @@
 namespace
 {
     // Sets environment variables for the scope, and the cached answers forgotten on both ends.
-    class ScopedEnvironment
+    class SavedEnvironment
     {
     public:
         void Set(const char* name, const char* value)
@@ -30,7 +30,7 @@ namespace
                 unsetenv(name);
             ResetDeviceInformationCache();
         }
-        ~ScopedEnvironment()
+        ~SavedEnvironment()
         {
             for (auto it = m_Saved.rbegin(); it != m_Saved.rend(); ++it)
             {
@@ -117,7 +117,7 @@ namespace
             EXPECT_STREQ(LanguageFromLocale(c.lang, buffer, int32_t(sizeof(buffer))), c.language) << c.lang;
         EXPECT_STREQ(LanguageFromLocale(nullptr, buffer, int32_t(sizeof(buffer))), "");
 
-        ScopedEnvironment environment;
+        SavedEnvironment environment;
         environment.Set("LANG", "pt_BR.UTF-8");
         ASSERT_NE(GetPreferredLanguage(), nullptr);
         EXPECT_STREQ(GetPreferredLanguage(), "pt-BR");
@@ -128,7 +128,7 @@ namespace
     TEST(DeviceInformation, FoldersLiveUnderTheXDGHomesAndTheVendorIdentifierIsKept)
     {
         TempFolder home;
-        ScopedEnvironment environment;
+        SavedEnvironment environment;
         environment.Set("HOME", home.Path().c_str());
         environment.Set("XDG_DATA_HOME", nullptr);
         environment.Set("XDG_CACHE_HOME", (home.Path() + "/cache").c_str());

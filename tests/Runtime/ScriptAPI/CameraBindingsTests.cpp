@@ -338,7 +338,7 @@ namespace
     void PointerPosition(Vector3& out) { out = s_Pointer->position; }
     bool PointerButton(int32_t button) { return button == 0 && (s_Pointer->down || s_Pointer->held); }
     bool PointerButtonDown(int32_t button) { return button == 0 && s_Pointer->down; }
-    void RecordMessage(OrvixEngine::GameObject* target, TarmicString* name, TarmicObject*, OrvixEngine::SendMessageOptions)
+    void RecordMouseMessage(OrvixEngine::GameObject* target, TarmicString* name, TarmicObject*, OrvixEngine::SendMessageOptions)
     {
         s_Pointer->sent.push_back(std::to_string(target->m_InstanceID) + " " + Tarmic::StringToUTF8(name));
     }
@@ -360,7 +360,7 @@ TEST(CameraScriptAPI, MouseEventsReachTheObjectUnderThePointerThroughTheCameraCa
     using namespace OrvixEngine::MouseEventCalls;
     const char* const kFaked[] = { kMousePosition, kGetMouseButton, kGetMouseButtonDown, kSendMessage };
     void* const fakes[] = { reinterpret_cast<void*>(&PointerPosition), reinterpret_cast<void*>(&PointerButton),
-        reinterpret_cast<void*>(&PointerButtonDown), reinterpret_cast<void*>(&RecordMessage) };
+        reinterpret_cast<void*>(&PointerButtonDown), reinterpret_cast<void*>(&RecordMouseMessage) };
     void* saved[4];
     for (int i = 0; i < 4; ++i)
     {

@@ -20,7 +20,7 @@
 
 namespace
 {
-    using OrvixEngine::Ray;
+    using ScriptRay = OrvixEngine::Ray;
     using OrvixEngine::Vector2;
     using OrvixEngine::Vector3;
 
@@ -93,18 +93,18 @@ TEST_F(PhysicsScriptTest, RaycastsCheckTheDirectionAndReportTheScriptCollider)
     EXPECT_NEAR(hit.get_distance(), 4.5f, 1e-3f);
     EXPECT_EQ(hit.get_collider(), script);
 
-    Tarmic::Array<OrvixEngine::RaycastHit>* misses = OrvixEngine::Physics::RaycastAll(Ray::Make(Vector3::Make(0, 0, 0), Vector3::Make(0, 0, -1)), kInfinity, -1);
+    Tarmic::Array<OrvixEngine::RaycastHit>* misses = OrvixEngine::Physics::RaycastAll(ScriptRay::Make(Vector3::Make(0, 0, 0), Vector3::Make(0, 0, -1)), kInfinity, -1);
     ASSERT_NE(misses, nullptr);
     EXPECT_EQ(misses->m_Length, 0u);
-    Tarmic::Array<OrvixEngine::RaycastHit>* hits = OrvixEngine::Physics::RaycastAll(Ray::Make(Vector3::Make(0, 0, 0), Vector3::Make(0, 0, 5)), kInfinity, -1);
+    Tarmic::Array<OrvixEngine::RaycastHit>* hits = OrvixEngine::Physics::RaycastAll(ScriptRay::Make(Vector3::Make(0, 0, 0), Vector3::Make(0, 0, 5)), kInfinity, -1);
     ASSERT_EQ(hits->m_Length, 1u);
     EXPECT_EQ((*hits)[0].get_collider(), script);
 
     // The collider's own cast hands back the very object it was called on.
     OrvixEngine::RaycastHit own{};
-    ASSERT_TRUE(script->Raycast(Ray::Make(Vector3::Make(0, 0, 0), Vector3::Make(0, 0, 1)), own, 100.0f));
+    ASSERT_TRUE(script->Raycast(ScriptRay::Make(Vector3::Make(0, 0, 0), Vector3::Make(0, 0, 1)), own, 100.0f));
     EXPECT_EQ(own.get_collider(), script);
-    EXPECT_FALSE(script->Raycast(Ray::Make(Vector3::Make(0, 0, 0), Vector3::Make(0, 0, -1)), own, 100.0f));
+    EXPECT_FALSE(script->Raycast(ScriptRay::Make(Vector3::Make(0, 0, 0), Vector3::Make(0, 0, -1)), own, 100.0f));
     EXPECT_EQ(own.get_collider(), nullptr);
 }
 
