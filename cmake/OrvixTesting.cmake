@@ -37,9 +37,9 @@ function(orvix_add_test_binary name)
   endforeach()
 endfunction()
 
-# Test files compile in batches ("unity" builds): a generated file includes a few of them, so the
+# Test files compile in batches (jumbo builds): a generated file includes a few of them, so the
 # headers they share (GoogleTest, the engine's) are parsed once per batch instead of once per file,
-# which takes most of the test code's compile time away. CMake's own UNITY_BUILD writes absolute
+# which takes most of the test code's compile time away. CMake's own batching writes absolute
 # paths into its batch files, so a checkout in another folder would miss the compiler cache; these
 # batch files include their test files by their path below the project root (an include folder of
 # every target), the same text in every checkout and build tree.
@@ -94,7 +94,7 @@ function(orvix_group_test_sources target)
     get_property(group GLOBAL PROPERTY "ORVIX_TEST_BATCH_GROUP ${path}")
     if(path MATCHES "\\.(cpp|cc|cxx)$" AND NOT rel MATCHES "^\\.\\./")
       set(batchable TRUE)
-      foreach(prop SKIP_UNITY_BUILD_INCLUSION COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED HEADER_FILE_ONLY)
+      foreach(prop COMPILE_FLAGS INCLUDE_DIRECTORIES GENERATED HEADER_FILE_ONLY)
         get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${prop})
         if(value)
           set(batchable FALSE)
