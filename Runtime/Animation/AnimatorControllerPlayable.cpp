@@ -491,6 +491,21 @@ namespace
     {
         return slot < array.size();
     }
+
+    // One parameter's value in the controller memory's typed array, when the search found its slot.
+    template<class Member, class T>
+    void StoreParameter(ValueArray* values, Member member, uint32_t slot, T value)
+    {
+        if (values != nullptr && InRange(values->*member, slot))
+            (values->*member)[slot] = value;
+    }
+
+    template<class Member, class T>
+    void LoadParameter(ValueArray* values, Member member, uint32_t slot, T& value)
+    {
+        if (values != nullptr && InRange(values->*member, slot))
+            value = (values->*member)[slot];
+    }
 }
 
 uint32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
@@ -498,8 +513,7 @@ uint32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
     uint32_t slot = 0;
     const uint32_t result = FindParameter(id, kValueTypeFloat, kValueTypeFloat, true, slot);
     ValueArray* values = result == kParameterDone ? m_Memory.m_Memory->m_Values.Get() : nullptr;
-    if (values != nullptr && InRange(values->m_FloatValues, slot))
-        values->m_FloatValues[slot] = value;
+    StoreParameter(values, &ValueArray::m_FloatValues, slot, value);
     return result;
 }
 
@@ -509,8 +523,7 @@ uint32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value)
     value = 0.0f;
     const uint32_t result = FindParameter(id, kValueTypeFloat, kValueTypeFloat, false, slot);
     ValueArray* values = result == kParameterDone ? m_Memory.m_Memory->m_Values.Get() : nullptr;
-    if (values != nullptr && InRange(values->m_FloatValues, slot))
-        value = values->m_FloatValues[slot];
+    LoadParameter(values, &ValueArray::m_FloatValues, slot, value);
     return result;
 }
 
@@ -519,8 +532,7 @@ uint32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
     uint32_t slot = 0;
     const uint32_t result = FindParameter(id, kValueTypeInt, kValueTypeInt, true, slot);
     ValueArray* values = result == kParameterDone ? m_Memory.m_Memory->m_Values.Get() : nullptr;
-    if (values != nullptr && InRange(values->m_IntValues, slot))
-        values->m_IntValues[slot] = value;
+    StoreParameter(values, &ValueArray::m_IntValues, slot, value);
     return result;
 }
 
@@ -530,8 +542,7 @@ uint32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value)
     value = 0;
     const uint32_t result = FindParameter(id, kValueTypeInt, kValueTypeInt, false, slot);
     ValueArray* values = result == kParameterDone ? m_Memory.m_Memory->m_Values.Get() : nullptr;
-    if (values != nullptr && InRange(values->m_IntValues, slot))
-        value = values->m_IntValues[slot];
+    LoadParameter(values, &ValueArray::m_IntValues, slot, value);
     return result;
 }
 
@@ -540,8 +551,7 @@ uint32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
     uint32_t slot = 0;
     const uint32_t result = FindParameter(id, kValueTypeBool, kValueTypeTrigger, true, slot);
     ValueArray* values = result == kParameterDone ? m_Memory.m_Memory->m_Values.Get() : nullptr;
-    if (values != nullptr && InRange(values->m_BoolValues, slot))
-        values->m_BoolValues[slot] = value;
+    StoreParameter(values, &ValueArray::m_BoolValues, slot, value);
     return result;
 }
 
@@ -551,8 +561,7 @@ uint32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value)
     value = false;
     const uint32_t result = FindParameter(id, kValueTypeBool, kValueTypeTrigger, false, slot);
     ValueArray* values = result == kParameterDone ? m_Memory.m_Memory->m_Values.Get() : nullptr;
-    if (values != nullptr && InRange(values->m_BoolValues, slot))
-        value = values->m_BoolValues[slot];
+    LoadParameter(values, &ValueArray::m_BoolValues, slot, value);
     return result;
 }
 
