@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Vertex/ChannelLayout.h"
+#include "Runtime/Meshes/Vertex/VertexFormat.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -31,17 +32,10 @@ namespace
 
     const VertexChannelsLayout& HaloVertexLayout()
     {
-        static const VertexChannelsLayout kLayout = { {
-            { 0, 0, kChannelFormatFloat, 3 },
-            { 0, 0, 0, 0 },
-            { 0, 12, kChannelFormatColor, 4 },
-            { 0, 16, kChannelFormatFloat, 2 },
-            { 0, 0, 0, 0 },
-            { 0, 0, 0, 0 },
-            { 0, 0, 0, 0 },
-            { 0, 0, 0, 0 },
-        } };
-        return kLayout;
+        // Position, colour and one UV in their default formats, one stream.
+        return GetMeshVertexFormatManager()
+            .GetDefaultVertexFormat((1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0))
+            ->GetChannels();
     }
 
     uint8_t ToLinearByte(uint8_t value)

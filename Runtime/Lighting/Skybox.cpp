@@ -18,6 +18,7 @@
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/Vertex/ChannelLayout.h"
+#include "Runtime/Meshes/Vertex/VertexFormat.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -50,17 +51,10 @@ namespace
 
     const VertexChannelsLayout& CubeLayout()
     {
-        static const VertexChannelsLayout kLayout = { {
-            { 0, 0, kChannelFormatFloat, 3 },
-            { 0, 0, 0, 0 },
-            { 0, 12, kChannelFormatColor, 4 },
-            { 0, 16, kChannelFormatFloat, 2 },
-            { 0, 0, 0, 0 },
-            { 0, 0, 0, 0 },
-            { 0, 0, 0, 0 },
-            { 0, 0, 0, 0 },
-        } };
-        return kLayout;
+        // Position, colour and one UV in their default formats, one stream.
+        return GetMeshVertexFormatManager()
+            .GetDefaultVertexFormat((1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0))
+            ->GetChannels();
     }
 
     const VertexChannelsLayout& SphereLayout()
