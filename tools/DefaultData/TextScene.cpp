@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/DataWriter/FontWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/FirstScene.h"
@@ -64,6 +65,17 @@ bool MakeTextScene(TextSceneObjects& scene)
         ErrorString("The text scene's font cannot be made: " + (scene.font == nullptr ? std::string("the font class is not registered") : error));
         return false;
     }
+    scene.fontTexture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (scene.fontTexture == nullptr)
+    {
+        ErrorString("The text scene's font cannot be made: the texture class is not registered");
+        return false;
+    }
+    scene.fontTexture->Reset();
+    scene.fontTexture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    scene.font->m_Texture = PPtr<Texture>(scene.fontTexture);
+    // Loaded as the player loads it: the font measures its face and sets up its glyph cache.
+    scene.font->AwakeFromLoad(kDefaultAwakeFromLoad);
     scene.camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
     scene.title = MakeText("Title", Vector3f(0.0f, 1.5f, 0.0f), kTextSceneTitle, 32, 0, scene.font);
     scene.caption = MakeText("Caption", Vector3f(0.0f, -1.5f, 0.0f), kTextSceneCaption, 24, kAlignCenter, scene.font);
@@ -97,5 +109,8 @@ void DestroyTextScene(TextSceneObjects& scene)
         }
     if (scene.font != nullptr)
         DestroySingleObject(scene.font);
+    if (scene.fontTexture != nullptr)
+        DestroySingleObject(scene.fontTexture);
     scene.font = nullptr;
+    scene.fontTexture = nullptr;
 }

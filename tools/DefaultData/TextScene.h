@@ -10,6 +10,7 @@
 
 class GameObject;
 class SerializedFileWriter;
+class Texture2D;
 
 namespace TextRenderingPrivate
 {
@@ -23,6 +24,8 @@ struct TextSceneObjects
     GameObject* caption = nullptr;
     // Never written: references to it become references to the built-in font.
     TextRenderingPrivate::Font* font = nullptr;
+    // The font's glyph texture, which its glyphs are measured into.
+    Texture2D* fontTexture = nullptr;
 };
 
 extern const char* const kTextSceneTitle;
