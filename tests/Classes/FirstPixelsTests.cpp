@@ -26,8 +26,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -40,40 +39,14 @@ namespace
     const int kScreenHeight = 360;
     const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/FirstPixelsReference.png";
 
-    // RGB rows, the image's top row first.
-    struct Picture
-    {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> rgb;
-        const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
-    };
-
-    bool ReadPicture(const std::string& path, Picture& out)
-    {
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr)
-            return false;
-        std::vector<uint8_t> bytes;
-        uint8_t buffer[65536];
-        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + read);
-        std::fclose(file);
-        PngDecoder decoder;
-        decoder.SetMemorySource(bytes.data(), bytes.size());
-        if (decoder.HasError())
-            return false;
-        std::vector<uint8_t> rgba(size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4);
-        decoder.Decode(rgba.data(), decoder.GetWidth() * 4, false, kTexFormatRGBA32);
-        if (decoder.HasError())
-            return false;
-        out.width = decoder.GetWidth();
-        out.height = decoder.GetHeight();
-        out.rgb.clear();
-        for (size_t i = 0; i < rgba.size(); i += 4)
-            out.rgb.insert(out.rgb.end(), &rgba[i], &rgba[i] + 3);
-        return true;
-    }
+    using GoldenImage::Compare;
+    using GoldenImage::Describe;
+    using GoldenImage::Difference;
+    using GoldenImage::FixtureFolderFor;
+    using GoldenImage::IsBackground;
+    using GoldenImage::IsUniform;
+    using GoldenImage::Picture;
+    using GoldenImage::ReadPicture;
 
     // What the scene's own camera says, computed in a fresh process from the objects the fixture is
     // written from: screen points have their origin at the bottom left.
@@ -83,12 +56,6 @@ namespace
         float minX = 0, minY = 0, maxX = 0, maxY = 0;
         int background[3] = {};
     };
-
-    std::string FixtureFolderFor(pid_t testProcess)
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-first-pixels-" + std::to_string(testProcess);
-    }
 
     // In the death-test child: the engine's classes are registered once per process, and a screen
     // of the virtual screen's size gives the camera its pixel rectangle.
@@ -153,11 +120,6 @@ namespace
         }
     };
 
-    std::string Describe(const PlayerProcessResult& result)
-    {
-        return "exit " + std::to_string(result.exitStatus) + "\n--- stdout\n" + result.out + "--- stderr\n" + result.err;
-    }
-
     const Fixture& GetFixture()
     {
         static std::unique_ptr<Fixture> s_Fixture;
@@ -165,11 +127,11 @@ namespace
             return *s_Fixture;
         s_Fixture = std::make_unique<Fixture>();
         Fixture& fixture = *s_Fixture;
-        fixture.bundle = FixtureFolderFor(getpid());
+        fixture.bundle = FixtureFolderFor("first-pixels", getpid());
         std::system(("rm -rf '" + fixture.bundle + "'").c_str());
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         // The child is a new process of this binary, whose parent is this process.
-        EXPECT_EXIT(WriteFixture(FixtureFolderFor(getppid())), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(WriteFixture(FixtureFolderFor("first-pixels", getppid())), testing::ExitedWithCode(0), "");
         FILE* file = std::fopen(AppendPathName(fixture.bundle, "expected.txt").c_str(), "r");
         Expected& e = fixture.expected;
         const bool read = file != nullptr && std::fscanf(file, "%f %f %f %f %f %f %d %d %d", &e.centerX, &e.centerY, &e.minX, &e.minY, &e.maxX,
@@ -182,50 +144,6 @@ namespace
         fixture.run = RunPlayer({ "-headless", "-bundlePath", fixture.bundle, "-frames", "3", "-screenshot", shot });
         fixture.ready = fixture.run.exitStatus == 0 && ReadPicture(shot, fixture.frame);
         return fixture;
-    }
-
-    // The share of pixels whose channels all lie within 3 of the other picture's, and the mean
-    // difference over every channel.
-    struct Difference
-    {
-        double withinThree = 0.0;
-        double mean = 0.0;
-    };
-
-    Difference Compare(const Picture& a, const Picture& b)
-    {
-        Difference difference;
-        size_t close = 0;
-        double sum = 0.0;
-        const size_t pixels = size_t(a.width) * size_t(a.height);
-        for (size_t i = 0; i < pixels; ++i)
-        {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c)
-            {
-                const int d = std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c]));
-                worst = std::max(worst, d);
-                sum += d;
-            }
-            close += worst <= 3 ? 1 : 0;
-        }
-        difference.withinThree = double(close) / double(pixels);
-        difference.mean = sum / double(pixels * 3);
-        return difference;
-    }
-
-    bool IsBackground(const uint8_t* pixel, const int background[3])
-    {
-        return pixel[0] == background[0] && pixel[1] == background[1] && pixel[2] == background[2];
-    }
-
-    // A frame of one colour only: nothing was drawn over the clear (or not even the clear).
-    bool IsUniform(const Picture& picture)
-    {
-        for (size_t i = 3; i < picture.rgb.size(); i += 3)
-            if (!std::equal(&picture.rgb[i], &picture.rgb[i] + 3, &picture.rgb[0]))
-                return false;
-        return true;
     }
 
     TEST(FirstPixels, TheHeadlessFrameShowsTheTexturedCubeOverTheBackground)

@@ -17,6 +17,8 @@
 #include "tools/DataWriter/SoftFalloffTexture.h"
 #include "tools/DataWriter/FontWriter.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -51,15 +53,33 @@ namespace
             ErrorString("The built-in font " + std::string(name) + " could not be made: " + error + ".");
             return false;
         }
+        Orvix::Material* material = nullptr;
+        Texture* texture = nullptr;
+        Shader* shader = nullptr;
         for (const auto& entry : written)
         {
+            if (std::strcmp(entry.first, "Font.shader") == 0)
+                shader = dynamic_cast<Shader*>(entry.second);
             if (std::strcmp(entry.first, name) != 0)
                 continue;
             if (entry.second->IsDerivedFromClassID(kMaterialClassID))
-                font.m_DefaultMaterial.SetInstanceID(entry.second->GetInstanceID());
+                material = dynamic_cast<Orvix::Material*>(entry.second);
             else if (entry.second->IsDerivedFromClassID(Texture::kClassID))
-                font.m_Texture.SetInstanceID(entry.second->GetInstanceID());
+                texture = dynamic_cast<Texture*>(entry.second);
         }
+        // The font's material draws its glyph texture with the font shader, as a font made at run
+        // time does; without a shader every text would draw with the error shader.
+        if (material != nullptr)
+        {
+            font.m_DefaultMaterial.SetInstanceID(material->GetInstanceID());
+            if (shader != nullptr)
+                material->SetShader(shader);
+            // Stored as a reference only: the glyph texture has no size until the font fills it.
+            if (texture != nullptr)
+                material->GetSavedProperties().m_TexEnvs[MakePropertyName("_MainTex")].m_Texture = PPtr<Texture>(texture);
+        }
+        if (texture != nullptr)
+            font.m_Texture.SetInstanceID(texture->GetInstanceID());
         return true;
     }
 }

@@ -356,14 +356,14 @@ bool WriteDefaultDataFolder(const std::string& dataFolder)
         WriteBuiltinResourcesFile(dataFolder);
 }
 
-bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene)
+bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene)
 {
     MainDataContent content;
     // The render settings live until the file is written.
     std::vector<Object*> settings;
     AddRenderSettings(settings);
-    content.addLevel = [&scene, &settings](SerializedFileWriter& writer) {
-        bool ok = AddFirstScene(writer, scene);
+    content.addLevel = [&addScene, &settings](SerializedFileWriter& writer) {
+        bool ok = addScene(writer);
         for (Object* object : settings)
             ok = ok && writer.AddObject(object);
         return ok;
@@ -373,4 +373,9 @@ bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneOb
     for (Object* object : settings)
         DestroySingleObject(object);
     return ok;
+}
+
+bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene)
+{
+    return WriteSceneDataFolder(dataFolder, [&scene](SerializedFileWriter& writer) { return AddFirstScene(writer, scene); });
 }

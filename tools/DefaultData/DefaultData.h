@@ -57,3 +57,5 @@ bool WriteDefaultDataFolder(const std::string& dataFolder);
 // The golden images' fixture: the same folder with the first scene (made by MakeFirstScene) as level
 // 0 in place of the default level, so that what the default level gains later leaves them as they are.
 bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene);
+// The same folder with what addScene adds (a level's objects) as level 0, beside the render settings.
+bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene);

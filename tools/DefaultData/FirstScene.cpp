@@ -84,37 +84,6 @@ namespace
         return true;
     }
 
-    bool MakeCamera(FirstSceneObjects& scene)
-    {
-        GameObject* gameObject = CreateGameObject("Main Camera", "Transform", "Camera", nullptr);
-        if (gameObject == nullptr)
-        {
-            ErrorString("The first scene's camera cannot be made: the camera class is not registered");
-            return false;
-        }
-        scene.camera = gameObject;
-        const Vector3f position(0.0f, 1.0f, -4.0f);
-        Quaternionf facing;
-        LookRotationToQuaternion(Vector3f(0.0f, 0.0f, 0.0f) - position, Vector3f(0.0f, 1.0f, 0.0f), facing);
-        Transform* transform = static_cast<Transform*>(gameObject->GetTransformPtr());
-        transform->SetPosition(position);
-        transform->SetRotation(facing);
-        // A new camera's background, cleared to a solid colour; no skybox exists yet.
-        Camera* camera = static_cast<Camera*>(gameObject->FindComponentExact(Camera::kClassID));
-        camera->SetClearFlags(kClearSolidColor);
-        camera->SetFieldOfView(60.0f);
-        return true;
-    }
-
-    bool AddWithComponents(SerializedFileWriter& writer, GameObject* gameObject)
-    {
-        if (gameObject == nullptr || !writer.AddObject(gameObject))
-            return false;
-        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-            if (!writer.AddObject(&gameObject->GetComponentAtIndex(i)))
-                return false;
-        return true;
-    }
 }
 
 const char* GetFirstSceneTexturePath()
@@ -122,9 +91,40 @@ const char* GetFirstSceneTexturePath()
     return kCubeTextureFile;
 }
 
+GameObject* MakeSceneCamera(const Vector3f& position, const Vector3f& target)
+{
+    GameObject* gameObject = CreateGameObject("Main Camera", "Transform", "Camera", nullptr);
+    if (gameObject == nullptr)
+    {
+        ErrorString("The scene's camera cannot be made: the camera class is not registered");
+        return nullptr;
+    }
+    Quaternionf facing;
+    LookRotationToQuaternion(target - position, Vector3f(0.0f, 1.0f, 0.0f), facing);
+    Transform* transform = static_cast<Transform*>(gameObject->GetTransformPtr());
+    transform->SetPosition(position);
+    transform->SetRotation(facing);
+    // A new camera's background, cleared to a solid colour; no skybox exists yet.
+    Camera* camera = static_cast<Camera*>(gameObject->FindComponentExact(Camera::kClassID));
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetFieldOfView(60.0f);
+    return gameObject;
+}
+
+bool AddWithComponents(SerializedFileWriter& writer, GameObject* gameObject)
+{
+    if (gameObject == nullptr || !writer.AddObject(gameObject))
+        return false;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (!writer.AddObject(&gameObject->GetComponentAtIndex(i)))
+            return false;
+    return true;
+}
+
 bool MakeFirstScene(FirstSceneObjects& scene)
 {
-    return MakeCamera(scene) && MakeTexturedCube(scene);
+    scene.camera = MakeSceneCamera(Vector3f(0.0f, 1.0f, -4.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    return scene.camera != nullptr && MakeTexturedCube(scene);
 }
 
 bool AddFirstScene(SerializedFileWriter& writer, const FirstSceneObjects& scene)

@@ -12,6 +12,7 @@
 class GameObject;
 class Object;
 class SerializedFileWriter;
+struct Vector3f;
 
 struct FirstSceneObjects
 {
@@ -30,3 +31,9 @@ bool MakeFirstScene(FirstSceneObjects& scene);
 // Adds the assets, the game objects and their components to a level's writer.
 bool AddFirstScene(SerializedFileWriter& writer, const FirstSceneObjects& scene);
 void DestroyFirstScene(FirstSceneObjects& scene);
+
+// The golden images' camera: "Main Camera" at the position looking at the target (y up), cleared to
+// the default background, field of view 60. Null, logged, when the camera class is not registered.
+GameObject* MakeSceneCamera(const Vector3f& position, const Vector3f& target);
+// Adds the game object and then each of its components to a level's writer.
+bool AddWithComponents(SerializedFileWriter& writer, GameObject* gameObject);

@@ -1,0 +1,48 @@
+// What the golden-image tests of the built player share: the captured frame read back as RGB, its
+// comparison with a reference, and the fixture folder of one test process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/Classes/PlayerProcess.h"
+
+namespace GoldenImage
+{
+    // RGB rows, the image's top row first.
+    struct Picture
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgb;
+        const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+    };
+
+    // A PNG file as RGB, alpha dropped. False when it cannot be read or decoded.
+    bool ReadPicture(const std::string& path, Picture& out);
+
+    // The share of pixels whose channels all lie within 3 of the other picture's, and the mean
+    // difference over every channel. The pictures have the same size.
+    struct Difference
+    {
+        double withinThree = 0.0;
+        double mean = 0.0;
+    };
+    Difference Compare(const Picture& a, const Picture& b);
+
+    bool IsBackground(const uint8_t* pixel, const int background[3]);
+    // A frame of one colour only: nothing was drawn over the clear (or not even the clear).
+    bool IsUniform(const Picture& picture);
+
+    std::string Describe(const PlayerProcessResult& result);
+
+    // "<TMPDIR or /tmp>/orvix-<name>-<pid>": a death-test child finds its parent's folder by getppid().
+    std::string FixtureFolderFor(const char* name, pid_t testProcess);
+    // Writes "<folder>/fonts.conf", a font-service configuration that knows only the empty
+    // "<folder>/fonts": texts fall back to no installed font, so the frame is the same on every host.
+    // The path written, empty on failure.
+    std::string WriteIsolatedFontConfig(const std::string& folder);
+}
