@@ -140,7 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     g_Calls = 0;
     TarmicObject* raised = Tarmic::CatchAtBoundary([&] { event->Invoke(); });
-    if (raised != nullptr && raised->m_Class != System::InvalidOperationException::Class())
+    // A listener may name any public method of the engine's Object, and those reach internal calls
+    // that no engine registered in this harness: they raise MissingMethodException, as an unbound
+    // call does anywhere.
+    if (raised != nullptr && raised->m_Class != System::InvalidOperationException::Class() &&
+        raised->m_Class != System::MissingMethodException::Class())
     {
         std::fprintf(stderr, "unexpected script exception %s: %s\n", raised->m_Class->m_Name,
             Tarmic::StringToUTF8(Tarmic::ExceptionGetMessage(raised)).c_str());
