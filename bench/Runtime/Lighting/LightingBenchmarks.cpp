@@ -320,16 +320,7 @@ namespace
             output.lightData = nullptr;
             context.reset();
             SetLightingSettingsHooks(LightingSettingsHooks());
-            for (int32_t classID : { Orvix::Material::kClassID, Shader::kClassID })
-            {
-                std::vector<Object*> objects;
-                Object::FindObjectsOfType(classID, objects, false);
-                for (Object* object : objects)
-                    DestroySingleObject(object);
-            }
-            CleanupShaderRuntime();
-            PassForge::CleanupRuntime();
-            PassForge::CleanupShaderRuntimeStep();
+            CleanupShadersAndMaterials();
         }
 
         // What the render loop does before the forward loop: the opaque queue of the nodes.

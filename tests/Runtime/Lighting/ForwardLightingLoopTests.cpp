@@ -105,16 +105,7 @@ namespace
             world.reset();
             UnregisterRenderPaths();
             SetLightingSettingsHooks(LightingSettingsHooks());
-            for (int32_t classID : { Material::kClassID, Shader::kClassID })
-            {
-                std::vector<Object*> objects;
-                Object::FindObjectsOfType(classID, objects, false);
-                for (Object* object : objects)
-                    DestroySingleObject(object);
-            }
-            CleanupShaderRuntime();
-            PassForge::CleanupRuntime();
-            PassForge::CleanupShaderRuntimeStep();
+            CleanupShadersAndMaterials();
         }
 
         Material* MakeMaterial(const char* text)

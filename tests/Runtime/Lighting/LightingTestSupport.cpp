@@ -1,7 +1,10 @@
 // The lighting tests' world.
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
+#include <vector>
+
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
@@ -10,6 +13,10 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
@@ -51,4 +58,18 @@ Light& LightWorld::MakeLight(int32_t type, const Vector3f& position, const Quate
     light.CacheTransform();
     light.Precalc();
     return light;
+}
+
+void CleanupShadersAndMaterials()
+{
+    for (int32_t classID : { Orvix::Material::kClassID, Shader::kClassID })
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(classID, objects, false);
+        for (Object* object : objects)
+            DestroySingleObject(object);
+    }
+    CleanupShaderRuntime();
+    PassForge::CleanupRuntime();
+    PassForge::CleanupShaderRuntimeStep();
 }

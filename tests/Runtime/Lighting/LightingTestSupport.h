@@ -8,6 +8,8 @@
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
 void EnsureLightingTestEnvironment();
+// Destroys every material and shader left, then shuts the shader runtime down.
+void CleanupShadersAndMaterials();
 
 // Runs before the camera world's constructor, whose environment would register the light's stand-in.
 struct LightingEnvironment
