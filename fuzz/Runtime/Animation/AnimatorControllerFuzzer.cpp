@@ -17,13 +17,14 @@
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
+#include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/StreamBytes.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 
 namespace
 {
-    TypeTree* s_ControllerTree = nullptr;
+    ObjectReadFuzzing<AnimatorController>* s_Reads = nullptr;
 
     struct Owner final : kinetra::IStateMachineOwner
     {
@@ -73,29 +74,6 @@ namespace
         playable.DestroyStateMachineBehaviours();
     }
 
-    template<class Kind>
-    void ReadStreamed(FuzzBlocks& blocks, uint32_t options)
-    {
-        Kind transfer;
-        CachedReader& reader = transfer.SetupRead(options, kMemBaseObject);
-        reader.InitRead(blocks.Cacher(), 0, blocks.GetLength());
-        AnimatorController controller(kMemBaseObject);
-        controller.VirtualRedirectTransfer(transfer);
-        reader.End();
-        Run(controller, options);
-    }
-
-    void ReadConverting(FuzzBlocks& blocks, uint32_t options)
-    {
-        ConvertingReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(s_ControllerTree->Root(), 0, blocks.GetLength(), options, kMemBaseObject);
-        reader.InitRead(blocks.Cacher(), 0, blocks.GetLength());
-        AnimatorController controller(kMemBaseObject);
-        controller.VirtualRedirectTransfer(transfer);
-        reader.End();
-        Run(controller, options);
-    }
-
     // The player-shaped controller with its name table and a behaviour range, in both byte orders.
     void WriteSeeds(FuzzSeedWriter& writer)
     {
@@ -122,23 +100,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
     kinetra::RegisterConstantFieldRenames();
-    static TypeTree controllerTree;
-    AnimatorController controller(kMemBaseObject);
-    TypeTreeTransfer transfer(controllerTree, 0, &controller, sizeof(controller));
-    controller.VirtualRedirectTransfer(transfer);
-    s_ControllerTree = &controllerTree;
+    static ObjectReadFuzzing<AnimatorController> reads;
+    s_Reads = &reads;
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    const uint8_t control = data[0];
-    FuzzBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
-    ReadStreamed<BinaryReadTransfer>(blocks, 0);
-    ReadStreamed<SwappedBinaryReadTransfer>(blocks, 0);
-    ReadConverting(blocks, (control & 0x40) != 0 ? kSwapEndianess : 0u);
+    s_Reads->Read(data, size, &Run);
     return 0;
 }

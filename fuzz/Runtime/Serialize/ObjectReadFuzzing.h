@@ -27,15 +27,18 @@ public:
         object.VirtualRedirectTransfer(transfer);
     }
 
+    // What a target does with each object it read, with the read's transfer options.
+    typedef void (*AfterRead)(T& object, uint32_t options);
+
     // The native, the byte-swapped and the converting read of one input.
-    void Read(const uint8_t* data, size_t size)
+    void Read(const uint8_t* data, size_t size, AfterRead after = nullptr)
     {
         if (size < 1)
             return;
         const uint8_t control = data[0];
         FuzzBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
-        ReadStreamed<BinaryReadTransfer>(blocks);
-        ReadStreamed<SwappedBinaryReadTransfer>(blocks);
+        ReadStreamed<BinaryReadTransfer>(blocks, after);
+        ReadStreamed<SwappedBinaryReadTransfer>(blocks, after);
 
         T object(kMemBaseObject);
         ConvertingReadTransfer transfer;
@@ -44,6 +47,8 @@ public:
         reader.InitRead(blocks.Cacher(), 0, blocks.GetLength());
         object.VirtualRedirectTransfer(transfer);
         reader.End();
+        if (after != nullptr)
+            after(object, options);
     }
 
     // The object's stream at a few block sizes, in each byte order.
@@ -61,7 +66,7 @@ public:
 
 private:
     template<class Kind>
-    static void ReadStreamed(FuzzBlocks& blocks)
+    static void ReadStreamed(FuzzBlocks& blocks, AfterRead after)
     {
         T object(kMemBaseObject);
         Kind transfer;
@@ -69,6 +74,8 @@ private:
         reader.InitRead(blocks.Cacher(), 0, blocks.GetLength());
         object.VirtualRedirectTransfer(transfer);
         reader.End();
+        if (after != nullptr)
+            after(object, 0);
     }
 
     TypeTree m_Tree;
