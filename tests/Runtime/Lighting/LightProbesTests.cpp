@@ -1,7 +1,8 @@
 // Light probes on a baked 4x2x4 lattice: a sphere moving through it gets the SH of a brute-force
 // barycentric blend, a static one takes no move, a point outside the hull walks into an outer cell
 // whose moved triangle holds it, the stored form round trip, a damaged asset loading empty, the
-// realtime output slot, the colour-space step, and the probe SH reaching forward light assignment.
+// realtime output slot, the colour-space step, the probe SH reaching forward light assignment, and
+// the hull-ray roots of both equation forms with their degenerate cases.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -329,4 +330,57 @@ TEST_F(LightProbesTest, ProbeUseNeedsNoLightmapAndFeedsForwardAssignment)
     ASSERT_TRUE(BruteForceBlend(*probes, centre, expected));
     // The ambient SH is replaced by the probe's, not added to it.
     ExpectSHNear(block.sh, expected, 1e-4f, "forward");
+}
+
+TEST(LightProbeOuterCells, HullRayRootsOfBothFormsIncludingTheDegenerateOnes)
+{
+    // Hull triangle in the y = 0 plane, outside upwards, every ray straight up; the equation's
+    // coefficients are constants (the matrix's last column).
+    const Vector3f positions[3] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1) };
+    const Vector3f rays[3] = { Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0) };
+    struct Case
+    {
+        const char* name;
+        int32_t form;
+        float a, b, c;
+        float t;
+    };
+    const Case cases[] = {
+        { "quadratic without a and b", -2, 0.0f, 0.0f, 3.0f, 0.0f },
+        { "linear", -2, 0.0f, 2.0f, -1.0f, 0.5f },
+        { "quadratic", -2, 1.0f, 0.0f, -4.0f, 2.0f },
+        { "quadratic without real roots", -2, 1.0f, 0.0f, 4.0f, 0.0f },
+        // p = 0 and q >= 0 make u 0: the guarded branch takes the other cube root.
+        { "cubic at u = 0", -1, 0.0f, 0.0f, 0.0f, 0.0f },
+        { "cubic t^3 + 2 at u = 0", -1, 0.0f, 0.0f, 2.0f, -std::cbrt(2.0f) },
+        { "cubic t^3 - 8", -1, 0.0f, 0.0f, -8.0f, 2.0f },
+        { "cubic with three real roots", -1, -6.0f, 11.0f, -6.0f, 3.0f },
+    };
+    for (const Case& c : cases)
+    {
+        Tetrahedron cell;
+        cell.indices[0] = 0;
+        cell.indices[1] = 1;
+        cell.indices[2] = 2;
+        cell.indices[3] = c.form;
+        cell.matrix.Set(0, 3, c.a);
+        cell.matrix.Set(1, 3, c.b);
+        cell.matrix.Set(2, 3, c.c);
+        float w[4];
+        float t = -100.0f;
+        CalculateOuterCellWeights(cell, positions, rays, Vector3f(0.25f, 0.5f, 0.25f), w, t);
+        EXPECT_NEAR(t, c.t, 1e-4f) << c.name;
+        EXPECT_NEAR(w[0], 0.5f, 1e-5f) << c.name;
+        EXPECT_NEAR(w[1], 0.25f, 1e-5f) << c.name;
+        EXPECT_NEAR(w[2], 0.25f, 1e-5f) << c.name;
+        EXPECT_EQ(w[3], 0.0f) << c.name;
+    }
+    // Behind the hull face the walk is sent across neighbour 3.
+    Tetrahedron cell;
+    cell.indices[0] = 0, cell.indices[1] = 1, cell.indices[2] = 2, cell.indices[3] = -1;
+    float w[4];
+    float t = 0.0f;
+    CalculateOuterCellWeights(cell, positions, rays, Vector3f(0.25f, -0.5f, 0.25f), w, t);
+    EXPECT_EQ(w[3], -1.0f);
+    EXPECT_LT(t, 0.0f);
 }
