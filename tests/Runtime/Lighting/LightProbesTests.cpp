@@ -13,7 +13,10 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
@@ -383,4 +386,37 @@ TEST(LightProbeOuterCells, HullRayRootsOfBothFormsIncludingTheDegenerateOnes)
     CalculateOuterCellWeights(cell, positions, rays, Vector3f(0.25f, -0.5f, 0.25f), w, t);
     EXPECT_EQ(w[3], -1.0f);
     EXPECT_LT(t, 0.0f);
+}
+
+TEST_F(LightProbesTest, PerObjectListsSkipBakedLightsOnProbeLitRenderersOnlyWhileTheSceneHasProbes)
+{
+    LightWorld world;
+    Light& sun = world.MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f));
+    CullLightData data;
+    ActiveLight active;
+    active.light = &sun;
+    active.lightType = kLightDirectional;
+    active.lightmapBakeMode = 1;
+    active.cullingMask = 0xFFFFFFFFu;
+    active.visibilityIntensity = 1.0f;
+    data.activeLights.lights.push_back(active);
+    data.activeLights.numDirLights = 1;
+    ProbeTestRenderer renderer;
+    renderer.SetUsage(1);
+    renderer.m_LightmapIndex = renderer.m_LightmapIndexDynamic = 0xFFFF;
+    const VisibleRenderer visible = Visible(renderer, Vector3f(1.0f, 0.5f, 1.0f));
+    struct Case
+    {
+        bool probes;
+        size_t lights;
+    };
+    for (const Case& c : { Case{ true, 0u }, Case{ false, 1u } })
+    {
+        SetManagerInContext(kLightmapSettingsSlot, c.probes ? settings : nullptr);
+        JobFence fence;
+        ScheduleObjectLightLists(data, &visible, 1, 1, fence);
+        SyncFence(fence);
+        EXPECT_EQ(data.objectLights.pairs.size(), c.lights) << (c.probes ? "probes" : "no probes");
+    }
+    SetManagerInContext(kLightmapSettingsSlot, settings);
 }
