@@ -333,6 +333,11 @@ TEST_F(LightProbesTest, ProbeUseNeedsNoLightmapAndFeedsForwardAssignment)
     ASSERT_TRUE(BruteForceBlend(*probes, centre, expected));
     // The ambient SH is replaced by the probe's, not added to it.
     ExpectSHNear(block.sh, expected, 1e-4f, "forward");
+    // A vertex-lit object takes no SH at all, probes or not.
+    ForwardLightBuffer vertexBuffer;
+    params.flags |= kForwardLightVertexLit;
+    AssignForwardLights(vertexBuffer, nullptr, 0, active, visible, params);
+    EXPECT_EQ(reinterpret_cast<const ForwardLightsBlock*>(vertexBuffer.data())->sh, SphericalHarmonicsL2());
 }
 
 TEST(LightProbeOuterCells, HullRayRootsOfBothFormsIncludingTheDegenerateOnes)
