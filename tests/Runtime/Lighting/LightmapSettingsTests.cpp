@@ -311,6 +311,32 @@ TEST_F(LightmapSettingsTest, AMergePastTheLimitGivesTheMessageAndShiftsNothing)
     EXPECT_EQ(b0.m_LightmapIndex, 1);
 }
 
+TEST_F(LightmapSettingsTest, AShiftThatWouldReachTheReservedIndicesIsRefusedNotWrapped)
+{
+    // Two lightmaps and one atlas active; the added scene's renderers hold indices beyond their
+    // own lists, so the shift would reach 0xFFFE.
+    active->SetLightmaps(std::vector<LightmapData>(2));
+    active->GetEnlightenSceneMapping() = MakeMapping(1, 500);
+    active->ClaimSceneData(1);
+    LightmapSettings* loaded = Make();
+    loaded->SetLightmaps(std::vector<LightmapData>(1));
+    loaded->GetEnlightenSceneMapping() = MakeMapping(1, 600);
+    MeshRenderer& high = MakeRenderer(0xFFFC, 0xFFFD);
+    MeshRenderer& fine = MakeRenderer(0, 0);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*loaded);
+    queue.Add(high);
+    queue.Add(fine);
+    LogCapture log;
+    active->OnSceneLoaded(2, queue, 1);
+    EXPECT_TRUE(log.Contains("A static lightmap index 65532 shifted by 2 would reach the reserved values; it is kept."));
+    EXPECT_TRUE(log.Contains("A realtime lightmap index 65533 shifted by 1 would reach the reserved values; it is kept."));
+    EXPECT_EQ(high.m_LightmapIndex, 0xFFFC);
+    EXPECT_EQ(high.m_LightmapIndexDynamic, 0xFFFD);
+    EXPECT_EQ(fine.m_LightmapIndex, 2);
+    EXPECT_EQ(fine.m_LightmapIndexDynamic, 1);
+}
+
 TEST_F(LightmapSettingsTest, DecodeValuesFollowTheColourSpace)
 {
     SetActiveColorSpaceQuery([]() { return int32_t(0); });
