@@ -425,3 +425,43 @@ TEST_F(LightProbesTest, PerObjectListsSkipBakedLightsOnProbeLitRenderersOnlyWhil
     }
     SetManagerInContext(kLightmapSettingsSlot, settings);
 }
+
+TEST_F(LightProbesTest, AWalkStopsOnOscillationAndAtTheMoveLimitWithItsLastCellsWeights)
+{
+    const LightProbeData& data = probes->GetData();
+    const Vector3f far(40.0f, -30.0f, 25.0f);
+    struct Case
+    {
+        const char* name;
+        int32_t cells;
+        int32_t wantIndex;
+        int32_t wantSteps;
+    };
+    // Two cells sending the walk to each other stop where the repetition shows (back at the start,
+    // two moves on); a ring of three stops after three moves, the limit.
+    const Case cases[] = { { "oscillation", 2, 0, 2 }, { "move limit", 3, 0, 3 } };
+    for (const Case& c : cases)
+    {
+        ProbeSetTetrahedralization ring;
+        for (int32_t i = 0; i < c.cells; ++i)
+        {
+            Tetrahedron cell = data.m_Tetrahedralization.m_Tetrahedra[size_t(i)];
+            for (int k = 0; k < 4; ++k)
+                cell.neighbors[k] = (i + 1) % c.cells;
+            ring.m_Tetrahedra.push_back(cell);
+        }
+        ring.m_HullRays = data.m_Tetrahedralization.m_HullRays;
+        int32_t index = 0;
+        float w[4];
+        float t = 0.0f;
+        int32_t steps = 0;
+        ring.FindTetrahedron(data.m_Positions.data(), far, index, w, t, steps);
+        EXPECT_EQ(index, c.wantIndex) << c.name;
+        EXPECT_EQ(steps, c.wantSteps) << c.name;
+        float own[4];
+        ring.CellWeights(data.m_Positions.data(), index, far, own, t);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(w[k], own[k]) << c.name << " weight " << k;
+        EXPECT_TRUE(w[0] < 0.0f || w[1] < 0.0f || w[2] < 0.0f || w[3] < 0.0f) << c.name;
+    }
+}
