@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureDecodeValues.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
