@@ -23,6 +23,7 @@
 #include "Runtime/Textures/TextureDecodeValues.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
+#include "tools/DataWriter/TypeTreeByteSwap.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -177,13 +178,16 @@ TEST_F(LightmapSettingsTest, StoredFormKeepsItsFieldsThroughEveryReadKind)
         EXPECT_NE(fields.find(expected), std::string::npos) << expected << "\n" << fields;
 
     const std::vector<uint8_t> bytes = WriteObjectBytes(*active);
-    for (int kind = 0; kind < 2; ++kind)
+    const std::vector<uint8_t> big = SwapStreamByTypeTree(tree, bytes);
+    for (int kind = 0; kind < 3; ++kind)
     {
         LightmapSettings* read = Make();
         if (kind == 0)
             ReadObjectBytes<BinaryReadTransfer>(*read, bytes);
-        else
+        else if (kind == 1)
             ConvertObjectBytes(*read, tree, bytes);
+        else
+            ReadObjectBytes<SwappedBinaryReadTransfer>(*read, big);
         EXPECT_EQ(read->GetLightmapsMode(), 2) << kind;
         EXPECT_EQ(read->GetGISettings().m_IndirectOutputScale, 0.5f) << kind;
         EXPECT_EQ(read->GetGISettings().m_EnvironmentLightingMode, 1u) << kind;
