@@ -115,6 +115,9 @@ public:
     void SetSortingKey(uint32_t key) { m_SortingKey = key; }
     // 0 off, 1 blend probes, 2 use the single probe.
     int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    // 0 off, 1 blend probes, 2 blend probes and the default reflection, 3 the first probe only.
+    int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
+    const PPtr<Transform>& GetProbeAnchor() const { return m_ProbeAnchor; }
     bool IsTransformDirty() const { return m_TransformDirty != 0; }
     bool IsBoundsDirtyFlag() const { return m_BoundsDirty != 0; }
 

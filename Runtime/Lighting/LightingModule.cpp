@@ -9,6 +9,8 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 
@@ -46,6 +48,12 @@ namespace
         output.lightData = nullptr;
     }
 
+    void HookUpdateReflectionProbes()
+    {
+        if (ReflectionProbes* probes = GetReflectionProbesPtr())
+            probes->Update();
+    }
+
     void HookRenderSkybox(Camera& camera)
     {
         RenderSkybox(GetCameraSkyboxMaterial(camera), camera);
@@ -69,6 +77,7 @@ void InstallLightingHooks()
     hooks.finishLightCulling = &HookFinishLightCulling;
     hooks.releaseLightData = &HookReleaseLightData;
     hooks.renderSkybox = &HookRenderSkybox;
+    hooks.updateReflectionProbes = &HookUpdateReflectionProbes;
     SetLightingHooks(hooks);
 }
 
@@ -83,4 +92,5 @@ void RegisterLightingClasses(ClassRegistry& registry)
     RegisterSkyboxClass(registry);
     RegisterRenderSettingsClass(registry);
     RegisterLightClass(registry);
+    RegisterReflectionProbeClass(registry);
 }
