@@ -13,9 +13,12 @@ namespace
     const char kVertex3[] =
         "#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_TEXCOORD0;\nuniform mat4 glstate_matrix_mvp;\nout highp vec3 dir;\n"
         "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; dir = in_TEXCOORD0.xyz; }\n";
+    // Without the level-of-detail extension ES 2 samples by the quad's own derivatives.
     const char kHead2[] =
-        "#extension GL_EXT_shader_texture_lod : enable\nprecision highp float;\n#define IN varying\n#define FRAG gl_FragColor\n"
-        "#define SAMPLE(t, d, l) textureCubeLodEXT(t, d, l)\n";
+        "#extension GL_EXT_shader_texture_lod : enable\n"
+        "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
+        "#define IN varying\n#define FRAG gl_FragColor\n"
+        "#ifdef GL_EXT_shader_texture_lod\n#define SAMPLE(t, d, l) textureCubeLodEXT(t, d, l)\n#else\n#define SAMPLE(t, d, l) textureCube(t, d)\n#endif\n";
     const char kHead3[] =
         "#version 300 es\nprecision highp float;\n#define IN in\n#define FRAG color\nout vec4 color;\n"
         "#define SAMPLE(t, d, l) textureLod(t, d, l)\n";

@@ -177,7 +177,11 @@ namespace
         texture->SetDepthFormat(kDepthFormatNone);
         texture->SetDimension(probe.m_Type == kReflectionProbeCube ? kTexDimCube : kTexDim2D);
         texture->SetSRGBReadWrite(IsLinear() && !probe.m_HDR);
-        texture->SetMipMap(GetGraphicsCaps().shaderLevel > 20);
+        // The blurred chain is drawn and read level by level: a device that cannot render into
+        // levels above 0, or an OpenGL ES 2.0 one, whose shaders cannot pick the level they read,
+        // would smear every level over the first, so it gets one level.
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        texture->SetMipMap(caps.shaderLevel > 20 && caps.hasRenderToMipLevels && !caps.isES20Level);
         texture->SetGenerateMips(false);
         texture->AwakeFromLoad(kDefaultAwakeFromLoad);
         texture->Create();
