@@ -52,7 +52,41 @@ namespace
         "  FRAG = sum / total;\n"
         "}\n";
 
-    std::string Shader(const char* name, const char* properties, const char* body)
+    const char kMetalVertex[] =
+        "    SubProgram \"metal \" { Bind \"vertex\" ATTR0 Bind \"texcoord\" ATTR1 ConstBuffer \"$Globals\" 64 Matrix 0 [glstate_matrix_mvp]\n"
+        "      BindCB \"$Globals\" 0\n"
+        "\"metal_vs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; float4 _glesMultiTexCoord0 [[attribute(1)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; float3 dir; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n"
+        "  _mtl_o.dir = _mtl_i._glesMultiTexCoord0.xyz;\n  return _mtl_o;\n}\n\" }\n";
+
+    const char kMetalBlend[] =
+        "    SubProgram \"metal \" { ConstBuffer \"$Globals\" 8 Float 0 [_value] Float 4 [_Level] BindCB \"$Globals\" 0\n"
+        "      SetTexture 0 [_TexA] Cube 0 SetTexture 1 [_TexB] Cube 1\n"
+        "\"metal_fs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderInput { float3 dir; };\nstruct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "struct xlatMtlShaderUniform { float _value; float _Level; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],\n"
+        "  texturecube<half> _TexA [[texture(0)]], sampler _mtlsmp__TexA [[sampler(0)]], texturecube<half> _TexB [[texture(1)]], sampler _mtlsmp__TexB [[sampler(1)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n"
+        "  _mtl_o._glesFragData_0 = mix(_TexB.sample(_mtlsmp__TexB, _mtl_i.dir, level(_mtl_u._Level)), _TexA.sample(_mtlsmp__TexA, _mtl_i.dir, level(_mtl_u._Level)), half(_mtl_u._value));\n"
+        "  return _mtl_o;\n}\n\" }\n";
+
+    // Metal's copy and blur read the level they are given; the blur's kernel is left to the copy.
+    const char kMetalCopy[] =
+        "    SubProgram \"metal \" { ConstBuffer \"$Globals\" 4 Float 0 [_Level] BindCB \"$Globals\" 0 SetTexture 0 [_MainTex] Cube 0\n"
+        "\"metal_fs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderInput { float3 dir; };\nstruct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "struct xlatMtlShaderUniform { float _Level; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],\n"
+        "  texturecube<half> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.dir, level(_mtl_u._Level));\n"
+        "  return _mtl_o;\n}\n\" }\n";
+
+    std::string Shader(const char* name, const char* properties, const char* body, const char* metalFragment)
     {
         std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n" + properties + "}\n"
             "SubShader { Pass { ZTest Always ZWrite Off Cull Off\n"
@@ -67,9 +101,11 @@ namespace
         text += "#endif\n#ifdef FRAGMENT\n";
         text += kHead3;
         text += body;
-        text += "#endif\n\" }\n  }\n"
-            "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
-            "} }\nFallback Off\n}\n";
+        text += "#endif\n\" }\n";
+        text += kMetalVertex;
+        text += "  }\n  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" }\n";
+        text += metalFragment;
+        text += "  }\n} }\nFallback Off\n}\n";
         return text;
     }
 }
@@ -82,13 +118,14 @@ const char* GetCubeBlendShaderText()
 {
     static const std::string kText = Shader(kCubeBlendShaderName,
         "  _TexA (\"A\", Cube) = \"\" {}\n  _TexB (\"B\", Cube) = \"\" {}\n  _value (\"Value\", Float) = 0.5\n  _Level (\"Level\", Float) = 0\n",
-        kBlendBody);
+        kBlendBody, kMetalBlend);
     return kText.c_str();
 }
 
 const char* GetCubeCopyShaderText()
 {
-    static const std::string kText = Shader(kCubeCopyShaderName, "  _MainTex (\"Source\", Cube) = \"\" {}\n  _Level (\"Level\", Float) = 0\n", kCopyBody);
+    static const std::string kText = Shader(kCubeCopyShaderName, "  _MainTex (\"Source\", Cube) = \"\" {}\n  _Level (\"Level\", Float) = 0\n", kCopyBody,
+        kMetalCopy);
     return kText.c_str();
 }
 
@@ -97,6 +134,6 @@ const char* GetCubeBlurShaderText()
     static const std::string kText = Shader(kCubeBlurShaderName,
         "  _MainTex (\"Source\", Cube) = \"\" {}\n  _Level (\"Level\", Float) = 0\n  _Texel (\"Texel\", Float) = 0\n"
         "  _Scale (\"Scale\", Float) = 1\n  _Radius (\"Radius\", Float) = 3\n",
-        kBlurBody);
+        kBlurBody, kMetalCopy);
     return kText.c_str();
 }
