@@ -117,7 +117,11 @@ public:
     int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
     // 0 off, 1 blend probes, 2 blend probes and the default reflection, 3 the first probe only.
     int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
-    const PPtr<Transform>& GetProbeAnchor() const { return m_ProbeAnchor; }
+    // The light probe walk's remembered cell (usage 1) or the probe index (usage 2), kept across
+    // frames; any value is checked on use.
+    int32_t GetLightProbeCell() const { return m_LightProbeTetIndex; }
+    void SetLightProbeCell(int32_t cell) { m_LightProbeTetIndex = cell; }
+    const PPtr<Transform>& GetProbeAnchorRef() const { return m_ProbeAnchor; }
     bool IsTransformDirty() const { return m_TransformDirty != 0; }
     bool IsBoundsDirtyFlag() const { return m_BoundsDirty != 0; }
 

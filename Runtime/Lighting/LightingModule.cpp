@@ -9,6 +9,8 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -93,4 +95,6 @@ void RegisterLightingClasses(ClassRegistry& registry)
     RegisterRenderSettingsClass(registry);
     RegisterLightClass(registry);
     RegisterReflectionProbeClass(registry);
+    RegisterLightmapSettingsClass(registry);
+    RegisterLightProbesClass(registry);
 }

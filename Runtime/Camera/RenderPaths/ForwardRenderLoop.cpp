@@ -28,6 +28,8 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -131,6 +133,8 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     lightParams.pixelLightLimit = GetQualityPixelLightCount();
     if (RenderSettings* settings = GetRenderSettingsPtr())
         lightParams.ambientSH = settings->GetAmbientProbeForRendering();
+    const uint8_t probeFlags = GetSceneLightProbeFlags();
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
     static const ActiveLights kNoLights;
     const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
     ForwardLightBuffer lightBuffer;
@@ -175,7 +179,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         {
             ForwardLightParams params = lightParams;
             params.flags = uint8_t((lightmapped ? kForwardLightLightmapped : 0) | (vertexLit ? kForwardLightVertexLit : 0)
-                | (!vertexLit && !sub.HasForwardAddPass() ? kForwardLightNoAddPass : 0));
+                | (!vertexLit && !sub.HasForwardAddPass() ? kForwardLightNoAddPass : 0) | probeFlags);
             const ObjectLight* run = nullptr;
             int32_t runLength = 0;
             if (haveLists)
@@ -240,6 +244,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     batcher.SetSHProperties(zeroSH);
     LightmapSTState lightmapST(batcher);
     lightmapST.Init();
+    SetLightmapShaderProperties(lightmapSettings, passContext);
     ReflectionProbeBlend appliedProbes;
     ReflectionProbeBlend::InitAndApply(appliedProbes, batcher, nullptr);
     ReflectionProbeBlend defaultProbes;
@@ -287,6 +292,8 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
             haveLast = true;
             SetLODFadeState(device, passContext, visible.lodFade);
             SetWorldTransformSign(device, (node.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+            SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
+                device.GetBuiltinParamValues());
             changed = true;
         }
         else if ((node.staticBatchMeshID == 0 && (forwardOnly || (record.flags & kPassRecordMultiPass) != 0)) || node.shader->IsBatchingDisabled(visible.lodFade))
@@ -307,7 +314,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
             if (renderer.GetReflectionProbeUsage() == 0 || probes == nullptr)
                 std::memcpy(static_cast<void*>(&blend), &defaultProbes, sizeof(blend));
             else
-                probes->GetBlendData(visible.transformInfo.worldAABB, renderer.GetProbeAnchor(), renderer.GetReflectionProbeUsage(), blend);
+                probes->GetBlendData(visible.transformInfo.worldAABB, renderer.GetProbeAnchorRef(), renderer.GetReflectionProbeUsage(), blend);
             if (std::memcmp(&blend, &appliedProbes, sizeof(blend)) != 0)
             {
                 std::memcpy(static_cast<void*>(&appliedProbes), &blend, sizeof(blend));

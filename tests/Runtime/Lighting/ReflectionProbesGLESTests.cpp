@@ -14,6 +14,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Lighting/CubemapShaderTexts.h"
+#include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
