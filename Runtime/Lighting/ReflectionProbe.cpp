@@ -114,7 +114,8 @@ ORVIX_IMPLEMENT_OBJECT_TRANSFERS(ReflectionProbe)
 
 Vector3f ReflectionProbe::GetPosition() const
 {
-    const Transform* transform = static_cast<const Transform*>(GetGameObject().GetTransformPtr());
+    const GameObject* object = GetGameObjectPtr();
+    const Transform* transform = object != nullptr ? static_cast<const Transform*>(object->GetTransformPtr()) : nullptr;
     return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
 }
 

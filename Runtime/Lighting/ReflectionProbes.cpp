@@ -417,7 +417,8 @@ void ReflectionProbes::FillCardRecord(ReflectionProbe& probe, int32_t index)
 {
     if (index < 0 || size_t(index) >= m_CardRecords.size())
         return;
-    const Transform* transform = static_cast<const Transform*>(probe.GetGameObject().GetTransformPtr());
+    const GameObject* object = probe.GetGameObjectPtr();
+    const Transform* transform = object != nullptr ? static_cast<const Transform*>(object->GetTransformPtr()) : nullptr;
     const Quaternionf rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::Identity();
     const Vector3f scale = transform != nullptr ? transform->GetLossyScale() : Vector3f(1.0f, 1.0f, 1.0f);
     ReflectionProbeCardTransform& card = m_CardTransforms[size_t(index)];
@@ -807,7 +808,8 @@ void ReflectionProbes::RenderCardProbe(ReflectionProbe& probe, RenderTexture& te
 {
     Camera& camera = GetOrCreateProbeCamera();
     Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransformPtr());
-    const Transform* probeTransform = static_cast<const Transform*>(probe.GetGameObject().GetTransformPtr());
+    const GameObject* probeObject = probe.GetGameObjectPtr();
+    const Transform* probeTransform = probeObject != nullptr ? static_cast<const Transform*>(probeObject->GetTransformPtr()) : nullptr;
     const Quaternionf rotation = probeTransform != nullptr ? probeTransform->GetRotation() : Quaternionf::Identity();
     const Vector3f scale = probeTransform != nullptr ? probeTransform->GetLossyScale() : Vector3f(1.0f, 1.0f, 1.0f);
     const Vector3f forward = RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, 1.0f));
