@@ -16,6 +16,7 @@ namespace
 {
     // Larger probes would ask the device for cube textures no device here can make.
     constexpr int32_t kMaxProbeResolution = 2048;
+    constexpr float kMaxProbeClip = 1e7f;
 }
 
 ReflectionProbe::ReflectionProbe(MemLabelId label)
@@ -66,10 +67,13 @@ void ReflectionProbe::CheckConsistency()
 {
     Super::CheckConsistency();
     m_Resolution = std::clamp(m_Resolution, 1, kMaxProbeResolution);
+    // The capture camera needs 0 < near < far, both finite; near is kept where a step above it
+    // still exists in float.
     if (!std::isfinite(m_NearClip) || m_NearClip < 0.01f)
         m_NearClip = 0.01f;
+    m_NearClip = std::min(m_NearClip, kMaxProbeClip);
     if (!std::isfinite(m_FarClip) || m_FarClip <= m_NearClip)
-        m_FarClip = m_NearClip + 0.01f;
+        m_FarClip = std::max(m_NearClip * 1.001f, m_NearClip + 0.01f);
 }
 
 template<class TransferFunction>

@@ -377,6 +377,14 @@ void RenderSettings::RefreshLights(int32_t what)
     }
 }
 
+void RenderSettings::SetDefaultReflection(int32_t mode, Cubemap* custom, Cubemap* generated, float intensity)
+{
+    m_DefaultReflectionMode = mode;
+    m_CustomReflection = PPtr<Cubemap>(custom);
+    m_GeneratedSkyboxReflection = PPtr<Cubemap>(generated);
+    m_ReflectionIntensity = intensity;
+}
+
 void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);

@@ -178,6 +178,40 @@ TEST(ReflectionProbeBlendTest, DisabledProbesLeaveTheListAndUnknownModesHaveNoTe
     EXPECT_NE(console.Text().find("Unknown probe mode: 7"), std::string::npos) << console.Text();
 }
 
+TEST(ReflectionProbeBlendTest, ADamagedProbeIsMadeRenderable)
+{
+    ProbeWorld world;
+    ReflectionProbe& probe = world.MakeProbe(Vector3f(0, 0, 0), Vector3f(2, 2, 2));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        int32_t resolution;
+        float nearClip, farClip;
+        int32_t wantResolution;
+        float wantNear;
+    };
+    const Case cases[] = {
+        { 0, 0.3f, 1000.0f, 1, 0.3f },
+        { 100000, 0.3f, 1000.0f, 2048, 0.3f },
+        { 128, nan, nan, 128, 0.01f },
+        { 128, -5.0f, 0.0f, 128, 0.01f },
+        // Far below near, and a near so large that near + 0.01 is near again.
+        { 128, 10.0f, 2.0f, 128, 10.0f },
+        { 128, 3e38f, 3e38f, 128, 1e7f },
+    };
+    for (const Case& c : cases)
+    {
+        probe.m_Resolution = c.resolution;
+        probe.m_NearClip = c.nearClip;
+        probe.m_FarClip = c.farClip;
+        probe.CheckConsistency();
+        EXPECT_EQ(probe.m_Resolution, c.wantResolution) << (&c - cases);
+        EXPECT_EQ(probe.m_NearClip, c.wantNear) << (&c - cases);
+        EXPECT_GT(probe.m_FarClip, probe.m_NearClip) << (&c - cases);
+        EXPECT_TRUE(std::isfinite(probe.m_FarClip)) << (&c - cases);
+    }
+}
+
 TEST(ReflectionProbeBlendTest, DeferredOrderIsImportanceThenLargerBoxFirst)
 {
     ProbeWorld world;
