@@ -13,18 +13,24 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Lighting/CubemapShaderTexts.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
@@ -46,6 +52,23 @@ namespace
         "out highp vec2 uv;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }\n#endif\n"
         "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform sampler2D _MainTex;\nin highp vec2 uv;\nout vec4 color;\n"
         "void main() { color = texture(_MainTex, uv); }\n#endif\n\" }\n"
+        "  }\n"
+        "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
+        "} } }\n";
+
+    // A single-pass sky in the colour of the light the skybox hands its passes.
+    const char kSunColourSkyShader[] =
+        "Shader \"Test/SunColourSky\" { SubShader { Tags { \"Queue\"=\"Background\" } Pass { ZTest Always ZWrite Off Cull Off\n"
+        "  Program \"vp\" {\n"
+        "    SubProgram \"gles \" { Bind \"vertex\" Vertex\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nprecision mediump float;\nuniform vec4 _LightColor0;\nvoid main() { gl_FragColor = vec4(_LightColor0.rgb, 1.0); }\n#endif\n\" }\n"
+        "    SubProgram \"gles3 \" { Bind \"vertex\" Vertex\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform vec4 _LightColor0;\nout vec4 color;\n"
+        "void main() { color = vec4(_LightColor0.rgb, 1.0); }\n#endif\n\" }\n"
         "  }\n"
         "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
         "} } }\n";
@@ -207,6 +230,44 @@ TEST_P(ReflectionProbesGLESTest, AMetallicSphereBetweenTwoProbesReflectsTheirBle
     for (int c = 0; c < 3; ++c)
         EXPECT_LE(std::abs(int(pixel[size_t(c)]) - expected[c]), 6) << "channel " << c << ": " << int(pixel[0]) << " " << int(pixel[1]) << " "
                                                                    << int(pixel[2]);
+}
+
+TEST_P(ReflectionProbesGLESTest, ACaptureSeesTheSkyWithoutItsSun)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+    settings->Reset();
+    settings->SetSkyboxMaterial(MakeMaterial(kSunColourSkyShader, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)));
+    SetManagerInContext(kRenderSettingsSlot, settings);
+    GameObject& sunObject = MakeGameObject("sun");
+    probes.push_back(&sunObject);
+    Light& sun = *static_cast<Light*>(AddComponent(sunObject, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    sun.SetIntensity(1.0f);
+    sun.Precalc();
+
+    ReflectionProbe& probe = MakeRealtimeProbe(Vector3f(0.0f, 0.0f, 0.0f), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    probe.m_ClearFlags = kClearSkybox;
+    GetReflectionProbes().RequestRender(probe, kReflectionProbeNoTimeSlicing, nullptr, false);
+    camera->SetClearFlags(kClearSkybox);
+    RenderOffscreen();
+    EXPECT_EQ(GetReflectionProbeRenderCounter(), 0);
+    ASSERT_TRUE(probe.m_RealtimeTextureValid);
+    // The frame's camera drew the sky in the sun's colour before the probe captured it black.
+    const std::vector<uint8_t> sky = CentrePixel(target);
+    EXPECT_GT(sky[0], 200);
+    EXPECT_GT(sky[1], 100);
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(probe.m_RealtimeTexture, 0, face, 0);
+        std::vector<uint8_t> pixels(4, 0);
+        ImageView image(1, 1, 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 8, 8, 1, 1, 0, 0));
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 3), (std::vector<uint8_t>{ 0, 0, 0 })) << "face " << face;
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    SetManagerInContext(kRenderSettingsSlot, nullptr);
+    DestroySingleObject(settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ReflectionProbesGLESTest, testing::Values(3, 2),
