@@ -640,7 +640,9 @@ void ReflectionProbes::Execute(const ReflectionProbeRequest& request)
         Finish(probe);
         break;
     case ReflectionProbeRequest::kRenderCompletely:
-        for (int32_t bounce = 0; bounce < ReflectionBounces(); ++bounce)
+    {
+        const int32_t bounces = ReflectionBounces();
+        for (int32_t bounce = 0; bounce < bounces; ++bounce)
         {
             if (probe.m_RenderData == nullptr)
                 probe.m_RenderData = GetOrCreateRenderData(probe);
@@ -648,7 +650,20 @@ void ReflectionProbes::Execute(const ReflectionProbeRequest& request)
             BlurFirstLevel(probe);
             Finish(probe);
         }
+        // No bounce renders nothing; the request is still done, or the probe would stay pending
+        // and refuse every later request.
+        if (bounces <= 0)
+        {
+            probe.m_RenderPending = false;
+            probe.m_Immediate = false;
+            if (probe.m_RenderData != nullptr)
+            {
+                probe.m_RenderData->free = 1;
+                probe.m_RenderData = nullptr;
+            }
+        }
         break;
+    }
     default:
         break;
     }

@@ -134,6 +134,8 @@ public:
     const std::vector<ProbeRenderData*>& GetRenderDataList() const { return m_RenderData; }
     const std::vector<AABB>& GetCubeBoxes() const { return m_CubeBoxes; }
     const std::vector<ReflectionProbeCubeRecord>& GetCubeRecords() const { return m_CubeRecords; }
+    const std::vector<ReflectionProbeCardTransform>& GetCardTransforms() const { return m_CardTransforms; }
+    const std::vector<ReflectionProbeCardRecord>& GetCardRecords() const { return m_CardRecords; }
     Camera* GetProbeCamera() const;
 
     void RebuildRecords();

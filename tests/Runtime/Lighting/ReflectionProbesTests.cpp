@@ -9,9 +9,11 @@
 #include <limits>
 
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
@@ -328,4 +330,50 @@ TEST(ReflectionProbeQueueTest, ADestroyedProbeLosesItsQueueAndItsRenderDataGoesB
     EXPECT_EQ(world.Manager().GetRenderDataList().size(), 1u);
     EXPECT_FALSE(other.m_RenderPending);
     EXPECT_TRUE(other.m_RealtimeTextureValid);
+}
+
+TEST(ReflectionProbeQueueTest, ZeroBouncesRenderNothingAndTheProbeTakesTheNextRequest)
+{
+    ProbeWorld world;
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+    settings->Reset();
+    settings->SetReflection(0, 128);
+    SetManagerInContext(kRenderSettingsSlot, settings);
+    ReflectionProbe& probe = world.MakeProbe(Vector3f(0, 0, 0), Vector3f(2, 2, 2), 1, kReflectionProbeRealtime);
+    world.Manager().RequestRender(probe, kReflectionProbeNoTimeSlicing, nullptr, false);
+    world.Manager().Update();
+    EXPECT_FALSE(probe.m_RenderPending);
+    EXPECT_FALSE(probe.m_Immediate);
+    EXPECT_FALSE(probe.m_RealtimeTextureValid);
+    EXPECT_EQ(world.Manager().GetProbeCamera(), nullptr) << "nothing was rendered";
+    world.Manager().RequestRender(probe, kReflectionProbeAllFacesAtOnce, nullptr, false);
+    EXPECT_EQ(world.Manager().GetQueuedRequestCount(), 3u);
+    SetManagerInContext(kRenderSettingsSlot, nullptr);
+    DestroySingleObject(settings);
+}
+
+TEST(ReflectionProbeBlendTest, CardProbesGetTheirOwnRecordsWithTheirAxesOverTheirScale)
+{
+    ProbeWorld world;
+    ReflectionProbe& cube = world.MakeProbe(Vector3f(0, 0, 0), Vector3f(2, 2, 2));
+    ReflectionProbe& card = world.MakeProbe(Vector3f(1, 2, 3), Vector3f(2, 2, 2));
+    card.m_Type = kReflectionProbeCard;
+    // Turned half way round y: its x axis points along -x, its forward along -z.
+    TransformOf(card.GetGameObject()).SetRotation(Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+    TransformOf(card.GetGameObject()).SetLocalScale(Vector3f(4.0f, 0.001f, 1.0f));
+    world.Manager().RebuildRecords();
+    EXPECT_EQ(cube.m_RecordIndex, 0);
+    EXPECT_EQ(card.m_RecordIndex, 0);
+    ASSERT_EQ(world.Manager().GetCubeRecords().size(), 1u);
+    ASSERT_EQ(world.Manager().GetCardRecords().size(), 1u);
+    const ReflectionProbeCardTransform& t = world.Manager().GetCardTransforms()[0];
+    EXPECT_NEAR(t.position.z, 3.0f, 1e-5f);
+    EXPECT_NEAR(t.forward.z, -1.0f, 1e-5f);
+    const ReflectionProbeCardRecord& r = world.Manager().GetCardRecords()[0];
+    EXPECT_NEAR(r.axisX.x, -0.25f, 1e-5f);
+    // A scale below 0.01 counts as 0.01.
+    EXPECT_NEAR(r.axisY.y, 100.0f, 1e-3f);
+    // Card probes never take part in a renderer's cube probe choice.
+    const ReflectionProbeBlend blend = world.Blend(AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f)), 1);
+    EXPECT_TRUE(SameSlot(blend.probes[0], world.Manager().GetDefaultBlend().probes[0]));
 }
