@@ -262,6 +262,12 @@ TEST(ReflectionProbeQueueTest, IndividualFacesFinishInTheEighthUpdateAndLaterReq
     EXPECT_EQ(world.Manager().GetRenderDataList()[0]->free, 1);
     // Finished: the probe's record now names its own texture.
     EXPECT_EQ(world.Manager().GetCubeRecords()[0].textureID, probe.m_RealtimeTexture->GetTextureID());
+    // The hidden camera that rendered it stays disabled: it renders only when a probe asks.
+    Camera* camera = world.Manager().GetProbeCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_STREQ(camera->GetGameObject().GetName(), "Reflection Probes Camera");
+    EXPECT_EQ(camera->GetGameObject().GetHideFlags(), 61u);
+    EXPECT_FALSE(camera->GetEnabled());
 }
 
 TEST(ReflectionProbeQueueTest, RealtimeProbesOffInQualityKeepRequestsQueued)
