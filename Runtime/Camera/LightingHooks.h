@@ -17,6 +17,8 @@ struct LightingHooks
     void (*releaseLightData)(CullOutput& output) = nullptr;
     // The camera's skybox clear (between the skybox command-buffer events).
     void (*renderSkybox)(Camera& camera) = nullptr;
+    // After the off-screen cameras of a frame: the reflection probes' records and queued renders.
+    void (*updateReflectionProbes)() = nullptr;
 };
 
 void SetLightingHooks(const LightingHooks& hooks);

@@ -11,6 +11,8 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 
@@ -48,6 +50,12 @@ namespace
         output.lightData = nullptr;
     }
 
+    void HookUpdateReflectionProbes()
+    {
+        if (ReflectionProbes* probes = GetReflectionProbesPtr())
+            probes->Update();
+    }
+
     void HookRenderSkybox(Camera& camera)
     {
         RenderSkybox(GetCameraSkyboxMaterial(camera), camera);
@@ -71,6 +79,7 @@ void InstallLightingHooks()
     hooks.finishLightCulling = &HookFinishLightCulling;
     hooks.releaseLightData = &HookReleaseLightData;
     hooks.renderSkybox = &HookRenderSkybox;
+    hooks.updateReflectionProbes = &HookUpdateReflectionProbes;
     SetLightingHooks(hooks);
 }
 
@@ -85,6 +94,7 @@ void RegisterLightingClasses(ClassRegistry& registry)
     RegisterSkyboxClass(registry);
     RegisterRenderSettingsClass(registry);
     RegisterLightClass(registry);
+    RegisterReflectionProbeClass(registry);
     RegisterLightmapSettingsClass(registry);
     RegisterLightProbesClass(registry);
 }

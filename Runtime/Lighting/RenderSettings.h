@@ -99,6 +99,7 @@ public:
     void SetAmbient(int32_t mode, const ColorRGBAf& sky, const ColorRGBAf& equator, const ColorRGBAf& ground, float intensity);
     void SetSun(Light* light);
     void SetReflection(int32_t bounces, int32_t resolution) { m_ReflectionBounces = bounces; m_DefaultReflectionResolution = resolution; }
+    void SetDefaultReflection(int32_t mode, Cubemap* custom, Cubemap* generated, float intensity);
 
     static void InitializeClass();
     static void PostGraphicsInitClass();

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/LightmapState.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
@@ -51,6 +52,18 @@ namespace
         return settings != nullptr ? settings->GetCurrent().shadowResolution : 1;
     }
 
+    bool QualityRealtimeReflectionProbes()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings == nullptr || settings->GetCurrent().realtimeReflectionProbes;
+    }
+
+    void SetQualityShadowDistance(float distance)
+    {
+        if (QualitySettings* settings = GetQualitySettingsPtr())
+            settings->SetCurrentLevelValue(distance);
+    }
+
     Object* FindBuiltinResource(int32_t classID, const char* name)
     {
         return GetBuiltinResourceManager().FindResource(classID, name);
@@ -89,6 +102,11 @@ void InstallCameraSettingsSources()
     lighting.getShadows = &QualityShadows;
     lighting.getShadowResolution = &QualityShadowResolution;
     SetLightingSettingsHooks(lighting);
+    ReflectionProbeSettingsHooks probes;
+    probes.getRealtimeReflectionProbes = &QualityRealtimeReflectionProbes;
+    probes.getShadowDistance = &QualityShadowDistance;
+    probes.setShadowDistance = &SetQualityShadowDistance;
+    SetReflectionProbeSettingsHooks(probes);
     SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
     BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
@@ -101,6 +119,7 @@ void RemoveCameraSettingsSources()
     hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
     SetCameraSettingsHooks(hooks);
     SetLightingSettingsHooks(LightingSettingsHooks());
+    SetReflectionProbeSettingsHooks(ReflectionProbeSettingsHooks());
     SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
     BillboardBatchManager::SetFaceCameraPositionSource(nullptr);

@@ -8,10 +8,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/LightShaderParams.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/CubemapTexture.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 
@@ -194,4 +196,27 @@ TEST_F(RenderSettingsTest, CheckConsistencyClampsADamagedOne)
         EXPECT_EQ(settings->GetFogDensity(), c.wantDensity);
         EXPECT_NEAR(settings->GetLinearFogEnd(), 10.01f, 1e-5f);
     }
+}
+
+TEST_F(RenderSettingsTest, LoadingHandsTheDefaultReflectionOfItsModeToTheProbes)
+{
+    ReflectionProbes* probes = GetReflectionProbesPtr();
+    ASSERT_NE(probes, nullptr);
+    Cubemap* custom = static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemTexture, kCreateNormal));
+    Cubemap* generated = static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemTexture, kCreateNormal));
+    struct Case
+    {
+        int32_t mode;
+        Texture* expected;
+    };
+    for (const Case& c : { Case{ 0, generated }, Case{ 1, custom }, Case{ 2, custom } })
+    {
+        settings->SetDefaultReflection(c.mode, custom, generated, 0.5f);
+        settings->AwakeFromLoad(AwakeFromLoadMode(1));
+        EXPECT_EQ(probes->GetDefaultReflectionTexture(), c.expected) << c.mode;
+        EXPECT_EQ(probes->GetDefaultReflectionIntensity(), 0.5f);
+    }
+    DestroySingleObject(custom);
+    DestroySingleObject(generated);
+    probes->SetDefaultReflection(nullptr, 1.0f);
 }

@@ -6,6 +6,7 @@
 #include <GLES3/gl32.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -521,6 +522,35 @@ TEST_P(GfxDeviceGLESTest, ReadbackClipsToTheTargetAndTheImage)
     std::fill(storage.begin(), storage.end(), 0xAB);
     EXPECT_FALSE(device->ReadbackImage(unsupported, 0, 0, 8, 8, 0, 0));
     EXPECT_EQ(storage[0], 0xAB);
+}
+
+TEST_P(GfxDeviceGLESTest, EveryLevelOfAMipmappedTargetCanBeDrawnIntoAndReadBack)
+{
+    // Dimension 2 and 4 (cube, each face), 16 texels wide: levels 1 to 4 exist on every device level.
+    for (int32_t dimension : {2, 4})
+    {
+        const TextureID texture = device->CreateTextureID();
+        surfaces.push_back(device->CreateRenderColorSurface(texture, 16, 16, 1, 1, dimension, 0, kSurfaceHasMips));
+        RenderSurfaceHandle color = surfaces.back();
+        for (int32_t level = 1; level <= 4; ++level)
+            for (int32_t face = dimension == 4 ? 0 : -1; face < (dimension == 4 ? 6 : 0); ++face)
+            {
+                SCOPED_TRACE(testing::Message() << "dimension " << dimension << " level " << level << " face " << face);
+                RenderTargetSetup setup = MakeRenderTargetSetup(color, nullptr);
+                setup.mipLevel = level;
+                setup.cubeFace = face;
+                device->SetRenderTargets(setup);
+                const int32_t size = 16 >> level;
+                device->SetViewport(RectInt{0, 0, size, size});
+                const float shade[4] = {float(level) / 4.0f, float(face + 1) / 8.0f, 0.0f, 1.0f};
+                device->Clear(kClearColor, shade, 1.0f, 0);
+                uint8_t pixel[4] = {};
+                ImageView image(1, 1, 4, kTexFormatRGBA32, pixel);
+                ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 1, 1, 0, 0));
+                EXPECT_EQ(pixel[0], uint8_t(std::lround(shade[0] * 255.0f)));
+                EXPECT_EQ(pixel[1], uint8_t(std::lround(shade[1] * 255.0f)));
+            }
+    }
 }
 
 TEST_P(GfxDeviceGLESTest, FloatTargetsReadBackIntoFloatHalfAndByteImages)
