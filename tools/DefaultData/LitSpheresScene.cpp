@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
@@ -25,17 +26,17 @@
 const LitSpheresLayout& GetLitSpheresLayout()
 {
     static const LitSpheresLayout s_Layout = {
-        Vector3f(0.0f, 1.5f, -7.0f),
-        Vector3f(0.0f, 0.0f, -0.5f),
+        Vector3f(0.0f, 1.3f, -5.6f),
+        Vector3f(0.0f, -0.1f, -0.4f),
         { Vector3f(0.0f, 0.0f, -2.0f), Vector3f(-1.6f, 0.0f, 0.4f), Vector3f(1.6f, 0.0f, 0.4f), Vector3f(-3.1f, 0.0f, 1.2f), Vector3f(3.1f, 0.0f, 1.2f) },
         {
-            { "Sun", kLightDirectional, Vector3f(0.0f, 5.0f, -3.0f), Vector3f(2.0f, 0.0f, 1.0f), ColorRGBAf(1.0f, 0.95f, 0.85f, 1.0f), 0.7f, 10.0f, 30.0f,
+            { "Sun", kLightDirectional, Vector3f(0.0f, 5.0f, -3.0f), Vector3f(2.0f, 0.0f, 1.0f), ColorRGBAf(1.0f, 0.95f, 0.85f, 1.0f), 0.5f, 10.0f, 30.0f,
                 kLightRenderAuto },
-            { "Spot", kLightSpot, Vector3f(-0.8f, 2.4f, -3.2f), Vector3f(0.0f, 0.0f, -2.0f), ColorRGBAf(0.45f, 0.65f, 1.0f, 1.0f), 1.6f, 5.0f, 36.0f,
+            { "Spot", kLightSpot, Vector3f(-0.8f, 2.4f, -3.2f), Vector3f(0.0f, 0.0f, -2.0f), ColorRGBAf(0.3f, 0.5f, 1.0f, 1.0f), 2.2f, 5.0f, 36.0f,
                 kLightRenderImportant },
-            { "Red Point", kLightPoint, Vector3f(1.0f, 0.4f, -2.9f), Vector3f(0.0f, 0.0f, 0.0f), ColorRGBAf(1.0f, 0.3f, 0.2f, 1.0f), 1.5f, 1.8f, 30.0f,
+            { "Red Point", kLightPoint, Vector3f(1.0f, 0.4f, -2.9f), Vector3f(0.0f, 0.0f, 0.0f), ColorRGBAf(1.0f, 0.25f, 0.15f, 1.0f), 2.5f, 1.8f, 30.0f,
                 kLightRenderAuto },
-            { "Green Point", kLightPoint, Vector3f(0.0f, 3.0f, 2.5f), Vector3f(0.0f, 0.0f, 0.0f), ColorRGBAf(0.3f, 1.0f, 0.4f, 1.0f), 1.0f, 9.0f, 30.0f,
+            { "Green Point", kLightPoint, Vector3f(0.0f, 3.0f, 2.5f), Vector3f(0.0f, 0.0f, 0.0f), ColorRGBAf(0.3f, 1.0f, 0.4f, 1.0f), 1.4f, 9.0f, 30.0f,
                 kLightRenderNotImportant },
         },
         ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f),
@@ -151,14 +152,15 @@ void DestroyLitSpheresScene(LitSpheresSceneObjects& scene)
     scene.lit = nullptr;
 }
 
-bool WriteLitSpheresDataFolder(const std::string& dataFolder, const LitSpheresSceneObjects& scene)
+bool WriteLitSpheresDataFolder(const std::string& dataFolder, const LitSpheresSceneObjects& scene, bool gles2Only)
 {
     return WriteSceneDataFolder(
         dataFolder, [&scene](SerializedFileWriter& writer) { return AddLitSpheresScene(writer, scene); },
-        [](Object& manager) {
-            if (manager.GetClassIDVirtual() != QualitySettings::kClassID)
-                return;
-            for (QualitySetting& level : static_cast<QualitySettings&>(manager).m_QualitySettings)
-                level.pixelLightCount = GetLitSpheresLayout().pixelLightCount;
+        [gles2Only](Object& manager) {
+            if (manager.GetClassIDVirtual() == QualitySettings::kClassID)
+                for (QualitySetting& level : static_cast<QualitySettings&>(manager).m_QualitySettings)
+                    level.pixelLightCount = GetLitSpheresLayout().pixelLightCount;
+            if (gles2Only && manager.GetClassIDVirtual() == BuildSettings::kClassID)
+                static_cast<BuildSettings&>(manager).m_GraphicsAPIs = {BuildSettings::kGraphicsAPIOpenGLES2};
         });
 }

@@ -1,5 +1,5 @@
-// The lit golden image's scene, as level 0 holds it: "Main Camera" at (0, 1.5, -7) looking at
-// (0, 0, -0.5), five spheres of diameter 1 on the default lit shader, and four lights: a
+// The lit golden image's scene, as level 0 holds it: "Main Camera" at (0, 1.3, -5.6) looking at
+// (0, -0.1, -0.4), five spheres of diameter 1 on the default lit shader, and four lights: a
 // directional sun (the main light), an important spot light and an automatic red point light that
 // reach only the nearest sphere, and a not-important green point light that reaches all five. With
 // a pixel-light limit of 2 (the fixture's quality level) the nearest sphere draws its base pass and
@@ -70,6 +70,7 @@ bool MakeLitSpheresScene(LitSpheresSceneObjects& scene);
 // their components.
 bool AddLitSpheresScene(SerializedFileWriter& writer, const LitSpheresSceneObjects& scene);
 void DestroyLitSpheresScene(LitSpheresSceneObjects& scene);
-// The scene's data folder: level 0 holds the scene, and the quality level takes the layout's
-// pixel-light count.
-bool WriteLitSpheresDataFolder(const std::string& dataFolder, const LitSpheresSceneObjects& scene);
+// The scene's data folder: level 0 holds the scene, and every quality level takes the layout's
+// pixel-light count. With gles2Only the build settings list OpenGL ES 2 alone, so the player draws
+// on that device.
+bool WriteLitSpheresDataFolder(const std::string& dataFolder, const LitSpheresSceneObjects& scene, bool gles2Only = false);
