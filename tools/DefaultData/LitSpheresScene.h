@@ -4,54 +4,18 @@
 // reach only the nearest sphere, and a not-important green point light that reaches all five. With
 // a pixel-light limit of 2 (the fixture's quality level) the nearest sphere draws its base pass and
 // two additive passes, the spot light's under its scissor, and the others take the green light as a
-// vertex light beside the ambient SH. The layout is data, so in-process tests build the same scene.
+// vertex light beside the ambient SH. The layout is data (LitSpheresLayout.h).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Color/ColorRGBAf.h"
-#include "Runtime/Core/Math/Vector3f.h"
+#include "tools/DefaultData/LitSpheresLayout.h"
 
 class GameObject;
 class Mesh;
 class SerializedFileWriter;
 struct DefaultLitContent;
-
-namespace Orvix
-{
-    class Material;
-}
-
-struct LitSpheresLight
-{
-    const char* name;
-    int32_t type;
-    Vector3f position;
-    // Directional and spot lights shine from the position towards it.
-    Vector3f target;
-    ColorRGBAf color;
-    float intensity;
-    float range;
-    float spotAngle;
-    int32_t renderMode;
-};
-
-struct LitSpheresLayout
-{
-    Vector3f cameraPosition;
-    Vector3f cameraTarget;
-    // Sphere 0 is the nearest to the camera.
-    std::vector<Vector3f> spheres;
-    std::vector<LitSpheresLight> lights;
-    ColorRGBAf sphereColor;
-    int32_t pixelLightCount;
-    uint32_t sphereSegments;
-    uint32_t sphereRings;
-};
-
-const LitSpheresLayout& GetLitSpheresLayout();
 
 struct LitSpheresSceneObjects
 {

@@ -274,6 +274,47 @@ TEST_F(ForwardAssignmentTest, TheLastAutomaticPixelLightFadesIntoTheFirstVertexL
     EXPECT_EQ(IndexOf(block.GetVertexLights()[1]), 2);
 }
 
+// Runs sorted by importance, pixel limit 2. Each fade compares its light's own run entry with the
+// neighbouring entries that compete for the slots: the main light's entry in the run is passed over,
+// so that a light crossing the main light's importance does not jump between full and no fade.
+TEST_F(ForwardAssignmentTest, TheLastVertexLightFadesAgainstItsOwnNeighboursInTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> lights;
+        std::vector<float> importances;
+        float pixelFade;
+        float vertexFade;
+        std::vector<int32_t> vertexLights;
+    };
+    const std::vector<std::pair<int32_t, int32_t>> sevenPoints(7, { kLightPoint, 0 });
+    const Case cases[] = {
+        { "the last vertex light ends the run", { { kLightPoint, 0 }, { kLightPoint, 0 }, { kLightPoint, 0 } }, { 3.0f, 2.0f, 1.0f },
+            (2.0f - 1.0f) / (3.0f - 1.0f + 0.001f), 1.0f, { 1, 2 } },
+        { "the main light between the pixel lights", { { kLightPoint, 0 }, { kLightDirectional, 0 }, { kLightPoint, 0 }, { kLightPoint, 0 } },
+            { 3.0f, 2.0f, 1.1f, 1.0f }, (1.1f - 1.0f) / (3.0f - 1.0f + 0.001f), 1.0f, { 2, 3 } },
+        { "the main light right after the last pixel light", { { kLightPoint, 0 }, { kLightPoint, 0 }, { kLightDirectional, 0 }, { kLightPoint, 0 } },
+            { 3.0f, 2.0f, 1.5f, 1.0f }, (2.0f - 1.0f) / (3.0f - 1.0f + 0.001f), 1.0f, { 1, 3 } },
+        { "the faded copy pushes the fourth vertex light out", sevenPoints, { 7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f },
+            (6.0f - 5.0f) / (7.0f - 5.0f + 0.001f), (3.0f - 2.0f) / (4.0f - 2.0f + 0.001f), { 1, 2, 3, 4 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeLights(c.lights, c.importances);
+        ForwardLightParams params;
+        params.pixelLightLimit = 2;
+        const ForwardLightsBlock& block = Assign(params);
+        EXPECT_NEAR(block.lastPixelLightFade, c.pixelFade, 1e-5f);
+        EXPECT_NEAR(block.lastVertexLightFade, c.vertexFade, 1e-5f);
+        std::vector<int32_t> vertexLights;
+        for (int32_t i = 0; i < block.numVertexLights; ++i)
+            vertexLights.push_back(IndexOf(block.GetVertexLights()[i]));
+        EXPECT_EQ(vertexLights, c.vertexLights);
+    }
+}
+
 TEST_F(ForwardAssignmentTest, RenderModesAndFlagsDecideTheCuts)
 {
     struct Case
