@@ -14,6 +14,9 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -27,10 +30,38 @@ namespace
         const VisibleRenderer* renderers;
         int32_t rendererCount;
         int32_t renderingPath;
+        // Under the light prepass and deferred paths, which renderers get a list (empty: all do).
+        std::vector<uint8_t, LabelAllocator<uint8_t, kMemTempJobAlloc>> listed;
         BlockRange ranges[kMaxBlockRangeJobs];
         int32_t jobCount;
         PairArray pairs[kMaxBlockRangeJobs];
     };
+
+    // Path groups of the shader loader's light modes: light prepass 3, deferred 4.
+    int32_t PathGroupOf(int32_t renderingPath)
+    {
+        return renderingPath == 2 ? 3 : 4;
+    }
+
+    // A material draws without forward lights when it is opaque and its shader has a sub-shader for
+    // the path; any other material of the renderer (a missing one is the default material) needs them.
+    bool NeedsForwardLights(const BaseRenderer& renderer, int32_t renderingPath)
+    {
+        const int32_t group = PathGroupOf(renderingPath);
+        for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
+        {
+            Orvix::Material* slot = PPtr<Orvix::Material>(renderer.GetMaterial(i)).Dereference();
+            Orvix::Material* material = slot != nullptr ? slot : Orvix::Material::GetDefault();
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            const PassForge::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+            bool pathSubShader = false;
+            for (int32_t s = 0; runtime != nullptr && s < runtime->GetSubShaderCount() && !pathSubShader; ++s)
+                pathSubShader = (runtime->GetSubShader(s).GetPathMask() & (1 << group)) != 0;
+            if (material == nullptr || material->GetActualRenderQueue() > 2500 || !pathSubShader)
+                return true;
+        }
+        return false;
+    }
 
     bool CountsAsBaked(const VisibleRenderer& visible, int32_t renderingPath)
     {
@@ -104,6 +135,8 @@ namespace
             VisibleRenderer& visible = const_cast<VisibleRenderer&>(job.renderers[i]);
             offsets[i] = int32_t(pairs.size());
             visible.hasOffscreenLights = 0;
+            if (!job.listed.empty() && job.listed[size_t(i)] == 0)
+                continue;
             const uint32_t layerMask = 1u << (visible.renderer->GetLayer() & 31u);
             const bool baked = CountsAsBaked(visible, job.renderingPath);
             const size_t start = pairs.size();
@@ -195,6 +228,13 @@ void ScheduleObjectLightLists(CullLightData& data, const VisibleRenderer* render
     job->renderers = renderers;
     job->rendererCount = count;
     job->renderingPath = renderingPath;
+    // Materials are read here, on the cull's thread, before the jobs run.
+    if (renderingPath == 2 || renderingPath == 3)
+    {
+        job->listed.resize(size_t(count));
+        for (int32_t i = 0; i < count; ++i)
+            job->listed[size_t(i)] = NeedsForwardLights(*renderers[i].renderer, renderingPath) ? 1 : 0;
+    }
     job->jobCount = ConfigureBlockRanges(job->ranges, count, CalculateJobCount(count, itemsPerJob));
     for (int32_t j = 0; j < job->jobCount; ++j)
         job->pairs[j].reserve(size_t(job->ranges[j].rangeSize) * 5);
