@@ -16,6 +16,9 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -31,10 +34,38 @@ namespace
         int32_t renderingPath;
         // The scene's two light-probe flags, read once on the main thread.
         uint8_t probeFlags;
+        // Under the light prepass and deferred paths, which renderers get a list (empty: all do).
+        std::vector<uint8_t, LabelAllocator<uint8_t, kMemTempJobAlloc>> listed;
         BlockRange ranges[kMaxBlockRangeJobs];
         int32_t jobCount;
         PairArray pairs[kMaxBlockRangeJobs];
     };
+
+    // Path groups of the shader loader's light modes: light prepass 3, deferred 4.
+    int32_t PathGroupOf(int32_t renderingPath)
+    {
+        return renderingPath == 2 ? 3 : 4;
+    }
+
+    // A material draws without forward lights when it is opaque and its shader has a sub-shader for
+    // the path; any other material of the renderer (a missing one is the default material) needs them.
+    bool NeedsForwardLights(const BaseRenderer& renderer, int32_t renderingPath)
+    {
+        const int32_t group = PathGroupOf(renderingPath);
+        for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
+        {
+            Orvix::Material* slot = PPtr<Orvix::Material>(renderer.GetMaterial(i)).Dereference();
+            Orvix::Material* material = slot != nullptr ? slot : Orvix::Material::GetDefault();
+            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+            const PassForge::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+            bool pathSubShader = false;
+            for (int32_t s = 0; runtime != nullptr && s < runtime->GetSubShaderCount() && !pathSubShader; ++s)
+                pathSubShader = (runtime->GetSubShader(s).GetPathMask() & (1 << group)) != 0;
+            if (material == nullptr || material->GetActualRenderQueue() > 2500 || !pathSubShader)
+                return true;
+        }
+        return false;
+    }
 
     bool CountsAsBaked(const VisibleRenderer& visible, int32_t renderingPath, uint8_t probeFlags)
     {
@@ -107,6 +138,8 @@ namespace
             VisibleRenderer& visible = const_cast<VisibleRenderer&>(job.renderers[i]);
             offsets[i] = int32_t(pairs.size());
             visible.hasOffscreenLights = 0;
+            if (!job.listed.empty() && job.listed[size_t(i)] == 0)
+                continue;
             const uint32_t layerMask = 1u << (visible.renderer->GetLayer() & 31u);
             const bool baked = CountsAsBaked(visible, job.renderingPath, job.probeFlags);
             const size_t start = pairs.size();
@@ -207,6 +240,13 @@ void ScheduleObjectLightLists(CullLightData& data, const VisibleRenderer* render
     job->rendererCount = count;
     job->renderingPath = renderingPath;
     job->probeFlags = GetSceneLightProbeFlags();
+    // Materials are read here, on the cull's thread, before the jobs run.
+    if (renderingPath == 2 || renderingPath == 3)
+    {
+        job->listed.resize(size_t(count));
+        for (int32_t i = 0; i < count; ++i)
+            job->listed[size_t(i)] = NeedsForwardLights(*renderers[i].renderer, renderingPath) ? 1 : 0;
+    }
     job->jobCount = ConfigureBlockRanges(job->ranges, count, CalculateJobCount(count, itemsPerJob));
     for (int32_t j = 0; j < job->jobCount; ++j)
         job->pairs[j].reserve(size_t(job->ranges[j].rangeSize) * 5);
@@ -307,17 +347,26 @@ void AssignForwardLights(ForwardLightBuffer& buffer, const ObjectLight* run, int
 
         pixel.reserve(size_t(n));
         vertex.reserve(4);
+        // The run entry of each vertex light: the vertex fade's neighbours are run entries, and the
+        // run may hold entries that became neither pixel nor vertex lights (the main light).
+        int32_t vertexEntries[5] = {};
         int32_t lastAutoPixel = -1;
+        // The main light's run entry, -1 when it is not in the run.
+        int32_t mainEntry = -1;
         for (int32_t j = 0; j < n; ++j)
         {
             const ActiveLight& light = active.lights[size_t(run[j].activeLightIndex)];
             const bool realtimeOnLightmapped = lightmapped && light.lightmapBakeMode == 0;
             if (run[j].activeLightIndex == 0 && block.mainLight != nullptr && !realtimeOnLightmapped)
+            {
+                mainEntry = j;
                 continue;
+            }
             if (block.mainLight == nullptr && light.lightType == kLightDirectional && light.renderMode != kLightRenderNotImportant
                 && light.hasCookie == 0 && !realtimeOnLightmapped)
             {
                 block.mainLight = &light;
+                mainEntry = j;
                 continue;
             }
             const bool isPixel = !noAddPass
@@ -335,18 +384,24 @@ void AssignForwardLights(ForwardLightBuffer& buffer, const ObjectLight* run, int
             if (light.lightType == kLightDirectional)
                 AddLightToSH(visible, *light.light, block, 1.0f);
             else if (vertex.size() < 4)
+            {
+                vertexEntries[vertex.size()] = j;
                 vertex.push_back(&light);
+            }
             else
                 AddLightToSH(visible, *light.light, block, 1.0f);
         }
 
-        const int32_t countBeforeInsert = int32_t(pixel.size() + vertex.size());
-        bool insertHitLimit = false;
+        // A fade's neighbours are the entries before and after it that compete for pixel and vertex
+        // slots: the main light's entry is passed over, or a light crossing the main light's
+        // importance would jump from full to no fade.
+        auto before = [mainEntry](int32_t i) { return i - 1 == mainEntry ? i - 2 : i - 1; };
+        auto after = [mainEntry](int32_t i) { return i + 1 == mainEntry ? i + 2 : i + 1; };
         const int32_t k = lastAutoPixel;
-        if (k >= 1 && k < n - 1 && run[k - 1].importance - run[k + 1].importance < 1000.0f)
+        if (k >= 0 && before(k) >= 0 && after(k) < n && run[before(k)].importance - run[after(k)].importance < 1000.0f)
         {
-            const float d = run[k - 1].importance - run[k + 1].importance;
-            const float f = std::clamp((run[k].importance - run[k + 1].importance) / (d + 0.001f), 0.0f, 1.0f);
+            const float d = run[before(k)].importance - run[after(k)].importance;
+            const float f = std::clamp((run[k].importance - run[after(k)].importance) / (d + 0.001f), 0.0f, 1.0f);
             block.lastPixelLightFade = f;
             if (!lightmapped)
             {
@@ -357,7 +412,10 @@ void AssignForwardLights(ForwardLightBuffer& buffer, const ObjectLight* run, int
                 }
                 else
                 {
-                    insertHitLimit = vertex.size() >= 4;
+                    // The last vertex light falls off when all four slots were taken.
+                    for (size_t i = vertex.size(); i > 0; --i)
+                        vertexEntries[i] = vertexEntries[i - 1];
+                    vertexEntries[0] = k;
                     vertex.insert(vertex.begin(), &light);
                     if (vertex.size() > 4)
                         vertex.resize(4);
@@ -367,10 +425,13 @@ void AssignForwardLights(ForwardLightBuffer& buffer, const ObjectLight* run, int
         if (!vertex.empty())
         {
             block.lastVertexLightFade = 1.0f;
-            const int32_t m = insertHitLimit ? countBeforeInsert - 2 : countBeforeInsert - 1;
-            if (m >= 1 && m < n - 1 && run[m - 1].importance - run[m + 1].importance < 1000.0f)
-                block.lastVertexLightFade = std::clamp((run[m].importance - run[m + 1].importance)
-                        / (run[m - 1].importance - run[m + 1].importance + 0.001f), 0.0f, 1.0f);
+            // The last vertex light's own entry: counting pixel and vertex lights would land on an
+            // earlier entry whenever the main light is in the run, and fade the last vertex light by
+            // the pixel cut's value, which pops when two lights swap across that cut.
+            const int32_t m = vertexEntries[vertex.size() - 1];
+            if (m >= 0 && before(m) >= 0 && after(m) < n && run[before(m)].importance - run[after(m)].importance < 1000.0f)
+                block.lastVertexLightFade = std::clamp((run[m].importance - run[after(m)].importance)
+                        / (run[before(m)].importance - run[after(m)].importance + 0.001f), 0.0f, 1.0f);
         }
     }
     // A vertex-lit object keeps its empty SH.

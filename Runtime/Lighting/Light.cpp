@@ -45,6 +45,11 @@ namespace
     }
 }
 
+namespace
+{
+    LightCommandBufferRelease s_CommandBufferRelease = nullptr;
+}
+
 float AttenuationTextureValue(float x)
 {
     return LightAttenuate(x);
@@ -59,6 +64,7 @@ Light::Light(MemLabelId label)
     , m_LightTexture(0)
     , m_CookieKind(kCookieNoneDirectional)
     , m_KeywordIndex(1)
+    , m_CommandBuffers(nullptr)
     , m_HaloHandle(0)
     , m_FlareHandle(-1)
     , m_VertexDataDirty(1)
@@ -69,7 +75,28 @@ Light::Light(MemLabelId label)
 
 Light::~Light()
 {
+    SetCommandBuffers(nullptr);
     m_ListNode.RemoveFromList();
+}
+
+void Light::CleanupBeforeDestroy()
+{
+    SetCommandBuffers(nullptr);
+    Super::CleanupBeforeDestroy();
+}
+
+void Light::SetCommandBuffers(CommandBufferEventLists* lists)
+{
+    if (m_CommandBuffers == lists)
+        return;
+    if (m_CommandBuffers != nullptr && s_CommandBufferRelease != nullptr)
+        s_CommandBufferRelease(m_CommandBuffers);
+    m_CommandBuffers = lists;
+}
+
+void SetLightCommandBufferRelease(LightCommandBufferRelease release)
+{
+    s_CommandBufferRelease = release;
 }
 
 void Light::Reset()

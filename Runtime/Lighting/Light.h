@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/Vector4f.h"
 
 class ClassRegistry;
+struct CommandBufferEventLists;
 class Texture;
 
 // The lens flare asset; only referenced here, the flare manager draws it.
@@ -120,6 +121,8 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Releases every command buffer of the light's events.
+    void CleanupBeforeDestroy() override;
 
     // Final colour, spot terms, light texture and keyword, halo and flare.
     void Precalc();
@@ -183,6 +186,11 @@ public:
 
     ListNode<Light>& GetListNode() { return m_ListNode; }
 
+    // The command buffers of the light's four events, made by the render paths on first use (null
+    // before); the light owns them from then on and frees them through the release function.
+    CommandBufferEventLists* GetCommandBuffers() const { return m_CommandBuffers; }
+    void SetCommandBuffers(CommandBufferEventLists* lists);
+
     static void InitializeClass();
     static void CleanupClass();
 
@@ -213,6 +221,7 @@ private:
     int32_t m_LightTexture;
     int32_t m_CookieKind;
     int32_t m_KeywordIndex;
+    CommandBufferEventLists* m_CommandBuffers;
     int32_t m_HaloHandle;
     int32_t m_FlareHandle;
     VertexLightData m_VertexData;
@@ -224,3 +233,7 @@ private:
 float AttenuationTextureValue(float x);
 
 void RegisterLightClass(ClassRegistry& registry);
+
+// How a light frees its command-buffer lists (the render paths, which make them, install it).
+typedef void (*LightCommandBufferRelease)(CommandBufferEventLists* lists);
+void SetLightCommandBufferRelease(LightCommandBufferRelease release);

@@ -389,9 +389,9 @@ void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     SetGlobalTexture("_LightTextureB0", GetAttenuationTexture());
-    // An unset spot cookie means the built-in "Soft.psd"; GetSpotCookie finds it when a spot light
-    // first asks, not here: loading that texture during the level load leaves a GL error behind on
-    // the headless device (the cause is not found yet).
+    if (m_SpotCookie.Dereference() == nullptr)
+        if (Texture* soft = GetBuiltinSoftTexture())
+            m_SpotCookie = PPtr<Texture2D>(static_cast<Texture2D*>(soft));
     UpdateAmbientProbe();
     ApplyFog();
     Texture* halo = m_HaloTexture.Dereference();

@@ -1,6 +1,7 @@
 // The sample meshes.
 #include "Runtime/Meshes/MeshSamples.h"
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Meshes/Mesh.h"
@@ -84,5 +85,41 @@ void BuildGridMesh(Mesh& mesh, uint32_t columns, uint32_t rows)
             indices.insert(indices.end(), { a, c, b, c, d, b });
         }
     }
+    Fill(mesh, positions, normals, uvs, indices);
+}
+
+void BuildSphereMesh(Mesh& mesh, uint32_t segments, uint32_t rings)
+{
+    segments = segments < 3 ? 3 : segments;
+    rings = rings < 2 ? 2 : rings;
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<float> uvs;
+    std::vector<uint16_t> indices;
+    const float pi = 3.14159265358979f;
+    for (uint32_t r = 0; r <= rings; ++r)
+    {
+        const float theta = pi * float(r) / float(rings);
+        for (uint32_t s = 0; s <= segments; ++s)
+        {
+            const float phi = 2.0f * pi * float(s) / float(segments);
+            const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            positions.push_back(n * 0.5f);
+            normals.push_back(n);
+            uvs.push_back(float(s) / float(segments));
+            uvs.push_back(1.0f - float(r) / float(rings));
+        }
+    }
+    // Seen from outside, a segment step turns to the right and a ring step goes down, so (a, b, c)
+    // and (b, d, c) turn clockwise, as the engine's front faces do.
+    for (uint32_t r = 0; r < rings; ++r)
+        for (uint32_t s = 0; s < segments; ++s)
+        {
+            const uint16_t a = static_cast<uint16_t>(r * (segments + 1) + s);
+            const uint16_t b = static_cast<uint16_t>(a + 1);
+            const uint16_t c = static_cast<uint16_t>(a + segments + 1);
+            const uint16_t d = static_cast<uint16_t>(c + 1);
+            indices.insert(indices.end(), { a, b, c, b, d, c });
+        }
     Fill(mesh, positions, normals, uvs, indices);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/KeyboardBindings.h"
 #include "Runtime/ScriptAPI/LayerBindings.h"
+#include "Runtime/ScriptAPI/LightBindings.h"
 #include "Runtime/ScriptAPI/MaterialBindings.h"
 #include "Runtime/ScriptAPI/MathBindings.h"
 #include "Runtime/ScriptAPI/MeshBindings.h"

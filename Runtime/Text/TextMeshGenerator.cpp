@@ -65,7 +65,8 @@ Font* TextMeshGenerator::GetFont() const
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
+    // Only a mesh that still exists: destroying one the engine already deleted freed it twice.
+    if (m_Mesh != nullptr && Object::IDToPointer(m_MeshID) == m_Mesh)
         DestroySingleObject(m_Mesh);
 }
 
@@ -178,6 +179,7 @@ void TextMeshGenerator::BuildMesh(const TextLayoutEngine& layout, const UIVertex
     else
     {
         m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemFont, kCreateNormal));
+        m_MeshID = m_Mesh != nullptr ? m_Mesh->GetInstanceID() : 0;
         if (m_Mesh == nullptr)
             return;
         m_Mesh->Reset();

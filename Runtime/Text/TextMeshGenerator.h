@@ -60,6 +60,8 @@ private:
     void BuildMesh(const TextLayoutEngine& layout, const UIVertex* vertices);
 
     Mesh* m_Mesh = nullptr;
+    // The mesh's instance ID: the engine's clean-up deletes every object before the cache is flushed.
+    int32_t m_MeshID = 0;
     int32_t m_FontID = 0;
     Rectf m_Rect;
     int32_t m_Anchor = 0;

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/LightInternalCallTables.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Physics.h"
@@ -633,7 +634,8 @@
     ORVIX_SPRITE_INTERNAL_CALLS(ROW) \
     ORVIX_SPRITERENDERER_INTERNAL_CALLS(ROW) \
     ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
-    ORVIX_TEXT_INTERNAL_CALLS(ROW)
+    ORVIX_TEXT_INTERNAL_CALLS(ROW) \
+    ORVIX_LIGHT_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

@@ -1,7 +1,8 @@
 // orvix-build-data: writes the default data folder a player starts on, or with --first-scene the
 // golden images' fixture folder whose level 0 is the first scene alone, or with --text-scene the
-// one whose level 0 is the text scene. Usage:
-//   orvix-build-data [--first-scene | --text-scene] <output Data folder>
+// one whose level 0 is the text scene, or with --lit-spheres the one whose level 0 is the lit spheres
+// scene. Usage:
+//   orvix-build-data [--first-scene | --text-scene | --lit-spheres] <output Data folder>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/LitSpheresScene.h"
 #include "tools/DefaultData/TextScene.h"
 
 int main(int argc, char** argv)
@@ -21,15 +23,17 @@ int main(int argc, char** argv)
     const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
     const bool firstScene = argc == 3 && std::strcmp(argv[1], "--first-scene") == 0;
     const bool textScene = argc == 3 && std::strcmp(argv[1], "--text-scene") == 0;
+    const bool litSpheres = argc == 3 && std::strcmp(argv[1], "--lit-spheres") == 0;
     const char* folder = argv[argc - 1];
-    if ((argc != 2 && !firstScene && !textScene) || folder[0] == '\0' || help)
+    if ((argc != 2 && !firstScene && !textScene && !litSpheres) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
-            "usage: orvix-build-data [--first-scene | --text-scene] <output Data folder>\n"
+            "usage: orvix-build-data [--first-scene | --text-scene | --lit-spheres] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
             "file and an empty Managed folder into the folder, creating it when missing. With\n"
             "--first-scene level 0 holds only the first scene (the camera and the textured cube),\n"
-            "with --text-scene only the text scene (the camera and two text meshes on the built-in font).\n");
+            "with --text-scene only the text scene (the camera and two text meshes on the built-in font),\n"
+            "with --lit-spheres only the lit spheres scene (five spheres under four lights).\n");
         return help ? 0 : 2;
     }
 
@@ -52,6 +56,12 @@ int main(int argc, char** argv)
         written = MakeTextScene(scene) &&
             WriteSceneDataFolder(folder, [&scene](SerializedFileWriter& writer) { return AddTextScene(writer, scene); });
         DestroyTextScene(scene);
+    }
+    else if (litSpheres)
+    {
+        LitSpheresSceneObjects scene;
+        written = MakeLitSpheresScene(scene) && WriteLitSpheresDataFolder(folder, scene);
+        DestroyLitSpheresScene(scene);
     }
     else
     {

@@ -282,6 +282,8 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
             ok = false;
             break;
         }
+        if (content.adjustManager)
+            content.adjustManager(*manager);
         managers.push_back(manager);
         if (!writer.AddObject(manager))
         {
@@ -367,9 +369,11 @@ bool WriteDefaultDataFolder(const std::string& dataFolder)
         WriteBuiltinResourcesFile(dataFolder);
 }
 
-bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene)
+bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene,
+    const std::function<void(Object& manager)>& adjustManager)
 {
     MainDataContent content;
+    content.adjustManager = adjustManager;
     // The render settings live until the file is written.
     std::vector<Object*> settings;
     AddRenderSettings(settings);

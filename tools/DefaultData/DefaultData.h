@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class Object;
 class SerializedFileWriter;
 struct FirstSceneObjects;
 
@@ -37,11 +38,12 @@ const std::vector<std::string>& GetDefaultSceneNames();
 bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs);
 // What a test's "mainData" holds beyond the defaults: script assemblies the script manager names
 // after the engine's, and, when addLevel is set, the objects it adds as level 0 in place of the
-// default ones.
+// default ones; adjustManager, when set, changes each default manager before it is stored.
 struct MainDataContent
 {
     std::vector<std::string> extraAssemblies;
     std::function<bool(SerializedFileWriter& writer)> addLevel;
+    std::function<void(Object& manager)> adjustManager;
 };
 bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs, const MainDataContent& content);
 
@@ -57,5 +59,7 @@ bool WriteDefaultDataFolder(const std::string& dataFolder);
 // The golden images' fixture: the same folder with the first scene (made by MakeFirstScene) as level
 // 0 in place of the default level, so that what the default level gains later leaves them as they are.
 bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene);
-// The same folder with what addScene adds (a level's objects) as level 0, beside the render settings.
-bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene);
+// The same folder with what addScene adds (a level's objects) as level 0, beside the render settings;
+// adjustManager, when set, changes the default global managers before they are stored.
+bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene,
+    const std::function<void(Object& manager)>& adjustManager = {});

@@ -4,6 +4,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 CommandBufferEventLists::CommandBufferEventLists(int32_t count)
@@ -89,6 +91,24 @@ namespace
     {
         ReleaseCommandBufferTemporaries(GetCameraCommandBuffers(camera));
     }
+}
+
+namespace
+{
+    void FreeLightCommandBuffers(CommandBufferEventLists* lists)
+    {
+        ORVIX_DELETE(lists, kMemRenderer);
+    }
+}
+
+CommandBufferEventLists& GetLightCommandBuffers(Light& light)
+{
+    if (CommandBufferEventLists* lists = light.GetCommandBuffers())
+        return *lists;
+    SetLightCommandBufferRelease(&FreeLightCommandBuffers);
+    CommandBufferEventLists* lists = ORVIX_NEW(CommandBufferEventLists, kMemRenderer)(kLightEventCount);
+    light.SetCommandBuffers(lists);
+    return *lists;
 }
 
 void RegisterCommandBuffers()

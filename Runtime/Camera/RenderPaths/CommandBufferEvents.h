@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
 class Camera;
+class Light;
 class RenderingCommandBuffer;
 struct ShaderPassContext;
 
@@ -45,6 +46,9 @@ void RemoveAllCommandBuffers(CommandBufferEventLists& lists);
 
 // The camera's 23 lists (kept in its render-loop context); null while no render-loop context exists.
 CommandBufferEventLists* GetCameraCommandBuffers(Camera& camera);
+// The light's 4 lists, made on first use; the light frees them (and drops their references) when it
+// is destroyed.
+CommandBufferEventLists& GetLightCommandBuffers(Light& light);
 // Fills the render-loop hooks that run a camera's events and release their temporaries.
 void RegisterCommandBuffers();
 void UnregisterCommandBuffers();

@@ -47,7 +47,7 @@ namespace
 }
 
 bool UploadTextureGLES(GLESEntryPoints& api, uint32_t textureName, int dimension, int format, const void* data,
-    size_t dataSize, int width, int height, int depth, int mipCount, bool sRGB)
+    size_t dataSize, int width, int height, int depth, int mipCount, bool sRGB, bool storageMade)
 {
     const GraphicsCaps& caps = api.GetCaps();
     const GLESEnumTables& tables = api.GetTables();
@@ -97,9 +97,9 @@ bool UploadTextureGLES(GLESEntryPoints& api, uint32_t textureName, int dimension
             --levels;
         auto texStorage2D = reinterpret_cast<PFNGLTEXSTORAGE2DPROC>(api.GetFunction(kGLES_glTexStorage2D));
         auto texStorage3D = reinterpret_cast<PFNGLTEXSTORAGE3DPROC>(api.GetFunction(kGLES_glTexStorage3D));
-        if (dimension == 3)
+        if (!storageMade && dimension == 3)
             texStorage3D(target2D, levels, sRGB ? row.sRGB : row.linear, width, height, depth);
-        else
+        else if (!storageMade)
             texStorage2D(target2D, levels, sRGB ? row.sRGB : row.linear, width, height);
     }
 

@@ -1160,6 +1160,43 @@ uint32_t GfxDeviceGLES::GetOrCreateGLTexture(TextureID texture, int dimension)
     return record->glName;
 }
 
+uint32_t GfxDeviceGLES::PrepareWholeUpload(TextureID texture, const TextureRecordGLES::Shape& shape, bool& outStorageMade)
+{
+    outStorageMade = false;
+    TextureRecordGLES* record = FindOrCreateTextureRecord(texture);
+    if (record == nullptr)
+        return 0;
+    if (record->glName != 0 && record->uploaded.format != 0 && !record->native)
+    {
+        if (record->uploaded == shape)
+        {
+            outStorageMade = true;
+            return record->glName;
+        }
+        // Storage of another shape cannot be respecified: the texture moves to a fresh name, with
+        // the sampler settings it had.
+        for (TextureUnitRecord& unit : m_TextureUnits)
+            if (unit.name == record->glName)
+                unit = TextureUnitRecord();
+        int32_t old = int32_t(record->glName);
+        m_API.DeleteGLTexture(old);
+        record->glName = 0;
+    }
+    if (record->glName == 0)
+    {
+        record->glName = m_API.GenTexture(shape.dimension);
+        record->dimension = shape.dimension;
+        if (record->hasParams && record->glName != 0)
+        {
+            BindTextureUnit(record->glName, shape.dimension, 0, 4);
+            m_API.SetTextureSamplerParams(record->glName, shape.dimension, record->filterMode, record->wrapMode, record->anisoLevel,
+                record->mipBias, record->hasMipMaps);
+        }
+    }
+    record->uploaded = shape;
+    return record->glName;
+}
+
 void GfxDeviceGLES::BindTextureUnit(uint32_t name, int dimension, int unit, int samplerKind)
 {
     if (unit < 0 || unit >= GLESEntryPoints::kMaxTextureUnits)
@@ -1206,6 +1243,15 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, int32_t dimension, int32
         return;
     if (!hasMipMaps && filterMode == 2)
         filterMode = 1;
+    if (TextureRecordGLES* record = FindTextureRecord(texture))
+    {
+        record->hasParams = true;
+        record->filterMode = filterMode;
+        record->wrapMode = wrapMode;
+        record->anisoLevel = anisoLevel;
+        record->mipBias = mipBias;
+        record->hasMipMaps = hasMipMaps;
+    }
     BindTextureUnit(name, dimension, 0, 4);
     m_API.SetTextureSamplerParams(name, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps);
 }
@@ -1239,12 +1285,15 @@ intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
     int32_t height, int32_t format, int32_t mipCount, uint32_t, int32_t, int32_t colorSpace)
 {
-    const uint32_t name = GetOrCreateGLTexture(texture, dimension);
-    if (name == 0 || dataSize < 0)
+    if (dataSize < 0)
+        return;
+    bool storageMade = false;
+    const uint32_t name = PrepareWholeUpload(texture, {dimension, format, width, height, 1, mipCount, colorSpace == 1}, storageMade);
+    if (name == 0)
         return;
     IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
-    UploadTextureGLES(m_API, name, dimension, format, data, size_t(dataSize), width, height, 1, mipCount, colorSpace == 1);
+    UploadTextureGLES(m_API, name, dimension, format, data, size_t(dataSize), width, height, 1, mipCount, colorSpace == 1, storageMade);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x,
@@ -1260,23 +1309,29 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t, int32_t size,
     int32_t format, int32_t mipCount, uint32_t, int32_t colorSpace)
 {
-    const uint32_t name = GetOrCreateGLTexture(texture, 4);
-    if (name == 0 || dataSize < 0)
+    if (dataSize < 0)
+        return;
+    bool storageMade = false;
+    const uint32_t name = PrepareWholeUpload(texture, {4, format, size, size, 1, mipCount, colorSpace == 1}, storageMade);
+    if (name == 0)
         return;
     IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
-    UploadTextureGLES(m_API, name, 4, format, data, size_t(dataSize), size, size, 1, mipCount, colorSpace == 1);
+    UploadTextureGLES(m_API, name, 4, format, data, size_t(dataSize), size, size, 1, mipCount, colorSpace == 1, storageMade);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
     int32_t depth, int32_t format, int32_t mipCount, uint32_t)
 {
-    const uint32_t name = GetOrCreateGLTexture(texture, 3);
-    if (name == 0 || dataSize < 0)
+    if (dataSize < 0)
+        return;
+    bool storageMade = false;
+    const uint32_t name = PrepareWholeUpload(texture, {3, format, width, height, depth, mipCount, false}, storageMade);
+    if (name == 0)
         return;
     IssueTextureUpdateBarrier(texture);
     m_TextureUnits[std::max(m_API.GetActiveTextureUnit(), 0)] = TextureUnitRecord();
-    UploadTextureGLES(m_API, name, 3, format, data, size_t(dataSize), width, height, depth, mipCount, false);
+    UploadTextureGLES(m_API, name, 3, format, data, size_t(dataSize), width, height, depth, mipCount, false, storageMade);
 }
 
 void GfxDeviceGLES::IssueTextureUpdateBarrier(TextureID texture)

@@ -51,6 +51,23 @@ struct TextureRecordGLES
     int32_t renderTextureFormat = -1;
     // Registered from outside: the device never deletes its GL texture.
     bool native = false;
+    // The shape of the last whole upload (format 0: none yet). Immutable storage is made once per GL
+    // name, so an upload of the same shape writes texels only and one of another shape gets a new name.
+    struct Shape
+    {
+        int32_t dimension = 0, format = 0, width = 0, height = 0, depth = 0, mipCount = 0;
+        bool sRGB = false;
+        bool operator==(const Shape& o) const
+        {
+            return dimension == o.dimension && format == o.format && width == o.width && height == o.height && depth == o.depth
+                && mipCount == o.mipCount && sRGB == o.sRGB;
+        }
+    } uploaded;
+    // The sampler settings last set, put back on a new name (hasParams false: none set).
+    bool hasParams = false;
+    int32_t filterMode = 0, wrapMode = 0, anisoLevel = 0;
+    float mipBias = 0.0f;
+    bool hasMipMaps = false;
 };
 
 // Options the factory passes to Init.
@@ -249,6 +266,9 @@ public:
     TextureRecordGLES* FindOrCreateTextureRecord(TextureID texture);
     // The record's GL texture, created with the dimension when it has none.
     uint32_t GetOrCreateGLTexture(TextureID texture, int dimension);
+    // A whole upload of the shape: the texture's GL name (a new one when its storage has another
+    // shape) and whether that name already holds storage of this shape. Name 0: no upload.
+    uint32_t PrepareWholeUpload(TextureID texture, const TextureRecordGLES::Shape& shape, bool& outStorageMade);
     int FindConstantBuffer(int32_t nameID, int32_t size, int32_t binding);
     void SetConstantBufferBytes(int index, int offset, const void* data, int length);
     FramebufferStateGLES& GetFramebufferState() { return m_ContextRecord->framebuffer; }

@@ -1,10 +1,12 @@
-// Per-object light lists against a brute-force loop over random scenes (0, 2 and 7 workers), and
-// forward light assignment: the pixel and vertex cuts, their fades, forced and never-pixel lights,
+// Per-object light lists against a brute-force loop over random scenes (0, 2 and 7 workers), which
+// renderers the light prepass and deferred paths list, and forward light assignment: the pixel and vertex cuts, their fades, forced and never-pixel lights,
 // lightmapped and vertex-lit objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/Camera/CameraUtility.h"
@@ -13,7 +15,12 @@
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "tests/Runtime/Camera/SceneTestRenderer.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
@@ -274,6 +281,47 @@ TEST_F(ForwardAssignmentTest, TheLastAutomaticPixelLightFadesIntoTheFirstVertexL
     EXPECT_EQ(IndexOf(block.GetVertexLights()[1]), 2);
 }
 
+// Runs sorted by importance, pixel limit 2. Each fade compares its light's own run entry with the
+// neighbouring entries that compete for the slots: the main light's entry in the run is passed over,
+// so that a light crossing the main light's importance does not jump between full and no fade.
+TEST_F(ForwardAssignmentTest, TheLastVertexLightFadesAgainstItsOwnNeighboursInTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> lights;
+        std::vector<float> importances;
+        float pixelFade;
+        float vertexFade;
+        std::vector<int32_t> vertexLights;
+    };
+    const std::vector<std::pair<int32_t, int32_t>> sevenPoints(7, { kLightPoint, 0 });
+    const Case cases[] = {
+        { "the last vertex light ends the run", { { kLightPoint, 0 }, { kLightPoint, 0 }, { kLightPoint, 0 } }, { 3.0f, 2.0f, 1.0f },
+            (2.0f - 1.0f) / (3.0f - 1.0f + 0.001f), 1.0f, { 1, 2 } },
+        { "the main light between the pixel lights", { { kLightPoint, 0 }, { kLightDirectional, 0 }, { kLightPoint, 0 }, { kLightPoint, 0 } },
+            { 3.0f, 2.0f, 1.1f, 1.0f }, (1.1f - 1.0f) / (3.0f - 1.0f + 0.001f), 1.0f, { 2, 3 } },
+        { "the main light right after the last pixel light", { { kLightPoint, 0 }, { kLightPoint, 0 }, { kLightDirectional, 0 }, { kLightPoint, 0 } },
+            { 3.0f, 2.0f, 1.5f, 1.0f }, (2.0f - 1.0f) / (3.0f - 1.0f + 0.001f), 1.0f, { 1, 3 } },
+        { "the faded copy pushes the fourth vertex light out", sevenPoints, { 7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f },
+            (6.0f - 5.0f) / (7.0f - 5.0f + 0.001f), (3.0f - 2.0f) / (4.0f - 2.0f + 0.001f), { 1, 2, 3, 4 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeLights(c.lights, c.importances);
+        ForwardLightParams params;
+        params.pixelLightLimit = 2;
+        const ForwardLightsBlock& block = Assign(params);
+        EXPECT_NEAR(block.lastPixelLightFade, c.pixelFade, 1e-5f);
+        EXPECT_NEAR(block.lastVertexLightFade, c.vertexFade, 1e-5f);
+        std::vector<int32_t> vertexLights;
+        for (int32_t i = 0; i < block.numVertexLights; ++i)
+            vertexLights.push_back(IndexOf(block.GetVertexLights()[i]));
+        EXPECT_EQ(vertexLights, c.vertexLights);
+    }
+}
+
 TEST_F(ForwardAssignmentTest, RenderModesAndFlagsDecideTheCuts)
 {
     struct Case
@@ -320,4 +368,89 @@ TEST_F(ForwardAssignmentTest, RenderModesAndFlagsDecideTheCuts)
             EXPECT_NE(block.sh, params.ambientSH) << "lights beyond the cuts went into the SH";
         EXPECT_EQ(buffer.size(), sizeof(ForwardLightsBlock) + sizeof(void*) * size_t(c.pixel + c.vertex));
     }
+}
+
+namespace
+{
+    // A renderer drawn with the given materials.
+    class MaterialListRenderer : public SceneTestRenderer
+    {
+    public:
+        explicit MaterialListRenderer(std::vector<int32_t> materials) : SceneTestRenderer(nullptr, "m", 0), m_Materials(std::move(materials)) {}
+        int32_t GetMaterialCount() const override { return int32_t(m_Materials.size()); }
+        int32_t GetMaterial(int32_t index) const override { return m_Materials[size_t(index)]; }
+
+    private:
+        std::vector<int32_t> m_Materials;
+    };
+
+    Orvix::Material* PathTestMaterial(const char* lightMode, int32_t customQueue)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+        const std::string text = std::string("Shader \"Test/Path") + lightMode + "\" { SubShader { Pass { Tags { \"LightMode\"=\"" + lightMode +
+            "\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+        EXPECT_TRUE(shader->SetScript(text.c_str()));
+        Orvix::Material* material = Orvix::Material::CreateMaterial(shader, 0);
+        material->SetCustomRenderQueue(customQueue);
+        return material;
+    }
+}
+
+// Under the light prepass and deferred paths only renderers with a material that needs forward
+// lighting get a list: a transparent material, or one whose shader has no sub-shader for the path.
+TEST(ObjectLightListPaths, DeferredAndPrepassListOnlyRenderersThatDrawForward)
+{
+    InitializePropertyNames();
+    PassForge::StartShaderRuntimeStep();
+    PassForge::InitializeRuntime();
+    {
+        LightWorld world;
+        // Deferred passes stay in runtime shaders only on devices that draw them.
+        const bool deferredPasses = GetGraphicsCaps().hasDeferredPassesInRuntimeShaders;
+        GetGraphicsCaps().hasDeferredPassesInRuntimeShaders = true;
+        Light& sun = world.MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f));
+        CullLightData data;
+        ActiveLight record;
+        record.light = &sun;
+        record.lightType = kLightDirectional;
+        record.cullingMask = 0xFFFFFFFFu;
+        record.visibilityIntensity = 1.0f;
+        data.activeLights.lights.push_back(record);
+        data.activeLights.numDirLights = 1;
+
+        const int32_t deferred = PathTestMaterial("Deferred", -1)->GetInstanceID();
+        const int32_t prepass = PathTestMaterial("PrepassBase", -1)->GetInstanceID();
+        const int32_t forward = PathTestMaterial("ForwardBase", -1)->GetInstanceID();
+        const int32_t deferredTransparent = PathTestMaterial("Deferred", 3000)->GetInstanceID();
+        const std::vector<std::vector<int32_t>> materials = { { deferred }, { prepass }, { forward }, { deferredTransparent }, { deferred, forward } };
+        std::vector<std::unique_ptr<MaterialListRenderer>> owned;
+        std::vector<VisibleRenderer> visible;
+        for (const std::vector<int32_t>& slots : materials)
+        {
+            owned.push_back(std::make_unique<MaterialListRenderer>(slots));
+            VisibleRenderer v;
+            v.renderer = owned.back().get();
+            v.transformInfo.worldAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+            v.transformInfo.localAABB = v.transformInfo.worldAABB;
+            visible.push_back(v);
+        }
+        struct Case
+        {
+            int32_t path;
+            std::vector<int32_t> lightsPerRenderer;
+        };
+        for (const Case& c : { Case{ 1, { 1, 1, 1, 1, 1 } }, Case{ 3, { 0, 1, 1, 1, 1 } }, Case{ 2, { 1, 0, 1, 1, 1 } } })
+        {
+            SCOPED_TRACE(testing::Message() << "path " << c.path);
+            JobFence fence;
+            ScheduleObjectLightLists(data, visible.data(), int32_t(visible.size()), c.path, fence);
+            SyncFence(fence);
+            std::vector<int32_t> counts;
+            for (size_t i = 0; i < visible.size(); ++i)
+                counts.push_back(data.objectLights.offsets[i + 1] - data.objectLights.offsets[i]);
+            EXPECT_EQ(counts, c.lightsPerRenderer);
+        }
+        GetGraphicsCaps().hasDeferredPassesInRuntimeShaders = deferredPasses;
+    }
+    CleanupShadersAndMaterials();
 }

@@ -1,10 +1,13 @@
 // The light component: the clamps of a damaged light, intensity limits, the final colour in
 // linear space, the light texture and keyword table, the version-5 upgrade and the stored form's
-// round trip, the vertex-light block, the light matrix and the manager's order.
+// round trip, the vertex-light block, the light matrix, the manager's order and the command buffers of the
+// light's events.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Lighting/Light.h"
@@ -216,4 +219,27 @@ TEST(LightTest, TheManagerKeepsLightsInEnableOrder)
     EXPECT_EQ(order(), (std::vector<Light*>{ &b, &c }));
     a.SetEnabled(true);
     EXPECT_EQ(order(), (std::vector<Light*>{ &b, &c, &a }));
+}
+
+// The light's four event lists: made once on first use, each holding a reference to its buffers;
+// destroying the light drops them, so a buffer's other holders keep it and nothing leaks.
+TEST(LightTest, CommandBuffersAreHeldPerEventAndReleasedWithTheLight)
+{
+    LightWorld world;
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("light buffer");
+    {
+        LooseLight loose;
+        EXPECT_EQ(loose.light->GetCommandBuffers(), nullptr);
+        CommandBufferEventLists& lists = GetLightCommandBuffers(*loose.light);
+        EXPECT_EQ(&GetLightCommandBuffers(*loose.light), &lists) << "one set of lists per light";
+        EXPECT_EQ(lists.GetCount(), 4);
+        for (int32_t event : { 0, 3 })
+            EXPECT_TRUE(AddCommandBuffer(lists, event, buffer));
+        EXPECT_FALSE(AddCommandBuffer(lists, 4, buffer)) << "a light has events 0 to 3";
+        EXPECT_EQ(lists.GetList(0)->size(), 1u);
+        EXPECT_EQ(lists.GetList(3)->size(), 1u);
+        EXPECT_EQ(buffer->GetRefCount(), 3);
+    }
+    EXPECT_EQ(buffer->GetRefCount(), 1) << "the destroyed light let go of both references";
+    buffer->Release();
 }

@@ -1,15 +1,28 @@
-// The skybox geometry (the exact cube table, the refined sphere) and the light state of skybox
-// passes with and without a sun.
+// The skybox geometry (the exact cube table, the refined sphere), the light state of skybox passes
+// with and without a sun, and what the camera's skybox clear draws for each kind of skybox shader.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 TEST(SkyboxTest, TheCubeIsTheFaceTableInPassOrder)
@@ -88,4 +101,83 @@ TEST(SkyboxTest, WithoutASunThePassesGetABlackLightFromBehind)
     SetupSkyboxLighting();
     EXPECT_NEAR(values.GetVector(kLightVecLightColor0Pixel).y, 0.5f, 1e-6f);
     EXPECT_NEAR(values.GetVector(kLightVecWorldSpaceLightPos0).y, 1.0f, 1e-5f) << "towards the sun shining down";
+}
+
+namespace
+{
+    // Passes of the given light modes ("" for none), in one sub-shader.
+    std::string SkyboxPassesShader(const std::vector<const char*>& modes)
+    {
+        std::string text = "Shader \"Test/SkyboxPasses\" { SubShader {\n";
+        for (const char* mode : modes)
+        {
+            text += "  Pass { ";
+            if (mode[0] != '\0')
+                text += std::string("Tags { \"LightMode\"=\"") + mode + "\" } ";
+            text += "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n";
+        }
+        return text + "} }\n";
+    }
+}
+
+// Through the camera's skybox clear on the recording device: a single-pass (cube-map) skybox draws
+// the sphere once with every vertex it was built with; six unlit passes draw the six cube faces;
+// a lit pass anywhere sends all six passes to the sphere; a pass of another light mode draws nothing.
+TEST(SkyboxTest, TheCameraClearDrawsTheSphereOrTheCubeWithTheirConstructedVertices)
+{
+    InitializePropertyNames();
+    PassForge::StartShaderRuntimeStep();
+    PassForge::InitializeRuntime();
+    {
+        LightWorld world;
+        RegisterRenderPaths();
+        std::vector<SkyboxSphereVertex> sphere;
+        BuildSkyboxSphere(sphere);
+        SkyboxVertex cube[36];
+        BuildSkyboxCube(cube);
+        struct Case
+        {
+            const char* name;
+            std::vector<const char*> modes;
+            int32_t draws;
+            bool onSphere;
+        };
+        const Case cases[] = {
+            { "a cube-map skybox", { "" }, 1, true },
+            { "six unlit passes", { "", "", "", "", "", "" }, 6, false },
+            { "six passes, one lit", { "", "", "", "", "", "ForwardBase" }, 6, true },
+            { "one additive pass", { "ForwardAdd" }, 0, true },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+            ASSERT_TRUE(shader->SetScript(SkyboxPassesShader(c.modes).c_str()));
+            Camera& camera = world.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+            Skybox* skybox = static_cast<Skybox*>(AddComponent(camera.GetGameObject(), Skybox::kClassID, nullptr, nullptr));
+            skybox->SetMaterial(Orvix::Material::CreateMaterial(shader, 0));
+            camera.SetClearFlags(kClearSkybox);
+            world.device->ClearRecords();
+            GetRenderManager().RenderCameras();
+            ASSERT_EQ(int32_t(world.device->draws.size()), c.draws);
+            for (int32_t d = 0; d < c.draws; ++d)
+            {
+                const RecordedDraw& draw = world.device->draws[size_t(d)];
+                const size_t bytes = c.onSphere ? sphere.size() * sizeof(SkyboxSphereVertex) : 6 * sizeof(SkyboxVertex);
+                ASSERT_EQ(draw.VertexCount(), c.onSphere ? int32_t(sphere.size()) : 6) << "draw " << d;
+                EXPECT_EQ(draw.stride, c.onSphere ? 28u : 24u);
+                ASSERT_GE(draw.vertexBytes.size(), size_t(draw.range.firstVertex) * draw.stride + bytes);
+                const uint8_t* drawn = draw.vertexBytes.data() + size_t(draw.range.firstVertex) * draw.stride;
+                const void* built = c.onSphere ? static_cast<const void*>(sphere.data()) : static_cast<const void*>(cube + d * 6);
+                EXPECT_EQ(std::memcmp(drawn, built, bytes), 0) << "draw " << d << " is not the constructed geometry";
+            }
+            if (c.onSphere && c.draws > 0)
+            {
+                EXPECT_EQ(GetSkyboxSphereVertexCount(), int32_t(sphere.size()));
+            }
+            camera.SetClearFlags(kClearSolidColor);
+        }
+        UnregisterRenderPaths();
+    }
+    CleanupShadersAndMaterials();
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
+#include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -49,6 +50,7 @@ namespace
             TextRenderingPrivate::RegisterFontClass(registry);
             TextRenderingPrivate::RegisterGUITextClass(registry);
             TextRenderingPrivate::RegisterTextMeshClass(registry);
+            RegisterLightingClasses(registry);
             registry.BuildClassTables();
         }
         void TearDown() override { CleanupScriptRuntime(); }

@@ -2,6 +2,7 @@
 // generator fills, the placement and cursor queries, and the module that forwards to them.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
@@ -86,6 +87,20 @@ TEST_F(TextMeshCache, FlushDestroysEveryGeneratorAndItsMesh)
     TextMeshGenerator::Flush();
     EXPECT_EQ(CacheSize(), 0u);
     EXPECT_EQ(::Object::IDToPointer(meshID), nullptr);
+}
+
+// The engine's clean-up deletes every object, the generators' meshes among them, before the class
+// clean-up flushes the cache: the flush leaves those meshes alone instead of freeing them again.
+TEST_F(TextMeshCache, FlushAfterTheMeshesWereDeletedFreesNothingTwice)
+{
+    Font& font = BitmapFont();
+    DestroySingleObject(Request(font, "gone")->GetMesh());
+    const int32_t keptID = Request(font, "kept")->GetMesh()->GetInstanceID();
+    LogCapture log;
+    TextMeshGenerator::Flush();
+    EXPECT_EQ(CacheSize(), 0u);
+    EXPECT_EQ(::Object::IDToPointer(keptID), nullptr) << "a mesh still alive goes with its generator";
+    EXPECT_EQ(log.Messages(), std::vector<std::string>());
 }
 
 TEST_F(TextMeshCache, TheMeshHoldsTheLayoutWithTheRectangleAsBounds)

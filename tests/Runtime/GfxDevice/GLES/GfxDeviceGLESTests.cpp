@@ -354,6 +354,41 @@ TEST_P(GfxDeviceGLESTest, TriangleFromPooledBuffersReadsBackItsColour)
     EXPECT_EQ(PixelText(Pixel(pixels, 64, 16, 48)), "(0, 0, 0, 255)");
 }
 
+// A texture uploaded whole again (a loaded texture is uploaded by its after-load step and again by
+// the queue of loaded textures, a script applies its pixels twice): the same shape rewrites the
+// texels of the storage made once, another shape moves to storage of its own with the sampler
+// settings it had. The context's error callback fails the test on any GL error.
+TEST_P(GfxDeviceGLESTest, AWholeTextureUploadedAgainShowsTheNewTexelsWithoutAGLError)
+{
+    RenderSurfaceHandle target = Target(8, 8);
+    Use(target, 8, 8);
+    const Program& p = MakeProgram(ProgramText());
+    const float white[4] = {1, 1, 1, 1};
+    IndexBuffer* ib = nullptr;
+    VertexBuffer* vb = Quads({{-1, -1, 1, 1}}, &ib);
+    const TextureID texture = SolidTexture(200, 0, 0);
+    struct Upload
+    {
+        int side;
+        uint8_t rgb[3];
+    };
+    // The first row is the texture as made; then the same shape, another size, and that size again.
+    for (const Upload& upload : {Upload{1, {200, 0, 0}}, Upload{1, {0, 180, 0}}, Upload{2, {0, 0, 160}}, Upload{2, {90, 90, 0}}})
+    {
+        SCOPED_TRACE(testing::Message() << "side " << upload.side << ", red " << int(upload.rgb[0]));
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < upload.side * upload.side; ++i)
+            texels.insert(texels.end(), upload.rgb, upload.rgb + 3);
+        if (upload.side != 1 || upload.rgb[0] != 200)
+            device->UploadTexture2D(texture, 2, texels.data(), int32_t(texels.size()), upload.side, upload.side, kTexFormatRGB24, 1, 0, 0, 0);
+        Bind(p, Values(p, white, texture));
+        Draw(p, vb, ib, {Range(0, 6, 0, 4)});
+        const std::vector<uint8_t> pixels = Read(8, 8);
+        const uint8_t* centre = Pixel(pixels, 8, 4, 4);
+        EXPECT_EQ(std::vector<int>(centre, centre + 3), (std::vector<int>{upload.rgb[0], upload.rgb[1], upload.rgb[2]}));
+    }
+}
+
 TEST_P(GfxDeviceGLESTest, UniformBlockValuesReachTheDrawThroughConstantBuffers)
 {
     if (Level() != 2)
