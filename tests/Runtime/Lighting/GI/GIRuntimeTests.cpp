@@ -266,6 +266,12 @@ TEST_F(GIManagerTest, FlatEnvironmentLightsBothRectanglesTheSameOnEveryWorkerCou
 {
     std::vector<uint8_t> reference[2];
     std::vector<float> referenceProbes;
+    auto flatten = [](const std::vector<RealtimeProbeCoefficients>& probes) {
+        std::vector<float> out;
+        for (const RealtimeProbeCoefficients& probe : probes)
+            out.insert(out.end(), probe.values, probe.values + 12);
+        return out;
+    };
     const struct
     {
         float usage;
@@ -301,11 +307,12 @@ TEST_F(GIManagerTest, FlatEnvironmentLightsBothRectanglesTheSameOnEveryWorkerCou
         EXPECT_GT(manager.GetOutputVersion(), 0);
 
         // The probe output is attached to the light probes and lit.
-        EXPECT_EQ(source.probeOutput, manager.GetProbeOutput().data());
+        EXPECT_EQ(source.probeOutput, &manager.GetProbeOutput());
         EXPECT_EQ(source.probeOutputCount, 6);
         bool probesLit = false;
-        for (float v : manager.GetProbeOutput())
-            probesLit = probesLit || v != 0.0f;
+        for (const RealtimeProbeCoefficients& probe : manager.GetProbeOutput())
+            for (float v : probe.values)
+                probesLit = probesLit || v != 0.0f;
         EXPECT_TRUE(probesLit);
 
         // Publishing hands the atlas to the lightmap settings.
@@ -318,13 +325,13 @@ TEST_F(GIManagerTest, FlatEnvironmentLightsBothRectanglesTheSameOnEveryWorkerCou
         {
             reference[0] = a;
             reference[1] = b;
-            referenceProbes = manager.GetProbeOutput();
+            referenceProbes = flatten(manager.GetProbeOutput());
         }
         else
         {
             EXPECT_EQ(a, reference[0]) << run.workers << " workers";
             EXPECT_EQ(b, reference[1]) << run.workers << " workers";
-            EXPECT_EQ(manager.GetProbeOutput(), referenceProbes) << run.workers << " workers";
+            EXPECT_EQ(flatten(manager.GetProbeOutput()), referenceProbes) << run.workers << " workers";
         }
         for (const std::string& message : log.Messages())
             ADD_FAILURE() << "logged: " << message;
@@ -405,15 +412,15 @@ TEST_F(GIManagerTest, ProbeCountChangeMovesProbeSetsToTheNewOutput)
     source.probeCount = 40;
     source.probeSets = { GITestProbeSet{ kProbeSetHash, 30 } };
     manager.UpdateGIData(folder.Path());
-    ASSERT_EQ(manager.GetProbeOutput().size(), 40u * 12);
-    EXPECT_EQ(source.probeOutput, manager.GetProbeOutput().data());
+    ASSERT_EQ(manager.GetProbeOutput().size(), 40u);
+    EXPECT_EQ(source.probeOutput, &manager.GetProbeOutput());
     StepUntilIdle(manager);
-    const std::vector<float>& output = manager.GetProbeOutput();
+    const std::vector<RealtimeProbeCoefficients>& output = manager.GetProbeOutput();
     bool before = false, inside = false;
     for (size_t i = 0; i < 30 * 12; ++i)
-        before = before || output[i] != 0.0f;
+        before = before || output[i / 12].values[i % 12] != 0.0f;
     for (size_t i = 30 * 12; i < 36 * 12; ++i)
-        inside = inside || output[i] != 0.0f;
+        inside = inside || output[i / 12].values[i % 12] != 0.0f;
     EXPECT_FALSE(before);
     EXPECT_TRUE(inside);
 }

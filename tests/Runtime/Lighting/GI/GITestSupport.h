@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Lighting/GI/GISceneSource.h"
+#include "Runtime/Lighting/LightProbes.h"
 
 Hash128 MakeGITestHash(uint64_t first, uint64_t second);
 
@@ -39,10 +40,10 @@ public:
     void GetProbeSetHashes(std::vector<Hash128>& out) override;
     int32_t GetProbeCount() override { return probeCount; }
     int32_t FindProbeSetOffset(const Hash128& probeSetHash) override;
-    void SetRealtimeProbeOutput(const float* coefficients, int32_t count) override
+    void SetRealtimeProbeOutput(const std::vector<RealtimeProbeCoefficients>* output) override
     {
-        probeOutput = coefficients;
-        probeOutputCount = count;
+        probeOutput = output;
+        probeOutputCount = output != nullptr ? int32_t(output->size()) : -1;
     }
     void SetRealtimeLightmapTextureIDs(const std::vector<GIRealtimeLightmapIDs>& ids) override { published = ids; }
 
@@ -52,7 +53,7 @@ public:
     bool hasLightProbes = false;
     std::vector<GITestProbeSet> probeSets;
     int32_t probeCount = 0;
-    const float* probeOutput = nullptr;
+    const std::vector<RealtimeProbeCoefficients>* probeOutput = nullptr;
     int32_t probeOutputCount = -1;
     std::vector<GIRealtimeLightmapIDs> published;
 };
