@@ -7,6 +7,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Utilities/Hash128String.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/GI/AtlasedSystem.h"
 #include "Runtime/Lighting/GI/GIFiles.h"
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
@@ -24,6 +26,20 @@ namespace
     {
         const long count = sysconf(_SC_NPROCESSORS_ONLN);
         return count < 1 ? 1 : (count > 4096 ? 4096 : int32_t(count));
+    }
+
+    // An atlas texture's first upload makes its device texture; later ones replace its texels in
+    // place, since a full upload would specify the (immutable) device storage a second time.
+    void UploadAtlasTexture(Texture2D& texture)
+    {
+        SharedTextureData* data = texture.GetTexData();
+        if (!texture.IsUploaded() || data == nullptr || data->GetData() == nullptr || !IsGfxDeviceCreated())
+        {
+            texture.Apply(false, false);
+            return;
+        }
+        GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), data->GetData(), int32_t(data->GetImageSize()), 0, 0, 0,
+            texture.GetDataWidth(), texture.GetDataHeight(), texture.GetTextureFormat(), texture.GetActiveTextureColorSpace());
     }
 
     int32_t TextureIDOrBlack(Texture2D* texture)
@@ -572,7 +588,7 @@ void EnlightenRuntimeManager::UploadAndReleaseAtlases()
             written = true;
             Texture2D* texture = record.m_Textures[slot];
             if (texture != nullptr)
-                texture->Apply(false, false);
+                UploadAtlasTexture(*texture);
         }
     }
     if (written)
