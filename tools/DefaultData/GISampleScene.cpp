@@ -76,7 +76,7 @@ namespace
     SurfaceMesh FloorMesh()
     {
         SurfaceMesh mesh;
-        mesh.AddQuad(Vector3f(-2, 0, -2), Vector3f(0, 0, 4), Vector3f(4, 0, 0), Vector4f(1, 1, 0, 0));
+        mesh.AddQuad(Vector3f(-2, 0, -2), Vector3f(4, 0, 0), Vector3f(0, 0, 4), Vector4f(1, 1, 0, 0));
         return mesh;
     }
 
@@ -92,13 +92,13 @@ namespace
     {
         SurfaceMesh mesh;
         const float third = 1.0f / 3.0f;
-        const Vector3f o(-0.5f, 0.0f, -0.5f);
-        mesh.AddQuad(o + Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 0, 0));
-        mesh.AddQuad(o + Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector4f(third, 0.5f, third, 0));
-        mesh.AddQuad(o, Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 2 * third, 0));
-        mesh.AddQuad(o + Vector3f(1, 0, 1), Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 0, 0.5f));
-        mesh.AddQuad(o + Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector4f(third, 0.5f, third, 0.5f));
-        mesh.AddQuad(o, Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector4f(third, 0.5f, 2 * third, 0.5f));
+        // Each face's normal is v × u, outwards.
+        mesh.AddQuad(Vector3f(0.5f, 0, 0.5f), Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 0, 0));
+        mesh.AddQuad(Vector3f(-0.5f, 0, -0.5f), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector4f(third, 0.5f, third, 0));
+        mesh.AddQuad(Vector3f(-0.5f, 0, 0.5f), Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 2 * third, 0));
+        mesh.AddQuad(Vector3f(0.5f, 0, -0.5f), Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 0, 0.5f));
+        mesh.AddQuad(Vector3f(-0.5f, 1, 0.5f), Vector3f(0, 0, -1), Vector3f(1, 0, 0), Vector4f(third, 0.5f, third, 0.5f));
+        mesh.AddQuad(Vector3f(-0.5f, 0, -0.5f), Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector4f(third, 0.5f, 2 * third, 0.5f));
         return mesh;
     }
 
