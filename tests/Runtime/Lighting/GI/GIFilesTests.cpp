@@ -7,6 +7,8 @@
 
 #include "Platform/GIKit/GIKit.h"
 #include "Platform/GIKit/GIKitMemoryStream.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Lighting/GI/GIFiles.h"
@@ -226,4 +228,28 @@ TEST(OrvixGeoStreamTests, SeekBackIsServedFromTheWindow)
     ASSERT_EQ(stream.Read(&value, 4, 1), 1u);
     EXPECT_EQ(value, f.At(40));
     EXPECT_TRUE(stream.IsOk());
+}
+
+TEST(GIFileReaders, ArchiveFolderFallsBackToItsLightmapsFolder)
+{
+    EnsureGIFileSystem();
+    GetFileSystem()->MountMemoryFileSystem();
+    const Hash128 hash = MakeGITestHash(0x3f01, 0x02);
+    const std::string name = BuildGIFileName(hash, "ecm");
+    const std::vector<uint8_t> bytes = MakeEcmBytes(1, 2, 2);
+    const std::string target = "mem:/gi-archive/" + name;
+    GetFileSystem()->CreateDirectories(DeleteLastPathNameComponent(target).c_str());
+    ASSERT_TRUE(GetFileSystem()->WriteFile(bytes.data(), bytes.size(), target.c_str()));
+    // Only archive:/X/Y/Lightmaps holds the file; the scene's folder archive:/X/Y/GI/Level does not.
+    ASSERT_TRUE(AssetBundleFileSystem::Get().AddRedirect(("archive:/X/Y/Lightmaps/" + name).c_str(), target.c_str()));
+    LogCapture log;
+    EcmData* ecm = nullptr;
+    ASSERT_TRUE(ReadEcmDataFile(ecm, "archive:/X/Y/GI/Level", hash, -1, false));
+    ASSERT_NE(ecm, nullptr);
+    EXPECT_EQ(ecm->m_CountB, 2);
+    FreeEcmData(ecm);
+    EXPECT_TRUE(log.Messages().empty());
+    // A folder outside any archive has no such second place.
+    EXPECT_FALSE(ReadEcmDataFile(ecm, "mem:/X/Y/GI/Level", hash, -1, false));
+    EXPECT_TRUE(log.Contains("Failed opening GI file: '" + name + "'."));
 }
