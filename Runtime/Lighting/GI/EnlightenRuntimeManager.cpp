@@ -83,15 +83,17 @@ void EnlightenRuntimeManager::UpdateAllAlbedo()
         InsertSorted(m_PendingAlbedoRenders, entry.first);
 }
 
+std::string BuildSceneGIFolder(const std::string& scenePath)
+{
+    return AppendPathName(AppendPathName(DeleteLastPathNameComponent(scenePath), "GI"), DeletePathNameExtension(GetLastPathNameComponent(scenePath)));
+}
+
 void EnlightenRuntimeManager::LoadSceneGI(int32_t sceneHandle)
 {
     Scene* scene = GetSceneManager().FindSceneByHandle(sceneHandle);
     if (scene == nullptr)
         return;
-    const std::string& path = scene->m_Path;
-    const std::string folder = AppendPathName(AppendPathName(DeleteLastPathNameComponent(path), "GI"),
-        DeletePathNameExtension(GetLastPathNameComponent(path)));
-    UpdateGIData(folder);
+    UpdateGIData(BuildSceneGIFolder(scene->m_Path));
 }
 
 void EnlightenRuntimeManager::FlushUpdateManager()
