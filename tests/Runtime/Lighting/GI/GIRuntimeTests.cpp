@@ -589,3 +589,26 @@ TEST_F(GIManagerTest, GeneratedFloorAndWallLightOneSharedAtlas)
     EXPECT_EQ(source.published[0].m_Textures[0], atlas->GetTextureID());
     EXPECT_TRUE(log.Messages().empty());
 }
+
+TEST_F(GIManagerTest, ChangedGISettingsReachTheKitInTheNextFrame)
+{
+    EnlightenRuntimeManager manager(source);
+    manager.UpdateGIData(folder.Path());
+    FeedFlatEnvironment(manager);
+    StepUntilIdle(manager);
+    const std::vector<uint8_t> before = Rectangle(manager, kDataA, 0, 0, 20, 10);
+    manager.Update();
+    manager.GetUpdateManager()->Flush();
+    EXPECT_TRUE(manager.GetUpdateManager()->IsIdle());
+    // The environment is indirect light: doubling the indirect scale brightens every texel.
+    source.settings.m_IndirectOutputScale = 2.0f;
+    manager.Update();
+    manager.GetUpdateManager()->Flush();
+    EXPECT_FALSE(manager.GetUpdateManager()->IsIdle());
+    StepUntilIdle(manager);
+    const std::vector<uint8_t> after = Rectangle(manager, kDataA, 0, 0, 20, 10);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    for (size_t i = 3; i < after.size(); i += 4)
+        ASSERT_GE(after[i], before[i]) << "texel " << i / 4;
+}
