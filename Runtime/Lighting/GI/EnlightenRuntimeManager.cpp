@@ -70,11 +70,13 @@ void EnlightenRuntimeManager::InsertSorted(std::vector<Hash128>& list, const Has
         list.insert(it, hash);
 }
 
-bool EnlightenRuntimeManager::UpdateRendererAlbedo(int32_t)
+bool EnlightenRuntimeManager::UpdateRendererAlbedo(int32_t rendererInstanceID)
 {
-    // Renderer lookups through the scene mapping belong to the albedo input; nothing queues here
-    // until it exists.
-    return false;
+    const Hash128 guid = m_Source.GetRendererInputSystemHash(rendererInstanceID);
+    if (guid.IsZero())
+        return false;
+    InsertSorted(m_PendingAlbedoRenders, guid);
+    return true;
 }
 
 void EnlightenRuntimeManager::UpdateAllAlbedo()

@@ -612,3 +612,20 @@ TEST_F(GIManagerTest, ChangedGISettingsReachTheKitInTheNextFrame)
     for (size_t i = 3; i < after.size(); i += 4)
         ASSERT_GE(after[i], before[i]) << "texel " << i / 4;
 }
+
+TEST_F(GIManagerTest, AlbedoRequestsQueueTheRenderersSystemOnce)
+{
+    source.rendererSystems[41] = kGuidB;
+    EnlightenRuntimeManager manager(source);
+    manager.UpdateGIData(folder.Path());
+    // Adding the systems queued both for their first albedo render.
+    EXPECT_EQ(manager.GetPendingAlbedoRenders().size(), 2u);
+    manager.GetPendingAlbedoRenders().clear();
+    EXPECT_FALSE(manager.UpdateRendererAlbedo(40));
+    EXPECT_TRUE(manager.UpdateRendererAlbedo(41));
+    EXPECT_TRUE(manager.UpdateRendererAlbedo(41));
+    ASSERT_EQ(manager.GetPendingAlbedoRenders().size(), 1u);
+    EXPECT_EQ(manager.GetPendingAlbedoRenders()[0], kGuidB);
+    manager.UpdateAllAlbedo();
+    EXPECT_EQ(manager.GetPendingAlbedoRenders().size(), 2u);
+}
