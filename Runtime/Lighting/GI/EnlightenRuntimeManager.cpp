@@ -393,6 +393,7 @@ void EnlightenRuntimeManager::Update()
     // What the previous step wrote is uploaded before the next step is queued: once queued, the
     // kit's thread writes the same texel memory that the upload reads.
     UploadAndReleaseAtlases();
+    m_UpdateManager->CommitProbeOutputs();
     m_UpdateManager->UpdateStep();
     ++m_UpdateCount;
 }
