@@ -24,6 +24,9 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/GIDataGenerator.h"
+#include "tools/DataWriter/LightProbeBaker.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
 
 namespace
@@ -628,4 +631,77 @@ TEST_F(GIManagerTest, AlbedoRequestsQueueTheRenderersSystemOnce)
     EXPECT_EQ(manager.GetPendingAlbedoRenders()[0], kGuidB);
     manager.UpdateAllAlbedo();
     EXPECT_EQ(manager.GetPendingAlbedoRenders().size(), 2u);
+}
+
+TEST_F(GIManagerTest, ActiveLightmapSettingsReceiveTheAtlasAndTheProbeOutput)
+{
+    // The writer's data for a floor and a wall, with the mapping and a probe set in real lightmap
+    // settings and light probes, read through the engine's own scene source.
+    GIGeneratorInput input;
+    input.sceneName = "settings";
+    input.atlasSize = 32;
+    input.systems.resize(2);
+    const LightmapBakeMesh meshes[2] = { RuntimeGeneratorQuad(Vector3f(-1, 0, -1), Vector3f(2, 0, 0), Vector3f(0, 0, 2)),
+        RuntimeGeneratorQuad(Vector3f(-1, 0, 1), Vector3f(2, 0, 0), Vector3f(0, 2, 0)) };
+    for (int s = 0; s < 2; ++s)
+    {
+        GIGeneratorSystem& system = input.systems[size_t(s)];
+        system.name = s == 0 ? "floor" : "wall";
+        system.atlasOffsetX = s * 16;
+        GIGeneratorRenderer renderer;
+        renderer.mesh = meshes[s];
+        system.renderers.push_back(renderer);
+        system.rendererST.push_back(Vector4f(1, 1, 0, 0));
+    }
+    input.probePositions = { Vector3f(0, 0.5f, 0), Vector3f(0.5f, 1, 0), Vector3f(-0.5f, 1, 0.5f), Vector3f(0, 1.5f, -0.5f) };
+    GIGeneratorOutput output;
+    ASSERT_TRUE(GenerateGIData(input, output));
+    TempFolder generated;
+    ASSERT_TRUE(WriteGIFiles(output, generated.Path()));
+
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+    LightProbes* probes = static_cast<LightProbes*>(Object::Produce(LightProbes::kClassID, 0, kMemBaseObject, kCreateNormal));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(probes, nullptr);
+    settings->Reset();
+    FillGISceneMapping(input, output, settings->GetEnlightenSceneMapping());
+    LightProbeData data;
+    std::vector<SphericalHarmonicsL2> coefficients;
+    ASSERT_TRUE(BakeLightProbeLattice(Vector3f(-1, 0.25f, -1), Vector3f(1, 1.5f, 1), 2, 2, 2, BakeScene(), data, coefficients));
+    ProbeSetIndex probeSet;
+    probeSet.m_Hash = output.probeSetHash;
+    probeSet.m_Offset = 2;
+    probeSet.m_Size = 4;
+    data.m_ProbeSets = { probeSet };
+    probes->SetData(data, coefficients);
+    settings->SetLightProbes(probes);
+    Object* saved = GetManagerFromContext(kLightmapSettingsSlot);
+    SetManagerInContext(kLightmapSettingsSlot, settings);
+    {
+        LogCapture log;
+        EnlightenRuntimeManager manager(GetLightmapSettingsGISource());
+        manager.UpdateGIData(generated.Path());
+        ASSERT_EQ(manager.GetSystems().size(), 2u);
+        ASSERT_EQ(manager.GetProbeSetCount(), 1u);
+        EXPECT_EQ(probes->GetRealtimeProbeOutput(), &manager.GetProbeOutput());
+        FeedFlatEnvironment(manager);
+        StepUntilIdle(manager);
+        Texture2D* atlas = manager.GetSystemOutputTexture(output.radiositySystemHashes[0], 0);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_EQ(atlas, manager.GetSystemOutputTexture(output.radiositySystemHashes[1], 0));
+        manager.PublishRealtimeLightmaps();
+        ASSERT_EQ(settings->GetRealtimeLightmapTextureIDs().size(), 1u);
+        EXPECT_EQ(settings->GetRealtimeLightmapTextureIDs()[0].lightmap, atlas->GetTextureID());
+        bool lit = false;
+        for (size_t p = 2; p < 6; ++p)
+            for (float v : manager.GetProbeOutput()[p].values)
+                lit = lit || v != 0.0f;
+        EXPECT_TRUE(lit);
+        manager.Shutdown();
+        EXPECT_EQ(probes->GetRealtimeProbeOutput(), nullptr);
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    SetManagerInContext(kLightmapSettingsSlot, saved);
+    DestroySingleObject(settings);
+    DestroySingleObject(probes);
 }
