@@ -229,7 +229,8 @@ namespace Enlighten
         std::map<GeoGuid, InputLight> lights;
         std::map<GeoGuid, Environment> environments;
         UpdateManagerSettings settings;
-        bool dirty = true;
+        // Set by every command that changes what a solve gives; the host reads it through IsIdle.
+        std::atomic<bool> dirty{ true };
         std::atomic<bool> converged{ false };
         std::atomic<uint64_t> solveCount{ 0 };
         std::map<int32_t, std::vector<float>> cubeTables;
@@ -896,7 +897,8 @@ namespace Enlighten
 
     bool MultithreadCpuUpdateManager::IsIdle()
     {
-        return !IsBusy() && m_State->converged.load();
+        // A command that changed the input makes the kit busy until a solve has seen it.
+        return !IsBusy() && !m_State->dirty.load() && m_State->converged.load();
     }
 
     void MultithreadCpuUpdateManager::Flush()
