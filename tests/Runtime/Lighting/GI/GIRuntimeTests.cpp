@@ -705,3 +705,17 @@ TEST_F(GIManagerTest, ActiveLightmapSettingsReceiveTheAtlasAndTheProbeOutput)
     DestroySingleObject(settings);
     DestroySingleObject(probes);
 }
+
+TEST(GILightMethodSelector, FalloffFollowsTheAttenuationTexture)
+{
+    FakeGISource source;
+    EnlightenRuntimeManager manager(source);
+    const Enlighten::DefaultLightMethodSelector& selector = manager.GetLightMethodSelector();
+    EXPECT_EQ(&selector, &manager.GetLightMethodSelector());
+    EXPECT_EQ(selector.words[0], 0u);
+    EXPECT_EQ(selector.words[1], 0u);
+    EXPECT_NEAR(selector.falloff[0], 0.0793f, 1e-4f);
+    EXPECT_NEAR(selector.falloff[12], 0.8869f, 1e-4f);
+    for (int i = 1; i < 13; ++i)
+        EXPECT_GT(selector.falloff[i], selector.falloff[i - 1]) << i;
+}
