@@ -135,6 +135,53 @@ namespace
     }
 }
 
+namespace
+{
+    struct SurfaceSpec
+    {
+        const char* name;
+        SurfaceMesh mesh;
+        ColorRGBA32 colour;
+        int32_t system;
+        Vector4f st;
+    };
+
+    std::vector<SurfaceSpec> SampleSurfaces()
+    {
+        return {
+            { "Floor", FloorMesh(), ColorRGBA32(200, 200, 200, 255), 0, Vector4f(1, 1, 0, 0) },
+            { "RedWall", WallMesh(), ColorRGBA32(220, 30, 30, 255), 1, Vector4f(1, 0.5f, 0, 0) },
+            { "Box", BoxMesh(), ColorRGBA32(230, 230, 230, 255), 1, Vector4f(1, 0.5f, 0, 0.5f) },
+        };
+    }
+}
+
+bool MakeGISampleGIInput(GIGeneratorInput& input, LightProbeData& probeData, std::vector<SphericalHarmonicsL2>& coefficients)
+{
+    input = GIGeneratorInput();
+    input.sceneName = "mainData";
+    input.atlasSize = kAtlasSize;
+    input.systems.resize(2);
+    input.systems[0].name = "FloorSystem";
+    input.systems[1].name = "WallAndBoxSystem";
+    input.systems[1].atlasOffsetX = kSystemSize;
+    for (GIGeneratorSystem& system : input.systems)
+        system.width = system.height = kSystemSize;
+    for (const SurfaceSpec& spec : SampleSurfaces())
+    {
+        GIGeneratorRenderer entry;
+        entry.mesh = spec.mesh.ToBakeMesh();
+        entry.instanceHash = MaterialHash(spec.name);
+        input.systems[size_t(spec.system)].renderers.push_back(entry);
+        input.systems[size_t(spec.system)].rendererST.push_back(spec.st);
+    }
+    // The probe set: a 2 × 2 × 2 lattice above the floor, baked for the lattice and precomputed for GI.
+    if (!BakeLightProbeLattice(Vector3f(-1.5f, 0.25f, -1.5f), Vector3f(1.5f, 1.75f, 1.5f), 2, 2, 2, BakeScene(), probeData, coefficients))
+        return false;
+    input.probePositions = probeData.m_Positions;
+    return true;
+}
+
 std::string GetGISampleFolder(const std::string& dataFolder)
 {
     return AppendPathName(AppendPathName(dataFolder, "GI"), "mainData");
@@ -153,31 +200,14 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
         return false;
     }
 
-    struct SurfaceSpec
-    {
-        const char* name;
-        SurfaceMesh mesh;
-        ColorRGBA32 colour;
-        int32_t system;
-        Vector4f st;
-    };
-    const SurfaceSpec specs[] = {
-        { "Floor", FloorMesh(), ColorRGBA32(200, 200, 200, 255), 0, Vector4f(1, 1, 0, 0) },
-        { "RedWall", WallMesh(), ColorRGBA32(220, 30, 30, 255), 1, Vector4f(1, 0.5f, 0, 0) },
-        { "Box", BoxMesh(), ColorRGBA32(230, 230, 230, 255), 1, Vector4f(1, 0.5f, 0, 0.5f) },
-    };
-
     GIGeneratorInput input;
-    input.sceneName = "mainData";
-    input.atlasSize = kAtlasSize;
-    input.systems.resize(2);
-    input.systems[0].name = "FloorSystem";
-    input.systems[1].name = "WallAndBoxSystem";
-    input.systems[1].atlasOffsetX = kSystemSize;
-    for (GIGeneratorSystem& system : input.systems)
-        system.width = system.height = kSystemSize;
+    LightProbeData probeData;
+    std::vector<SphericalHarmonicsL2> coefficients;
+    if (!MakeGISampleGIInput(input, probeData, coefficients))
+        return false;
+    const std::vector<SurfaceSpec> specs = SampleSurfaces();
+    size_t rendererInSystem[2] = { 0, 0 };
 
-    std::vector<MeshRenderer*> renderers;
     for (const SurfaceSpec& spec : specs)
     {
         Mesh* mesh = MakeMesh(spec.mesh, spec.name);
@@ -210,12 +240,7 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
         renderer->m_LightmapIndexDynamic = 0;
         renderer->m_LightmapTilingOffsetDynamic = Vector4f(spec.st.x * scale, spec.st.y * scale, spec.st.z * scale + float(system.atlasOffsetX) / kAtlasSize,
             spec.st.w * scale + float(system.atlasOffsetY) / kAtlasSize);
-        GIGeneratorRenderer entry;
-        entry.mesh = spec.mesh.ToBakeMesh();
-        entry.rendererInstanceID = renderer->GetInstanceID();
-        entry.instanceHash = MaterialHash(spec.name);
-        input.systems[size_t(spec.system)].renderers.push_back(entry);
-        input.systems[size_t(spec.system)].rendererST.push_back(spec.st);
+        input.systems[size_t(spec.system)].renderers[rendererInSystem[spec.system]++].rendererInstanceID = renderer->GetInstanceID();
     }
 
     scene.camera = MakeSceneCamera(Vector3f(0.0f, 2.5f, -5.0f), Vector3f(0.0f, 0.5f, 1.0f));
@@ -229,14 +254,6 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
     LookRotationToQuaternion(Vector3f(0.3f, -1.0f, 0.4f), Vector3f(0.0f, 1.0f, 0.0f), down);
     static_cast<Transform*>(scene.light->GetTransformPtr())->SetRotation(down);
     static_cast<Light*>(scene.light->FindComponentExact(Light::kClassID))->SetType(1);
-
-    // The probe set: a 2 × 2 × 2 lattice above the floor, baked for the lattice and precomputed for GI.
-    BakeScene bake;
-    LightProbeData probeData;
-    std::vector<SphericalHarmonicsL2> coefficients;
-    if (!BakeLightProbeLattice(Vector3f(-1.5f, 0.25f, -1.5f), Vector3f(1.5f, 1.75f, 1.5f), 2, 2, 2, bake, probeData, coefficients))
-        return false;
-    input.probePositions = probeData.m_Positions;
 
     GIGeneratorOutput output;
     if (!GenerateGIData(input, output) || !WriteGIFiles(output, GetGISampleFolder(dataFolder)))

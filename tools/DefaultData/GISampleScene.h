@@ -9,6 +9,9 @@
 class GameObject;
 class Object;
 class LightmapSettings;
+struct GIGeneratorInput;
+struct LightProbeData;
+struct SphericalHarmonicsL2;
 
 struct GISampleObjects
 {
@@ -19,6 +22,10 @@ struct GISampleObjects
     std::vector<Object*> assets;
     LightmapSettings* lightmapSettings = nullptr;
 };
+
+// The sample's GI geometry: both systems with their renderers' meshes (no renderer IDs) and the
+// probe lattice. False, logged, when the lattice cannot be baked.
+bool MakeGISampleGIInput(GIGeneratorInput& input, LightProbeData& probeData, std::vector<SphericalHarmonicsL2>& coefficients);
 
 // The folder of level 0's GI files inside a data folder, as the level's load derives it.
 std::string GetGISampleFolder(const std::string& dataFolder);

@@ -1,5 +1,5 @@
-// Realtime GI: one kit update step (a full solve) of a floor, a wall and a box in two systems on 1 to
-// N "EnlightenWorker" threads beside the same solve on the calling thread; and the GI files' stream
+// Realtime GI: one kit update step (a full solve) of the GI sample's two systems on 1 to N
+// "EnlightenWorker" threads beside the same solve on the calling thread; and the GI files' stream
 // reading a 4 MB file in 4-byte and 64 KB requests beside fread.
 #include <benchmark/benchmark.h>
 
@@ -15,50 +15,22 @@
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
 #include "Runtime/Lighting/GI/OrvixGeoStream.h"
 #include "bench/Support/BenchmarkFile.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "tools/DataWriter/GIDataGenerator.h"
+#include "tools/DefaultData/GISampleScene.h"
 
 namespace
 {
-    LightmapBakeMesh BenchQuad(const Vector3f& corner, const Vector3f& u, const Vector3f& v, const Vector4f& rect)
-    {
-        LightmapBakeMesh mesh;
-        const Vector3f normal = Normalize(Cross(v, u));
-        mesh.positions = { corner, corner + u, corner + u + v, corner + v };
-        mesh.normals = { normal, normal, normal, normal };
-        for (const Vector2f& unit : { Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1) })
-            mesh.uv2.push_back(Vector2f(rect.z + unit.x * rect.x, rect.w + unit.y * rect.y));
-        mesh.indices = { 0, 3, 2, 0, 2, 1 };
-        mesh.localToWorld.SetIdentity();
-        return mesh;
-    }
-
-    // The sample's layout: a 32 × 32 floor system and a 32 × 32 system of the wall (lower half) and
-    // a box top (upper half).
+    // The GI sample's two systems (a floor; a red wall and a box), as orvix-build-data --gi-sample
+    // precomputes them.
     struct GIBenchSample
     {
         GIBenchSample()
         {
             GIGeneratorInput input;
-            input.sceneName = "bench";
-            input.atlasSize = 64;
-            input.systems.resize(2);
-            input.systems[0].name = "floor";
-            input.systems[1].name = "wall";
-            input.systems[1].atlasOffsetX = 32;
-            const LightmapBakeMesh floor = BenchQuad(Vector3f(-2, 0, -2), Vector3f(4, 0, 0), Vector3f(0, 0, 4), Vector4f(1, 1, 0, 0));
-            const LightmapBakeMesh wall = BenchQuad(Vector3f(-2, 0, 2), Vector3f(4, 0, 0), Vector3f(0, 2, 0), Vector4f(1, 0.5f, 0, 0));
-            const LightmapBakeMesh top = BenchQuad(Vector3f(-0.5f, 1, 0.5f), Vector3f(0, 0, -1), Vector3f(1, 0, 0), Vector4f(1, 0.5f, 0, 0.5f));
-            for (GIGeneratorSystem& system : input.systems)
-                system.width = system.height = 32;
-            auto add = [&](int s, const LightmapBakeMesh& mesh) {
-                GIGeneratorRenderer renderer;
-                renderer.mesh = mesh;
-                input.systems[size_t(s)].renderers.push_back(renderer);
-                input.systems[size_t(s)].rendererST.push_back(Vector4f(1, 1, 0, 0));
-            };
-            add(0, floor);
-            add(1, wall);
-            add(1, top);
+            LightProbeData probes;
+            std::vector<SphericalHarmonicsL2> coefficients;
+            MakeGISampleGIInput(input, probes, coefficients);
             GenerateGIData(input, output);
             for (const Hash128& hash : output.radiositySystemHashes)
             {
@@ -69,7 +41,7 @@ namespace
                 visibilities.push_back(Enlighten::ReadVisibilityDataFromStream(vis));
                 cores.push_back(Enlighten::ReadRadSystemCoreFromStream(rsc, 0));
             }
-            albedo.assign(32 * 32 * 4, 170);
+            albedo.assign(16 * 16 * 4, 170);
             environment.assign(6 * 64 * 4, 0.6f);
         }
         ~GIBenchSample()
@@ -132,7 +104,7 @@ namespace
             manager->UpdateStep();
             manager->Flush();
         }
-        state.SetItemsProcessed(int64_t(state.iterations()) * 2 * 32 * 32);
+        state.SetItemsProcessed(int64_t(state.iterations()) * 2 * 16 * 16);
         manager->Release();
     }
 
@@ -144,7 +116,7 @@ namespace
             manager->SetAllRequireRecompute();
             manager->SolveOnCallingThread();
         }
-        state.SetItemsProcessed(int64_t(state.iterations()) * 2 * 32 * 32);
+        state.SetItemsProcessed(int64_t(state.iterations()) * 2 * 16 * 16);
         manager->Release();
     }
 
