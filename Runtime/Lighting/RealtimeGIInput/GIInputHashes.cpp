@@ -1,5 +1,5 @@
 // The realtime GI's input hashes and its light collection.
-#include "Runtime/Lighting/RealtimeGI/GIInputHashes.h"
+#include "Runtime/Lighting/RealtimeGIInput/GIInputHashes.h"
 
 #include <algorithm>
 #include <cstring>
