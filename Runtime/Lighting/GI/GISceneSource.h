@@ -1,0 +1,67 @@
+// What the realtime GI manager reads of the loaded scenes and writes back: the GI scene mapping's
+// systems and atlases, the GI settings, the light probes' probe sets and the realtime lightmap
+// slots of the lightmap settings. The engine's source reads the active lightmap settings; tests
+// install their own.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Hash/Hash128.h"
+
+struct GISystemInfo
+{
+    Hash128 m_InputSystemHash;
+    Hash128 m_RadiositySystemHash;
+    int32_t m_AtlasIndex = -1;
+    int32_t m_AtlasOffsetX = 0;
+    int32_t m_AtlasOffsetY = 0;
+};
+
+struct GIAtlasInfo
+{
+    Hash128 m_AtlasHash;
+    int32_t m_AtlasSize = 0;
+    int32_t m_FirstSystemId = 0;
+};
+
+struct GIRealtimeSettings
+{
+    bool m_HasLightmapSettings = false;
+    float m_RuntimeCPUUsage = 25.0f;
+    float m_BounceScale = 1.0f;
+    float m_IndirectOutputScale = 1.0f;
+    float m_TemporalCoherenceThreshold = 1.0f;
+    bool m_EnableRealtimeLightmaps = true;
+    bool m_EnableBakedLightmaps = false;
+};
+
+struct GIRealtimeLightmapIDs
+{
+    int32_t m_Textures[3];
+};
+
+class GISceneSource
+{
+public:
+    virtual ~GISceneSource() {}
+    virtual GIRealtimeSettings GetSettings() = 0;
+    virtual int32_t GetSystemCount() = 0;
+    virtual bool GetSystem(int32_t index, GISystemInfo& out) = 0;
+    // The first system whose input system hash is the GUID.
+    virtual bool FindSystem(const Hash128& inputSystemHash, GISystemInfo& out) = 0;
+    virtual int32_t GetAtlasCount() = 0;
+    virtual bool GetAtlas(int32_t index, GIAtlasInfo& out) = 0;
+
+    virtual bool HasLightProbes() = 0;
+    // The probe-set hashes of the light probes; the probes' probe-set map is rebuilt first.
+    virtual void GetProbeSetHashes(std::vector<Hash128>& out) = 0;
+    virtual int32_t GetProbeCount() = 0;
+    virtual int32_t FindProbeSetOffset(const Hash128& probeSetHash) = 0;
+    // 12 floats a probe, or null to detach.
+    virtual void SetRealtimeProbeOutput(const float* coefficients, int32_t probeCount) = 0;
+    virtual void SetRealtimeLightmapTextureIDs(const std::vector<GIRealtimeLightmapIDs>& ids) = 0;
+};
+
+// The source over the active lightmap settings.
+GISceneSource& GetLightmapSettingsGISource();
