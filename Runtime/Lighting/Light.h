@@ -161,6 +161,7 @@ public:
     int32_t GetShadowType() const { return m_Shadows.m_Type; }
     int32_t GetShadowResolution() const;
     float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     bool GetDrawHalo() const { return m_DrawHalo; }
     Texture* GetCookie() const;
     bool HasCookie() const { return !m_Cookie.IsNull(); }
