@@ -169,7 +169,8 @@ void FlareManager::UpdateVisibility(Camera& camera, float deltaTime)
         else
         {
             const Vector3f p = camera.WorldToViewportPoint(entry.position);
-            if (p.z < camera.GetFar() && InsideViewport(p))
+            // Behind the camera a point projects through the eye onto the screen; it is not seen.
+            if (p.z > 0.0f && p.z < camera.GetFar() && InsideViewport(p))
             {
                 const Vector3f toFlare = entry.position - eye;
                 const float distance = Magnitude(toFlare);

@@ -22,12 +22,14 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/PeripheryShaders.h"
 
 namespace
 {
@@ -286,6 +288,10 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     DefaultLitContent lit;
     if (ok && !content.addLevel)
         ok = AddDefaultLitMaterial(writer, FindScriptMapper(managers), lit);
+    // The flares' and GI views' hidden shaders, found by name through the map.
+    std::vector<Shader*> peripheryShaders;
+    if (ok && !content.addLevel)
+        ok = AddPeripheryShaders(writer, FindScriptMapper(managers), peripheryShaders);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
@@ -299,6 +305,8 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     }
     DestroyLevel(level);
     DestroyDefaultLitContent(lit);
+    for (Shader* shader : peripheryShaders)
+        DestroySingleObject(shader);
     for (Object* manager : managers)
         DestroySingleObject(manager);
     return ok;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -16,6 +17,16 @@
 #include "Runtime/Lighting/FlareLayer.h"
 #include "Runtime/Lighting/FlareManager.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 
@@ -187,6 +198,7 @@ TEST_F(FlareTest, TargetVisibilityFollowsTheViewportTheFarPlaneAndTheRay)
         { "point in view, ray blocked", Vector3f(1.0f, 0.5f, 10.0f), false, true, true, 0.0f },
         { "point beyond the far plane", Vector3f(0.0f, 0.0f, 150.0f), false, false, false, 0.0f },
         { "point off to the side", Vector3f(50.0f, 0.0f, 10.0f), false, false, false, 0.0f },
+        { "point straight behind the camera", Vector3f(0.0f, 0.0f, -10.0f), false, false, false, 0.0f },
         { "directional towards the view", Vector3f(0.0f, 0.0f, 1.0f), true, true, false, 0.5f },
         { "directional behind a roof", Vector3f(0.0f, 0.0f, 1.0f), true, true, true, 0.0f },
         { "directional out of view", Vector3f(1.0f, 0.0f, 0.0f), true, false, false, 0.0f },
@@ -368,4 +380,83 @@ TEST_F(FlareTest, TheAssetsStoredFormReadsBackWithAnUnsafeLayoutMadeSafe)
     DestroySingleObject(broken);
     DestroySingleObject(loaded);
     DestroySingleObject(flare);
+}
+
+namespace
+{
+    const char kFlareTestShader[] =
+        "Shader \"Hidden/Internal-Flare\" { SubShader { Tags { \"Queue\"=\"Overlay\" }\n"
+        "  Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+}
+
+class FlareDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureLightingTestEnvironment();
+        InitializePropertyNames();
+        PassForge::StartShaderRuntimeStep();
+        PassForge::InitializeRuntime();
+        world = std::make_unique<LightWorld>();
+        RegisterRenderPaths();
+        mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateNormal));
+        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+        ASSERT_TRUE(shader->SetScript(kFlareTestShader));
+        mapper->AddShader(PPtr<Shader>(shader), "Hidden/Internal-Flare");
+        SetManagerInContext(kScriptMapperSlot, mapper);
+    }
+    void TearDown() override
+    {
+        ReleaseFlareManager();
+        world.reset();
+        UnregisterRenderPaths();
+        SetManagerInContext(kScriptMapperSlot, nullptr);
+        DestroySingleObject(mapper);
+        for (Object* object : owned)
+            DestroySingleObject(object);
+        CleanupShadersAndMaterials();
+    }
+
+    std::unique_ptr<LightWorld> world;
+    ScriptMapper* mapper = nullptr;
+    std::vector<Object*> owned;
+};
+
+TEST_F(FlareDrawTest, ACameraWithAFlareLayerDrawsEachVisibleFlareInOneDrawWithAnIdentityView)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+    ASSERT_TRUE(texture->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, -1, 0));
+    owned.push_back(texture);
+    Flare* flare = MakeFlareAsset();
+    flare->GetElements().push_back(FlareElement());
+    flare->SetTexture(texture);
+    owned.push_back(flare);
+
+    Camera& camera = world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+    camera.SetClearFlags(kClearSolidColor);
+    ASSERT_NE(AddComponent(*camera.GetGameObjectPtr(), FlareLayer::kClassID, nullptr, nullptr), nullptr);
+    Light& light = world->MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f));
+    light.SetFlare(flare);
+    light.Precalc();
+    // A second flare out of view stays at brightness 0 and is not drawn.
+    Light& behind = world->MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, -10.0f));
+    behind.SetFlare(flare);
+    behind.Precalc();
+    GetFlareManager().UpdateVisibility(camera, 1.0f);
+    ASSERT_EQ((*GetFlareManager().GetCameraBrightness(camera))[size_t(light.GetFlareHandle())], 1.0f);
+
+    world->device->ClearRecords();
+    GetRenderManager().RenderCameras();
+    ASSERT_EQ(world->device->draws.size(), 1u);
+    EXPECT_EQ(world->device->draws[0].stride, 24u);
+    EXPECT_EQ(world->device->draws[0].VertexCount() > 0, true);
+    EXPECT_EQ(world->device->CountCalls("SetViewMatrix 1, 1, 1, 0, 0, 0"), 1u);
+
+    // Without the layer the camera draws no flares.
+    FlareLayer* layer = camera.GetGameObjectPtr()->QueryComponent<FlareLayer>();
+    layer->SetEnabled(false);
+    world->device->ClearRecords();
+    GetRenderManager().RenderCameras();
+    EXPECT_TRUE(world->device->draws.empty());
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
@@ -175,6 +176,13 @@ TEST_F(GIMetaPassTest, AMaterialWithoutAMetaPassDrawsWithTheDefaultOne)
     EXPECT_EQ(pass, 2);
     // An empty slot takes the same default.
     EXPECT_EQ(ResolveMetaMaterial(nullptr, pass), fallback);
+}
+
+TEST_F(GIMetaPassTest, TheDefaultLitShaderHasItsMetaPassLast)
+{
+    Orvix::Material* standard = Make(GetStandardShaderText());
+    EXPECT_EQ(FindMetaPass(standard), 2);
+    EXPECT_TRUE(standard->GetShader()->IsSupported());
 }
 
 TEST_F(GIMetaPassTest, WithoutADefaultMetaPassNothingDraws)

@@ -9,10 +9,13 @@
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
 #include "Runtime/Lighting/RealtimeGIInput/GIDebugDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -153,6 +156,18 @@ TEST_P(GIDebugDrawingGLESTest, AtScaleOneASquareTextureFitsTheScreenInAWhiteFram
     EXPECT_EQ(frame[0], 255);
     EXPECT_EQ(frame[1], 255);
     EXPECT_EQ(frame[2], 255);
+}
+
+// The default lit shader's META pass is what albedo renders fall back to: its programs must build
+// on both device levels.
+TEST_P(GIDebugDrawingGLESTest, TheDefaultLitMetaPassBuildsOnTheDevice)
+{
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    const int32_t pass = FindMetaPass(standard);
+    ASSERT_EQ(pass, 2);
+    device->BeginFrame();
+    EXPECT_NE(standard->SetPass(pass, GetDefaultPassContext(), standard->GetShader()->GetActiveSubShaderIndex()), nullptr);
+    device->EndFrame();
 }
 
 TEST(GIDebugDrawingTests, TheFittedSizeKeepsTheTexturesAspect)

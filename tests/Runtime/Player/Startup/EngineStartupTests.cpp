@@ -39,6 +39,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "tests/Runtime/Player/Startup/StartupTestSupport.h"
 #include "tools/DefaultData/DefaultLitContent.h"
+#include "tools/DefaultData/PeripheryShaders.h"
 
 namespace
 {
@@ -127,6 +128,17 @@ namespace
         CHILD_CHECK(!ConsoleContains("WARNING: Shader "));
     }
 
+    // The flares' and the GI views' hidden shaders come with the data and are found by name.
+    void CheckPeripheryShaders()
+    {
+        for (const char* name : kPeripheryShaderNames)
+        {
+            Shader* shader = GetScriptMapper().FindShader(name);
+            CHILD_CHECK(shader != nullptr && shader->IsSupported());
+            CHILD_CHECK(shader != nullptr && shader->GetParsedName() == name);
+        }
+    }
+
     // A camera's shadow distance follows the quality level as it changes, capped by its far plane;
     // the billboards it renders follow the level's face-camera setting.
     void CheckCameraReadsQualitySettings()
@@ -183,6 +195,7 @@ namespace
         CHILD_CHECK(font != nullptr && font->GetFaceTable().Get(TextRenderingPrivate::FontKey("DejaVu Sans", 0)) != nullptr);
         CHILD_CHECK(font != nullptr && font->m_Ascent > 0.0f);
         CheckDefaultLitShader();
+        CheckPeripheryShaders();
         // Sprites are a start-up class: a data file can name them, and a texture reload must reach them.
         CHILD_CHECK(ClassRegistry::Get().GetClassInfo(Sprite::kClassID) != nullptr);
         CHILD_CHECK(GetTextureReloadHooks().markAllSpritesDirty == &MarkAllSpritesDirty);
