@@ -247,13 +247,14 @@ namespace Enlighten
             wake.notify_one();
         }
 
-        const std::vector<float>& CubeTable(int32_t r)
+        // Built before a solve's tasks run (PrepareCubeTable); tasks only read the tables.
+        void PrepareCubeTable(int32_t r)
         {
             std::vector<float>& table = cubeTables[r];
             if (table.empty())
                 BuildCubeTable(r, table);
-            return table;
         }
+        const std::vector<float>& CubeTable(int32_t r) const { return cubeTables.at(r); }
 
         const Environment* FindEnvironment(const GeoGuid& guid) const
         {
@@ -551,6 +552,8 @@ namespace Enlighten
             order.push_back(system);
             dependencies.push_back(std::move(sources));
             systemEnvironments.push_back(FindEnvironment(SolveAccess::Environment(*system)));
+            if (systemEnvironments.back() != nullptr)
+                PrepareCubeTable(int32_t(system->GetVisibility()->resolution));
             for (uint32_t first = 0; first < core->sampleCount; first += kSamplesPerTask)
             {
                 taskSystem.push_back(index);
@@ -599,6 +602,8 @@ namespace Enlighten
             probeOrder.push_back(probeSet);
             probeDependencies.push_back(std::move(sources));
             probeEnvironments.push_back(FindEnvironment(SolveAccess::Environment(*probeSet)));
+            if (probeEnvironments.back() != nullptr)
+                PrepareCubeTable(int32_t(core->resolution));
             for (uint32_t first = 0; first < core->probeCount; first += kProbesPerTask)
             {
                 probeTaskSet.push_back(index);

@@ -13,6 +13,8 @@
 #include "Runtime/Lighting/FlareManager.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 
@@ -97,4 +99,6 @@ void RegisterLightingClasses(ClassRegistry& registry)
     RegisterLightClass(registry);
     RegisterFlareClass(registry);
     RegisterFlareLayerClass(registry);
+    RegisterLightmapSettingsClass(registry);
+    RegisterLightProbesClass(registry);
 }

@@ -28,6 +28,8 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -130,6 +132,8 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     lightParams.pixelLightLimit = GetQualityPixelLightCount();
     if (RenderSettings* settings = GetRenderSettingsPtr())
         lightParams.ambientSH = settings->GetAmbientProbeForRendering();
+    const uint8_t probeFlags = GetSceneLightProbeFlags();
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
     static const ActiveLights kNoLights;
     const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
     ForwardLightBuffer lightBuffer;
@@ -174,7 +178,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         {
             ForwardLightParams params = lightParams;
             params.flags = uint8_t((lightmapped ? kForwardLightLightmapped : 0) | (vertexLit ? kForwardLightVertexLit : 0)
-                | (!vertexLit && !sub.HasForwardAddPass() ? kForwardLightNoAddPass : 0));
+                | (!vertexLit && !sub.HasForwardAddPass() ? kForwardLightNoAddPass : 0) | probeFlags);
             const ObjectLight* run = nullptr;
             int32_t runLength = 0;
             if (haveLists)
@@ -239,6 +243,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     batcher.SetSHProperties(zeroSH);
     LightmapSTState lightmapST(batcher);
     lightmapST.Init();
+    SetLightmapShaderProperties(lightmapSettings, passContext);
     SyncFence(sortFence);
 
     static const RenderManager::Renderables kNoRenderables;
@@ -278,6 +283,8 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
             haveLast = true;
             SetLODFadeState(device, passContext, visible.lodFade);
             SetWorldTransformSign(device, (node.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+            SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
+                device.GetBuiltinParamValues());
             changed = true;
         }
         else if ((node.staticBatchMeshID == 0 && (forwardOnly || (record.flags & kPassRecordMultiPass) != 0)) || node.shader->IsBatchingDisabled(visible.lodFade))

@@ -124,7 +124,7 @@ void EnlightenRuntimeManager::UpdateGIData(const std::string& folder)
     }
 
     const int32_t probeCount = hasProbes ? m_Source.GetProbeCount() : 0;
-    if (size_t(probeCount) * 12 != m_ProbeOutput.size() || !wantedProbeSets.Equals(m_DataStore.m_LoadedProbeSets))
+    if (size_t(probeCount) != m_ProbeOutput.size() || !wantedProbeSets.Equals(m_DataStore.m_LoadedProbeSets))
     {
         // The kit writes into the probe output from its own thread: every probe set leaves the kit
         // before the array moves, and the sync below adds them back at their new places.
@@ -132,7 +132,7 @@ void EnlightenRuntimeManager::UpdateGIData(const std::string& folder)
         if (m_UpdateManager != nullptr)
             SyncProbeSets(none, false);
         FlushUpdateManager();
-        m_ProbeOutput.assign(size_t(probeCount) * 12, 0.0f);
+        m_ProbeOutput.assign(size_t(probeCount), RealtimeProbeCoefficients());
     }
 
     m_DataStore.CommitLoaded();
@@ -146,7 +146,7 @@ void EnlightenRuntimeManager::UpdateGIData(const std::string& folder)
         SyncWithStore(hasProbes ? &probeSetHashes : nullptr, true);
 
     if (hasProbes)
-        m_Source.SetRealtimeProbeOutput(m_ProbeOutput.empty() ? nullptr : m_ProbeOutput.data(), probeCount);
+        m_Source.SetRealtimeProbeOutput(&m_ProbeOutput);
     m_EnvironmentHash.m_First = ~uint64_t(0);
     m_EnvironmentHash.m_Second = ~uint64_t(0);
     PublishRealtimeLightmaps();
@@ -242,7 +242,7 @@ void EnlightenRuntimeManager::SyncProbeSets(GISortedSet<GISetElement>& wanted, b
         m_ProbeSetDataHashes.erase(element.m_Guid);
         m_ProbeSetSet.Remove(element.m_DataHash);
     }
-    const int32_t probeCount = int32_t(m_ProbeOutput.size() / 12);
+    const int32_t probeCount = int32_t(m_ProbeOutput.size());
     for (const GISetElement& element : added)
     {
         Enlighten::RadProbeSetCore* core = m_DataStore.FindProbeSet(element.m_DataHash);
@@ -252,7 +252,7 @@ void EnlightenRuntimeManager::SyncProbeSets(GISortedSet<GISetElement>& wanted, b
         // The kit writes 12 floats for each of the core's probes from the offset on; a core with
         // more probes than the light probes hold there would write past the output.
         Enlighten::ProbeSet* probeSet = offset <= probeCount && core->probeCount <= uint32_t(probeCount - offset)
-            ? m_UpdateManager->CreateProbeSet(core, m_ProbeOutput.data() + size_t(offset) * 12, 4)
+            ? m_UpdateManager->CreateProbeSet(core, m_ProbeOutput[size_t(offset)].values, 4)
             : nullptr;
         if (probeSet == nullptr)
         {
@@ -380,7 +380,7 @@ void EnlightenRuntimeManager::Update()
 void EnlightenRuntimeManager::Shutdown()
 {
     if (m_Source.HasLightProbes())
-        m_Source.SetRealtimeProbeOutput(nullptr, 0);
+        m_Source.SetRealtimeProbeOutput(nullptr);
     if (m_UpdateManager != nullptr)
     {
         // The systems give their atlas outputs back when the kit destroys them; only then may the

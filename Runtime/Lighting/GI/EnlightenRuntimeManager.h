@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/GI/GISortedSet.h"
 #include "Runtime/Lighting/GI/GITextures.h"
 #include "Runtime/Lighting/IEnlighten.h"
+#include "Runtime/Lighting/LightProbes.h"
 
 struct AtlasRecord;
 class AtlasedSystem;
@@ -80,7 +81,7 @@ public:
     const std::map<Hash128, std::unique_ptr<AtlasRecord>, GIHashLessOrder>& GetAtlases() const { return m_Atlases; }
     const std::map<Hash128, AtlasedSystem*, GIHashLessOrder>& GetSystems() const { return m_Systems; }
     size_t GetProbeSetCount() const { return m_ProbeSets.size(); }
-    const std::vector<float>& GetProbeOutput() const { return m_ProbeOutput; }
+    const std::vector<RealtimeProbeCoefficients>& GetProbeOutput() const { return m_ProbeOutput; }
     int32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
     uint64_t GetUpdateCount() const { return m_UpdateCount; }
     int32_t GetOutputVersion() const { return m_OutputVersion; }
@@ -124,7 +125,7 @@ private:
     GISortedSet<GILightElement> m_LightSet;
     std::map<Hash128, Enlighten::ProbeSet*, GIHashLessOrder> m_ProbeSets;
     std::map<Hash128, Hash128, GIHashLessOrder> m_ProbeSetDataHashes;
-    std::vector<float> m_ProbeOutput;
+    std::vector<RealtimeProbeCoefficients> m_ProbeOutput;
     GISortedSet<GISetElement> m_SystemSet;
     GISortedSet<GISetElement> m_ProbeSetSet;
     Hash128 m_EnvironmentHash;

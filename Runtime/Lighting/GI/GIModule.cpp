@@ -10,6 +10,7 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 
 namespace
 {
@@ -27,6 +28,18 @@ namespace
     }
 
     void InitializeEnlightenModuleEntry(void*) { InitializeEnlightenModule(); }
+
+    void LoadSceneGIHook(int32_t sceneHandle)
+    {
+        if (s_Manager != nullptr)
+            s_Manager->LoadSceneGI(sceneHandle);
+    }
+
+    void UpdateGIDataHook()
+    {
+        if (s_Manager != nullptr)
+            s_Manager->UpdateGIData(std::string());
+    }
 
     InitCleanupRegistration s_RealtimeGIRegistration(&InitializeEnlightenModuleEntry, nullptr, 0);
 }
@@ -46,6 +59,10 @@ void InitializeEnlightenModule()
     SetIEnlighten(s_Manager);
     EngineCallbacks::Get().startOfEngineCleanup.Register(&CleanupEnlightenModule);
     GetPlayerLoopCallbacks().GIUpdate = &EnlightenFrameHook;
+    LightmapSettingsGIHooks hooks;
+    hooks.loadSceneGI = &LoadSceneGIHook;
+    hooks.updateGIData = &UpdateGIDataHook;
+    SetLightmapSettingsGIHooks(hooks);
 }
 
 void CleanupEnlightenModule()
@@ -56,6 +73,7 @@ void CleanupEnlightenModule()
     if (GetPlayerLoopCallbacks().GIUpdate == &EnlightenFrameHook)
         GetPlayerLoopCallbacks().GIUpdate = nullptr;
     SetIEnlighten(nullptr);
+    SetLightmapSettingsGIHooks(LightmapSettingsGIHooks());
     s_Manager->Shutdown();
     ORVIX_DELETE(s_Manager, kMemGI);
     s_Manager = nullptr;

@@ -9,6 +9,8 @@
 
 #include "Runtime/Core/Hash/Hash128.h"
 
+struct RealtimeProbeCoefficients;
+
 struct GISystemInfo
 {
     Hash128 m_InputSystemHash;
@@ -71,8 +73,8 @@ public:
     virtual void GetProbeSetHashes(std::vector<Hash128>& out) = 0;
     virtual int32_t GetProbeCount() = 0;
     virtual int32_t FindProbeSetOffset(const Hash128& probeSetHash) = 0;
-    // 12 floats a probe, or null to detach.
-    virtual void SetRealtimeProbeOutput(const float* coefficients, int32_t probeCount) = 0;
+    // One record a probe, or null to detach.
+    virtual void SetRealtimeProbeOutput(const std::vector<RealtimeProbeCoefficients>* output) = 0;
     virtual void SetRealtimeLightmapTextureIDs(const std::vector<GIRealtimeLightmapIDs>& ids) = 0;
     // The renderers of a system; none while the mapping has none.
     virtual void GetSystemRenderers(const Hash128& inputSystemHash, std::vector<GIRendererInfo>& out) { (void)inputSystemHash; out.clear(); }

@@ -29,7 +29,6 @@ void* HLRTThreadGroup::WorkerMain(void* data)
 {
     GIWorkerRecord& record = *static_cast<GIWorkerRecord*>(data);
     Thread& thread = *record.m_Thread;
-    thread.SetPriority(kBelowNormalPriority);
     PrintConsole("  Thread -> id: %lx -> priority: %d \n", static_cast<unsigned long>(Thread::GetCurrentThreadID()), int(thread.GetPriority()));
     while (!thread.IsQuitSignaled())
     {
@@ -78,6 +77,9 @@ void HLRTThreadGroup::Start()
         record.m_Thread = m_Threads[i];
         record.m_Start->Reset();
         m_Threads[i]->SetName("EnlightenWorker");
+        // Below normal, set by the starting thread: Run applies it once the thread exists, while a
+        // worker setting its own priority would race with Run recording the new thread.
+        m_Threads[i]->SetPriority(kBelowNormalPriority);
         m_Threads[i]->Run(&HLRTThreadGroup::WorkerMain, &record, 0, -1);
     }
 }

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -50,8 +51,6 @@ namespace
         static const MetaNames names;
         return names;
     }
-
-    GIAlbedoBoostQuery s_AlbedoBoostQuery = nullptr;
 
     Orvix::Material* s_DefaultMetaMaterial = nullptr;
     int32_t s_DefaultMetaPass = -1;
@@ -154,11 +153,6 @@ namespace
     }
 }
 
-void SetGIAlbedoBoostQuery(GIAlbedoBoostQuery query)
-{
-    s_AlbedoBoostQuery = query;
-}
-
 int32_t FindMetaPass(Orvix::Material* material)
 {
     if (material == nullptr)
@@ -244,7 +238,8 @@ void DrawMetaPass(uint32_t metaFlags, const GIDrawEntryList& entries, int32_t em
     const float albedo = ((metaFlags & kGIMetaAlbedo) != 0 || emissionMode == 0) ? 1.0f : 0.0f;
     const float emission = (metaFlags & (kGIMetaRealtimeEmission | kGIMetaBakedEmission)) != 0 ? 1.0f : 0.0f;
     context.properties.SetVector(names.fragmentControl, Vector4f(albedo, emission, 0.0f, 0.0f));
-    const float boost = s_AlbedoBoostQuery != nullptr ? s_AlbedoBoostQuery() : 1.0f;
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const float boost = lightmaps != nullptr ? lightmaps->GetGISettings().m_AlbedoBoost : 1.0f;
     context.properties.SetFloat(names.oneOverBoost, boost > 0.0f ? 1.0f / boost : 1.0f);
     context.properties.SetFloat(names.maxOutput, 0.97f);
     context.properties.SetFloat(names.linearSpace, GetActiveColorSpace() == 1 ? 1.0f : 0.0f);

@@ -61,8 +61,5 @@ Orvix::Material* ResolveMetaMaterial(Orvix::Material* material, int32_t& pass);
 
 // The message a device that cannot render albedo logs.
 extern const char kGIAlbedoNeedsDeviceMessage[];
-// The albedo boost of the lightmap settings' GI settings (1 while nothing answers).
-typedef float (*GIAlbedoBoostQuery)();
-void SetGIAlbedoBoostQuery(GIAlbedoBoostQuery query);
 // Frees the default meta material (engine shut-down and tests).
 void ReleaseGIMetaMaterial();

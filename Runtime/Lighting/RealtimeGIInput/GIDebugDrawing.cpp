@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Lighting/EnlightenSceneMapping.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -38,7 +40,6 @@ namespace
     DebugMaterial s_Texture = { "Hidden/GIDebug/TextureUV" };
     DebugMaterial s_Color = { "Unlit/Color" };
     DebugMaterial s_Overlay = { "Hidden/GIDebug/UV1sAsPositions" };
-    GIRealtimeLightmapSTQuery s_RealtimeST = nullptr;
 
     struct DebugNames
     {
@@ -125,11 +126,6 @@ float GetGITextureConvertToLinear(int32_t type)
     return (type == 2 || type == 3) && GetActiveColorSpace() != 1 ? 1.0f : 0.0f;
 }
 
-void SetGIRealtimeLightmapSTQuery(GIRealtimeLightmapSTQuery query)
-{
-    s_RealtimeST = query;
-}
-
 void SetGIDebugLightmapST(const Vector4f& scaleOffset)
 {
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
@@ -211,8 +207,12 @@ void DrawRendererUVs(int32_t uvSet, Renderer& renderer)
     Vector4f scaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
     if (uvSet == 1)
     {
-        if (s_RealtimeST == nullptr || !s_RealtimeST(renderer, scaleOffset))
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        const EnlightenRendererInformation* entry =
+            lightmaps != nullptr ? lightmaps->GetEnlightenSceneMapping().FindRendererInformation(renderer.GetInstanceID()) : nullptr;
+        if (entry == nullptr)
             return;
+        GetRealtimeLightmapST(scaleOffset, &renderer, *entry);
     }
     else if (uvSet == 0 && renderer.GetSubsetIndices().empty())
     {

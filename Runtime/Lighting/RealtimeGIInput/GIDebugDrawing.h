@@ -38,8 +38,5 @@ void GetGITextureDrawSize(int32_t textureWidth, int32_t textureHeight, int32_t s
     int32_t& height);
 void DrawGITexture(Texture* texture, int32_t uvSet, Renderer* selectedRenderer, int32_t textureType, float scale);
 
-// The realtime lightmap scale-offset of a renderer in its system; false without a mapping entry.
-typedef bool (*GIRealtimeLightmapSTQuery)(const Renderer& renderer, Vector4f& scaleOffset);
-void SetGIRealtimeLightmapSTQuery(GIRealtimeLightmapSTQuery query);
 // Frees the debug materials (engine shut-down and tests).
 void ReleaseGIDebugMaterials();

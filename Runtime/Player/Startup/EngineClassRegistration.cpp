@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
+#include "Runtime/Lighting/GI/GIModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
@@ -67,6 +68,8 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterSpriteRendererClass(registry);
     RegisterCameraClasses(registry);
     RegisterLightingClasses(registry);
+    // The realtime GI module registers itself at start-up; this keeps its registration linked.
+    LinkRealtimeGIModule();
     TextRenderingPrivate::RegisterFontClass(registry);
     TextRenderingPrivate::RegisterTextMeshClass(registry);
     TextRenderingPrivate::RegisterGUITextClass(registry);

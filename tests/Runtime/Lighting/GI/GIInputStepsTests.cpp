@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "tests/Runtime/Lighting/GI/GITestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -39,26 +40,6 @@ namespace
             names.push_back(c.call);
         return names;
     }
-
-    // A scene without GI systems or probes, with settings the test sets.
-    class StepsTestSource : public GISceneSource
-    {
-    public:
-        GIRealtimeSettings GetSettings() override { return settings; }
-        int32_t GetSystemCount() override { return 0; }
-        bool GetSystem(int32_t, GISystemInfo&) override { return false; }
-        bool FindSystem(const Hash128&, GISystemInfo&) override { return false; }
-        int32_t GetAtlasCount() override { return 0; }
-        bool GetAtlas(int32_t, GIAtlasInfo&) override { return false; }
-        bool HasLightProbes() override { return false; }
-        void GetProbeSetHashes(std::vector<Hash128>& out) override { out.clear(); }
-        int32_t GetProbeCount() override { return 0; }
-        int32_t FindProbeSetOffset(const Hash128&) override { return -1; }
-        void SetRealtimeProbeOutput(const float*, int32_t) override {}
-        void SetRealtimeLightmapTextureIDs(const std::vector<GIRealtimeLightmapIDs>&) override {}
-
-        GIRealtimeSettings settings;
-    };
 
     class GIInputStepsTest : public ::testing::Test
     {
@@ -98,7 +79,8 @@ namespace
 
         Geo::AnsiAllocator allocator;
         LightWorld world;
-        StepsTestSource source;
+        // A scene without GI systems or probes, with settings the test sets.
+        FakeGISource source;
         RenderSettings* settings = nullptr;
         EnlightenRuntimeManager* manager = nullptr;
         Orvix::Material* skybox = nullptr;
