@@ -113,7 +113,8 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         return classCount;
     };
     EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 2);
-    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 1);
+    // Beside the cube's unlit shader: the flares' and the GI views' hidden shaders and "Unlit/Color".
+    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 5);
     EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 1);
     DestroyAsyncReadManager();
     DestroyFileSystem();
