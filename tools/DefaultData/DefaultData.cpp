@@ -292,16 +292,17 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     DefaultLitContent lit;
     if (ok && !content.addLevel)
         ok = AddDefaultLitMaterial(writer, FindScriptMapper(managers), lit);
-    // The flares' and GI views' hidden shaders, found by name through the map.
-    std::vector<Shader*> peripheryShaders;
-    if (ok && !content.addLevel)
-        ok = AddPeripheryShaders(writer, FindScriptMapper(managers), peripheryShaders);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
         level = MakeLevel(0, dataFolder);
     if (ok)
         ok = content.addLevel ? content.addLevel(writer) : AddLevel(writer, level);
+    // The flares' and GI views' hidden shaders, found by name through the map; after the level, so
+    // the level's objects keep their places in the file.
+    std::vector<Shader*> peripheryShaders;
+    if (ok && !content.addLevel)
+        ok = AddPeripheryShaders(writer, FindScriptMapper(managers), peripheryShaders);
     if (ok)
     {
         const std::string path = AppendPathName(dataFolder, "mainData");

@@ -19,7 +19,14 @@ namespace
         const char* header;
         const char* vertex;
         const char* fragment;
+        // The Metal programs: bindings and constant buffer, then the source.
+        const char* metalVertexHead;
+        const char* metalVertex;
+        const char* metalFragmentHead;
+        const char* metalFragment;
     };
+
+#define ORVIX_METAL_HEADER "#include <metal_stdlib>\nusing namespace metal;\n"
 
     // The flare elements: the flare texture times the vertex colour, added over the frame.
     const Body kFlare = {
@@ -29,6 +36,22 @@ namespace
         "void main() { xlv_COLOR = IN_COLOR; xlv_TEXCOORD0 = IN_UV0.xy; gl_Position = glstate_matrix_mvp * IN_POSITION; }\n",
         "uniform sampler2D _FlareTexture;\nIN lowp vec4 xlv_COLOR;\nIN highp vec2 xlv_TEXCOORD0;\n"
         "void main() { FRAG = TEX(_FlareTexture, xlv_TEXCOORD0) * xlv_COLOR; }\n",
+        "Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 Bind \"texcoord\" ATTR2 ConstBuffer \"$Globals\" 64 Matrix 0 [glstate_matrix_mvp] BindCB \"$Globals\" 0",
+        ORVIX_METAL_HEADER
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; float4 _glesColor [[attribute(1)]]; float4 _glesMultiTexCoord0 [[attribute(2)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; half4 xlv_COLOR; float2 xlv_TEXCOORD0; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n"
+        "  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);\n  _mtl_o.xlv_TEXCOORD0 = _mtl_i._glesMultiTexCoord0.xy;\n  return _mtl_o;\n}\n",
+        "SetTexture 0 [_FlareTexture] 2D 0",
+        ORVIX_METAL_HEADER
+        "struct xlatMtlShaderInput { half4 xlv_COLOR; float2 xlv_TEXCOORD0; };\n"
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]],\n"
+        "  texture2d<half> _FlareTexture [[texture(0)]], sampler _mtlsmp__FlareTexture [[sampler(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = _FlareTexture.sample(_mtlsmp__FlareTexture, _mtl_i.xlv_TEXCOORD0) * _mtl_i.xlv_COLOR;\n"
+        "  return _mtl_o;\n}\n",
     };
 
     // A GI texture over the unit quad: RGBM decoded with _Decode_HDR.x when it is positive, made
@@ -44,6 +67,25 @@ namespace
         "  if (_ConvertToLinearSpace > 0.5) rgb = pow(max(rgb, vec3(0.0)), vec3(2.2));\n"
         "  FRAG = vec4(rgb, 1.0);\n"
         "}\n",
+        "Bind \"vertex\" ATTR0 Bind \"texcoord\" ATTR1 ConstBuffer \"$Globals\" 64 Matrix 0 [glstate_matrix_mvp] BindCB \"$Globals\" 0",
+        ORVIX_METAL_HEADER
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; float4 _glesMultiTexCoord0 [[attribute(1)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; float2 xlv_TEXCOORD0; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n"
+        "  _mtl_o.xlv_TEXCOORD0 = _mtl_i._glesMultiTexCoord0.xy;\n  return _mtl_o;\n}\n",
+        "ConstBuffer \"$Globals\" 32 Vector 0 [_Decode_HDR] Float 16 [_ConvertToLinearSpace] BindCB \"$Globals\" 0 SetTexture 0 [_MainTex] 2D 0",
+        ORVIX_METAL_HEADER
+        "struct xlatMtlShaderInput { float2 xlv_TEXCOORD0; };\n"
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "struct xlatMtlShaderUniform { float4 _Decode_HDR; float _ConvertToLinearSpace; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],\n"
+        "  texture2d<half> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  float4 c = float4(_MainTex.sample(_mtlsmp__MainTex, _mtl_i.xlv_TEXCOORD0));\n"
+        "  float3 rgb = _mtl_u._Decode_HDR.x > 0.0 ? c.xyz * (c.w * _mtl_u._Decode_HDR.x) : c.xyz;\n"
+        "  if (_mtl_u._ConvertToLinearSpace > 0.5) rgb = pow(max(rgb, float3(0.0)), float3(2.2));\n"
+        "  _mtl_o._glesFragData_0 = half4(float4(rgb, 1.0));\n  return _mtl_o;\n}\n",
     };
 
     // A renderer's lightmap UVs as positions (baked with _StaticUV1, else realtime), in one colour.
@@ -55,12 +97,40 @@ namespace
         "  gl_Position = glstate_matrix_mvp * vec4(IN_UV1.xy * st.xy + st.zw, 0.0, 1.0);\n"
         "}\n",
         "uniform lowp vec4 _Color;\nvoid main() { FRAG = _Color; }\n",
+        "Bind \"vertex\" ATTR0 Bind \"texcoord1\" ATTR1 ConstBuffer \"$Globals\" 112 Matrix 0 [glstate_matrix_mvp] Vector 64 [orvix_LightmapST]"
+        " Vector 80 [orvix_DynamicLightmapST] Float 96 [_StaticUV1] BindCB \"$Globals\" 0",
+        ORVIX_METAL_HEADER
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; float4 _glesMultiTexCoord1 [[attribute(1)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; float4 orvix_LightmapST; float4 orvix_DynamicLightmapST; float _StaticUV1; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  float4 st = _mtl_u._StaticUV1 > 0.5 ? _mtl_u.orvix_LightmapST : _mtl_u.orvix_DynamicLightmapST;\n"
+        "  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * float4(_mtl_i._glesMultiTexCoord1.xy * st.xy + st.zw, 0.0, 1.0);\n  return _mtl_o;\n}\n",
+        "ConstBuffer \"$Globals\" 16 Vector 0 [_Color] BindCB \"$Globals\" 0",
+        ORVIX_METAL_HEADER
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "struct xlatMtlShaderUniform { float4 _Color; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = half4(_mtl_u._Color);\n  return _mtl_o;\n}\n",
     };
 
     const Body kUnlitColor = {
         "Tags { \"RenderType\"=\"Opaque\" } Pass {\n",
         "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * IN_POSITION; }\n",
         "uniform lowp vec4 _Color;\nvoid main() { FRAG = _Color; }\n",
+        "Bind \"vertex\" ATTR0 ConstBuffer \"$Globals\" 64 Matrix 0 [glstate_matrix_mvp] BindCB \"$Globals\" 0",
+        ORVIX_METAL_HEADER
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n  return _mtl_o;\n}\n",
+        "ConstBuffer \"$Globals\" 16 Vector 0 [_Color] BindCB \"$Globals\" 0",
+        ORVIX_METAL_HEADER
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "struct xlatMtlShaderUniform { float4 _Color; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = half4(_mtl_u._Color);\n  return _mtl_o;\n}\n",
     };
 
     std::string Program(bool gles3, const Body& body)
@@ -87,7 +157,9 @@ namespace
         text += "  Program \"vp\" {\n";
         text += "    SubProgram \"gles \" {\n" + Program(false, body) + " }\n";
         text += "    SubProgram \"gles3 \" {\n" + Program(true, body) + " }\n";
-        text += "  }\n  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n";
+        text += std::string("    SubProgram \"metal \" { ") + body.metalVertexHead + "\n\"metal_vs\n" + body.metalVertex + "\" }\n";
+        text += "  }\n  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" }\n";
+        text += std::string("    SubProgram \"metal \" { ") + body.metalFragmentHead + "\n\"metal_fs\n" + body.metalFragment + "\" }\n  }\n";
         text += "}\n}\nFallback Off\n}\n";
         return text;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/GIKit/GIKit.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -335,4 +336,25 @@ TEST(GIEnvironmentFaceTests, FaceViewsLookAlongTheirAxes)
     }
     EXPECT_EQ(kGIEnvironmentSixSidedPass[0], 2);
     EXPECT_EQ(kGIEnvironmentSixSidedPass[5], 1);
+}
+
+namespace
+{
+    class EmissionTestRenderer : public BaseRenderer
+    {
+    public:
+        EmissionTestRenderer() : BaseRenderer(kRendererMesh) {}
+        void Render(int32_t, const VertexChannelBindings&) override {}
+        uint32_t GetLayer() const override { return 0; }
+        int32_t GetMaterialCount() const override { return 0; }
+        int32_t GetMaterial(int32_t) const override { return 0; }
+        void UpdateTransformInfo() override {}
+    };
+}
+
+TEST_F(GIInputStepsTest, AnimatedEmissionOfARendererOutsideEverySystemQueuesNothing)
+{
+    EmissionTestRenderer renderer;
+    EXPECT_FALSE(manager->UpdateRendererEmission(renderer, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f)));
+    EXPECT_TRUE(manager->GetPendingAlbedoIssues().empty());
 }
