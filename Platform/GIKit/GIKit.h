@@ -319,10 +319,15 @@ namespace Enlighten
         bool m_NeverWritten = true;
     };
 
+    // A probe set solves into a buffer of its own; CommitProbeOutputs copies it to the host's output
+    // on the host's thread, so the host never reads memory the solve is writing.
     class ProbeSet
     {
     public:
         ProbeSet(const RadProbeSetCore* core, float* output, int32_t coefficientsPerChannel);
+        ~ProbeSet();
+        ProbeSet(const ProbeSet&) = delete;
+        ProbeSet& operator=(const ProbeSet&) = delete;
         const GeoGuid& GetGuid() const { return m_Core->guid; }
         const RadProbeSetCore* GetCore() const { return m_Core; }
 
@@ -331,6 +336,8 @@ namespace Enlighten
         friend struct SolveAccess;
         const RadProbeSetCore* m_Core;
         float* m_Output;
+        float* m_Solved = nullptr; // probeCount × 12, written by the solve
+        bool m_SolvedPending = false;
         GeoGuid m_EnvironmentGuid;
     };
 
@@ -416,6 +423,10 @@ namespace Enlighten
         void SetUpdateSettings(const UpdateManagerSettings* settings);
         void SetAllRequireRecompute();
         void EnqueueCommand(const SetParameterCommand& command);
+
+        // Copies what the last solves wrote for the probe sets into their outputs; does nothing while
+        // the manager is busy. The host calls it on its own thread between updates.
+        void CommitProbeOutputs();
 
         bool IsBusy();
         // True when nothing is queued or running and the last solve changed no output.

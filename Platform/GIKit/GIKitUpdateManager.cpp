@@ -85,6 +85,15 @@ namespace Enlighten
     ProbeSet::ProbeSet(const RadProbeSetCore* core, float* output, int32_t)
         : m_Core(core), m_Output(output)
     {
+        const size_t bytes = size_t(core->probeCount) * 12 * sizeof(float);
+        m_Solved = static_cast<float*>(Geo::AlignedMalloc(bytes + 16, 16));
+        if (m_Solved != nullptr)
+            std::memset(m_Solved, 0, bytes);
+    }
+
+    ProbeSet::~ProbeSet()
+    {
+        Geo::AlignedFree(m_Solved);
     }
 
     namespace
@@ -198,6 +207,8 @@ namespace Enlighten
         static bool& NeverWritten(CpuSystem& s) { return s.m_NeverWritten; }
         static GeoGuid& Environment(ProbeSet& p) { return p.m_EnvironmentGuid; }
         static float* Output(ProbeSet& p) { return p.m_Output; }
+        static float* Solved(ProbeSet& p) { return p.m_Solved; }
+        static bool& SolvedPending(ProbeSet& p) { return p.m_SolvedPending; }
     };
 
     struct UpdateManagerState
@@ -453,7 +464,7 @@ namespace Enlighten
         const int32_t r = int32_t(core.resolution);
         const size_t cubeTexels = size_t(6) * r * r;
         const std::vector<float>* table = environment != nullptr && environment->resolution == r ? &CubeTable(r) : nullptr;
-        float* output = SolveAccess::Output(probeSet);
+        float* output = SolveAccess::Solved(probeSet);
         const uint32_t first = probeTaskFirst[task];
         const uint32_t last = std::min(first + kProbesPerTask, core.probeCount);
         const float c0 = 0.282095f, c1 = 0.488603f;
@@ -615,6 +626,8 @@ namespace Enlighten
         probeTasks.run = [](void* context, uint32_t task) { static_cast<UpdateManagerState*>(context)->SolveProbeTask(task); };
         probeTasks.context = this;
         ExecuteTasks(probeTasks, useGroup);
+        for (ProbeSet* probeSet : probeOrder)
+            SolveAccess::SolvedPending(*probeSet) = true;
 
         solveCount.fetch_add(1);
         if (!changed && !dirty)
@@ -717,7 +730,13 @@ namespace Enlighten
     {
         if (core == nullptr || output == nullptr || coefficientsPerChannel != 4)
             return nullptr;
-        return new ProbeSet(core, output, coefficientsPerChannel);
+        ProbeSet* probeSet = new ProbeSet(core, output, coefficientsPerChannel);
+        if (SolveAccess::Solved(*probeSet) == nullptr)
+        {
+            delete probeSet;
+            return nullptr;
+        }
+        return probeSet;
     }
 
     void MultithreadCpuUpdateManager::ReleaseProbeSet(ProbeSet* probeSet) { delete probeSet; }
@@ -853,6 +872,20 @@ namespace Enlighten
             if (state->dirty || !state->converged.load())
                 state->Solve(true);
         });
+    }
+
+    void MultithreadCpuUpdateManager::CommitProbeOutputs()
+    {
+        if (IsBusy())
+            return;
+        for (auto& entry : m_State->probeSets)
+        {
+            ProbeSet& probeSet = *entry.second;
+            if (!SolveAccess::SolvedPending(probeSet))
+                continue;
+            SolveAccess::SolvedPending(probeSet) = false;
+            std::memcpy(SolveAccess::Output(probeSet), SolveAccess::Solved(probeSet), size_t(probeSet.GetCore()->probeCount) * 12 * sizeof(float));
+        }
     }
 
     bool MultithreadCpuUpdateManager::IsBusy()

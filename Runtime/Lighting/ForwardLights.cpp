@@ -373,7 +373,8 @@ void AssignForwardLights(ForwardLightBuffer& buffer, const ObjectLight* run, int
                         / (run[m - 1].importance - run[m + 1].importance + 0.001f), 0.0f, 1.0f);
         }
     }
-    if (probeLit)
+    // A vertex-lit object keeps its empty SH.
+    if (probeLit && !vertexLit)
     {
         SphericalHarmonicsL2 probe;
         if (GetRendererLightProbe(*visible.renderer, visible.transformInfo.worldAABB.m_Center, probe))

@@ -292,6 +292,22 @@ void CalculateOuterCellWeights(const Tetrahedron& cell, const Vector3f* position
     weights[3] = 0.0f;
 }
 
+void ProbeSetTetrahedralization::CellWeights(const Vector3f* positions, int32_t index, const Vector3f& position, float weights[4], float& t) const
+{
+    const Tetrahedron& cell = m_Tetrahedra[size_t(index)];
+    if (cell.indices[3] < 0)
+    {
+        CalculateOuterCellWeights(cell, positions, m_HullRays.data(), position, weights, t);
+        return;
+    }
+    const Vector3f v = position - positions[cell.indices[3]];
+    const Matrix3x4f& m = cell.matrix;
+    weights[0] = m.Get(0, 0) * v.x + m.Get(0, 1) * v.y + m.Get(0, 2) * v.z;
+    weights[1] = m.Get(1, 0) * v.x + m.Get(1, 1) * v.y + m.Get(1, 2) * v.z;
+    weights[2] = m.Get(2, 0) * v.x + m.Get(2, 1) * v.y + m.Get(2, 2) * v.z;
+    weights[3] = 1.0f - weights[0] - weights[1] - weights[2];
+}
+
 void ProbeSetTetrahedralization::FindTetrahedron(const Vector3f* positions, const Vector3f& position, int32_t& index, float weights[4], float& t,
     int32_t& steps) const
 {
@@ -303,22 +319,9 @@ void ProbeSetTetrahedralization::FindTetrahedron(const Vector3f* positions, cons
         return;
     int32_t twoBack = -1;
     int32_t oneBack = -1;
+    CellWeights(positions, index, position, weights, t);
     for (;;)
     {
-        const Tetrahedron& cell = m_Tetrahedra[size_t(index)];
-        if (cell.indices[3] >= 0)
-        {
-            const Vector3f v = position - positions[cell.indices[3]];
-            const Matrix3x4f& m = cell.matrix;
-            weights[0] = m.Get(0, 0) * v.x + m.Get(0, 1) * v.y + m.Get(0, 2) * v.z;
-            weights[1] = m.Get(1, 0) * v.x + m.Get(1, 1) * v.y + m.Get(1, 2) * v.z;
-            weights[2] = m.Get(2, 0) * v.x + m.Get(2, 1) * v.y + m.Get(2, 2) * v.z;
-            weights[3] = 1.0f - weights[0] - weights[1] - weights[2];
-        }
-        else
-        {
-            CalculateOuterCellWeights(cell, positions, m_HullRays.data(), position, weights, t);
-        }
         // A NaN fails every >= test, so it counts as negative.
         if (weights[0] >= 0.0f && weights[1] >= 0.0f && weights[2] >= 0.0f && weights[3] >= 0.0f)
             return;
@@ -333,8 +336,11 @@ void ProbeSetTetrahedralization::FindTetrahedron(const Vector3f* positions, cons
             face = 2;
         twoBack = oneBack;
         oneBack = index;
-        index = cell.neighbors[face];
+        index = m_Tetrahedra[size_t(index)].neighbors[face];
         ++steps;
+        // The cell moved into is visited either way, so the index and the weights that end the
+        // walk always belong together.
+        CellWeights(positions, index, position, weights, t);
         if (steps >= count)
             return;
     }

@@ -101,6 +101,8 @@ struct ProbeSetTetrahedralization
     // Walks from the in/out cell to the one holding the position; stops on oscillation between two
     // cells or after as many moves as there are cells. Needs data that passed LightProbes' checks.
     void FindTetrahedron(const Vector3f* positions, const Vector3f& position, int32_t& index, float weights[4], float& t, int32_t& steps) const;
+    // The weights of one cell: barycentric for an inner cell, along the hull rays for an outer one.
+    void CellWeights(const Vector3f* positions, int32_t index, const Vector3f& position, float weights[4], float& t) const;
 };
 
 struct LightProbeData

@@ -13,6 +13,8 @@
 
 namespace
 {
+    SoftVegetationSource s_SoftVegetation = nullptr;
+
     enum
     {
         kKeywordLightmapOff = 13,
@@ -124,4 +126,14 @@ void SetLightmapShaderProperties(const LightmapSettings* settings, ShaderPassCon
     context.properties.SetVector(names.lightmapHDR, GetTextureDecodeValues(0, false));
     context.properties.SetVector(names.dynamicLightmapHDR,
         GetActiveColorSpace() == 0 ? Vector4f(5.0f, 0.454545f, 0.0f, 0.0f) : Vector4f(5.0f, 1.0f, 0.0f, 0.0f));
+}
+
+void SetSoftVegetationSource(SoftVegetationSource source)
+{
+    s_SoftVegetation = source;
+}
+
+bool GetSoftVegetation()
+{
+    return s_SoftVegetation != nullptr && s_SoftVegetation();
 }

@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Vertex/ChannelLayout.h"
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -26,6 +28,32 @@ namespace
     {
         return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     }
+}
+
+bool MakeLightmapBakeMesh(const Mesh& mesh, const Matrix4x4f& localToWorld, LightmapBakeMesh& out)
+{
+    const uint32_t channels = mesh.GetAvailableChannels();
+    const uint32_t needed = (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord1);
+    const uint32_t count = mesh.GetVertexCount();
+    if ((channels & needed) != needed || count == 0)
+        return false;
+    LightmapBakeMesh baked;
+    baked.positions.resize(count);
+    baked.normals.resize(count);
+    baked.uv2.resize(count);
+    mesh.GetVertices(baked.positions.data());
+    mesh.GetNormals(baked.normals.data());
+    mesh.GetUV(1, &baked.uv2[0].x, 2);
+    for (uint32_t subMesh = 0; subMesh < mesh.GetSubMeshCount(); ++subMesh)
+    {
+        std::vector<int32_t> indices;
+        mesh.GetIndices(indices, subMesh);
+        for (int32_t index : indices)
+            baked.indices.push_back(uint32_t(index));
+    }
+    baked.localToWorld = localToWorld;
+    out = baked;
+    return true;
 }
 
 ColorRGBA32 EncodeRGBM(const ColorRGBAf& color)

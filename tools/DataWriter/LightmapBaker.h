@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "tools/DataWriter/LightProbeBaker.h"
 
+class Mesh;
 class Texture2D;
 
 struct LightmapBakeMesh
@@ -22,6 +23,10 @@ struct LightmapBakeMesh
     std::vector<uint32_t> indices;
     Matrix4x4f localToWorld;
 };
+
+// A mesh's positions, normals, second UV set and every sub-mesh's triangles under the matrix. False
+// (nothing filled) for a mesh without normals or a second UV set.
+bool MakeLightmapBakeMesh(const Mesh& mesh, const Matrix4x4f& localToWorld, LightmapBakeMesh& out);
 
 // The RGBM texel of a linear colour: the largest channel sets alpha (in steps of 1/255 of the range
 // 5), the channels are divided by 5 x alpha.

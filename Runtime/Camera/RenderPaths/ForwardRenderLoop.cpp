@@ -120,7 +120,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetDefaultPassContext();
     CullOutput* output = context.cullOutput;
-    const uint32_t optionMask = 0;
+    const uint32_t optionMask = GetSoftVegetation() ? uint32_t(kOptionSoftVegetation) : 0u;
     // No device reports RGBM lightmaps until the lightmap settings arrive.
     const bool rgbmLightmaps = false;
     // The cull's lights: their jobs are done before any light is assigned.

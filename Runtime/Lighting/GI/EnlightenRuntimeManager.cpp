@@ -7,6 +7,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Utilities/Hash128String.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/GI/AtlasedSystem.h"
 #include "Runtime/Lighting/GI/GIFiles.h"
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
@@ -24,6 +26,20 @@ namespace
     {
         const long count = sysconf(_SC_NPROCESSORS_ONLN);
         return count < 1 ? 1 : (count > 4096 ? 4096 : int32_t(count));
+    }
+
+    // An atlas texture's first upload makes its device texture; later ones replace its texels in
+    // place, since a full upload would specify the (immutable) device storage a second time.
+    void UploadAtlasTexture(Texture2D& texture)
+    {
+        SharedTextureData* data = texture.GetTexData();
+        if (!texture.IsUploaded() || data == nullptr || data->GetData() == nullptr || !IsGfxDeviceCreated())
+        {
+            texture.Apply(false, false);
+            return;
+        }
+        GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), data->GetData(), int32_t(data->GetImageSize()), 0, 0, 0,
+            texture.GetDataWidth(), texture.GetDataHeight(), texture.GetTextureFormat(), texture.GetActiveTextureColorSpace());
     }
 
     int32_t TextureIDOrBlack(Texture2D* texture)
@@ -54,11 +70,13 @@ void EnlightenRuntimeManager::InsertSorted(std::vector<Hash128>& list, const Has
         list.insert(it, hash);
 }
 
-bool EnlightenRuntimeManager::UpdateRendererAlbedo(int32_t)
+bool EnlightenRuntimeManager::UpdateRendererAlbedo(int32_t rendererInstanceID)
 {
-    // Renderer lookups through the scene mapping belong to the albedo input; nothing queues here
-    // until it exists.
-    return false;
+    const Hash128 guid = m_Source.GetRendererInputSystemHash(rendererInstanceID);
+    if (guid.IsZero())
+        return false;
+    InsertSorted(m_PendingAlbedoRenders, guid);
+    return true;
 }
 
 void EnlightenRuntimeManager::UpdateAllAlbedo()
@@ -67,15 +85,17 @@ void EnlightenRuntimeManager::UpdateAllAlbedo()
         InsertSorted(m_PendingAlbedoRenders, entry.first);
 }
 
+std::string BuildSceneGIFolder(const std::string& scenePath)
+{
+    return AppendPathName(AppendPathName(DeleteLastPathNameComponent(scenePath), "GI"), DeletePathNameExtension(GetLastPathNameComponent(scenePath)));
+}
+
 void EnlightenRuntimeManager::LoadSceneGI(int32_t sceneHandle)
 {
     Scene* scene = GetSceneManager().FindSceneByHandle(sceneHandle);
     if (scene == nullptr)
         return;
-    const std::string& path = scene->m_Path;
-    const std::string folder = AppendPathName(AppendPathName(DeleteLastPathNameComponent(path), "GI"),
-        DeletePathNameExtension(GetLastPathNameComponent(path)));
-    UpdateGIData(folder);
+    UpdateGIData(BuildSceneGIFolder(scene->m_Path));
 }
 
 void EnlightenRuntimeManager::FlushUpdateManager()
@@ -373,6 +393,7 @@ void EnlightenRuntimeManager::Update()
     // What the previous step wrote is uploaded before the next step is queued: once queued, the
     // kit's thread writes the same texel memory that the upload reads.
     UploadAndReleaseAtlases();
+    m_UpdateManager->CommitProbeOutputs();
     m_UpdateManager->UpdateStep();
     ++m_UpdateCount;
 }
@@ -572,7 +593,7 @@ void EnlightenRuntimeManager::UploadAndReleaseAtlases()
             written = true;
             Texture2D* texture = record.m_Textures[slot];
             if (texture != nullptr)
-                texture->Apply(false, false);
+                UploadAtlasTexture(*texture);
         }
     }
     if (written)

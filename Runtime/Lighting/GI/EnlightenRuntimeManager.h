@@ -138,6 +138,9 @@ private:
     Enlighten::DefaultLightMethodSelector* m_LightMethodSelector = nullptr;
 };
 
+// The GI folder beside a scene: its folder, "GI", then its file name without the extension.
+std::string BuildSceneGIFolder(const std::string& scenePath);
+
 void InitializeEnlightenModule();
 void CleanupEnlightenModule();
 void EnlightenFrameHook();

@@ -65,6 +65,8 @@ public:
     virtual bool GetSystem(int32_t index, GISystemInfo& out) = 0;
     // The first system whose input system hash is the GUID.
     virtual bool FindSystem(const Hash128& inputSystemHash, GISystemInfo& out) = 0;
+    // The input system hash of the renderer's system; zero when the renderer belongs to none.
+    virtual Hash128 GetRendererInputSystemHash(int32_t rendererInstanceID) = 0;
     virtual int32_t GetAtlasCount() = 0;
     virtual bool GetAtlas(int32_t index, GIAtlasInfo& out) = 0;
 

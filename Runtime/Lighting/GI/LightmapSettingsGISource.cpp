@@ -125,6 +125,12 @@ namespace
             return true;
         }
 
+        Hash128 GetRendererInputSystemHash(int32_t rendererInstanceID) override
+        {
+            LightmapSettings* settings = GetLightmapSettings();
+            return settings != nullptr ? settings->GetEnlightenSceneMapping().GetRendererInputSystemHash(rendererInstanceID) : Hash128();
+        }
+
         int32_t GetAtlasCount() override
         {
             LightmapSettings* settings = GetLightmapSettings();

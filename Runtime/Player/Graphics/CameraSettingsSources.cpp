@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
@@ -66,6 +67,12 @@ namespace
         const QualitySettings* settings = GetQualitySettingsPtr();
         return settings != nullptr && settings->GetCurrent().billboardsFaceCameraPosition;
     }
+
+    bool QualitySoftVegetation()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr && settings->GetCurrent().softVegetation;
+    }
 }
 
 void InstallCameraSettingsSources()
@@ -85,6 +92,7 @@ void InstallCameraSettingsSources()
     SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
     BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
+    SetSoftVegetationSource(&QualitySoftVegetation);
 }
 
 void RemoveCameraSettingsSources()
@@ -96,4 +104,5 @@ void RemoveCameraSettingsSources()
     SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
     BillboardBatchManager::SetFaceCameraPositionSource(nullptr);
+    SetSoftVegetationSource(nullptr);
 }

@@ -198,6 +198,10 @@ namespace
                 manager->Flush();
             } while (!manager->IsIdle() && ++steps < 200);
             EXPECT_LT(steps, 200);
+            // The probe output changes only when the host commits it, never under the solve.
+            for (float v : result.probes)
+                EXPECT_EQ(v, 0.0f);
+            manager->CommitProbeOutputs();
             const uint8_t* texels = static_cast<const uint8_t*>(system->GetOutputTexels(0));
             result.output.assign(texels, texels + 20 * 10 * 4);
             manager->Release();

@@ -13,7 +13,10 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
@@ -330,6 +333,11 @@ TEST_F(LightProbesTest, ProbeUseNeedsNoLightmapAndFeedsForwardAssignment)
     ASSERT_TRUE(BruteForceBlend(*probes, centre, expected));
     // The ambient SH is replaced by the probe's, not added to it.
     ExpectSHNear(block.sh, expected, 1e-4f, "forward");
+    // A vertex-lit object takes no SH at all, probes or not.
+    ForwardLightBuffer vertexBuffer;
+    params.flags |= kForwardLightVertexLit;
+    AssignForwardLights(vertexBuffer, nullptr, 0, active, visible, params);
+    EXPECT_EQ(reinterpret_cast<const ForwardLightsBlock*>(vertexBuffer.data())->sh, SphericalHarmonicsL2());
 }
 
 TEST(LightProbeOuterCells, HullRayRootsOfBothFormsIncludingTheDegenerateOnes)
@@ -383,4 +391,77 @@ TEST(LightProbeOuterCells, HullRayRootsOfBothFormsIncludingTheDegenerateOnes)
     CalculateOuterCellWeights(cell, positions, rays, Vector3f(0.25f, -0.5f, 0.25f), w, t);
     EXPECT_EQ(w[3], -1.0f);
     EXPECT_LT(t, 0.0f);
+}
+
+TEST_F(LightProbesTest, PerObjectListsSkipBakedLightsOnProbeLitRenderersOnlyWhileTheSceneHasProbes)
+{
+    LightWorld world;
+    Light& sun = world.MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f));
+    CullLightData data;
+    ActiveLight active;
+    active.light = &sun;
+    active.lightType = kLightDirectional;
+    active.lightmapBakeMode = 1;
+    active.cullingMask = 0xFFFFFFFFu;
+    active.visibilityIntensity = 1.0f;
+    data.activeLights.lights.push_back(active);
+    data.activeLights.numDirLights = 1;
+    ProbeTestRenderer renderer;
+    renderer.SetUsage(1);
+    renderer.m_LightmapIndex = renderer.m_LightmapIndexDynamic = 0xFFFF;
+    const VisibleRenderer visible = Visible(renderer, Vector3f(1.0f, 0.5f, 1.0f));
+    struct Case
+    {
+        bool probes;
+        size_t lights;
+    };
+    for (const Case& c : { Case{ true, 0u }, Case{ false, 1u } })
+    {
+        SetManagerInContext(kLightmapSettingsSlot, c.probes ? settings : nullptr);
+        JobFence fence;
+        ScheduleObjectLightLists(data, &visible, 1, 1, fence);
+        SyncFence(fence);
+        EXPECT_EQ(data.objectLights.pairs.size(), c.lights) << (c.probes ? "probes" : "no probes");
+    }
+    SetManagerInContext(kLightmapSettingsSlot, settings);
+}
+
+TEST_F(LightProbesTest, AWalkStopsOnOscillationAndAtTheMoveLimitWithItsLastCellsWeights)
+{
+    const LightProbeData& data = probes->GetData();
+    const Vector3f far(40.0f, -30.0f, 25.0f);
+    struct Case
+    {
+        const char* name;
+        int32_t cells;
+        int32_t wantIndex;
+        int32_t wantSteps;
+    };
+    // Two cells sending the walk to each other stop where the repetition shows (back at the start,
+    // two moves on); a ring of three stops after three moves, the limit.
+    const Case cases[] = { { "oscillation", 2, 0, 2 }, { "move limit", 3, 0, 3 } };
+    for (const Case& c : cases)
+    {
+        ProbeSetTetrahedralization ring;
+        for (int32_t i = 0; i < c.cells; ++i)
+        {
+            Tetrahedron cell = data.m_Tetrahedralization.m_Tetrahedra[size_t(i)];
+            for (int k = 0; k < 4; ++k)
+                cell.neighbors[k] = (i + 1) % c.cells;
+            ring.m_Tetrahedra.push_back(cell);
+        }
+        ring.m_HullRays = data.m_Tetrahedralization.m_HullRays;
+        int32_t index = 0;
+        float w[4];
+        float t = 0.0f;
+        int32_t steps = 0;
+        ring.FindTetrahedron(data.m_Positions.data(), far, index, w, t, steps);
+        EXPECT_EQ(index, c.wantIndex) << c.name;
+        EXPECT_EQ(steps, c.wantSteps) << c.name;
+        float own[4];
+        ring.CellWeights(data.m_Positions.data(), index, far, own, t);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(w[k], own[k]) << c.name << " weight " << k;
+        EXPECT_TRUE(w[0] < 0.0f || w[1] < 0.0f || w[2] < 0.0f || w[3] < 0.0f) << c.name;
+    }
 }

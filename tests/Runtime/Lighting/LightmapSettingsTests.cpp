@@ -19,9 +19,11 @@
 #include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureDecodeValues.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
+#include "tools/DataWriter/TypeTreeByteSwap.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -176,13 +178,16 @@ TEST_F(LightmapSettingsTest, StoredFormKeepsItsFieldsThroughEveryReadKind)
         EXPECT_NE(fields.find(expected), std::string::npos) << expected << "\n" << fields;
 
     const std::vector<uint8_t> bytes = WriteObjectBytes(*active);
-    for (int kind = 0; kind < 2; ++kind)
+    const std::vector<uint8_t> big = SwapStreamByTypeTree(tree, bytes);
+    for (int kind = 0; kind < 3; ++kind)
     {
         LightmapSettings* read = Make();
         if (kind == 0)
             ReadObjectBytes<BinaryReadTransfer>(*read, bytes);
-        else
+        else if (kind == 1)
             ConvertObjectBytes(*read, tree, bytes);
+        else
+            ReadObjectBytes<SwappedBinaryReadTransfer>(*read, big);
         EXPECT_EQ(read->GetLightmapsMode(), 2) << kind;
         EXPECT_EQ(read->GetGISettings().m_IndirectOutputScale, 0.5f) << kind;
         EXPECT_EQ(read->GetGISettings().m_EnvironmentLightingMode, 1u) << kind;
@@ -309,6 +314,32 @@ TEST_F(LightmapSettingsTest, AMergePastTheLimitGivesTheMessageAndShiftsNothing)
     EXPECT_TRUE(log.Contains("Can't append 2 lightmaps, since that would exceed the 65533 lightmaps limit. "));
     EXPECT_EQ(active->GetLightmaps().size(), 65532u);
     EXPECT_EQ(b0.m_LightmapIndex, 1);
+}
+
+TEST_F(LightmapSettingsTest, AShiftThatWouldReachTheReservedIndicesIsRefusedNotWrapped)
+{
+    // Two lightmaps and one atlas active; the added scene's renderers hold indices beyond their
+    // own lists, so the shift would reach 0xFFFE.
+    active->SetLightmaps(std::vector<LightmapData>(2));
+    active->GetEnlightenSceneMapping() = MakeMapping(1, 500);
+    active->ClaimSceneData(1);
+    LightmapSettings* loaded = Make();
+    loaded->SetLightmaps(std::vector<LightmapData>(1));
+    loaded->GetEnlightenSceneMapping() = MakeMapping(1, 600);
+    MeshRenderer& high = MakeRenderer(0xFFFC, 0xFFFD);
+    MeshRenderer& fine = MakeRenderer(0, 0);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*loaded);
+    queue.Add(high);
+    queue.Add(fine);
+    LogCapture log;
+    active->OnSceneLoaded(2, queue, 1);
+    EXPECT_TRUE(log.Contains("A static lightmap index 65532 shifted by 2 would reach the reserved values; it is kept."));
+    EXPECT_TRUE(log.Contains("A realtime lightmap index 65533 shifted by 1 would reach the reserved values; it is kept."));
+    EXPECT_EQ(high.m_LightmapIndex, 0xFFFC);
+    EXPECT_EQ(high.m_LightmapIndexDynamic, 0xFFFD);
+    EXPECT_EQ(fine.m_LightmapIndex, 2);
+    EXPECT_EQ(fine.m_LightmapIndexDynamic, 1);
 }
 
 TEST_F(LightmapSettingsTest, DecodeValuesFollowTheColourSpace)

@@ -1,6 +1,6 @@
 // Lightmap shader state: the keyword groups and the five built-in texture slots for the renderer's
 // static and realtime indices under each lightmaps mode, the out-of-table fallbacks, and the two
-// decode vectors on the global sheet.
+// decode vectors on the global sheet, and the soft-vegetation flag from its source.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,4 +106,15 @@ TEST_F(LightmapStateTest, DecodeVectorsGoToTheGlobalSheet)
     ASSERT_GE(offset, 0);
     EXPECT_EQ(context.properties.GetVectorAt(offset), Vector4f(5.0f, 0.454545f, 0.0f, 0.0f));
     SetActiveColorSpaceQuery(nullptr);
+}
+
+TEST_F(LightmapStateTest, SoftVegetationComesFromTheInstalledSourceAndIsOffWithoutOne)
+{
+    EXPECT_FALSE(GetSoftVegetation());
+    SetSoftVegetationSource([]() { return true; });
+    EXPECT_TRUE(GetSoftVegetation());
+    SetSoftVegetationSource([]() { return false; });
+    EXPECT_FALSE(GetSoftVegetation());
+    SetSoftVegetationSource(nullptr);
+    EXPECT_FALSE(GetSoftVegetation());
 }

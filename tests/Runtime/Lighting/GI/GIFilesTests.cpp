@@ -1,5 +1,6 @@
 // GI file names, the "rnt" and "ecm" readers against sound, cut and hostile files, the readers'
-// messages, and the page window of the stream over engine files.
+// messages, the scene's GI folder, the page window of the stream over engine files and the kit's
+// dynamic cube maps.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,9 +8,17 @@
 
 #include "Platform/GIKit/GIKit.h"
 #include "Platform/GIKit/GIKitMemoryStream.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/GI/GIFiles.h"
+#include "Runtime/Lighting/GI/GITextures.h"
+#include "Runtime/Textures/CubemapTexture.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "Runtime/Lighting/GI/OrvixGeoStream.h"
 #include "tests/Runtime/Lighting/GI/GITestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -226,4 +235,83 @@ TEST(OrvixGeoStreamTests, SeekBackIsServedFromTheWindow)
     ASSERT_EQ(stream.Read(&value, 4, 1), 1u);
     EXPECT_EQ(value, f.At(40));
     EXPECT_TRUE(stream.IsOk());
+}
+
+TEST(GIFileReaders, ArchiveFolderFallsBackToItsLightmapsFolder)
+{
+    EnsureGIFileSystem();
+    GetFileSystem()->MountMemoryFileSystem();
+    const Hash128 hash = MakeGITestHash(0x3f01, 0x02);
+    const std::string name = BuildGIFileName(hash, "ecm");
+    const std::vector<uint8_t> bytes = MakeEcmBytes(1, 2, 2);
+    const std::string target = "mem:/gi-archive/" + name;
+    GetFileSystem()->CreateDirectories(DeleteLastPathNameComponent(target).c_str());
+    ASSERT_TRUE(GetFileSystem()->WriteFile(bytes.data(), bytes.size(), target.c_str()));
+    // Only archive:/X/Y/Lightmaps holds the file; the scene's folder archive:/X/Y/GI/Level does not.
+    ASSERT_TRUE(AssetBundleFileSystem::Get().AddRedirect(("archive:/X/Y/Lightmaps/" + name).c_str(), target.c_str()));
+    LogCapture log;
+    EcmData* ecm = nullptr;
+    ASSERT_TRUE(ReadEcmDataFile(ecm, "archive:/X/Y/GI/Level", hash, -1, false));
+    ASSERT_NE(ecm, nullptr);
+    EXPECT_EQ(ecm->m_CountB, 2);
+    FreeEcmData(ecm);
+    EXPECT_TRUE(log.Messages().empty());
+    // A folder outside any archive has no such second place.
+    EXPECT_FALSE(ReadEcmDataFile(ecm, "mem:/X/Y/GI/Level", hash, -1, false));
+    EXPECT_TRUE(log.Contains("Failed opening GI file: '" + name + "'."));
+}
+
+TEST(GIFileNames, SceneGIFolderSitsBesideTheScene)
+{
+    const struct
+    {
+        const char* scene;
+        const char* folder;
+    } cases[] = {
+        { "mainData", "GI/mainData" },
+        { "level3", "GI/level3" },
+        { "Assets/Scenes/Rink.scene", "Assets/Scenes/GI/Rink" },
+        { "/data/Data/level0", "/data/Data/GI/level0" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildSceneGIFolder(c.scene), c.folder) << c.scene;
+}
+
+TEST(GITexturesTests, DynamicCubeMapExposesItsFacesAndGoesWithItsTexture)
+{
+    LightWorld world;
+    ClassRegistry& registry = ClassRegistry::Get();
+    if (registry.GetClassInfo(Cubemap::kClassID) == nullptr)
+    {
+        RegisterCubemapClass(registry);
+        registry.BuildClassTables();
+    }
+    CreateTextureIDMap();
+    OrvixGPUTextureAllocator allocator;
+    EXPECT_EQ(allocator.CreateTexture2D(4, 4, 1), nullptr);
+    Enlighten::IGpuTexture* texture = allocator.CreateDynamicCubeMap(8, 77);
+    ASSERT_NE(texture, nullptr);
+    OrvixGPUCubeMapTextureUpdater* updater = static_cast<OrvixGPUCubeMapTextureUpdater*>(texture->GetUpdater());
+    Cubemap* cubemap = updater->GetCubemap();
+    ASSERT_NE(cubemap, nullptr);
+    const int32_t id = cubemap->GetInstanceID();
+    EXPECT_STREQ(cubemap->GetName(), "Orvix GI cubemap");
+    EXPECT_EQ(updater->GetRowPitch(), 8 * 4);
+    EXPECT_EQ(updater->GetDepthPitch(), -1);
+    EXPECT_GT(updater->GetMipCount(), 1);
+    EXPECT_TRUE(updater->HasTag(77));
+    EXPECT_FALSE(updater->HasTag(78));
+    const uint8_t* base = cubemap->GetTexData()->GetData();
+    const size_t faceBytes = size_t(cubemap->GetTexData()->GetImageSize());
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        uint8_t* data = static_cast<uint8_t*>(updater->GetFaceData(face));
+        ASSERT_EQ(data, base + face * faceBytes) << face;
+        EXPECT_EQ(data[0], 0);
+        data[0] = uint8_t(face + 1);
+    }
+    EXPECT_EQ(updater->GetFaceData(6), nullptr);
+    updater->Commit();
+    texture->Release();
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }

@@ -26,6 +26,8 @@
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
+#include "tools/DataWriter/GIDataGenerator.h"
+#include "Runtime/Lighting/EnlightenSceneMapping.h"
 
 namespace
 {
@@ -432,6 +434,9 @@ TEST_F(GIManagerTest, ProbeCountChangeMovesProbeSetsToTheNewOutput)
     manager.UpdateGIData(folder.Path());
     ASSERT_EQ(manager.GetProbeOutput().size(), 40u);
     EXPECT_EQ(source.probeOutput, &manager.GetProbeOutput());
+    // The data change sends the environment again; the kit may report idle once before that change
+    // has reached the new probe set.
+    StepUntilIdle(manager);
     StepUntilIdle(manager);
     const std::vector<RealtimeProbeCoefficients>& output = manager.GetProbeOutput();
     bool before = false, inside = false;
@@ -539,4 +544,112 @@ TEST_F(GIManagerTest, DirectionalityOutputCopiesTheNormalTexture)
     EXPECT_NE(static_cast<Texture2D*>(record.m_Textures[1]), nullptr);
     for (int32_t index : { 0, 2, 3, 4 })
         EXPECT_EQ(AtlasedSystem::TextureSlotOfOutput(index), 0);
+}
+
+namespace
+{
+    LightmapBakeMesh RuntimeGeneratorQuad(const Vector3f& corner, const Vector3f& u, const Vector3f& v)
+    {
+        LightmapBakeMesh mesh;
+        const Vector3f normal = Normalize(Cross(v, u));
+        mesh.positions = { corner, corner + u, corner + u + v, corner + v };
+        mesh.normals = { normal, normal, normal, normal };
+        mesh.uv2 = { Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1) };
+        mesh.indices = { 0, 3, 2, 0, 2, 1 };
+        mesh.localToWorld.SetIdentity();
+        return mesh;
+    }
+}
+
+TEST_F(GIManagerTest, GeneratedFloorAndWallLightOneSharedAtlas)
+{
+    // The writer's precompute of a floor and a wall in two systems of one 32 × 32 atlas.
+    GIGeneratorInput input;
+    input.sceneName = "runtime";
+    input.atlasSize = 32;
+    input.systems.resize(2);
+    const LightmapBakeMesh meshes[2] = { RuntimeGeneratorQuad(Vector3f(-1, 0, -1), Vector3f(2, 0, 0), Vector3f(0, 0, 2)),
+        RuntimeGeneratorQuad(Vector3f(-1, 0, 1), Vector3f(2, 0, 0), Vector3f(0, 2, 0)) };
+    for (int s = 0; s < 2; ++s)
+    {
+        GIGeneratorSystem& system = input.systems[size_t(s)];
+        system.name = s == 0 ? "floor" : "wall";
+        system.width = system.height = 16;
+        system.atlasOffsetX = s * 16;
+        GIGeneratorRenderer renderer;
+        renderer.mesh = meshes[s];
+        system.renderers.push_back(renderer);
+        system.rendererST.push_back(Vector4f(1, 1, 0, 0));
+    }
+    GIGeneratorOutput output;
+    ASSERT_TRUE(GenerateGIData(input, output));
+    TempFolder generated;
+    ASSERT_TRUE(WriteGIFiles(output, generated.Path()));
+    EnlightenSceneMapping mapping;
+    FillGISceneMapping(input, output, mapping);
+
+    source.systems.clear();
+    for (const EnlightenSystemInformation& system : mapping.GetSystems())
+        source.systems.push_back(SystemInfo(system.inputSystemHash, system.radiositySystemHash, system.atlasOffsetX, system.atlasOffsetY));
+    source.atlases[0].m_AtlasHash = mapping.GetSystemAtlases()[0].atlasHash;
+    source.hasLightProbes = false;
+    LogCapture log;
+    EnlightenRuntimeManager manager(source);
+    manager.UpdateGIData(generated.Path());
+    ASSERT_EQ(manager.GetSystems().size(), 2u);
+    FeedFlatEnvironment(manager);
+    StepUntilIdle(manager);
+    ASSERT_EQ(manager.GetAtlases().size(), 1u);
+    Texture2D* atlas = manager.GetSystemOutputTexture(output.radiositySystemHashes[0], 0);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas, manager.GetSystemOutputTexture(output.radiositySystemHashes[1], 0));
+    EXPECT_TRUE(AllLit(Rectangle(manager, output.radiositySystemHashes[0], 0, 0, 16, 16)));
+    EXPECT_TRUE(AllLit(Rectangle(manager, output.radiositySystemHashes[1], 16, 0, 16, 16)));
+    manager.PublishRealtimeLightmaps();
+    ASSERT_EQ(source.published.size(), 1u);
+    EXPECT_EQ(source.published[0].m_Textures[0], atlas->GetTextureID());
+    // Albedo renders need a device that draws; the recording one does not.
+    for (const std::string& message : log.Messages())
+        if (message.find(kGIAlbedoNeedsDeviceMessage) == std::string::npos)
+            ADD_FAILURE() << "logged: " << message;
+}
+
+TEST_F(GIManagerTest, ChangedGISettingsReachTheKitInTheNextFrame)
+{
+    EnlightenRuntimeManager manager(source);
+    manager.UpdateGIData(folder.Path());
+    FeedFlatEnvironment(manager);
+    StepUntilIdle(manager);
+    const std::vector<uint8_t> before = Rectangle(manager, kDataA, 0, 0, 20, 10);
+    manager.Update();
+    manager.GetUpdateManager()->Flush();
+    EXPECT_TRUE(manager.GetUpdateManager()->IsIdle());
+    // The environment is indirect light: doubling the indirect scale brightens every texel.
+    source.settings.m_IndirectOutputScale = 2.0f;
+    manager.Update();
+    manager.GetUpdateManager()->Flush();
+    EXPECT_FALSE(manager.GetUpdateManager()->IsIdle());
+    StepUntilIdle(manager);
+    const std::vector<uint8_t> after = Rectangle(manager, kDataA, 0, 0, 20, 10);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    for (size_t i = 3; i < after.size(); i += 4)
+        ASSERT_GE(after[i], before[i]) << "texel " << i / 4;
+}
+
+TEST_F(GIManagerTest, AlbedoRequestsQueueTheRenderersSystemOnce)
+{
+    source.rendererSystems[41] = kGuidB;
+    EnlightenRuntimeManager manager(source);
+    manager.UpdateGIData(folder.Path());
+    // Adding the systems queued both for their first albedo render.
+    EXPECT_EQ(manager.GetPendingAlbedoRenders().size(), 2u);
+    manager.GetPendingAlbedoRenders().clear();
+    EXPECT_FALSE(manager.UpdateRendererAlbedo(40));
+    EXPECT_TRUE(manager.UpdateRendererAlbedo(41));
+    EXPECT_TRUE(manager.UpdateRendererAlbedo(41));
+    ASSERT_EQ(manager.GetPendingAlbedoRenders().size(), 1u);
+    EXPECT_EQ(manager.GetPendingAlbedoRenders()[0], kGuidB);
+    manager.UpdateAllAlbedo();
+    EXPECT_EQ(manager.GetPendingAlbedoRenders().size(), 2u);
 }

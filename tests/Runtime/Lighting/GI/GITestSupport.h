@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     int32_t GetSystemCount() override { return int32_t(systems.size()); }
     bool GetSystem(int32_t index, GISystemInfo& out) override;
     bool FindSystem(const Hash128& inputSystemHash, GISystemInfo& out) override;
+    Hash128 GetRendererInputSystemHash(int32_t rendererInstanceID) override
+    {
+        auto it = rendererSystems.find(rendererInstanceID);
+        return it != rendererSystems.end() ? it->second : Hash128();
+    }
     int32_t GetAtlasCount() override { return int32_t(atlases.size()); }
     bool GetAtlas(int32_t index, GIAtlasInfo& out) override;
     bool HasLightProbes() override { return hasLightProbes; }
@@ -50,6 +56,7 @@ public:
     GIRealtimeSettings settings;
     std::vector<GISystemInfo> systems;
     std::vector<GIAtlasInfo> atlases;
+    std::map<int32_t, Hash128> rendererSystems;
     bool hasLightProbes = false;
     std::vector<GITestProbeSet> probeSets;
     int32_t probeCount = 0;

@@ -1,0 +1,321 @@
+#include "tools/DefaultData/GISampleScene.h"
+
+#include <cstring>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/LookRotation.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/GIDataGenerator.h"
+#include "tools/DataWriter/LightProbeBaker.h"
+#include "tools/DataWriter/LightmapBaker.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/UnlitTextureShader.h"
+
+namespace
+{
+    const int32_t kAtlasSize = 32;
+    const int32_t kSystemSize = 16;
+
+    struct SurfaceMesh
+    {
+        std::vector<Vector3f> positions, normals;
+        std::vector<Vector2f> uv, uv2;
+        std::vector<uint32_t> indices;
+
+        // A quad from corner with edges u and v, its second UV set covering the given rectangle.
+        void AddQuad(const Vector3f& corner, const Vector3f& u, const Vector3f& v, const Vector4f& uvRect)
+        {
+            const uint32_t base = uint32_t(positions.size());
+            const Vector3f normal = Normalize(Cross(v, u));
+            const Vector3f points[4] = { corner, corner + u, corner + u + v, corner + v };
+            const Vector2f unit[4] = { Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1) };
+            for (int i = 0; i < 4; ++i)
+            {
+                positions.push_back(points[i]);
+                normals.push_back(normal);
+                uv.push_back(unit[i]);
+                uv2.push_back(Vector2f(uvRect.z + unit[i].x * uvRect.x, uvRect.w + unit[i].y * uvRect.y));
+            }
+            for (uint32_t index : { 0u, 3u, 2u, 0u, 2u, 1u })
+                indices.push_back(base + index);
+        }
+
+        LightmapBakeMesh ToBakeMesh() const
+        {
+            LightmapBakeMesh mesh;
+            mesh.positions = positions;
+            mesh.normals = normals;
+            mesh.uv2 = uv2;
+            mesh.indices = indices;
+            mesh.localToWorld.SetIdentity();
+            return mesh;
+        }
+    };
+
+    SurfaceMesh FloorMesh()
+    {
+        SurfaceMesh mesh;
+        mesh.AddQuad(Vector3f(-2, 0, -2), Vector3f(4, 0, 0), Vector3f(0, 0, 4), Vector4f(1, 1, 0, 0));
+        return mesh;
+    }
+
+    SurfaceMesh WallMesh()
+    {
+        SurfaceMesh mesh;
+        mesh.AddQuad(Vector3f(-2, 0, 2), Vector3f(4, 0, 0), Vector3f(0, 2, 0), Vector4f(1, 1, 0, 0));
+        return mesh;
+    }
+
+    // A unit box on the floor; its six faces take a 3 × 2 grid of its second UV set.
+    SurfaceMesh BoxMesh()
+    {
+        SurfaceMesh mesh;
+        const float third = 1.0f / 3.0f;
+        // Each face's normal is v × u, outwards.
+        mesh.AddQuad(Vector3f(0.5f, 0, 0.5f), Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 0, 0));
+        mesh.AddQuad(Vector3f(-0.5f, 0, -0.5f), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector4f(third, 0.5f, third, 0));
+        mesh.AddQuad(Vector3f(-0.5f, 0, 0.5f), Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 2 * third, 0));
+        mesh.AddQuad(Vector3f(0.5f, 0, -0.5f), Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector4f(third, 0.5f, 0, 0.5f));
+        mesh.AddQuad(Vector3f(-0.5f, 1, 0.5f), Vector3f(0, 0, -1), Vector3f(1, 0, 0), Vector4f(third, 0.5f, third, 0.5f));
+        mesh.AddQuad(Vector3f(-0.5f, 0, -0.5f), Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector4f(third, 0.5f, 2 * third, 0.5f));
+        return mesh;
+    }
+
+    Mesh* MakeMesh(const SurfaceMesh& surface, const char* name)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+        if (mesh == nullptr)
+            return nullptr;
+        mesh->SetName(name);
+        const uint32_t count = uint32_t(surface.positions.size());
+        mesh->SetVertices(surface.positions.data(), count);
+        mesh->SetNormals(surface.normals.data(), count);
+        mesh->SetUV(0, &surface.uv[0].x, 2, count);
+        mesh->SetUV(1, &surface.uv2[0].x, 2, count);
+        std::vector<uint16_t> indices(surface.indices.begin(), surface.indices.end());
+        mesh->SetTriangles(indices.data(), uint32_t(indices.size()), 0, kMeshTriangles, Mesh::kIndicesAre16Bit);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    Texture2D* SolidTexture(const ColorRGBA32& colour, const char* name)
+    {
+        Texture2D* texture = MakeLightmapTexture(std::vector<ColorRGBA32>(4, colour), 2, 2, name);
+        if (texture != nullptr)
+            texture->SetUsageMode(0);
+        return texture;
+    }
+
+    Hash128 MaterialHash(const char* name)
+    {
+        Hash128 hash;
+        Hash128Append(name, std::strlen(name), hash);
+        return hash;
+    }
+}
+
+std::string GetGISampleFolder(const std::string& dataFolder)
+{
+    return AppendPathName(AppendPathName(dataFolder, "GI"), "mainData");
+}
+
+bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (shader == nullptr)
+        return false;
+    scene.assets.push_back(shader);
+    shader->SetName(kUnlitTextureShaderName);
+    if (!shader->SetScript(GetUnlitTextureShaderText()))
+    {
+        ErrorString("The GI sample's unlit textured shader does not parse");
+        return false;
+    }
+
+    struct SurfaceSpec
+    {
+        const char* name;
+        SurfaceMesh mesh;
+        ColorRGBA32 colour;
+        int32_t system;
+        Vector4f st;
+    };
+    const SurfaceSpec specs[] = {
+        { "Floor", FloorMesh(), ColorRGBA32(200, 200, 200, 255), 0, Vector4f(1, 1, 0, 0) },
+        { "RedWall", WallMesh(), ColorRGBA32(220, 30, 30, 255), 1, Vector4f(1, 0.5f, 0, 0) },
+        { "Box", BoxMesh(), ColorRGBA32(230, 230, 230, 255), 1, Vector4f(1, 0.5f, 0, 0.5f) },
+    };
+
+    GIGeneratorInput input;
+    input.sceneName = "mainData";
+    input.atlasSize = kAtlasSize;
+    input.systems.resize(2);
+    input.systems[0].name = "FloorSystem";
+    input.systems[1].name = "WallAndBoxSystem";
+    input.systems[1].atlasOffsetX = kSystemSize;
+    for (GIGeneratorSystem& system : input.systems)
+        system.width = system.height = kSystemSize;
+
+    std::vector<MeshRenderer*> renderers;
+    for (const SurfaceSpec& spec : specs)
+    {
+        Mesh* mesh = MakeMesh(spec.mesh, spec.name);
+        Texture2D* texture = SolidTexture(spec.colour, spec.name);
+        Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
+        for (Object* object : std::initializer_list<Object*>{ mesh, texture, material })
+            if (object != nullptr)
+                scene.assets.push_back(object);
+        GameObject* gameObject = CreateGameObject(spec.name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        if (mesh == nullptr || texture == nullptr || material == nullptr || gameObject == nullptr)
+        {
+            ErrorString("The GI sample's surfaces cannot be made: a mesh, texture, material or renderer class is missing");
+            return false;
+        }
+        scene.surfaces.push_back(gameObject);
+        material->SetShader(shader);
+        material->Reset();
+        material->SetName(spec.name);
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
+        static_cast<MeshFilter*>(gameObject->FindComponentExact(MeshFilter::kClassID))->SetSharedMesh(mesh);
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(gameObject->FindComponentExact(MeshRenderer::kClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialSlot(material->GetInstanceID(), 0);
+        // The renderer's place in the realtime atlas: its rectangle in the system, the system's in the atlas.
+        const GIGeneratorSystem& system = input.systems[size_t(spec.system)];
+        const float scale = float(kSystemSize) / float(kAtlasSize);
+        renderer->m_LightmapIndex = 0xFFFF;
+        renderer->m_LightmapIndexDynamic = 0;
+        renderer->m_LightmapTilingOffsetDynamic = Vector4f(spec.st.x * scale, spec.st.y * scale, spec.st.z * scale + float(system.atlasOffsetX) / kAtlasSize,
+            spec.st.w * scale + float(system.atlasOffsetY) / kAtlasSize);
+        GIGeneratorRenderer entry;
+        entry.mesh = spec.mesh.ToBakeMesh();
+        entry.rendererInstanceID = renderer->GetInstanceID();
+        entry.instanceHash = MaterialHash(spec.name);
+        input.systems[size_t(spec.system)].renderers.push_back(entry);
+        input.systems[size_t(spec.system)].rendererST.push_back(spec.st);
+    }
+
+    scene.camera = MakeSceneCamera(Vector3f(0.0f, 2.5f, -5.0f), Vector3f(0.0f, 0.5f, 1.0f));
+    scene.light = CreateGameObject("Directional Light", "Transform", "Light", nullptr);
+    if (scene.camera == nullptr || scene.light == nullptr)
+    {
+        ErrorString("The GI sample's camera or light cannot be made");
+        return false;
+    }
+    Quaternionf down;
+    LookRotationToQuaternion(Vector3f(0.3f, -1.0f, 0.4f), Vector3f(0.0f, 1.0f, 0.0f), down);
+    static_cast<Transform*>(scene.light->GetTransformPtr())->SetRotation(down);
+    static_cast<Light*>(scene.light->FindComponentExact(Light::kClassID))->SetType(1);
+
+    // The probe set: a 2 × 2 × 2 lattice above the floor, baked for the lattice and precomputed for GI.
+    BakeScene bake;
+    LightProbeData probeData;
+    std::vector<SphericalHarmonicsL2> coefficients;
+    if (!BakeLightProbeLattice(Vector3f(-1.5f, 0.25f, -1.5f), Vector3f(1.5f, 1.75f, 1.5f), 2, 2, 2, bake, probeData, coefficients))
+        return false;
+    input.probePositions = probeData.m_Positions;
+
+    GIGeneratorOutput output;
+    if (!GenerateGIData(input, output) || !WriteGIFiles(output, GetGISampleFolder(dataFolder)))
+        return false;
+
+    ProbeSetIndex probeSet;
+    probeSet.m_Hash = output.probeSetHash;
+    probeSet.m_Offset = 0;
+    probeSet.m_Size = int32_t(probeData.m_Positions.size());
+    probeData.m_ProbeSets = { probeSet };
+    LightProbes* probes = static_cast<LightProbes*>(Object::Produce(LightProbes::kClassID, 0, kMemBaseObject, kCreateNormal));
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (probes != nullptr)
+        scene.assets.push_back(probes);
+    scene.lightmapSettings = settings;
+    if (probes == nullptr || settings == nullptr)
+    {
+        ErrorString("The GI sample's light probes or lightmap settings cannot be made");
+        return false;
+    }
+    probes->SetName("LightProbes");
+    probes->SetData(probeData, coefficients);
+    settings->Reset();
+    settings->SetLightProbes(probes);
+    settings->EditGISettings().m_EnableRealtimeLightmaps = true;
+    FillGISceneMapping(input, output, settings->GetEnlightenSceneMapping());
+    return true;
+}
+
+bool WriteGISampleDataFolder(const std::string& dataFolder)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr || !fileSystem->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()))
+    {
+        ErrorString(Format("The folder \"%s\" could not be created", dataFolder.c_str()));
+        return false;
+    }
+    GISampleObjects scene;
+    bool ok = MakeGISampleScene(scene, dataFolder);
+    Object* renderSettings = Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal);
+    if (renderSettings != nullptr)
+        renderSettings->Reset();
+    if (ok)
+    {
+        MainDataContent content;
+        content.addLevel = [&scene, renderSettings](SerializedFileWriter& writer) {
+            bool added = true;
+            for (Object* asset : scene.assets)
+                added = added && writer.AddObject(asset);
+            for (GameObject* gameObject : scene.surfaces)
+                added = added && AddWithComponents(writer, gameObject);
+            added = added && AddWithComponents(writer, scene.camera) && AddWithComponents(writer, scene.light);
+            if (renderSettings != nullptr)
+                added = added && writer.AddObject(renderSettings);
+            return added && writer.AddObject(scene.lightmapSettings);
+        };
+        ok = WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(dataFolder) && WriteBuiltinResourcesFile(dataFolder);
+    }
+    if (renderSettings != nullptr)
+        DestroySingleObject(renderSettings);
+    DestroyGISampleScene(scene);
+    return ok;
+}
+
+void DestroyGISampleScene(GISampleObjects& scene)
+{
+    for (GameObject* gameObject : scene.surfaces)
+        DestroyObjectImmediately(gameObject);
+    scene.surfaces.clear();
+    for (GameObject** gameObject : { &scene.camera, &scene.light })
+    {
+        if (*gameObject != nullptr)
+            DestroyObjectImmediately(*gameObject);
+        *gameObject = nullptr;
+    }
+    if (scene.lightmapSettings != nullptr)
+        DestroySingleObject(scene.lightmapSettings);
+    scene.lightmapSettings = nullptr;
+    for (size_t i = scene.assets.size(); i-- > 0;)
+        DestroySingleObject(scene.assets[i]);
+    scene.assets.clear();
+}
