@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct ImageView;
-class Matrix4x4f;
+struct Matrix4x4f;
 
 constexpr int32_t kGIEnvironmentResolution = 8;
 // The pass of a six-sided skybox drawn for each face.

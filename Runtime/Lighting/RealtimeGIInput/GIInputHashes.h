@@ -12,7 +12,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 
 class Light;
-class Matrix4x4f;
+struct Matrix4x4f;
 class RenderSettings;
 namespace Orvix { class Material; }
 
