@@ -52,11 +52,15 @@ namespace
         return names;
     }
 
+    // Kept by instance ID: an engine shut-down (or a second engine in the same process) destroys the
+    // material under us, and a dangling pointer would be drawn with.
+    int32_t s_DefaultMetaMaterialID = 0;
     Orvix::Material* s_DefaultMetaMaterial = nullptr;
     int32_t s_DefaultMetaPass = -1;
 
     void EnsureDefaultMetaMaterial()
     {
+        s_DefaultMetaMaterial = dynamic_cast<Orvix::Material*>(Object::IDToPointer(s_DefaultMetaMaterialID));
         if (s_DefaultMetaMaterial != nullptr)
             return;
         Shader* shader = GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader("Standard") : nullptr;
@@ -65,6 +69,7 @@ namespace
         if (shader == nullptr)
             return;
         s_DefaultMetaMaterial = Orvix::Material::CreateMaterial(shader, 61);
+        s_DefaultMetaMaterialID = s_DefaultMetaMaterial != nullptr ? s_DefaultMetaMaterial->GetInstanceID() : 0;
         s_DefaultMetaPass = FindMetaPass(s_DefaultMetaMaterial);
     }
 
@@ -181,8 +186,9 @@ Orvix::Material* ResolveMetaMaterial(Orvix::Material* material, int32_t& pass)
 
 void ReleaseGIMetaMaterial()
 {
-    if (s_DefaultMetaMaterial != nullptr)
-        DestroySingleObject(s_DefaultMetaMaterial);
+    if (Object* material = Object::IDToPointer(s_DefaultMetaMaterialID))
+        DestroySingleObject(material);
+    s_DefaultMetaMaterialID = 0;
     s_DefaultMetaMaterial = nullptr;
     s_DefaultMetaPass = -1;
 }

@@ -31,11 +31,12 @@ const ColorRGBAf kGIDebugUVOverlayColor(0.490196f, 0.690196f, 0.980392f, 0.37254
 
 namespace
 {
+    // Kept by instance ID, so a material the engine destroyed (shut-down, a second engine in the
+    // same process) is made again rather than drawn with.
     struct DebugMaterial
     {
         const char* shaderName;
-        Orvix::Material* material = nullptr;
-        bool tried = false;
+        int32_t materialID = 0;
     };
     DebugMaterial s_Texture = { "Hidden/GIDebug/TextureUV" };
     DebugMaterial s_Color = { "Unlit/Color" };
@@ -64,14 +65,12 @@ namespace
 
     Orvix::Material* GetMaterial(DebugMaterial& entry)
     {
-        if (entry.material == nullptr && !entry.tried)
-        {
-            entry.tried = true;
-            Shader* shader = GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader(entry.shaderName) : nullptr;
-            if (shader != nullptr)
-                entry.material = Orvix::Material::CreateMaterial(shader, 61);
-        }
-        return entry.material;
+        if (Orvix::Material* material = dynamic_cast<Orvix::Material*>(Object::IDToPointer(entry.materialID)))
+            return material;
+        Shader* shader = GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader(entry.shaderName) : nullptr;
+        Orvix::Material* material = shader != nullptr ? Orvix::Material::CreateMaterial(shader, 61) : nullptr;
+        entry.materialID = material != nullptr ? material->GetInstanceID() : 0;
+        return material;
     }
 
     const VertexChannelBindings* ApplyPass0(Orvix::Material& material)
@@ -82,10 +81,9 @@ namespace
 
     void Release(DebugMaterial& entry)
     {
-        if (entry.material != nullptr)
-            DestroySingleObject(entry.material);
-        entry.material = nullptr;
-        entry.tried = false;
+        if (Object* material = Object::IDToPointer(entry.materialID))
+            DestroySingleObject(material);
+        entry.materialID = 0;
     }
 
     void DrawUnitQuad(GfxDevice& device, const VertexChannelBindings* channels)

@@ -176,6 +176,14 @@ TEST_F(GIMetaPassTest, AMaterialWithoutAMetaPassDrawsWithTheDefaultOne)
     EXPECT_EQ(pass, 2);
     // An empty slot takes the same default.
     EXPECT_EQ(ResolveMetaMaterial(nullptr, pass), fallback);
+
+    // Once something destroys it (an engine shut-down), the next render makes a new one.
+    const int32_t firstID = fallback->GetInstanceID();
+    DestroySingleObject(fallback);
+    Orvix::Material* again = ResolveMetaMaterial(withoutMeta, pass);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetInstanceID(), firstID);
+    EXPECT_EQ(pass, 2);
 }
 
 TEST_F(GIMetaPassTest, TheDefaultLitShaderHasItsMetaPassLast)
