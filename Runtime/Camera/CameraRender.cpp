@@ -246,9 +246,11 @@ void Camera::Render(CullOutput& output, ShaderPassContext& passContext, const Ca
     RenderLoopHooks& hooks = GetRenderLoopHooks();
     if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled())
     {
-        // Lens flares need a flare layer, which this build has none of.
         if (output.replacementShader == nullptr)
         {
+            // The lighting library draws the flares when the camera carries an enabled flare layer.
+            if (const LightingHooks& lighting = GetLightingHooks(); lighting.renderFlares != nullptr)
+                lighting.renderFlares(*this, passContext);
             if (RenderManager* manager = GetRenderManagerPtr())
                 manager->InvokeOnRenderObject();
         }

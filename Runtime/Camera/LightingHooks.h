@@ -1,11 +1,13 @@
 // What the culling core and the camera's clear ask of the lighting library above them: light
-// culling, the per-object light lists and the skybox. Lighting fills the table at start-up; with
-// it empty a cull finds no lights and a skybox clear keeps the background colour.
+// culling, the per-object light lists, the skybox and the lens flares. Lighting fills the table at
+// start-up; with it empty a cull finds no lights, a skybox clear keeps the background colour and no
+// flares are drawn.
 #pragma once
 
 class Camera;
 struct CullOutput;
 struct CullParams;
+struct ShaderPassContext;
 
 struct LightingHooks
 {
@@ -19,6 +21,9 @@ struct LightingHooks
     void (*renderSkybox)(Camera& camera) = nullptr;
     // After the off-screen cameras of a frame: the reflection probes' records and queued renders.
     void (*updateReflectionProbes)() = nullptr;
+    // After the camera's render loop, before "OnRenderObject": the lens flares, when the camera's
+    // game object has an enabled flare layer.
+    void (*renderFlares)(Camera& camera, ShaderPassContext& passContext) = nullptr;
 };
 
 void SetLightingHooks(const LightingHooks& hooks);

@@ -12,6 +12,7 @@
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Lighting/FlareManager.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -237,6 +238,9 @@ void Light::RemoveFromManager()
             halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = 0;
     }
+    if (m_FlareHandle != -1)
+        if (FlareManager* flares = GetFlareManagerPtr())
+            flares->DeleteFlare(m_FlareHandle);
     m_FlareHandle = -1;
 }
 
@@ -413,8 +417,28 @@ void Light::UpdateHalo()
 
 void Light::UpdateFlare()
 {
-    // No flare manager exists yet: a light never holds a flare handle.
-    m_FlareHandle = -1;
+    Flare* flare = m_Flare.Dereference();
+    const bool active = GetEnabled() && GetGameObjectPtr() != nullptr && GetGameObject().IsActiveInHierarchy();
+    if (flare != nullptr && active)
+    {
+        FlareManager& flares = GetFlareManager();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        const bool directional = m_Type == kLightDirectional;
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float strength = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
+        const float fadeSpeed = settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f;
+        const ColorRGBAf color(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+        // Layers 1 and 2 never hide a flare.
+        flares.UpdateFlare(m_FlareHandle, flare, directional ? GetWorldDirection() : m_WorldPosition, directional, strength, color, fadeSpeed,
+            int32_t(GetLayerMask()), 6);
+    }
+    else if (m_FlareHandle != -1)
+    {
+        if (FlareManager* flares = GetFlareManagerPtr())
+            flares->DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 void Light::UpdateVertexLightData()

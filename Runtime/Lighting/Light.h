@@ -12,18 +12,12 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Lighting/Flare.h"
 
 class ClassRegistry;
 struct CommandBufferEventLists;
 class Texture;
 
-// The lens flare asset; only referenced here, the flare manager draws it.
-class Flare
-{
-public:
-    static constexpr int32_t kClassID = 121;
-    static constexpr const char* kClassName = "Flare";
-};
 
 enum LightType : int32_t
 {
@@ -170,6 +164,7 @@ public:
     int32_t GetShadowType() const { return m_Shadows.m_Type; }
     int32_t GetShadowResolution() const;
     float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     bool GetDrawHalo() const { return m_DrawHalo; }
     Texture* GetCookie() const;
     bool HasCookie() const { return !m_Cookie.IsNull(); }
@@ -178,6 +173,8 @@ public:
     int32_t GetKeywordIndex() const { return m_KeywordIndex; }
     int32_t GetHaloHandle() const { return m_HaloHandle; }
     int32_t GetFlareHandle() const { return m_FlareHandle; }
+    Flare* GetFlare() const { return m_Flare.Dereference(); }
+    void SetFlare(Flare* flare) { m_Flare = PPtr<Flare>(flare); }
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
     const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
     // The transform applied to +z: where a directional light shines from is its negation.

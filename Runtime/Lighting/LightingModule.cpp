@@ -1,5 +1,6 @@
 // The lighting library's entry points into the camera library: light culling and per-object light
-// lists through the culling core's hooks, the skybox through the camera's clear.
+// lists through the culling core's hooks, the skybox through the camera's clear, the lens flares
+// after the camera's render loop.
 #include "Runtime/Lighting/LightingModule.h"
 
 #include "Runtime/Camera/Camera.h"
@@ -7,6 +8,9 @@
 #include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Lighting/Flare.h"
+#include "Runtime/Lighting/FlareLayer.h"
+#include "Runtime/Lighting/FlareManager.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -60,6 +64,12 @@ namespace
     {
         RenderSkybox(GetCameraSkyboxMaterial(camera), camera);
     }
+
+    void HookRenderFlares(Camera& camera, ShaderPassContext& passContext)
+    {
+        if (CameraHasFlareLayer(camera))
+            GetFlareManager().RenderFlares(passContext);
+    }
 }
 
 CullLightData* GetCullLightData(const CullOutput& output)
@@ -80,6 +90,7 @@ void InstallLightingHooks()
     hooks.releaseLightData = &HookReleaseLightData;
     hooks.renderSkybox = &HookRenderSkybox;
     hooks.updateReflectionProbes = &HookUpdateReflectionProbes;
+    hooks.renderFlares = &HookRenderFlares;
     SetLightingHooks(hooks);
 }
 
@@ -87,6 +98,7 @@ void UninstallLightingHooks()
 {
     SetLightingHooks(LightingHooks());
     ReleaseSkyboxGeometry();
+    ReleaseFlareManager();
 }
 
 void RegisterLightingClasses(ClassRegistry& registry)
@@ -95,6 +107,8 @@ void RegisterLightingClasses(ClassRegistry& registry)
     RegisterRenderSettingsClass(registry);
     RegisterLightClass(registry);
     RegisterReflectionProbeClass(registry);
+    RegisterFlareClass(registry);
+    RegisterFlareLayerClass(registry);
     RegisterLightmapSettingsClass(registry);
     RegisterLightProbesClass(registry);
 }

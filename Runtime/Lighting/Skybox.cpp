@@ -290,28 +290,23 @@ Orvix::Material* GetCameraSkyboxMaterial(Camera& camera)
     return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
 }
 
-void RenderSkybox(Orvix::Material* material, Camera& camera)
+bool DrawSkyboxPasses(Orvix::Material* material, int32_t sixSidedPass)
 {
     if (material == nullptr)
-        return;
+        return false;
     Shader* shader = material->GetShader();
     PassForge::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
-        return;
+        return false;
     const PassForge::SubShader& sub = runtime->GetSubShader(shader->GetActiveSubShaderIndex());
     GfxDevice& device = GetGfxDevice();
-    Matrix4x4f savedWorld, savedView;
-    std::memcpy(savedWorld.GetPtr(), device.GetWorldMatrix(), sizeof(float) * 16);
-    std::memcpy(savedView.GetPtr(), device.GetViewMatrix(), sizeof(float) * 16);
-    Matrix4x4f savedProjection;
-    std::memcpy(savedProjection.GetPtr(), device.GetProjectionMatrix(), sizeof(float) * 16);
-    SetupSkyboxLighting();
-    SetupSkyboxMatrices(camera, device);
     SkyboxGeometry& geometry = Geometry();
     ShaderPassContext& passContext = GetDefaultPassContext();
     const bool sixSided = sub.GetPassCount() == 6 && !runtime->HasLitPath();
     for (int32_t p = 0; p < sub.GetPassCount(); ++p)
     {
+        if (sixSided && sixSidedPass >= 0 && p != sixSidedPass)
+            continue;
         PassForge::Pass* pass = sub.GetPass(p);
         if (pass->GetType() == PassForge::kPassGrab)
             continue;
@@ -326,6 +321,26 @@ void RenderSkybox(Orvix::Material* material, Camera& camera)
         else
             Draw(device, geometry.sphere.data(), uint32_t(geometry.sphere.size()), SphereLayout(), *channels);
     }
+    return true;
+}
+
+void RenderSkybox(Orvix::Material* material, Camera& camera)
+{
+    if (material == nullptr)
+        return;
+    Shader* shader = material->GetShader();
+    PassForge::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f savedWorld, savedView;
+    std::memcpy(savedWorld.GetPtr(), device.GetWorldMatrix(), sizeof(float) * 16);
+    std::memcpy(savedView.GetPtr(), device.GetViewMatrix(), sizeof(float) * 16);
+    Matrix4x4f savedProjection;
+    std::memcpy(savedProjection.GetPtr(), device.GetProjectionMatrix(), sizeof(float) * 16);
+    SetupSkyboxLighting();
+    SetupSkyboxMatrices(camera, device);
+    DrawSkyboxPasses(material, -1);
     device.SetProjectionMatrix(savedProjection);
     device.SetWorldMatrix(savedWorld.GetPtr());
     device.SetViewMatrix(savedView.GetPtr());

@@ -64,6 +64,10 @@ void BuildSkyboxSphere(std::vector<SkyboxSphereVertex>& out);
 // The camera's skybox component's material, else the render settings'.
 Orvix::Material* GetCameraSkyboxMaterial(Camera& camera);
 void RenderSkybox(Orvix::Material* material, Camera& camera);
+// The passes under the device's current matrices: a six-sided skybox on the cube (only its pass
+// sixSidedPass when that is 0 or more, on that pass's face), else every sphere pass. False when the
+// material has no usable shader.
+bool DrawSkyboxPasses(Orvix::Material* material, int32_t sixSidedPass);
 void SetupSkyboxLighting();
 void ReleaseSkyboxGeometry();
 // The sphere's vertex count once it was built (0 before).

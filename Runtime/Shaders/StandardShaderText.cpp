@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Runtime/Shaders/StandardMetaPass.h"
+
 const char kStandardShaderName[] = "Standard";
 
 namespace
@@ -319,7 +321,9 @@ namespace
                 out += std::string("      SubProgram \"") + api + "\" { Keywords { \"" + kAddVariants[v][0] + "\" } \""
                     + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
         out += kMetalAddFragment;
-        out += "    }\n  }\n}\nFallback Off\n}\n";
+        out += "    }\n  }\n";
+        out += GetStandardMetaPassText();
+        out += "}\nFallback Off\n}\n";
         return out;
     }
 }

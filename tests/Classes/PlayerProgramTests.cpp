@@ -16,6 +16,8 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
+#include "tools/DefaultData/GISampleScene.h"
+#include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 
@@ -263,6 +265,24 @@ namespace
                                   "   engine intialization failed\n"),
             std::string::npos)
             << Describe(result);
+    }
+
+    // On the null device the realtime GI sample cannot render albedo: each system's render says so,
+    // and the player still runs its frames and exits cleanly.
+    TEST(PlayerProgramTest, InBatchModeTheGISamplesAlbedoFailsWithItsMessageAndThePlayerExitsZero)
+    {
+        RegisterEngineClassesForTools();
+        TempFolder bundle;
+        const std::string dataFolder = bundle.Child("Data");
+        ASSERT_EQ(mkdir(dataFolder.c_str(), 0755), 0);
+        CreateFileSystem();
+        const bool written = WriteGISampleDataFolder(dataFolder);
+        DestroyFileSystem();
+        ASSERT_TRUE(written);
+
+        const PlayerProcessResult result = RunPlayer({ "-batchmode", "-frames", "10", "-bundlePath", bundle.Path() });
+        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
+        EXPECT_NE(result.out.find(kGIAlbedoNeedsDeviceMessage), std::string::npos) << Describe(result);
     }
 
     TEST(PlayerProgramTest, HelpAndBadOptions)

@@ -23,6 +23,7 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
@@ -30,6 +31,7 @@
 #include "tools/DefaultData/CubemapFilterShaders.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/PeripheryShaders.h"
 
 namespace
 {
@@ -304,6 +306,11 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
         level = MakeLevel(0, dataFolder);
     if (ok)
         ok = content.addLevel ? content.addLevel(writer) : AddLevel(writer, level);
+    // The flares' and GI views' hidden shaders, found by name through the map; after the level, so
+    // the level's objects keep their places in the file.
+    std::vector<Shader*> peripheryShaders;
+    if (ok && !content.addLevel)
+        ok = AddPeripheryShaders(writer, FindScriptMapper(managers), peripheryShaders);
     if (ok)
     {
         const std::string path = AppendPathName(dataFolder, "mainData");
@@ -312,6 +319,8 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     DestroyLevel(level);
     DestroyCubemapFilterShaders(cubeFilters);
     DestroyDefaultLitContent(lit);
+    for (Shader* shader : peripheryShaders)
+        DestroySingleObject(shader);
     for (Object* manager : managers)
         DestroySingleObject(manager);
     return ok;

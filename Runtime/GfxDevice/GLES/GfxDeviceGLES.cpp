@@ -1457,6 +1457,9 @@ void GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface, int, bool)
             ++levels;
     uint32_t format = 0, type = 0;
     ExternalFormatOf(surface.internalFormat, format, type);
+    // OpenGL ES 2 names half floats by the extension's own enum; the core one is an error there.
+    if (type == GL_HALF_FLOAT && m_ApiLevel == kGLESLevel20)
+        type = m_Caps->gles.halfFloatType;
     const uint32_t target = surface.dimension == 4 ? GL_TEXTURE_CUBE_MAP : surface.dimension == 3 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
     if (m_Caps->gles.hasTextureStorage && m_ApiLevel != kGLESLevel20)
     {

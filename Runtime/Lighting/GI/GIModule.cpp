@@ -10,6 +10,7 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
+#include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 
 namespace
@@ -25,6 +26,11 @@ namespace
             LogMessage(message, 0, "", 0, kScriptingWarning, 0);
         else
             PrintConsole("%s\n", message);
+    }
+
+    bool AnimatedEmission(BaseRenderer& renderer, const ColorRGBAf& emission)
+    {
+        return s_Manager != nullptr && s_Manager->UpdateRendererEmission(renderer, emission);
     }
 
     void InitializeEnlightenModuleEntry(void*) { InitializeEnlightenModule(); }
@@ -57,6 +63,7 @@ void InitializeEnlightenModule()
     Geo::SetMemoryAllocator(s_KitAllocator);
     s_Manager = ORVIX_NEW(EnlightenRuntimeManager, kMemGI)(GetLightmapSettingsGISource());
     SetIEnlighten(s_Manager);
+    SetAnimatedEmissionHook(&AnimatedEmission);
     EngineCallbacks::Get().startOfEngineCleanup.Register(&CleanupEnlightenModule);
     GetPlayerLoopCallbacks().GIUpdate = &EnlightenFrameHook;
     LightmapSettingsGIHooks hooks;
@@ -73,6 +80,7 @@ void CleanupEnlightenModule()
     if (GetPlayerLoopCallbacks().GIUpdate == &EnlightenFrameHook)
         GetPlayerLoopCallbacks().GIUpdate = nullptr;
     SetIEnlighten(nullptr);
+    SetAnimatedEmissionHook(nullptr);
     SetLightmapSettingsGIHooks(LightmapSettingsGIHooks());
     s_Manager->Shutdown();
     ORVIX_DELETE(s_Manager, kMemGI);

@@ -36,6 +36,19 @@ struct GIRealtimeSettings
     float m_TemporalCoherenceThreshold = 1.0f;
     bool m_EnableRealtimeLightmaps = true;
     bool m_EnableBakedLightmaps = false;
+    // 0 realtime, 1 baked.
+    int32_t m_EnvironmentLightingMode = 0;
+};
+
+// A renderer of a realtime GI system, as the scene mapping records it.
+struct GIRendererInfo
+{
+    int32_t m_InstanceID = 0;
+    // The renderer's material GUID in its system's albedo data.
+    Hash128 m_InstanceHash;
+    Hash128 m_InputSystemHash;
+    // Where the renderer lies in its system (scale x, y, offset x, y).
+    float m_RealtimeLightmapST[4] = { 1.0f, 1.0f, 0.0f, 0.0f };
 };
 
 struct GIRealtimeLightmapIDs
@@ -65,6 +78,15 @@ public:
     // One record a probe, or null to detach.
     virtual void SetRealtimeProbeOutput(const std::vector<RealtimeProbeCoefficients>* output) = 0;
     virtual void SetRealtimeLightmapTextureIDs(const std::vector<GIRealtimeLightmapIDs>& ids) = 0;
+    // The renderers of a system; none while the mapping has none.
+    virtual void GetSystemRenderers(const Hash128& inputSystemHash, std::vector<GIRendererInfo>& out) { (void)inputSystemHash; out.clear(); }
+    // The mapping's entry of a renderer; false for a renderer of no system.
+    virtual bool FindRendererInformation(int32_t rendererInstanceID, GIRendererInfo& out)
+    {
+        (void)rendererInstanceID;
+        (void)out;
+        return false;
+    }
 };
 
 // The source over the active lightmap settings.

@@ -2,6 +2,9 @@
 // probes and realtime lightmap slots.
 #include "Runtime/Lighting/GI/GISceneSource.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Lighting/EnlightenSceneMapping.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 
@@ -14,6 +17,22 @@ namespace
         out.m_AtlasIndex = system.atlasIndex;
         out.m_AtlasOffsetX = system.atlasOffsetX;
         out.m_AtlasOffsetY = system.atlasOffsetY;
+    }
+
+    GIRendererInfo Describe(const EnlightenRendererInformation& entry, const Hash128& inputSystemHash)
+    {
+        GIRendererInfo info;
+        info.m_InstanceID = entry.renderer.GetInstanceID();
+        info.m_InstanceHash = entry.instanceHash;
+        info.m_InputSystemHash = inputSystemHash;
+        Vector4f st;
+        const BaseRenderer* renderer = dynamic_cast<const BaseRenderer*>(Object::IDToPointer(info.m_InstanceID));
+        GetRealtimeLightmapST(st, renderer, entry);
+        info.m_RealtimeLightmapST[0] = st.x;
+        info.m_RealtimeLightmapST[1] = st.y;
+        info.m_RealtimeLightmapST[2] = st.z;
+        info.m_RealtimeLightmapST[3] = st.w;
+        return info;
     }
 
     LightProbes* ActiveLightProbes()
@@ -39,7 +58,43 @@ namespace
             out.m_TemporalCoherenceThreshold = gi.m_TemporalCoherenceThreshold;
             out.m_EnableRealtimeLightmaps = gi.m_EnableRealtimeLightmaps;
             out.m_EnableBakedLightmaps = gi.m_EnableBakedLightmaps;
+            out.m_EnvironmentLightingMode = int32_t(gi.m_EnvironmentLightingMode);
             return out;
+        }
+
+        void GetSystemRenderers(const Hash128& inputSystemHash, std::vector<GIRendererInfo>& out) override
+        {
+            out.clear();
+            LightmapSettings* settings = GetLightmapSettings();
+            if (settings == nullptr)
+                return;
+            const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+            const int32_t index = mapping.FindSystemIndex(inputSystemHash);
+            const EnlightenRendererInformation* renderers = mapping.GetSystemRenderers(index);
+            const int32_t count = renderers != nullptr ? mapping.GetSystemRendererCount(index) : 0;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                // Past the mapping's renderer list a stored range would read beyond it.
+                if (size_t(&renderers[i] - mapping.GetRenderers().data()) >= mapping.GetRenderers().size())
+                    break;
+                out.push_back(Describe(renderers[i], inputSystemHash));
+            }
+        }
+
+        bool FindRendererInformation(int32_t rendererInstanceID, GIRendererInfo& out) override
+        {
+            LightmapSettings* settings = GetLightmapSettings();
+            if (settings == nullptr)
+                return false;
+            const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+            const EnlightenRendererInformation* entry = mapping.FindRendererInformation(rendererInstanceID);
+            if (entry == nullptr)
+                return false;
+            const Hash128 system = mapping.GetRendererInputSystemHash(rendererInstanceID);
+            if (system.IsZero())
+                return false;
+            out = Describe(*entry, system);
+            return true;
         }
 
         int32_t GetSystemCount() override

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Managers/IAnimation.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
+#include "Runtime/Core/Color/ColorRGBAf.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
@@ -180,6 +181,11 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return 0.0f;
 }
 
+namespace
+{
+    AnimatedEmissionHook s_EmissionHook = nullptr;
+}
+
 void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
     Renderer* renderer = RendererOf(bound);
@@ -197,6 +203,19 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, fl
     else
         block.SetFloat(name, value);
     block.ComputeHash();
+    // The realtime GI takes an animated emission into its albedo data without a render.
+    static const FastPropertyName kEmission = MakePropertyName("_EmissionColor");
+    if (s_EmissionHook != nullptr && mode == kColorComponent && name == kEmission && renderer->m_LightmapIndexDynamic < 0xFFFE)
+    {
+        float colour[4];
+        if (block.GetColor(name, colour))
+            s_EmissionHook(*renderer, ColorRGBAf(colour[0], colour[1], colour[2], colour[3]));
+    }
+}
+
+void SetAnimatedEmissionHook(AnimatedEmissionHook hook)
+{
+    s_EmissionHook = hook;
 }
 
 void RegisterRendererAnimationBindings()

@@ -3,6 +3,9 @@
 // they are.
 #pragma once
 
+class BaseRenderer;
+struct ColorRGBAf;
+
 #include "Runtime/Core/Managers/IAnimationBinding.h"
 
 // "m_Materials.Array.data[" index "]" on object-reference curves; the payload is the index.
@@ -40,3 +43,8 @@ public:
 
 // Registers both with the animation module, when there is one.
 void RegisterRendererAnimationBindings();
+
+// Told the animated "_EmissionColor" of a renderer with a realtime lightmap; the realtime GI module
+// installs it while it exists (the renderers sit below it).
+typedef bool (*AnimatedEmissionHook)(BaseRenderer& renderer, const ColorRGBAf& emission);
+void SetAnimatedEmissionHook(AnimatedEmissionHook hook);

@@ -113,7 +113,8 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         return classCount;
     };
     EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 2);
-    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 1);
+    // Beside the cube's unlit shader: the flares' and the GI views' hidden shaders and "Unlit/Color".
+    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 5);
     // Level 0's shared assets: the default lit shader and the reflection probes' three cube filters.
     EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 4);
     DestroyAsyncReadManager();

@@ -15,6 +15,9 @@
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/GI/GIFiles.h"
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -206,6 +209,18 @@ namespace
             source.hasLightProbes = true;
             source.probeSets = { GITestProbeSet{ kProbeSetHash, 0 } };
             source.probeCount = 6;
+            // The environment step sends the ambient colour of the render settings every frame it
+            // changes: a flat grey, so the fed environment is not taken away.
+            ambient = static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+            ambient->Reset();
+            ambient->SetAmbient(kAmbientFlat, ColorRGBAf(0.75f, 0.75f, 0.75f, 1.0f), ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f),
+                ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f);
+            SetManagerInContext(kRenderSettingsSlot, ambient);
+        }
+        ~GIManagerTest() override
+        {
+            SetManagerInContext(kRenderSettingsSlot, nullptr);
+            DestroySingleObject(ambient);
         }
 
         static GISystemInfo SystemInfo(const Hash128& guid, const Hash128& data, int32_t x, int32_t y)
@@ -254,6 +269,7 @@ namespace
         LightWorld world;
         TempFolder folder;
         FakeGISource source;
+        RenderSettings* ambient = nullptr;
     };
 
     bool AllLit(const std::vector<uint8_t>& texels)
@@ -338,8 +354,10 @@ TEST_F(GIManagerTest, FlatEnvironmentLightsBothRectanglesTheSameOnEveryWorkerCou
             EXPECT_EQ(b, reference[1]) << run.workers << " workers";
             EXPECT_EQ(flatten(manager.GetProbeOutput()), referenceProbes) << run.workers << " workers";
         }
+        // Albedo renders need a device that draws; the recording one does not.
         for (const std::string& message : log.Messages())
-            ADD_FAILURE() << "logged: " << message;
+            if (message.find(kGIAlbedoNeedsDeviceMessage) == std::string::npos)
+                ADD_FAILURE() << "logged: " << message;
     }
 }
 
@@ -419,6 +437,9 @@ TEST_F(GIManagerTest, ProbeCountChangeMovesProbeSetsToTheNewOutput)
     manager.UpdateGIData(folder.Path());
     ASSERT_EQ(manager.GetProbeOutput().size(), 40u);
     EXPECT_EQ(source.probeOutput, &manager.GetProbeOutput());
+    // The data change sends the environment again; the kit may report idle once before that change
+    // has reached the new probe set.
+    StepUntilIdle(manager);
     StepUntilIdle(manager);
     const std::vector<RealtimeProbeCoefficients>& output = manager.GetProbeOutput();
     bool before = false, inside = false;
@@ -590,7 +611,10 @@ TEST_F(GIManagerTest, GeneratedFloorAndWallLightOneSharedAtlas)
     manager.PublishRealtimeLightmaps();
     ASSERT_EQ(source.published.size(), 1u);
     EXPECT_EQ(source.published[0].m_Textures[0], atlas->GetTextureID());
-    EXPECT_TRUE(log.Messages().empty());
+    // Albedo renders need a device that draws; the recording one does not.
+    for (const std::string& message : log.Messages())
+        if (message.find(kGIAlbedoNeedsDeviceMessage) == std::string::npos)
+            ADD_FAILURE() << "logged: " << message;
 }
 
 TEST_F(GIManagerTest, ChangedGISettingsReachTheKitInTheNextFrame)

@@ -3,6 +3,7 @@
 // services, and the order in which clean-up deletes the managers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -40,6 +41,10 @@
 #include "Runtime/Textures/Texture.h"
 #include "tests/Runtime/Player/Startup/StartupTestSupport.h"
 #include "tools/DefaultData/DefaultLitContent.h"
+#include "tools/DefaultData/PeripheryShaders.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
+#include "Runtime/Lighting/FlareManager.h"
+#include "Runtime/Physics/BoxCollider.h"
 
 namespace
 {
@@ -128,15 +133,75 @@ namespace
         CHILD_CHECK(!ConsoleContains("WARNING: Shader "));
     }
 
-    // The reflection probes' hidden filter shaders are found by name, as the probes look them up.
-    void CheckCubemapFilterShaders()
+    // The engine's hidden shaders (the reflection probes' cube filters, the flares' and the GI
+    // views') come with the data and are found by name, as their users look them up.
+    void CheckHiddenShader(const char* name)
+    {
+        Shader* shader = GetScriptMapper().FindShader(name);
+        CHILD_CHECK(shader != nullptr && shader->IsSupported());
+        CHILD_CHECK(shader != nullptr && shader->GetParsedName() == name);
+    }
+
+    void CheckHiddenShaders()
     {
         for (const char* name : { kCubeBlendShaderName, kCubeCopyShaderName, kCubeBlurShaderName })
-        {
-            Shader* shader = GetScriptMapper().FindShader(name);
-            CHILD_CHECK(shader != nullptr && shader->IsSupported());
-            CHILD_CHECK(shader != nullptr && shader->GetParsedName() == name);
-        }
+            CheckHiddenShader(name);
+        for (const char* name : kPeripheryShaderNames)
+            CheckHiddenShader(name);
+    }
+
+    // A box collider between a camera with a flare layer and a point light's flare hides it: the
+    // flare fades out at half its fade speed and back in at the full speed once the box is gone.
+    void CheckFlaresWithScreen()
+    {
+        GameObject* eye = CreateGameObject("FlareCamera", "Transform", "Camera", "FlareLayer", nullptr);
+        Camera* camera = eye != nullptr ? static_cast<Camera*>(eye->FindComponentExact(Camera::kClassID)) : nullptr;
+        CHILD_CHECK(camera != nullptr && GetRaycastModule() != nullptr);
+        if (camera == nullptr)
+            return;
+        FlareManager& flares = GetFlareManager();
+        const int32_t flare = flares.AddFlare();
+        flares.UpdateFlare(flare, nullptr, Vector3f(0.0f, 0.0f, 20.0f), false, 1.0f, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 2.0f, 1, 6);
+        const FlareManager::BrightnessList* brightness = flares.GetCameraBrightness(*camera);
+        CHILD_CHECK(brightness != nullptr);
+        if (brightness == nullptr)
+            return;
+        for (int frame = 0; frame < 5; ++frame)
+            flares.UpdateVisibility(*camera, 0.1f);
+        CHILD_CHECK(std::fabs((*brightness)[size_t(flare)] - 1.0f) < 1e-5f);
+
+        GameObject* box = CreateGameObject("FlareBlocker", "Transform", "BoxCollider", nullptr);
+        CHILD_CHECK(box != nullptr);
+        if (box == nullptr)
+            return;
+        static_cast<Transform*>(box->GetTransformPtr())->SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
+        static_cast<BoxCollider*>(box->FindComponentExact(BoxCollider::kClassID))->SetSize(Vector3f(4.0f, 4.0f, 1.0f));
+        flares.UpdateVisibility(*camera, 0.1f);
+        CHILD_CHECK(std::fabs((*brightness)[size_t(flare)] - 0.9f) < 1e-5f);
+        flares.UpdateVisibility(*camera, 0.1f);
+        CHILD_CHECK(std::fabs((*brightness)[size_t(flare)] - 0.8f) < 1e-5f);
+        DestroyGameObjectHierarchy(*box);
+        flares.UpdateVisibility(*camera, 0.1f);
+        CHILD_CHECK(std::fabs((*brightness)[size_t(flare)] - 1.0f) < 1e-5f);
+        flares.DeleteFlare(flare);
+        DestroyGameObjectHierarchy(*eye);
+        CHILD_CHECK(flares.GetCameraBrightness(*camera) == nullptr);
+    }
+
+    struct FlareScreen : ScreenManager
+    {
+        int32_t GetWidth() override { return 64; }
+        int32_t GetHeight() override { return 48; }
+    };
+
+    void CheckFlaresHideBehindABox()
+    {
+        // Batch mode has no screen to project onto.
+        ScreenManager* previousScreen = GetScreenManagerPtr();
+        FlareScreen screen;
+        SetScreenManager(&screen);
+        CheckFlaresWithScreen();
+        SetScreenManager(previousScreen);
     }
 
     // A camera's shadow distance follows the quality level as it changes, capped by its far plane;
@@ -195,11 +260,12 @@ namespace
         CHILD_CHECK(font != nullptr && font->GetFaceTable().Get(TextRenderingPrivate::FontKey("DejaVu Sans", 0)) != nullptr);
         CHILD_CHECK(font != nullptr && font->m_Ascent > 0.0f);
         CheckDefaultLitShader();
-        CheckCubemapFilterShaders();
+        CheckHiddenShaders();
         // Sprites are a start-up class: a data file can name them, and a texture reload must reach them.
         CHILD_CHECK(ClassRegistry::Get().GetClassInfo(Sprite::kClassID) != nullptr);
         CHILD_CHECK(GetTextureReloadHooks().markAllSpritesDirty == &MarkAllSpritesDirty);
         CheckCameraReadsQualitySettings();
+        CheckFlaresHideBehindABox();
 
         SetPlayerExitFunction(&RecordPlayerExit);
         for (int frame = 0; frame < 3; ++frame)
