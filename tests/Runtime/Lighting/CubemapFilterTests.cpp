@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"

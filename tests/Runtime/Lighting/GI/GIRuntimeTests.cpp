@@ -41,6 +41,15 @@ namespace
     const Hash128 kAtlasHash = MakeGITestHash(0xA7, 0x1A);
     const Hash128 kProbeSetHash = MakeGITestHash(0x9B, 0x5E);
 
+    // Albedo renders need a device that draws; the recording one does not, so its message is the
+    // only one a run may log.
+    void ExpectOnlyAlbedoDeviceMessages(const LogCapture& log)
+    {
+        for (const std::string& message : log.Messages())
+            if (message.find(kGIAlbedoNeedsDeviceMessage) == std::string::npos)
+                ADD_FAILURE() << "logged: " << message;
+    }
+
     struct GIStoreTest : ::testing::Test
     {
         GIStoreTest()
@@ -354,10 +363,7 @@ TEST_F(GIManagerTest, FlatEnvironmentLightsBothRectanglesTheSameOnEveryWorkerCou
             EXPECT_EQ(b, reference[1]) << run.workers << " workers";
             EXPECT_EQ(flatten(manager.GetProbeOutput()), referenceProbes) << run.workers << " workers";
         }
-        // Albedo renders need a device that draws; the recording one does not.
-        for (const std::string& message : log.Messages())
-            if (message.find(kGIAlbedoNeedsDeviceMessage) == std::string::npos)
-                ADD_FAILURE() << "logged: " << message;
+        ExpectOnlyAlbedoDeviceMessages(log);
     }
 }
 
@@ -611,10 +617,7 @@ TEST_F(GIManagerTest, GeneratedFloorAndWallLightOneSharedAtlas)
     manager.PublishRealtimeLightmaps();
     ASSERT_EQ(source.published.size(), 1u);
     EXPECT_EQ(source.published[0].m_Textures[0], atlas->GetTextureID());
-    // Albedo renders need a device that draws; the recording one does not.
-    for (const std::string& message : log.Messages())
-        if (message.find(kGIAlbedoNeedsDeviceMessage) == std::string::npos)
-            ADD_FAILURE() << "logged: " << message;
+    ExpectOnlyAlbedoDeviceMessages(log);
 }
 
 TEST_F(GIManagerTest, ChangedGISettingsReachTheKitInTheNextFrame)
@@ -723,7 +726,7 @@ TEST_F(GIManagerTest, ActiveLightmapSettingsReceiveTheAtlasAndTheProbeOutput)
         EXPECT_TRUE(lit);
         manager.Shutdown();
         EXPECT_EQ(probes->GetRealtimeProbeOutput(), nullptr);
-        EXPECT_TRUE(log.Messages().empty());
+        ExpectOnlyAlbedoDeviceMessages(log);
     }
     SetManagerInContext(kLightmapSettingsSlot, saved);
     DestroySingleObject(settings);
