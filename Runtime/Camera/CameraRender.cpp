@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -280,6 +281,7 @@ void Camera::Render(CullOutput& output, ShaderPassContext& passContext, const Ca
     }
     m_DepthTexture = nullptr;
     m_DepthNormalsTexture = nullptr;
+    m_LightShadowTable->Clear();
 }
 
 Rectf Camera::GetRenderTargetRect() const
