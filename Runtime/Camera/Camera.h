@@ -157,6 +157,8 @@ public:
     bool IsValidToRender() const;
     bool IsStereoEnabled() const { return false; }
     bool IsHDRActive(int32_t renderingPath) const;
+    // Screen-space shadows are supported and the projection has no oblique depth terms.
+    bool UsesScreenSpaceShadows();
     bool NeedsIntermediateTarget(int32_t renderingPath, bool hasImageFilters) const;
     bool RendersDirectlyToBackBuffer(bool needsIntermediate) const;
     int32_t GetTargetAntiAliasing(int32_t renderingPath) const;

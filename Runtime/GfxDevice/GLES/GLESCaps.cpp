@@ -194,7 +194,7 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     caps.hasShadowSamplers2 = caps.hasShadowMaps;
     // Native comparison and the screen-space resolve go together here: the collection pass samples
     // the cascaded map with the comparison sampler. Point-light depth goes into a colour cube map.
-    caps.hasScreenSpaceShadows = caps.hasShadowMaps;
+    caps.supportsScreenSpaceShadows = caps.hasScreenSpaceShadows = caps.hasShadowMaps;
     caps.hasCascadedShadowMaps = caps.hasShadowMaps;
     caps.doubleSpotShadowBias = true;
     caps.needsColorCubeShadowMap = true;

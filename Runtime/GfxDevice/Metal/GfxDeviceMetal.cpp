@@ -104,7 +104,8 @@ void InitializeMetalCaps(GraphicsCaps& caps, mtl::Device* device)
     caps.hasDepthTextures = caps.hasDepthStencilTextures = caps.hasDepthRenderTextures = true;
     caps.hasPackedDepthStencil = caps.hasPackedDepthStencil2 = true;
     caps.hasShadowMaps = caps.hasShadowSamplers2 = true;
-    // No cascades and no screen-space resolve: directional receivers sample the map themselves.
+    // No cascades and no screen-space collection: directional receivers sample the map themselves.
+    caps.supportsScreenSpaceShadows = true;
     caps.hasCascadedShadowMaps = caps.hasScreenSpaceShadows = false;
     caps.hasTextureMaxLevel = caps.hasHalfFloatVertexData = true;
     caps.hasBlendSrcDstColor = caps.hasSeparateAlphaBlend = caps.hasBlendSubtract = caps.hasBlendMinMax = true;
