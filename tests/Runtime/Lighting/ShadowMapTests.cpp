@@ -48,6 +48,10 @@ namespace
         "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
 
     int32_t s_Draws = 0;
+    int32_t s_Batches = 0;
+    // Base-pass draws that saw SHADOWS_SCREEN, and of those the ones with SHADOWS_NATIVE too.
+    int32_t s_ScreenDraws = 0;
+    int32_t s_ScreenNativeDraws = 0;
     int32_t s_ShadowResolution = 1;
     ShadowQuality s_ShadowQuality;
     float s_ShadowDistance = 100.0f;
@@ -67,7 +71,24 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings&) override { ++s_Draws; }
+        void Render(int32_t, const VertexChannelBindings&) override
+        {
+            ++s_Draws;
+            const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
+            if (keywords.IsEnabled(kKeywordShadowsScreen))
+            {
+                ++s_ScreenDraws;
+                if (keywords.IsEnabled(kKeywordShadowsNative))
+                    ++s_ScreenNativeDraws;
+            }
+        }
+        bool SupportsBatching() const override { return batching; }
+        void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
+        {
+            ++s_Batches;
+            s_Draws += batch.count;
+        }
+        bool batching = false;
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
         int32_t GetMaterial(int32_t) const override { return m_Material; }
@@ -131,7 +152,7 @@ namespace
             SetCameraSettingsHooks(cameraHooks);
             camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
             camera->SetClearFlags(kClearSolidColor);
-            s_Draws = 0;
+            s_Draws = s_Batches = s_ScreenDraws = s_ScreenNativeDraws = 0;
         }
         void TearDown() override
         {
@@ -530,4 +551,128 @@ TEST_F(ShadowMapTest, PointFacesAndSpotFrustumFollowTheRange)
     EXPECT_LT(uv.x, 1.0f);
     EXPECT_GT(uv.z, 0.0f);
     EXPECT_LT(uv.z, 1.0f);
+}
+
+TEST_F(ShadowMapTest, CascadeCellsAreTheViewportsAndCastersAreDrawnIntoThem)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    struct Case { int32_t resolution, cascades; std::vector<std::string> viewports; };
+    const Case cases[] = {
+        { 1, 1, { "SetViewport 1, 1, 1022, 1022" } },
+        { 3, 2, { "SetViewport 0, 0, 1024, 1024", "SetViewport 1024, 0, 1024, 1024" } },
+    };
+    for (const Case& c : cases)
+    {
+        s_ShadowResolution = c.resolution;
+        s_ShadowQuality.shadowCascades = c.cascades;
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        world->device->ClearRecords();
+        s_Draws = 0;
+        RenderShadowMap(*header, GetDefaultPassContext());
+        ASSERT_NE(header->renderTexture, nullptr);
+        EXPECT_EQ(header->renderTexture->GetName(), std::string("Shadowmap"));
+        // The viewports set after the map's clear (making it current set the whole map).
+        std::vector<std::string> viewports;
+        bool cleared = false;
+        for (const std::string& call : world->device->calls)
+        {
+            cleared = cleared || call.compare(0, 5, "Clear") == 0;
+            if (cleared && call.compare(0, 11, "SetViewport") == 0)
+                viewports.push_back(call);
+        }
+        EXPECT_EQ(viewports, c.viewports);
+        // The map is cleared once, then each caster is drawn in each cell it reaches.
+        EXPECT_EQ(world->device->CountCalls("Clear"), 1u);
+        int32_t reached = 0;
+        for (const ShadowCasterData& data : header->casterData)
+            for (int32_t i = 0; i < c.cascades; ++i)
+                reached += (data.visibleMask >> i) & 1;
+        EXPECT_EQ(s_Draws, reached);
+        EXPECT_GE(s_Draws, 2);
+        GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+        header.reset();
+        output.reset();
+    }
+}
+
+TEST_F(ShadowMapTest, PointFacesClearOneByOneAndSpotBiasDoublesWhereAsked)
+{
+    Add(Ahead(8.0f), Vector3f(0.5f, 0.5f, 0.5f), MakeMaterial(kCasterShader));
+    GetGraphicsCaps().needsColorCubeShadowMap = false;
+    Light& point = world->MakeLight(kLightPoint, Ahead(8.0f) + Vector3f(0.0f, 1.5f, 0.0f));
+    point.SetShadowType(1);
+    point.SetRange(10.0f);
+    point.Precalc();
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    world->device->ClearRecords();
+    RenderShadowMap(*header, GetDefaultPassContext());
+    ASSERT_NE(header->renderTexture, nullptr);
+    EXPECT_EQ(world->device->CountCalls("Clear"), 6u);
+    // The box lies straight below the light: only the face looking down sees it.
+    EXPECT_EQ(s_Draws, 1);
+    GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+    header.reset();
+    output.reset();
+    point.GetGameObject().SetActive(false);
+
+    Light& spot = world->MakeLight(kLightSpot, Ahead(3.0f));
+    spot.SetShadowType(1);
+    spot.SetRange(20.0f);
+    spot.SetSpotAngle(60.0f);
+    spot.Precalc();
+    for (bool doubled : { false, true })
+    {
+        GetGraphicsCaps().doubleSpotShadowBias = doubled;
+        header.reset(Prepare());
+        ASSERT_NE(header, nullptr);
+        RenderShadowMap(*header, GetDefaultPassContext());
+        const float bias = GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x;
+        EXPECT_FLOAT_EQ(bias, spot.GetShadows().m_Bias * (doubled ? 2.0f : 1.0f));
+        GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+        header.reset();
+        output.reset();
+    }
+}
+
+TEST_F(ShadowMapTest, CastersBatchByStateAndLODFadeBucket)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    Material* material = MakeMaterial(kCasterShader);
+    Add(Ahead(8.0f), Vector3f(0.5f, 0.5f, 0.5f), material).batching = true;
+    Add(Ahead(9.0f), Vector3f(0.5f, 0.5f, 0.5f), material).batching = true;
+    struct Case { float a, b; int32_t batches; };
+    // 0.5 and 0.52 share bucket 8 and draw as one batch; 0.5 and 0.45 fall in buckets 8 and 7 and
+    // draw one by one.
+    for (const Case& c : { Case{ 0.5f, 0.52f, 1 }, Case{ 0.5f, 0.45f, 0 } })
+    {
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        ASSERT_EQ(header->casterData.size(), 2u);
+        header->casterData[0].lodFade = c.a;
+        header->casterData[1].lodFade = c.b;
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        s_Batches = s_Draws = 0;
+        RenderShadowCasters(0, *header, GetDefaultPassContext());
+        EXPECT_EQ(s_Draws, 2);
+        EXPECT_EQ(s_Batches, c.batches) << c.a << " " << c.b;
+        header.reset();
+        output.reset();
+    }
+}
+
+TEST_F(ShadowMapTest, MoreCasterPassesThanTheStackHoldsAreAllDrawn)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    Material* material = MakeMaterial(kCasterShader);
+    for (int32_t i = 0; i < 130; ++i)
+        Add(Ahead(6.0f + 0.1f * float(i)) + Vector3f(float(i % 10) - 5.0f, 0.0f, 0.0f), Vector3f(0.1f, 0.1f, 0.1f), material);
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->casterPasses.size(), 130u);
+    s_Draws = 0;
+    RenderShadowCasters(0, *header, GetDefaultPassContext());
+    EXPECT_EQ(s_Draws, 130);
 }
