@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/ForwardRenderLoopShadows.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -675,4 +676,127 @@ TEST_F(ShadowMapTest, MoreCasterPassesThanTheStackHoldsAreAllDrawn)
     s_Draws = 0;
     RenderShadowCasters(0, *header, GetDefaultPassContext());
     EXPECT_EQ(s_Draws, 130);
+}
+
+TEST_F(ShadowMapTest, ForwardRenderShadowsReceiversPerDeviceAndGivesEveryTemporaryBack)
+{
+    RegisterRenderPaths();
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    GetGraphicsCaps().hasDepthRenderTextures = GetGraphicsCaps().hasDepthTextures = true;
+    struct Case
+    {
+        const char* device;
+        bool supports, collects, cascaded;
+        bool screen, native;
+    };
+    const Case cases[] = {
+        // Collected into the screen-space texture: receivers read it with SHADOWS_SCREEN.
+        { "collecting", true, true, true, true, false },
+        // No collection and no cascades (the Metal layer): receivers sample the map, SCREEN + NATIVE.
+        { "single map", true, false, false, true, true },
+        // No screen-space receivers at all: no map is drawn.
+        { "none", false, false, false, false, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsScreenSpaceShadows = c.supports;
+        caps.hasScreenSpaceShadows = c.collects;
+        caps.hasCascadedShadowMaps = c.cascaded;
+        const size_t taken = GetRenderBufferManager().GetTakenCount();
+        world->device->ClearRecords();
+        s_ScreenDraws = s_ScreenNativeDraws = s_Draws = 0;
+        GetRenderManager().RenderCameras();
+        EXPECT_GT(s_Draws, 0);
+        EXPECT_EQ(s_ScreenDraws > 0, c.screen);
+        EXPECT_EQ(s_ScreenNativeDraws > 0, c.native);
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken);
+        EXPECT_EQ(camera->GetLightShadowTable().GetSize(), 0);
+    }
+    UnregisterRenderPaths();
+}
+
+TEST_F(ShadowMapTest, CollectionPicksTheFilterSubShaderOnlyForAllowedSoftShadows)
+{
+    const char kCollect[] =
+        "Shader \"Test/Collect\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "SubShader { Tags { \"ShadowmapFilter\"=\"PCF_5x5\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kFilterFirst[] =
+        "Shader \"Test/CollectFirst\" { SubShader { Tags { \"ShadowmapFilter\"=\"PCF_5x5\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    Shader* collect = MakeMaterial(kCollect)->GetShader();
+    Shader* filterFirst = MakeMaterial(kFilterFirst)->GetShader();
+    s_ShadowQuality.shadows = 2;
+    struct Case { Shader* shader; int32_t shadowType; int32_t level; int32_t expected; };
+    const Case cases[] = {
+        { collect, 2, 30, 1 },
+        { collect, 1, 30, 0 },
+        { collect, 2, 20, 0 },
+        // A filter at index 0 does not count as found; the result is the same sub-shader 0.
+        { filterFirst, 2, 30, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().shaderLevel = c.level;
+        EXPECT_EQ(ChooseCollectSubShader(*c.shader, c.shadowType), c.expected) << c.shadowType << " " << c.level;
+    }
+    // Hard shadows at a level where soft ones are not allowed either.
+    s_ShadowQuality.shadows = 1;
+    GetGraphicsCaps().shaderLevel = 30;
+    EXPECT_EQ(ChooseCollectSubShader(*collect, 2), 0);
+}
+
+TEST_F(ShadowMapTest, CollectionLeavesScreenKeywordsAndGivesTheMapBack)
+{
+    Light& light = world->MakeLight(kLightDirectional, Vector3f(), kDown);
+    light.SetShadowType(1);
+    SetCurrentCamera(camera);
+    RenderTexture* map = GetRenderBufferManager().GetTempBuffer(256, 256, kDepthFormat16, kRTFormatShadowMap, 0, kTempBufferReadWriteDefault, 1);
+    ASSERT_NE(map, nullptr);
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    ShaderPassContext& context = GetDefaultPassContext();
+    ResetLightKeywordBits(context.keywords);
+    RenderTexture* screen = ResolveScreenSpaceShadows(*camera, light, map, 1, context);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetName(), std::string("Screenspace ShadowMap"));
+    EXPECT_EQ(screen->GetWidth(), 640);
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsScreen));
+    EXPECT_FALSE(context.keywords.IsEnabled(kKeywordShadowsDepth));
+    EXPECT_FALSE(context.keywords.IsEnabled(kKeywordShadowsOff));
+    // The collected texture is now taken in the map's place.
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken);
+    GetRenderBufferManager().ReleaseTempBuffer(screen);
+    ResetLightKeywordBits(context.keywords);
+    SetCurrentCamera(nullptr);
+}
+
+TEST(ForwardShadowReceiversTest, LocalLightsBeyondTheShadowDistanceGetNoRecord)
+{
+    // The camera looks down -z from the origin: view depth is -z.
+    Matrix4x4f worldToCamera;
+    ActiveLight far, near, sun;
+    far.lightType = near.lightType = kLightPoint;
+    far.position = Vector3f(0.0f, 0.0f, -70.0f);
+    far.range = 10.0f;
+    near.position = Vector3f(0.0f, 0.0f, -55.0f);
+    near.range = 10.0f;
+    sun.lightType = kLightDirectional;
+    sun.position = Vector3f(0.0f, 0.0f, -1000.0f);
+    ForwardShadowState::RecordList records;
+    const AABB a(Vector3f(0.0f, 0.0f, -50.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    const AABB b(Vector3f(3.0f, 0.0f, -52.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    for (const ActiveLight* light : { &far, &near, &sun })
+        AddShadowReceiver(a, *light, worldToCamera, records, 50.0f);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].light, &near);
+    EXPECT_EQ(records[1].light, &sun);
+    // A second receiver of the same light widens its record.
+    AddShadowReceiver(b, near, worldToCamera, records, 50.0f);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].receiverBounds.m_Max.x, 4.0f);
+    EXPECT_EQ(records[0].receiverBounds.m_Min.z, -53.0f);
+    EXPECT_EQ(records[0].job, nullptr);
+    EXPECT_EQ(records[0].texture, nullptr);
 }
