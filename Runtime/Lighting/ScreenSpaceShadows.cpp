@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/Material.h"
@@ -28,6 +29,9 @@ namespace
             // Looked up once: a build without the shader collects nothing rather than searching each frame.
             s_CollectMaterialTried = true;
             Shader* shader = GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
+            // Built-in shaders not in the name map are found among the player's built-in resources.
+            if (shader == nullptr)
+                shader = dynamic_cast<Shader*>(FindLightingBuiltinResource(Shader::kClassID, "Internal-PrePassCollectShadows.shader"));
             if (shader != nullptr)
                 s_CollectMaterial = Orvix::Material::CreateMaterial(shader, 0x3D);
         }

@@ -304,7 +304,15 @@ void ShadowMapJob(ShadowMapJobHeader& header)
             {
                 const int32_t i = header.cascadesDone;
                 FitCascade(header, i, axes);
-                const ShadowCascadeInfo& cascade = header.cascades[i];
+                ShadowCascadeInfo& cascade = header.cascades[i];
+                // Receivers sample the atlas: the matrix maps into this cascade's cell of it.
+                if (cascade.valid != 0 && header.cascadeCount > 1)
+                {
+                    Matrix4x4f cell;
+                    cell.SetScale(Vector3f(1.0f / float(header.cascadeColumns), 1.0f / float(header.cascadeRows), 1.0f));
+                    cell.SetPosition(Vector3f(float(column) / float(header.cascadeColumns), float(row) / float(header.cascadeRows), 0.0f));
+                    cascade.worldToShadow = Multiply(cell, cascade.worldToShadow);
+                }
                 header.worldToShadow[i] = cascade.worldToShadow;
                 header.splitSpheres[i] = Vector4f(cascade.sphereCentre.x, cascade.sphereCentre.y, cascade.sphereCentre.z,
                     cascade.sphereRadius * cascade.sphereRadius);

@@ -186,7 +186,8 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
         SetProjectionParams(passContext, 0.04f * header.lightRange, header.lightRange);
         RenderShadowCasters(0, header, passContext);
     }
-    // 8.
+    // 8. The bias goes back to zero: the camera's depth passes draw with the same caster passes.
+    Builtins().SetVector(kShadowVecLightShadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     device.SetUserBackfaceMode(backface);
     device.SetWireframe(wireframe);
     device.SetProjectionMatrix(savedProjection);

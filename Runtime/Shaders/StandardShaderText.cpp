@@ -36,6 +36,10 @@ namespace
         "uniform vec4 _MainTex_ST;\n"
         "OUT highp vec2 xlv_TEXCOORD0;\n"
         "OUT lowp vec3 xlv_COLOR;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "OUT highp vec4 xlv_SHADOWPOS;\n"
+        "OUT lowp vec3 xlv_DIRECT;\n"
+        "#endif\n"
         "void main() {\n"
         "  vec3 n = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
         "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
@@ -45,7 +49,11 @@ namespace
         "  light += vec3(dot(orvix_SHBr, n2), dot(orvix_SHBg, n2), dot(orvix_SHBb, n2));\n"
         "  light += orvix_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
         "  light = max(light, vec3(0.0));\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  xlv_DIRECT = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
+        "#else\n"
         "  light += _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
+        "#endif\n"
         "#ifdef VERTEXLIGHT_ON\n"
         "  vec3 world = (_Object2World * IN_POSITION).xyz;\n"
         "  vec4 dx = orvix_4LightPosX0 - world.x;\n"
@@ -59,6 +67,9 @@ namespace
         "  xlv_COLOR = light;\n"
         "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  xlv_SHADOWPOS = gl_Position;\n"
+        "#endif\n"
         "}\n";
 
     const char kBaseFragment[] =
@@ -66,9 +77,18 @@ namespace
         "uniform lowp vec4 _Color;\n"
         "IN highp vec2 xlv_TEXCOORD0;\n"
         "IN lowp vec3 xlv_COLOR;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "uniform sampler2D _ShadowMapTexture;\n"
+        "IN highp vec4 xlv_SHADOWPOS;\n"
+        "IN lowp vec3 xlv_DIRECT;\n"
+        "#endif\n"
         "void main() {\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-        "  FRAG = vec4(albedo.rgb * xlv_COLOR, albedo.a);\n"
+        "  lowp vec3 light = xlv_COLOR;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  light += xlv_DIRECT * TEX(_ShadowMapTexture, xlv_SHADOWPOS.xy / xlv_SHADOWPOS.w * 0.5 + 0.5).r;\n"
+        "#endif\n"
+        "  FRAG = vec4(albedo.rgb * light, albedo.a);\n"
         "}\n";
 
     const char kAddVertex[] =
@@ -120,6 +140,19 @@ namespace
         "#endif\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
         "  FRAG = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, l)) * atten), 0.0);\n"
+        "}\n";
+
+    // The shadow-caster pass: depth only, pushed away from the light by the bias the engine sets.
+    const char kCasterVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "uniform vec4 orvix_LightShadowBias;\n"
+        "void main() {\n"
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "  gl_Position.z += orvix_LightShadowBias.x * gl_Position.w;\n"
+        "}\n";
+    const char kCasterFragment[] =
+        "void main() {\n"
+        "  FRAG = vec4(0.0);\n"
         "}\n";
 
     const char kGles2Vertex[] =
@@ -229,6 +262,39 @@ namespace
         "}\n"
         "\" }\n";
 
+    // Metal's shadow caster: the same depth-only draw with the engine's bias.
+    const char kMetalCasterVertex[] =
+        "      SubProgram \"metal \" { Bind \"vertex\" ATTR0\n"
+        "        ConstBuffer \"$Globals\" 80 Matrix 0 [glstate_matrix_mvp] Vector 64 [orvix_LightShadowBias]\n"
+        "        BindCB \"$Globals\" 0\n"
+        "\"metal_vs\n"
+        "#include <metal_stdlib>\n"
+        "using namespace metal;\n"
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; float4 orvix_LightShadowBias; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n"
+        "  xlatMtlShaderOutput _mtl_o;\n"
+        "  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n"
+        "  _mtl_o.gl_Position.z += _mtl_u.orvix_LightShadowBias.x * _mtl_o.gl_Position.w;\n"
+        "  return _mtl_o;\n"
+        "}\n"
+        "\" }\n";
+    const char kMetalCasterFragment[] =
+        "      SubProgram \"metal \" {\n"
+        "\"metal_fs\n"
+        "#include <metal_stdlib>\n"
+        "using namespace metal;\n"
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain()\n"
+        "{\n"
+        "  xlatMtlShaderOutput _mtl_o;\n"
+        "  _mtl_o._glesFragData_0 = half4(0.0);\n"
+        "  return _mtl_o;\n"
+        "}\n"
+        "\" }\n";
+
     std::string BuildStandardShader()
     {
         std::string out =
@@ -244,12 +310,15 @@ namespace
             "    Program \"vp\" {\n";
         static const char* const kDirectional[] = { "DIRECTIONAL" };
         static const char* const kDirectionalVertex[] = { "DIRECTIONAL", "VERTEXLIGHT_ON" };
-        static const char* const* const kBaseVariants[] = { kDirectional, kDirectionalVertex };
-        static const int kBaseCounts[] = { 1, 2 };
-        AddVariants(out, kBaseVariants, kBaseCounts, 2, kBaseVertex, kBaseFragment);
+        static const char* const kDirectionalShadows[] = { "DIRECTIONAL", "SHADOWS_SCREEN" };
+        static const char* const kDirectionalVertexShadows[] = { "DIRECTIONAL", "VERTEXLIGHT_ON", "SHADOWS_SCREEN" };
+        static const char* const* const kBaseVariants[] = { kDirectional, kDirectionalVertex, kDirectionalShadows, kDirectionalVertexShadows };
+        static const int kBaseCounts[] = { 1, 2, 2, 3 };
+        const int kBaseVariantCount = 4;
+        AddVariants(out, kBaseVariants, kBaseCounts, kBaseVariantCount, kBaseVertex, kBaseFragment);
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";
-        for (int v = 0; v < 2; ++v)
+        for (int v = 0; v < kBaseVariantCount; ++v)
             for (const char* api : { "gles ", "gles3 " })
             {
                 out += std::string("      SubProgram \"") + api + "\" { Keywords {";
@@ -277,6 +346,19 @@ namespace
                 out += std::string("      SubProgram \"") + api + "\" { Keywords { \"" + kAddVariants[v][0] + "\" } \""
                     + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
         out += kMetalAddFragment;
+        out += "    }\n  }\n";
+        // The shadow caster, also drawn into the camera's depth texture.
+        out +=
+            "  Pass {\n"
+            "    Tags { \"LightMode\"=\"ShadowCaster\" }\n"
+            "    Program \"vp\" {\n";
+        static const char* const* const kCasterVariants[] = { nullptr };
+        static const int kCasterCounts[] = { 0 };
+        AddVariants(out, kCasterVariants, kCasterCounts, 1, kCasterVertex, kCasterFragment);
+        out += kMetalCasterVertex;
+        out += "    }\n    Program \"fp\" {\n";
+        out += "      SubProgram \"gles \" { Keywords { } \"!!GLES\" }\n      SubProgram \"gles3 \" { Keywords { } \"!!GLES3\" }\n";
+        out += kMetalCasterFragment;
         out += "    }\n  }\n}\nFallback Off\n}\n";
         return out;
     }

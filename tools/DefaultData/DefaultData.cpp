@@ -28,6 +28,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/LitScene.h"
 
 namespace
 {
@@ -96,11 +97,12 @@ namespace
         std::vector<Object*> assets;
     };
 
-    void AddFirstSceneTo(LevelObjects& level)
+    // The lit scene draws with level 0's Standard shader (stored in the shared assets).
+    void AddLitSceneTo(LevelObjects& level, Shader* standard)
     {
-        FirstSceneObjects scene;
-        MakeFirstScene(scene);
-        for (GameObject* gameObject : {scene.camera, scene.cube})
+        LitSceneObjects scene;
+        MakeLitScene(scene, standard);
+        for (GameObject* gameObject : {scene.camera, scene.cube, scene.ground, scene.sun})
             if (gameObject != nullptr)
                 level.roots.push_back(gameObject);
         level.assets.insert(level.assets.end(), scene.assets.begin(), scene.assets.end());
@@ -147,22 +149,26 @@ namespace
     }
 
     // Every level carries its render settings, as a new scene has them.
-    void AddRenderSettings(std::vector<Object*>& assets)
+    RenderSettings* AddRenderSettings(std::vector<Object*>& assets)
     {
-        if (Object* settings = Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal))
+        RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+        if (settings != nullptr)
         {
             settings->Reset();
             assets.push_back(settings);
         }
+        return settings;
     }
 
-    LevelObjects MakeLevel(int32_t buildIndex, const std::string& dataFolder)
+    LevelObjects MakeLevel(int32_t buildIndex, const std::string& dataFolder, Shader* standard = nullptr)
     {
         LevelObjects level;
-        AddRenderSettings(level.assets);
+        RenderSettings* settings = AddRenderSettings(level.assets);
         if (buildIndex == 0)
         {
-            AddFirstSceneTo(level);
+            if (settings != nullptr)
+                ApplyLitSceneRenderSettings(*settings);
+            AddLitSceneTo(level, standard);
             MakeSineSource(level, dataFolder);
         }
         const std::string rootName = "Level" + std::to_string(buildIndex);
@@ -289,7 +295,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
-        level = MakeLevel(0, dataFolder);
+        level = MakeLevel(0, dataFolder, lit.shader);
     if (ok)
         ok = content.addLevel ? content.addLevel(writer) : AddLevel(writer, level);
     if (ok)
@@ -358,10 +364,18 @@ bool WriteDefaultDataFolder(const std::string& dataFolder)
 
 bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene)
 {
+    return WriteSceneDataFolder(dataFolder, addScene, nullptr);
+}
+
+bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene,
+    const std::function<void(RenderSettings& settings)>& configureSettings)
+{
     MainDataContent content;
     // The render settings live until the file is written.
     std::vector<Object*> settings;
-    AddRenderSettings(settings);
+    RenderSettings* renderSettings = AddRenderSettings(settings);
+    if (renderSettings != nullptr && configureSettings)
+        configureSettings(*renderSettings);
     content.addLevel = [&addScene, &settings](SerializedFileWriter& writer) {
         bool ok = addScene(writer);
         for (Object* object : settings)

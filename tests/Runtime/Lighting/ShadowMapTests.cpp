@@ -17,6 +17,8 @@
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoopShadows.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
@@ -53,6 +55,8 @@ namespace
     // Base-pass draws that saw SHADOWS_SCREEN, and of those the ones with SHADOWS_NATIVE too.
     int32_t s_ScreenDraws = 0;
     int32_t s_ScreenNativeDraws = 0;
+    // The caster bias in force at the last draw.
+    float s_DrawBias = 0.0f;
     int32_t s_ShadowResolution = 1;
     ShadowQuality s_ShadowQuality;
     float s_ShadowDistance = 100.0f;
@@ -75,6 +79,7 @@ namespace
         void Render(int32_t, const VertexChannelBindings&) override
         {
             ++s_Draws;
+            s_DrawBias = GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x;
             const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
             if (keywords.IsEnabled(kKeywordShadowsScreen))
             {
@@ -630,8 +635,9 @@ TEST_F(ShadowMapTest, PointFacesClearOneByOneAndSpotBiasDoublesWhereAsked)
         header.reset(Prepare());
         ASSERT_NE(header, nullptr);
         RenderShadowMap(*header, GetDefaultPassContext());
-        const float bias = GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x;
-        EXPECT_FLOAT_EQ(bias, spot.GetShadows().m_Bias * (doubled ? 2.0f : 1.0f));
+        EXPECT_FLOAT_EQ(s_DrawBias, spot.GetShadows().m_Bias * (doubled ? 2.0f : 1.0f));
+        // Afterwards the bias is back to zero for the camera's own depth passes.
+        EXPECT_EQ(GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x, 0.0f);
         GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
         header.reset();
         output.reset();
