@@ -1,7 +1,7 @@
 // orvix-build-data: writes the default data folder a player starts on, or with --first-scene the
-// golden images' fixture folder whose level 0 is the first scene alone, or with --text-scene the
-// one whose level 0 is the text scene. Usage:
-//   orvix-build-data [--first-scene | --text-scene] <output Data folder>
+// golden images' fixture folder whose level 0 is the first scene alone, with --text-scene the one
+// whose level 0 is the text scene, or with --lit-scene the one whose level 0 is the lit scene. Usage:
+//   orvix-build-data [--first-scene | --text-scene | --lit-scene] <output Data folder>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +14,7 @@
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/LitScene.h"
 #include "tools/DefaultData/TextScene.h"
 
 int main(int argc, char** argv)
@@ -21,15 +22,17 @@ int main(int argc, char** argv)
     const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
     const bool firstScene = argc == 3 && std::strcmp(argv[1], "--first-scene") == 0;
     const bool textScene = argc == 3 && std::strcmp(argv[1], "--text-scene") == 0;
+    const bool litScene = argc == 3 && std::strcmp(argv[1], "--lit-scene") == 0;
     const char* folder = argv[argc - 1];
-    if ((argc != 2 && !firstScene && !textScene) || folder[0] == '\0' || help)
+    if ((argc != 2 && !firstScene && !textScene && !litScene) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
-            "usage: orvix-build-data [--first-scene | --text-scene] <output Data folder>\n"
+            "usage: orvix-build-data [--first-scene | --text-scene | --lit-scene] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
             "file and an empty Managed folder into the folder, creating it when missing. With\n"
             "--first-scene level 0 holds only the first scene (the camera and the textured cube),\n"
-            "with --text-scene only the text scene (the camera and two text meshes on the built-in font).\n");
+            "with --text-scene only the text scene (the camera and two text meshes on the built-in font),\n"
+            "with --lit-scene only the lit scene (the cube on Standard, a ground and a sun with shadows).\n");
         return help ? 0 : 2;
     }
 
@@ -52,6 +55,12 @@ int main(int argc, char** argv)
         written = MakeTextScene(scene) &&
             WriteSceneDataFolder(folder, [&scene](SerializedFileWriter& writer) { return AddTextScene(writer, scene); });
         DestroyTextScene(scene);
+    }
+    else if (litScene)
+    {
+        LitSceneObjects scene;
+        written = MakeLitScene(scene, nullptr) && WriteLitSceneDataFolder(folder, scene);
+        DestroyLitScene(scene);
     }
     else
     {
