@@ -75,9 +75,13 @@ namespace
     const char kGles2Vertex[] =
         "#define OUT varying\n#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
         "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n";
+    // Without the shadow-sampler extension the map's depth is compared by hand (such a device draws
+    // no screen-space shadows, but the text still compiles there).
     const char kGles2Fragment[] =
-        "#extension GL_EXT_shadow_samplers : enable\nprecision highp float;\n#define IN varying\n#define TEX texture2D\n"
-        "#define FRAG gl_FragColor\n#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX shadow2DEXT\n";
+        "#ifdef GL_EXT_shadow_samplers\n#extension GL_EXT_shadow_samplers : enable\n#endif\nprecision highp float;\n"
+        "#define IN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n"
+        "#ifdef GL_EXT_shadow_samplers\n#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX shadow2DEXT\n"
+        "#else\n#define SHADOW_SAMPLER sampler2D\n#define SHADOW_TEX(map, c) step((c).z, texture2D(map, (c).xy).r)\n#endif\n";
     const char kGles3Vertex[] =
         "#define OUT out\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
         "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n";

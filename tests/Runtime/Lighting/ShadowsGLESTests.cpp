@@ -1,0 +1,219 @@
+// Directional shadows on Mesa's OpenGL ES devices: a box above a ground on the default lit shader
+// and a sun straight above, drawn with 1, 2 and 4 cascades through the shadow map, the camera's depth
+// texture and the screen-space collection (whose shader compiles on both levels): nothing is
+// logged and the ground reads back lit. OpenGL ES 2.0 without native shadow maps gathers no
+// receivers and draws the ground under the box as lit as beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowSettings.h"
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshSamples.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/BuiltinShaderValues.h"
+#include "Runtime/Shaders/CollectShadowsShaderText.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/StandardShaderText.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+namespace
+{
+    ShadowQuality s_GLESShadowQuality;
+    void GLESShadowQuality(ShadowQuality& out) { out = s_GLESShadowQuality; }
+    Shader* s_CollectShader = nullptr;
+    // The 32-pixel view gives a small map: the finest resolution keeps the box several texels wide.
+    int32_t FinestShadowResolution() { return 3; }
+    int32_t ShadowsOn() { return 1; }
+    Object* FindCollectShader(int32_t, const char* name)
+    {
+        return std::strcmp(name, "Internal-PrePassCollectShadows.shader") == 0 ? s_CollectShader : nullptr;
+    }
+
+    // An axis-aligned box: the sample cube mesh (with its normals) scaled to the extent.
+    class BoxRenderer : public BaseRenderer
+    {
+    public:
+        BoxRenderer(Mesh& mesh, const Vector3f& centre, const Vector3f& extent, int32_t material)
+            : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Centre(centre), m_Extent(extent), m_Material(material)
+        {
+            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+            m_CastShadows = kShadowCastingOn;
+            m_SortingKey = MakeSortingKey(0, 0);
+            UpdateTransformInfo();
+        }
+        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, m_Mesh, 0, nullptr); }
+        uint32_t GetLayer() const override { return 0; }
+        int32_t GetMaterialCount() const override { return 1; }
+        int32_t GetMaterial(int32_t) const override { return m_Material; }
+        void UpdateTransformInfo() override
+        {
+            m_WorldAABB = AABB(m_Centre, m_Extent);
+            m_WorldMatrix.SetTranslate(m_Centre);
+            m_WorldMatrix.Scale(m_Extent * 2.0f);
+        }
+        void SetSceneHandle(RendererHandle h) override { handle = h; }
+        RendererHandle handle;
+
+    private:
+        Mesh& m_Mesh;
+        Vector3f m_Centre;
+        Vector3f m_Extent;
+        int32_t m_Material;
+    };
+
+    class ShadowsGLESTest : public GLESCameraTest
+    {
+    protected:
+        void SetUp() override
+        {
+            EnsureLightingTestEnvironment();
+            InitializeLightManager();
+            InstallLightingHooks();
+            GLESCameraTest::SetUp();
+            s_GLESShadowQuality = ShadowQuality();
+            s_GLESShadowQuality.shadows = 1;
+            s_GLESShadowQuality.shadowDistance = 40.0f;
+            SetShadowQualitySource(&GLESShadowQuality);
+            LightingSettingsHooks lighting;
+            lighting.getShadowResolution = &FinestShadowResolution;
+            lighting.getShadows = &ShadowsOn;
+            SetLightingSettingsHooks(lighting);
+            {
+                // The collection shader compiles on both levels, with or without shadow samplers.
+                ConsoleCapture console;
+                s_CollectShader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+                EXPECT_TRUE(s_CollectShader->SetScript(GetCollectShadowsShaderText()));
+                EXPECT_TRUE(s_CollectShader->IsSupported());
+                EXPECT_EQ(console.Get(), "");
+            }
+            SetLightingBuiltinResourceFinder(&FindCollectShader);
+            // The albedo is the built-in white texture: one white texel here.
+            white = device->CreateTextureID();
+            const uint8_t texel[3] = { 255, 255, 255 };
+            device->UploadTexture2D(white, 2, texel, 3, 1, 1, kTexFormatRGB24, 1, 0, 0, 0);
+            device->SetTextureParams(white, 2, 0, 1, 0, 0.0f, false, 0);
+            GetActiveBuiltinParamValues().textures[FindBuiltinTextureParam("white")].SetTexture(white, 2, nullptr, -1);
+            // The camera at the origin looks along +z, level with the box.
+            camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+            Material* material = MakeMaterial(GetStandardShaderText(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+            Add(Vector3f(0.0f, 0.3f, 6.0f), Vector3f(0.6f, 0.6f, 0.6f), material);
+            Add(Vector3f(0.0f, -1.05f, 8.0f), Vector3f(20.0f, 0.05f, 20.0f), material);
+            sunObject = &MakeGameObject("sun");
+            // Straight down, tilted a hair so no plane of the view is parallel to the light.
+            TransformOf(*sunObject).SetRotation(Quaternionf(0.7064f, 0.0f, 0.03f, 0.7071f));
+            Light* sun = static_cast<Light*>(AddComponent(*sunObject, Light::kClassID, nullptr, nullptr));
+            sun->SetType(kLightDirectional);
+            sun->SetShadowType(1);
+            sun->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+            sun->SetIntensity(1.0f);
+            sun->CacheTransform();
+            sun->Precalc();
+        }
+        void TearDown() override
+        {
+            for (auto& box : boxes)
+                GetRendererScene().RemoveRenderer(box->handle);
+            GetRendererScene().ProcessDeferredRemovals();
+            boxes.clear();
+            if (sunObject != nullptr)
+                DestroyGameObjectForTests(sunObject);
+            SetLightingBuiltinResourceFinder(nullptr);
+            SetShadowQualitySource(nullptr);
+            SetLightingSettingsHooks(LightingSettingsHooks());
+            GetActiveBuiltinParamValues().textures[FindBuiltinTextureParam("white")].Init();
+            device->DeleteTexture(white);
+            GLESCameraTest::TearDown();
+            s_CollectShader = nullptr;
+            UninstallLightingHooks();
+        }
+
+        void Add(const Vector3f& centre, const Vector3f& extent, Orvix::Material* material)
+        {
+            if (cube == nullptr)
+            {
+                cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+                BuildSampleMesh(*cube, kMeshSampleCube);
+                made.push_back(cube);
+            }
+            boxes.push_back(std::make_unique<BoxRenderer>(*cube, centre, extent, material->GetInstanceID()));
+            boxes.back()->handle = GetRendererScene().AddRenderer(boxes.back().get(), 0, boxes.back()->GetWorldBounds());
+        }
+
+        // The mean of the red, green and blue channels at the world point's pixel of the target.
+        float Brightness(const std::vector<uint8_t>& pixels, const Vector3f& world)
+        {
+            const Vector3f viewport = camera->WorldToViewportPoint(world);
+            const int x = std::clamp(int(viewport.x * 32.0f), 0, 31);
+            const int y = std::clamp(int(viewport.y * 32.0f), 0, 31);
+            const uint8_t* p = &pixels[size_t(y * 32 + x) * 4];
+            return (float(p[0]) + float(p[1]) + float(p[2])) / 3.0f;
+        }
+
+        std::vector<uint8_t> Frame()
+        {
+            RenderOffscreen();
+            RenderTexture::SetActive(target, 0, -1, 0);
+            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+            RenderTexture::SetActive(nullptr, 0, -1, 0);
+            return pixels;
+        }
+
+        GameObject* sunObject = nullptr;
+        Mesh* cube = nullptr;
+        TextureID white;
+        std::vector<std::unique_ptr<BoxRenderer>> boxes;
+    };
+}
+
+TEST_P(ShadowsGLESTest, EachCascadeCountRendersWithNothingLogged)
+{
+    const bool collects = GetGraphicsCaps().hasScreenSpaceShadows;
+    const Vector3f under(0.0f, -1.0f, 6.0f);
+    const Vector3f beside(-2.2f, -1.0f, 6.0f);
+    for (int32_t cascades : { 1, 2, 4 })
+    {
+        SCOPED_TRACE(cascades);
+        s_GLESShadowQuality.shadowCascades = cascades;
+        ConsoleCapture console;
+        const std::vector<uint8_t> pixels = Frame();
+        EXPECT_EQ(console.Get(), "");
+        const float lit = Brightness(pixels, beside);
+        EXPECT_GT(lit, 100.0f) << "the sun lights the ground";
+        if (!collects)
+        {
+            EXPECT_NEAR(Brightness(pixels, under), lit, 2.0f) << "without native shadow maps the ground is unshadowed";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShadowsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
