@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -159,4 +160,70 @@ TEST(ShadowKeywordsTest, SoftShadowsNeedTheQualityAndTheDevice)
     }
     caps.noSoftShadows = savedNoSoft;
     SetShadowQualitySource(nullptr);
+}
+
+namespace
+{
+    class CasterTestRenderer : public BaseRenderer
+    {
+    public:
+        CasterTestRenderer(uint8_t castShadows, uint16_t lightmapIndex) : BaseRenderer(kRendererMesh)
+        {
+            m_CastShadows = castShadows;
+            m_LightmapIndex = lightmapIndex;
+            m_LightmapIndexDynamic = 0xFFFF;
+        }
+        void Render(int32_t, const VertexChannelBindings&) override {}
+        uint32_t GetLayer() const override { return 0; }
+        int32_t GetMaterialCount() const override { return 0; }
+        int32_t GetMaterial(int32_t) const override { return 0; }
+        void UpdateTransformInfo() override {}
+    };
+}
+
+TEST(ShadowCasterTest, CastingModeLightmapsLayersAndLayerDistances)
+{
+    // The eye at the origin looking down -z; the far plane's normal faces the eye.
+    ShadowCullData data;
+    data.eyePosition = Vector3f(0.0f, 0.0f, 0.0f);
+    data.shadowRangePlanes[kPlaneFar].normal = Vector3f(0.0f, 0.0f, 1.0f);
+    data.farPlaneBase = 0.0f;
+    data.layerCullDistances[3] = 20.0f;
+    struct Case
+    {
+        const char* what;
+        uint8_t castShadows;
+        uint16_t lightmap;
+        uint32_t layer;
+        float z;
+        bool spherical, excludeLightmapped;
+        uint32_t mask;
+        bool passes;
+    };
+    const Case cases[] = {
+        { "casting", 1, 0xFFFF, 0, -50.0f, false, false, 0xFFFFFFFFu, true },
+        { "casting off", 0, 0xFFFF, 0, -5.0f, false, false, 0xFFFFFFFFu, false },
+        { "two-sided", 2, 0xFFFF, 0, -5.0f, false, false, 0xFFFFFFFFu, true },
+        { "lightmapped, excluded", 1, 3, 0, -5.0f, false, true, 0xFFFFFFFFu, false },
+        { "lightmapped, kept", 1, 3, 0, -5.0f, false, false, 0xFFFFFFFFu, true },
+        { "layer outside the mask", 1, 0xFFFF, 0, -5.0f, false, false, 0xFFFFFFFEu, false },
+        { "layer 40 never matches", 1, 0xFFFF, 40, -5.0f, false, false, 0xFFFFFFFFu, false },
+        // Layer 0 has distance 0: never rejected, however far.
+        { "distance 0", 1, 0xFFFF, 0, -5000.0f, false, false, 0xFFFFFFFFu, true },
+        // Layer 3 reaches 20 units: planar along the view, spherical from the eye.
+        { "planar inside", 1, 0xFFFF, 3, -19.0f, false, false, 0xFFFFFFFFu, true },
+        { "planar beyond", 1, 0xFFFF, 3, -22.0f, false, false, 0xFFFFFFFFu, false },
+        { "spherical inside", 1, 0xFFFF, 3, -19.0f, true, false, 0xFFFFFFFFu, true },
+        { "spherical beyond", 1, 0xFFFF, 3, -21.0f, true, false, 0xFFFFFFFFu, false },
+    };
+    for (const Case& c : cases)
+    {
+        CasterTestRenderer renderer(c.castShadows, c.lightmap);
+        SceneNode node;
+        node.renderer = &renderer;
+        node.layer = c.layer;
+        data.layerCullSpherical = c.spherical ? 1 : 0;
+        const AABB bounds(Vector3f(0.0f, 0.0f, c.z), Vector3f(0.5f, 0.5f, 0.5f));
+        EXPECT_EQ(PassesShadowCasterTest(node, bounds, data, c.excludeLightmapped, c.mask), c.passes) << c.what;
+    }
 }

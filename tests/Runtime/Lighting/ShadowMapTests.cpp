@@ -806,3 +806,22 @@ TEST(ForwardShadowReceiversTest, LocalLightsBeyondTheShadowDistanceGetNoRecord)
     EXPECT_EQ(records[0].job, nullptr);
     EXPECT_EQ(records[0].texture, nullptr);
 }
+
+TEST_F(ShadowMapTest, TheVertexLitPathCullsNoCasters)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    camera->SetRenderingPath(kRenderPathVertexLit);
+    output = std::make_unique<CullOutput>();
+    ASSERT_TRUE(camera->Cull(*output, kCullFlagNeedsLighting));
+    CullShadowData* shadows = GetCullShadowData(*output);
+    ASSERT_NE(shadows, nullptr);
+    ASSERT_EQ(shadows->lights.size(), 1u);
+    for (const CullIndexList& list : shadows->lights[0].casterLists)
+        EXPECT_EQ(list.count, 0);
+    EXPECT_TRUE(shadows->lights[0].cullFence.IsEmpty());
+    output.reset();
+    camera->SetRenderingPath(kRenderPathForward);
+    HeaderPtr header(Prepare());
+    EXPECT_NE(header, nullptr);
+}
