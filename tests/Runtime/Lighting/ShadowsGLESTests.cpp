@@ -1,8 +1,8 @@
-// Directional shadows on Mesa's OpenGL ES devices: a box above a ground on the default lit shader
-// and a sun straight above, drawn with 1, 2 and 4 cascades through the shadow map, the camera's depth
-// texture and the screen-space collection (whose shader compiles on both levels): nothing is
-// logged and the ground reads back lit. OpenGL ES 2.0 without native shadow maps gathers no
-// receivers and draws the ground under the box as lit as beside it.
+// Directional shadows drawn and read back on Mesa's OpenGL ES devices: a box above a ground on the
+// default lit shader and a sun straight above; with 1, 2 and 4 cascades the ground under the box
+// reads back dark and the ground beside it lit, through the shadow map, the camera's depth texture
+// and the screen-space collection, with nothing logged. OpenGL ES 2.0 without native shadow maps
+// gathers no receivers and draws the ground under the box as lit as beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
+#include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
@@ -38,6 +39,7 @@
 #include "Runtime/Textures/Image/ImageView.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -96,8 +98,12 @@ namespace
         {
             EnsureLightingTestEnvironment();
             InitializeLightManager();
+            // A collection material an earlier world looked for (and did not find) is looked for again.
+            CleanupScreenSpaceShadows();
             InstallLightingHooks();
             GLESCameraTest::SetUp();
+            // Screen-space collection reads the camera's depth texture, which the depth passes draw.
+            RegisterDepthPasses();
             s_GLESShadowQuality = ShadowQuality();
             s_GLESShadowQuality.shadows = 1;
             s_GLESShadowQuality.shadowDistance = 40.0f;
@@ -150,6 +156,7 @@ namespace
             SetLightingSettingsHooks(LightingSettingsHooks());
             GetActiveBuiltinParamValues().textures[FindBuiltinTextureParam("white")].Init();
             device->DeleteTexture(white);
+            UnregisterDepthPasses();
             GLESCameraTest::TearDown();
             s_CollectShader = nullptr;
             UninstallLightingHooks();
@@ -195,7 +202,7 @@ namespace
     };
 }
 
-TEST_P(ShadowsGLESTest, EachCascadeCountRendersWithNothingLogged)
+TEST_P(ShadowsGLESTest, GroundUnderTheBoxReadsBackInShadowWithEachCascadeCount)
 {
     const bool collects = GetGraphicsCaps().hasScreenSpaceShadows;
     const Vector3f under(0.0f, -1.0f, 6.0f);
@@ -207,11 +214,16 @@ TEST_P(ShadowsGLESTest, EachCascadeCountRendersWithNothingLogged)
         ConsoleCapture console;
         const std::vector<uint8_t> pixels = Frame();
         EXPECT_EQ(console.Get(), "");
+        const float dark = Brightness(pixels, under);
         const float lit = Brightness(pixels, beside);
         EXPECT_GT(lit, 100.0f) << "the sun lights the ground";
-        if (!collects)
+        if (collects)
         {
-            EXPECT_NEAR(Brightness(pixels, under), lit, 2.0f) << "without native shadow maps the ground is unshadowed";
+            EXPECT_LT(dark, 0.5f * lit) << dark << " under the box against " << lit << " beside it";
+        }
+        else
+        {
+            EXPECT_NEAR(dark, lit, 2.0f) << "without native shadow maps the ground is unshadowed";
         }
     }
 }
