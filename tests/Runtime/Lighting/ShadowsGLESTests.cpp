@@ -41,7 +41,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
-#include "tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
@@ -118,7 +118,7 @@ namespace
                 s_CollectShader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
                 EXPECT_TRUE(s_CollectShader->SetScript(GetCollectShadowsShaderText()));
                 EXPECT_TRUE(s_CollectShader->IsSupported());
-                EXPECT_EQ(console.Get(), "");
+                EXPECT_EQ(console.Text(), "");
             }
             SetLightingBuiltinResourceFinder(&FindCollectShader);
             // The albedo is the built-in white texture: one white texel here.
@@ -132,16 +132,25 @@ namespace
             Material* material = MakeMaterial(GetStandardShaderText(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
             Add(Vector3f(0.0f, 0.3f, 6.0f), Vector3f(0.6f, 0.6f, 0.6f), material);
             Add(Vector3f(0.0f, -1.05f, 8.0f), Vector3f(20.0f, 0.05f, 20.0f), material);
-            sunObject = &MakeGameObject("sun");
-            // Straight down, tilted a hair so no plane of the view is parallel to the light.
-            TransformOf(*sunObject).SetRotation(Quaternionf(0.7064f, 0.0f, 0.03f, 0.7071f));
-            Light* sun = static_cast<Light*>(AddComponent(*sunObject, Light::kClassID, nullptr, nullptr));
-            sun->SetType(kLightDirectional);
-            sun->SetShadowType(1);
-            sun->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-            sun->SetIntensity(1.0f);
-            sun->CacheTransform();
-            sun->Precalc();
+        }
+
+        // A shadowed light of the type; directional and spot lights shine along the rotation's +z.
+        Light& MakeShadowedLight(int32_t type, const Vector3f& position, const Quaternionf& rotation)
+        {
+            lightObjects.push_back(&MakeGameObject("light"));
+            TransformOf(*lightObjects.back()).SetPosition(position);
+            TransformOf(*lightObjects.back()).SetRotation(rotation);
+            Light* light = static_cast<Light*>(AddComponent(*lightObjects.back(), Light::kClassID, nullptr, nullptr));
+            light->SetType(type);
+            light->SetShadowType(1);
+            light->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+            light->SetIntensity(1.0f);
+            light->SetRange(12.0f);
+            light->SetSpotAngle(100.0f);
+            light->SetRenderMode(kLightRenderImportant);
+            light->CacheTransform();
+            light->Precalc();
+            return *light;
         }
         void TearDown() override
         {
@@ -149,8 +158,9 @@ namespace
                 GetRendererScene().RemoveRenderer(box->handle);
             GetRendererScene().ProcessDeferredRemovals();
             boxes.clear();
-            if (sunObject != nullptr)
-                DestroyGameObjectForTests(sunObject);
+            for (GameObject* object : lightObjects)
+                DestroyGameObjectForTests(object);
+            lightObjects.clear();
             SetLightingBuiltinResourceFinder(nullptr);
             SetShadowQualitySource(nullptr);
             SetLightingSettingsHooks(LightingSettingsHooks());
@@ -195,15 +205,19 @@ namespace
             return pixels;
         }
 
-        GameObject* sunObject = nullptr;
+        std::vector<GameObject*> lightObjects;
         Mesh* cube = nullptr;
         TextureID white;
         std::vector<std::unique_ptr<BoxRenderer>> boxes;
     };
 }
 
+// Straight down, tilted a hair so no plane of the view is parallel to the light.
+const Quaternionf kStraightDown(0.7064f, 0.0f, 0.03f, 0.7071f);
+
 TEST_P(ShadowsGLESTest, GroundUnderTheBoxReadsBackInShadowWithEachCascadeCount)
 {
+    MakeShadowedLight(kLightDirectional, Vector3f(), kStraightDown);
     const bool collects = GetGraphicsCaps().hasScreenSpaceShadows;
     const Vector3f under(0.0f, -1.0f, 6.0f);
     const Vector3f beside(-2.2f, -1.0f, 6.0f);
@@ -213,7 +227,7 @@ TEST_P(ShadowsGLESTest, GroundUnderTheBoxReadsBackInShadowWithEachCascadeCount)
         s_GLESShadowQuality.shadowCascades = cascades;
         ConsoleCapture console;
         const std::vector<uint8_t> pixels = Frame();
-        EXPECT_EQ(console.Get(), "");
+        EXPECT_EQ(console.Text(), "");
         const float dark = Brightness(pixels, under);
         const float lit = Brightness(pixels, beside);
         EXPECT_GT(lit, 100.0f) << "the sun lights the ground";
@@ -226,6 +240,39 @@ TEST_P(ShadowsGLESTest, GroundUnderTheBoxReadsBackInShadowWithEachCascadeCount)
             EXPECT_NEAR(dark, lit, 2.0f) << "without native shadow maps the ground is unshadowed";
         }
     }
+}
+
+// A spot light above the box lights the ground through the additive pass; its depth map puts the
+// ground under the box in shadow. A point light's distance cube and its receivers' cube lookups
+// draw with nothing logged (this fixture has no attenuation texture, so point light reads black).
+TEST_P(ShadowsGLESTest, SpotShadowsDarkenTheGroundUnderTheBoxAndPointShadowsLogNothing)
+{
+    const bool shadowed = GetGraphicsCaps().supportsScreenSpaceShadows;
+    const Vector3f under(0.0f, -1.0f, 6.0f);
+    const Vector3f beside(-1.5f, -1.0f, 6.0f);
+    {
+        Light& spot = MakeShadowedLight(kLightSpot, Vector3f(0.0f, 3.0f, 6.0f), kStraightDown);
+        ConsoleCapture console;
+        const std::vector<uint8_t> pixels = Frame();
+        EXPECT_EQ(console.Text(), "");
+        const float dark = Brightness(pixels, under);
+        const float lit = Brightness(pixels, beside);
+        EXPECT_GT(lit, 60.0f) << "the spot light reaches the ground beside the box";
+        if (shadowed)
+        {
+            EXPECT_LT(dark, 0.5f * lit) << dark << " under the box against " << lit << " beside it";
+        }
+        else
+        {
+            // Unshadowed, the cone's centre is at least as bright as its side.
+            EXPECT_GE(dark, 0.8f * lit) << "without shadow maps the ground is unshadowed";
+        }
+        spot.GetGameObject().SetActive(false);
+    }
+    MakeShadowedLight(kLightPoint, Vector3f(0.0f, 3.0f, 6.0f), kStraightDown);
+    ConsoleCapture console;
+    Frame();
+    EXPECT_EQ(console.Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShadowsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
