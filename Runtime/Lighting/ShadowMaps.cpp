@@ -41,6 +41,9 @@ namespace
 
     ShadowPropertyNames s_Names;
 
+    // The device gives the header back under its own label, so it is made under that label.
+    constexpr MemLabelId kShadowHeaderLabel = kMemGfxDevice;
+
     void ShadowMapJobFunc(void* userData)
     {
         ShadowMapJob(*static_cast<ShadowMapJobHeader*>(userData));
@@ -98,7 +101,7 @@ void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header)
     if (GfxDevice* device = GetGfxDevicePtr())
         device->ReleaseAsyncCommandHeader(header);
     else
-        header->Release(kMemShadow);
+        header->Release(kShadowHeaderLabel);
 }
 
 ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& active, const MinMaxAABB& receiverBounds)
@@ -115,7 +118,7 @@ ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& acti
     const GraphicsCaps& caps = GetGraphicsCaps();
 
     // 2. The header with the camera's data.
-    ShadowMapJobHeader* header = ORVIX_NEW(ShadowMapJobHeader, kMemShadow)();
+    ShadowMapJobHeader* header = ORVIX_NEW(ShadowMapJobHeader, kShadowHeaderLabel)();
     header->cullOutput = &output;
     header->activeLight = &active;
     header->cullData = shadows->cullData;
@@ -194,7 +197,7 @@ ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& acti
     }
     if (header->casters.empty())
     {
-        header->Release(kMemShadow);
+        header->Release(kShadowHeaderLabel);
         return nullptr;
     }
 
@@ -247,7 +250,7 @@ ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& acti
         }
         if (format < 0)
         {
-            header->Release(kMemShadow);
+            header->Release(kShadowHeaderLabel);
             return nullptr;
         }
         header->format = format;
@@ -281,7 +284,7 @@ ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& acti
     // 11. The job.
     if (header->width <= 4 || header->height <= 4)
     {
-        header->Release(kMemShadow);
+        header->Release(kShadowHeaderLabel);
         return nullptr;
     }
     if (JobSchedulerExists())
