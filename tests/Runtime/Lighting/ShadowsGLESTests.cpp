@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/LightingModule.h"
@@ -146,7 +147,7 @@ namespace
             GetActiveBuiltinParamValues().textures[FindBuiltinTextureParam("white")].SetTexture(white, 2, nullptr, -1);
             // The camera at the origin looks along +z, level with the box.
             camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
-            Material* material = MakeMaterial(GetStandardShaderText(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+            Orvix::Material* material = MakeMaterial(GetStandardShaderText(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
             Add(Vector3f(0.0f, 0.3f, 6.0f), Vector3f(0.6f, 0.6f, 0.6f), material);
             Add(Vector3f(0.0f, -1.05f, 8.0f), Vector3f(20.0f, 0.05f, 20.0f), material);
         }
