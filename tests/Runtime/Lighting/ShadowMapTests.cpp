@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoopShadows.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Math/Simd/MatrixKernels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -824,4 +825,34 @@ TEST_F(ShadowMapTest, TheVertexLitPathCullsNoCasters)
     camera->SetRenderingPath(kRenderPathForward);
     HeaderPtr header(Prepare());
     EXPECT_NE(header, nullptr);
+}
+
+TEST_F(ShadowMapTest, ShadowCullDataRebuildsAnObliqueProjection)
+{
+    CullParams params;
+    ShadowCullData data;
+    PrepareShadowCullData(*camera, camera->GetPosition(), nullptr, 7, params, data);
+    EXPECT_TRUE(CompareApproximately(data.shadowWorldToClip, data.cameraWorldToClip, 1e-6f));
+    EXPECT_EQ(data.replacementTag, -1) << "no replacement shader: no tag";
+    EXPECT_FLOAT_EQ(data.shadowDistance, 100.0f);
+    EXPECT_NEAR(data.shadowDistanceRatio, 100.0f / camera->GetFar(), 1e-6f);
+    EXPECT_EQ(data.useSphereFade, 1);
+    // The far plane of the shadow range sits at the shadow distance along the view.
+    EXPECT_NEAR(data.shadowRangePlanes[5].GetDistanceToPoint(camera->GetPosition() + Ahead(100.0f)), 0.0f, 1e-2f);
+
+    // An oblique near plane moves the far corners off the rays through the near ones: the shadow
+    // frustum is the camera's standard one instead.
+    Matrix4x4f oblique = camera->GetProjectionMatrix();
+    // Terms of the depth row in x and y tilt the near and far planes.
+    oblique[2] += 0.2f;
+    oblique[6] += 0.1f;
+    camera->SetProjectionMatrix(oblique);
+    PrepareShadowCullData(*camera, camera->GetPosition(), nullptr, -1, params, data);
+    EXPECT_FALSE(CompareApproximately(data.shadowWorldToClip, data.cameraWorldToClip, 1e-3f));
+    Matrix4x4f standard;
+    standard.SetPerspective(camera->GetFieldOfView(), camera->GetAspect(), camera->GetNear(), camera->GetFar());
+    Matrix4x4f expected;
+    MultiplyMatrices4x4(&standard, &camera->GetWorldToCameraMatrix(), &expected);
+    EXPECT_TRUE(CompareApproximately(data.shadowWorldToClip, expected, 1e-4f));
+    camera->ResetProjectionMatrix();
 }
