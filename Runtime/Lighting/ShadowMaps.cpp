@@ -40,6 +40,7 @@ namespace
     };
 
     ShadowPropertyNames s_Names;
+    ShadowCasterCallbacks s_CasterCallbacks;
 
     // The device gives the header back under its own label, so it is made under that label.
     constexpr MemLabelId kShadowHeaderLabel = kMemGfxDevice;
@@ -66,6 +67,11 @@ namespace
         GameObject* gameObject = light.GetGameObjectPtr();
         return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformPtr()) : nullptr;
     }
+}
+
+ShadowCasterCallbacks& GetShadowCasterCallbacks()
+{
+    return s_CasterCallbacks;
 }
 
 const FastPropertyName& GetShadowMapTextureName()
@@ -167,8 +173,9 @@ ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& acti
     }
     // 5. The constructor zeroed the matrices and reset the spheres.
 
-    // 6. The caster jobs, then the modules' casters (none register here).
+    // 6. The caster jobs, then the modules' casters.
     SyncFence(shadowed->cullFence);
+    s_CasterCallbacks.Invoke(shadowed->casterLists, output.params.nodeLists);
 
     // 7. Casters and their material slots, node list after node list.
     const CullParams& params = output.params;

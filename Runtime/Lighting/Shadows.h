@@ -9,6 +9,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightShadowTable.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -234,6 +235,11 @@ public:
 
 // Gives the header back through the device (waiting for its job first); null is ignored.
 void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header);
+
+// What modules add to a light's casters before they are collected: (the light's five caster index
+// lists, the camera's five node lists). Nothing registers one on this platform.
+typedef TypedCallbackArray<void(CullIndexList*, const CullNodeList*)> ShadowCasterCallbacks;
+ShadowCasterCallbacks& GetShadowCasterCallbacks();
 
 // Null when the light gets no shadow map (no receivers, no casters, no format, no memory).
 ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& light, const MinMaxAABB& receiverBounds);

@@ -856,3 +856,30 @@ TEST_F(ShadowMapTest, ShadowCullDataRebuildsAnObliqueProjection)
     EXPECT_TRUE(CompareApproximately(data.shadowWorldToClip, expected, 1e-4f));
     camera->ResetProjectionMatrix();
 }
+
+namespace
+{
+    // A module's caster callback: drops every caster the jobs found in the dynamic list.
+    int32_t s_CasterCallbackCalls = 0;
+    void DropDynamicCasters(CullIndexList* lists, const CullNodeList* nodes)
+    {
+        ++s_CasterCallbackCalls;
+        if (nodes[kCullListDynamic].count > 0)
+            lists[kCullListDynamic].count = 0;
+    }
+}
+
+TEST_F(ShadowMapTest, ModulesSeeTheCastersBeforeTheyAreCollected)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    s_CasterCallbackCalls = 0;
+    ASSERT_TRUE(GetShadowCasterCallbacks().Register(&DropDynamicCasters));
+    EXPECT_EQ(Prepare(), nullptr) << "the callback left no caster";
+    EXPECT_EQ(s_CasterCallbackCalls, 1);
+    GetShadowCasterCallbacks().Unregister(&DropDynamicCasters);
+    output.reset();
+    HeaderPtr header(Prepare());
+    EXPECT_NE(header, nullptr);
+    EXPECT_EQ(s_CasterCallbackCalls, 1);
+}
