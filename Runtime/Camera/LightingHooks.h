@@ -4,6 +4,8 @@
 // flares are drawn.
 #pragma once
 
+#include <cstdint>
+
 class Camera;
 struct CullOutput;
 struct CullParams;
@@ -24,6 +26,9 @@ struct LightingHooks
     // After the camera's render loop, before "OnRenderObject": the lens flares, when the camera's
     // game object has an enabled flare layer.
     void (*renderFlares)(Camera& camera, ShaderPassContext& passContext) = nullptr;
+    // Whether directional shadows can be collected in screen space (the camera passes 1); with it
+    // unset, no camera gathers screen-space shadow receivers or renders a depth texture for them.
+    bool (*screenSpaceShadowsSupported)(int32_t selector) = nullptr;
 };
 
 void SetLightingHooks(const LightingHooks& hooks);

@@ -18,6 +18,7 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Lighting/Skybox.h"
 
 namespace
@@ -28,11 +29,14 @@ namespace
             output.lightData = ORVIX_NEW(CullLightData, kMemTempJobAlloc)();
         CullLightData& data = *output.lightData;
         if (camera != nullptr)
+        {
             FillLightCullCamera(*camera, params.renderingPath, data.camera);
+            PrepareShadowCullData(*camera, params.cameraPosition, output.replacementShader, output.replacementTag, params, data.camera.shadow);
+        }
         ScheduleLightCulling(data, params.planes, params.planeCount, params.cullingMask);
     }
 
-    void HookFinishLightCulling(CullParams& params, Camera*, CullOutput& output)
+    void HookFinishLightCulling(CullParams& params, Camera* camera, CullOutput& output)
     {
         CullLightData* data = output.lightData;
         if (data == nullptr)
@@ -42,6 +46,8 @@ namespace
         output.dirLightsCastShadows = data->activeLights.dirLightsCastShadows;
         ScheduleObjectLightLists(*data, output.visibleRenderers.data(), int32_t(output.visibleRenderers.size()), params.renderingPath,
             output.objectLightFence);
+        if (camera != nullptr)
+            ScheduleShadowCasterCulling(params, output);
     }
 
     void HookReleaseLightData(CullOutput& output)
@@ -50,6 +56,7 @@ namespace
             return;
         SyncFence(output.objectLightFence);
         SyncFence(output.lightData->localJobs);
+        ReleaseShadowCullData(*output.lightData);
         ORVIX_DELETE(output.lightData, kMemTempJobAlloc);
         output.lightData = nullptr;
     }
@@ -91,6 +98,7 @@ void InstallLightingHooks()
     hooks.renderSkybox = &HookRenderSkybox;
     hooks.updateReflectionProbes = &HookUpdateReflectionProbes;
     hooks.renderFlares = &HookRenderFlares;
+    hooks.screenSpaceShadowsSupported = &ScreenSpaceShadowsSupported;
     SetLightingHooks(hooks);
 }
 
@@ -99,6 +107,7 @@ void UninstallLightingHooks()
     SetLightingHooks(LightingHooks());
     ReleaseSkyboxGeometry();
     ReleaseFlareManager();
+    CleanupScreenSpaceShadows();
 }
 
 void RegisterLightingClasses(ClassRegistry& registry)

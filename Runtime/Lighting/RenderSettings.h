@@ -145,5 +145,7 @@ float GetRenderSettingsHaloStrength();
 typedef Object* (*BuiltinResourceFinder)(int32_t classID, const char* name);
 void SetLightingBuiltinResourceFinder(BuiltinResourceFinder finder);
 Texture* GetBuiltinSoftTexture();
+// The built-in resource of the class and name through the finder; null without one.
+Object* FindLightingBuiltinResource(int32_t classID, const char* name);
 
 void RegisterRenderSettingsClass(ClassRegistry& registry);

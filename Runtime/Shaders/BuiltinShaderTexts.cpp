@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Shaders/CollectShadowsShaderText.h"
+
 namespace
 {
     // Magenta wherever an unusable shader would have drawn.
@@ -149,5 +151,7 @@ const char* FindBuiltinShaderText(const char* resourceName)
         return ClearShaderText().c_str();
     if (std::strcmp(resourceName, "Font.shader") == 0)
         return kFontShader;
+    if (std::strcmp(resourceName, "Internal-PrePassCollectShadows.shader") == 0)
+        return GetCollectShadowsShaderText();
     return nullptr;
 }

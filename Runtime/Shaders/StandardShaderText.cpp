@@ -40,6 +40,10 @@ namespace
         "OUT lowp vec3 xlv_COLOR;\n"
         "OUT highp vec3 xlv_WORLDPOS;\n"
         "OUT mediump vec3 xlv_WORLDNORMAL;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "OUT highp vec4 xlv_SHADOWPOS;\n"
+        "OUT lowp vec3 xlv_DIRECT;\n"
+        "#endif\n"
         "void main() {\n"
         "  vec3 n = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
         "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
@@ -51,7 +55,11 @@ namespace
         "  light += vec3(dot(orvix_SHBr, n2), dot(orvix_SHBg, n2), dot(orvix_SHBb, n2));\n"
         "  light += orvix_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
         "  light = max(light, vec3(0.0));\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  xlv_DIRECT = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
+        "#else\n"
         "  light += _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
+        "#endif\n"
         "#ifdef VERTEXLIGHT_ON\n"
         "  vec3 world = (_Object2World * IN_POSITION).xyz;\n"
         "  vec4 dx = orvix_4LightPosX0 - world.x;\n"
@@ -65,6 +73,9 @@ namespace
         "  xlv_COLOR = light;\n"
         "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  xlv_SHADOWPOS = gl_Position;\n"
+        "#endif\n"
         "}\n";
 
     // Metallic surfaces reflect the renderer's two reflection probes, blended by the weight in
@@ -88,6 +99,11 @@ namespace
         "IN lowp vec3 xlv_COLOR;\n"
         "IN highp vec3 xlv_WORLDPOS;\n"
         "IN mediump vec3 xlv_WORLDNORMAL;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "uniform sampler2D _ShadowMapTexture;\n"
+        "IN highp vec4 xlv_SHADOWPOS;\n"
+        "IN lowp vec3 xlv_DIRECT;\n"
+        "#endif\n"
         "highp vec3 BoxProject(highp vec3 dir, highp vec4 probe, highp vec4 boxMin, highp vec4 boxMax) {\n"
         "  if (probe.w <= 0.0) return dir;\n"
         "  highp vec3 d = normalize(dir);\n"
@@ -99,7 +115,11 @@ namespace
         "mediump vec3 DecodeProbe(mediump vec4 c, vec4 hdr) { return hdr.x * (hdr.w == 1.0 ? pow(c.a, hdr.y) : 1.0) * c.rgb; }\n"
         "void main() {\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-        "  mediump vec3 lit = albedo.rgb * xlv_COLOR;\n"
+        "  lowp vec3 light = xlv_COLOR;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  light += xlv_DIRECT * TEX(_ShadowMapTexture, xlv_SHADOWPOS.xy / xlv_SHADOWPOS.w * 0.5 + 0.5).r;\n"
+        "#endif\n"
+        "  mediump vec3 lit = albedo.rgb * light;\n"
         "  if (_Metallic > 0.0) {\n"
         "    highp vec3 view = normalize(xlv_WORLDPOS - _WorldSpaceCameraPos.xyz);\n"
         "    highp vec3 r = reflect(view, normalize(xlv_WORLDNORMAL));\n"
@@ -123,11 +143,18 @@ namespace
         "OUT highp vec3 xlv_WORLD;\n"
         "OUT mediump vec3 xlv_NORMAL;\n"
         "OUT highp vec4 xlv_LIGHT;\n"
+        "#ifdef SHADOWS_DEPTH\n"
+        "uniform mat4 _World2Shadow;\n"
+        "OUT highp vec4 xlv_SHADOW;\n"
+        "#endif\n"
         "void main() {\n"
         "  vec4 world = _Object2World * IN_POSITION;\n"
         "  xlv_WORLD = world.xyz;\n"
         "  xlv_NORMAL = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
         "  xlv_LIGHT = _LightMatrix0 * world;\n"
+        "#ifdef SHADOWS_DEPTH\n"
+        "  xlv_SHADOW = _World2Shadow * world;\n"
+        "#endif\n"
         "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
         "}\n";
@@ -145,6 +172,17 @@ namespace
         "IN highp vec3 xlv_WORLD;\n"
         "IN mediump vec3 xlv_NORMAL;\n"
         "IN highp vec4 xlv_LIGHT;\n"
+        "#if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)\n"
+        "uniform highp vec4 _LightShadowData;\n"
+        "#endif\n"
+        "#ifdef SHADOWS_DEPTH\n"
+        "uniform highp SHADOW_SAMPLER _ShadowMapTexture;\n"
+        "IN highp vec4 xlv_SHADOW;\n"
+        "#endif\n"
+        "#ifdef SHADOWS_CUBE\n"
+        "uniform highp samplerCube _ShadowMapTexture;\n"
+        "uniform highp vec4 _LightPositionRange;\n"
+        "#endif\n"
         "void main() {\n"
         "  mediump vec3 n = xlv_NORMAL * inversesqrt(max(dot(xlv_NORMAL, xlv_NORMAL), 1e-8));\n"
         "#ifdef DIRECTIONAL\n"
@@ -161,20 +199,65 @@ namespace
         "  mediump float atten = float(xlv_LIGHT.z > 0.0) * TEX(_LightTexture0, xlv_LIGHT.xy / xlv_LIGHT.w + 0.5).a\n"
         "    * TEX(_LightTextureB0, vec2(dot(xlv_LIGHT.xyz, xlv_LIGHT.xyz))).a;\n"
         "#endif\n"
+        "#ifdef SHADOWS_DEPTH\n"
+        "  atten *= mix(_LightShadowData.x, 1.0, SHADOW_TEX(_ShadowMapTexture, xlv_SHADOW.xyz / xlv_SHADOW.w));\n"
+        "#endif\n"
+        "#ifdef SHADOWS_CUBE\n"
+        "  highp vec3 fromLight = xlv_WORLD - _LightPositionRange.xyz;\n"
+        "  highp vec4 enc = TEXCUBE(_ShadowMapTexture, fromLight);\n"
+        "  highp float stored = dot(enc, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n"
+        "  atten *= length(fromLight) * _LightPositionRange.w * 0.97 < stored ? 1.0 : _LightShadowData.x;\n"
+        "#endif\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
         "  FRAG = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, l)) * atten), 0.0);\n"
+        "}\n";
+
+    // The shadow-caster pass: depth only, pushed away from the light by the bias the engine sets.
+    // Point lights keep the distance to the light, scaled by 1 / range and packed into RGBA, in a
+    // colour cube map.
+    const char kCasterVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "uniform vec4 orvix_LightShadowBias;\n"
+        "#ifdef SHADOWS_CUBE\n"
+        "uniform mat4 _Object2World;\n"
+        "OUT highp vec3 xlv_WORLD;\n"
+        "#endif\n"
+        "void main() {\n"
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "  gl_Position.z += orvix_LightShadowBias.x * gl_Position.w;\n"
+        "#ifdef SHADOWS_CUBE\n"
+        "  xlv_WORLD = (_Object2World * IN_POSITION).xyz;\n"
+        "#endif\n"
+        "}\n";
+    const char kCasterFragment[] =
+        "#ifdef SHADOWS_CUBE\n"
+        "uniform highp vec4 _LightPositionRange;\n"
+        "IN highp vec3 xlv_WORLD;\n"
+        "#endif\n"
+        "void main() {\n"
+        "#ifdef SHADOWS_CUBE\n"
+        "  highp float d = min(length(xlv_WORLD - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);\n"
+        "  highp vec4 enc = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);\n"
+        "  FRAG = enc - enc.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);\n"
+        "#else\n"
+        "  FRAG = vec4(0.0);\n"
+        "#endif\n"
         "}\n";
 
     const char kGles2Vertex[] =
         "#define OUT varying\n#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
         "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n";
     const char kGles2Fragment[] =
-        "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n#define FRAG gl_FragColor\n";
+        "#ifdef GL_EXT_shadow_samplers\n#extension GL_EXT_shadow_samplers : enable\n#endif\n"
+        "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n#define FRAG gl_FragColor\n"
+        "#ifdef GL_EXT_shadow_samplers\n#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX shadow2DEXT\n"
+        "#else\n#define SHADOW_SAMPLER sampler2D\n#define SHADOW_TEX(map, c) step((c).z, texture2D(map, (c).xy).r)\n#endif\n";
     const char kGles3Vertex[] =
         "#define OUT out\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
         "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n";
     const char kGles3Fragment[] =
-        "precision mediump float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n#define FRAG color\nout vec4 color;\n";
+        "precision mediump float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n#define FRAG color\nout vec4 color;\n"
+        "#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX texture\n";
 
     std::string Defines(const char* const* keywords, int count)
     {
@@ -272,6 +355,39 @@ namespace
         "}\n"
         "\" }\n";
 
+    // Metal's shadow caster: the same depth-only draw with the engine's bias.
+    const char kMetalCasterVertex[] =
+        "      SubProgram \"metal \" { Bind \"vertex\" ATTR0\n"
+        "        ConstBuffer \"$Globals\" 80 Matrix 0 [glstate_matrix_mvp] Vector 64 [orvix_LightShadowBias]\n"
+        "        BindCB \"$Globals\" 0\n"
+        "\"metal_vs\n"
+        "#include <metal_stdlib>\n"
+        "using namespace metal;\n"
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; float4 orvix_LightShadowBias; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n"
+        "  xlatMtlShaderOutput _mtl_o;\n"
+        "  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n"
+        "  _mtl_o.gl_Position.z += _mtl_u.orvix_LightShadowBias.x * _mtl_o.gl_Position.w;\n"
+        "  return _mtl_o;\n"
+        "}\n"
+        "\" }\n";
+    const char kMetalCasterFragment[] =
+        "      SubProgram \"metal \" {\n"
+        "\"metal_fs\n"
+        "#include <metal_stdlib>\n"
+        "using namespace metal;\n"
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain()\n"
+        "{\n"
+        "  xlatMtlShaderOutput _mtl_o;\n"
+        "  _mtl_o._glesFragData_0 = half4(0.0);\n"
+        "  return _mtl_o;\n"
+        "}\n"
+        "\" }\n";
+
     std::string BuildStandardShader()
     {
         std::string out =
@@ -288,12 +404,15 @@ namespace
             "    Program \"vp\" {\n";
         static const char* const kDirectional[] = { "DIRECTIONAL" };
         static const char* const kDirectionalVertex[] = { "DIRECTIONAL", "VERTEXLIGHT_ON" };
-        static const char* const* const kBaseVariants[] = { kDirectional, kDirectionalVertex };
-        static const int kBaseCounts[] = { 1, 2 };
-        AddVariants(out, kBaseVariants, kBaseCounts, 2, kBaseVertex, kBaseFragment);
+        static const char* const kDirectionalShadows[] = { "DIRECTIONAL", "SHADOWS_SCREEN" };
+        static const char* const kDirectionalVertexShadows[] = { "DIRECTIONAL", "VERTEXLIGHT_ON", "SHADOWS_SCREEN" };
+        static const char* const* const kBaseVariants[] = { kDirectional, kDirectionalVertex, kDirectionalShadows, kDirectionalVertexShadows };
+        static const int kBaseCounts[] = { 1, 2, 2, 3 };
+        const int kBaseVariantCount = 4;
+        AddVariants(out, kBaseVariants, kBaseCounts, kBaseVariantCount, kBaseVertex, kBaseFragment);
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";
-        for (int v = 0; v < 2; ++v)
+        for (int v = 0; v < kBaseVariantCount; ++v)
             for (const char* api : { "gles ", "gles3 " })
             {
                 out += std::string("      SubProgram \"") + api + "\" { Keywords {";
@@ -311,16 +430,38 @@ namespace
             "    Program \"vp\" {\n";
         static const char* const kPoint[] = { "POINT" };
         static const char* const kSpot[] = { "SPOT" };
-        static const char* const* const kAddVariants[] = { kPoint, kSpot, kDirectional };
-        static const int kAddCounts[] = { 1, 1, 1 };
-        AddVariants(out, kAddVariants, kAddCounts, 3, kAddVertex, kAddFragment);
+        static const char* const kPointShadows[] = { "POINT", "SHADOWS_CUBE" };
+        static const char* const kSpotShadows[] = { "SPOT", "SHADOWS_DEPTH" };
+        static const char* const* const kAddVariants[] = { kPoint, kSpot, kDirectional, kPointShadows, kSpotShadows };
+        static const int kAddCounts[] = { 1, 1, 1, 2, 2 };
+        const int kAddVariantCount = 5;
+        AddVariants(out, kAddVariants, kAddCounts, kAddVariantCount, kAddVertex, kAddFragment);
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";
-        for (int v = 0; v < 3; ++v)
+        for (int v = 0; v < kAddVariantCount; ++v)
             for (const char* api : { "gles ", "gles3 " })
-                out += std::string("      SubProgram \"") + api + "\" { Keywords { \"" + kAddVariants[v][0] + "\" } \""
-                    + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
+            {
+                out += std::string("      SubProgram \"") + api + "\" { Keywords {";
+                for (int k = 0; k < kAddCounts[v]; ++k)
+                    out += std::string(" \"") + kAddVariants[v][k] + "\"";
+                out += std::string(" } \"") + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
+            }
         out += kMetalAddFragment;
+        out += "    }\n  }\n";
+        // The shadow caster, also drawn into the camera's depth texture.
+        out +=
+            "  Pass {\n"
+            "    Tags { \"LightMode\"=\"ShadowCaster\" }\n"
+            "    Program \"vp\" {\n";
+        static const char* const kCube[] = { "SHADOWS_CUBE" };
+        static const char* const* const kCasterVariants[] = { nullptr, kCube };
+        static const int kCasterCounts[] = { 0, 1 };
+        AddVariants(out, kCasterVariants, kCasterCounts, 2, kCasterVertex, kCasterFragment);
+        out += kMetalCasterVertex;
+        out += "    }\n    Program \"fp\" {\n";
+        out += "      SubProgram \"gles \" { Keywords { } \"!!GLES\" }\n      SubProgram \"gles3 \" { Keywords { } \"!!GLES3\" }\n";
+        out += "      SubProgram \"gles \" { Keywords { \"SHADOWS_CUBE\" } \"!!GLES\" }\n      SubProgram \"gles3 \" { Keywords { \"SHADOWS_CUBE\" } \"!!GLES3\" }\n";
+        out += kMetalCasterFragment;
         out += "    }\n  }\n";
         out += GetStandardMetaPassText();
         out += "}\nFallback Off\n}\n";

@@ -65,10 +65,10 @@ namespace
         Texture2D* texture = dynamic_cast<Texture2D*>(found->second.m_Texture.Dereference());
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->GetDataWidth(), 8);
-        // Point-filtered, on the unlit textured shader: every covered pixel is one texel's colour.
+        // Point-filtered, on the default lit shader under the level's sun.
         EXPECT_EQ(texture->GetSettings().m_FilterMode, kTexFilterNearest);
         ASSERT_NE(material->GetShader(), nullptr);
-        EXPECT_STREQ(material->GetShader()->GetName(), "Unlit/Texture");
+        EXPECT_STREQ(material->GetShader()->GetName(), "Standard");
 
         // The session's device owns the loaded buffers and cannot be swapped for a recording one: the
         // draw's one range is read from the mesh the renderer draws (the renderer tests show Render

@@ -1,8 +1,9 @@
 // orvix-build-data: writes the default data folder a player starts on, or with --first-scene the
-// golden images' fixture folder whose level 0 is the first scene alone, or with --text-scene the
-// one whose level 0 is the text scene, or with --lit-spheres the one whose level 0 is the lit spheres
-// scene, or with --gi-sample the realtime GI sample. Usage:
-//   orvix-build-data [--first-scene | --text-scene | --lit-spheres | --gi-sample] <output Data folder>
+// golden images' fixture folder whose level 0 is the first scene alone, with --text-scene the one
+// whose level 0 is the text scene, with --lit-spheres the one whose level 0 is the lit spheres
+// scene, with --lit-scene the one whose level 0 is the lit scene, or with --gi-sample the realtime
+// GI sample. Usage:
+//   orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --gi-sample] <output Data folder>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/GISampleScene.h"
+#include "tools/DefaultData/LitScene.h"
 #include "tools/DefaultData/LitSpheresScene.h"
 #include "tools/DefaultData/TextScene.h"
 
@@ -25,17 +27,19 @@ int main(int argc, char** argv)
     const bool firstScene = argc == 3 && std::strcmp(argv[1], "--first-scene") == 0;
     const bool textScene = argc == 3 && std::strcmp(argv[1], "--text-scene") == 0;
     const bool litSpheres = argc == 3 && std::strcmp(argv[1], "--lit-spheres") == 0;
+    const bool litScene = argc == 3 && std::strcmp(argv[1], "--lit-scene") == 0;
     const bool giSample = argc == 3 && std::strcmp(argv[1], "--gi-sample") == 0;
     const char* folder = argv[argc - 1];
-    if ((argc != 2 && !firstScene && !textScene && !litSpheres && !giSample) || folder[0] == '\0' || help)
+    if ((argc != 2 && !firstScene && !textScene && !litSpheres && !litScene && !giSample) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
-            "usage: orvix-build-data [--first-scene | --text-scene | --lit-spheres | --gi-sample] <output Data folder>\n"
+            "usage: orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --gi-sample] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
             "file and an empty Managed folder into the folder, creating it when missing. With\n"
             "--first-scene level 0 holds only the first scene (the camera and the textured cube),\n"
             "with --text-scene only the text scene (the camera and two text meshes on the built-in font),\n"
             "with --lit-spheres only the lit spheres scene (five spheres under four lights),\n"
+            "with --lit-scene only the lit scene (the cube on Standard, a ground and a sun with shadows),\n"
             "with --gi-sample the realtime GI sample (a floor, a red wall and a box in two GI systems that\n"
             "share one atlas, a probe set, a directional light and a camera) and its GI files in GI/mainData.\n");
         return help ? 0 : 2;
@@ -66,6 +70,12 @@ int main(int argc, char** argv)
         LitSpheresSceneObjects scene;
         written = MakeLitSpheresScene(scene) && WriteLitSpheresDataFolder(folder, scene);
         DestroyLitSpheresScene(scene);
+    }
+    else if (litScene)
+    {
+        LitSceneObjects scene;
+        written = MakeLitScene(scene, nullptr) && WriteLitSceneDataFolder(folder, scene);
+        DestroyLitScene(scene);
     }
     else if (giSample)
     {

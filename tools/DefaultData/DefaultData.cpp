@@ -31,6 +31,7 @@
 #include "tools/DefaultData/CubemapFilterShaders.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/LitScene.h"
 #include "tools/DefaultData/PeripheryShaders.h"
 
 namespace
@@ -100,11 +101,12 @@ namespace
         std::vector<Object*> assets;
     };
 
-    void AddFirstSceneTo(LevelObjects& level)
+    // The lit scene draws with level 0's Standard shader (stored in the shared assets).
+    void AddLitSceneTo(LevelObjects& level, Shader* standard)
     {
-        FirstSceneObjects scene;
-        MakeFirstScene(scene);
-        for (GameObject* gameObject : {scene.camera, scene.cube})
+        LitSceneObjects scene;
+        MakeLitScene(scene, standard);
+        for (GameObject* gameObject : {scene.camera, scene.cube, scene.ground, scene.sun})
             if (gameObject != nullptr)
                 level.roots.push_back(gameObject);
         level.assets.insert(level.assets.end(), scene.assets.begin(), scene.assets.end());
@@ -150,26 +152,33 @@ namespace
         return gameObject;
     }
 
-    // Every level carries its render settings and its lightmap settings, as a new scene has them.
-    void AddRenderSettings(std::vector<Object*>& assets)
+    // Every level carries its render settings and its lightmap settings, as a new scene has them;
+    // the render settings are returned for the level to set up.
+    RenderSettings* AddRenderSettings(std::vector<Object*>& assets)
     {
+        RenderSettings* renderSettings = nullptr;
         for (int32_t classID : { RenderSettings::kClassID, LightmapSettings::kClassID })
         {
             if (Object* settings = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal))
             {
                 settings->Reset();
                 assets.push_back(settings);
+                if (classID == RenderSettings::kClassID)
+                    renderSettings = static_cast<RenderSettings*>(settings);
             }
         }
+        return renderSettings;
     }
 
-    LevelObjects MakeLevel(int32_t buildIndex, const std::string& dataFolder)
+    LevelObjects MakeLevel(int32_t buildIndex, const std::string& dataFolder, Shader* standard = nullptr)
     {
         LevelObjects level;
-        AddRenderSettings(level.assets);
+        RenderSettings* settings = AddRenderSettings(level.assets);
         if (buildIndex == 0)
         {
-            AddFirstSceneTo(level);
+            if (settings != nullptr)
+                ApplyLitSceneRenderSettings(*settings);
+            AddLitSceneTo(level, standard);
             MakeSineSource(level, dataFolder);
         }
         const std::string rootName = "Level" + std::to_string(buildIndex);
@@ -303,7 +312,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
-        level = MakeLevel(0, dataFolder);
+        level = MakeLevel(0, dataFolder, lit.shader);
     if (ok)
         ok = content.addLevel ? content.addLevel(writer) : AddLevel(writer, level);
     // The flares' and GI views' hidden shaders, found by name through the map; after the level, so
@@ -379,13 +388,15 @@ bool WriteDefaultDataFolder(const std::string& dataFolder)
 }
 
 bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene,
-    const std::function<void(Object& manager)>& adjustManager)
+    const std::function<void(Object& manager)>& adjustManager, const std::function<void(RenderSettings& settings)>& configureSettings)
 {
     MainDataContent content;
     content.adjustManager = adjustManager;
     // The render settings live until the file is written.
     std::vector<Object*> settings;
-    AddRenderSettings(settings);
+    RenderSettings* renderSettings = AddRenderSettings(settings);
+    if (renderSettings != nullptr && configureSettings)
+        configureSettings(*renderSettings);
     content.addLevel = [&addScene, &settings](SerializedFileWriter& writer) {
         bool ok = addScene(writer);
         for (Object* object : settings)

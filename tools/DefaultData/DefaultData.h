@@ -1,6 +1,6 @@
 // The default data folder a player runs on when no game has been built: "mainData" with one default
 // instance of every global manager this build registers and can store followed by level 0's
-// objects and the default lit material, the second level in "level0", each level's shared assets
+// objects (the lit scene, LitScene.h) and the default lit material, the second level in "level0", each level's shared assets
 // with its preload list (level 0's with the default lit shader), the
 // built-in resource file and an empty "Managed" folder for the script assemblies. The engine's classes
 // must be registered first (RegisterEngineClassesForTools): the writer needs the class tree and the
@@ -13,6 +13,7 @@
 #include <vector>
 
 class Object;
+class RenderSettings;
 class SerializedFileWriter;
 struct FirstSceneObjects;
 
@@ -60,6 +61,8 @@ bool WriteDefaultDataFolder(const std::string& dataFolder);
 // 0 in place of the default level, so that what the default level gains later leaves them as they are.
 bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene);
 // The same folder with what addScene adds (a level's objects) as level 0, beside the render settings;
-// adjustManager, when set, changes the default global managers before they are stored.
+// adjustManager, when set, changes the default global managers before they are stored, and
+// configureSettings the level's render settings.
 bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene,
-    const std::function<void(Object& manager)>& adjustManager = {});
+    const std::function<void(Object& manager)>& adjustManager = {},
+    const std::function<void(RenderSettings& settings)>& configureSettings = {});

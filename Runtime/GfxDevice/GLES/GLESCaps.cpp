@@ -1,7 +1,10 @@
 // The capabilities of an OpenGL ES context.
 #include "Runtime/GfxDevice/GLES/GLESCaps.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -135,7 +138,16 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     else
         caps.shaderLevel = 50;
     caps.glesLevel = level <= 4 ? level : kGLESLevelNone;
-    caps.videoMemoryMB = float(NextPowerOfTwo(std::max(options.physicalMemoryMB, 0))) / 4.0f;
+    // Start-up may leave the physical memory unknown (0); then the machine's own is asked, as the
+    // Metal layer does, since the shadow maps' memory budget is a share of this figure.
+    int physicalMemoryMB = options.physicalMemoryMB;
+    if (physicalMemoryMB <= 0)
+    {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGE_SIZE);
+        physicalMemoryMB = pages > 0 && pageSize > 0 ? int(std::min<int64_t>((int64_t(pages) * pageSize) >> 20, 1 << 30)) : 0;
+    }
+    caps.videoMemoryMB = float(NextPowerOfTwo(std::max(physicalMemoryMB, 0))) / 4.0f;
 
     if (c.ExtNC("GL_EXT_texture_filter_anisotropic") || c.Ext("WEBKIT_EXT_texture_filter_anisotropic"))
         caps.maxAnisoLevel = c.Get(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);
@@ -192,6 +204,12 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     caps.hasDepthRenderTextures = caps.hasDepthTextures && caps.hasDepthStencilTextures;
     caps.hasShadowMaps = es2 ? c.Ext("GL_EXT_shadow_samplers") : true;
     caps.hasShadowSamplers2 = caps.hasShadowMaps;
+    // Native comparison and the screen-space resolve go together here: the collection pass samples
+    // the cascaded map with the comparison sampler. Point-light depth goes into a colour cube map.
+    caps.supportsScreenSpaceShadows = caps.hasScreenSpaceShadows = caps.hasShadowMaps;
+    caps.hasCascadedShadowMaps = caps.hasShadowMaps;
+    caps.doubleSpotShadowBias = true;
+    caps.needsColorCubeShadowMap = true;
     caps.hasHalfFloatVertexData = desktop || es3 || c.ExtNC("GL_OES_vertex_half_float");
     caps.isES20Level = es2;
     caps.isDesktopGL = desktop;

@@ -129,8 +129,8 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsTheShadersWithTextsAndTheErrorShaderLoads
         // Loaded with its text and parsed: usable without a device.
         EXPECT_TRUE(static_cast<Shader*>(object)->IsSupported()) << rows[i].name;
     }
-    // The error, clear and font shaders.
-    EXPECT_EQ(shaderRows, 3u);
+    // The error, clear, font and shadow-collection shaders.
+    EXPECT_EQ(shaderRows, 4u);
 
     s_LookupManager = &m_Resources;
     SetBuiltinShaderLookup(&LookUpInManager);

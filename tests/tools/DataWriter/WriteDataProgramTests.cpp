@@ -91,15 +91,15 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         shaderRows += hasText ? 1 : 0;
         EXPECT_EQ(file->GetClassID(rows[i].localFileID), hasText ? kShaderClassID : -1) << rows[i].name;
     }
-    // The error and clear shaders, and the font shader text draws with.
-    EXPECT_EQ(shaderRows, 3u);
+    // The error and clear shaders, the font shader text draws with, and the shadow collection shader.
+    EXPECT_EQ(shaderRows, 4u);
     // The built-in font holds font file bytes, so the package's licence text lies beside it.
     EXPECT_EQ(file->GetClassID(10102), kFontClassID);
     EXPECT_NE(ReadBytes(written + "/fonts-dejavu-core.copyright").find("DejaVu"), std::string::npos);
     file->Release();
 
-    // "mainData" carries two materials: the default lit one, on the shader in level 0's shared assets,
-    // and the textured cube's in level 0, whose unlit shader is stored beside it.
+    // "mainData" carries three materials, all on the shader in level 0's shared assets: the default
+    // lit one, and the textured cube's and the ground's in level 0; no shader is stored beside them.
     const auto count = [](const std::string& path, int32_t classID) {
         SerializedFile* data = ORVIX_NEW(SerializedFile, kMemSerialization)();
         int classCount = -1;
@@ -112,9 +112,9 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         data->Release();
         return classCount;
     };
-    EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 2);
-    // Beside the cube's unlit shader: the flares' and the GI views' hidden shaders and "Unlit/Color".
-    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 5);
+    EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 3);
+    // The flares' and the GI views' hidden shaders and "Unlit/Color".
+    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 4);
     // Level 0's shared assets: the default lit shader and the reflection probes' three cube filters.
     EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 4);
     DestroyAsyncReadManager();

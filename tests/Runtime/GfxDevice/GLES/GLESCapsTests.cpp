@@ -191,3 +191,30 @@ TEST(GLESCaps, UploadFormatRule)
     caps.isDesktopGL = true;
     EXPECT_EQ(GetUploadFormat(caps, kTexFormatAlpha8), kTexFormatRGBA32);
 }
+
+// Shadows: native comparison and the screen-space resolve come together (and cascades with them),
+// the spot bias is doubled, point-light depth goes into a colour cube, and with the start-up's
+// physical memory unknown the video memory comes from the machine's.
+TEST(GLESCaps, ShadowFeaturesFollowNativeComparison)
+{
+    for (int level : {1, 2})
+    {
+        GLESEntryPoints api;
+        GraphicsCaps caps;
+        ConsoleCapture console;
+        if (!InitTestGLES(api, caps, level))
+            FAIL() << "no OpenGL ES context on the EGL surfaceless display";
+        EXPECT_EQ(caps.supportsScreenSpaceShadows, caps.hasShadowMaps) << level;
+        EXPECT_EQ(caps.hasScreenSpaceShadows, caps.hasShadowMaps) << level;
+        EXPECT_EQ(caps.hasCascadedShadowMaps, caps.hasShadowMaps) << level;
+        // OpenGL ES 3 always compares natively.
+        if (level == 2)
+        {
+            EXPECT_TRUE(caps.hasShadowMaps);
+        }
+        EXPECT_TRUE(caps.doubleSpotShadowBias);
+        EXPECT_TRUE(caps.needsColorCubeShadowMap);
+        // The shadow budget is 30 % of this: far above the few kilobytes an unknown memory once gave.
+        EXPECT_GE(caps.videoMemoryMB, 16.0f) << level;
+    }
+}

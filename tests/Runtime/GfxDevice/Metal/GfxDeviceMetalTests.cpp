@@ -43,6 +43,17 @@ TEST_F(GfxDeviceMetalTest, StartsAsRenderer16WithMetalCaps)
     EXPECT_FALSE(caps.supportsRenderTextureFormat[10]);
 }
 
+// Shadows on the Metal layer: native comparison and screen-space receivers, but no cascades and no
+// collection into a screen-space texture, so directional receivers sample the single map.
+TEST_F(GfxDeviceMetalTest, ShadowCapsKeepReceiversButNoCascadesOrCollection)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_TRUE(caps.hasShadowMaps);
+    EXPECT_TRUE(caps.supportsScreenSpaceShadows);
+    EXPECT_FALSE(caps.hasCascadedShadowMaps);
+    EXPECT_FALSE(caps.hasScreenSpaceShadows);
+}
+
 TEST_F(GfxDeviceMetalTest, FramesPresentTheRecordAndAClearReadsBack)
 {
     SetMetalPresentCallback(&CountRecord);

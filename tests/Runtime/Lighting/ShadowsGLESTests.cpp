@@ -1,0 +1,298 @@
+// Directional shadows drawn and read back on Mesa's OpenGL ES devices: a box above a ground on the
+// default lit shader and a sun straight above; with 1, 2 and 4 cascades the ground under the box
+// reads back dark and the ground beside it lit, through the shadow map, the camera's depth texture
+// and the screen-space collection, with nothing logged. OpenGL ES 2.0 without native shadow maps
+// gathers no receivers and draws the ground under the box as lit as beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/LightingModule.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowSettings.h"
+#include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshSamples.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/BuiltinShaderValues.h"
+#include "Runtime/Shaders/CollectShadowsShaderText.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/StandardShaderText.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/CubemapTexture.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
+#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+namespace
+{
+    ShadowQuality s_GLESShadowQuality;
+    void GLESShadowQuality(ShadowQuality& out) { out = s_GLESShadowQuality; }
+    Shader* s_CollectShader = nullptr;
+    // The 32-pixel view gives a small map: the finest resolution keeps the box several texels wide.
+    int32_t FinestShadowResolution() { return 3; }
+    int32_t ShadowsOn() { return 1; }
+    Object* FindCollectShader(int32_t, const char* name)
+    {
+        return std::strcmp(name, "Internal-PrePassCollectShadows.shader") == 0 ? s_CollectShader : nullptr;
+    }
+
+    // An axis-aligned box: the sample cube mesh (with its normals) scaled to the extent.
+    class BoxRenderer : public BaseRenderer
+    {
+    public:
+        BoxRenderer(Mesh& mesh, const Vector3f& centre, const Vector3f& extent, int32_t material)
+            : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Centre(centre), m_Extent(extent), m_Material(material)
+        {
+            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+            m_CastShadows = kShadowCastingOn;
+            m_SortingKey = MakeSortingKey(0, 0);
+            UpdateTransformInfo();
+        }
+        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, m_Mesh, 0, nullptr); }
+        uint32_t GetLayer() const override { return 0; }
+        int32_t GetMaterialCount() const override { return 1; }
+        int32_t GetMaterial(int32_t) const override { return m_Material; }
+        void UpdateTransformInfo() override
+        {
+            m_WorldAABB = AABB(m_Centre, m_Extent);
+            m_WorldMatrix.SetTranslate(m_Centre);
+            m_WorldMatrix.Scale(m_Extent * 2.0f);
+        }
+        void SetSceneHandle(RendererHandle h) override { handle = h; }
+        RendererHandle handle;
+
+    private:
+        Mesh& m_Mesh;
+        Vector3f m_Centre;
+        Vector3f m_Extent;
+        int32_t m_Material;
+    };
+
+    class ShadowsGLESTest : public GLESCameraTest
+    {
+    protected:
+        void SetUp() override
+        {
+            EnsureLightingTestEnvironment();
+            InitializeLightManager();
+            // A collection material an earlier world looked for (and did not find) is looked for again.
+            CleanupScreenSpaceShadows();
+            InstallLightingHooks();
+            GLESCameraTest::SetUp();
+            // Screen-space collection reads the camera's depth texture, which the depth passes draw.
+            RegisterDepthPasses();
+            // Point lights fall off through the built-in attenuation texture.
+            ClassRegistry& registry = ClassRegistry::Get();
+            if (registry.GetClassInfo(Texture2D::kClassID) == nullptr || registry.GetClassInfo(Cubemap::kClassID) == nullptr)
+            {
+                if (registry.GetClassInfo(Texture::kClassID) == nullptr)
+                    RegisterTextureClass(registry);
+                if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
+                    RegisterTexture2DClass(registry);
+                if (registry.GetClassInfo(Cubemap::kClassID) == nullptr)
+                    RegisterCubemapClass(registry);
+                registry.BuildClassTables();
+            }
+            InitBuiltinTextures();
+            s_GLESShadowQuality = ShadowQuality();
+            s_GLESShadowQuality.shadows = 1;
+            s_GLESShadowQuality.shadowDistance = 40.0f;
+            SetShadowQualitySource(&GLESShadowQuality);
+            LightingSettingsHooks lighting;
+            lighting.getShadowResolution = &FinestShadowResolution;
+            lighting.getShadows = &ShadowsOn;
+            SetLightingSettingsHooks(lighting);
+            {
+                // The collection shader compiles on both levels, with or without shadow samplers.
+                ConsoleCapture console;
+                s_CollectShader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+                EXPECT_TRUE(s_CollectShader->SetScript(GetCollectShadowsShaderText()));
+                EXPECT_TRUE(s_CollectShader->IsSupported());
+                EXPECT_EQ(console.Text(), "");
+            }
+            SetLightingBuiltinResourceFinder(&FindCollectShader);
+            // The albedo is the built-in white texture: one white texel here.
+            white = device->CreateTextureID();
+            const uint8_t texel[3] = { 255, 255, 255 };
+            device->UploadTexture2D(white, 2, texel, 3, 1, 1, kTexFormatRGB24, 1, 0, 0, 0);
+            device->SetTextureParams(white, 2, 0, 1, 0, 0.0f, false, 0);
+            GetActiveBuiltinParamValues().textures[FindBuiltinTextureParam("white")].SetTexture(white, 2, nullptr, -1);
+            // The camera at the origin looks along +z, level with the box.
+            camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+            Orvix::Material* material = MakeMaterial(GetStandardShaderText(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+            Add(Vector3f(0.0f, 0.3f, 6.0f), Vector3f(0.6f, 0.6f, 0.6f), material);
+            Add(Vector3f(0.0f, -1.05f, 8.0f), Vector3f(20.0f, 0.05f, 20.0f), material);
+        }
+
+        // A shadowed light of the type; directional and spot lights shine along the rotation's +z.
+        Light& MakeShadowedLight(int32_t type, const Vector3f& position, const Quaternionf& rotation)
+        {
+            lightObjects.push_back(&MakeGameObject("light"));
+            TransformOf(*lightObjects.back()).SetPosition(position);
+            TransformOf(*lightObjects.back()).SetRotation(rotation);
+            Light* light = static_cast<Light*>(AddComponent(*lightObjects.back(), Light::kClassID, nullptr, nullptr));
+            light->SetType(type);
+            light->SetShadowType(1);
+            light->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+            light->SetIntensity(1.0f);
+            light->SetRange(12.0f);
+            light->SetSpotAngle(100.0f);
+            light->SetRenderMode(kLightRenderImportant);
+            light->CacheTransform();
+            light->Precalc();
+            return *light;
+        }
+        void TearDown() override
+        {
+            for (auto& box : boxes)
+                GetRendererScene().RemoveRenderer(box->handle);
+            GetRendererScene().ProcessDeferredRemovals();
+            boxes.clear();
+            for (GameObject* object : lightObjects)
+                DestroyGameObjectForTests(object);
+            lightObjects.clear();
+            SetLightingBuiltinResourceFinder(nullptr);
+            SetShadowQualitySource(nullptr);
+            SetLightingSettingsHooks(LightingSettingsHooks());
+            GetActiveBuiltinParamValues().textures[FindBuiltinTextureParam("white")].Init();
+            device->DeleteTexture(white);
+            UnregisterDepthPasses();
+            CleanupBuiltinTextures();
+            GLESCameraTest::TearDown();
+            s_CollectShader = nullptr;
+            UninstallLightingHooks();
+        }
+
+        void Add(const Vector3f& centre, const Vector3f& extent, Orvix::Material* material)
+        {
+            if (cube == nullptr)
+            {
+                cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+                BuildSampleMesh(*cube, kMeshSampleCube);
+                made.push_back(cube);
+            }
+            boxes.push_back(std::make_unique<BoxRenderer>(*cube, centre, extent, material->GetInstanceID()));
+            boxes.back()->handle = GetRendererScene().AddRenderer(boxes.back().get(), 0, boxes.back()->GetWorldBounds());
+        }
+
+        // The mean of the red, green and blue channels at the world point's pixel of the target.
+        float Brightness(const std::vector<uint8_t>& pixels, const Vector3f& world)
+        {
+            const Vector3f viewport = camera->WorldToViewportPoint(world);
+            const int x = std::clamp(int(viewport.x * 32.0f), 0, 31);
+            const int y = std::clamp(int(viewport.y * 32.0f), 0, 31);
+            const uint8_t* p = &pixels[size_t(y * 32 + x) * 4];
+            return (float(p[0]) + float(p[1]) + float(p[2])) / 3.0f;
+        }
+
+        std::vector<uint8_t> Frame()
+        {
+            RenderOffscreen();
+            RenderTexture::SetActive(target, 0, -1, 0);
+            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+            RenderTexture::SetActive(nullptr, 0, -1, 0);
+            return pixels;
+        }
+
+        std::vector<GameObject*> lightObjects;
+        Mesh* cube = nullptr;
+        TextureID white;
+        std::vector<std::unique_ptr<BoxRenderer>> boxes;
+    };
+}
+
+// Straight down, tilted a hair so no plane of the view is parallel to the light.
+const Quaternionf kStraightDown(0.7064f, 0.0f, 0.03f, 0.7071f);
+
+TEST_P(ShadowsGLESTest, GroundUnderTheBoxReadsBackInShadowWithEachCascadeCount)
+{
+    MakeShadowedLight(kLightDirectional, Vector3f(), kStraightDown);
+    const bool collects = GetGraphicsCaps().hasScreenSpaceShadows;
+    const Vector3f under(0.0f, -1.0f, 6.0f);
+    const Vector3f beside(-2.2f, -1.0f, 6.0f);
+    for (int32_t cascades : { 1, 2, 4 })
+    {
+        SCOPED_TRACE(cascades);
+        s_GLESShadowQuality.shadowCascades = cascades;
+        ConsoleCapture console;
+        const std::vector<uint8_t> pixels = Frame();
+        EXPECT_EQ(console.Text(), "");
+        const float dark = Brightness(pixels, under);
+        const float lit = Brightness(pixels, beside);
+        EXPECT_GT(lit, 100.0f) << "the sun lights the ground";
+        if (collects)
+        {
+            EXPECT_LT(dark, 0.5f * lit) << dark << " under the box against " << lit << " beside it";
+        }
+        else
+        {
+            EXPECT_NEAR(dark, lit, 2.0f) << "without native shadow maps the ground is unshadowed";
+        }
+    }
+}
+
+// A spot light above the box lights the ground through the additive pass; its depth map puts the
+// ground under the box in shadow. A point light's distance cube and its receivers' cube lookups
+// draw with nothing logged (the point light's additive pass reads back black in this fixture, so
+// its shadow is not read back here).
+TEST_P(ShadowsGLESTest, SpotShadowsDarkenTheGroundUnderTheBoxAndPointShadowsLogNothing)
+{
+    const bool shadowed = GetGraphicsCaps().supportsScreenSpaceShadows;
+    const Vector3f under(0.0f, -1.0f, 6.0f);
+    const Vector3f beside(-1.5f, -1.0f, 6.0f);
+    {
+        Light& spot = MakeShadowedLight(kLightSpot, Vector3f(0.0f, 3.0f, 6.0f), kStraightDown);
+        ConsoleCapture console;
+        const std::vector<uint8_t> pixels = Frame();
+        EXPECT_EQ(console.Text(), "");
+        const float dark = Brightness(pixels, under);
+        const float lit = Brightness(pixels, beside);
+        EXPECT_GT(lit, 30.0f) << "the spot light reaches the ground beside the box";
+        if (shadowed)
+        {
+            EXPECT_LT(dark, 0.5f * lit) << dark << " under the box against " << lit << " beside it";
+        }
+        else
+        {
+            // Unshadowed, the cone's centre is at least as bright as its side.
+            EXPECT_GE(dark, 0.8f * lit) << "without shadow maps the ground is unshadowed";
+        }
+        spot.GetGameObject().SetActive(false);
+    }
+    MakeShadowedLight(kLightPoint, Vector3f(0.0f, 3.0f, 6.0f), kStraightDown);
+    ConsoleCapture console;
+    Frame();
+    EXPECT_EQ(console.Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShadowsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
