@@ -30,9 +30,9 @@
 
 namespace
 {
-    const int kLitScreenWidth = 640;
-    const int kLitScreenHeight = 360;
-    const char* const kLitReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/LitSpheresReference.png";
+    const int kSpheresScreenWidth = 640;
+    const int kSpheresScreenHeight = 360;
+    const char* const kSpheresReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/LitSpheresReference.png";
 
     // A box in screen points, origin at the bottom left.
     struct LitBox
@@ -41,18 +41,18 @@ namespace
         // Whether the pixel (column, row from the top) touches the box grown by a pixel.
         bool Holds(int col, int row) const
         {
-            const float bottom = float(kLitScreenHeight - 1 - row);
+            const float bottom = float(kSpheresScreenHeight - 1 - row);
             return float(col + 1) >= minX - 1.0f && float(col) <= maxX + 1.0f && bottom + 1.0f >= minY - 1.0f && bottom <= maxY + 1.0f;
         }
     };
 
-    struct LitExpected
+    struct SpheresExpected
     {
         int background[3] = {};
         std::vector<LitBox> spheres;
     };
 
-    std::string LitFixtureName(int level)
+    std::string SpheresFixtureName(int level)
     {
         return "lit-spheres-es" + std::to_string(level);
     }
@@ -62,7 +62,7 @@ namespace
         CreateFileSystem();
         RegisterEngineClassesForTools();
         CreateScreenManager();
-        SetScreenSize(kLitScreenWidth, kLitScreenHeight);
+        SetScreenSize(kSpheresScreenWidth, kSpheresScreenHeight);
         LitSpheresSceneObjects scene;
         bool ok = MakeLitSpheresScene(scene) && WriteLitSpheresDataFolder(AppendPathName(bundle, "Data"), scene, level == 2);
         if (ok)
@@ -94,36 +94,36 @@ namespace
         _exit(ok ? 0 : 1);
     }
 
-    struct LitFixture
+    struct SpheresFixture
     {
         std::string bundle;
-        LitExpected expected;
+        SpheresExpected expected;
         PlayerProcessResult run;
         GoldenImage::Picture frame;
         bool ready = false;
 
-        ~LitFixture()
+        ~SpheresFixture()
         {
             if (!bundle.empty())
                 std::system(("rm -rf '" + bundle + "'").c_str());
         }
     };
 
-    const LitFixture& GetLitFixture(int level)
+    const SpheresFixture& GetSpheresFixture(int level)
     {
-        static std::unique_ptr<LitFixture> s_Fixtures[2];
-        std::unique_ptr<LitFixture>& slot = s_Fixtures[level == 2 ? 1 : 0];
+        static std::unique_ptr<SpheresFixture> s_Fixtures[2];
+        std::unique_ptr<SpheresFixture>& slot = s_Fixtures[level == 2 ? 1 : 0];
         if (slot)
             return *slot;
-        slot = std::make_unique<LitFixture>();
-        LitFixture& fixture = *slot;
-        fixture.bundle = GoldenImage::FixtureFolderFor(LitFixtureName(level).c_str(), getpid());
+        slot = std::make_unique<SpheresFixture>();
+        SpheresFixture& fixture = *slot;
+        fixture.bundle = GoldenImage::FixtureFolderFor(SpheresFixtureName(level).c_str(), getpid());
         std::system(("rm -rf '" + fixture.bundle + "'").c_str());
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         // The child is a new process of this binary, whose parent is this process.
-        EXPECT_EXIT(WriteLitFixture(GoldenImage::FixtureFolderFor(LitFixtureName(level).c_str(), getppid()), level), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(WriteLitFixture(GoldenImage::FixtureFolderFor(SpheresFixtureName(level).c_str(), getppid()), level), testing::ExitedWithCode(0), "");
         FILE* file = std::fopen(AppendPathName(fixture.bundle, "expected.txt").c_str(), "r");
-        LitExpected& e = fixture.expected;
+        SpheresExpected& e = fixture.expected;
         int read = file != nullptr ? std::fscanf(file, "%d %d %d", &e.background[0], &e.background[1], &e.background[2]) : 0;
         e.spheres.resize(GetLitSpheresLayout().spheres.size());
         for (LitBox& box : e.spheres)
@@ -144,24 +144,24 @@ namespace
 
     TEST_P(LitSpheresGoldenImage, FiveSpheresUnderFourLightsMatchTheReference)
     {
-        const LitFixture& fixture = GetLitFixture(GetParam());
+        const SpheresFixture& fixture = GetSpheresFixture(GetParam());
         ASSERT_TRUE(fixture.ready) << GoldenImage::Describe(fixture.run);
         const GoldenImage::Picture& frame = fixture.frame;
-        ASSERT_EQ(frame.width, kLitScreenWidth);
-        ASSERT_EQ(frame.height, kLitScreenHeight);
+        ASSERT_EQ(frame.width, kSpheresScreenWidth);
+        ASSERT_EQ(frame.height, kSpheresScreenHeight);
         // Also a GL error at present ("OpenGLES error"), which a spot light's cookie once left.
         EXPECT_EQ(FindLoggedMessages(fixture.run.out), std::vector<std::string>()) << GoldenImage::Describe(fixture.run);
         EXPECT_EQ(fixture.run.out.find("OpenGLES error"), std::string::npos) << GoldenImage::Describe(fixture.run);
         EXPECT_NE(fixture.run.out.find(GetParam() == 2 ? "Creating OpenGL ES 2.0" : "Creating OpenGL ES 3.0"), std::string::npos) << "the player drew on another device";
 
-        const LitExpected& e = fixture.expected;
-        for (const auto& corner : { std::make_pair(0, 0), std::make_pair(kLitScreenWidth - 1, 0), std::make_pair(0, kLitScreenHeight - 1),
-                 std::make_pair(kLitScreenWidth - 1, kLitScreenHeight - 1) })
+        const SpheresExpected& e = fixture.expected;
+        for (const auto& corner : { std::make_pair(0, 0), std::make_pair(kSpheresScreenWidth - 1, 0), std::make_pair(0, kSpheresScreenHeight - 1),
+                 std::make_pair(kSpheresScreenWidth - 1, kSpheresScreenHeight - 1) })
             EXPECT_TRUE(GoldenImage::IsBackground(frame.At(corner.first, corner.second), e.background)) << "corner " << corner.first << "," << corner.second;
         std::vector<int> drawn(e.spheres.size(), 0);
         int outside = 0;
-        for (int row = 0; row < kLitScreenHeight; ++row)
-            for (int col = 0; col < kLitScreenWidth; ++col)
+        for (int row = 0; row < kSpheresScreenHeight; ++row)
+            for (int col = 0; col < kSpheresScreenWidth; ++col)
             {
                 if (GoldenImage::IsBackground(frame.At(col, row), e.background))
                     continue;
@@ -181,7 +181,7 @@ namespace
         // The nearest sphere's pixel lights: the red point light sits on its right (screen) side,
         // the blue-white spot light shines on its left; the side away from the red light is not red.
         const LitBox& nearest = e.spheres[0];
-        const int midRow = kLitScreenHeight - 1 - int(std::lround((nearest.minY + nearest.maxY) * 0.5f));
+        const int midRow = kSpheresScreenHeight - 1 - int(std::lround((nearest.minY + nearest.maxY) * 0.5f));
         const int width = int(nearest.maxX - nearest.minX);
         const uint8_t* right = frame.At(int(nearest.minX) + width * 4 / 5, midRow);
         const uint8_t* left = frame.At(int(nearest.minX) + width / 5, midRow);
@@ -189,7 +189,7 @@ namespace
         EXPECT_GT(int(left[2]), int(left[0])) << "the spot light's blue does not show on the nearest sphere's left";
 
         GoldenImage::Picture reference;
-        ASSERT_TRUE(GoldenImage::ReadPicture(kLitReferencePath, reference)) << kLitReferencePath << " is missing: tools/update-reference-images writes it";
+        ASSERT_TRUE(GoldenImage::ReadPicture(kSpheresReferencePath, reference)) << kSpheresReferencePath << " is missing: tools/update-reference-images writes it";
         ASSERT_EQ(reference.width, frame.width);
         ASSERT_EQ(reference.height, frame.height);
         const GoldenImage::Difference difference = GoldenImage::Compare(frame, reference);

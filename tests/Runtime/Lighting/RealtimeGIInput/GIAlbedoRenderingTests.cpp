@@ -10,6 +10,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/StandardShaderText.h"
@@ -189,7 +190,9 @@ TEST_F(GIMetaPassTest, AMaterialWithoutAMetaPassDrawsWithTheDefaultOne)
 TEST_F(GIMetaPassTest, TheDefaultLitShaderHasItsMetaPassLast)
 {
     Orvix::Material* standard = Make(GetStandardShaderText());
-    EXPECT_EQ(FindMetaPass(standard), 2);
+    const PassForge::RuntimeShader* runtime = standard->GetShader()->GetRuntimeShader();
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(FindMetaPass(standard), runtime->GetSubShader(standard->GetShader()->GetActiveSubShaderIndex()).GetPassCount() - 1);
     EXPECT_TRUE(standard->GetShader()->IsSupported());
 }
 

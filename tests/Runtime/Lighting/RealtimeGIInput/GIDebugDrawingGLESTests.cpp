@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
 #include "Runtime/Lighting/RealtimeGIInput/GIDebugDrawing.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -164,7 +165,10 @@ TEST_P(GIDebugDrawingGLESTest, TheDefaultLitMetaPassBuildsOnTheDevice)
 {
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     const int32_t pass = FindMetaPass(standard);
-    ASSERT_EQ(pass, 2);
+    // Last of the sub-shader's passes.
+    const PassForge::RuntimeShader* runtime = standard->GetShader()->GetRuntimeShader();
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_EQ(pass, runtime->GetSubShader(standard->GetShader()->GetActiveSubShaderIndex()).GetPassCount() - 1);
     device->BeginFrame();
     EXPECT_NE(standard->SetPass(pass, GetDefaultPassContext(), standard->GetShader()->GetActiveSubShaderIndex()), nullptr);
     device->EndFrame();
