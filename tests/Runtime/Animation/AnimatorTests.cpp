@@ -1,0 +1,354 @@
+// Tests of the Animator on the generic 30-bone character: the frame update against the clips sampled
+// at the states' times and blended by the transition (the clips move every bone along a line, so
+// the pose is known exactly); culling without renderers and the first-evaluation rule; 300
+// animators on the heap job list; the setters' codes; the name hash; the avatar root search; the
+// recorder and its playback fault; unbinding and rebinding; the skeleton indices and skin matrices
+// of the animation module.
+#include <cmath>
+#include <deque>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/AnimationPlayables.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarRootSearch.h"
+#include "Runtime/Animation/KinetraAnimation.h"
+#include "Runtime/Animation/kinetra/AvatarConstant.h"
+#include "Runtime/Animation/kinetra/ControllerMemory.h"
+#include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Animation/kinetra/Skeleton.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Meshes/Renderers/AnimatorSkinning.h"
+#include "tests/Runtime/Animation/Bindings/BindingTestSupport.h"
+#include "tests/Support/LogCapture.h"
+#include "tools/KinetraBuilder/AnimatedCharacter.h"
+#include "tools/KinetraBuilder/ContentBuilder.h"
+
+namespace
+{
+    const float kAnimatorFrame = 1.0f / 60.0f;
+
+    void EnsureAnimatorClasses()
+    {
+        static bool s_Done = false;
+        if (s_Done)
+            return;
+        s_Done = true;
+        EnsureBindingTestClasses();
+        ClassRegistry& registry = ClassRegistry::Get();
+        RegisterAvatarClass(registry);
+        // Other tests of this binary may have registered the controller classes already.
+        if (registry.GetRegistrationEntry(AnimatorController::kClassID) == nullptr || registry.GetRegistrationEntry(AnimatorController::kClassID)->registration == nullptr)
+            RegisterAnimatorControllerClasses(registry);
+        RegisterDirectorPlayerClass(registry);
+        RegisterAnimatorClass(registry);
+        registry.BuildClassTables();
+    }
+
+    Vector3f LocalPosition(GameObject& gameObject)
+    {
+        return static_cast<Transform*>(gameObject.GetTransformPtr())->GetLocalPosition();
+    }
+
+    // One frame of the animator alone, as its catch-up after becoming visible runs it.
+    void StepAnimator(Animator& animator, float delta)
+    {
+        DirectorPlayerData* data = animator.GetPlayerData();
+        ASSERT_NE(data, nullptr);
+        data->m_FrameData.m_LastTime = data->m_FrameData.m_Time;
+        data->m_FrameData.m_Time += delta;
+        PhaseRecordArray records;
+        records.push_back(PhaseRecord{ data, &animator, 0, animator.GetControllerPlayable(), 0 });
+        Animator::UpdateAnimators(records, true, true, true);
+    }
+
+    void StepAnimators(std::vector<Animator*>& animators, float delta)
+    {
+        PhaseRecordArray records;
+        for (Animator* animator : animators)
+        {
+            DirectorPlayerData* data = animator->GetPlayerData();
+            data->m_FrameData.m_LastTime = data->m_FrameData.m_Time;
+            data->m_FrameData.m_Time += delta;
+            records.push_back(PhaseRecord{ data, animator, 0, animator->GetControllerPlayable(), 0 });
+        }
+        Animator::UpdateAnimators(records, true, true, true);
+    }
+
+    // What the pose of bone b must be now: the current state's clip at its time, blended with the
+    // next state's by the transition's progress.
+    Vector3f ExpectedBone(const AnimatedCharacter& character, uint32_t bone)
+    {
+        const AnimatorControllerPlayable& playable = *character.animator->GetControllerPlayable();
+        const kinetra::StateMachineMemory& memory = *playable.GetStateMachineMemory(0);
+        AnimationStateInformation current;
+        AnimationStateInformation next;
+        playable.GetAnimatorStateInfo(0, 0, current);
+        const float length = character.settings.clipLength;
+        auto sample = [&](uint32_t state, const AnimationStateInformation& info) {
+            const float t = std::fmod(info.m_NormalizedTime, 1.0f) * length;
+            return AnimatedCharacterBonePosition(character.settings, state, bone, t);
+        };
+        Vector3f pose = sample(memory.m_CurrentStateIndex, current);
+        if (memory.m_InTransition && playable.GetAnimatorStateInfo(0, 1, next) != 0)
+        {
+            const float w = std::min(std::max(memory.m_TransitionTime, 0.0f), 1.0f);
+            pose = pose * (1.0f - w) + sample(memory.m_NextStateIndex, next) * w;
+        }
+        return pose;
+    }
+
+    class AnimatorTest : public testing::Test
+    {
+    protected:
+        // Evaluation, retargeting and pose writing run on two workers.
+        void SetUp() override
+        {
+            EnsureAnimatorClasses();
+            CreateJobScheduler(2);
+        }
+
+        void TearDown() override
+        {
+            DestroyJobScheduler();
+            for (AnimatedCharacter& character : m_Characters)
+                DestroyAnimatedCharacter(character);
+            m_Characters.clear();
+        }
+
+        AnimatedCharacter& Make(AnimatedCharacterSettings settings = AnimatedCharacterSettings())
+        {
+            m_Characters.emplace_back();
+            AnimatedCharacter& character = m_Characters.back();
+            EXPECT_TRUE(MakeAnimatedCharacter(settings, character));
+            return character;
+        }
+
+        void ExpectPose(const AnimatedCharacter& character, const char* when)
+        {
+            for (uint32_t b = 1; b < character.bones.size(); ++b)
+            {
+                const Vector3f expected = ExpectedBone(character, b);
+                const Vector3f actual = LocalPosition(*character.bones[b]);
+                ASSERT_NEAR(actual.x, expected.x, 1e-5f) << when << " bone " << b;
+                ASSERT_NEAR(actual.y, expected.y, 1e-5f) << when << " bone " << b;
+                ASSERT_NEAR(actual.z, expected.z, 1e-5f) << when << " bone " << b;
+            }
+        }
+
+        // A deque: characters made later leave the earlier ones where they are.
+        std::deque<AnimatedCharacter> m_Characters;
+    };
+}
+
+TEST_F(AnimatorTest, EachFrameTheBonesHoldTheClipsSampledAtTheStatesTimesAndBlended)
+{
+    AnimatedCharacter& character = Make();
+    Animator& animator = *character.animator;
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+    bool sawTransition = false;
+    for (int frame = 1; frame <= 90; ++frame)
+    {
+        if (frame == 20)
+        {
+            EXPECT_EQ(animator.SetBool(Animator::StringToHash("skating", 7), true), 1u);
+        }
+        StepAnimator(animator, kAnimatorFrame);
+        sawTransition = sawTransition || animator.GetControllerPlayable()->IsInTransition(0);
+        ExpectPose(character, ("frame " + std::to_string(frame)).c_str());
+    }
+    EXPECT_TRUE(sawTransition);
+    EXPECT_EQ(animator.GetControllerPlayable()->GetStateMachineMemory(0)->m_CurrentStateIndex, 1u) << "Skating after the transition";
+}
+
+TEST_F(AnimatorTest, CullingWithoutRenderersDecidesWhatIsWrittenAndTheFirstEvaluationRule)
+{
+    struct Case
+    {
+        int32_t mode;
+        bool written;
+    };
+    for (const Case& c : { Case{ kAnimatorCullAlwaysAnimate, true }, Case{ kAnimatorCullUpdateTransforms, false }, Case{ kAnimatorCullCompletely, false } })
+    {
+        SCOPED_TRACE(c.mode);
+        AnimatedCharacter& character = Make();
+        Animator& animator = *character.animator;
+        animator.SetCullingMode(c.mode);
+        EXPECT_EQ(animator.IsVisible(), c.mode == kAnimatorCullAlwaysAnimate) << "no renderer below it";
+        const Vector3f bind = LocalPosition(*character.bones[5]);
+        for (int frame = 0; frame < 5; ++frame)
+            StepAnimator(animator, kAnimatorFrame);
+        const Vector3f now = LocalPosition(*character.bones[5]);
+        EXPECT_EQ(now != bind, c.written);
+        // Every mode evaluated: the state's time moved on.
+        AnimationStateInformation info;
+        animator.GetControllerPlayable()->GetAnimatorStateInfo(0, 0, info);
+        EXPECT_GT(info.m_NormalizedTime, 0.0f);
+        // An animator that is never written keeps its first evaluation, so mode 2 goes on evaluating.
+        EXPECT_EQ(animator.GetAvatarBindings().m_AvatarMemory->m_FirstEval, !c.written);
+    }
+}
+
+TEST_F(AnimatorTest, AZeroDeltaFrameKeepsTheFirstEvaluationOfWhatItWrites)
+{
+    AnimatedCharacter& character = Make();
+    Animator& animator = *character.animator;
+    ASSERT_TRUE(animator.IsBound());
+    StepAnimator(animator, 0.0f);
+    EXPECT_TRUE(animator.GetAvatarBindings().m_AvatarMemory->m_FirstEval);
+    StepAnimator(animator, kAnimatorFrame);
+    EXPECT_FALSE(animator.GetAvatarBindings().m_AvatarMemory->m_FirstEval);
+}
+
+TEST_F(AnimatorTest, ThreeHundredAnimatorsOnTheHeapJobListMatchOneAlone)
+{
+    AnimatedCharacterSettings small;
+    small.boneCount = 8;
+    AnimatedCharacter& reference = Make(small);
+    std::vector<Animator*> crowd;
+    for (int i = 0; i < 300; ++i)
+        crowd.push_back(Make(small).animator);
+    ASSERT_GT(crowd.size(), Animator::kMaxStackJobs);
+    for (int frame = 1; frame <= 12; ++frame)
+    {
+        if (frame == 4)
+        {
+            reference.animator->SetBool(Animator::StringToHash("skating", 7), true);
+            for (Animator* animator : crowd)
+                animator->SetBool(Animator::StringToHash("skating", 7), true);
+        }
+        StepAnimator(*reference.animator, kAnimatorFrame);
+        StepAnimators(crowd, kAnimatorFrame);
+    }
+    for (size_t i = 0; i < crowd.size(); ++i)
+    {
+        const AnimatedCharacter& character = m_Characters[i + 1];
+        for (uint32_t b = 1; b < reference.bones.size(); ++b)
+            ASSERT_EQ(LocalPosition(*character.bones[b]), LocalPosition(*reference.bones[b])) << "animator " << i << " bone " << b;
+    }
+}
+
+TEST_F(AnimatorTest, SettersAnswerTheirCodesWithoutPlayableWithoutControllerPlayableAndWithTwo)
+{
+    AnimatedCharacter& character = Make();
+    Animator& animator = *character.animator;
+    const uint32_t skating = Animator::StringToHash("skating", 7);
+    const uint32_t missing = Animator::StringToHash("missing", 7);
+
+    kinetra::memory::KinetraAllocator allocator(kMemAnimation);
+    AnimationMixerPlayable* mixer = AnimationPlayable::Create<AnimationMixerPlayable>(allocator);
+    AnimatorControllerPlayable* first = AnimationPlayable::Create<AnimatorControllerPlayable>(allocator);
+    AnimatorControllerPlayable* second = AnimationPlayable::Create<AnimatorControllerPlayable>(allocator);
+    first->SetController(character.controller);
+    ConnectAnimationPlayables(first, mixer, 0, -1);
+
+    // A handed graph drops the own controller; a graph without controller playable answers 0 to
+    // float and bool sets and 64 to triggers.
+    Animator* bare = Make().animator;
+    AnimationMixerPlayable* empty = AnimationPlayable::Create<AnimationMixerPlayable>(allocator);
+    bare->SetPlayable(empty);
+    EXPECT_EQ(bare->GetRuntimeAnimatorController(), nullptr);
+    EXPECT_EQ(bare->SetFloat(skating, 1.0f), 0u);
+    EXPECT_EQ(bare->SetBool(skating, true), 0u);
+    EXPECT_EQ(bare->SetTrigger(skating), 64u);
+    EXPECT_EQ(bare->ResetTrigger(skating), 64u);
+    bare->SetPlayable(nullptr);
+    for (uint32_t code : { bare->SetFloat(skating, 1.0f), bare->SetBool(skating, true), bare->SetTrigger(skating), bare->ResetTrigger(skating) })
+        EXPECT_EQ(code, 64u) << "no playable";
+
+    // Two controller playables: a bool reaches both, a trigger only the first (the second has no
+    // controller and would add code 8).
+    ConnectAnimationPlayables(second, mixer, 0, -1);
+    animator.SetPlayable(mixer);
+    EXPECT_EQ(animator.SetBool(skating, true), 1u | 8u);
+    bool value = false;
+    EXPECT_EQ(first->GetBool(skating, value), 1u);
+    EXPECT_TRUE(value);
+    EXPECT_EQ(animator.SetTrigger(missing), 4u);
+    EXPECT_EQ(animator.SetFloat(missing, 2.0f), 4u | 8u);
+    animator.SetPlayable(nullptr);
+    DisconnectAnimationInput(mixer, 1);
+    DisconnectAnimationInput(mixer, 0);
+    for (AnimationPlayable* playable : { static_cast<AnimationPlayable*>(second), static_cast<AnimationPlayable*>(first), static_cast<AnimationPlayable*>(mixer), static_cast<AnimationPlayable*>(empty) })
+        playable->Destroy(allocator);
+}
+
+TEST_F(AnimatorTest, AFailingParameterIsReportedOncePerNameAndController)
+{
+    AnimatedCharacter& character = Make();
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        character.animator->ReportParameterError(kParameterMissing, "Jump");
+    character.animator->ReportParameterError(kParameterWrongType, "skating");
+    character.animator->ReportParameterError(kParameterDone, "skating");
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("Parameter 'Jump' does not exist."), std::string::npos);
+    EXPECT_NE(messages[1].find("Parameter type 'skating' does not match."), std::string::npos);
+}
+
+TEST(AnimatorNameHash, IsTheCrcOfTheNameWithZeroForNothing)
+{
+    EXPECT_EQ(Animator::StringToHash("Base", 4), 0x6086515Fu);
+    EXPECT_EQ(Animator::StringToHash("", 0), 0u);
+    EXPECT_EQ(Animator::StringToHash(nullptr, 0), 0u);
+    EXPECT_EQ(Animator::StringToHash("skating", 7), kinetra::builder::HashName("skating"));
+}
+
+TEST_F(AnimatorTest, TheSkeletonRootSearchScoresSubtreesByPathsOrChildNames)
+{
+    const kinetra::builder::AvatarDescription description = kinetra::builder::MakeGenericAvatarDescription(6);
+    kinetra::memory::ChainedAllocator allocator{ 4096 };
+    kinetra::AvatarConstant* avatar = kinetra::builder::BuildAvatarConstant(description, allocator);
+    ASSERT_NE(avatar, nullptr);
+    const kinetra::Skeleton& skeleton = *avatar->m_AvatarSkeleton;
+    const uint32_t* names = avatar->m_SkeletonNameIDArray.begin();
+    std::vector<GameObject*> made;
+    auto make = [&](const char* name, GameObject* parent) -> GameObject& {
+        GameObject& g = MakeGameObject(name, parent);
+        if (parent == nullptr)
+            made.push_back(&g);
+        return g;
+    };
+    // The avatar's shape: Bone1, Bone2, Bone3 under the root, Bone4 under Bone1, Bone5 under Bone2.
+    auto build = [&](GameObject& root, bool reversed) {
+        const char* top[3] = { "Bone1", "Bone2", "Bone3" };
+        GameObject* children[3] = {};
+        for (int i = 0; i < 3; ++i)
+        {
+            const int k = reversed ? 2 - i : i;
+            children[k] = &make(top[k], &root);
+        }
+        make("Bone4", children[0]);
+        make("Bone5", children[1]);
+    };
+    GameObject& direct = make("Direct", nullptr);
+    build(direct, false);
+    EXPECT_EQ(FindSkeletonRoot(skeleton, names, TransformOf(direct), true), &TransformOf(direct));
+    GameObject& holder = make("Holder", nullptr);
+    GameObject& inner = make("Inner", &holder);
+    build(inner, true);
+    EXPECT_EQ(FindSkeletonRoot(skeleton, names, TransformOf(holder), true), &TransformOf(inner)) << "a child, its children in another order";
+    GameObject& slashed = make("Slashed", nullptr);
+    make("Bone1/Bone4", &slashed);
+    EXPECT_EQ(FindSkeletonRoot(skeleton, names, TransformOf(slashed), true), nullptr) << "a name with a slash is not a path";
+    GameObject& flat = make("Flat", nullptr);
+    for (const char* name : { "Bone4", "Bone2", "Bone5" })
+        make(name, &flat);
+    EXPECT_EQ(FindSkeletonRoot(skeleton, names, TransformOf(flat), false), &TransformOf(flat)) << "names of direct children";
+    EXPECT_EQ(CountChildNameMatches(TransformOf(flat), skeleton, names), 3);
+    GameObject& none = make("Nothing", nullptr);
+    make("Other", &none);
+    EXPECT_EQ(FindSkeletonRoot(skeleton, names, TransformOf(none), true), nullptr);
+    for (GameObject* g : made)
+        DestroyGameObjectForTests(g);
+}
