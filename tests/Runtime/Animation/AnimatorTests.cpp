@@ -28,6 +28,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/Renderers/AnimatorSkinning.h"
 #include "tests/Runtime/Animation/Bindings/BindingTestSupport.h"
+#include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
@@ -351,4 +352,236 @@ TEST_F(AnimatorTest, TheSkeletonRootSearchScoresSubtreesByPathsOrChildNames)
     EXPECT_EQ(FindSkeletonRoot(skeleton, names, TransformOf(none), true), nullptr);
     for (GameObject* g : made)
         DestroyGameObjectForTests(g);
+}
+
+namespace
+{
+    // The stored form of an older animator: "m_AnimatePhysics" in place of the update mode.
+    struct OldAnimator
+    {
+        int16_t version = 2;
+        bool hasAnimatePhysics = true;
+        bool animatePhysics = true;
+        uint8_t enabled = 1;
+        int32_t cullingMode = 1;
+        PPtr<Object> avatar;
+        PPtr<Object> controller;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(version);
+            transfer.Transfer(enabled, "m_Enabled");
+            transfer.Align();
+            transfer.Transfer(avatar, "m_Avatar");
+            transfer.Transfer(controller, "m_Controller");
+            transfer.Transfer(cullingMode, "m_CullingMode");
+            if (hasAnimatePhysics)
+                transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+            transfer.Align();
+        }
+        static const char* GetTypeString() { return "Animator"; }
+    };
+
+    // Refuses every allocation, as an exhausted heap would.
+    class RefusingAllocator final : public kinetra::memory::Allocator
+    {
+    public:
+        void* Allocate(size_t, size_t) override { return nullptr; }
+        void Deallocate(void* pointer) override { m_Engine.Deallocate(pointer); }
+
+    private:
+        kinetra::memory::KinetraAllocator m_Engine{ kMemAnimation };
+    };
+}
+
+TEST_F(AnimatorTest, StoredVersionTwoTakesItsUpdateModeFromAnimatePhysics)
+{
+    struct Case
+    {
+        bool has;
+        bool value;
+        int32_t mode;
+    };
+    for (const Case& c : { Case{ true, true, kAnimatorUpdateAnimatePhysics }, Case{ true, false, kAnimatorUpdateNormal }, Case{ false, false, kAnimatorUpdateNormal } })
+    {
+        OldAnimator old;
+        old.hasAnimatePhysics = c.has;
+        old.animatePhysics = c.value;
+        TypeTree tree;
+        DescribeObject(old, tree);
+        const std::vector<uint8_t> bytes = WriteObjectBytes(old);
+        AnimatedCharacter& character = Make();
+        character.animator->SetUpdateMode(kAnimatorUpdateUnscaledTime);
+        ASSERT_FALSE(ConvertObjectBytes(*character.animator, tree, bytes).outOfBounds);
+        EXPECT_EQ(character.animator->GetUpdateMode(), c.mode) << c.has << c.value;
+        EXPECT_EQ(character.animator->GetCullingMode(), 1);
+        EXPECT_TRUE(character.animator->GetHasTransformHierarchy()) << "a field the data lacks keeps its value";
+    }
+}
+
+TEST_F(AnimatorTest, TheRecorderKeepsARingPlaysBackFromTheFrameBeforeAndKeepsItsMemoryWhenRefused)
+{
+    AnimatedCharacter& character = Make();
+    Animator& animator = *character.animator;
+    AvatarPlayback& recorder = animator.GetRecorder();
+    {
+        LogCapture log;
+        StepAnimator(animator, kAnimatorFrame);
+        Animator::TestAccess::SetRecorderMode(animator, kAnimatorRecorderRecord);
+        StepAnimator(animator, kAnimatorFrame);
+        EXPECT_TRUE(log.Contains("Could not record Animator. Frame allocation has failed.")) << "no frame storage";
+    }
+    Animator::TestAccess::SetRecorderFrameCount(animator, 3);
+    for (int frame = 0; frame < 5; ++frame)
+        StepAnimator(animator, 0.1f);
+    ASSERT_EQ(recorder.GetFrames().size(), 3u);
+    EXPECT_EQ(recorder.GetStartIndex(), 2) << "the third recorded frame is the oldest kept";
+    EXPECT_EQ(recorder.GetStopIndex(), 1);
+    EXPECT_NEAR(recorder.GetStopTime(), 0.4f, 1e-6f);
+    EXPECT_NEAR(recorder.GetFrames()[2].m_Time, 0.2f, 1e-6f);
+
+    animator.SetPlaybackTime(0.35f);
+    EXPECT_NEAR(Animator::TestAccess::GetPlaybackDeltaTime(animator), 0.05f, 1e-6f) << "between two frames: the earlier one";
+    EXPECT_NEAR(Animator::TestAccess::GetRecorderTime(animator), 0.35f, 1e-6f);
+    EXPECT_EQ(recorder.GetCursorIndex(), 0);
+    animator.SetPlaybackTime(0.05f);
+    EXPECT_NEAR(Animator::TestAccess::GetPlaybackDeltaTime(animator), -0.15f, 1e-6f) << "before the first: the first, a negative delta";
+
+    // A frame copy that does not fit its block needs a new one; refused, the animator keeps the
+    // memory it has (the frame update reads it) and the playback resets.
+    const kinetra::AvatarMemory* before = animator.GetAvatarBindings().m_AvatarMemory;
+    ASSERT_NE(before, nullptr);
+    RefusingAllocator refusing;
+    Animator::TestAccess::SetPlaybackAllocator(animator, &refusing);
+    Animator::TestAccess::SetRecorderFrameCount(animator, 0);
+    Animator::TestAccess::SetRecorderMode(animator, kAnimatorRecorderRecord);
+    StepAnimator(animator, 0.1f);
+    const_cast<AnimatorAvatarBindings&>(animator.GetAvatarBindings()).m_AvatarMemorySize = 1;
+    animator.SetPlaybackTime(0.0f);
+    EXPECT_EQ(animator.GetAvatarBindings().m_AvatarMemory, before);
+    EXPECT_EQ(Animator::TestAccess::GetPlaybackDeltaTime(animator), 0.0f);
+    EXPECT_EQ(Animator::TestAccess::GetRecorderTime(animator), 0.0f);
+    const_cast<AnimatorAvatarBindings&>(animator.GetAvatarBindings()).m_AvatarMemorySize = 0;
+    Animator::TestAccess::SetPlaybackAllocator(animator, nullptr);
+    Animator::TestAccess::SetRecorderMode(animator, kAnimatorRecorderNormal);
+    StepAnimator(animator, kAnimatorFrame);
+    EXPECT_TRUE(animator.IsBound());
+}
+
+TEST_F(AnimatorTest, ClearingTheBindingsUnbindsUntilTheNextFrameAndADisabledAnimatorHoldsItsPose)
+{
+    AnimatedCharacter& character = Make();
+    Animator& animator = *character.animator;
+    StepAnimator(animator, kAnimatorFrame);
+    ASSERT_TRUE(animator.IsBound());
+    // What "OnDidModifyAvatar" runs.
+    animator.ClearBindings();
+    EXPECT_EQ(animator.GetControllerBindings().m_GenericBindings, nullptr);
+    EXPECT_FALSE(animator.GetAvatarBindings().m_AvatarBound);
+    StepAnimator(animator, kAnimatorFrame);
+    EXPECT_NE(animator.GetControllerBindings().m_GenericBindings, nullptr) << "rebound by the frame";
+
+    animator.SetEnabled(false);
+    const Vector3f held = LocalPosition(*character.bones[7]);
+    PhaseRecordArray records;
+    records.push_back(PhaseRecord{ animator.GetPlayerData(), &animator, 0, animator.GetControllerPlayable(), 0 });
+    for (int frame = 0; frame < 10; ++frame)
+        Animator::UpdateAnimators(records, true, true, false);
+    EXPECT_EQ(LocalPosition(*character.bones[7]), held);
+}
+
+TEST_F(AnimatorTest, ACharacterShrunkToNothingStaysFinite)
+{
+    AnimatedCharacter& character = Make();
+    static_cast<Transform*>(character.root->GetTransformPtr())->SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
+    character.animator->OnTransformChanged(8);
+    for (int frame = 0; frame < 20; ++frame)
+        StepAnimator(*character.animator, kAnimatorFrame);
+    for (GameObject* bone : character.bones)
+    {
+        const Vector3f p = static_cast<Transform*>(bone->GetTransformPtr())->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+}
+
+TEST_F(AnimatorTest, SkeletonIndicesNeedAnAnimatorWithoutHierarchyAndEveryBone)
+{
+    KinetraAnimation module;
+    AnimatedCharacter& withHierarchy = Make();
+    uint32_t hashes[3] = { kinetra::builder::HashName("Bone1"), kinetra::builder::HashName("Bone1/Bone4"), kinetra::builder::HashName("Bone3") };
+    uint16_t indices[3] = { 7, 7, 7 };
+    {
+        LogCapture log;
+        EXPECT_EQ(module.GetSkeletonIndices(withHierarchy.animator, hashes, 3, indices), 0);
+        EXPECT_TRUE(log.Messages().empty()) << "refused without a word";
+    }
+    AnimatedCharacterSettings optimized;
+    optimized.hasTransformHierarchy = false;
+    AnimatedCharacter& character = Make(optimized);
+    EXPECT_EQ(module.GetSkeletonIndices(character.animator, hashes, 0, indices), 1);
+    EXPECT_EQ(indices[0], 7) << "a count of 0 writes nothing";
+    ASSERT_EQ(module.GetSkeletonIndices(character.animator, hashes, 3, indices), 1);
+    EXPECT_EQ(indices[0], 1);
+    EXPECT_EQ(indices[1], 4);
+    EXPECT_EQ(indices[2], 3);
+    hashes[1] = kinetra::builder::HashName("Nowhere");
+    indices[2] = 9;
+    LogCapture log;
+    EXPECT_EQ(module.GetSkeletonIndices(character.animator, hashes, 3, indices), 0);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_NE(log.Messages()[0].find("The input bones do not match the skeleton of the Avatar(CharacterAvatar)."), std::string::npos);
+    EXPECT_EQ(indices[2], 9) << "the indices after the missing bone stay unwritten";
+    EXPECT_EQ(module.GetAnimatorJobFence(character.animator), &character.animator->GetEvaluationFence());
+}
+
+TEST_F(AnimatorTest, SkinMatricesAreTheBonesSeenFromTheRootBoneTimesTheirBindPoses)
+{
+    AnimatedCharacterSettings optimized;
+    optimized.hasTransformHierarchy = false;
+    AnimatedCharacter& character = Make(optimized);
+    StepAnimator(*character.animator, kAnimatorFrame);
+    bool temporary = false;
+    kinetra::SkeletonPose* pose = character.animator->GetGlobalSkeletonPose(temporary);
+    ASSERT_NE(pose, nullptr);
+    EXPECT_FALSE(temporary) << "the written frame's pose";
+    // The exposed children of the root follow the pose without a hierarchy to write.
+    const Vector3f bone1 = static_cast<Transform*>(character.bones[1]->GetTransformPtr())->GetPosition();
+    EXPECT_NEAR(bone1.x, pose->m_X[1].t.x, 1e-5f);
+
+    Matrix4x4f outputs[3];
+    SkinMatricesJobData* job = AllocateSkinMatricesJobData(3);
+    ASSERT_NE(job, nullptr);
+    job->animator = character.animator;
+    job->boneIndices[0] = 4;
+    job->boneIndices[1] = 1;
+    job->boneIndices[2] = 7;
+    job->rootIndex = 4;
+    job->output = outputs;
+    CalculateAnimatorSkinMatrices(job);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    EXPECT_TRUE(CompareApproximately(outputs[0], identity, 1e-5f)) << "the root bone itself";
+    // Bone 7 seen from bone 4 (both unit scale): the root's inverse rotation of their offset.
+    const kinetra::xform root = pose->m_X[4];
+    const kinetra::xform bone = pose->m_X[7];
+    const Vector3f expected = RotateVectorByQuat(Inverse(Quaternionf(root.q.x, root.q.y, root.q.z, root.q.w)),
+        Vector3f(bone.t.x - root.t.x, bone.t.y - root.t.y, bone.t.z - root.t.z));
+    EXPECT_NEAR(outputs[2].m_Data[12], expected.x, 1e-5f);
+    EXPECT_NEAR(outputs[2].m_Data[13], expected.y, 1e-5f);
+    EXPECT_NEAR(outputs[2].m_Data[14], expected.z, 1e-5f);
+    // Node 7 is bone 7 of the character: its pose moved with the clip, not left at the bind pose.
+    EXPECT_NE(bone.t.x, 0.0f);
+
+    // Without a pose: the error and identity matrices, so the mesh keeps its bind pose.
+    character.animator->ClearBindings();
+    SkinMatricesJobData* lost = AllocateSkinMatricesJobData(1);
+    lost->animator = character.animator;
+    lost->boneIndices[0] = 1;
+    lost->output = outputs;
+    outputs[0].m_Data[0] = 5.0f;
+    LogCapture log;
+    CalculateAnimatorSkinMatrices(lost);
+    EXPECT_TRUE(log.Contains("no animated pose. thread failure."));
+    EXPECT_TRUE(CompareApproximately(outputs[0], identity, 0.0f));
 }
