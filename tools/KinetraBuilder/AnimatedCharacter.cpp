@@ -94,6 +94,12 @@ namespace
             return s;
         };
         base.stateMachine.states = { state("Idle", 0, "Skating", kConditionTrue), state("Skating", 1, "Idle", kConditionFalse) };
+        if (!settings.skatingState)
+        {
+            controller.parameters.clear();
+            base.stateMachine.states.resize(1);
+            base.stateMachine.states[0].transitions.clear();
+        }
         base.stateMachine.defaultState = "Idle";
         controller.layers = { base };
         return controller;

@@ -26,6 +26,8 @@ struct AnimatedCharacterSettings
     uint32_t clipCount = 2;
     float clipLength = 1.0f;
     float transitionDuration = 0.25f;
+    // False: Idle alone, looping clip 0, and no parameter.
+    bool skatingState = true;
     // An event calling this method at a quarter of clip 0 (none when empty).
     std::string eventFunction;
     bool hasTransformHierarchy = true;
