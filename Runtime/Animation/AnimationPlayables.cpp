@@ -81,7 +81,10 @@ AnimationClipPlayable::~AnimationClipPlayable()
 
 void AnimationClipPlayable::PrepareFrame(const FrameData& data)
 {
-    if (GetPlayState() == kPlayStatePaused || data.m_UpdateID == m_LastFrameID)
+    // A state's clip has its times from its state machine, which ran before the director reaches
+    // it: advancing it again here would make its previous time its current one, and its events
+    // would never fire.
+    if (GetPlayState() == kPlayStatePaused || data.m_UpdateID == m_LastFrameID || m_StateMachineMemory != nullptr)
         return;
     m_PreviousTime = m_Time;
     m_Time += m_PlayableSpeed * static_cast<float>(data.m_Time - data.m_LastTime);
@@ -204,7 +207,10 @@ void AnimationClipPlayable::CollectAnimationEvents(float weight, std::vector<Ani
         record.m_ClipInstanceID = m_Clip->GetInstanceID();
         record.m_Weight = weight;
         record.m_Speed = m_StateSpeed * m_StateInformation.m_SpeedModifier;
-        record.m_RangeStart = previous < 0.0f || previous > 1.0f ? previous * length : ClipTimeOfNormalised(previous);
+        // Only the entry's marks just outside the clip stay unwrapped; a looping state's time runs
+        // past 1 after its first loop, and unwrapped it would make every frame's range cross the
+        // whole clip.
+        record.m_RangeStart = entered && (previous < 0.0f || previous > 1.0f) ? previous * length : ClipTimeOfNormalised(previous);
         record.m_RangeEnd = ClipTimeOfNormalised(current);
         const ClipMuscleConstant* muscle = GetMuscleClipIfValid(*m_Clip);
         if (exited && m_StateMachineMemory != nullptr && muscle != nullptr && muscle->m_LoopTime)

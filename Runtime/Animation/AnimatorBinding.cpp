@@ -392,7 +392,11 @@ void Animator::OnGraphTopologyChanged(FrameData&, Playable*, int32_t)
 {
     if ((m_ControllerPlayable != nullptr && m_ControllerPlayable->GetController() == nullptr) || m_Playable == nullptr)
         return;
-    if (m_Playable->IsGraphChanged())
+    // The own controller's state machines add and drop state playables every few frames: its
+    // bindings cover every clip of the controller already, so only missing bindings are made again.
+    // A rebind there would restart the state machines each time.
+    const bool ownController = m_Playable == m_ControllerPlayable;
+    if (!ownController && m_Playable->IsGraphChanged())
     {
         WriteValuesBack();
         DestroyControllerBindings();

@@ -165,6 +165,7 @@ TEST_F(AnimatorTest, EachFrameTheBonesHoldTheClipsSampledAtTheStatesTimesAndBlen
         }
         StepAnimator(animator, kAnimatorFrame);
         sawTransition = sawTransition || animator.GetControllerPlayable()->IsInTransition(0);
+
         ExpectPose(character, ("frame " + std::to_string(frame)).c_str());
     }
     EXPECT_TRUE(sawTransition);
