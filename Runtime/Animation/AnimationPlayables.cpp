@@ -17,6 +17,7 @@
 #include "Runtime/Animation/kinetra/MotionOutput.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
 #include "Runtime/Animation/kinetra/ValueArrayBlend.h"
+#include "Runtime/Animation/kinetra/Math/XformMath.h"
 #include "Runtime/Animation/kinetra/ValueArrays.h"
 
 using namespace kinetra;
@@ -267,7 +268,15 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     sample.m_Time = ClipTimeOf(*muscle, motion, motion.m_Time, fraction, whole);
 
     if (!constant.m_IsHuman && constant.m_HasRootMotion && output.m_MotionOutput != nullptr)
+    {
         EvaluateClipRootMotion(*muscle, motion, *output.m_MotionOutput, *m_Memory.m_ClipMemory);
+        // The clip's motion is a velocity over its own time step; the graph blends steps, which
+        // finishing the evaluation turns into velocities over the frame's time. Left a velocity,
+        // it would be divided by the frame's time twice.
+        MotionOutput& step = *output.m_MotionOutput;
+        step.m_Velocity = kinetra::math::Scale(step.m_Velocity, step.m_DeltaTime);
+        step.m_AngularVelocity = kinetra::math::Scale(step.m_AngularVelocity, step.m_DeltaTime);
+    }
     EvaluateClip(*muscle->m_Clip, sample, *m_Memory.m_ClipMemory, *m_ClipOutput);
 
     const ValueArray* base = keepLayerValues ? input.m_LayerValues : constant.m_DefaultValues;

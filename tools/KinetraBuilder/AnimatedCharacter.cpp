@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
+#include "Runtime/Animation/kinetra/HumanCurveNames.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -57,6 +58,20 @@ namespace
                 description.curves.push_back(curve);
             }
             clip->m_ClipBindingConstant.genericBindings.push_back(binding);
+        }
+        // The motion curves (translation, then rotation) come after the bound ones: they have no
+        // binding, the clip's root motion reads them by their slots.
+        for (uint32_t i = 0; settings.rootMotionSpeed != 0.0f && i < 7; ++i)
+        {
+            builder::ClipCurveDescription curve;
+            const float slope = i == 0 ? settings.rootMotionSpeed : 0.0f;
+            const float start = i == 6 ? 1.0f : 0.0f;
+            Keyframe keys[2] = { Keyframe(0.0f, start), Keyframe(settings.clipLength, start + slope * settings.clipLength) };
+            keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = slope;
+            curve.curve.Assign(keys, keys + 2);
+            curve.humanSlot = static_cast<int32_t>(kMotionCurveStart + i);
+            curve.continuesGroup = i != 0;
+            description.curves.push_back(curve);
         }
         builder::BuiltClip built = builder::BuildClipMuscleConstant(description, clip->GetBlobAllocator());
         if (built.constant == nullptr)
@@ -122,7 +137,7 @@ bool MakeAnimatedCharacter(const AnimatedCharacterSettings& settings, AnimatedCh
 {
     character.settings = settings;
     builder::AvatarDescription description = builder::MakeGenericAvatarDescription(settings.boneCount);
-    description.rootMotionBone = -1;
+    description.rootMotionBone = settings.rootMotionSpeed != 0.0f ? 1 : -1;
     const std::vector<std::string> paths = builder::TransformPaths(description);
 
     character.root = CreateGameObject(settings.name.c_str(), "Transform", nullptr);

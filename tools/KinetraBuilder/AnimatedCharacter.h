@@ -31,6 +31,9 @@ struct AnimatedCharacterSettings
     // An event calling this method at a quarter of clip 0 (none when empty).
     std::string eventFunction;
     bool hasTransformHierarchy = true;
+    // Root motion along x at this speed (units a second) through bone 1 as the avatar's root motion
+    // bone; 0: no root motion bone and no motion curves.
+    float rootMotionSpeed = 0.0f;
     // How far the lines reach: a small amplitude keeps the default level's character in place.
     float amplitude = 1.0f;
 };

@@ -586,3 +586,23 @@ TEST_F(AnimatorTest, SkinMatricesAreTheBonesSeenFromTheRootBoneTimesTheirBindPos
     EXPECT_TRUE(log.Contains("no animated pose. thread failure."));
     EXPECT_TRUE(CompareApproximately(outputs[0], identity, 0.0f));
 }
+
+TEST_F(AnimatorTest, AppliedRootMotionMovesTheCharacterByTheClipsDelta)
+{
+    AnimatedCharacterSettings settings;
+    settings.rootMotionSpeed = 2.0f;
+    for (bool apply : { true, false })
+    {
+        SCOPED_TRACE(apply);
+        AnimatedCharacter& character = Make(settings);
+        character.animator->SetApplyRootMotion(apply);
+        character.animator->Rebind();
+        for (int frame = 0; frame < 60; ++frame)
+            StepAnimator(*character.animator, kAnimatorFrame);
+        // A second of a clip whose root runs at 2 a second, across its loop.
+        const Vector3f position = static_cast<Transform*>(character.root->GetTransformPtr())->GetPosition();
+        EXPECT_NEAR(position.x, apply ? 2.0f : 0.0f, 1e-3f);
+        EXPECT_NEAR(position.z, 0.0f, 1e-5f);
+        EXPECT_NEAR(character.animator->GetVelocity().x, 2.0f, 1e-3f) << "the frame's root motion is known either way";
+    }
+}
