@@ -105,6 +105,33 @@ namespace AnimatorPlayerScenario
         AnimatedCharacter character;
         if (!Written(MakeAnimatedCharacter(CharacterSettings(), character), "the character"))
             return false;
+        // Two characters whose root runs along x at 2 a second, with root motion applied: "Runner"
+        // alone, and "Mover" with a script that takes the move for itself.
+        for (const char* name : { "Runner", "Mover" })
+        {
+            AnimatedCharacterSettings moving;
+            moving.name = name;
+            moving.boneCount = 4;
+            moving.rootMotionSpeed = 2.0f;
+            AnimatedCharacter mover;
+            if (!Written(MakeAnimatedCharacter(moving, mover), name))
+                return false;
+            mover.animator->SetApplyRootMotion(true);
+            static_cast<Transform*>(mover.root->GetTransformPtr())->SetPosition(Vector3f(std::string(name) == "Runner" ? 100.0f : 200.0f, 0.0f, 0.0f));
+            if (std::string(name) == "Mover")
+            {
+                TarmicScript* taker = CreateTarmicScriptForClass(AnimatorFixtures::MoveTaker::Class());
+                TarmicBehaviour* takes = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+                if (!Written(taker != nullptr, "the move taker"))
+                    return false;
+                takes->SetScript(taker);
+                takes->SetEnabled(true);
+                mover.root->AddComponentRaw(takes);
+                s_Written.push_back(taker);
+            }
+            s_Written.insert(s_Written.end(), mover.assets.begin(), mover.assets.end());
+            CollectHierarchy(*mover.root, s_Written);
+        }
         TarmicScript* script = CreateTarmicScriptForClass(AnimatorFixtures::Skater::Class());
         if (!Written(script != nullptr, "the script"))
             return false;
@@ -115,7 +142,7 @@ namespace AnimatorPlayerScenario
         static_cast<AnimatorFixtures::Skater*>(static_cast<TarmicObject*>(behaviour->GetInstance()))->m_SkateAtUpdate = kSkateAtUpdate;
         behaviour->SetEnabled(true);
         character.root->AddComponentRaw(behaviour);
-        s_Written = character.assets;
+        s_Written.insert(s_Written.end(), character.assets.begin(), character.assets.end());
         s_Written.push_back(script);
         CollectHierarchy(*character.root, s_Written);
         MainDataContent content;
@@ -310,6 +337,16 @@ namespace AnimatorPlayerScenario
         // Idle's clip loops once a second with its event at a quarter: before the script's update
         // 150 (about 2.5 s of play) it passed 0.25, 1.25 and 2.25.
         Expect(stepsBeforeSkating == 3, "the event called the script once per loop: " + std::to_string(stepsBeforeSkating));
+        // Root motion at 2 a second over the time Runner's graph has played: applied, unless
+        // "OnAnimatorMove" takes it.
+        Transform* runner = Transform::FindByPath("/Runner");
+        Transform* mover = Transform::FindByPath("/Mover");
+        Animator* running = runner != nullptr ? static_cast<Animator*>(runner->GetGameObject().FindComponentExact(Animator::kClassID)) : nullptr;
+        const double played = running != nullptr && running->GetPlayerData() != nullptr ? running->GetPlayerData()->m_FrameData.m_Time : 0.0;
+        Expect(played > 3.9 && runner != nullptr && std::fabs(runner->GetPosition().x - (100.0 + 2.0 * played)) < 1e-3,
+            "the applied root motion moved Runner by the clip's delta: " + std::to_string(runner != nullptr ? runner->GetPosition().x : 0.0f) + " after " + std::to_string(played) + " s");
+        Expect(mover != nullptr && mover->GetPosition().x == 200.0f, "Mover's script took the move");
+        Expect(counters.moves >= 239, "OnAnimatorMove every frame: " + std::to_string(counters.moves));
 
         // "OnDidModifyAvatar" unbinds; the next frame binds again.
         animator->GetAvatar()->NotifyUsers();
