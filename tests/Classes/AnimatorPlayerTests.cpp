@@ -26,9 +26,11 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/kinetra/ControllerMemory.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -307,6 +309,13 @@ namespace AnimatorPlayerScenario
                 bones[static_cast<size_t>(std::atoi(name.c_str() + 4))] = g;
         }
         Expect(std::find(bones.begin() + 1, bones.end(), nullptr) == bones.end(), "every bone was loaded");
+
+        // With the animation module present, the renderer, sprite and behaviour bindings registered.
+        const GenericAnimationBindingCache* cache = GenericAnimationBindingCache::Get();
+        Expect(cache != nullptr && cache->GetCustomBindingClassID(21) == 25 && cache->GetCustomBindingClassID(22) == 25
+                && cache->GetCustomBindingClassID(23) == 212 && cache->GetCustomBindingClassID(24) == 114,
+            "the custom animation bindings registered through the module");
+        Expect(GetIAnimation() != nullptr, "the animation module is in its slot");
 
         AnimatorFixtures::Counters& counters = AnimatorFixtures::GetCounters();
         const AnimatorControllerPlayable& playable = *animator->GetControllerPlayable();
