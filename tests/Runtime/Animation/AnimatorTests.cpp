@@ -591,11 +591,19 @@ TEST_F(AnimatorTest, AppliedRootMotionMovesTheCharacterByTheClipsDelta)
 {
     AnimatedCharacterSettings settings;
     settings.rootMotionSpeed = 2.0f;
-    for (bool apply : { true, false })
+    struct Case
     {
-        SCOPED_TRACE(apply);
+        bool apply;
+        bool taker;
+    };
+    for (const Case& c : { Case{ true, false }, Case{ false, false }, Case{ true, true } })
+    {
+        SCOPED_TRACE(testing::Message() << "apply " << c.apply << " taker " << c.taker);
+        const bool apply = c.apply && !c.taker;
         AnimatedCharacter& character = Make(settings);
-        character.animator->SetApplyRootMotion(apply);
+        // A component that handles "OnAnimatorMoveBuiltin", as a rigidbody does, takes the move.
+        RecordingComponent* taker = c.taker ? &AddRecorder(*character.root, "taker") : nullptr;
+        character.animator->SetApplyRootMotion(c.apply);
         character.animator->Rebind();
         for (int frame = 0; frame < 60; ++frame)
             StepAnimator(*character.animator, kAnimatorFrame);
@@ -604,5 +612,9 @@ TEST_F(AnimatorTest, AppliedRootMotionMovesTheCharacterByTheClipsDelta)
         EXPECT_NEAR(position.x, apply ? 2.0f : 0.0f, 1e-3f);
         EXPECT_NEAR(position.z, 0.0f, 1e-5f);
         EXPECT_NEAR(character.animator->GetVelocity().x, 2.0f, 1e-3f) << "the frame's root motion is known either way";
+        if (taker != nullptr)
+        {
+            EXPECT_NEAR(taker->m_RootMotionTaken, 2.0f, 1e-3f) << "the receiver was handed every frame's delta";
+        }
     }
 }
