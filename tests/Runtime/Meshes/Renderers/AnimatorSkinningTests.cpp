@@ -196,14 +196,20 @@ TEST(AnimatorSkinning, CullingFollowsTheRenderersBelowTheAnimator)
     {
         int32_t mode;
         bool writtenWhileInvisible;
+        bool movedWhileInvisible;
     };
-    // Neither mode writes a pose its renderers do not show.
-    for (const Case& c : { Case{ kAnimatorCullUpdateTransforms, false }, Case{ kAnimatorCullCompletely, false } })
+    // Neither mode writes a pose its renderers do not show; mode 1 still evaluates and moves the
+    // root, mode 2 stops evaluating once it has been written.
+    for (const Case& c : { Case{ kAnimatorCullUpdateTransforms, false, true }, Case{ kAnimatorCullCompletely, false, false } })
     {
         SCOPED_TRACE(c.mode);
         AnimatedCharacter character;
-        ASSERT_TRUE(MakeAnimatedCharacter(AnimatedCharacterSettings(), character));
+        AnimatedCharacterSettings settings;
+        settings.rootMotionSpeed = 2.0f;
+        ASSERT_TRUE(MakeAnimatedCharacter(settings, character));
         Animator& animator = *character.animator;
+        animator.SetApplyRootMotion(true);
+        animator.Rebind();
         MeshRenderer& renderer = world.MakeMeshObject(&world.MakeCube(), Vector3f(0.0f, 0.0f, 0.0f));
         static_cast<Transform*>(renderer.GetGameObject().GetTransformPtr())->SetParent(static_cast<Transform*>(character.bones[3]->GetTransformPtr()));
         animator.SetCullingMode(c.mode);
@@ -219,6 +225,7 @@ TEST(AnimatorSkinning, CullingFollowsTheRenderersBelowTheAnimator)
         renderer.BecameInvisible();
         EXPECT_FALSE(animator.IsVisible());
         const Vector3f held = static_cast<Transform*>(character.bones[5]->GetTransformPtr())->GetLocalPosition();
+        const float rootBefore = static_cast<Transform*>(character.root->GetTransformPtr())->GetPosition().x;
         PhaseRecordArray records;
         records.push_back(PhaseRecord{ animator.GetPlayerData(), &animator, 0, animator.GetControllerPlayable(), 0 });
         for (int frame = 0; frame < 5; ++frame)
@@ -231,6 +238,8 @@ TEST(AnimatorSkinning, CullingFollowsTheRenderersBelowTheAnimator)
             Animator::UpdateAnimators(records, true, true, false);
         }
         EXPECT_EQ(static_cast<Transform*>(character.bones[5]->GetTransformPtr())->GetLocalPosition() == held, !c.writtenWhileInvisible);
+        const float rootMoved = static_cast<Transform*>(character.root->GetTransformPtr())->GetPosition().x - rootBefore;
+        EXPECT_NEAR(rootMoved, c.movedWhileInvisible ? 2.0f * 5.0f / 60.0f : 0.0f, 1e-4f);
         // The renderer going away leaves the list.
         world.Destroy(renderer.GetGameObject());
         EXPECT_TRUE(animator.GetCullingRenderers().empty());
