@@ -19,7 +19,9 @@
 #include "Runtime/Animation/kinetra/ControllerMemory.h"
 #include "Runtime/Animation/kinetra/Skeleton.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
+#include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -92,6 +94,9 @@ namespace
         mesh->SetRootBoneNameHash(kinetra::builder::HashName(paths[0]));
         return *mesh;
     }
+
+    double s_CatchUpClock = 0.0;
+    double CatchUpClock(void*) { return s_CatchUpClock; }
 
     const RecordedUnmap* LastSkinUnmap(const RecordingGfxDevice& device, const VertexBuffer* buffer)
     {
@@ -240,6 +245,26 @@ TEST(AnimatorSkinning, CullingFollowsTheRenderersBelowTheAnimator)
         EXPECT_EQ(static_cast<Transform*>(character.bones[5]->GetTransformPtr())->GetLocalPosition() == held, !c.writtenWhileInvisible);
         const float rootMoved = static_cast<Transform*>(character.root->GetTransformPtr())->GetPosition().x - rootBefore;
         EXPECT_NEAR(rootMoved, c.movedWhileInvisible ? 2.0f * 5.0f / 60.0f : 0.0f, 1e-4f);
+        if (c.mode == kAnimatorCullCompletely)
+        {
+            // Becoming visible again catches up at once: the frame's delta evaluates and writes it.
+            TimeManager time(kMemBaseObject);
+            Object* saved = GetManagerFromContext(kTimeManagerSlot);
+            SetManagerInContext(kTimeManagerSlot, &time);
+            s_CatchUpClock = 0.0;
+            time.SetRealClock(&CatchUpClock, nullptr);
+            time.ResetTime(true);
+            time.Update();
+            s_CatchUpClock = 0.05;
+            time.Update();
+            ASSERT_GT(time.GetDeltaTime(), 0.0f);
+            const float before = static_cast<Transform*>(character.root->GetTransformPtr())->GetPosition().x;
+            renderer.BecameVisible();
+            const float after = static_cast<Transform*>(character.root->GetTransformPtr())->GetPosition().x;
+            EXPECT_NEAR(after - before, 2.0f * time.GetDeltaTime(), 1e-4f);
+            EXPECT_NE(static_cast<Transform*>(character.bones[5]->GetTransformPtr())->GetLocalPosition(), held) << "written at once";
+            SetManagerInContext(kTimeManagerSlot, saved);
+        }
         // The renderer going away leaves the list.
         world.Destroy(renderer.GetGameObject());
         EXPECT_TRUE(animator.GetCullingRenderers().empty());
