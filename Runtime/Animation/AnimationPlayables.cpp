@@ -65,6 +65,15 @@ namespace
         return output;
     }
 
+    // A clip's root motion is a velocity over its own time step; the graph blends steps, which
+    // finishing the evaluation turns into velocities over the frame's time. Left a velocity, it
+    // would be divided by the frame's time twice.
+    void VelocityToStep(MotionOutput& motion)
+    {
+        motion.m_Velocity = kinetra::math::Scale(motion.m_Velocity, motion.m_DeltaTime);
+        motion.m_AngularVelocity = kinetra::math::Scale(motion.m_AngularVelocity, motion.m_DeltaTime);
+    }
+
     bool Usable(const AnimationEvaluationOutput& output)
     {
         return output.m_Values != nullptr && output.m_ValueMask != nullptr;
@@ -270,12 +279,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     if (!constant.m_IsHuman && constant.m_HasRootMotion && output.m_MotionOutput != nullptr)
     {
         EvaluateClipRootMotion(*muscle, motion, *output.m_MotionOutput, *m_Memory.m_ClipMemory);
-        // The clip's motion is a velocity over its own time step; the graph blends steps, which
-        // finishing the evaluation turns into velocities over the frame's time. Left a velocity,
-        // it would be divided by the frame's time twice.
-        MotionOutput& step = *output.m_MotionOutput;
-        step.m_Velocity = kinetra::math::Scale(step.m_Velocity, step.m_DeltaTime);
-        step.m_AngularVelocity = kinetra::math::Scale(step.m_AngularVelocity, step.m_DeltaTime);
+        VelocityToStep(*output.m_MotionOutput);
     }
     EvaluateClip(*muscle->m_Clip, sample, *m_Memory.m_ClipMemory, *m_ClipOutput);
 
@@ -298,6 +302,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     {
         SamplePreviousClipMotion(*muscle, motion, *output.m_MotionOutput, *m_Memory.m_ClipMemory);
         EvaluateHumanClipRootMotion(*muscle, motion, m_ClipOutput->m_Values, m_ClipOutput->m_Count, *output.m_MotionOutput, *output.m_HumanPose, *m_Memory.m_ClipMemory);
+        VelocityToStep(*output.m_MotionOutput);
         if (output.m_SecondHumanPose != nullptr)
             CopyHumanPose(*output.m_SecondHumanPose, *output.m_HumanPose, false);
     }
