@@ -19,6 +19,7 @@
 #include "Runtime/Animation/kinetra/ControllerMemory.h"
 #include "Runtime/Animation/kinetra/Skeleton.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -127,10 +128,16 @@ TEST(AnimatorSkinning, ARendererOnASkeletonWithoutHierarchySkinsFromTheAnimators
     renderer.SetRootBone(static_cast<Transform*>(character.bones[1]->GetTransformPtr()));
     renderer.RegisterForSkinning();
     device.ClearRecords();
+    // With workers the matrices are a job after the animator's fence, whose place it takes: the
+    // animator waits for it before it writes its pose again.
+    CreateJobScheduler(2);
     SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+    EXPECT_FALSE(character.animator->GetEvaluationFence().IsEmpty());
     ASSERT_EQ(renderer.GetSkinAnimator(), character.animator);
     EXPECT_EQ(renderer.GetSkeletonIndices(), (std::vector<uint16_t>{ 1, 4, 7, 2 }));
     renderer.CompleteSkinWrite();
+    SyncFence(character.animator->GetEvaluationFence());
+    DestroyJobScheduler();
     const RecordedUnmap* unmap = LastSkinUnmap(device, renderer.GetSkinVertexBuffer());
     ASSERT_NE(unmap, nullptr);
     ASSERT_GE(unmap->bytes.size(), size_t(4 * 12));
