@@ -136,8 +136,11 @@ Vector3f AnimatedCharacterBonePosition(const AnimatedCharacterSettings& settings
 bool MakeAnimatedCharacter(const AnimatedCharacterSettings& settings, AnimatedCharacter& character)
 {
     character.settings = settings;
-    builder::AvatarDescription description = builder::MakeGenericAvatarDescription(settings.boneCount);
-    description.rootMotionBone = settings.rootMotionSpeed != 0.0f ? 1 : -1;
+    builder::AvatarDescription description = settings.humanoid ? builder::MakeHumanoidAvatarDescription() : builder::MakeGenericAvatarDescription(settings.boneCount);
+    if (settings.humanoid)
+        character.settings.boneCount = static_cast<uint32_t>(description.transforms.size());
+    if (!settings.humanoid)
+        description.rootMotionBone = settings.rootMotionSpeed != 0.0f ? 1 : -1;
     const std::vector<std::string> paths = builder::TransformPaths(description);
 
     character.root = CreateGameObject(settings.name.c_str(), "Transform", nullptr);

@@ -34,6 +34,9 @@ struct AnimatedCharacterSettings
     // Root motion along x at this speed (units a second) through bone 1 as the avatar's root motion
     // bone; 0: no root motion bone and no motion curves.
     float rootMotionSpeed = 0.0f;
+    // The content builder's humanoid (all 24 bones and both hands) in place of the generic chain;
+    // boneCount is then the humanoid's transform count.
+    bool humanoid = false;
     // How far the lines reach: a small amplitude keeps the default level's character in place.
     float amplitude = 1.0f;
 };

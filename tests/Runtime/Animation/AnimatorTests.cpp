@@ -16,6 +16,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarEvaluation.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Animation/kinetra/AvatarConstant.h"
@@ -617,4 +618,26 @@ TEST_F(AnimatorTest, AppliedRootMotionMovesTheCharacterByTheClipsDelta)
             EXPECT_NEAR(taker->m_RootMotionTaken, 2.0f, 1e-3f) << "the receiver was handed every frame's delta";
         }
     }
+}
+
+TEST_F(AnimatorTest, AHumanoidRunsItsRetargetIKAndPosePassesToAFinitePose)
+{
+    AnimatedCharacterSettings settings;
+    settings.humanoid = true;
+    settings.amplitude = 0.1f;
+    AnimatedCharacter& character = Make(settings);
+    Animator& animator = *character.animator;
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_TRUE(kinetra::IsHumanAvatar(*animator.GetAvatarBindings().m_AvatarConstant));
+    LogCapture log;
+    for (int frame = 0; frame < 30; ++frame)
+        StepAnimator(animator, kAnimatorFrame);
+    for (GameObject* bone : character.bones)
+    {
+        const Vector3f p = static_cast<Transform*>(bone->GetTransformPtr())->GetPosition();
+        const Quaternionf q = static_cast<Transform*>(bone->GetTransformPtr())->GetRotation();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << bone->GetName();
+        ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.w)) << bone->GetName();
+    }
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
 }
