@@ -117,15 +117,6 @@ namespace
     Vector3f ToVector3(const kinetra::float4& v) { return Vector3f(v.x, v.y, v.z); }
     Quaternionf ToQuaternion(const kinetra::float4& q) { return Quaternionf(q.x, q.y, q.z, q.w); }
 
-    // Every transform the write-back marked sends its change once, after all of them were written.
-    void SendTransformChangedToHierarchy(Transform& transform)
-    {
-        if (transform.GetPendingChanges() != 0)
-            transform.SendPendingChanges();
-        for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
-            SendTransformChangedToHierarchy(transform.GetChild(i));
-    }
-
     Transform* TransformOf(Animator& animator)
     {
         GameObject* gameObject = animator.GetGameObjectPtr();
@@ -489,7 +480,10 @@ struct AnimatorUpdate
             }
         }
         else if (transform != nullptr)
-            SendTransformChangedToHierarchy(*transform);
+        {
+            // A marked transform sends its change for its whole subtree; unmarked ones pass the walk on.
+            transform->SendPendingChanges();
+        }
         a.RecordStep(delta);
         if (delta != 0.0f && a.m_AvatarBindings.m_AvatarMemory != nullptr)
             a.m_AvatarBindings.m_AvatarMemory->m_FirstEval = false;
