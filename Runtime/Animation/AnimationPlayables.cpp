@@ -17,6 +17,7 @@
 #include "Runtime/Animation/kinetra/MotionOutput.h"
 #include "Runtime/Animation/kinetra/ValueArray.h"
 #include "Runtime/Animation/kinetra/ValueArrayBlend.h"
+#include "Runtime/Animation/kinetra/Math/XformMath.h"
 #include "Runtime/Animation/kinetra/ValueArrays.h"
 
 using namespace kinetra;
@@ -64,6 +65,15 @@ namespace
         return output;
     }
 
+    // A clip's root motion is a velocity over its own time step; the graph blends steps, which
+    // finishing the evaluation turns into velocities over the frame's time. Left a velocity, it
+    // would be divided by the frame's time twice.
+    void VelocityToStep(MotionOutput& motion)
+    {
+        motion.m_Velocity = kinetra::math::Scale(motion.m_Velocity, motion.m_DeltaTime);
+        motion.m_AngularVelocity = kinetra::math::Scale(motion.m_AngularVelocity, motion.m_DeltaTime);
+    }
+
     bool Usable(const AnimationEvaluationOutput& output)
     {
         return output.m_Values != nullptr && output.m_ValueMask != nullptr;
@@ -81,7 +91,10 @@ AnimationClipPlayable::~AnimationClipPlayable()
 
 void AnimationClipPlayable::PrepareFrame(const FrameData& data)
 {
-    if (GetPlayState() == kPlayStatePaused || data.m_UpdateID == m_LastFrameID)
+    // A state's clip has its times from its state machine, which ran before the director reaches
+    // it: advancing it again here would make its previous time its current one, and its events
+    // would never fire.
+    if (GetPlayState() == kPlayStatePaused || data.m_UpdateID == m_LastFrameID || m_StateMachineMemory != nullptr)
         return;
     m_PreviousTime = m_Time;
     m_Time += m_PlayableSpeed * static_cast<float>(data.m_Time - data.m_LastTime);
@@ -204,7 +217,10 @@ void AnimationClipPlayable::CollectAnimationEvents(float weight, std::vector<Ani
         record.m_ClipInstanceID = m_Clip->GetInstanceID();
         record.m_Weight = weight;
         record.m_Speed = m_StateSpeed * m_StateInformation.m_SpeedModifier;
-        record.m_RangeStart = previous < 0.0f || previous > 1.0f ? previous * length : ClipTimeOfNormalised(previous);
+        // Only the entry's marks just outside the clip stay unwrapped; a looping state's time runs
+        // past 1 after its first loop, and unwrapped it would make every frame's range cross the
+        // whole clip.
+        record.m_RangeStart = entered && (previous < 0.0f || previous > 1.0f) ? previous * length : ClipTimeOfNormalised(previous);
         record.m_RangeEnd = ClipTimeOfNormalised(current);
         const ClipMuscleConstant* muscle = GetMuscleClipIfValid(*m_Clip);
         if (exited && m_StateMachineMemory != nullptr && muscle != nullptr && muscle->m_LoopTime)
@@ -261,7 +277,10 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     sample.m_Time = ClipTimeOf(*muscle, motion, motion.m_Time, fraction, whole);
 
     if (!constant.m_IsHuman && constant.m_HasRootMotion && output.m_MotionOutput != nullptr)
+    {
         EvaluateClipRootMotion(*muscle, motion, *output.m_MotionOutput, *m_Memory.m_ClipMemory);
+        VelocityToStep(*output.m_MotionOutput);
+    }
     EvaluateClip(*muscle->m_Clip, sample, *m_Memory.m_ClipMemory, *m_ClipOutput);
 
     const ValueArray* base = keepLayerValues ? input.m_LayerValues : constant.m_DefaultValues;
@@ -283,6 +302,7 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
     {
         SamplePreviousClipMotion(*muscle, motion, *output.m_MotionOutput, *m_Memory.m_ClipMemory);
         EvaluateHumanClipRootMotion(*muscle, motion, m_ClipOutput->m_Values, m_ClipOutput->m_Count, *output.m_MotionOutput, *output.m_HumanPose, *m_Memory.m_ClipMemory);
+        VelocityToStep(*output.m_MotionOutput);
         if (output.m_SecondHumanPose != nullptr)
             CopyHumanPose(*output.m_SecondHumanPose, *output.m_HumanPose, false);
     }

@@ -32,8 +32,9 @@ public:
 
     enum : uint32_t
     {
-        kMessageEntered = 1u << 1,
-        kMessageExited = 1u << 2,
+        // The state machine's message kinds: 1 the state was entered, 2 left, 4 updated.
+        kMessageEntered = 1u << 0,
+        kMessageExited = 1u << 1,
         kMessageNone = 128,
     };
 

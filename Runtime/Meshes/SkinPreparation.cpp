@@ -55,8 +55,9 @@ SkinMeshInfo* PrepareSkinJob(Mesh* mesh, const SkinJobRequest& request, int32_t 
         ErrorStringObject("Bone influences do not match bones.", instanceID);
         return nullptr;
     }
-    const bool skinning = boneCount > 0 && !mesh->GetSkin().empty() && request.boneTransformCount > 0
-        && request.boneLocalToWorld != nullptr && request.rootWorldToLocalNoScale != nullptr;
+    const bool fromSkeleton = request.matricesFromSkeleton && boneCount > 0 && !mesh->GetSkin().empty();
+    const bool skinning = fromSkeleton || (boneCount > 0 && !mesh->GetSkin().empty() && request.boneTransformCount > 0
+        && request.boneLocalToWorld != nullptr && request.rootWorldToLocalNoScale != nullptr);
     const int32_t jobBones = skinning ? boneCount : 0;
 
     SkinMeshInfo* info = AllocSkinMeshInfo(jobBones, activeShapes);
@@ -73,9 +74,9 @@ SkinMeshInfo* PrepareSkinJob(Mesh* mesh, const SkinJobRequest& request, int32_t 
         info->influences = mesh->GetSkinData(request.bonesPerVertex, influenceBytes);
         const uint32_t recordSize = request.bonesPerVertex == 1 ? 4u : (request.bonesPerVertex == 2 ? 16u : 32u);
         const bool covered = info->influences != nullptr && uint64_t(influenceBytes) >= uint64_t(recordSize) * uint64_t(info->vertexCount);
-        if (!covered || request.boneTransformCount < boneCount
-            || !ComputeSkinningMatrices(*request.rootWorldToLocalNoScale, request.boneLocalToWorld, mesh->GetBindPose().data(), boneCount,
-                info->boneMatrices))
+        if (!covered || (!fromSkeleton && request.boneTransformCount < boneCount)
+            || (!fromSkeleton && !ComputeSkinningMatrices(*request.rootWorldToLocalNoScale, request.boneLocalToWorld, mesh->GetBindPose().data(), boneCount,
+                info->boneMatrices)))
         {
             FreeSkinMeshInfo(info);
             return nullptr;

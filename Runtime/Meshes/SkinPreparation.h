@@ -33,6 +33,10 @@ struct SkinJobRequest
     int32_t blendShapeCount = 0;
     // A cloth without bones or blend shapes gets its positions turned by this rotation and scale.
     const Matrix4x4f* clothRootRotationAndScale = nullptr;
+    // The bone matrices come from an animator's skeleton pose, written into the job's matrices by a
+    // job that runs before the skinning reads them (its fence is the job's bone fence): no bone
+    // transforms are read here.
+    bool matricesFromSkeleton = false;
     // Where the skinned vertices go (a mapped buffer may replace it later); stride * vertex count bytes.
     void* outVertices = nullptr;
 };
@@ -40,6 +44,6 @@ struct SkinJobRequest
 // The skin job for mesh, or null when the renderer is skipped this frame: no mesh or no sub-meshes,
 // a bone index not below the bind-pose count (logged as "Bone influences do not match bones." with
 // instanceID), influences that do not cover the vertices, or no bone that resolves. Without bone
-// transforms the skeleton path would supply the matrices; no animation module does, so such a mesh
+// transforms the skeleton path (matricesFromSkeleton) supplies the matrices; without it such a mesh
 // is deformed by its blend shapes only. The job holds a reference to the mesh's shared data.
 SkinMeshInfo* PrepareSkinJob(Mesh* mesh, const SkinJobRequest& request, int32_t instanceID);

@@ -8,6 +8,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/PhysicsKitPeriphery.h"
 #include "Runtime/Core/GameObject/Component.h"
+#include "Runtime/Core/GameObject/RootMotionData.h"
 #include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -37,16 +38,6 @@ struct RigidbodyInterpolationInfo
     Rigidbody* body = nullptr;
     // Set when the body teleports, so blending restarts from the new pose.
     int32_t disabled = 1;
-};
-
-// The root-motion record the animator sends with "OnAnimatorMoveBuiltin".
-struct RootMotionData
-{
-    Vector3f deltaPosition;
-    Quaternionf targetRotation = Quaternionf::Identity();
-    float gravityWeight = 0.0f;
-    // The first receiver sets it; later receivers do nothing.
-    bool didApply = false;
 };
 
 // An engine force mode turned into the kit's, with the force it passes.

@@ -1,6 +1,7 @@
 // The registration stubs of the script API's internal calls, generated from the tables.
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 
+#include "Runtime/ScriptAPI/AnimationBindings.h"
 #include "Runtime/ScriptAPI/ApplicationBindings.h"
 #include "Runtime/ScriptAPI/AudioBindings.h"
 #include "Runtime/ScriptAPI/BehaviourBindings.h"

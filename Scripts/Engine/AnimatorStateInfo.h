@@ -20,6 +20,30 @@ namespace OrvixEngine
         TARMIC_FIELD(float, m_SpeedMultiplier, Tarmic::kFieldPrivate)
         TARMIC_FIELD(int32_t, m_Tag, Tarmic::kFieldPrivate)
         TARMIC_FIELD(int32_t, m_Loop, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(IsName)
+        TARMIC_METHOD(IsTag)
+        TARMIC_METHOD(get_fullPathHash)
+        TARMIC_METHOD(get_nameHash)
+        TARMIC_METHOD(get_shortNameHash)
+        TARMIC_METHOD(get_normalizedTime)
+        TARMIC_METHOD(get_length)
+        TARMIC_METHOD(get_speed)
+        TARMIC_METHOD(get_speedMultiplier)
+        TARMIC_METHOD(get_tagHash)
+        TARMIC_METHOD(get_loop)
+
+        // Any of the three name hashes: the full path's first, then the path's, then the name's.
+        bool IsName(TarmicString* name);
+        bool IsTag(TarmicString* tag);
+        int32_t get_fullPathHash() { return m_FullPath; }
+        int32_t get_nameHash() { return m_Path; }
+        int32_t get_shortNameHash() { return m_Name; }
+        float get_normalizedTime() { return m_NormalizedTime; }
+        float get_length() { return m_Length; }
+        float get_speed() { return m_Speed; }
+        float get_speedMultiplier() { return m_SpeedMultiplier; }
+        int32_t get_tagHash() { return m_Tag; }
+        bool get_loop() { return m_Loop != 0; }
     };
     static_assert(sizeof(AnimatorStateInfo) == 36, "nine 32-bit words");
 

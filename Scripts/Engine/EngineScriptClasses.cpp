@@ -2,6 +2,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/Engine/AnimationEvent.h"
 #include "Scripts/Engine/AnimatorStateInfo.h"
+#include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Audio.h"
@@ -95,6 +96,13 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimatorStateInfo)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimatorClipInfo)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationEvent)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RuntimeAnimatorController)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Animator)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Keyframe)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimatorTransitionInfo)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, HumanLimit)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, HumanBone)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SkeletonBone)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Touch)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Input)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TouchScreenKeyboard_InternalConstructorHelperArguments)

@@ -4,6 +4,7 @@
 // written as the script side holds them (script value types, TarmicString*, script classes).
 #pragma once
 
+#include "Scripts/Engine/AnimationInternalCallTables.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
@@ -636,6 +637,7 @@
     ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
     ORVIX_TEXT_INTERNAL_CALLS(ROW) \
     ORVIX_LIGHT_INTERNAL_CALLS(ROW)
+    ORVIX_ANIMATION_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

@@ -28,6 +28,7 @@
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DefaultData/AnimatedObject.h"
 #include "tools/DefaultData/CubemapFilterShaders.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 #include "tools/DefaultData/FirstScene.h"
@@ -110,6 +111,7 @@ namespace
             if (gameObject != nullptr)
                 level.roots.push_back(gameObject);
         level.assets.insert(level.assets.end(), scene.assets.begin(), scene.assets.end());
+        AddAnimatedObject(scene.cube, level.roots, level.assets);
     }
 
     // "SineSource": a Transform and a 2D AudioSource at half volume that plays the writer's short

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/IAnimation.h"
 #include "Runtime/Core/Managers/IPhysics.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Meshes/SkinMeshInfo.h"
 #include "Runtime/Meshes/SkinPreparation.h"
 #include "Runtime/Meshes/SkinningKernels.h"
+#include "Runtime/Meshes/Renderers/AnimatorSkinning.h"
 
 namespace
 {
@@ -86,6 +89,9 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
     , m_Cloth(nullptr)
     , m_SkinWriteHandle(0)
     , m_HasClothAABB(0)
+    , m_SkinAnimator(nullptr)
+    , m_SkeletonRootIndex(0)
+    , m_SkeletonBindFailed(0)
 {
 }
 
@@ -102,6 +108,7 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
 {
     UnregisterFromSkinning();
     CompleteSkinWrite();
+    ForgetAnimatorSkeleton();
     Super::CleanupBeforeDestroy();
 }
 
@@ -171,6 +178,92 @@ void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
 {
     m_Mesh = PPtr<Mesh>(mesh);
     m_CachedMesh = mesh;
+    ForgetAnimatorSkeleton();
+}
+
+bool SkinnedMeshRenderer::BindAnimatorSkeleton(Mesh& mesh)
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || AnimatorSkinMatricesHook == nullptr)
+        return false;
+    if (m_SkinAnimator != nullptr)
+        return true;
+    if (m_SkeletonBindFailed != 0)
+        return false;
+    const int32_t kAnimatorClassID = 95;
+    Component* animator = nullptr;
+    for (Transform* t = FindRootBoneTransform(); t != nullptr && animator == nullptr; t = t->GetParent())
+    {
+        GameObject* owner = t->GetGameObjectPtr();
+        animator = owner != nullptr ? owner->FindComponentDerived(kAnimatorClassID) : nullptr;
+    }
+    const std::vector<uint32_t>& hashes = mesh.GetBoneNameHashes();
+    const int32_t boneCount = static_cast<int32_t>(mesh.GetBindPose().size());
+    if (animator == nullptr || int32_t(hashes.size()) < boneCount)
+        return false;
+    uint32_t rootHash = mesh.GetRootBoneNameHash();
+    uint16_t rootIndex = 0;
+    std::vector<uint16_t> indices(size_t(boneCount), 0);
+    if (animation->GetSkeletonIndices(animator, &rootHash, 1, &rootIndex) == 0
+        || animation->GetSkeletonIndices(animator, hashes.data(), boneCount, indices.data()) == 0)
+    {
+        m_SkeletonBindFailed = 1;
+        return false;
+    }
+    m_SkinAnimator = animator;
+    m_SkeletonIndices.swap(indices);
+    m_SkeletonRootIndex = rootIndex;
+    animator->AddEventListener(&SkinnedMeshRenderer::OnAnimatorEvent, this);
+    return true;
+}
+
+void SkinnedMeshRenderer::ForgetAnimatorSkeleton()
+{
+    if (m_SkinAnimator != nullptr)
+        m_SkinAnimator->RemoveEventListener(&SkinnedMeshRenderer::OnAnimatorEvent, this);
+    m_SkinAnimator = nullptr;
+    m_SkeletonIndices.clear();
+    m_SkeletonRootIndex = 0;
+    m_SkeletonBindFailed = 0;
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int eventType)
+{
+    // 3: the animator drops its bindings; 2: it is being destroyed. Either way its skeleton goes.
+    const int kAnimatorClearsBindings = 3;
+    const int kObjectBeingDestroyed = 2;
+    if (eventType != kAnimatorClearsBindings && eventType != kObjectBeingDestroyed)
+        return;
+    SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(userData);
+    // The pending skin job reads matrices the animator's pose job writes: it ends first.
+    renderer.CompleteSkinWrite();
+    renderer.ForgetAnimatorSkeleton();
+}
+
+bool SkinnedMeshRenderer::ScheduleAnimatorSkinMatrices(Mesh& mesh, SkinMeshInfo& info)
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || AnimatorSkinMatricesHook == nullptr || m_SkinAnimator == nullptr
+        || int32_t(m_SkeletonIndices.size()) < info.boneCount)
+        return false;
+    SkinMatricesJobData* job = AllocateSkinMatricesJobData(info.boneCount);
+    if (job == nullptr)
+        return false;
+    job->animator = m_SkinAnimator;
+    std::memcpy(job->boneIndices, m_SkeletonIndices.data(), size_t(info.boneCount) * sizeof(uint16_t));
+    job->rootIndex = m_SkeletonRootIndex;
+    job->bindPoses = mesh.AcquireSharedData();
+    job->output = info.boneMatrices;
+    JobFence* animatorFence = animation->GetAnimatorJobFence(m_SkinAnimator);
+    if (animatorFence != nullptr)
+    {
+        ScheduleJobDepends(info.boneFence, AnimatorSkinMatricesHook, job, *animatorFence);
+        // The animator waits for this job before it writes its pose again.
+        *animatorFence = info.boneFence;
+    }
+    else
+        AnimatorSkinMatricesHook(job);
+    return true;
 }
 
 Mesh* SkinnedMeshRenderer::GetMesh() const
@@ -226,6 +319,8 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return nullptr;
 
+    const bool fromSkeleton = m_Bones.empty() && BindAnimatorSkeleton(*mesh);
+
     // The bones' world matrices, one per bind pose; an unresolved bone stays null.
     std::vector<Matrix4x4f, LabelAllocator<Matrix4x4f, kMemTempAlloc>> world(m_Bones.size());
     std::vector<const Matrix4x4f*, LabelAllocator<const Matrix4x4f*, kMemTempAlloc>> bones(m_Bones.size(), nullptr);
@@ -238,9 +333,9 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
         }
     }
     Transform* rootBone = FindRootBoneTransform();
-    if (rootBone == nullptr)
+    if (rootBone == nullptr && !fromSkeleton)
         return nullptr;
-    Transform& root = *rootBone;
+    Transform& root = rootBone != nullptr ? *rootBone : GetRootBoneTransform();
     const Matrix4x4f rootWorldToLocal = root.GetWorldToLocalMatrixNoScale();
     Matrix4x4f clothRoot;
     if (m_Cloth != nullptr)
@@ -262,9 +357,15 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
     request.blendShapeWeightCount = int32_t(m_BlendShapeWeights.size());
     request.blendShapeCount = m_BlendShapeCount;
     request.clothRootRotationAndScale = m_Cloth != nullptr ? &clothRoot : nullptr;
+    request.matricesFromSkeleton = fromSkeleton;
     SkinMeshInfo* info = PrepareSkinJob(mesh, request, GetInstanceID());
     if (info == nullptr)
         return nullptr;
+    if (fromSkeleton && info->boneCount > 0 && !ScheduleAnimatorSkinMatrices(*mesh, *info))
+    {
+        FreeSkinMeshInfo(info);
+        return nullptr;
+    }
     // A stored mesh may have a stream wider than the kernels' last-vertex buffers: the renderer is
     // skipped rather than handed a buffer that would stay unwritten.
     if ((info->boneCount > 0 || info->blendShapeCount > 0) && info->inStride > kMaxSkinVertexStride)

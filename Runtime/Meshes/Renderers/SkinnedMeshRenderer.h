@@ -88,6 +88,10 @@ public:
     void SetBlendShapeCount(int32_t count) { m_BlendShapeCount = count; }
     // Bones per vertex: 1, 2 or 4; 0 takes four.
     void SetQuality(int32_t quality) { m_Quality = quality; }
+    // The animator whose pose the renderer skins from (found above it, without a transform
+    // hierarchy and with every bone in its skeleton), or null.
+    Component* GetSkinAnimator() const { return m_SkinAnimator; }
+    const std::vector<uint16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }
     // The cloth simulating this renderer's vertices (an object of the physics module), or null.
     void SetCloth(Object* cloth) { m_Cloth = cloth; }
     Object* GetCloth() const { return m_Cloth; }
@@ -108,6 +112,13 @@ private:
     // Appends the renderer's device write for the prepared job.
     void PrepareDeviceSkin(SkinMeshInfo* info, GfxDevice& device, GeometryJobInstruction* instructions, int32_t& count);
     bool IsGPUSkinningEligible() const;
+    // True when the renderer skins from an animator's skeleton: binds on first use (once: a bone
+    // mismatch is logged by the module and not retried until the mesh or the animator changes).
+    bool BindAnimatorSkeleton(Mesh& mesh);
+    void ForgetAnimatorSkeleton();
+    // Fills and hands on the matrices job of the prepared skin job; false when it cannot be made.
+    bool ScheduleAnimatorSkinMatrices(Mesh& mesh, SkinMeshInfo& info);
+    static void OnAnimatorEvent(void* userData, Object* animator, int eventType);
 
     int32_t m_RegistryIndex;
     PPtr<Mesh> m_Mesh;
@@ -127,4 +138,8 @@ private:
     GeometryJobOutput m_SkinWriteOutput;
     AABB m_ClothAABB;
     uint8_t m_HasClothAABB;
+    Component* m_SkinAnimator;
+    std::vector<uint16_t> m_SkeletonIndices;
+    int32_t m_SkeletonRootIndex;
+    uint8_t m_SkeletonBindFailed;
 };

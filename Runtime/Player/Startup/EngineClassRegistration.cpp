@@ -1,6 +1,7 @@
 // The engine's class tables, in registration order.
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
@@ -59,6 +60,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterAnimationClipClass(registry);
     RegisterAnimatorControllerClasses(registry);
     RegisterDirectorPlayerClass(registry);
+    RegisterAnimatorClass(registry);
     RegisterAudioClasses(registry);
     RegisterPhysicsClasses(registry);
     RegisterPhysics2DClasses(registry);

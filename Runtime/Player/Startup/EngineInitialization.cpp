@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -293,6 +294,7 @@ bool InitializeEngineNoGraphics()
     RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
     InstallAudioModuleHooks();
+    InstallAnimationModuleHooks();
     TextRenderingPrivate::InstallTextRenderingModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
     GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);

@@ -225,6 +225,9 @@ namespace
             ResetMotionOutput(motion);
             EvaluateClipRootMotion(muscle, input, motion, *memory);
             DestroyClipMemory(memory, m_Allocator);
+            // As a clip playable hands it on: the step of its own time, not a velocity.
+            motion.m_Velocity = kinetra::math::Scale(motion.m_Velocity, motion.m_DeltaTime);
+            motion.m_AngularVelocity = kinetra::math::Scale(motion.m_AngularVelocity, motion.m_DeltaTime);
             return motion;
         }
 

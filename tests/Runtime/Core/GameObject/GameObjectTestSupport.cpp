@@ -8,6 +8,7 @@
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/ComponentRequirements.h"
+#include "Runtime/Core/GameObject/RootMotionData.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
@@ -26,6 +27,19 @@ namespace
             entry += " " + std::to_string(data.GetData<int32_t>());
         s_EventLog.push_back(entry);
         self.RunActionFor(name);
+    }
+
+    // Takes the animator's built-in move, as a rigidbody does: recorded with the delta's x, and
+    // marked applied so the animator leaves the transform alone.
+    void RecordRootMotion(Component* receiver, int32_t, MessageData& data)
+    {
+        RecordingComponent& self = static_cast<RecordingComponent&>(*receiver);
+        RootMotionData* motion = data.GetData<RootMotionData*>();
+        if (motion == nullptr)
+            return;
+        s_EventLog.push_back("OnAnimatorMoveBuiltin " + self.LogName());
+        self.m_RootMotionTaken += motion->deltaPosition.x;
+        motion->didApply = true;
     }
 
     void RendererMessage(Component* receiver, int32_t messageID, MessageData&)
@@ -135,6 +149,7 @@ void EnsureGameObjectTestEnvironment()
     const MessageIdentifier* recorded[] = { &kLayersChanged, &kDidAddComponent, &kDidRemoveComponent, &kTransformChanged, &kApplicationQuit, &kApplicationPause, &kLevelWasLoaded, &kDidModifyAvatar, &kDidModifyMotion, &kDidDeleteMotion, &kDidModifyAnimatorController };
     for (const MessageIdentifier* message : recorded)
         GameObject::RegisterMessageHandler(RecordingComponent::kClassID, *message, RecordMessage, message->parameterClassID);
+    GameObject::RegisterMessageHandler(RecordingComponent::kClassID, kAnimatorMoveBuiltin, RecordRootMotion, kAnimatorMoveBuiltin.parameterClassID);
     GameObject::RegisterMessageHandler(RendererStandIn::kClassID, kTransformChanged, RendererMessage, kTransformChanged.parameterClassID);
     GameObject::RegisterMessageHandler(RendererStandIn::kClassID, kLayersChanged, RendererMessage, 0);
     GameObject::RegisterAllMessagesHandler(GenericHandlerBehaviour::kClassID, GenericMessage, GenericCanHandle);

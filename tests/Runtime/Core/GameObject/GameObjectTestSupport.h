@@ -72,6 +72,8 @@ public:
     std::string m_Label;
     uint32_t m_SupportedMask = 0;
     uint32_t m_SeenMask = 0;
+    // The x of every root-motion delta it took ("OnAnimatorMoveBuiltin").
+    float m_RootMotionTaken = 0.0f;
     // Runs once, from inside the named callback ("Awake", "Deactivate" or a message name).
     std::string m_ActionOn;
     void (*m_Action)(RecordingComponent& self) = nullptr;
