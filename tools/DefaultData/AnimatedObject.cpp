@@ -24,8 +24,8 @@ bool AddAnimatedObject(GameObject* cube, std::vector<GameObject*>& roots, std::v
     assets.insert(assets.end(), character.assets.begin(), character.assets.end());
     if (!made)
         return false;
-    // Left of the cube and below the camera's line of sight; the swing stays on that side.
-    static_cast<Transform*>(character.root->GetTransformPtr())->SetLocalPosition(Vector3f(-2.4f, -0.2f, 0.5f));
+    // Left of the cube and below the camera's line of sight; the swing and its shadow stay on that side.
+    static_cast<Transform*>(character.root->GetTransformPtr())->SetLocalPosition(Vector3f(-3.2f, -0.2f, 0.5f));
     MeshFilter* cubeFilter = cube != nullptr ? static_cast<MeshFilter*>(cube->FindComponentExact(MeshFilter::kClassID)) : nullptr;
     MeshRenderer* cubeRenderer = cube != nullptr ? static_cast<MeshRenderer*>(cube->FindComponentExact(MeshRenderer::kClassID)) : nullptr;
     if (cubeFilter == nullptr || cubeRenderer == nullptr || cubeRenderer->GetMaterialCount() == 0)
