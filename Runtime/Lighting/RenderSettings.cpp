@@ -68,6 +68,11 @@ void SetLightingBuiltinResourceFinder(BuiltinResourceFinder finder)
     s_ResourceFinder = finder;
 }
 
+Object* FindLightingBuiltinResource(int32_t classID, const char* name)
+{
+    return s_ResourceFinder != nullptr ? s_ResourceFinder(classID, name) : nullptr;
+}
+
 Texture* GetBuiltinSoftTexture()
 {
     if (s_ResourceFinder == nullptr)

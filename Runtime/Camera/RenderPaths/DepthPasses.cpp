@@ -28,7 +28,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Shaders/PropertySheet.h"
 
 using Orvix::Material;
 
@@ -352,6 +355,45 @@ void ForwardObjectsForDepthTextures(int32_t renderingPath, RenderLoopContext& co
     context.cullOutput = savedOutput;
     AddNodesToDepthTextures(*context.camera, depthTexture, depthNormalsTexture, forwardOnlyQueue, ShaderReplaceData(), depthFromPath, true, true,
         passContext);
+}
+
+namespace
+{
+    int32_t s_CombineMaterialID = 0;
+}
+
+RenderTexture* CombineDepthNormals(RenderLoopContext& context)
+{
+    Material* material = PPtr<Material>(s_CombineMaterialID).Dereference();
+    if (material == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+        if (shader == nullptr)
+            return nullptr;
+        material = Material::CreateMaterial(shader, 61);
+        s_CombineMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+        if (material == nullptr)
+            return nullptr;
+    }
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, kRTFormatARGB32, 0, kTempBufferReadWriteLinear, 1) : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetFilterMode(0);
+    texture->SetName("Camera DepthNormals");
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    GetGfxDevice().Clear(kClearColor, white, 1.0f, 0);
+    Blit(nullptr, texture, material, 0, false, 0);
+    context.SetBuiltinTexture(4, texture);
+    GetDefaultPassContext().properties.SetTexture(MakePropertyName("_CameraDepthNormalsTexture"), texture);
+    return texture;
+}
+
+void CleanupCombineDepthNormals()
+{
+    s_CombineMaterialID = 0;
 }
 
 void RegisterDepthPasses()

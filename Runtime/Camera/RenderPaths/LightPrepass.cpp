@@ -1,0 +1,372 @@
+// The light prepass path: base pass, light buffer, final pass.
+#include "Runtime/Camera/RenderPaths/LightPrepass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/RenderPaths/BatchKey.h"
+#include "Runtime/Camera/RenderPaths/DeferredLightPass.h"
+#include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
+#include "Runtime/Camera/RenderPaths/LightVolumes.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
+#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+
+using Orvix::Material;
+
+namespace
+{
+    enum : int32_t
+    {
+        kPathGroupPrepass = 3,
+        kFakeLightBufferSize = 16,
+    };
+
+    struct PrepassNames
+    {
+        PrepassNames()
+        {
+            lightBuffer.Init("_LightBuffer");
+            depthTexture.Init("_CameraDepthTexture");
+            normalsTexture.Init("_CameraNormalsTexture");
+        }
+        FastPropertyName lightBuffer, depthTexture, normalsTexture;
+    };
+
+    const PrepassNames& Names()
+    {
+        static const PrepassNames s_Names;
+        return s_Names;
+    }
+
+    int32_t PrepassSubShader(const RenderNode& node)
+    {
+        PassForge::RuntimeShader* runtime = node.shader != nullptr ? node.shader->GetRuntimeShader() : nullptr;
+        if (runtime == nullptr)
+            return -1;
+        const int32_t chosen = node.subShaderIndex & kSubShaderIndexMask;
+        if (chosen == kSubShaderIndexNotChosen)
+            return runtime->GetPathSubShader(kPathGroupPrepass);
+        return chosen < runtime->GetSubShaderCount() ? chosen : -1;
+    }
+
+    float ShadowDistance()
+    {
+        const CameraSettingsHooks& hooks = GetCameraSettingsHooks();
+        return hooks.getQualityShadowDistance != nullptr ? hooks.getQualityShadowDistance() : 15.0f;
+    }
+
+    const DeviceStencilState* BaseStencilState(GfxDevice& device)
+    {
+        GfxStencilState state;
+        state.stencilEnable = 1;
+        state.readMask = 0xFF;
+        state.writeMask = kStencilGBufferWriteMask;
+        state.stencilFuncFront = state.stencilFuncBack = 8;
+        state.stencilPassOpFront = state.stencilPassOpBack = 2;
+        return device.CreateStencilState(state);
+    }
+
+    RenderTexture* TakeTarget(int32_t width, int32_t height, int32_t format, const char* name, bool point)
+    {
+        RenderBufferManager* pool = GetRenderBufferManagerPtr();
+        RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(width, height, 0, format, 0, kTempBufferReadWriteLinear, 1) : nullptr;
+        if (texture == nullptr)
+            return nullptr;
+        texture->SetName(name);
+        if (point)
+            texture->SetFilterMode(0);
+        texture->Create();
+        return texture;
+    }
+
+    RenderTexture* RenderPrepassBase(RenderLoopContext& context, RenderNodeQueue& queue, RenderTexture* cameraTarget, const LightLayerStencilMap& layers,
+        RenderNodeQueue& forwardOnly)
+    {
+        Camera& camera = *context.camera;
+        GfxDevice& device = GetGfxDevice();
+        ShaderPassContext& passContext = GetDefaultPassContext();
+        RenderTexture* normals = TakeTarget(-1, -1, kRTFormatARGB32, "Deferred NormalsSpec", true);
+        if (normals == nullptr)
+            return nullptr;
+        context.SetBuiltinTexture(kBuiltinSlotNormalsSpec, normals);
+        const bool clearNothing = camera.GetClearFlags() == kClearNothing;
+        RenderSurfaceHandle color = normals->GetColorSurfaceHandle();
+        RenderSurfaceHandle depth = cameraTarget != nullptr ? cameraTarget->GetDepthSurfaceHandle() : device.GetActiveRenderDepthSurface();
+        RenderTexture::SetRenderTargetSurfaces(1, &color, depth, &normals, 0, -1, clearNothing ? 4u : 12u);
+        const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        device.Clear(clearNothing ? kClearColor : (kClearColor | kClearDepth | kClearStencil), black, 1.0f, 0);
+        device.SetViewMatrix(context.worldToCamera.GetPtr());
+        ExecuteCameraEvent(camera, kCameraEventBeforeGBuffer);
+
+        forwardOnly.Reserve(queue.GetSize() / 16);
+        RenderNodeBatcher batcher;
+        const DeviceStencilState* stencil = BaseStencilState(device);
+        const float shadowDistance = ShadowDistance();
+        BatchKey lastKey;
+        bool haveKey = false;
+        int32_t lastPass = -1;
+        int32_t lastValue = -1;
+        const VertexChannelBindings* channels = nullptr;
+        for (uint32_t k = 0; k < queue.GetSize(); ++k)
+        {
+            RenderNode& node = queue[k];
+            const VisibleRenderer& visible = *node.visibleRenderer;
+            BaseRenderer& renderer = *visible.renderer;
+            const int32_t subShader = PrepassSubShader(node);
+            const bool inRange = IsNodeInShadowRange(node, context.worldToCamera.GetPtr(), shadowDistance);
+            if (subShader < 0)
+            {
+                forwardOnly.EmplaceBack() = node;
+                continue;
+            }
+            BatchKey key;
+            MakeBatchKey(key, node);
+            bool keyChanged = false;
+            if (!haveKey || !CanShareBatch(lastKey, key))
+            {
+                batcher.Flush();
+                lastKey = key;
+                haveKey = true;
+                SetLODFadeState(device, passContext, visible.lodFade);
+                SetWorldTransformSign(device, (node.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+                keyChanged = true;
+            }
+            const bool probeOrLightmap = renderer.GetLightProbeUsage() != 0 || IsNodeLightmapped(node);
+            const int32_t value = PrepassStencilValue(probeOrLightmap, !inRange, layers.stencilBit[renderer.GetLayer() & 31u]);
+            const PassForge::SubShader& sub = node.shader->GetRuntimeShader()->GetSubShader(subShader);
+            for (int32_t p = 0; p < sub.GetPassCount(); ++p)
+            {
+                PassForge::Pass* pass = sub.GetPass(p);
+                if (pass->GetLightMode() != PassForge::kLightModePrepassBase)
+                    continue;
+                if (p != lastPass || value != lastValue)
+                {
+                    batcher.Flush();
+                    channels = node.material->SetPassWithShader(pass, passContext, node.shader);
+                    device.SetStencilState(stencil, value);
+                    lastPass = p;
+                    lastValue = value;
+                }
+                else if (keyChanged)
+                {
+                    channels = node.material->SetPassWithShader(pass, passContext, node.shader);
+                    device.SetStencilState(stencil, value);
+                }
+                if (channels != nullptr)
+                    batcher.Add(renderer, visible, node.subsetIndex, *channels, kPassAllowsBatching);
+            }
+        }
+        batcher.Flush();
+        ExecuteCameraEvent(camera, kCameraEventAfterGBuffer);
+        return normals;
+    }
+
+    void ClearLightBuffer(GfxDevice& device, bool hdr)
+    {
+        const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+        const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        device.Clear(kClearColor, hdr ? black : white, 1.0f, 0);
+    }
+
+    void RenderPrepassFinal(RenderLoopContext& context, RenderNodeQueue& queue, RenderTexture* cameraTarget, RenderTexture* lightBuffer, bool hdr)
+    {
+        Camera& camera = *context.camera;
+        GfxDevice& device = GetGfxDevice();
+        ShaderPassContext& passContext = GetDefaultPassContext();
+        device.SetUserBackfaceMode(false);
+        RenderTexture::SetActive(cameraTarget, 0, -1, 0);
+        camera.Clear(true);
+        Texture* light = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer)
+                                                : static_cast<Texture*>(hdr ? GetBlackTexture() : GetWhiteTexture());
+        passContext.properties.SetTexture(Names().lightBuffer, light);
+        ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass);
+        device.SetViewMatrix(context.worldToCamera.GetPtr());
+        RenderNodeBatcher batcher;
+        LightmapSTState lightmapST(batcher);
+        lightmapST.Init();
+        float appliedSH[kSHCoefficientCount] = {};
+        batcher.SetSHProperties(appliedSH);
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float* ambientSH = settings != nullptr ? settings->GetAmbientProbeForRendering().sh : appliedSH;
+        BatchKey lastKey;
+        bool haveKey = false;
+        int32_t lastPass = -1;
+        const VertexChannelBindings* channels = nullptr;
+        for (uint32_t k = 0; k < queue.GetSize(); ++k)
+        {
+            RenderNode& node = queue[k];
+            const int32_t subShader = PrepassSubShader(node);
+            if (subShader < 0)
+                continue;
+            const VisibleRenderer& visible = *node.visibleRenderer;
+            BaseRenderer& renderer = *visible.renderer;
+            BatchKey key;
+            MakeBatchKey(key, node);
+            bool keyChanged = false;
+            if (!haveKey || !CanShareBatch(lastKey, key))
+            {
+                batcher.Flush();
+                lastKey = key;
+                haveKey = true;
+                SetLODFadeState(device, passContext, visible.lodFade);
+                SetWorldTransformSign(device, (node.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+                keyChanged = true;
+            }
+            lightmapST.Apply(renderer, node.staticBatchMeshID);
+            if (std::memcmp(ambientSH, appliedSH, sizeof(appliedSH)) != 0)
+            {
+                std::memcpy(appliedSH, ambientSH, sizeof(appliedSH));
+                batcher.SetSHProperties(appliedSH);
+            }
+            const PassForge::SubShader& sub = node.shader->GetRuntimeShader()->GetSubShader(subShader);
+            for (int32_t p = 0; p < sub.GetPassCount(); ++p)
+            {
+                PassForge::Pass* pass = sub.GetPass(p);
+                if (pass->GetLightMode() != PassForge::kLightModePrepassFinal)
+                    continue;
+                if (p != lastPass)
+                {
+                    batcher.Flush();
+                    channels = node.material->SetPassWithShader(pass, passContext, node.shader);
+                    lastPass = p;
+                }
+                else if (keyChanged)
+                {
+                    channels = node.material->SetPassWithShader(pass, passContext, node.shader);
+                }
+                if (channels != nullptr)
+                    batcher.Add(renderer, visible, node.subsetIndex, *channels, kPassAllowsBatching);
+            }
+        }
+        batcher.Flush();
+        ExecuteCameraEvent(camera, kCameraEventAfterFinalPass);
+    }
+}
+
+uint8_t PrepassStencilValue(bool probeLitOrLightmapped, bool beyondShadowDistance, int32_t layerStencilBit)
+{
+    uint32_t value = probeLitOrLightmapped ? kStencilDeferredObject : kStencilDeferredObject | kStencilRealtimeOnly;
+    if (beyondShadowDistance)
+        value |= kStencilBeyondShadows;
+    if (layerStencilBit >= 0 && layerStencilBit < kLightLayerStencilBitCount)
+        value |= 1u << layerStencilBit;
+    return uint8_t(value);
+}
+
+void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, RenderNodeQueue& forwardOnly, RenderPathOutputs& outputs)
+{
+    outputs = RenderPathOutputs();
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& passContext = GetDefaultPassContext();
+    const PrepassNames& names = Names();
+    {
+        RenderNode* nodes = queue.GetData();
+        const bool buckets = UsesDistanceBuckets(camera.GetOpaqueSortMode());
+        std::sort(nodes, nodes + queue.GetSize(), [buckets](const RenderNode& a, const RenderNode& b) { return CompareDeferredNodes(a, b, buckets); });
+    }
+    Vector4f fade, centreAndType;
+    ComputeDeferredShadowFade(camera, fade, centreAndType);
+    SetBuiltinVectorByName(device, "orvix_LightmapFade", fade);
+    SetBuiltinVectorByName(device, "orvix_ShadowFadeCenterAndType", centreAndType);
+    SetBuiltinVectorByName(device, "orvix_Ambient", DeferredAmbientColor());
+    RenderTexture* cameraTarget = camera.GetCurrentTarget();
+    if (cameraTarget != nullptr)
+        cameraTarget->Create();
+    LightLayerStencilMap layers;
+    BuildLightLayerStencilMap(layers, LayersExcludedByLights());
+    const bool hdr = camera.GetUsingHDR();
+
+    RenderTexture* normals = RenderPrepassBase(context, queue, cameraTarget, layers, forwardOnly);
+    if (normals == nullptr)
+    {
+        forwardOnly.Clear();
+        WarningString("The light prepass could not create its normals target; the camera draws with the forward path");
+        outputs.drawForward = true;
+        return;
+    }
+    outputs.depthTexture = normals;
+
+    const CullLightData* lightData = context.cullOutput != nullptr ? GetCullLightData(*context.cullOutput) : nullptr;
+    static const ActiveLights kNoLights;
+    const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
+    DeferredLightList lights;
+    DeferredLightRecord mainLight;
+    PrepareDeferredLightShadows(lights, mainLight, activeLights);
+
+    RenderTexture* lightBuffer = nullptr;
+    if (Material* material = GetRenderPathMaterial(kPathMaterialLightPrepass, 2))
+    {
+        if (GetGraphicsCaps().hasDepthTextures && cameraTarget != nullptr)
+            passContext.properties.SetTexture(names.depthTexture, cameraTarget);
+        passContext.properties.SetTexture(names.normalsTexture, normals);
+        RenderSurfaceHandle depth = cameraTarget != nullptr ? cameraTarget->GetDepthSurfaceHandle() : device.GetActiveRenderDepthSurface();
+        const bool anyLight = !lights.empty() || mainLight.light != nullptr;
+        if (anyLight)
+            lightBuffer = TakeTarget(-1, -1, hdr ? device.GetDefaultHDRRenderTextureFormat() : kRTFormatARGB32, "Light Buffer", true);
+        if (lightBuffer != nullptr)
+        {
+            RenderSurfaceHandle color = lightBuffer->GetColorSurfaceHandle();
+            RenderTexture::SetRenderTargetSurfaces(1, &color, depth, &lightBuffer, 0, -1, 4);
+            ClearLightBuffer(device, hdr);
+            DeferredLightStage stage;
+            stage.camera = &camera;
+            stage.device = &device;
+            stage.passContext = &passContext;
+            stage.material = material;
+            stage.prepass = true;
+            stage.hdr = hdr;
+            stage.lightBuffer = lightBuffer;
+            stage.lightColorSurface = color;
+            stage.depthSurface = depth;
+            stage.layers = &layers;
+            stage.fade = fade;
+            RenderDeferredLights(stage, lights, mainLight);
+        }
+        else
+        {
+            // No light drew: the final pass still reads a light buffer, a small neutral one.
+            lightBuffer = TakeTarget(kFakeLightBufferSize, kFakeLightBufferSize, kRTFormatARGB32, "Fake Light Buffer", false);
+            if (lightBuffer != nullptr)
+            {
+                RenderTexture::SetActive(lightBuffer, 0, -1, 0);
+                ClearLightBuffer(device, hdr);
+            }
+        }
+        if (lightBuffer != nullptr)
+            context.SetBuiltinTexture(kBuiltinSlotLightBuffer, lightBuffer);
+    }
+
+    RenderPrepassFinal(context, queue, cameraTarget, lightBuffer, hdr);
+    if ((camera.GetDepthTextureMode() & 2u) != 0)
+    {
+        outputs.depthNormalsTexture = CombineDepthNormals(context);
+        RenderTexture::SetActive(cameraTarget, 0, -1, 0);
+    }
+    device.SetViewMatrix(context.worldToCamera.GetPtr());
+    device.SetUserBackfaceMode(false);
+    ReleaseDeferredLightShadows(lights);
+}
