@@ -181,10 +181,13 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
     bool marked = false;
     if (active.intersectsNear == 0 && active.intersectsFar == 0 && kind == 0 && IsLocalLight(light.GetType()))
     {
+        // Without the marking draw the light must not ask for the mark: it would light nothing.
         if (const VertexChannelBindings* channels = SetupLightVolumeStencilPass(device, passContext, excluded, 192))
+        {
             DrawLightVolume(camera, active, *channels, false);
+            marked = true;
+        }
         RestoreFullColorWrites(device);
-        marked = true;
     }
 
     const Vector4f& fade = stage.fade;

@@ -1,0 +1,404 @@
+// The deferred shading, light prepass and vertex-lit paths on the recording device with lights: the
+// G-buffer takes deferred objects with their stencil bytes and hands the others to the forward
+// loop once; a refused G-buffer target draws the frame forward with one warning; a light volume
+// crossing only the near plane draws front-culled with Greater and unmarked; a kind-2 light draws
+// twice; a prepass without lights reads the white fake light buffer; vertex lit draws only
+// vertex-lit passes, with at most eight lights, and never shares a set-up across light lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/DeferredLightPass.h"
+#include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Camera/RenderPaths/LightVolumes.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightShaderParams.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tests/Support/LogCapture.h"
+
+using Orvix::Material;
+
+namespace
+{
+    std::vector<std::string> s_PathTrace;
+
+#define DFR_PASS(mode) "  Pass { Tags { \"LightMode\"=\"" mode "\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
+    const char kDeferredShader[] = "Shader \"Test/DeferredLit\" { SubShader {\n" DFR_PASS("Deferred") DFR_PASS("ForwardBase") DFR_PASS(
+        "PrePassBase") DFR_PASS("PrePassFinal") "} }\n";
+    const char kForwardOnlyShader[] = "Shader \"Test/ForwardOnly\" { SubShader {\n" DFR_PASS("ForwardBase") "} }\n";
+    const char kVertexLitShader[] = "Shader \"Test/VertexLit\" { SubShader {\n" DFR_PASS("Vertex") DFR_PASS("VertexLM") "} }\n";
+    const char kPathShader[] = "Shader \"Test/PathLights\" { SubShader {\n" DFR_PASS("Always") DFR_PASS("Always") "} }\n";
+#undef DFR_PASS
+
+    // Remembers the states in force so draws can say what they drew under.
+    class PathTraceDevice : public RecordingGfxDevice
+    {
+    public:
+        void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override
+        {
+            RecordingGfxDevice::SetStencilState(state, stencilRef);
+            stencil = state != nullptr ? state->sourceState : GfxStencilState();
+            reference = stencilRef;
+        }
+        void SetRasterState(const DeviceRasterState* state) override
+        {
+            RecordingGfxDevice::SetRasterState(state);
+            cull = state != nullptr ? state->sourceState.cullMode : 2;
+        }
+        void SetDepthState(const DeviceDepthState* state) override
+        {
+            RecordingGfxDevice::SetDepthState(state);
+            depthFunc = state != nullptr ? state->sourceState.depthFunc : 4;
+        }
+        void SetBlendState(const DeviceBlendState* state) override
+        {
+            RecordingGfxDevice::SetBlendState(state);
+            colorWrites = state != nullptr ? state->sourceState.writeMask : 15;
+        }
+        void ImmediateEnd() override
+        {
+            RecordingGfxDevice::ImmediateEnd();
+            s_PathTrace.push_back("quad " + States());
+        }
+        RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
+            int32_t dimension, int32_t format, uint32_t createFlags) override
+        {
+            if (format == refusedFormat)
+                return nullptr;
+            return RecordingGfxDevice::CreateRenderColorSurface(texture, width, height, samples, depth, dimension, format, createFlags);
+        }
+        std::string States() const
+        {
+            return "cull " + std::to_string(cull) + " depth " + std::to_string(depthFunc) + " writes " + std::to_string(colorWrites) + " stencil "
+                + std::to_string(int(stencil.stencilEnable)) + " ref " + std::to_string(reference) + " read " + std::to_string(int(stencil.readMask))
+                + " write " + std::to_string(int(stencil.writeMask));
+        }
+
+        GfxStencilState stencil;
+        int32_t reference = 0;
+        int32_t cull = 2;
+        int32_t depthFunc = 4;
+        uint32_t colorWrites = 15;
+        int32_t refusedFormat = -1;
+    };
+
+    PathTraceDevice* s_TraceDevice = nullptr;
+    bool s_TraceVertexLights = false;
+    Shader* s_ErrorShader = nullptr;
+
+    // The default material's shader (the stencil marking draw applies its first pass).
+    Object* LookUpErrorShader(int32_t, const char*)
+    {
+        return s_ErrorShader;
+    }
+
+    class PathTestRenderer : public BaseRenderer
+    {
+    public:
+        PathTestRenderer(const std::string& name, const Vector3f& position, int32_t material)
+            : BaseRenderer(kRendererMesh), m_Name(name), m_Position(position), m_Material(material)
+        {
+            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+            m_SortingKey = MakeSortingKey(0, 0);
+            UpdateTransformInfo();
+        }
+        void Render(int32_t, const VertexChannelBindings&) override
+        {
+            std::string line = "draw " + m_Name + " ref " + std::to_string(s_TraceDevice->reference);
+            if (s_TraceVertexLights)
+                line += " lights " + std::to_string(int(s_TraceDevice->GetBuiltinParamValues().GetVector(kLightVecVertexLightParams).x));
+            s_PathTrace.push_back(line);
+        }
+        uint32_t GetLayer() const override { return m_Layer; }
+        int32_t GetMaterialCount() const override { return 1; }
+        int32_t GetMaterial(int32_t) const override { return m_Material; }
+        void UpdateTransformInfo() override
+        {
+            m_WorldAABB = AABB(m_Position, m_LocalAABB.m_Extent);
+            m_WorldMatrix.SetTranslate(m_Position);
+        }
+        void SetSceneHandle(RendererHandle h) override { handle = h; }
+        RendererHandle handle;
+        uint32_t m_Layer = 0;
+
+    private:
+        std::string m_Name;
+        Vector3f m_Position;
+        int32_t m_Material;
+    };
+
+    Material* s_PathMaterial = nullptr;
+    Material* PathMaterialForTests(int32_t, int32_t)
+    {
+        return s_PathMaterial;
+    }
+
+    int32_t EightPixelLights()
+    {
+        return 8;
+    }
+
+    class DeferredPathsLoopTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            InitializePropertyNames();
+            PassForge::StartShaderRuntimeStep();
+            PassForge::InitializeRuntime();
+            s_PathTrace.clear();
+            world = std::make_unique<LightWorld>();
+            device = ORVIX_NEW(PathTraceDevice, kMemGfxDevice)();
+            s_TraceDevice = device;
+            // The world's device goes with the swap; the world destroys this one.
+            SetGfxDevice(device);
+            world->device = device;
+            CreateTextureIDMap();
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.hasRenderToTexture = true;
+            caps.hasDeferredShading = true;
+            caps.hasDeferredPassesInRuntimeShaders = true;
+            caps.hasDeferredRenderLoops = true;
+            caps.hasDepthTextures = true;
+            caps.maxRenderTextureSize = 2048;
+            caps.npotRenderTextures = 2;
+            for (bool& supported : caps.supportsRenderTextureFormat)
+                supported = true;
+            RenderBufferManager::InitializeClass();
+            RegisterRenderPaths();
+            LightingSettingsHooks hooks;
+            hooks.getPixelLightCount = &EightPixelLights;
+            SetLightingSettingsHooks(hooks);
+            s_PathMaterial = MakeMaterial(kPathShader);
+            s_ErrorShader = s_PathMaterial->GetShader();
+            SetBuiltinShaderLookup(&LookUpErrorShader);
+            SetRenderPathMaterialSource(&PathMaterialForTests);
+            camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+            camera->SetClearFlags(kClearSolidColor);
+        }
+        void TearDown() override
+        {
+            for (auto& renderer : renderers)
+                GetRendererScene().RemoveRenderer(renderer->handle);
+            GetRendererScene().ProcessDeferredRemovals();
+            renderers.clear();
+            RenderTexture::SetActive(nullptr, 0, -1, 0);
+            GetRenderBufferManager().Cleanup();
+            RenderBufferManager::CleanupClass();
+            SetRenderPathMaterialSource(nullptr);
+            SetBuiltinShaderLookup(nullptr);
+            s_PathMaterial = nullptr;
+            s_ErrorShader = nullptr;
+            s_TraceVertexLights = false;
+            UnregisterRenderPaths();
+            world.reset();
+            s_TraceDevice = nullptr;
+            SetLightingSettingsHooks(LightingSettingsHooks());
+            CleanupShadersAndMaterials();
+        }
+
+        Material* MakeMaterial(const char* text)
+        {
+            Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+            EXPECT_TRUE(shader->SetScript(text));
+            return Material::CreateMaterial(shader, 0);
+        }
+
+        PathTestRenderer& Add(const std::string& name, const Vector3f& position, const Material* material)
+        {
+            auto renderer = std::make_unique<PathTestRenderer>(name, position, material->GetInstanceID());
+            renderer->handle = GetRendererScene().AddRenderer(renderer.get(), 0, AABB(position, Vector3f(0.5f, 0.5f, 0.5f)));
+            renderers.push_back(std::move(renderer));
+            return *renderers.back();
+        }
+
+        Vector3f Ahead(float distance) { return -camera->GetCameraToWorldMatrix().GetAxisZ() * distance; }
+
+        size_t CountDraws(const std::string& name) const
+        {
+            return size_t(std::count_if(s_PathTrace.begin(), s_PathTrace.end(), [&](const std::string& line) { return line.rfind("draw " + name + " ", 0) == 0; }));
+        }
+
+        std::vector<std::string> Lines(const std::string& prefix) const
+        {
+            std::vector<std::string> out;
+            for (const std::string& line : s_PathTrace)
+                if (line.rfind(prefix, 0) == 0)
+                    out.push_back(line);
+            return out;
+        }
+
+        // A stage over the camera for one light drawn alone.
+        void DrawOneLight(ActiveLight& active)
+        {
+            LightLayerStencilMap layers;
+            BuildLightLayerStencilMap(layers, 0);
+            DeferredLightStage stage;
+            stage.camera = camera;
+            stage.device = device;
+            stage.passContext = &GetDefaultPassContext();
+            stage.material = s_PathMaterial;
+            stage.layers = &layers;
+            stage.disabledStencil = DisabledStencilState(*device);
+            DeferredLightRecord record;
+            record.light = &active;
+            s_PathTrace.clear();
+            RenderDeferredLight(stage, record);
+        }
+
+        std::unique_ptr<LightWorld> world;
+        PathTraceDevice* device = nullptr;
+        Camera* camera = nullptr;
+        std::vector<std::unique_ptr<PathTestRenderer>> renderers;
+    };
+}
+
+TEST_F(DeferredPathsLoopTest, DeferredObjectsFillTheGBufferAndTheOthersDrawForwardOnce)
+{
+    world->MakeLight(kLightPoint, Ahead(6.0f) + Vector3f(1.0f, 0.0f, 0.0f)).SetRange(6.0f);
+    Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
+    Add("forward", Ahead(6.0f) + Vector3f(2.0f, 0.0f, 0.0f), MakeMaterial(kForwardOnlyShader));
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    ASSERT_EQ(camera->CalculateRenderingPath(), kRenderPathDeferredShading);
+    LogCapture log;
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(CountDraws("deferred"), 1u);
+    EXPECT_EQ(CountDraws("forward"), 1u);
+    // Not lightmapped nor probe-lit: bits 7 and 6 in the G-buffer.
+    EXPECT_EQ(Lines("draw deferred").front(), "draw deferred ref 192");
+    // The forward object comes after the G-buffer, its lights and the final copy.
+    const auto deferredAt = std::find(s_PathTrace.begin(), s_PathTrace.end(), "draw deferred ref 192");
+    const auto forwardAt = std::find_if(s_PathTrace.begin(), s_PathTrace.end(), [](const std::string& l) { return l.rfind("draw forward", 0) == 0; });
+    ASSERT_LT(deferredAt, forwardAt);
+    EXPECT_GE(std::count_if(deferredAt, forwardAt, [](const std::string& l) { return l.rfind("quad", 0) == 0; }), 2);
+    EXPECT_FALSE(log.Contains("G-buffer"));
+
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+}
+
+TEST_F(DeferredPathsLoopTest, ARefusedGBufferTargetDrawsTheFrameForwardAndWarnsOnce)
+{
+    Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    // Target 2 asks for the 10:10:10:2 format; the device refuses it.
+    device->refusedFormat = kRTFormatA2R10G10B10;
+    LogCapture log;
+    GetRenderManager().RenderCameras();
+    GetRenderManager().RenderCameras();
+    // Both frames draw the object once each, forward, outside any stencil mark.
+    EXPECT_EQ(CountDraws("deferred"), 2u);
+    EXPECT_EQ(Lines("draw deferred"), (std::vector<std::string>{ "draw deferred ref 0", "draw deferred ref 0" }));
+    EXPECT_TRUE(Lines("quad").empty());
+    size_t warnings = 0;
+    for (const std::string& message : log.Messages())
+        warnings += message.find("Deferred shading could not create its G-buffer") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1u);
+    // What the first targets took went back to the pool.
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+}
+
+TEST_F(DeferredPathsLoopTest, AVolumeCrossingOnlyTheNearPlaneDrawsFrontCulledWithGreaterUnmarked)
+{
+    Light& light = world->MakeLight(kLightPoint, Ahead(1.0f));
+    light.SetRange(2.0f);
+    ActiveLight active;
+    active.light = &light;
+    active.lightType = kLightPoint;
+    active.intersectsNear = 1;
+    active.intersectsFar = 0;
+    active.screenRect[2] = active.screenRect[3] = 1.0f;
+    DrawOneLight(active);
+    // No marking draw (colour writes off) before the one light draw.
+    ASSERT_EQ(Lines("quad").size(), 1u);
+    EXPECT_EQ(Lines("quad")[0], "quad cull 1 depth 5 writes 15 stencil 1 ref 128 read 128 write 255");
+
+    // Inside the depth range: a marking draw inverting bit 4, then the light under the mark.
+    active.intersectsNear = 0;
+    DrawOneLight(active);
+    EXPECT_EQ(Lines("quad"), (std::vector<std::string>{ "quad cull 0 depth 4 writes 0 stencil 1 ref 192 read 255 write 16",
+                                 "quad cull 2 depth 4 writes 15 stencil 1 ref 144 read 144 write 16" }));
+}
+
+TEST_F(DeferredPathsLoopTest, AKindTwoLightDrawsTwiceWithReferences192Then128)
+{
+    Light& light = world->MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f));
+    // Lightmapped outside mixed mode: kind 2.
+    light.SetActuallyLightmapped(true);
+    light.SetLightmapping(kLightmappingBaked);
+    ASSERT_EQ(LightLightmapKind(light), 2);
+    ActiveLight active;
+    active.light = &light;
+    active.lightType = kLightDirectional;
+    DrawOneLight(active);
+    EXPECT_EQ(Lines("quad"), (std::vector<std::string>{ "quad cull 2 depth 4 writes 15 stencil 1 ref 192 read 128 write 255",
+                                 "quad cull 2 depth 4 writes 15 stencil 1 ref 128 read 128 write 255" }));
+}
+
+TEST_F(DeferredPathsLoopTest, APrepassWithoutLightsReadsTheWhiteFakeLightBuffer)
+{
+    Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
+    camera->SetRenderingPath(kRenderPathLightPrepass);
+    device->ClearRecords();
+    GetRenderManager().RenderCameras();
+    // Base pass then final pass: the object twice, first with the base-pass stencil byte.
+    EXPECT_EQ(Lines("draw deferred"), (std::vector<std::string>{ "draw deferred ref 192", "draw deferred ref 0" }));
+    // The 16 x 16 stand-in was made and cleared white.
+    bool fakeMade = false;
+    bool clearedWhite = false;
+    for (const std::string& call : device->calls)
+    {
+        fakeMade = fakeMade || (call.rfind("CreateRenderColorSurface", 0) == 0 && call.find(" 16, 16,") != std::string::npos);
+        // Colour only, to (1, 1, 1, 1), once the stand-in exists.
+        clearedWhite = clearedWhite || (fakeMade && call.rfind("Clear 1, 1, 1, 1, 1,", 0) == 0);
+    }
+    EXPECT_TRUE(fakeMade);
+    EXPECT_TRUE(clearedWhite);
+}
+
+TEST_F(DeferredPathsLoopTest, VertexLitDrawsOnlyVertexLitPassesAndSplitsOnLightLists)
+{
+    for (int32_t i = 0; i < 10; ++i)
+        world->MakeLight(kLightPoint, Ahead(6.0f) + Vector3f(float(i) * 0.1f, 1.0f, 0.0f)).SetRange(5.0f);
+    Material* lit = MakeMaterial(kVertexLitShader);
+    Add("near", Ahead(6.0f), lit);
+    // Out of every light's range: the same material with an empty light list.
+    Add("far", Ahead(30.0f) + Vector3f(6.0f, 0.0f, 0.0f), lit);
+    Add("forward", Ahead(6.0f) + Vector3f(2.0f, 0.0f, 0.0f), MakeMaterial(kForwardOnlyShader));
+    camera->SetRenderingPath(kRenderPathVertexLit);
+    s_TraceVertexLights = true;
+    GetRenderManager().RenderCameras();
+    // The forward-only shader has no vertex-lit passes; each lit object draws its Vertex pass once
+    // (not lightmapped), alone: their light lists differ. Ten lights reach the near one; eight light it.
+    EXPECT_EQ(CountDraws("forward"), 0u);
+    EXPECT_EQ(CountDraws("near"), 1u);
+    EXPECT_EQ(CountDraws("far"), 1u);
+    EXPECT_EQ(Lines("draw near")[0], "draw near ref 0 lights 8");
+    EXPECT_EQ(Lines("draw far")[0], "draw far ref 0 lights 0");
+    EXPECT_TRUE(std::none_of(s_PathTrace.begin(), s_PathTrace.end(), [](const std::string& l) { return l.rfind("batch", 0) == 0; }));
+}
