@@ -1,0 +1,192 @@
+// The deferred shading path on Mesa's OpenGL ES 3 device, pixels read back: an object writes its
+// albedo and a neutral light value into the four G-buffer targets, the directional light multiplies
+// its encoded colour into the light buffer under the G-buffer's stencil, and the final pass decodes
+// the light buffer times the albedo into the camera's target, where the background keeps its clear.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+namespace
+{
+    const char kVertex[] =
+        "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n";
+
+    std::string Program(const std::string& fragment)
+    {
+        return std::string("  Program \"vp\" { SubProgram \"gles3 \" {\n\"!!GLES3\n") + kVertex + "#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\n"
+            + fragment + "#endif\n\" } }\n  Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3\" } }\n";
+    }
+
+    // Albedo in target 0, a flat normal in 2, no light yet (encoded 1) in 3.
+    std::string GBufferShader()
+    {
+        return "Shader \"Test/GBufferFlat\" { Properties { _Color (\"C\", Color) = (1,1,1,1) }\n"
+               "SubShader { Pass { Tags { \"LightMode\"=\"Deferred\" } Cull Off\n"
+            + Program("uniform vec4 _Color;\nlayout(location = 0) out vec4 c0;\nlayout(location = 1) out vec4 c1;\n"
+                      "layout(location = 2) out vec4 c2;\nlayout(location = 3) out vec4 c3;\n"
+                      "void main() { c0 = _Color; c1 = vec4(0.0); c2 = vec4(0.5, 0.5, 1.0, 1.0); c3 = vec4(1.0); }\n")
+            + "} } }\n";
+    }
+
+    // Pass 0 multiplies exp2(-light) into the light buffer; pass 1 decodes it times the albedo where
+    // the stencil says a deferred object is.
+    std::string PathShader()
+    {
+        return "Shader \"Test/DeferredLightsFlat\" { Properties { _SrcBlend (\"S\", Float) = 1 _DstBlend (\"D\", Float) = 1 }\n"
+               "SubShader {\n"
+               "  Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]\n"
+            + Program("uniform vec4 _LightColor;\nout vec4 color;\nvoid main() { color = vec4(exp2(-_LightColor.rgb), 1.0); }\n")
+            + "  }\n"
+              "  Pass { ZWrite Off ZTest Always Cull Off Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }\n"
+            + Program("uniform sampler2D _LightBuffer;\nuniform sampler2D _CameraGBufferTexture0;\nout vec4 color;\n"
+                      "void main() { vec2 uv = gl_FragCoord.xy / 32.0;\n"
+                      "  color = vec4(-log2(texture(_LightBuffer, uv).rgb) * texture(_CameraGBufferTexture0, uv).rgb, 1.0); }\n")
+            + "  }\n} }\n";
+    }
+
+    Orvix::Material* s_LightsMaterial = nullptr;
+    Orvix::Material* LightsMaterial(int32_t kind, int32_t)
+    {
+        return kind == kPathMaterialDeferredShading ? s_LightsMaterial : nullptr;
+    }
+
+    // The left half of the view, drawn through the mesh path with the pass's channels.
+    class HalfRenderer : public BaseRenderer
+    {
+    public:
+        HalfRenderer(Mesh* mesh, int32_t material) : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Material(material)
+        {
+            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(10.0f, 10.0f, 0.01f));
+            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+            m_SortingKey = MakeSortingKey(0, 0);
+            UpdateTransformInfo();
+        }
+        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, *m_Mesh, 0, nullptr); }
+        uint32_t GetLayer() const override { return 0; }
+        int32_t GetMaterialCount() const override { return 1; }
+        int32_t GetMaterial(int32_t) const override { return m_Material; }
+        void UpdateTransformInfo() override
+        {
+            m_WorldMatrix.SetTranslate(Vector3f(0.0f, 0.0f, 5.0f));
+            m_WorldAABB = AABB(Vector3f(0.0f, 0.0f, 5.0f), m_LocalAABB.m_Extent);
+        }
+        void SetSceneHandle(RendererHandle h) override { handle = h; }
+        RendererHandle handle;
+
+    private:
+        Mesh* m_Mesh;
+        int32_t m_Material;
+    };
+
+    class DeferredPathsGLESTest : public GLESCameraTest
+    {
+    protected:
+        void SetUp() override
+        {
+            EnsureLightingTestEnvironment();
+            InitializeLightManager();
+            InstallLightingHooks();
+            GLESCameraTest::SetUp();
+        }
+        void TearDown() override
+        {
+            SetRenderPathMaterialSource(nullptr);
+            s_LightsMaterial = nullptr;
+            GLESCameraTest::TearDown();
+            UninstallLightingHooks();
+        }
+
+        // Red, green and blue at pixel (x, y) of the 32 x 32 target.
+        std::vector<uint8_t> PixelAt(int32_t x, int32_t y)
+        {
+            RenderTexture::SetActive(target, 0, -1, 0);
+            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+            RenderTexture::SetActive(nullptr, 0, -1, 0);
+            const size_t at = size_t(y * 32 + x) * 4;
+            return std::vector<uint8_t>(pixels.begin() + at, pixels.begin() + at + 3);
+        }
+    };
+}
+
+TEST_P(DeferredPathsGLESTest, TheLightBufferTimesTheAlbedoReachesTheTargetOnlyWhereObjectsAre)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
+    // An intermediate target's copy needs the built-in blit shader, which this world lacks: without
+    // the image filters the camera draws straight into its target.
+    UnregisterImageFilters();
+    s_LightsMaterial = MakeMaterial(PathShader().c_str(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&LightsMaterial);
+    Orvix::Material* albedo = MakeMaterial(GBufferShader().c_str(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+
+    // A quad over the left half of the view, 5 units ahead (the camera looks down +z here).
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    const Vector3f positions[4] = { Vector3f(-20, -20, 0), Vector3f(0, -20, 0), Vector3f(0, 20, 0), Vector3f(-20, 20, 0) };
+    mesh->SetVertices(positions, 4);
+    mesh->SetSubMeshCount(1, false);
+    const uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
+    ASSERT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTriangles, Mesh::kIndicesAre16Bit));
+    made.push_back(mesh);
+    HalfRenderer renderer(mesh, albedo->GetInstanceID());
+    renderer.handle = GetRendererScene().AddRenderer(&renderer, 0, AABB(Vector3f(0.0f, 0.0f, 5.0f), Vector3f(20.0f, 20.0f, 0.01f)));
+
+    GameObject& lightObject = MakeGameObject("sun");
+    TransformOf(lightObject).SetRotation(Quaternionf(0.7071068f, 0.0f, 0.0f, 0.7071068f));
+    Light& sun = *static_cast<Light*>(AddComponent(lightObject, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(0.5f, 0.25f, 0.0f, 1.0f));
+    sun.SetIntensity(1.0f);
+    sun.CacheTransform();
+    sun.Precalc();
+
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_EQ(camera->CalculateRenderingPath(), kRenderPathDeferredShading);
+    RenderOffscreen();
+    // Which half the quad covers depends on the view's handedness: one side lit, the other clear.
+    const std::vector<uint8_t> left = PixelAt(4, 16);
+    const std::vector<uint8_t> right = PixelAt(27, 16);
+    const std::vector<uint8_t> lit{ 128, 64, 0 };
+    const std::vector<uint8_t> background{ 0, 0, 255 };
+    auto near = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        for (size_t i = 0; i < 3; ++i)
+            if (std::abs(int(a[i]) - int(b[i])) > 2)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE((near(left, lit) && near(right, background)) || (near(right, lit) && near(left, background)))
+        << int(left[0]) << "," << int(left[1]) << "," << int(left[2]) << " / " << int(right[0]) << "," << int(right[1]) << "," << int(right[2]);
+
+    GetRendererScene().RemoveRenderer(renderer.handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&lightObject);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DeferredPathsGLESTest, testing::Values(3), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
