@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/DeferredShaderTexts.h"
 
 #include <cstring>
 #include <string>
@@ -149,5 +150,5 @@ const char* FindBuiltinShaderText(const char* resourceName)
         return ClearShaderText().c_str();
     if (std::strcmp(resourceName, "Font.shader") == 0)
         return kFontShader;
-    return nullptr;
+    return FindDeferredShaderText(resourceName);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/StandardShaderText.h"
 
+#include "Runtime/Shaders/DeferredShaderTexts.h"
+
 #include <string>
 
 const char kStandardShaderName[] = "Standard";
@@ -277,7 +279,12 @@ namespace
                 out += std::string("      SubProgram \"") + api + "\" { Keywords { \"" + kAddVariants[v][0] + "\" } \""
                     + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
         out += kMetalAddFragment;
-        out += "    }\n  }\n}\nFallback Off\n}\n";
+        out += "    }\n  }\n";
+        // The deferred paths' passes, then the vertex-lit sub-shader.
+        out += StandardDeferredPassesText();
+        out += "}\n";
+        out += StandardVertexLitSubShaderText();
+        out += "Fallback Off\n}\n";
         return out;
     }
 }

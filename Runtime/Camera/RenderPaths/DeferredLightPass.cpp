@@ -179,7 +179,8 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
     // pixels whose depth lies inside them.
     const uint32_t excluded = LightLayerStencilMask(light.GetCullingMask(), *stage.layers);
     bool marked = false;
-    if (active.intersectsNear == 0 && active.intersectsFar == 0 && kind == 0 && IsLocalLight(light.GetType()))
+    // A screen quad standing in for a missing mesh marks nothing: its depth test passes everywhere.
+    if (active.intersectsNear == 0 && active.intersectsFar == 0 && kind == 0 && IsLocalLight(light.GetType()) && HasLightVolumeMesh(active))
     {
         // Without the marking draw the light must not ask for the mark: it would light nothing.
         if (const VertexChannelBindings* channels = SetupLightVolumeStencilPass(device, passContext, excluded, 192))

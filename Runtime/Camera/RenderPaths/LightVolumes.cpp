@@ -148,6 +148,22 @@ LightVolumeKind ChooseLightVolume(const ActiveLight& light, bool quadOnly)
     return kLightVolumeQuad;
 }
 
+namespace
+{
+    Mesh* VolumeMesh(LightVolumeKind kind)
+    {
+        if (kind == kLightVolumeQuad)
+            return nullptr;
+        const LightVolumeMeshes& meshes = LoadLightVolumeMeshes();
+        return kind == kLightVolumeIcosahedron ? meshes.icosahedron : kind == kLightVolumeIcosphere ? meshes.icosphere : meshes.pyramid;
+    }
+}
+
+bool HasLightVolumeMesh(const ActiveLight& light)
+{
+    return VolumeMesh(ChooseLightVolume(light, light.lightType == kLightDirectional)) != nullptr;
+}
+
 Matrix4x4f LightVolumeMatrix(const ActiveLight& active, LightVolumeKind kind)
 {
     Matrix4x4f m;
@@ -194,12 +210,7 @@ void DrawLightScreenQuad(Camera& camera, const float rect[4], float viewDepth, c
 void DrawLightVolume(Camera& camera, const ActiveLight& light, const VertexChannelBindings& channels, bool quadOnly)
 {
     const LightVolumeKind kind = ChooseLightVolume(light, quadOnly || light.lightType == kLightDirectional);
-    Mesh* mesh = nullptr;
-    if (kind != kLightVolumeQuad)
-    {
-        const LightVolumeMeshes& meshes = LoadLightVolumeMeshes();
-        mesh = kind == kLightVolumeIcosahedron ? meshes.icosahedron : kind == kLightVolumeIcosphere ? meshes.icosphere : meshes.pyramid;
-    }
+    Mesh* mesh = VolumeMesh(kind);
     if (mesh == nullptr)
     {
         // A light without its mesh still lights: over its screen rectangle.

@@ -86,6 +86,8 @@ enum LightVolumeKind : int32_t
     kLightVolumePyramid = 3,
 };
 LightVolumeKind ChooseLightVolume(const ActiveLight& light, bool quadOnly);
+// Whether the light's sphere or cone mesh is loaded (directional lights have none).
+bool HasLightVolumeMesh(const ActiveLight& light);
 // The object matrix placing the unit volume mesh over the light.
 Matrix4x4f LightVolumeMatrix(const ActiveLight& light, LightVolumeKind kind);
 

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderPaths/LightPrepass.h"
+#include "Runtime/Camera/RenderPaths/LightVolumes.h"
 #include "Runtime/Camera/RenderPaths/VertexLitRenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
@@ -362,6 +363,8 @@ void UnregisterRenderPaths()
     hooks.releaseBuiltinTextures = nullptr;
     for (int32_t path = 0; path < 4; ++path)
         SetRenderPathEntry(path, RenderPathEntry());
+    // The volume meshes belong to the resource file, which may go before the next start.
+    ForgetLightVolumeMeshes();
     // destroyContext stays: cameras that outlive the paths still free their contexts.
     SetRenderLoopHooks(hooks);
 }

@@ -28,6 +28,8 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -80,9 +82,19 @@ namespace
             RecordingGfxDevice::SetBlendState(state);
             colorWrites = state != nullptr ? state->sourceState.writeMask : 15;
         }
+        void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
+            int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels) override
+        {
+            RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels);
+            // An immediate quad draws through here too; it is traced as a quad.
+            if (!inImmediate)
+                s_PathTrace.push_back("mesh " + States());
+        }
         void ImmediateEnd() override
         {
+            inImmediate = true;
             RecordingGfxDevice::ImmediateEnd();
+            inImmediate = false;
             s_PathTrace.push_back("quad " + States());
         }
         RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
@@ -105,6 +117,7 @@ namespace
         int32_t depthFunc = 4;
         uint32_t colorWrites = 15;
         int32_t refusedFormat = -1;
+        bool inImmediate = false;
     };
 
     PathTraceDevice* s_TraceDevice = nullptr;
@@ -115,6 +128,13 @@ namespace
     Object* LookUpErrorShader(int32_t, const char*)
     {
         return s_ErrorShader;
+    }
+
+    // One triangle for every light volume.
+    Mesh* s_VolumeMesh = nullptr;
+    Object* FindVolumeMesh(int32_t classID, const char* name)
+    {
+        return classID == Mesh::kClassID && std::string(name).find(".fbx") != std::string::npos ? s_VolumeMesh : nullptr;
     }
 
     class PathTestRenderer : public BaseRenderer
@@ -198,6 +218,13 @@ namespace
             s_PathMaterial = MakeMaterial(kPathShader);
             s_ErrorShader = s_PathMaterial->GetShader();
             SetBuiltinShaderLookup(&LookUpErrorShader);
+            s_VolumeMesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+            const Vector3f corners[3] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0) };
+            s_VolumeMesh->SetVertices(corners, 3);
+            s_VolumeMesh->SetSubMeshCount(1, false);
+            const uint16_t triangle[3] = { 0, 1, 2 };
+            s_VolumeMesh->SetTriangles(triangle, 3, 0, kMeshTriangles, Mesh::kIndicesAre16Bit);
+            SetLightingBuiltinResourceFinder(&FindVolumeMesh);
             SetRenderPathMaterialSource(&PathMaterialForTests);
             camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
             camera->SetClearFlags(kClearSolidColor);
@@ -213,6 +240,10 @@ namespace
             RenderBufferManager::CleanupClass();
             SetRenderPathMaterialSource(nullptr);
             SetBuiltinShaderLookup(nullptr);
+            SetLightingBuiltinResourceFinder(nullptr);
+            ForgetLightVolumeMeshes();
+            DestroySingleObject(s_VolumeMesh);
+            s_VolumeMesh = nullptr;
             s_PathMaterial = nullptr;
             s_ErrorShader = nullptr;
             s_TraceVertexLights = false;
@@ -296,7 +327,9 @@ TEST_F(DeferredPathsLoopTest, DeferredObjectsFillTheGBufferAndTheOthersDrawForwa
     const auto deferredAt = std::find(s_PathTrace.begin(), s_PathTrace.end(), "draw deferred ref 192");
     const auto forwardAt = std::find_if(s_PathTrace.begin(), s_PathTrace.end(), [](const std::string& l) { return l.rfind("draw forward", 0) == 0; });
     ASSERT_LT(deferredAt, forwardAt);
-    EXPECT_GE(std::count_if(deferredAt, forwardAt, [](const std::string& l) { return l.rfind("quad", 0) == 0; }), 2);
+    // The point light's sphere and the final copy's quad.
+    EXPECT_EQ(std::count_if(deferredAt, forwardAt, [](const std::string& l) { return l.rfind("mesh", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(deferredAt, forwardAt, [](const std::string& l) { return l.rfind("quad", 0) == 0; }), 1);
     EXPECT_FALSE(log.Contains("G-buffer"));
 
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
@@ -334,15 +367,22 @@ TEST_F(DeferredPathsLoopTest, AVolumeCrossingOnlyTheNearPlaneDrawsFrontCulledWit
     active.intersectsFar = 0;
     active.screenRect[2] = active.screenRect[3] = 1.0f;
     DrawOneLight(active);
-    // No marking draw (colour writes off) before the one light draw.
-    ASSERT_EQ(Lines("quad").size(), 1u);
-    EXPECT_EQ(Lines("quad")[0], "quad cull 1 depth 5 writes 15 stencil 1 ref 128 read 128 write 255");
+    // No marking draw (colour writes off) before the one light draw of the sphere.
+    EXPECT_EQ(Lines("mesh"), (std::vector<std::string>{ "mesh cull 1 depth 5 writes 15 stencil 1 ref 128 read 128 write 255" }));
+    EXPECT_TRUE(Lines("quad").empty());
 
     // Inside the depth range: a marking draw inverting bit 4, then the light under the mark.
     active.intersectsNear = 0;
     DrawOneLight(active);
-    EXPECT_EQ(Lines("quad"), (std::vector<std::string>{ "quad cull 0 depth 4 writes 0 stencil 1 ref 192 read 255 write 16",
-                                 "quad cull 2 depth 4 writes 15 stencil 1 ref 144 read 144 write 16" }));
+    EXPECT_EQ(Lines("mesh"), (std::vector<std::string>{ "mesh cull 0 depth 4 writes 0 stencil 1 ref 192 read 255 write 16",
+                                 "mesh cull 2 depth 4 writes 15 stencil 1 ref 144 read 144 write 16" }));
+
+    // Without its mesh the light is a quad over its screen rectangle and marks nothing.
+    ForgetLightVolumeMeshes();
+    SetLightingBuiltinResourceFinder(nullptr);
+    DrawOneLight(active);
+    EXPECT_TRUE(Lines("mesh").empty());
+    EXPECT_EQ(Lines("quad"), (std::vector<std::string>{ "quad cull 2 depth 4 writes 15 stencil 1 ref 128 read 128 write 255" }));
 }
 
 TEST_F(DeferredPathsLoopTest, AKindTwoLightDrawsTwiceWithReferences192Then128)

@@ -1,0 +1,428 @@
+// The shader texts of the deferred paths: "Standard"'s G-buffer, prepass base and prepass final
+// passes and its vertex-lit sub-shader, the light stages' shaders (deferred shading, deferred
+// reflections, light prepass) and the depth-normals combine.
+//
+// The G-buffer: 0 albedo, 1 the pixel's view depth over the far plane in 24 bits (this Standard has
+// no specular colour to keep there), 2 the world normal, 3 the light buffer. Without HDR the light
+// buffer holds exp2(-light): lights multiply into it and the final pass takes -log2 back.
+#include "Runtime/Shaders/DeferredShaderTexts.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+    const char kGles3VertexHead[] =
+        "#version 300 es\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
+        "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n#define OUT out\n";
+    const char kGles3FragmentHead[] = "#version 300 es\nprecision highp float;\n#define IN in\n#define TEX texture\n";
+    const char kGles2VertexHead[] =
+        "#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
+        "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n#define OUT varying\n";
+    const char kGles2FragmentHead[] = "precision highp float;\n#define IN varying\n#define TEX texture2D\n";
+
+    std::string Defines(const char* keywords)
+    {
+        std::string out;
+        std::string words = keywords != nullptr ? keywords : "";
+        size_t at = 0;
+        while (at < words.size())
+        {
+            const size_t end = words.find(' ', at);
+            const std::string word = words.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (!word.empty())
+                out += "#define " + word + " 1\n";
+            if (end == std::string::npos)
+                break;
+            at = end + 1;
+        }
+        return out;
+    }
+
+    std::string KeywordList(const char* keywords)
+    {
+        std::string out = " Keywords {";
+        std::string words = keywords != nullptr ? keywords : "";
+        size_t at = 0;
+        while (at < words.size())
+        {
+            const size_t end = words.find(' ', at);
+            const std::string word = words.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (!word.empty())
+                out += " \"" + word + "\"";
+            if (end == std::string::npos)
+                break;
+            at = end + 1;
+        }
+        return out + " }";
+    }
+
+    // One pass's programs: each keyword set (space separated, "" for none) for the API levels asked.
+    // The GLES 3 fragment writes its outputs itself; the GLES 2 one writes gl_FragColor.
+    std::string Programs(const char* const* variants, int variantCount, const char* vertex, const char* fragment3, const char* fragment2)
+    {
+        std::string vp = "    Program \"vp\" {\n";
+        std::string fp = "    Program \"fp\" {\n";
+        for (int v = 0; v < variantCount; ++v)
+        {
+            const std::string defines = Defines(variants[v]);
+            const std::string keywords = KeywordList(variants[v]);
+            vp += "      SubProgram \"gles3 \" {" + keywords + "\n\"!!GLES3\n#ifdef VERTEX\n" + kGles3VertexHead + defines + vertex + "#endif\n#ifdef FRAGMENT\n"
+                + kGles3FragmentHead + defines + fragment3 + "#endif\n\" }\n";
+            fp += "      SubProgram \"gles3 \" {" + keywords + " \"!!GLES3\" }\n";
+            if (fragment2 != nullptr)
+            {
+                vp += "      SubProgram \"gles \" {" + keywords + "\n\"!!GLES\n#ifdef VERTEX\n" + kGles2VertexHead + defines + vertex + "#endif\n#ifdef FRAGMENT\n"
+                    + kGles2FragmentHead + defines + fragment2 + "#endif\n\" }\n";
+                fp += "      SubProgram \"gles \" {" + keywords + " \"!!GLES\" }\n";
+            }
+        }
+        return vp + "    }\n" + fp + "    }\n";
+    }
+
+    const char* const kNoKeywords[] = { "" };
+    const char* const kHDRVariants[] = { "", "ORVIX_HDR_ON" };
+
+    // ---- Standard's deferred passes
+
+    const char kObjectVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nuniform mat4 _CameraToWorld;\n"
+        "uniform vec4 _WorldSpaceCameraPos;\nuniform vec4 _ProjectionParams;\nuniform vec4 _MainTex_ST;\n"
+        "uniform vec4 orvix_SHAr;\nuniform vec4 orvix_SHAg;\nuniform vec4 orvix_SHAb;\n"
+        "OUT highp vec2 xlv_TEXCOORD0;\nOUT mediump vec3 xlv_NORMAL;\nOUT highp float xlv_DEPTH;\nOUT lowp vec3 xlv_AMBIENT;\n"
+        "void main() {\n"
+        "  vec4 world = _Object2World * IN_POSITION;\n"
+        "  vec3 n = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
+        "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
+        "  xlv_NORMAL = n;\n"
+        "  xlv_DEPTH = dot(world.xyz - _WorldSpaceCameraPos.xyz, _CameraToWorld[2].xyz) * _ProjectionParams.w;\n"
+        "  vec4 n1 = vec4(n, 1.0);\n"
+        "  xlv_AMBIENT = max(vec3(dot(orvix_SHAr, n1), dot(orvix_SHAg, n1), dot(orvix_SHAb, n1)), vec3(0.0));\n"
+        "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "}\n";
+
+    const char kGBufferFragment[] =
+        "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\n"
+        "IN highp vec2 xlv_TEXCOORD0;\nIN mediump vec3 xlv_NORMAL;\nIN highp float xlv_DEPTH;\nIN lowp vec3 xlv_AMBIENT;\n"
+        "layout(location = 0) out vec4 gbuffer0;\nlayout(location = 1) out vec4 gbuffer1;\n"
+        "layout(location = 2) out vec4 gbuffer2;\nlayout(location = 3) out vec4 gbuffer3;\n"
+        "void main() {\n"
+        "  vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
+        "  vec3 depth = fract(clamp(xlv_DEPTH, 0.0, 0.999999) * vec3(1.0, 255.0, 65025.0));\n"
+        "  depth.xy -= depth.yz * (1.0 / 255.0);\n"
+        "  vec3 n = normalize(xlv_NORMAL);\n"
+        "  gbuffer0 = vec4(albedo.rgb, 1.0);\n"
+        "  gbuffer1 = vec4(depth, 0.0);\n"
+        "  gbuffer2 = vec4(n * 0.5 + 0.5, 1.0);\n"
+        "  vec3 ambient = albedo.rgb * xlv_AMBIENT;\n"
+        "#ifdef ORVIX_HDR_ON\n"
+        "  gbuffer3 = vec4(ambient, 1.0);\n"
+        "#else\n"
+        "  gbuffer3 = vec4(exp2(-ambient), 1.0);\n"
+        "#endif\n"
+        "}\n";
+
+    // Prepass base: the normal, and the depth in alpha is not needed (the light stage reads depth).
+    const char kPrepassBaseFragment3[] =
+        "IN mediump vec3 xlv_NORMAL;\nout vec4 color;\n"
+        "void main() { color = vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 0.0); }\n";
+    const char kPrepassBaseFragment2[] =
+        "IN mediump vec3 xlv_NORMAL;\n"
+        "void main() { gl_FragColor = vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 0.0); }\n";
+
+    // Prepass final: albedo times the light buffer (decoded without HDR) plus the ambient.
+    const char kPrepassFinalBody[] =
+        "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nuniform sampler2D _LightBuffer;\nuniform vec4 _ScreenParams;\n"
+        "IN highp vec2 xlv_TEXCOORD0;\nIN lowp vec3 xlv_AMBIENT;\n"
+        "vec4 Shade() {\n"
+        "  vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
+        "  vec3 light = TEX(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n"
+        "#ifndef ORVIX_HDR_ON\n"
+        "  light = -log2(max(light, vec3(1.0 / 255.0)));\n"
+        "#endif\n"
+        "  return vec4(albedo.rgb * (light + xlv_AMBIENT), albedo.a);\n"
+        "}\n";
+
+    std::string PrepassFinalFragment(bool gles3)
+    {
+        return std::string(kPrepassFinalBody) + (gles3 ? "out vec4 color;\nvoid main() { color = Shade(); }\n" : "void main() { gl_FragColor = Shade(); }\n");
+    }
+
+    // ---- Standard's vertex-lit sub-shader: up to eight lights per vertex in view space.
+
+    const char kVertexLitVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nuniform mat4 orvix_MatrixV;\nuniform vec4 _MainTex_ST;\n"
+        "uniform vec4 glstate_lightmodel_ambient;\nuniform vec4 orvix_LightColor[8];\nuniform vec4 orvix_LightPosition[8];\n"
+        "uniform vec4 orvix_SpotDirection[8];\nuniform vec4 orvix_LightAtten[8];\nuniform vec4 orvix_VertexLightParams;\n"
+        "OUT highp vec2 xlv_TEXCOORD0;\nOUT lowp vec3 xlv_COLOR;\n"
+        "void main() {\n"
+        "  mat4 modelView = orvix_MatrixV * _Object2World;\n"
+        "  vec3 p = (modelView * IN_POSITION).xyz;\n"
+        "  vec3 n = mat3(modelView) * IN_NORMAL;\n"
+        "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
+        "  vec3 light = glstate_lightmodel_ambient.rgb;\n"
+        "  for (int i = 0; i < 8; ++i) {\n"
+        "    if (float(i) >= orvix_VertexLightParams.x) break;\n"
+        "    vec3 toLight = orvix_LightPosition[i].xyz - p * orvix_LightPosition[i].w;\n"
+        "    float d2 = max(dot(toLight, toLight), 1e-6);\n"
+        "    toLight *= inversesqrt(d2);\n"
+        "    float atten = 1.0 / (1.0 + d2 * orvix_LightAtten[i].z);\n"
+        "    if (orvix_LightPosition[i].w != 0.0 && d2 > orvix_LightAtten[i].w) atten = 0.0;\n"
+        "    float rho = max(dot(toLight, orvix_SpotDirection[i].xyz), 0.0);\n"
+        "    atten *= clamp((rho - orvix_LightAtten[i].x) * orvix_LightAtten[i].y, 0.0, 1.0);\n"
+        "    light += orvix_LightColor[i].rgb * (max(dot(n, toLight), 0.0) * atten);\n"
+        "  }\n"
+        "  xlv_COLOR = light;\n"
+        "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "}\n";
+    const char kVertexLitBody[] =
+        "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nIN highp vec2 xlv_TEXCOORD0;\nIN lowp vec3 xlv_COLOR;\n"
+        "vec4 Shade() { vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color; return vec4(albedo.rgb * xlv_COLOR, albedo.a); }\n";
+
+    // Lightmapped: the lightmap (RGBM with its range of 8 for the RGBM pass) times the albedo.
+    const char kLightmapVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\nuniform mat4 orvix_LightmapMatrix;\nuniform vec4 _MainTex_ST;\n"
+        "in vec4 in_TEXCOORD1;\n"
+        "OUT highp vec2 xlv_TEXCOORD0;\nOUT highp vec2 xlv_TEXCOORD1;\n"
+        "void main() {\n"
+        "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "  xlv_TEXCOORD1 = (orvix_LightmapMatrix * vec4(in_TEXCOORD1.xy, 0.0, 1.0)).xy;\n"
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "}\n";
+    const char kLightmapBody[] =
+        "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nuniform sampler2D orvix_Lightmap;\n"
+        "IN highp vec2 xlv_TEXCOORD0;\nIN highp vec2 xlv_TEXCOORD1;\n"
+        "vec4 Shade() {\n"
+        "  vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
+        "  vec4 lm = TEX(orvix_Lightmap, xlv_TEXCOORD1);\n"
+        "#ifdef RGBM\n"
+        "  vec3 light = lm.rgb * (lm.a * 8.0);\n"
+        "#else\n"
+        "  vec3 light = lm.rgb * 2.0;\n"
+        "#endif\n"
+        "  return vec4(albedo.rgb * light, albedo.a);\n"
+        "}\n";
+
+    std::string Gles3Shade(const char* body)
+    {
+        return std::string(body) + "out vec4 color;\nvoid main() { color = Shade(); }\n";
+    }
+
+    std::string Gles2Shade(const char* body)
+    {
+        return std::string(body) + "void main() { gl_FragColor = Shade(); }\n";
+    }
+
+    // ---- The light stages
+
+    // The pixel's world position from the G-buffer's depth along the ray through the light geometry.
+    const char kLightVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\n"
+        "OUT highp vec3 xlv_WORLD;\n"
+        "void main() {\n"
+        "  xlv_WORLD = (_Object2World * IN_POSITION).xyz;\n"
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "}\n";
+
+    const char kLightCommon[] =
+        "uniform vec4 _WorldSpaceCameraPos;\nuniform mat4 _CameraToWorld;\nuniform vec4 _ProjectionParams;\nuniform vec4 _ScreenParams;\n"
+        "uniform vec4 _LightPos;\nuniform vec4 _LightDir;\nuniform vec4 _LightColor;\nuniform mat4 _LightMatrix0;\n"
+        "uniform sampler2D _LightTexture0;\nuniform sampler2D _LightTextureB0;\n"
+        "IN highp vec3 xlv_WORLD;\n"
+        "vec3 WorldAt(vec2 uv, float depth01) {\n"
+        "  vec3 ray = xlv_WORLD - _WorldSpaceCameraPos.xyz;\n"
+        "  float along = dot(ray, _CameraToWorld[2].xyz);\n"
+        "  return _WorldSpaceCameraPos.xyz + ray * (depth01 * _ProjectionParams.z / max(along, 1e-5));\n"
+        "}\n"
+        "float Attenuation(vec3 world, out vec3 toLight) {\n"
+        "#ifdef DIRECTIONAL\n"
+        "  toLight = -_LightDir.xyz;\n"
+        "  return 1.0;\n"
+        "#else\n"
+        "  vec3 d = _LightPos.xyz - world;\n"
+        "  float d2 = dot(d, d);\n"
+        "  toLight = d * inversesqrt(max(d2, 1e-8));\n"
+        "  float atten = TEX(_LightTextureB0, vec2(d2 * _LightPos.w)).a;\n"
+        "#ifdef SPOT\n"
+        "  vec4 cookie = _LightMatrix0 * vec4(world, 1.0);\n"
+        "  atten *= float(cookie.w > 0.0) * TEX(_LightTexture0, cookie.xy / cookie.w).a;\n"
+        "#endif\n"
+        "  return atten;\n"
+        "#endif\n"
+        "}\n";
+
+    const char kDeferredLightBody[] =
+        "uniform sampler2D _CameraGBufferTexture0;\nuniform sampler2D _CameraGBufferTexture1;\nuniform sampler2D _CameraGBufferTexture2;\n"
+        "out vec4 color;\n"
+        "void main() {\n"
+        "  vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
+        "  vec3 enc = TEX(_CameraGBufferTexture1, uv).rgb;\n"
+        "  float depth01 = dot(enc, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0));\n"
+        "  vec3 world = WorldAt(uv, depth01);\n"
+        "  vec3 n = normalize(TEX(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
+        "  vec3 toLight;\n"
+        "  float atten = Attenuation(world, toLight);\n"
+        "  vec3 light = TEX(_CameraGBufferTexture0, uv).rgb * _LightColor.rgb * (max(dot(n, toLight), 0.0) * atten);\n"
+        "#ifdef ORVIX_HDR_ON\n"
+        "  color = vec4(light, 1.0);\n"
+        "#else\n"
+        "  color = vec4(exp2(-light), 1.0);\n"
+        "#endif\n"
+        "}\n";
+
+    const char kDeferredFinalVertex[] =
+        "uniform mat4 glstate_matrix_mvp;\nOUT highp vec2 xlv_TEXCOORD0;\n"
+        "void main() { xlv_TEXCOORD0 = IN_UV.xy; gl_Position = glstate_matrix_mvp * IN_POSITION; }\n";
+    const char kDeferredFinalFragment[] =
+        "uniform sampler2D _LightBuffer;\nIN highp vec2 xlv_TEXCOORD0;\nout vec4 color;\n"
+        "void main() { color = vec4(-log2(max(TEX(_LightBuffer, xlv_TEXCOORD0).rgb, vec3(1.0 / 255.0))), 1.0); }\n";
+
+    // The prepass light: the normals target and the camera's depth texture (the base-pass depth on
+    // ES 2.0) give the position; no albedo here.
+    const char kPrepassLightBody[] =
+        "uniform sampler2D _CameraNormalsTexture;\nuniform sampler2D _CameraDepthTexture;\nuniform vec4 _ZBufferParams;\n"
+        "vec4 Light() {\n"
+        "  vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
+        "  float z = TEX(_CameraDepthTexture, uv).r;\n"
+        "  float depth01 = 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y);\n"
+        "  vec3 world = WorldAt(uv, depth01);\n"
+        "  vec3 n = normalize(TEX(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);\n"
+        "  vec3 toLight;\n"
+        "  float atten = Attenuation(world, toLight);\n"
+        "  vec3 light = _LightColor.rgb * (max(dot(n, toLight), 0.0) * atten);\n"
+        "#ifdef ORVIX_HDR_ON\n"
+        "  return vec4(light, 1.0);\n"
+        "#else\n"
+        "  return vec4(exp2(-light), 1.0);\n"
+        "#endif\n"
+        "}\n";
+
+    const char* const kLightVariants[] = { "POINT", "SPOT", "DIRECTIONAL", "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON", "DIRECTIONAL ORVIX_HDR_ON" };
+
+    const std::string& DeferredShadingText()
+    {
+        static const std::string text = [] {
+            std::string out = "Shader \"Hidden/Internal-DeferredShading\" {\n"
+                              "Properties { _LightTexture0 (\"\", any) = \"\" {} _LightTextureB0 (\"\", 2D) = \"\" {} _ShadowMapTexture (\"\", any) = \"\" {}\n"
+                              "  _SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1 }\n"
+                              "SubShader {\n"
+                              "  Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]\n";
+            out += Programs(kLightVariants, 6, kLightVertex, (std::string(kLightCommon) + kDeferredLightBody).c_str(), nullptr);
+            out += "  }\n"
+                   "  Pass { ZTest Always Cull Off ZWrite Off\n"
+                   "    Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal Pass Keep }\n";
+            out += Programs(kNoKeywords, 1, kDeferredFinalVertex, kDeferredFinalFragment, nullptr);
+            out += "  }\n}\nFallback Off\n}\n";
+            return out;
+        }();
+        return text;
+    }
+
+    // Reflections add nothing of their own here: the probe pass writes no reflection and the
+    // composite leaves the light buffer as it is (Blend [_SrcBlend] [_DstBlend] with black).
+    const std::string& DeferredReflectionsText()
+    {
+        static const std::string text = [] {
+            const char fragment[] = "out vec4 color;\nvoid main() { color = vec4(0.0, 0.0, 0.0, 0.0); }\n";
+            const char vertex[] = "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * IN_POSITION; }\n";
+            std::string out = "Shader \"Hidden/Internal-DeferredReflections\" {\n"
+                              "Properties { _SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1 }\n"
+                              "SubShader {\n"
+                              "  Pass { ZWrite Off ZTest LEqual Blend [_SrcBlend] [_DstBlend]\n";
+            out += Programs(kNoKeywords, 1, vertex, fragment, nullptr);
+            out += "  }\n  Pass { ZTest Always ZWrite Off Cull Off Blend [_SrcBlend] [_DstBlend]\n";
+            out += Programs(kNoKeywords, 1, vertex, fragment, nullptr);
+            out += "  }\n}\nFallback Off\n}\n";
+            return out;
+        }();
+        return text;
+    }
+
+    const std::string& PrepassLightingText()
+    {
+        static const std::string text = [] {
+            const std::string common = std::string(kLightCommon) + kPrepassLightBody;
+            const std::string gles3 = common + "out vec4 color;\nvoid main() { color = Light(); }\n";
+            const std::string gles2 = common + "void main() { gl_FragColor = Light(); }\n";
+            const char* const ldr[] = { "POINT", "SPOT", "DIRECTIONAL" };
+            const char* const hdr[] = { "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON", "DIRECTIONAL ORVIX_HDR_ON" };
+            std::string out = "Shader \"Hidden/Internal-PrePassLighting\" {\n"
+                              "Properties { _LightTexture0 (\"\", any) = \"\" {} _LightTextureB0 (\"\", 2D) = \"\" {} _ShadowMapTexture (\"\", any) = \"\" {} }\n"
+                              "SubShader {\n"
+                              "  Pass { ZWrite Off Blend DstColor Zero\n";
+            out += Programs(ldr, 3, kLightVertex, gles3.c_str(), gles2.c_str());
+            out += "  }\n  Pass { ZWrite Off Blend One One\n";
+            out += Programs(hdr, 3, kLightVertex, gles3.c_str(), gles2.c_str());
+            out += "  }\n}\nFallback Off\n}\n";
+            return out;
+        }();
+        return text;
+    }
+
+    // Depth from the camera's depth texture and the normal from the G-buffer or the prepass normals,
+    // into view-space normal xy and depth in zw, as the depth-normals texture stores them.
+    const std::string& CombineDepthNormalsText()
+    {
+        static const std::string text = [] {
+            const char vertex[] =
+                "uniform mat4 glstate_matrix_mvp;\nOUT highp vec2 xlv_TEXCOORD0;\n"
+                "void main() { xlv_TEXCOORD0 = IN_UV.xy; gl_Position = glstate_matrix_mvp * IN_POSITION; }\n";
+            const char body[] =
+                "uniform sampler2D _CameraDepthTexture;\nuniform sampler2D _CameraNormalsTexture;\nuniform mat4 _WorldToCamera;\nuniform vec4 _ZBufferParams;\n"
+                "IN highp vec2 xlv_TEXCOORD0;\n"
+                "vec4 Shade() {\n"
+                "  float depth01 = 1.0 / (_ZBufferParams.x * TEX(_CameraDepthTexture, xlv_TEXCOORD0).r + _ZBufferParams.y);\n"
+                "  vec3 n = mat3(_WorldToCamera) * (TEX(_CameraNormalsTexture, xlv_TEXCOORD0).rgb * 2.0 - 1.0);\n"
+                "  vec2 enc = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;\n"
+                "  vec2 depth = fract(depth01 * vec2(1.0, 255.0));\n"
+                "  depth.x -= depth.y / 255.0;\n"
+                "  return vec4(enc, depth);\n"
+                "}\n";
+            std::string out = "Shader \"Hidden/Internal-CombineDepthNormals\" {\nSubShader {\n  Pass { ZTest Always Cull Off ZWrite Off\n";
+            out += Programs(kNoKeywords, 1, vertex, Gles3Shade(body).c_str(), Gles2Shade(body).c_str());
+            out += "  }\n}\nFallback Off\n}\n";
+            return out;
+        }();
+        return text;
+    }
+}
+
+std::string StandardDeferredPassesText()
+{
+    std::string out = "  Pass {\n    Tags { \"LightMode\"=\"Deferred\" }\n";
+    out += Programs(kHDRVariants, 2, kObjectVertex, kGBufferFragment, nullptr);
+    out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"PrePassBase\" }\n";
+    out += Programs(kNoKeywords, 1, kObjectVertex, kPrepassBaseFragment3, kPrepassBaseFragment2);
+    out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"PrePassFinal\" }\n    ZWrite Off ZTest LEqual\n";
+    out += Programs(kHDRVariants, 2, kObjectVertex, PrepassFinalFragment(true).c_str(), PrepassFinalFragment(false).c_str());
+    out += "  }\n";
+    return out;
+}
+
+std::string StandardVertexLitSubShaderText()
+{
+    const char* const rgbm[] = { "RGBM" };
+    std::string out = "SubShader {\n  Tags { \"RenderType\"=\"Opaque\" }\n  Pass {\n    Tags { \"LightMode\"=\"Vertex\" }\n";
+    out += Programs(kNoKeywords, 1, kVertexLitVertex, Gles3Shade(kVertexLitBody).c_str(), Gles2Shade(kVertexLitBody).c_str());
+    out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLM\" }\n";
+    out += Programs(kNoKeywords, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), nullptr);
+    out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLMRGBM\" }\n";
+    out += Programs(rgbm, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), nullptr);
+    out += "  }\n}\n";
+    return out;
+}
+
+const char* FindDeferredShaderText(const char* resourceName)
+{
+    if (std::strcmp(resourceName, "Internal-DeferredShading.shader") == 0)
+        return DeferredShadingText().c_str();
+    if (std::strcmp(resourceName, "Internal-DeferredReflections.shader") == 0)
+        return DeferredReflectionsText().c_str();
+    if (std::strcmp(resourceName, "Internal-PrePassLighting.shader") == 0)
+        return PrepassLightingText().c_str();
+    if (std::strcmp(resourceName, "Internal-CombineDepthNormals.shader") == 0)
+        return CombineDepthNormalsText().c_str();
+    return nullptr;
+}
