@@ -2,6 +2,8 @@
 // albedo and a neutral light value into the four G-buffer targets, the directional light multiplies
 // its encoded colour into the light buffer under the G-buffer's stencil, and the final pass decodes
 // the light buffer times the albedo into the camera's target, where the background keeps its clear.
+// Then "Standard" and the built-in light shader under a directional and two point lights (one
+// leaving a layer out) match the forward frame of the same scene.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,6 +24,11 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshSamples.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Shaders/DeferredShaderTexts.h"
+#include "Runtime/Shaders/StandardShaderText.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Image/ImageView.h"
@@ -187,6 +194,138 @@ TEST_P(DeferredPathsGLESTest, TheLightBufferTimesTheAlbedoReachesTheTargetOnlyWh
     GetRendererScene().RemoveRenderer(renderer.handle);
     GetRendererScene().ProcessDeferredRemovals();
     DestroyGameObjectForTests(&lightObject);
+}
+
+namespace
+{
+    int32_t EveryLightPerPixel() { return 8; }
+
+    // A cube of the sample mesh (normals and uvs) placed and scaled, on a layer.
+    class CubeRenderer : public BaseRenderer
+    {
+    public:
+        CubeRenderer(Mesh* mesh, int32_t material, const Vector3f& position, float scale, uint32_t layer)
+            : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Material(material), m_Position(position), m_Scale(scale), m_Layer(layer)
+        {
+            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+            m_SortingKey = MakeSortingKey(0, 0);
+            UpdateTransformInfo();
+        }
+        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, *m_Mesh, 0, nullptr); }
+        uint32_t GetLayer() const override { return m_Layer; }
+        int32_t GetMaterialCount() const override { return 1; }
+        int32_t GetMaterial(int32_t) const override { return m_Material; }
+        void UpdateTransformInfo() override
+        {
+            m_WorldMatrix.SetTranslate(m_Position);
+            m_WorldMatrix.Scale(Vector3f(m_Scale, m_Scale, m_Scale));
+            m_WorldAABB = AABB(m_Position, Vector3f(0.5f, 0.5f, 0.5f) * m_Scale);
+        }
+        void SetSceneHandle(RendererHandle h) override { handle = h; }
+        AABB WorldBounds() const { return m_WorldAABB; }
+        RendererHandle handle;
+
+    private:
+        Mesh* m_Mesh;
+        int32_t m_Material;
+        Vector3f m_Position;
+        float m_Scale;
+        uint32_t m_Layer;
+    };
+
+    Orvix::Material* s_RealLightsMaterial = nullptr;
+    Orvix::Material* RealPathMaterials(int32_t kind, int32_t)
+    {
+        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial : nullptr;
+    }
+}
+
+TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredMatchesItsForwardFrame)
+{
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    LightingSettingsHooks hooks;
+    hooks.getPixelLightCount = &EveryLightPerPixel;
+    SetLightingSettingsHooks(hooks);
+    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&RealPathMaterials);
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    // A wall behind two cubes; the right cube is on layer 3, which the second point light leaves out.
+    CubeRenderer wall(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    CubeRenderer left(cube, standard->GetInstanceID(), Vector3f(-1.2f, 0.0f, 5.0f), 1.0f, 0);
+    CubeRenderer right(cube, standard->GetInstanceID(), Vector3f(1.2f, 0.0f, 5.0f), 1.0f, 3);
+    for (CubeRenderer* r : { &wall, &left, &right })
+        r->handle = GetRendererScene().AddRenderer(r, 0, r->WorldBounds());
+
+    std::vector<GameObject*> lights;
+    auto addLight = [&](int32_t type, const Vector3f& position, const Quaternionf& rotation, const ColorRGBAf& color, float range, uint32_t mask) {
+        GameObject& object = MakeGameObject("light");
+        TransformOf(object).SetPosition(position);
+        TransformOf(object).SetRotation(rotation);
+        Light& light = *static_cast<Light*>(AddComponent(object, Light::kClassID, nullptr, nullptr));
+        light.SetType(type);
+        light.SetColor(color);
+        light.SetIntensity(1.0f);
+        light.SetRange(range);
+        light.SetCullingMask(mask);
+        light.CacheTransform();
+        light.Precalc();
+        lights.push_back(&object);
+    };
+    addLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)), ColorRGBAf(0.35f, 0.35f, 0.3f, 1.0f), 10.0f, 0xFFFFFFFFu);
+    addLight(kLightPoint, Vector3f(-1.0f, 1.0f, 9.0f), Quaternionf::Identity(), ColorRGBAf(0.6f, 0.3f, 0.1f, 1.0f), 12.0f, 0xFFFFFFFFu);
+    addLight(kLightPoint, Vector3f(1.5f, -0.5f, 3.5f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 6.0f, ~(1u << 3));
+
+    auto frame = [&](int32_t path) {
+        camera->SetRenderingPath(path);
+        // Magenta first: a path that drew nothing cannot pass for the other's frame.
+        RenderTexture::SetActive(target, 0, -1, 0);
+        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+        RenderOffscreen();
+        RenderTexture::SetActive(target, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    };
+    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> deferred = frame(kRenderPathDeferredShading);
+    double total = 0.0;
+    size_t within = 0, channels = 0;
+    int32_t litPixels = 0;
+    for (size_t i = 0; i < forward.size(); i += 4)
+    {
+        litPixels += forward[i] + forward[i + 1] + forward[i + 2] > 30 ? 1 : 0;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const int32_t d = std::abs(int32_t(forward[i + c]) - int32_t(deferred[i + c]));
+            total += d;
+            within += d <= 8 ? 1 : 0;
+            ++channels;
+        }
+    }
+    const size_t centre = (16 * 32 + 16) * 4;
+    SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
+                                    << " deferred " << int(deferred[centre]) << "," << int(deferred[centre + 1]) << "," << int(deferred[centre + 2]));
+    // The scene is lit somewhere, or the comparison proves nothing.
+    EXPECT_GT(litPixels, 200);
+    EXPECT_LE(total / double(channels), 2.0);
+    EXPECT_GE(double(within) / double(channels), 0.99);
+
+    for (CubeRenderer* r : { &wall, &left, &right })
+        GetRendererScene().RemoveRenderer(r->handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    for (GameObject* object : lights)
+        DestroyGameObjectForTests(object);
+    SetLightingSettingsHooks(LightingSettingsHooks());
+    s_RealLightsMaterial = nullptr;
+    CleanupBuiltinTextures();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeferredPathsGLESTest, testing::Values(3), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
