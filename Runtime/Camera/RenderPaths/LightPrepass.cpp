@@ -320,8 +320,13 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     RenderTexture* lightBuffer = nullptr;
     if (Material* material = GetRenderPathMaterial(kPathMaterialLightPrepass, 2))
     {
-        if (GetGraphicsCaps().hasDepthTextures && cameraTarget != nullptr)
-            passContext.properties.SetTexture(names.depthTexture, cameraTarget);
+        // The depth source is the camera target's depth surface, when the device gave it a texture.
+        if (GetGraphicsCaps().hasDepthTextures && cameraTarget != nullptr && cameraTarget->IsSecondaryTextureIDUsed())
+        {
+            const int32_t w = std::max(cameraTarget->GetWidth(), 1), h = std::max(cameraTarget->GetHeight(), 1);
+            passContext.properties.SetTextureWithScaleOffset(names.depthTexture, cameraTarget->GetSecondaryTextureID(), w, h,
+                1.0f / float(w), 1.0f / float(h), 1.0f, 1.0f);
+        }
         passContext.properties.SetTexture(names.normalsTexture, normals);
         RenderSurfaceHandle depth = cameraTarget != nullptr ? cameraTarget->GetDepthSurfaceHandle() : device.GetActiveRenderDepthSurface();
         const bool anyLight = !lights.empty() || mainLight.light != nullptr;

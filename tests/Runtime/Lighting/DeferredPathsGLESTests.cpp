@@ -2,8 +2,8 @@
 // albedo and a neutral light value into the four G-buffer targets, the directional light multiplies
 // its encoded colour into the light buffer under the G-buffer's stencil, and the final pass decodes
 // the light buffer times the albedo into the camera's target, where the background keeps its clear.
-// Then "Standard" and the built-in light shader under a directional and two point lights (one
-// leaving a layer out) match the forward frame of the same scene.
+// Then "Standard" with the built-in light shaders under a directional and two point lights (one
+// leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -235,13 +235,35 @@ namespace
     };
 
     Orvix::Material* s_RealLightsMaterial = nullptr;
+    Orvix::Material* s_RealPrepassMaterial = nullptr;
     Orvix::Material* RealPathMaterials(int32_t kind, int32_t)
     {
-        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial : nullptr;
+        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial : kind == kPathMaterialLightPrepass ? s_RealPrepassMaterial : nullptr;
+    }
+
+    struct FrameDifference
+    {
+        double mean = 0.0;
+        double within8 = 0.0;
+    };
+
+    FrameDifference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        double total = 0.0;
+        size_t within = 0, channels = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+            {
+                const int32_t d = std::abs(int32_t(a[i + c]) - int32_t(b[i + c]));
+                total += d;
+                within += d <= 8 ? 1 : 0;
+                ++channels;
+            }
+        return FrameDifference{ total / double(channels), double(within) / double(channels) };
     }
 }
 
-TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredMatchesItsForwardFrame)
+TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesItsForwardFrame)
 {
     UnregisterImageFilters();
     InitBuiltinTextures();
@@ -249,6 +271,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredMatchesItsForwardFrame)
     hooks.getPixelLightCount = &EveryLightPerPixel;
     SetLightingSettingsHooks(hooks);
     s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     SetRenderPathMaterialSource(&RealPathMaterials);
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -295,28 +318,17 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredMatchesItsForwardFrame)
         return pixels;
     };
     const std::vector<uint8_t> forward = frame(kRenderPathForward);
-    const std::vector<uint8_t> deferred = frame(kRenderPathDeferredShading);
-    double total = 0.0;
-    size_t within = 0, channels = 0;
     int32_t litPixels = 0;
     for (size_t i = 0; i < forward.size(); i += 4)
-    {
-        litPixels += forward[i] + forward[i + 1] + forward[i + 2] > 30 ? 1 : 0;
-        for (size_t c = 0; c < 3; ++c)
-        {
-            const int32_t d = std::abs(int32_t(forward[i + c]) - int32_t(deferred[i + c]));
-            total += d;
-            within += d <= 8 ? 1 : 0;
-            ++channels;
-        }
-    }
-    const size_t centre = (16 * 32 + 16) * 4;
-    SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
-                                    << " deferred " << int(deferred[centre]) << "," << int(deferred[centre + 1]) << "," << int(deferred[centre + 2]));
+        litPixels += forward[i] + forward[i + 1] + forward[i + 2] > 30 && !(forward[i] == 255 && forward[i + 2] == 255) ? 1 : 0;
     // The scene is lit somewhere, or the comparison proves nothing.
     EXPECT_GT(litPixels, 200);
-    EXPECT_LE(total / double(channels), 2.0);
-    EXPECT_GE(double(within) / double(channels), 0.99);
+    for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
+    {
+        const FrameDifference d = Compare(forward, frame(path));
+        EXPECT_LE(d.mean, 2.0) << "path " << path;
+        EXPECT_GE(d.within8, 0.99) << "path " << path;
+    }
 
     for (CubeRenderer* r : { &wall, &left, &right })
         GetRendererScene().RemoveRenderer(r->handle);
@@ -325,6 +337,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredMatchesItsForwardFrame)
         DestroyGameObjectForTests(object);
     SetLightingSettingsHooks(LightingSettingsHooks());
     s_RealLightsMaterial = nullptr;
+    s_RealPrepassMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 
