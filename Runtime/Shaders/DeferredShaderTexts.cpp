@@ -151,32 +151,47 @@ namespace
 
     // ---- Standard's vertex-lit sub-shader: up to eight lights per vertex in view space.
 
-    const char kVertexLitVertex[] =
-        "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nuniform mat4 orvix_MatrixV;\nuniform vec4 _MainTex_ST;\n"
-        "uniform vec4 glstate_lightmodel_ambient;\nuniform vec4 orvix_LightColor[8];\nuniform vec4 orvix_LightPosition[8];\n"
-        "uniform vec4 orvix_SpotDirection[8];\nuniform vec4 orvix_LightAtten[8];\nuniform vec4 orvix_VertexLightParams;\n"
-        "OUT highp vec2 xlv_TEXCOORD0;\nOUT lowp vec3 xlv_COLOR;\n"
-        "void main() {\n"
-        "  mat4 modelView = orvix_MatrixV * _Object2World;\n"
-        "  vec3 p = (modelView * IN_POSITION).xyz;\n"
-        "  vec3 n = mat3(modelView) * IN_NORMAL;\n"
-        "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
-        "  vec3 light = glstate_lightmodel_ambient.rgb;\n"
-        "  for (int i = 0; i < 8; ++i) {\n"
-        "    if (float(i) >= orvix_VertexLightParams.x) break;\n"
-        "    vec3 toLight = orvix_LightPosition[i].xyz - p * orvix_LightPosition[i].w;\n"
-        "    float d2 = max(dot(toLight, toLight), 1e-6);\n"
-        "    toLight *= inversesqrt(d2);\n"
-        "    float atten = 1.0 / (1.0 + d2 * orvix_LightAtten[i].z);\n"
-        "    if (orvix_LightPosition[i].w != 0.0 && d2 > orvix_LightAtten[i].w) atten = 0.0;\n"
-        "    float rho = max(dot(toLight, orvix_SpotDirection[i].xyz), 0.0);\n"
-        "    atten *= clamp((rho - orvix_LightAtten[i].x) * orvix_LightAtten[i].y, 0.0, 1.0);\n"
-        "    light += orvix_LightColor[i].rgb * (max(dot(n, toLight), 0.0) * atten);\n"
-        "  }\n"
-        "  xlv_COLOR = light;\n"
-        "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
-        "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
-        "}\n";
+    // The device keeps each light's values as its own uniform (orvix_LightColor0 and so on): the
+    // eight lights are written out one by one.
+    std::string VertexLitVertex()
+    {
+        std::string out = "uniform mat4 glstate_matrix_mvp;\nuniform mat4 glstate_matrix_modelview0;\nuniform vec4 _MainTex_ST;\n"
+                          "uniform vec4 glstate_lightmodel_ambient;\nuniform vec4 orvix_VertexLightParams;\n";
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::string k = std::to_string(i);
+            out += "uniform vec4 orvix_LightColor" + k + ";\nuniform vec4 orvix_LightPosition" + k + ";\nuniform vec4 orvix_SpotDirection" + k
+                + ";\nuniform vec4 orvix_LightAtten" + k + ";\n";
+        }
+        out += "OUT highp vec2 xlv_TEXCOORD0;\nOUT lowp vec3 xlv_COLOR;\n"
+               "vec3 VertexLight(vec3 p, vec3 n, vec4 color, vec4 position, vec4 spot, vec4 atten) {\n"
+               "  vec3 toLight = position.xyz - p * position.w;\n"
+               "  float d2 = max(dot(toLight, toLight), 1e-6);\n"
+               "  toLight *= inversesqrt(d2);\n"
+               "  float a = 1.0 / (1.0 + d2 * atten.z);\n"
+               "  if (position.w != 0.0 && d2 > atten.w) a = 0.0;\n"
+               "  float rho = max(dot(toLight, spot.xyz), 0.0);\n"
+               "  a *= clamp((rho - atten.x) * atten.y, 0.0, 1.0);\n"
+               "  return color.rgb * (max(dot(n, toLight), 0.0) * a);\n"
+               "}\n"
+               "void main() {\n"
+               "  mat4 modelView = glstate_matrix_modelview0;\n"
+               "  vec3 p = (modelView * IN_POSITION).xyz;\n"
+               "  vec3 n = mat3(modelView) * IN_NORMAL;\n"
+               "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
+               "  vec3 light = glstate_lightmodel_ambient.rgb;\n";
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::string k = std::to_string(i);
+            out += "  if (orvix_VertexLightParams.x > " + k + ".5) light += VertexLight(p, n, orvix_LightColor" + k + ", orvix_LightPosition" + k
+                + ", orvix_SpotDirection" + k + ", orvix_LightAtten" + k + ");\n";
+        }
+        out += "  xlv_COLOR = light;\n"
+               "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+               "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+               "}\n";
+        return out;
+    }
     const char kVertexLitBody[] =
         "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nIN highp vec2 xlv_TEXCOORD0;\nIN lowp vec3 xlv_COLOR;\n"
         "vec4 Shade() { vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color; return vec4(albedo.rgb * xlv_COLOR, albedo.a); }\n";
@@ -405,7 +420,7 @@ std::string StandardVertexLitSubShaderText()
 {
     const char* const rgbm[] = { "RGBM" };
     std::string out = "SubShader {\n  Tags { \"RenderType\"=\"Opaque\" }\n  Pass {\n    Tags { \"LightMode\"=\"Vertex\" }\n";
-    out += Programs(kNoKeywords, 1, kVertexLitVertex, Gles3Shade(kVertexLitBody).c_str(), Gles2Shade(kVertexLitBody).c_str());
+    out += Programs(kNoKeywords, 1, VertexLitVertex().c_str(), Gles3Shade(kVertexLitBody).c_str(), Gles2Shade(kVertexLitBody).c_str());
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLM\" }\n";
     out += Programs(kNoKeywords, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), nullptr);
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLMRGBM\" }\n";

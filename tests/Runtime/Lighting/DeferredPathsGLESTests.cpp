@@ -3,10 +3,12 @@
 // its encoded colour into the light buffer under the G-buffer's stencil, and the final pass decodes
 // the light buffer times the albedo into the camera's target, where the background keeps its clear.
 // Then "Standard" with the built-in light shaders under a directional and two point lights (one
-// leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass.
+// leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass;
+// its vertex-lit sub-shader matches the forward frame under a directional light.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,59 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     SetLightingSettingsHooks(LightingSettingsHooks());
     s_RealLightsMaterial = nullptr;
     s_RealPrepassMaterial = nullptr;
+    CleanupBuiltinTextures();
+}
+
+TEST_P(DeferredPathsGLESTest, StandardDrawnVertexLitMatchesItsForwardFrameUnderADirectionalLight)
+{
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    CubeRenderer wall(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    // Off the axis, so its side and bottom faces show.
+    CubeRenderer box(cube, standard->GetInstanceID(), Vector3f(1.6f, 1.2f, 4.0f), 1.5f, 0);
+    for (CubeRenderer* r : { &wall, &box })
+        r->handle = GetRendererScene().AddRenderer(r, 0, r->WorldBounds());
+    GameObject& object = MakeGameObject("sun");
+    TransformOf(object).SetRotation(NormalizeSafe(Quaternionf(0.2f, -0.3f, 0.0f, 1.0f)));
+    Light& sun = *static_cast<Light*>(AddComponent(object, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(0.7f, 0.6f, 0.5f, 1.0f));
+    sun.SetIntensity(1.0f);
+    sun.CacheTransform();
+    sun.Precalc();
+
+    auto frame = [&](int32_t path) {
+        camera->SetRenderingPath(path);
+        RenderTexture::SetActive(target, 0, -1, 0);
+        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+        RenderOffscreen();
+        RenderTexture::SetActive(target, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    };
+    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> vertexLit = frame(kRenderPathVertexLit);
+    // The box side facing away from the light is darker than the wall: not one flat colour.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < forward.size(); i += 4)
+        colours.insert(uint32_t(forward[i]) << 16 | uint32_t(forward[i + 1]) << 8 | forward[i + 2]);
+    EXPECT_GE(colours.size(), 2u);
+    const FrameDifference d = Compare(forward, vertexLit);
+    EXPECT_LE(d.mean, 2.0);
+    EXPECT_GE(d.within8, 0.99);
+
+    for (CubeRenderer* r : { &wall, &box })
+        GetRendererScene().RemoveRenderer(r->handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&object);
     CleanupBuiltinTextures();
 }
 
