@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
@@ -182,6 +183,7 @@ Camera::Camera(MemLabelId label)
     , m_RenderLoop(nullptr)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
+    , m_LightShadowTable(LightShadowTable::Create())
     , m_ReplacementTag(-1)
     , m_CurrentTargetIsBackBuffer(true)
     , m_Saved()
@@ -215,6 +217,8 @@ Camera::~Camera()
     if (m_RenderLoop != nullptr && GetRenderLoopHooks().destroyContext != nullptr)
         GetRenderLoopHooks().destroyContext(m_RenderLoop);
     m_RenderLoop = nullptr;
+    LightShadowTable::Destroy(m_LightShadowTable);
+    m_LightShadowTable = nullptr;
 }
 
 RenderLoopContext* Camera::GetRenderLoopContext()

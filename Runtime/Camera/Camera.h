@@ -18,6 +18,7 @@
 #include "Runtime/Meshes/BoundsGeometry.h"
 
 class ClassRegistry;
+class LightShadowTable;
 class RenderTexture;
 class Shader;
 class Texture;
@@ -156,6 +157,8 @@ public:
     bool IsValidToRender() const;
     bool IsStereoEnabled() const { return false; }
     bool IsHDRActive(int32_t renderingPath) const;
+    // Screen-space shadows are supported and the projection has no oblique depth terms.
+    bool UsesScreenSpaceShadows();
     bool NeedsIntermediateTarget(int32_t renderingPath, bool hasImageFilters) const;
     bool RendersDirectlyToBackBuffer(bool needsIntermediate) const;
     int32_t GetTargetAntiAliasing(int32_t renderingPath) const;
@@ -262,6 +265,8 @@ public:
     void SetOpaqueSortMode(int32_t mode) { m_OpaqueSortMode = mode; }
     // Made on first render by the render-path library (null while none is installed).
     RenderLoopContext* GetRenderLoopContext();
+    // The shadow maps of this render, emptied after each render.
+    LightShadowTable& GetLightShadowTable() { return *m_LightShadowTable; }
 
     static void InitializeClass();
     static void CleanupClass();
@@ -320,6 +325,7 @@ private:
     RenderLoopContext* m_RenderLoop;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
+    LightShadowTable* m_LightShadowTable;
     PPtr<Shader> m_ReplacementShader;
     int32_t m_ReplacementTag;
     bool m_CurrentTargetIsBackBuffer;

@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -280,6 +281,7 @@ void Camera::Render(CullOutput& output, ShaderPassContext& passContext, const Ca
     }
     m_DepthTexture = nullptr;
     m_DepthNormalsTexture = nullptr;
+    m_LightShadowTable->Clear();
 }
 
 Rectf Camera::GetRenderTargetRect() const
@@ -407,6 +409,15 @@ void Camera::SetupShaderCameraParams(ShaderPassContext& passContext, const Camer
     SetBuiltinMatrix(device, kCameraInvProjection, inverse);
 }
 
+bool Camera::UsesScreenSpaceShadows()
+{
+    const LightingHooks& lighting = GetLightingHooks();
+    if (lighting.screenSpaceShadowsSupported == nullptr || !lighting.screenSpaceShadowsSupported(1))
+        return false;
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    return projection[2] == 0.0f && projection[6] == 0.0f;
+}
+
 void Camera::PrepareRenderPath(CullOutput& output, ShaderPassContext& passContext)
 {
     SetKeyword(passContext, "SOFTPARTICLES_ON", false);
@@ -419,7 +430,9 @@ void Camera::PrepareRenderPath(CullOutput& output, ShaderPassContext& passContex
     if (deferred && softParticles)
         SetKeyword(passContext, "SOFTPARTICLES_ON", true);
     // Deferred paths would supply the depth texture themselves; until they exist, the camera
-    // renders it. Screen-space shadows need lights, which this build has none of yet.
+    // renders it. Forward shadows of directional lights are collected from it.
+    if (!deferred && output.dirLightsCastShadows != 0 && UsesScreenSpaceShadows())
+        mode |= kDepthTextureBit;
     if (deferred)
     {
         mode |= kDepthTextureBit;

@@ -3,6 +3,8 @@
 // it empty a cull finds no lights and a skybox clear keeps the background colour.
 #pragma once
 
+#include <cstdint>
+
 class Camera;
 struct CullOutput;
 struct CullParams;
@@ -17,6 +19,9 @@ struct LightingHooks
     void (*releaseLightData)(CullOutput& output) = nullptr;
     // The camera's skybox clear (between the skybox command-buffer events).
     void (*renderSkybox)(Camera& camera) = nullptr;
+    // Whether directional shadows can be collected in screen space (the camera passes 1); with it
+    // unset, no camera gathers screen-space shadow receivers or renders a depth texture for them.
+    bool (*screenSpaceShadowsSupported)(int32_t selector) = nullptr;
 };
 
 void SetLightingHooks(const LightingHooks& hooks);

@@ -88,6 +88,19 @@ struct GraphicsCaps
     // Native shadow-map comparison, and the second copy that is on by default.
     bool hasShadowMaps = false;
     bool hasShadowSamplers2 = true;
+    // Shadow features: cascades in one atlas; screen-space receivers (the camera gathers them and
+    // renders its depth texture) and, apart from that, the collection of directional shadows into
+    // a screen-space texture (without it receivers sample the single-cascade map themselves); a
+    // spot bias the device wants doubled; a colour cube map (format 0) for point-light depth;
+    // whether native maps must (or must never) be filtered; no soft shadows at all.
+    bool hasCascadedShadowMaps = false;
+    bool supportsScreenSpaceShadows = false;
+    bool hasScreenSpaceShadows = false;
+    bool doubleSpotShadowBias = false;
+    bool needsColorCubeShadowMap = false;
+    bool needsFilteredShadowMaps = false;
+    bool noShadowMapFiltering = false;
+    bool noSoftShadows = false;
     bool hasHalfFloatVertexData = false;
     bool hasStreamOutput = false;
     bool isES20Level = false;

@@ -65,6 +65,8 @@ struct CullLightData
     std::vector<float, LabelAllocator<float, kMemTempJobAlloc>> offscreenFades;
     JobFence localJobs;
     LightCullJobData* jobData = nullptr;
+    // The shadowed lights and their caster lists (Shadows.h), or null.
+    struct CullShadowData* shadowData = nullptr;
 };
 
 // Light culling on its own (what the culling core's two hooks run): steps 1-3 and the local-light

@@ -8,11 +8,14 @@
 
 #include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
 
+class Camera;
 class Light;
+struct CullParams;
 
 class LightManager
 {
@@ -35,16 +38,37 @@ void CleanupLightManager();
 LightManager* GetLightManagerPtr();
 LightManager& GetLightManager();
 
-// The camera's shadow region as the light culling and the shadow receivers see it.
+// The camera as shadows see it: its shadow region for light culling and the shadow receivers, and
+// everything caster culling and the shadow map jobs need of it (filled by PrepareShadowCullData,
+// copied into every shadow map job).
 struct ShadowCullData
 {
-    float shadowDistance = 0.0f;
-    // The plane at the shadow distance, facing the camera (inside is positive).
-    Plane shadowRangePlane;
-    uint8_t useSphereFade = 0;
+    Camera* camera = nullptr;
+    Matrix4x4f shadowClipToWorld;
+    Matrix4x4f shadowWorldToClip;
+    Matrix4x4f cameraWorldToClip;
+    Vector3f eyePosition;
+    Vector3f viewDirection;
+    float viewportWidth = 0.0f;
+    float viewportHeight = 0.0f;
+    float layerCullDistances[32] = {};
+    uint8_t layerCullSpherical = 0;
+    float farPlaneBase = 0.0f;
+    Plane cameraPlanes[6] = {};
+    Plane shadowRangePlanes[6] = {};
     Vector3f fadeSphereCentre;
     float fadeSphereRadius = 0.0f;
     float fadeSphereRadiusSq = 0.0f;
+    uint8_t useSphereFade = 0;
+    float shadowDistance = 0.0f;
+    float projectionNear = 0.0f;
+    float projectionFar = 0.0f;
+    float shadowDistanceRatio = 0.0f;
+    const CullParams* cullParams = nullptr;
+    const void* replacementShader = nullptr;
+    int32_t replacementTag = -1;
+    // The plane at the shadow distance, facing the camera (inside is positive).
+    Plane shadowRangePlane;
 };
 
 struct ActiveLight

@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Lighting/Skybox.h"
 
 namespace
@@ -20,11 +21,14 @@ namespace
             output.lightData = ORVIX_NEW(CullLightData, kMemTempJobAlloc)();
         CullLightData& data = *output.lightData;
         if (camera != nullptr)
+        {
             FillLightCullCamera(*camera, params.renderingPath, data.camera);
+            PrepareShadowCullData(*camera, params.cameraPosition, output.replacementShader, output.replacementTag, params, data.camera.shadow);
+        }
         ScheduleLightCulling(data, params.planes, params.planeCount, params.cullingMask);
     }
 
-    void HookFinishLightCulling(CullParams& params, Camera*, CullOutput& output)
+    void HookFinishLightCulling(CullParams& params, Camera* camera, CullOutput& output)
     {
         CullLightData* data = output.lightData;
         if (data == nullptr)
@@ -34,6 +38,8 @@ namespace
         output.dirLightsCastShadows = data->activeLights.dirLightsCastShadows;
         ScheduleObjectLightLists(*data, output.visibleRenderers.data(), int32_t(output.visibleRenderers.size()), params.renderingPath,
             output.objectLightFence);
+        if (camera != nullptr)
+            ScheduleShadowCasterCulling(params, output);
     }
 
     void HookReleaseLightData(CullOutput& output)
@@ -42,6 +48,7 @@ namespace
             return;
         SyncFence(output.objectLightFence);
         SyncFence(output.lightData->localJobs);
+        ReleaseShadowCullData(*output.lightData);
         ORVIX_DELETE(output.lightData, kMemTempJobAlloc);
         output.lightData = nullptr;
     }
@@ -69,6 +76,7 @@ void InstallLightingHooks()
     hooks.finishLightCulling = &HookFinishLightCulling;
     hooks.releaseLightData = &HookReleaseLightData;
     hooks.renderSkybox = &HookRenderSkybox;
+    hooks.screenSpaceShadowsSupported = &ScreenSpaceShadowsSupported;
     SetLightingHooks(hooks);
 }
 
@@ -76,6 +84,7 @@ void UninstallLightingHooks()
 {
     SetLightingHooks(LightingHooks());
     ReleaseSkyboxGeometry();
+    CleanupScreenSpaceShadows();
 }
 
 void RegisterLightingClasses(ClassRegistry& registry)

@@ -1,6 +1,7 @@
 // The forward loop: every node's lights are assigned from the cull's per-object lists, base passes
 // get the main light, four vertex lights and the object's SH, each pixel light draws the additive
 // pass once (local ones under their scissor), vertex-lit passes get up to eight vertex lights.
+// Shadowed lights get their maps before the first pass; receiving passes get their shadow values.
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderPaths/BatchKey.h"
+#include "Runtime/Camera/RenderPaths/ForwardRenderLoopShadows.h"
 #include "Runtime/Camera/RenderPaths/ParallelPassSort.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -53,6 +56,7 @@ namespace
     struct ForwardDrawState
     {
         BatchKey key;
+        bool receivesShadows = false;
         const PassForge::Pass* pass = nullptr;
         const ForwardLightsBlock* lights = nullptr;
     };
@@ -61,7 +65,7 @@ namespace
     {
         if (&a == &b)
             return true;
-        if (!CanShareBatch(a.key, b.key) || a.pass != b.pass || a.lights == nullptr || b.lights == nullptr)
+        if (!CanShareBatch(a.key, b.key) || a.receivesShadows != b.receivesShadows || a.pass != b.pass || a.lights == nullptr || b.lights == nullptr)
             return false;
         const ForwardLightsBlock& la = *a.lights;
         const ForwardLightsBlock& lb = *b.lights;
@@ -136,6 +140,10 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     lightBuffer.reserve(size_t(queue.GetSize()) * (sizeof(ForwardLightsBlock) + 3 * sizeof(void*)));
     std::vector<int32_t, LabelAllocator<int32_t, kMemTempAlloc>> lightOffsets(queue.GetSize(), -1);
 
+    // Shadow receivers, gathered per node below.
+    ForwardShadowState shadows;
+    BeginForwardShadows(shadows, output, camera, opaque, context.worldToCamera);
+
     // Sub-shaders and pass records.
     RecordArray records;
     records.reserve(queue.GetSize() + queue.GetSize() / 2);
@@ -188,6 +196,8 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
                 }
             }
             AssignForwardLights(lightBuffer, run, runLength, activeLights, *node.visibleRenderer, params);
+            GatherForwardShadowReceivers(shadows, node.visibleRenderer->transformInfo.worldAABB, node.visibleRenderer->renderer->GetReceiveShadows(),
+                *reinterpret_cast<const ForwardLightsBlock*>(lightBuffer.data() + lightOffsets[k]), !vertexLit && sub.ForwardAddNeedsShadows());
         }
         const bool hasPixelLights = reinterpret_cast<const ForwardLightsBlock*>(lightBuffer.data() + lightOffsets[k])->numPixelLights > 0;
         int32_t usable = 0;
@@ -215,12 +225,18 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         }
     }
 
+    if (camera != nullptr && output != nullptr)
+        PrepareForwardShadows(shadows, *output, *camera);
+
     NodeSortContext sortContext{ queue.GetData(), UsesDistanceBuckets(camera != nullptr ? camera->GetOpaqueSortMode() : 0) };
     JobFence sortFence = ParallelPassSort(records.data(), records.size(), opaque ? &CompareOpaquePassRecords : &CompareTransparentPassRecords, &sortContext);
 
     // Drawing.
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt savedScissor = device.GetScissorRect();
+    ResetLightKeywordBits(passContext.keywords);
+    if (camera != nullptr)
+        RenderForwardShadows(shadows, *camera, passContext);
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (mainPass && camera != nullptr)
     {
@@ -267,6 +283,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
 
         ForwardDrawState state;
         MakeBatchKey(state.key, node);
+        state.receivesShadows = renderer.GetReceiveShadows();
         state.pass = record.pass;
         const ForwardLightsBlock& lights = *reinterpret_cast<const ForwardLightsBlock*>(lightBuffer.data() + lightOffsets[size_t(record.nodeIndex)]);
         state.lights = &lights;
@@ -304,10 +321,14 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
                 const bool local = active.lightType != kLightDirectional;
                 if (local && camera != nullptr)
                     SetLightScissorRect(active.screenRect, viewport, false, device);
+                const bool lightShadows = camera != nullptr && state.receivesShadows && active.shadowedLight != nullptr
+                    && SetForwardLightShadows(shadows, active, true, false, passContext, *camera);
                 FrameTraceMark("ForwardRenderLoop:pass");
                 const VertexChannelBindings* addChannels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
                 if (addChannels != nullptr)
                     batcher.DrawImmediately(renderer, visible, node.subsetIndex, *addChannels);
+                if (lightShadows)
+                    ResetLightKeywordBits(passContext.keywords);
                 if (local && camera != nullptr)
                     EnableLightScissor(scissorWasOn, savedScissor, device);
             }
@@ -325,6 +346,9 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
             else if (lightMode == PassForge::kLightModeForwardBase)
             {
                 SetupForwardBaseLights(lights, passContext);
+                // The main light's shadows: screen-space for the main record (and any directional one).
+                if (camera != nullptr && state.receivesShadows && lights.mainLight != nullptr)
+                    SetForwardLightShadows(shadows, *lights.mainLight, true, true, passContext, *camera);
             }
             else
             {
@@ -335,10 +359,13 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         }
         if (channels != nullptr)
             batcher.Add(renderer, visible, node.subsetIndex, *channels, kPassAllowsBatching);
+        if (lightMode == PassForge::kLightModeForwardBase)
+            ResetLightKeywordBits(passContext.keywords);
     }
     FrameTraceMark("ForwardRenderLoop:batcher");
     batcher.Flush();
     ResetLightTypeKeywords(passContext.keywords);
+    ResetLightKeywordBits(passContext.keywords);
     if (scissorWasOn)
         device.SetScissorRect(savedScissor);
     else
@@ -348,4 +375,5 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (camera != nullptr)
         ExecuteCameraEvent(*camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+    ReleaseForwardShadowJobs(shadows);
 }

@@ -1,7 +1,6 @@
 // The forward loop over one node queue: sub-shader choice, pass records, their sort, and the draw
-// with batching barriers and the render-queue callbacks. Lights arrive with the lighting library;
-// until then every node's light block is empty (no main light, no pixel or vertex lights, zero
-// spherical harmonics) and no shadow receivers are gathered.
+// with batching barriers and the render-queue callbacks, lights from the lighting library, and the
+// shadows of the shadowed lights (ForwardRenderLoopShadows.h).
 #pragma once
 
 #include <cstdint>

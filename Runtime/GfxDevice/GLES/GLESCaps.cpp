@@ -192,6 +192,12 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     caps.hasDepthRenderTextures = caps.hasDepthTextures && caps.hasDepthStencilTextures;
     caps.hasShadowMaps = es2 ? c.Ext("GL_EXT_shadow_samplers") : true;
     caps.hasShadowSamplers2 = caps.hasShadowMaps;
+    // Native comparison and the screen-space resolve go together here: the collection pass samples
+    // the cascaded map with the comparison sampler. Point-light depth goes into a colour cube map.
+    caps.supportsScreenSpaceShadows = caps.hasScreenSpaceShadows = caps.hasShadowMaps;
+    caps.hasCascadedShadowMaps = caps.hasShadowMaps;
+    caps.doubleSpotShadowBias = true;
+    caps.needsColorCubeShadowMap = true;
     caps.hasHalfFloatVertexData = desktop || es3 || c.ExtNC("GL_OES_vertex_half_float");
     caps.isES20Level = es2;
     caps.isDesktopGL = desktop;

@@ -104,6 +104,9 @@ void InitializeMetalCaps(GraphicsCaps& caps, mtl::Device* device)
     caps.hasDepthTextures = caps.hasDepthStencilTextures = caps.hasDepthRenderTextures = true;
     caps.hasPackedDepthStencil = caps.hasPackedDepthStencil2 = true;
     caps.hasShadowMaps = caps.hasShadowSamplers2 = true;
+    // No cascades and no screen-space collection: directional receivers sample the map themselves.
+    caps.supportsScreenSpaceShadows = true;
+    caps.hasCascadedShadowMaps = caps.hasScreenSpaceShadows = false;
     caps.hasTextureMaxLevel = caps.hasHalfFloatVertexData = true;
     caps.hasBlendSrcDstColor = caps.hasSeparateAlphaBlend = caps.hasBlendSubtract = caps.hasBlendMinMax = true;
     caps.hasBlendLogicOps = caps.hasAdvancedBlend = caps.hasAdvancedBlendCoherent = false;

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
@@ -55,6 +56,24 @@ namespace
         return GetBuiltinResourceManager().FindResource(classID, name);
     }
 
+    void QualityShadowValues(ShadowQuality& out)
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        if (settings == nullptr)
+            return;
+        const QualitySetting& level = settings->GetCurrent();
+        out.shadows = level.shadows;
+        out.shadowResolution = level.shadowResolution;
+        out.shadowProjection = level.shadowProjection;
+        out.shadowCascades = level.shadowCascades;
+        out.shadowDistance = level.shadowDistance;
+        out.shadowNearPlaneOffset = level.shadowNearPlaneOffset;
+        out.shadowCascade2Split = level.shadowCascade2Split;
+        out.shadowCascade4Split[0] = level.shadowCascade4Split.x;
+        out.shadowCascade4Split[1] = level.shadowCascade4Split.y;
+        out.shadowCascade4Split[2] = level.shadowCascade4Split.z;
+    }
+
     bool DynamicBatchingEnabled()
     {
         const BuildSettings* settings = GetBuildSettingsPtr();
@@ -82,6 +101,7 @@ void InstallCameraSettingsSources()
     lighting.getShadows = &QualityShadows;
     lighting.getShadowResolution = &QualityShadowResolution;
     SetLightingSettingsHooks(lighting);
+    SetShadowQualitySource(&QualityShadowValues);
     SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
     BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
@@ -93,6 +113,7 @@ void RemoveCameraSettingsSources()
     hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
     SetCameraSettingsHooks(hooks);
     SetLightingSettingsHooks(LightingSettingsHooks());
+    SetShadowQualitySource(nullptr);
     SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
     BillboardBatchManager::SetFaceCameraPositionSource(nullptr);

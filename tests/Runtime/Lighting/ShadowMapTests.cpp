@@ -1,0 +1,802 @@
+// Shadow maps from a real cull on the recording device: PrepareShadowMap's sizes, limits, budget,
+// formats and cascade borders; the job's cascades, faces and spot frustum (stable fit snaps to
+// whole texels); the drawn cells and faces; fade values; and a whole shadowed camera render that
+// gives every temporary back to the pool.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/ForwardRenderLoopShadows.h"
+#include "Runtime/Camera/RenderPaths/RenderLoop.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/ShadowSettings.h"
+#include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+using Orvix::Material;
+
+namespace
+{
+    const float kInf = std::numeric_limits<float>::infinity();
+
+    const char kCasterShader[] =
+        "Shader \"Test/ShadowCaster\" { SubShader {\n"
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kNoCasterShader[] =
+        "Shader \"Test/NoCaster\" { SubShader {\n"
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+
+    int32_t s_Draws = 0;
+    int32_t s_Batches = 0;
+    // Base-pass draws that saw SHADOWS_SCREEN, and of those the ones with SHADOWS_NATIVE too.
+    int32_t s_ScreenDraws = 0;
+    int32_t s_ScreenNativeDraws = 0;
+    int32_t s_ShadowResolution = 1;
+    ShadowQuality s_ShadowQuality;
+    float s_ShadowDistance = 100.0f;
+
+    int32_t ShadowResolutionHook() { return s_ShadowResolution; }
+    int32_t ShadowsHook() { return s_ShadowQuality.shadows; }
+    void ShadowQualityHook(ShadowQuality& out) { out = s_ShadowQuality; }
+    float ShadowDistanceHook() { return s_ShadowDistance; }
+
+    class ShadowTestRenderer : public BaseRenderer
+    {
+    public:
+        ShadowTestRenderer(const Vector3f& position, const Vector3f& extent, int32_t material) : BaseRenderer(kRendererMesh), m_Position(position), m_Material(material)
+        {
+            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), extent);
+            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+            m_SortingKey = MakeSortingKey(0, 0);
+            UpdateTransformInfo();
+        }
+        void Render(int32_t, const VertexChannelBindings&) override
+        {
+            ++s_Draws;
+            const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
+            if (keywords.IsEnabled(kKeywordShadowsScreen))
+            {
+                ++s_ScreenDraws;
+                if (keywords.IsEnabled(kKeywordShadowsNative))
+                    ++s_ScreenNativeDraws;
+            }
+        }
+        bool SupportsBatching() const override { return batching; }
+        void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
+        {
+            ++s_Batches;
+            s_Draws += batch.count;
+        }
+        bool batching = false;
+        uint32_t GetLayer() const override { return 0; }
+        int32_t GetMaterialCount() const override { return 1; }
+        int32_t GetMaterial(int32_t) const override { return m_Material; }
+        void UpdateTransformInfo() override
+        {
+            m_WorldAABB = AABB(m_Position, m_LocalAABB.m_Extent);
+            m_WorldMatrix.SetTranslate(m_Position);
+        }
+        void SetSceneHandle(RendererHandle h) override { handle = h; }
+        RendererHandle handle;
+
+    private:
+        Vector3f m_Position;
+        int32_t m_Material;
+    };
+
+    // Down the y axis, tilted a little so the light is not parallel to any frustum plane.
+    const Quaternionf kDown(0.6963642f, 0.0f, 0.1227878f, 0.7071068f);
+    
+    class ShadowMapTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            InitializePropertyNames();
+            PassForge::StartShaderRuntimeStep();
+            PassForge::InitializeRuntime();
+            world = std::make_unique<LightWorld>();
+            ClassRegistry& registry = ClassRegistry::Get();
+            if (registry.GetClassInfo(RenderTexture::kClassID) == nullptr)
+            {
+                RegisterTextureClass(registry);
+                RegisterRenderTextureClass(registry);
+                registry.BuildClassTables();
+            }
+            CreateTextureIDMap();
+            RenderBufferManager::InitializeClass();
+            savedCaps = GetGraphicsCaps();
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.hasRenderToTexture = caps.hasCubeRenderTextures = true;
+            caps.hasShadowMaps = caps.hasCascadedShadowMaps = true;
+            caps.maxRenderTextureSize = caps.maxCubeMapSize = 8192;
+            caps.npotRenderTextures = 2;
+            caps.videoMemoryMB = 256.0f;
+            for (bool& supported : caps.supportsRenderTextureFormat)
+                supported = true;
+            s_ShadowQuality = ShadowQuality();
+            s_ShadowQuality.shadows = 1;
+            s_ShadowQuality.shadowDistance = 100.0f;
+            s_ShadowQuality.shadowCascades = 1;
+            s_ShadowResolution = 1;
+            s_ShadowDistance = 100.0f;
+            SetShadowQualitySource(&ShadowQualityHook);
+            LightingSettingsHooks lighting;
+            lighting.getShadowResolution = &ShadowResolutionHook;
+            lighting.getShadows = &ShadowsHook;
+            SetLightingSettingsHooks(lighting);
+            CameraSettingsHooks cameraHooks = GetCameraSettingsHooks();
+            savedCameraHooks = cameraHooks;
+            cameraHooks.getQualityShadowDistance = &ShadowDistanceHook;
+            SetCameraSettingsHooks(cameraHooks);
+            camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+            camera->SetClearFlags(kClearSolidColor);
+            s_Draws = s_Batches = s_ScreenDraws = s_ScreenNativeDraws = 0;
+        }
+        void TearDown() override
+        {
+            output.reset();
+            for (auto& renderer : renderers)
+                GetRendererScene().RemoveRenderer(renderer->handle);
+            GetRendererScene().ProcessDeferredRemovals();
+            renderers.clear();
+            RenderTexture::SetActive(nullptr, 0, -1, 0);
+            world.reset();
+            GetRenderBufferManager().Cleanup();
+            RenderBufferManager::CleanupClass();
+            SetShadowQualitySource(nullptr);
+            SetLightingSettingsHooks(LightingSettingsHooks());
+            SetCameraSettingsHooks(savedCameraHooks);
+            GetGraphicsCaps() = savedCaps;
+            CleanupShadersAndMaterials();
+        }
+
+        Material* MakeMaterial(const char* text)
+        {
+            Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+            EXPECT_TRUE(shader->SetScript(text));
+            return Material::CreateMaterial(shader, 0);
+        }
+        ShadowTestRenderer& Add(const Vector3f& position, const Vector3f& extent, const Material* material)
+        {
+            auto renderer = std::make_unique<ShadowTestRenderer>(position, extent, material->GetInstanceID());
+            renderer->handle = GetRendererScene().AddRenderer(renderer.get(), 0, AABB(position, extent));
+            renderers.push_back(std::move(renderer));
+            return *renderers.back();
+        }
+        Vector3f Ahead(float distance) { return -camera->GetCameraToWorldMatrix().GetAxisZ() * distance; }
+
+        // The usual scene: a box ahead of the camera that casts onto a ground under it.
+        void AddCasterAndGround(const char* shader = kCasterShader)
+        {
+            Material* material = MakeMaterial(shader);
+            Add(Ahead(8.0f), Vector3f(0.5f, 0.5f, 0.5f), material);
+            Add(Ahead(8.0f) + Vector3f(0.0f, -2.0f, 0.0f), Vector3f(6.0f, 0.05f, 6.0f), material);
+        }
+        // Culls the camera with lights and prepares the first shadowed light's map for receivers
+        // of the given bounds (every renderer by default).
+        ShadowMapJobHeader* Prepare(const MinMaxAABB* bounds = nullptr)
+        {
+            output = std::make_unique<CullOutput>();
+            EXPECT_TRUE(camera->Cull(*output, kCullFlagNeedsLighting));
+            CullLightData* lights = GetCullLightData(*output);
+            if (lights == nullptr)
+                return nullptr;
+            for (const ActiveLight& active : lights->activeLights.lights)
+            {
+                if (active.shadowedLight == nullptr)
+                    continue;
+                receivers = MinMaxAABB(Vector3f(kInf, kInf, kInf), Vector3f(-kInf, -kInf, -kInf));
+                for (auto& renderer : renderers)
+                {
+                    receivers.m_Min = Min(receivers.m_Min, renderer->GetWorldBounds().GetMin());
+                    receivers.m_Max = Max(receivers.m_Max, renderer->GetWorldBounds().GetMax());
+                }
+                if (bounds != nullptr)
+                    receivers = *bounds;
+                return PrepareShadowMap(*output, active, receivers);
+            }
+            return nullptr;
+        }
+
+        std::unique_ptr<LightWorld> world;
+        Camera* camera = nullptr;
+        std::vector<std::unique_ptr<ShadowTestRenderer>> renderers;
+        std::unique_ptr<CullOutput> output;
+        MinMaxAABB receivers;
+        GraphicsCaps savedCaps;
+        CameraSettingsHooks savedCameraHooks;
+    };
+
+    struct HeaderReleaser
+    {
+        void operator()(ShadowMapJobHeader* header) const { ReleaseShadowMapJobHeader(header); }
+    };
+    typedef std::unique_ptr<ShadowMapJobHeader, HeaderReleaser> HeaderPtr;
+}
+
+TEST_F(ShadowMapTest, NoReceiversOrNoCastersGiveNoHeader)
+{
+    world->MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    const MinMaxAABB never(Vector3f(kInf, kInf, kInf), Vector3f(-kInf, -kInf, -kInf));
+    EXPECT_EQ(Prepare(&never), nullptr);
+    const MinMaxAABB halfEmpty(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(-kInf, -kInf, -kInf));
+    EXPECT_EQ(Prepare(&halfEmpty), nullptr);
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->casters.size(), 2u);
+
+    // A light whose casters are all behind the camera's back and below nothing: none survive.
+    header.reset();
+    output.reset();
+    for (auto& renderer : renderers)
+        GetRendererScene().RemoveRenderer(renderer->handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    renderers.clear();
+    Add(Ahead(-30.0f) + Vector3f(0.0f, -40.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), MakeMaterial(kCasterShader));
+    const MinMaxAABB somewhere(Ahead(8.0f) - Vector3f(1.0f, 1.0f, 1.0f), Ahead(8.0f) + Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(Prepare(&somewhere), nullptr);
+}
+
+TEST_F(ShadowMapTest, SizeFollowsViewportResolutionLimitsAndBudget)
+{
+    struct Case
+    {
+        int32_t lightType;
+        float viewport;
+        int32_t resolution;
+        float videoMB;
+        int32_t cascades;
+        int32_t width, height;
+    };
+    // The camera is 640 x 480: a directional map starts from trunc(640 x 3.8) = 2432 -> 4096.
+    const Case cases[] = {
+        { kLightDirectional, 1.0f, 1, 256.0f, 1, 1024, 1024 },
+        { kLightDirectional, 1.0f, 3, 256.0f, 1, 2048, 2048 },
+        // 480 MB and more lift the limit.
+        { kLightDirectional, 1.0f, 3, 512.0f, 1, 4096, 4096 },
+        // Two cascades sit side by side.
+        { kLightDirectional, 1.0f, 3, 256.0f, 2, 2048, 1024 },
+        // Below the minimum: exactly the minimum.
+        { kLightDirectional, 0.01f, 0, 256.0f, 1, 32, 32 },
+        { kLightSpot, 0.01f, 0, 256.0f, 1, 16, 16 },
+        // 4 MB of video memory: 1024 x 1024 with 16-bit depth (2 MB) is over the 1228 KB budget.
+        { kLightDirectional, 1.0f, 1, 4.0f, 1, 512, 512 },
+    };
+    Material* material = MakeMaterial(kCasterShader);
+    Add(Ahead(8.0f), Vector3f(0.5f, 0.5f, 0.5f), material);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.lightType << " viewport " << c.viewport << " resolution " << c.resolution
+                                        << " video " << c.videoMB << " cascades " << c.cascades);
+        GetGraphicsCaps().videoMemoryMB = c.videoMB;
+        s_ShadowResolution = c.resolution;
+        s_ShadowQuality.shadowCascades = c.cascades;
+        camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, c.viewport, c.viewport));
+        Light& light = c.lightType == kLightSpot ? world->MakeLight(kLightSpot, Ahead(3.0f)) : world->MakeLight(kLightDirectional, Vector3f(), kDown);
+        light.SetShadowType(1);
+        light.SetRange(20.0f);
+        light.SetSpotAngle(60.0f);
+        light.Precalc();
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->width, c.width);
+        EXPECT_EQ(header->height, c.height);
+        EXPECT_EQ(header->format, int32_t(kRTFormatShadowMap));
+        header.reset();
+        output.reset();
+        light.GetGameObject().SetActive(false);
+    }
+}
+
+TEST_F(ShadowMapTest, CascadeBordersAndUnusedEntries)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    s_ShadowQuality.shadowCascades = 4;
+    s_ShadowQuality.shadowCascade4Split[0] = 0.25f;
+    s_ShadowQuality.shadowCascade4Split[1] = 0.5f;
+    s_ShadowQuality.shadowCascade4Split[2] = 0.75f;
+    camera->SetNear(0.3f);
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->cascadeCount, 4);
+    const float expected[5] = { 0.3f, 25.225f, 50.15f, 75.075f, 100.0f };
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(header->splitDistances[i], expected[i], 1e-3f) << i;
+    EXPECT_EQ(header->cellWidth, header->width / 2);
+    EXPECT_EQ(header->cellHeight, header->height / 2);
+
+    header.reset();
+    s_ShadowQuality.shadowCascades = 2;
+    header.reset(Prepare());
+    ASSERT_NE(header, nullptr);
+    EXPECT_NEAR(header->splitDistances[3], 101.0f, 1e-3f);
+    EXPECT_NEAR(header->splitDistances[4], 102.01f, 1e-3f);
+    EXPECT_NEAR(header->splitFractions[3], 1.01f, 1e-5f);
+    for (int32_t i = 2; i < 4; ++i)
+    {
+        for (int32_t e = 0; e < 16; ++e)
+            EXPECT_EQ(header->worldToShadow[i][e], 0.0f) << i;
+        EXPECT_EQ(header->splitSpheres[i].w, -kInf) << i;
+    }
+
+    // Without the device's cascades, and for an orthographic camera, one cascade.
+    header.reset();
+    GetGraphicsCaps().hasCascadedShadowMaps = false;
+    header.reset(Prepare());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->cascadeCount, 1);
+    header.reset();
+    GetGraphicsCaps().hasCascadedShadowMaps = true;
+    camera->SetOrthographic(true);
+    header.reset(Prepare());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->cascadeCount, 1);
+    EXPECT_FLOAT_EQ(GetShadowCenterFactor(*camera), 0.4f);
+}
+
+TEST_F(ShadowMapTest, FadeParametersAndCentre)
+{
+    camera->SetFar(200.0f);
+    const Vector4f none = ComputeShadowFadeParams(*camera, 0.75f, 100.0f, 0.0f);
+    EXPECT_FLOAT_EQ(none.x, 0.25f);
+    EXPECT_EQ(none.y, kInf);
+    EXPECT_EQ(none.z, 0.0f);
+    EXPECT_EQ(none.w, 1.0f);
+    // With a fade distance c the ramp d z + w is 0 at c - 0.2 b and 1 at c.
+    const Vector4f fade = ComputeShadowFadeParams(*camera, 1.0f, 100.0f, 60.0f);
+    EXPECT_FLOAT_EQ(fade.y, 2.0f);
+    EXPECT_NEAR(40.0f * fade.z + fade.w, 0.0f, 1e-5f);
+    EXPECT_NEAR(60.0f * fade.z + fade.w, 1.0f, 1e-5f);
+
+    camera->SetFieldOfView(60.0f);
+    EXPECT_NEAR(GetShadowCenterFactor(*camera), 0.4f * (1.0f - 60.0f / 180.0f), 1e-6f);
+    camera->SetFieldOfView(179.0f);
+    EXPECT_NEAR(GetShadowCenterFactor(*camera), 0.4f / 180.0f, 1e-6f);
+    // Stable fit: the fade sphere sits k x distance ahead; close fit uses none.
+    camera->SetFieldOfView(60.0f);
+    Vector4f centre;
+    float distance = 0.0f, fadeDistance = 0.0f;
+    GetShadowFadeCenterAndType(*camera, centre, distance, fadeDistance);
+    const float k = GetShadowCenterFactor(*camera);
+    EXPECT_EQ(centre.w, 1.0f);
+    EXPECT_NEAR(Dot(Vector3f(centre.x, centre.y, centre.z), Normalize(Ahead(1.0f))), k * 100.0f, 1e-3f);
+    EXPECT_NEAR(fadeDistance, (1.0f - k) * 100.0f, 1e-3f);
+    s_ShadowQuality.shadowProjection = 0;
+    GetShadowFadeCenterAndType(*camera, centre, distance, fadeDistance);
+    EXPECT_EQ(centre.w, 0.0f);
+    EXPECT_FLOAT_EQ(fadeDistance, 100.0f);
+}
+
+TEST_F(ShadowMapTest, JobWithoutCasterPassesOrCasterBoundsLeavesCascadesInvalid)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround(kNoCasterShader);
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->casterData.empty());
+    EXPECT_TRUE(header->casterPasses.empty());
+    EXPECT_EQ(header->cascades[0].valid, 0);
+    header.reset();
+    output.reset();
+
+    // A caster high above the view throws its shadow in, but lies outside the camera's range.
+    for (auto& renderer : renderers)
+        GetRendererScene().RemoveRenderer(renderer->handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    renderers.clear();
+    s_ShadowQuality.shadowCascades = 2;
+    Add(Ahead(20.0f) + Vector3f(0.0f, 60.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f), MakeMaterial(kCasterShader));
+    const MinMaxAABB ground(Ahead(20.0f) - Vector3f(5.0f, 5.0f, 5.0f), Ahead(20.0f) + Vector3f(5.0f, -4.0f, 5.0f));
+    header.reset(Prepare(&ground));
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->casterData.size(), 1u);
+    EXPECT_EQ(header->cascadesDone, 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(header->cascades[i].valid, 0) << i;
+        for (int32_t e = 0; e < 16; ++e)
+            EXPECT_EQ(header->worldToShadow[i][e], 0.0f) << i;
+        EXPECT_EQ(header->splitSpheres[i].x, 0.0f);
+        EXPECT_FLOAT_EQ(header->splitSpheres[i].w, 1e18f);
+    }
+}
+
+TEST_F(ShadowMapTest, CascadesCoverTheirCellsWithBorderAndStableFitStaysInRange)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    s_ShadowResolution = 3;
+    for (int32_t cascades : { 1, 2, 4 })
+    {
+        SCOPED_TRACE(cascades);
+        s_ShadowQuality.shadowCascades = cascades;
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        ASSERT_EQ(header->cascadeCount, cascades);
+        for (int32_t i = 0; i < cascades; ++i)
+        {
+            const ShadowCascadeInfo& cascade = header->cascades[i];
+            ASSERT_EQ(cascade.valid, 1) << i;
+            // The projection spans the cell's texels exactly (border included).
+            EXPECT_NEAR(cascade.texelSizeX * float(header->cellWidth), 2.0f / cascade.projection[0], 1e-3f) << i;
+            EXPECT_LE(cascade.farDistance, header->cullData.shadowDistance + 1e-4f) << i;
+            EXPECT_GT(header->splitSpheres[i].w, 0.0f) << i;
+        }
+        if (cascades == 2)
+        {
+            EXPECT_EQ(header->cellWidth, 1024);
+        }
+        // Every caster reaches at least one cascade.
+        for (const ShadowCasterData& data : header->casterData)
+            EXPECT_NE(data.visibleMask, 0u);
+        header.reset();
+        output.reset();
+    }
+    // A single close-fit cascade keeps every mask at 1.
+    s_ShadowQuality.shadowCascades = 1;
+    s_ShadowQuality.shadowProjection = 0;
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    ASSERT_FALSE(header->casterData.empty());
+    for (const ShadowCasterData& data : header->casterData)
+        EXPECT_EQ(data.visibleMask, 1u);
+}
+
+TEST_F(ShadowMapTest, StableFitMovesTheMapByWholeTexels)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    float texel = 0.0f;
+    Vector3f positions[2];
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        TransformOf(camera->GetGameObject()).SetPosition(Vector3f(0.37f * float(frame), 0.0f, 0.23f * float(frame)));
+        camera->TransformChanged();
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        const ShadowCascadeInfo& cascade = header->cascades[0];
+        ASSERT_EQ(cascade.valid, 1);
+        if (frame == 1)
+        {
+            EXPECT_FLOAT_EQ(cascade.texelSizeX, texel);
+        }
+        texel = cascade.texelSizeX;
+        positions[frame] = cascade.lightToWorld.GetPosition();
+        // The light's position along its right and up axes is a whole number of texels.
+        for (const Vector3f& axis : { cascade.lightToWorld.GetAxisX(), cascade.lightToWorld.GetAxisY() })
+        {
+            const double texels = double(Dot(positions[frame], axis)) / double(texel);
+            EXPECT_NEAR(texels, std::round(texels), 2e-2) << frame;
+        }
+        header.reset();
+        output.reset();
+    }
+    EXPECT_GT(SqrMagnitude(positions[1] - positions[0]), 0.0f);
+}
+
+TEST_F(ShadowMapTest, PointFacesAndSpotFrustumFollowTheRange)
+{
+    AddCasterAndGround();
+    GetGraphicsCaps().needsColorCubeShadowMap = false;
+    struct Case { float range; float nearClip, farClip; };
+    for (const Case& c : { Case{ 10.0f, 0.01f, 10.1f }, Case{ 0.5f, 0.005f, 0.505f } })
+    {
+        Light& point = world->MakeLight(kLightPoint, Ahead(8.0f) + Vector3f(0.0f, 0.6f, 0.0f));
+        point.SetShadowType(1);
+        point.SetRange(c.range);
+        point.Precalc();
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr) << c.range;
+        EXPECT_EQ(header->isCube, 1);
+        EXPECT_EQ(header->format, int32_t(kRTFormatRFloat));
+        const Matrix4x4f& p = header->faceProjections[3];
+        EXPECT_NEAR(p[14] / (p[10] - 1.0f), c.nearClip, 1e-5f);
+        EXPECT_NEAR(p[14] / (p[10] + 1.0f), c.farClip, 1e-3f);
+        // Face 2 looks down -y, face 3 up +y (the table's third axes negated).
+        EXPECT_EQ(header->faceDirections[2].y, 1.0f);
+        EXPECT_EQ(header->faceDirections[3].y, -1.0f);
+        header.reset();
+        output.reset();
+        point.GetGameObject().SetActive(false);
+    }
+    // No cube format: no shadows (and nothing logged).
+    Light& point = world->MakeLight(kLightPoint, Ahead(8.0f) + Vector3f(0.0f, 0.6f, 0.0f));
+    point.SetShadowType(1);
+    point.SetRange(10.0f);
+    point.Precalc();
+    for (int32_t f : { kRTFormatRFloat, kRTFormatRGFloat, kRTFormatRHalf })
+        GetGraphicsCaps().supportsRenderTextureFormat[f] = false;
+    EXPECT_EQ(Prepare(), nullptr);
+    point.GetGameObject().SetActive(false);
+    output.reset();
+
+    Light& spot = world->MakeLight(kLightSpot, Ahead(3.0f));
+    spot.SetShadowType(1);
+    spot.SetRange(10.0f);
+    spot.SetSpotAngle(60.0f);
+    spot.Precalc();
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    const Matrix4x4f& p = header->spotProjection;
+    EXPECT_NEAR(p[14] / (p[10] - 1.0f), 0.4f, 1e-4f);
+    EXPECT_NEAR(p[14] / (p[10] + 1.0f), 10.0f, 1e-3f);
+    // The box ahead of the spot lands inside its shadow texture space.
+    Vector3f uv;
+    ASSERT_TRUE(header->worldToShadow[0].PerspectiveMultiplyPoint3(Ahead(8.0f), uv));
+    EXPECT_GT(uv.x, 0.0f);
+    EXPECT_LT(uv.x, 1.0f);
+    EXPECT_GT(uv.z, 0.0f);
+    EXPECT_LT(uv.z, 1.0f);
+}
+
+TEST_F(ShadowMapTest, CascadeCellsAreTheViewportsAndCastersAreDrawnIntoThem)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    struct Case { int32_t resolution, cascades; std::vector<std::string> viewports; };
+    const Case cases[] = {
+        { 1, 1, { "SetViewport 1, 1, 1022, 1022" } },
+        { 3, 2, { "SetViewport 0, 0, 1024, 1024", "SetViewport 1024, 0, 1024, 1024" } },
+    };
+    for (const Case& c : cases)
+    {
+        s_ShadowResolution = c.resolution;
+        s_ShadowQuality.shadowCascades = c.cascades;
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        world->device->ClearRecords();
+        s_Draws = 0;
+        RenderShadowMap(*header, GetDefaultPassContext());
+        ASSERT_NE(header->renderTexture, nullptr);
+        EXPECT_EQ(header->renderTexture->GetName(), std::string("Shadowmap"));
+        // The viewports set after the map's clear (making it current set the whole map).
+        std::vector<std::string> viewports;
+        bool cleared = false;
+        for (const std::string& call : world->device->calls)
+        {
+            cleared = cleared || call.compare(0, 5, "Clear") == 0;
+            if (cleared && call.compare(0, 11, "SetViewport") == 0)
+                viewports.push_back(call);
+        }
+        EXPECT_EQ(viewports, c.viewports);
+        // The map is cleared once, then each caster is drawn in each cell it reaches.
+        EXPECT_EQ(world->device->CountCalls("Clear"), 1u);
+        int32_t reached = 0;
+        for (const ShadowCasterData& data : header->casterData)
+            for (int32_t i = 0; i < c.cascades; ++i)
+                reached += (data.visibleMask >> i) & 1;
+        EXPECT_EQ(s_Draws, reached);
+        EXPECT_GE(s_Draws, 2);
+        GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+        header.reset();
+        output.reset();
+    }
+}
+
+TEST_F(ShadowMapTest, PointFacesClearOneByOneAndSpotBiasDoublesWhereAsked)
+{
+    Add(Ahead(8.0f), Vector3f(0.5f, 0.5f, 0.5f), MakeMaterial(kCasterShader));
+    GetGraphicsCaps().needsColorCubeShadowMap = false;
+    Light& point = world->MakeLight(kLightPoint, Ahead(8.0f) + Vector3f(0.0f, 1.5f, 0.0f));
+    point.SetShadowType(1);
+    point.SetRange(10.0f);
+    point.Precalc();
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    world->device->ClearRecords();
+    RenderShadowMap(*header, GetDefaultPassContext());
+    ASSERT_NE(header->renderTexture, nullptr);
+    EXPECT_EQ(world->device->CountCalls("Clear"), 6u);
+    // The box lies straight below the light: only the face looking down sees it.
+    EXPECT_EQ(s_Draws, 1);
+    GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+    header.reset();
+    output.reset();
+    point.GetGameObject().SetActive(false);
+
+    Light& spot = world->MakeLight(kLightSpot, Ahead(3.0f));
+    spot.SetShadowType(1);
+    spot.SetRange(20.0f);
+    spot.SetSpotAngle(60.0f);
+    spot.Precalc();
+    for (bool doubled : { false, true })
+    {
+        GetGraphicsCaps().doubleSpotShadowBias = doubled;
+        header.reset(Prepare());
+        ASSERT_NE(header, nullptr);
+        RenderShadowMap(*header, GetDefaultPassContext());
+        const float bias = GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x;
+        EXPECT_FLOAT_EQ(bias, spot.GetShadows().m_Bias * (doubled ? 2.0f : 1.0f));
+        GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+        header.reset();
+        output.reset();
+    }
+}
+
+TEST_F(ShadowMapTest, CastersBatchByStateAndLODFadeBucket)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    Material* material = MakeMaterial(kCasterShader);
+    Add(Ahead(8.0f), Vector3f(0.5f, 0.5f, 0.5f), material).batching = true;
+    Add(Ahead(9.0f), Vector3f(0.5f, 0.5f, 0.5f), material).batching = true;
+    struct Case { float a, b; int32_t batches; };
+    // 0.5 and 0.52 share bucket 8 and draw as one batch; 0.5 and 0.45 fall in buckets 8 and 7 and
+    // draw one by one.
+    for (const Case& c : { Case{ 0.5f, 0.52f, 1 }, Case{ 0.5f, 0.45f, 0 } })
+    {
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        ASSERT_EQ(header->casterData.size(), 2u);
+        header->casterData[0].lodFade = c.a;
+        header->casterData[1].lodFade = c.b;
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        s_Batches = s_Draws = 0;
+        RenderShadowCasters(0, *header, GetDefaultPassContext());
+        EXPECT_EQ(s_Draws, 2);
+        EXPECT_EQ(s_Batches, c.batches) << c.a << " " << c.b;
+        header.reset();
+        output.reset();
+    }
+}
+
+TEST_F(ShadowMapTest, MoreCasterPassesThanTheStackHoldsAreAllDrawn)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    Material* material = MakeMaterial(kCasterShader);
+    for (int32_t i = 0; i < 130; ++i)
+        Add(Ahead(6.0f + 0.1f * float(i)) + Vector3f(float(i % 10) - 5.0f, 0.0f, 0.0f), Vector3f(0.1f, 0.1f, 0.1f), material);
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->casterPasses.size(), 130u);
+    s_Draws = 0;
+    RenderShadowCasters(0, *header, GetDefaultPassContext());
+    EXPECT_EQ(s_Draws, 130);
+}
+
+TEST_F(ShadowMapTest, ForwardRenderShadowsReceiversPerDeviceAndGivesEveryTemporaryBack)
+{
+    RegisterRenderPaths();
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    GetGraphicsCaps().hasDepthRenderTextures = GetGraphicsCaps().hasDepthTextures = true;
+    struct Case
+    {
+        const char* device;
+        bool supports, collects, cascaded;
+        bool screen, native;
+    };
+    const Case cases[] = {
+        // Collected into the screen-space texture: receivers read it with SHADOWS_SCREEN.
+        { "collecting", true, true, true, true, false },
+        // No collection and no cascades (the Metal layer): receivers sample the map, SCREEN + NATIVE.
+        { "single map", true, false, false, true, true },
+        // No screen-space receivers at all: no map is drawn.
+        { "none", false, false, false, false, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsScreenSpaceShadows = c.supports;
+        caps.hasScreenSpaceShadows = c.collects;
+        caps.hasCascadedShadowMaps = c.cascaded;
+        const size_t taken = GetRenderBufferManager().GetTakenCount();
+        world->device->ClearRecords();
+        s_ScreenDraws = s_ScreenNativeDraws = s_Draws = 0;
+        GetRenderManager().RenderCameras();
+        EXPECT_GT(s_Draws, 0);
+        EXPECT_EQ(s_ScreenDraws > 0, c.screen);
+        EXPECT_EQ(s_ScreenNativeDraws > 0, c.native);
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken);
+        EXPECT_EQ(camera->GetLightShadowTable().GetSize(), 0);
+    }
+    UnregisterRenderPaths();
+}
+
+TEST_F(ShadowMapTest, CollectionPicksTheFilterSubShaderOnlyForAllowedSoftShadows)
+{
+    const char kCollect[] =
+        "Shader \"Test/Collect\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "SubShader { Tags { \"ShadowmapFilter\"=\"PCF_5x5\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kFilterFirst[] =
+        "Shader \"Test/CollectFirst\" { SubShader { Tags { \"ShadowmapFilter\"=\"PCF_5x5\" } Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    Shader* collect = MakeMaterial(kCollect)->GetShader();
+    Shader* filterFirst = MakeMaterial(kFilterFirst)->GetShader();
+    s_ShadowQuality.shadows = 2;
+    struct Case { Shader* shader; int32_t shadowType; int32_t level; int32_t expected; };
+    const Case cases[] = {
+        { collect, 2, 30, 1 },
+        { collect, 1, 30, 0 },
+        { collect, 2, 20, 0 },
+        // A filter at index 0 does not count as found; the result is the same sub-shader 0.
+        { filterFirst, 2, 30, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().shaderLevel = c.level;
+        EXPECT_EQ(ChooseCollectSubShader(*c.shader, c.shadowType), c.expected) << c.shadowType << " " << c.level;
+    }
+    // Hard shadows at a level where soft ones are not allowed either.
+    s_ShadowQuality.shadows = 1;
+    GetGraphicsCaps().shaderLevel = 30;
+    EXPECT_EQ(ChooseCollectSubShader(*collect, 2), 0);
+}
+
+TEST_F(ShadowMapTest, CollectionLeavesScreenKeywordsAndGivesTheMapBack)
+{
+    Light& light = world->MakeLight(kLightDirectional, Vector3f(), kDown);
+    light.SetShadowType(1);
+    SetCurrentCamera(camera);
+    RenderTexture* map = GetRenderBufferManager().GetTempBuffer(256, 256, kDepthFormat16, kRTFormatShadowMap, 0, kTempBufferReadWriteDefault, 1);
+    ASSERT_NE(map, nullptr);
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    ShaderPassContext& context = GetDefaultPassContext();
+    ResetLightKeywordBits(context.keywords);
+    RenderTexture* screen = ResolveScreenSpaceShadows(*camera, light, map, 1, context);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetName(), std::string("Screenspace ShadowMap"));
+    EXPECT_EQ(screen->GetWidth(), 640);
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsScreen));
+    EXPECT_FALSE(context.keywords.IsEnabled(kKeywordShadowsDepth));
+    EXPECT_FALSE(context.keywords.IsEnabled(kKeywordShadowsOff));
+    // The collected texture is now taken in the map's place.
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken);
+    GetRenderBufferManager().ReleaseTempBuffer(screen);
+    ResetLightKeywordBits(context.keywords);
+    SetCurrentCamera(nullptr);
+}
+
+TEST(ForwardShadowReceiversTest, LocalLightsBeyondTheShadowDistanceGetNoRecord)
+{
+    // The camera looks down -z from the origin: view depth is -z.
+    Matrix4x4f worldToCamera;
+    ActiveLight far, near, sun;
+    far.lightType = near.lightType = kLightPoint;
+    far.position = Vector3f(0.0f, 0.0f, -70.0f);
+    far.range = 10.0f;
+    near.position = Vector3f(0.0f, 0.0f, -55.0f);
+    near.range = 10.0f;
+    sun.lightType = kLightDirectional;
+    sun.position = Vector3f(0.0f, 0.0f, -1000.0f);
+    ForwardShadowState::RecordList records;
+    const AABB a(Vector3f(0.0f, 0.0f, -50.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    const AABB b(Vector3f(3.0f, 0.0f, -52.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    for (const ActiveLight* light : { &far, &near, &sun })
+        AddShadowReceiver(a, *light, worldToCamera, records, 50.0f);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].light, &near);
+    EXPECT_EQ(records[1].light, &sun);
+    // A second receiver of the same light widens its record.
+    AddShadowReceiver(b, near, worldToCamera, records, 50.0f);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].receiverBounds.m_Max.x, 4.0f);
+    EXPECT_EQ(records[0].receiverBounds.m_Min.z, -53.0f);
+    EXPECT_EQ(records[0].job, nullptr);
+    EXPECT_EQ(records[0].texture, nullptr);
+}
