@@ -8,6 +8,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
+#include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -170,6 +171,8 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
     const bool asQuad = directional || (active.intersectsNear != 0 && active.intersectsFar != 0);
     passContext.properties.SetFloat(names.lightAsQuad, asQuad ? 1.0f : 0.0f);
     stage.material->SetTexture(names.lightTextureB0, GetAttenuationTexture());
+    // Shadow maps for the light stages arrive with their collection; until then lights draw unshadowed.
+    ResetLightKeywordBits(passContext.keywords);
 
     if (stage.lightColorSurface != nullptr
         && (device.GetActiveRenderColorSurface(0) != stage.lightColorSurface || device.GetActiveRenderDepthSurface() != stage.depthSurface))
@@ -255,6 +258,7 @@ void RenderDeferredLights(DeferredLightStage& stage, const DeferredLightList& li
         if (mainLight.light != nullptr)
             RenderDeferredLight(stage, mainLight);
         ResetLightTypeKeywords(stage.passContext->keywords);
+        ResetLightKeywordBits(stage.passContext->keywords);
         device.SetStencilState(stage.disabledStencil, 0);
         ExecuteCameraEvent(*stage.camera, kCameraEventAfterLighting);
     }

@@ -26,6 +26,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -80,10 +81,11 @@ namespace
         return std::pow(x, 2.2f);
     }
 
-    float ShadowDistance()
+    // The cull's shadow distance; without shadow cull data every object is inside the range.
+    float ShadowDistance(const RenderLoopContext& context)
     {
-        const CameraSettingsHooks& hooks = GetCameraSettingsHooks();
-        return hooks.getQualityShadowDistance != nullptr ? hooks.getQualityShadowDistance() : 15.0f;
+        const CullShadowData* shadows = context.cullOutput != nullptr ? GetCullShadowData(*context.cullOutput) : nullptr;
+        return shadows != nullptr ? shadows->cullData.shadowDistance : std::numeric_limits<float>::infinity();
     }
 
     void Widen(Vector3f& boundsMin, Vector3f& boundsMax, const AABB& box)
@@ -208,7 +210,7 @@ namespace
         batcher.SetSHProperties(appliedSH);
         forwardOnly.Reserve(queue.GetSize() / 16);
 
-        const float shadowDistance = ShadowDistance();
+        const float shadowDistance = ShadowDistance(context);
         BatchKey lastKey;
         bool haveKey = false;
         int32_t lastPass = -1;
@@ -359,10 +361,9 @@ Vector4f DeferredAmbientColor()
 
 void ComputeDeferredShadowFade(Camera& camera, Vector4f& fade, Vector4f& centreAndType)
 {
-    // Without a fade distance the shadows do not fade: (1 - strength, +inf, 0, 1) at strength 1.
-    fade = Vector4f(0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
-    const Vector3f position = camera.GetCameraToWorldMatrix().GetPosition();
-    centreAndType = Vector4f(position.x, position.y, position.z, 0.0f);
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    GetShadowFadeCenterAndType(camera, centreAndType, shadowDistance, fadeDistance);
+    fade = ComputeShadowFadeParams(camera, 1.0f, shadowDistance, fadeDistance);
 }
 
 void RenderDeferredFinalPass(Camera& camera, Material& material, RenderTexture* cameraTarget, RenderTexture* lightBuffer)

@@ -24,6 +24,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -72,10 +73,11 @@ namespace
         return chosen < runtime->GetSubShaderCount() ? chosen : -1;
     }
 
-    float ShadowDistance()
+    // The cull's shadow distance; without shadow cull data every object is inside the range.
+    float ShadowDistance(const RenderLoopContext& context)
     {
-        const CameraSettingsHooks& hooks = GetCameraSettingsHooks();
-        return hooks.getQualityShadowDistance != nullptr ? hooks.getQualityShadowDistance() : 15.0f;
+        const CullShadowData* shadows = context.cullOutput != nullptr ? GetCullShadowData(*context.cullOutput) : nullptr;
+        return shadows != nullptr ? shadows->cullData.shadowDistance : std::numeric_limits<float>::infinity();
     }
 
     const DeviceStencilState* BaseStencilState(GfxDevice& device)
@@ -124,7 +126,7 @@ namespace
         forwardOnly.Reserve(queue.GetSize() / 16);
         RenderNodeBatcher batcher;
         const DeviceStencilState* stencil = BaseStencilState(device);
-        const float shadowDistance = ShadowDistance();
+        const float shadowDistance = ShadowDistance(context);
         BatchKey lastKey;
         bool haveKey = false;
         int32_t lastPass = -1;
