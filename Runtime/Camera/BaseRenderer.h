@@ -115,6 +115,11 @@ public:
     void SetSortingKey(uint32_t key) { m_SortingKey = key; }
     // 0 off, 1 blend probes, 2 use the single probe.
     int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    // The light probe walk's remembered cell (usage 1) or the probe index (usage 2), kept across
+    // frames; any value is checked on use.
+    int32_t GetLightProbeCell() const { return m_LightProbeTetIndex; }
+    void SetLightProbeCell(int32_t cell) { m_LightProbeTetIndex = cell; }
+    const PPtr<Transform>& GetProbeAnchorRef() const { return m_ProbeAnchor; }
     bool IsTransformDirty() const { return m_TransformDirty != 0; }
     bool IsBoundsDirtyFlag() const { return m_BoundsDirty != 0; }
 

@@ -12,6 +12,8 @@
 #include "Runtime/Core/Jobs/BlockRange.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 
@@ -27,18 +29,19 @@ namespace
         const VisibleRenderer* renderers;
         int32_t rendererCount;
         int32_t renderingPath;
+        // The scene's two light-probe flags, read once on the main thread.
+        uint8_t probeFlags;
         BlockRange ranges[kMaxBlockRangeJobs];
         int32_t jobCount;
         PairArray pairs[kMaxBlockRangeJobs];
     };
 
-    bool CountsAsBaked(const VisibleRenderer& visible, int32_t renderingPath)
+    bool CountsAsBaked(const VisibleRenderer& visible, int32_t renderingPath, uint8_t probeFlags)
     {
         const BaseRenderer& renderer = *visible.renderer;
         if (renderer.m_LightmapIndex < 0xFFFE)
             return true;
-        // The scene has no light probes until the lightmap settings bring them.
-        return renderingPath != 0 && UsesLightProbes(visible, 0);
+        return renderingPath != 0 && UsesLightProbes(visible, probeFlags);
     }
 
     float Importance(const ActiveLight& active, const VisibleRenderer& visible)
@@ -105,7 +108,7 @@ namespace
             offsets[i] = int32_t(pairs.size());
             visible.hasOffscreenLights = 0;
             const uint32_t layerMask = 1u << (visible.renderer->GetLayer() & 31u);
-            const bool baked = CountsAsBaked(visible, job.renderingPath);
+            const bool baked = CountsAsBaked(visible, job.renderingPath, job.probeFlags);
             const size_t start = pairs.size();
             size_t beforeOffscreen = start;
             int32_t from = 0;
@@ -171,6 +174,14 @@ float LightAttenuationAt(const Light& light, float squaredDistance)
     return 1.0f / (1.0f + 25.0f * squaredDistance / (range * range));
 }
 
+uint8_t GetSceneLightProbeFlags()
+{
+    LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr || !settings->HasLightProbes())
+        return 0;
+    return uint8_t(kForwardLightHasProbes | (settings->HasLightProbeTetrahedra() ? kForwardLightProbeTetrahedra : 0));
+}
+
 bool UsesLightProbes(const VisibleRenderer& visible, uint8_t flags)
 {
     const BaseRenderer& renderer = *visible.renderer;
@@ -195,6 +206,7 @@ void ScheduleObjectLightLists(CullLightData& data, const VisibleRenderer* render
     job->renderers = renderers;
     job->rendererCount = count;
     job->renderingPath = renderingPath;
+    job->probeFlags = GetSceneLightProbeFlags();
     job->jobCount = ConfigureBlockRanges(job->ranges, count, CalculateJobCount(count, itemsPerJob));
     for (int32_t j = 0; j < job->jobCount; ++j)
         job->pairs[j].reserve(size_t(job->ranges[j].rangeSize) * 5);
@@ -360,7 +372,13 @@ void AssignForwardLights(ForwardLightBuffer& buffer, const ObjectLight* run, int
                 block.lastVertexLightFade = std::clamp((run[m].importance - run[m + 1].importance)
                         / (run[m - 1].importance - run[m + 1].importance + 0.001f), 0.0f, 1.0f);
         }
-        // Light-probe SH arrives with the probes.
+    }
+    // A vertex-lit object keeps its empty SH.
+    if (probeLit && !vertexLit)
+    {
+        SphericalHarmonicsL2 probe;
+        if (GetRendererLightProbe(*visible.renderer, visible.transformInfo.worldAABB.m_Center, probe))
+            block.sh.Add(probe);
     }
 
     block.numPixelLights = int32_t(pixel.size());

@@ -54,5 +54,7 @@ void AddLightToSH(const VisibleRenderer& renderer, const Light& light, ForwardLi
 void WriteLightPointerList(ForwardLightBuffer& buffer, const ObjectLight* run, int32_t runLength, const ActiveLight* lights);
 // 1 / (1 + 25 x squared distance / range²).
 float LightAttenuationAt(const Light& light, float squaredDistance);
+// The two light-probe flags of the active lightmap settings (0 without probes).
+uint8_t GetSceneLightProbeFlags();
 // Whether the renderer counts as probe-lit for the two light-probe flags.
 bool UsesLightProbes(const VisibleRenderer& renderer, uint8_t flags);

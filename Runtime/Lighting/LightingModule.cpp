@@ -9,6 +9,8 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Lighting/Skybox.h"
@@ -92,4 +94,6 @@ void RegisterLightingClasses(ClassRegistry& registry)
     RegisterSkyboxClass(registry);
     RegisterRenderSettingsClass(registry);
     RegisterLightClass(registry);
+    RegisterLightmapSettingsClass(registry);
+    RegisterLightProbesClass(registry);
 }

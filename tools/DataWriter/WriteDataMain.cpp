@@ -4,10 +4,12 @@
 // layout, or with --audio-clip two clips of a generated sine (WAV and Ogg Vorbis, in
 // "<output path>.resource"), or with --font one dynamic font over a font file's bytes with its
 // material, or with --texture one Texture2D of a PNG or JPEG file (full mip chain, named after the
-// file), in the format version and byte order asked for. Usage:
+// file), or with --light-probes a baked LightProbes lattice of nx x ny x nz probes one unit apart
+// (every count at least 2) lit by a grey ambient and one sun, in the format version and byte order
+// asked for. Usage:
 //   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources]
 //                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip]
-//                    [--font <font file>] [--texture <PNG or JPEG>] <output path>
+//                    [--font <font file>] [--texture <PNG or JPEG>] [--light-probes <nx>x<ny>x<nz>] <output path>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,8 @@
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/FontWriter.h"
+#include "tools/DataWriter/LightProbeBaker.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
@@ -39,7 +43,7 @@ namespace
     {
         std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] "
             "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] [--font <font file>] "
-            "[--texture <PNG or JPEG>] <output path>\n");
+            "[--texture <PNG or JPEG>] [--light-probes <nx>x<ny>x<nz>] <output path>\n");
         return 2;
     }
 
@@ -179,6 +183,62 @@ namespace
     }
 }
 
+namespace
+{
+    // "<nx>x<ny>x<nz>" with three decimal counts; false for anything else.
+    bool ParseLattice(const char* text, int32_t counts[3])
+    {
+        const char* at = text;
+        for (int k = 0; k < 3; ++k)
+        {
+            char* end = nullptr;
+            const long value = std::strtol(at, &end, 10);
+            if (end == at || value < 0 || value > 1024)
+                return false;
+            counts[k] = int32_t(value);
+            if (k < 2)
+            {
+                if (*end != 'x')
+                    return false;
+                at = end + 1;
+            }
+            else if (*end != 0)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int WriteLightProbes(const SerializedFileWriteSettings& settings, const int32_t counts[3], const char* output)
+    {
+        if (counts[0] < 2 || counts[1] < 2 || counts[2] < 2)
+        {
+            std::fprintf(stderr, "orvix-write-data: a light probe lattice needs at least 2 probes along each axis (got %dx%dx%d)\n", counts[0],
+                counts[1], counts[2]);
+            return 1;
+        }
+        BakeScene scene;
+        scene.ambient = ColorRGBAf(0.25f, 0.25f, 0.3f, 1.0f);
+        BakeLight sun;
+        sun.toLight = Normalize(Vector3f(0.4f, 1.0f, 0.3f));
+        sun.color = ColorRGBAf(1.0f, 0.95f, 0.85f, 1.0f);
+        scene.lights.push_back(sun);
+        const Vector3f extent(float(counts[0] - 1), float(counts[1] - 1), float(counts[2] - 1));
+        LightProbes* probes = MakeLightProbeLattice(Vector3f(0.0f, 0.0f, 0.0f), extent, counts[0], counts[1], counts[2], scene);
+        if (probes == nullptr)
+        {
+            std::fprintf(stderr, "orvix-write-data: the light probe lattice could not be made\n");
+            return 1;
+        }
+        SerializedFileWriter writer(settings);
+        writer.AddObject(probes);
+        const bool written = writer.WriteToFile(output);
+        DestroySingleObject(probes);
+        return written ? 0 : 1;
+    }
+}
+
 int main(int argc, char** argv)
 {
     SerializedFileWriteSettings settings;
@@ -187,6 +247,8 @@ int main(int argc, char** argv)
     bool audioClip = false;
     const char* fontFile = nullptr;
     const char* textureImage = nullptr;
+    bool lightProbes = false;
+    int32_t latticeCounts[3] = {};
     MeshOptions mesh;
     for (int i = 1; i < argc; ++i)
     {
@@ -208,6 +270,13 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--texture") == 0 && i + 1 < argc)
         {
             textureImage = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--light-probes") == 0 && i + 1 < argc)
+        {
+            if (!ParseLattice(argv[++i], latticeCounts))
+                return Usage();
+            lightProbes = true;
             continue;
         }
         if (std::strcmp(argv[i], "--mesh-version5") == 0)
@@ -255,6 +324,8 @@ int main(int argc, char** argv)
         result = WriteAudioClips(settings, output);
     else if (textureImage != nullptr)
         result = WriteTexture(settings, textureImage, output);
+    else if (lightProbes)
+        result = WriteLightProbes(settings, latticeCounts, output);
     else if (mesh.shape != nullptr)
         result = WriteMesh(settings, mesh, output);
     else

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -147,13 +148,16 @@ namespace
         return gameObject;
     }
 
-    // Every level carries its render settings, as a new scene has them.
+    // Every level carries its render settings and its lightmap settings, as a new scene has them.
     void AddRenderSettings(std::vector<Object*>& assets)
     {
-        if (Object* settings = Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal))
+        for (int32_t classID : { RenderSettings::kClassID, LightmapSettings::kClassID })
         {
-            settings->Reset();
-            assets.push_back(settings);
+            if (Object* settings = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal))
+            {
+                settings->Reset();
+                assets.push_back(settings);
+            }
         }
     }
 

@@ -30,6 +30,8 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/Material.h"
@@ -122,7 +124,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetDefaultPassContext();
     CullOutput* output = context.cullOutput;
-    const uint32_t optionMask = 0;
+    const uint32_t optionMask = GetSoftVegetation() ? uint32_t(kOptionSoftVegetation) : 0u;
     // No device reports RGBM lightmaps until the lightmap settings arrive.
     const bool rgbmLightmaps = false;
     // The cull's lights: their jobs are done before any light is assigned.
@@ -134,6 +136,8 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     lightParams.pixelLightLimit = GetQualityPixelLightCount();
     if (RenderSettings* settings = GetRenderSettingsPtr())
         lightParams.ambientSH = settings->GetAmbientProbeForRendering();
+    const uint8_t probeFlags = GetSceneLightProbeFlags();
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
     static const ActiveLights kNoLights;
     const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
     ForwardLightBuffer lightBuffer;
@@ -182,7 +186,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         {
             ForwardLightParams params = lightParams;
             params.flags = uint8_t((lightmapped ? kForwardLightLightmapped : 0) | (vertexLit ? kForwardLightVertexLit : 0)
-                | (!vertexLit && !sub.HasForwardAddPass() ? kForwardLightNoAddPass : 0));
+                | (!vertexLit && !sub.HasForwardAddPass() ? kForwardLightNoAddPass : 0) | probeFlags);
             const ObjectLight* run = nullptr;
             int32_t runLength = 0;
             if (haveLists)
@@ -255,6 +259,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     batcher.SetSHProperties(zeroSH);
     LightmapSTState lightmapST(batcher);
     lightmapST.Init();
+    SetLightmapShaderProperties(lightmapSettings, passContext);
     SyncFence(sortFence);
 
     static const RenderManager::Renderables kNoRenderables;
@@ -295,6 +300,8 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
             haveLast = true;
             SetLODFadeState(device, passContext, visible.lodFade);
             SetWorldTransformSign(device, (node.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+            SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
+                device.GetBuiltinParamValues());
             changed = true;
         }
         else if ((node.staticBatchMeshID == 0 && (forwardOnly || (record.flags & kPassRecordMultiPass) != 0)) || node.shader->IsBatchingDisabled(visible.lodFade))

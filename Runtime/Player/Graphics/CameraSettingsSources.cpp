@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
@@ -85,6 +86,12 @@ namespace
         const QualitySettings* settings = GetQualitySettingsPtr();
         return settings != nullptr && settings->GetCurrent().billboardsFaceCameraPosition;
     }
+
+    bool QualitySoftVegetation()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr && settings->GetCurrent().softVegetation;
+    }
 }
 
 void InstallCameraSettingsSources()
@@ -105,6 +112,7 @@ void InstallCameraSettingsSources()
     SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
     BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
+    SetSoftVegetationSource(&QualitySoftVegetation);
 }
 
 void RemoveCameraSettingsSources()
@@ -117,4 +125,5 @@ void RemoveCameraSettingsSources()
     SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
     BillboardBatchManager::SetFaceCameraPositionSource(nullptr);
+    SetSoftVegetationSource(nullptr);
 }

@@ -13,6 +13,9 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
@@ -29,9 +32,14 @@ void EnsureLightingTestEnvironment()
     EnsureEngineClassesRegistered();
     // Before the game-object environment, whose stand-in takes the light's ID otherwise.
     RegisterLightingClasses(ClassRegistry::Get());
+    // The lightmap settings shift the indices of real renderer components.
+    RegisterRendererClasses(ClassRegistry::Get());
     EnsureCameraTestEnvironment();
     Light::InitializeClass();
     RenderSettings::InitializeClass();
+    Renderer::InitializeClass();
+    MeshRenderer::InitializeClass();
+    MeshFilter::InitializeClass();
     SetupMessageHandlerTables();
 }
 

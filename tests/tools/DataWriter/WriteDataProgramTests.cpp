@@ -2,7 +2,8 @@
 // the player's table that the default data has, the shaders that have a text among them, byte for
 // byte as orvix-build-data writes it, which says nothing and stores the default lit material in
 // "mainData" and its shader in level 0's shared assets; a texture it writes from an image file loads back pixel-equal
-// in either byte order.
+// in either byte order; a 4x2x4 light probe lattice loads with its 32 probes, and a count below 2 is
+// refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -219,4 +221,38 @@ TEST(WriteDataProgram, ATextureFromAnImageFileLoadsBackPixelEqual)
         DestroyAsyncReadManager();
         DestroyFileSystem();
     }
+}
+
+TEST(WriteDataProgram, ALightProbeLatticeLoadsWithItsProbesAndACountBelowTwoIsRefused)
+{
+    RegisterEngineClassesForTools();
+    TempFolder folder;
+    EXPECT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--light-probes 1x2x4 " + Quoted(folder.Child("one.assets"))), 1);
+    EXPECT_FALSE(std::ifstream(folder.Child("one.assets")).good()) << "a refused lattice writes nothing";
+    EXPECT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--light-probes 4x2 " + Quoted(folder.Child("bad.assets"))), 2);
+
+    const std::string written = folder.Child("p.assets");
+    ASSERT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--light-probes 4x2x4 " + Quoted(written)), 0);
+    CreateFileSystem();
+    CreateAsyncReadManager();
+    SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
+    ASSERT_EQ(file->Open(written.c_str(), ResourceImageGroup(), 4096, 0), SerializedFile::kOpenSucceeded);
+    ASSERT_EQ(file->GetClassID(1), LightProbes::kClassID);
+    LightProbes* probes = static_cast<LightProbes*>(Object::Produce(LightProbes::kClassID, 0, kMemBaseObject, kCreateNormal));
+    ASSERT_TRUE(file->ReadObject(1, 0, true, nullptr, nullptr, *probes));
+    EXPECT_EQ(probes->GetProbeCount(), 32);
+    EXPECT_EQ(probes->GetTetrahedraCount(), 3 * 1 * 3 * 6 + 2 * 2 * (3 + 3 + 9));
+    EXPECT_TRUE(probes->ValidateOrClear());
+    // A point inside gets a lit, non-zero probe.
+    SphericalHarmonicsL2 sh;
+    int32_t cell = 0;
+    float weights[4];
+    float t = 0.0f;
+    probes->GetInterpolatedProbe(Vector3f(1.5f, 0.5f, 1.5f), 1.0f, cell, weights, t, sh);
+    EXPECT_GE(cell, 0);
+    EXPECT_GT(sh.sh[0], 0.0f);
+    DestroySingleObject(probes);
+    file->Release();
+    DestroyAsyncReadManager();
+    DestroyFileSystem();
 }
