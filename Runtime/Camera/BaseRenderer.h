@@ -115,6 +115,8 @@ public:
     void SetSortingKey(uint32_t key) { m_SortingKey = key; }
     // 0 off, 1 blend probes, 2 use the single probe.
     int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    // 0 off, 1 blend probes, 2 blend probes and the default reflection, 3 the first probe only.
+    int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     // The light probe walk's remembered cell (usage 1) or the probe index (usage 2), kept across
     // frames; any value is checked on use.
     int32_t GetLightProbeCell() const { return m_LightProbeTetIndex; }

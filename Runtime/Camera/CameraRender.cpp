@@ -717,8 +717,8 @@ bool Camera::RenderToCubemap(Texture* texture, int32_t faceMask, CameraCullCallb
         {
             RenderTexture::SetActive(cubeTexture, 0, face, 0);
             RenderTexture::DiscardContents(cubeTexture, true, true);
-            if (GetRenderLoopHooks().blitCopy != nullptr)
-                GetRenderLoopHooks().blitCopy(temporary, cubeTexture);
+            if (GetRenderLoopHooks().blitCopyToActiveTarget != nullptr)
+                GetRenderLoopHooks().blitCopyToActiveTarget(temporary);
         }
         output.WaitForJobs();
     }

@@ -22,6 +22,8 @@ struct LightingHooks
     // Whether directional shadows can be collected in screen space (the camera passes 1); with it
     // unset, no camera gathers screen-space shadow receivers or renders a depth texture for them.
     bool (*screenSpaceShadowsSupported)(int32_t selector) = nullptr;
+    // After the off-screen cameras of a frame: the reflection probes' records and queued renders.
+    void (*updateReflectionProbes)() = nullptr;
 };
 
 void SetLightingHooks(const LightingHooks& hooks);

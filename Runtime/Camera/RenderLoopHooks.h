@@ -68,6 +68,9 @@ struct RenderLoopHooks
     // Copies the camera's target texture into the first temporary (uncleared cameras keep the
     // previous contents).
     void (*blitCopy)(RenderTexture* source, RenderTexture* destination) = nullptr;
+    // The same copy into the target bound now (a cube face), which the plain copy would rebind
+    // as face 0.
+    void (*blitCopyToActiveTarget)(RenderTexture* source) = nullptr;
 
     // Command buffers: runs the camera's buffers of one event; releases their temporaries after
     // the camera rendered.

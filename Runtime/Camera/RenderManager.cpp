@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -209,7 +210,8 @@ void RenderManager::RenderOffscreenCameras()
         }
         output.WaitForJobs();
     }
-    // Reflection probes would update here; none exist on this platform.
+    if (GetLightingHooks().updateReflectionProbes != nullptr)
+        GetLightingHooks().updateReflectionProbes();
     m_InCameraLoop = false;
     ApplyPendingCameraChanges();
 }

@@ -11,6 +11,8 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Lighting/Skybox.h"
@@ -55,6 +57,12 @@ namespace
         output.lightData = nullptr;
     }
 
+    void HookUpdateReflectionProbes()
+    {
+        if (ReflectionProbes* probes = GetReflectionProbesPtr())
+            probes->Update();
+    }
+
     void HookRenderSkybox(Camera& camera)
     {
         RenderSkybox(GetCameraSkyboxMaterial(camera), camera);
@@ -79,6 +87,7 @@ void InstallLightingHooks()
     hooks.releaseLightData = &HookReleaseLightData;
     hooks.renderSkybox = &HookRenderSkybox;
     hooks.screenSpaceShadowsSupported = &ScreenSpaceShadowsSupported;
+    hooks.updateReflectionProbes = &HookUpdateReflectionProbes;
     SetLightingHooks(hooks);
 }
 
@@ -94,6 +103,7 @@ void RegisterLightingClasses(ClassRegistry& registry)
     RegisterSkyboxClass(registry);
     RegisterRenderSettingsClass(registry);
     RegisterLightClass(registry);
+    RegisterReflectionProbeClass(registry);
     RegisterLightmapSettingsClass(registry);
     RegisterLightProbesClass(registry);
 }

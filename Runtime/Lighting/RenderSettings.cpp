@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Serialize/Transfer/FieldRenames.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -394,7 +395,12 @@ void RenderSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     SetGlobalTexture("_HaloFalloff", halo != nullptr ? halo : GetHaloTexture());
     if ((int32_t(mode) & 1) == 0)
         RefreshLights(0);
-    // The default reflection waits for the reflection probes.
+    if (ReflectionProbes* probes = GetReflectionProbesPtr())
+    {
+        Texture* reflection = m_DefaultReflectionMode == 0 ? static_cast<Texture*>(m_GeneratedSkyboxReflection.Dereference())
+                                                           : static_cast<Texture*>(m_CustomReflection.Dereference());
+        probes->SetDefaultReflection(reflection, m_ReflectionIntensity);
+    }
 }
 
 void RenderSettings::InitializeClass()
@@ -402,6 +408,7 @@ void RenderSettings::InitializeClass()
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     InitializeLightManager();
+    CreateReflectionProbes();
     InstallLightingHooks();
 }
 
@@ -413,6 +420,7 @@ void RenderSettings::PostGraphicsInitClass()
 void RenderSettings::CleanupClass()
 {
     UninstallLightingHooks();
+    DestroyReflectionProbes();
     CleanupLightManager();
 }
 

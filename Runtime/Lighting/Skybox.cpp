@@ -17,6 +17,7 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Meshes/Vertex/ChannelLayout.h"
 #include "Runtime/Meshes/Vertex/VertexFormat.h"
 #include "Runtime/Serialize/Transfer/TransferFunctions.h"
@@ -260,7 +261,8 @@ void SetupSkyboxLighting()
     Light* sun = settings != nullptr ? settings->GetSun() : FindMainLightForSettings(false);
     if (sun != nullptr)
     {
-        const ColorRGBAf& c = sun->GetFinalColor();
+        // A probe capture sees the sky without its sun light.
+        const ColorRGBAf c = GetReflectionProbeRenderCounter() > 0 ? ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f) : sun->GetFinalColor();
         values.SetVector(kLightVecLightColor0Pixel, Vector4f(c.r, c.g, c.b, c.a));
         const Vector3f d = -sun->GetWorldDirection();
         values.SetVector(kLightVecWorldSpaceLightPos0, Vector4f(d.x, d.y, d.z, 0.0f));

@@ -24,7 +24,8 @@ struct FastPropertyName
     bool operator==(const FastPropertyName& other) const { return index == other.index; }
     bool operator!=(const FastPropertyName& other) const { return index != other.index; }
     bool operator<(const FastPropertyName& other) const { return index < other.index; }
-    bool IsBuiltin() const { return index > static_cast<int32_t>(kIndexMask); }
+    // Any of the three tags; the matrix and texture tags make the index negative, -1 is no name.
+    bool IsBuiltin() const { return index != -1 && (static_cast<uint32_t>(index) & kTagMask) != 0; }
 
     // The 28-bit name hash material animation stores names as: the low 28 bits of the text's CRC-32.
     static uint32_t ComputeNameHash(const char* name);

@@ -38,9 +38,13 @@ namespace
         "uniform vec4 _MainTex_ST;\n"
         "OUT highp vec2 xlv_TEXCOORD0;\n"
         "OUT lowp vec3 xlv_COLOR;\n"
+        "OUT highp vec3 xlv_WORLDPOS;\n"
+        "OUT mediump vec3 xlv_WORLDNORMAL;\n"
         "void main() {\n"
         "  vec3 n = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
         "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
+        "  xlv_WORLDPOS = (_Object2World * IN_POSITION).xyz;\n"
+        "  xlv_WORLDNORMAL = n;\n"
         "  vec4 n1 = vec4(n, 1.0);\n"
         "  vec3 light = vec3(dot(orvix_SHAr, n1), dot(orvix_SHAg, n1), dot(orvix_SHAb, n1));\n"
         "  vec4 n2 = n.xyzz * n.yzzx;\n"
@@ -63,14 +67,51 @@ namespace
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
         "}\n";
 
+    // Metallic surfaces reflect the renderer's two reflection probes, blended by the weight in
+    // orvix_SpecCube0_BoxMin.w; box-projected probes bend the direction to their box.
     const char kBaseFragment[] =
         "uniform sampler2D _MainTex;\n"
         "uniform lowp vec4 _Color;\n"
+        "uniform mediump float _Metallic;\n"
+        "uniform vec4 _WorldSpaceCameraPos;\n"
+        "uniform samplerCube orvix_SpecCube0;\n"
+        "uniform samplerCube orvix_SpecCube1;\n"
+        "uniform vec4 orvix_SpecCube0_HDR;\n"
+        "uniform vec4 orvix_SpecCube0_BoxMax;\n"
+        "uniform vec4 orvix_SpecCube0_BoxMin;\n"
+        "uniform vec4 orvix_SpecCube0_ProbePosition;\n"
+        "uniform vec4 orvix_SpecCube1_HDR;\n"
+        "uniform vec4 orvix_SpecCube1_BoxMax;\n"
+        "uniform vec4 orvix_SpecCube1_BoxMin;\n"
+        "uniform vec4 orvix_SpecCube1_ProbePosition;\n"
         "IN highp vec2 xlv_TEXCOORD0;\n"
         "IN lowp vec3 xlv_COLOR;\n"
+        "IN highp vec3 xlv_WORLDPOS;\n"
+        "IN mediump vec3 xlv_WORLDNORMAL;\n"
+        "highp vec3 BoxProject(highp vec3 dir, highp vec4 probe, highp vec4 boxMin, highp vec4 boxMax) {\n"
+        "  if (probe.w <= 0.0) return dir;\n"
+        "  highp vec3 d = normalize(dir);\n"
+        "  highp vec3 toMax = (boxMax.xyz - xlv_WORLDPOS) / d;\n"
+        "  highp vec3 toMin = (boxMin.xyz - xlv_WORLDPOS) / d;\n"
+        "  highp vec3 far = mix(toMin, toMax, step(vec3(0.0), d));\n"
+        "  return xlv_WORLDPOS + d * min(min(far.x, far.y), far.z) - probe.xyz;\n"
+        "}\n"
+        "mediump vec3 DecodeProbe(mediump vec4 c, vec4 hdr) { return hdr.x * (hdr.w == 1.0 ? pow(c.a, hdr.y) : 1.0) * c.rgb; }\n"
         "void main() {\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-        "  FRAG = vec4(albedo.rgb * xlv_COLOR, albedo.a);\n"
+        "  mediump vec3 lit = albedo.rgb * xlv_COLOR;\n"
+        "  if (_Metallic > 0.0) {\n"
+        "    highp vec3 view = normalize(xlv_WORLDPOS - _WorldSpaceCameraPos.xyz);\n"
+        "    highp vec3 r = reflect(view, normalize(xlv_WORLDNORMAL));\n"
+        "    mediump vec3 spec = DecodeProbe(TEXCUBE(orvix_SpecCube0, BoxProject(r, orvix_SpecCube0_ProbePosition, orvix_SpecCube0_BoxMin, orvix_SpecCube0_BoxMax)), orvix_SpecCube0_HDR);\n"
+        "    float blend = orvix_SpecCube0_BoxMin.w;\n"
+        "    if (blend < 0.99999) {\n"
+        "      mediump vec3 spec1 = DecodeProbe(TEXCUBE(orvix_SpecCube1, BoxProject(r, orvix_SpecCube1_ProbePosition, orvix_SpecCube1_BoxMin, orvix_SpecCube1_BoxMax)), orvix_SpecCube1_HDR);\n"
+        "      spec = mix(spec1, spec, blend);\n"
+        "    }\n"
+        "    lit = mix(lit, spec * albedo.rgb, _Metallic);\n"
+        "  }\n"
+        "  FRAG = vec4(lit, albedo.a);\n"
         "}\n";
 
     const char kAddVertex[] =
@@ -128,12 +169,12 @@ namespace
         "#define OUT varying\n#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
         "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n";
     const char kGles2Fragment[] =
-        "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n";
+        "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n#define FRAG gl_FragColor\n";
     const char kGles3Vertex[] =
         "#define OUT out\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
         "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n";
     const char kGles3Fragment[] =
-        "precision mediump float;\n#define IN in\n#define TEX texture\n#define FRAG color\nout vec4 color;\n";
+        "precision mediump float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n#define FRAG color\nout vec4 color;\n";
 
     std::string Defines(const char* const* keywords, int count)
     {
@@ -238,6 +279,7 @@ namespace
             "Properties {\n"
             "  _Color (\"Color\", Color) = (1,1,1,1)\n"
             "  _MainTex (\"Albedo (RGB)\", 2D) = \"white\" {}\n"
+            "  _Metallic (\"Metallic\", Range(0,1)) = 0\n"
             "}\n"
             "SubShader {\n"
             "  Tags { \"RenderType\"=\"Opaque\" }\n"

@@ -28,6 +28,7 @@
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DefaultData/DeferredPathShaders.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DefaultData/CubemapFilterShaders.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 #include "tools/DefaultData/FirstScene.h"
 
@@ -238,10 +239,12 @@ namespace
         SerializedFileWriter writer;
         bool ok = writer.AddObject(preloadData, 1);
         DefaultLitContent lit;
+        CubemapFilterShaders cubeFilters;
         if (buildIndex == 0)
-            ok = ok && AddDefaultLitShader(writer, lit);
+            ok = ok && AddDefaultLitShader(writer, lit) && AddCubemapFilterShaders(writer, cubeFilters);
         const std::string path = AppendPathName(dataFolder, Format("sharedassets%d.assets", buildIndex));
         ok = ok && writer.WriteToFile(path.c_str());
+        DestroyCubemapFilterShaders(cubeFilters);
         DestroyDefaultLitContent(lit);
         DestroySingleObject(preloadData);
         return ok;
@@ -294,6 +297,9 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     DefaultLitContent lit;
     if (ok && !content.addLevel)
         ok = AddDefaultLitMaterial(writer, FindScriptMapper(managers), lit);
+    // Every folder's level 0 shared assets hold the reflection probes' filter shaders.
+    CubemapFilterShaders cubeFilters;
+    ok = ok && MapCubemapFilterShaders(writer, FindScriptMapper(managers), cubeFilters);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
@@ -306,6 +312,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
         ok = writer.WriteToFile(path.c_str());
     }
     DestroyLevel(level);
+    DestroyCubemapFilterShaders(cubeFilters);
     DestroyDefaultLitContent(lit);
     for (Object* manager : managers)
         DestroySingleObject(manager);

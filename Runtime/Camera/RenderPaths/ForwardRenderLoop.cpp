@@ -32,6 +32,7 @@
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/LightmapState.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/Material.h"
@@ -260,6 +261,14 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     LightmapSTState lightmapST(batcher);
     lightmapST.Init();
     SetLightmapShaderProperties(lightmapSettings, passContext);
+    ReflectionProbeBlend appliedProbes;
+    ReflectionProbeBlend::InitAndApply(appliedProbes, batcher, nullptr);
+    ReflectionProbeBlend defaultProbes;
+    const ReflectionProbes* probes = GetReflectionProbesPtr();
+    if (probes != nullptr)
+        std::memcpy(static_cast<void*>(&defaultProbes), &probes->GetDefaultBlend(), sizeof(defaultProbes));
+    else
+        defaultProbes.Clear();
     SyncFence(sortFence);
 
     static const RenderManager::Renderables kNoRenderables;
@@ -315,6 +324,19 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         {
             std::memcpy(appliedSH, sh, sizeof(appliedSH));
             batcher.SetSHProperties(appliedSH);
+        }
+        // The renderer's two reflection probes, written only when the record changes.
+        {
+            ReflectionProbeBlend blend;
+            if (renderer.GetReflectionProbeUsage() == 0 || probes == nullptr)
+                std::memcpy(static_cast<void*>(&blend), &defaultProbes, sizeof(blend));
+            else
+                probes->GetBlendData(visible.transformInfo.worldAABB, renderer.GetProbeAnchorRef(), renderer.GetReflectionProbeUsage(), blend);
+            if (std::memcmp(&blend, &appliedProbes, sizeof(blend)) != 0)
+            {
+                std::memcpy(static_cast<void*>(&appliedProbes), &blend, sizeof(blend));
+                SetReflectionProbeProperties(batcher, appliedProbes);
+            }
         }
         if (lightMode == PassForge::kLightModeForwardAdd)
         {

@@ -499,6 +499,12 @@ namespace
         BlitCopy(source, destination);
     }
 
+    void BlitCopyToActiveHook(RenderTexture* source)
+    {
+        if (Material* material = GetBlitCopyMaterial())
+            Blit(source, RenderTexture::GetActive(), material, -1, false, 0);
+    }
+
     ImageFilters* FiltersOfCameraObject(Object& object)
     {
         if (!object.IsDerivedFromClassID(Camera::kClassID))
@@ -535,6 +541,7 @@ void RegisterImageFilters()
     hooks.getImageFilterFinalTarget = &FinalTargetHook;
     hooks.applyImageEffects = &ApplyHook;
     hooks.blitCopy = &BlitCopyHook;
+    hooks.blitCopyToActiveTarget = &BlitCopyToActiveHook;
     SetRenderLoopHooks(hooks);
     ScriptBehaviourModules& modules = GetScriptBehaviourModules();
     modules.addImageEffect = &AddScriptFilter;
@@ -550,6 +557,7 @@ void UnregisterImageFilters()
     hooks.getImageFilterFinalTarget = nullptr;
     hooks.applyImageEffects = nullptr;
     hooks.blitCopy = nullptr;
+    hooks.blitCopyToActiveTarget = nullptr;
     SetRenderLoopHooks(hooks);
     ScriptBehaviourModules& modules = GetScriptBehaviourModules();
     modules.addImageEffect = nullptr;

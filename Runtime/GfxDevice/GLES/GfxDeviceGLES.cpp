@@ -1417,15 +1417,21 @@ void GfxDeviceGLES::CreateSurfaceStorage(RenderSurfaceGLES& surface, int, bool)
     }
     else
     {
-        // OpenGL ES 2.0 takes the unsized format as the internal format.
+        // OpenGL ES 2.0 takes the unsized format as the internal format. Every level is specified:
+        // a level left undefined makes a framebuffer that draws into it incomplete.
         const GLint internal = m_ApiLevel == kGLESLevel20 ? GLint(format) : GLint(surface.internalFormat);
-        if (surface.dimension == 4)
-            for (int face = 0; face < 6; ++face)
-                GLF(glTexImage2D)(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, internal, surface.width, surface.height, 0, format, type, nullptr);
-        else if (surface.dimension == 3)
+        if (surface.dimension == 3)
             GLF(glTexImage3D)(target, 0, internal, surface.width, surface.height, std::max(surface.depth, 1), 0, format, type, nullptr);
         else
-            GLF(glTexImage2D)(target, 0, internal, surface.width, surface.height, 0, format, type, nullptr);
+            for (int level = 0; level < levels; ++level)
+            {
+                const int w = std::max(surface.width >> level, 1), h = std::max(surface.height >> level, 1);
+                if (surface.dimension == 4)
+                    for (int face = 0; face < 6; ++face)
+                        GLF(glTexImage2D)(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, internal, w, h, 0, format, type, nullptr);
+                else
+                    GLF(glTexImage2D)(target, level, internal, w, h, 0, format, type, nullptr);
+            }
     }
     if (surface.dimension == 2)
         m_API.SetTextureSamplerParams(name, 2, 1, 1, 1, 0.0f, mips);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/LightmapState.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
@@ -50,6 +51,18 @@ namespace
     {
         const QualitySettings* settings = GetQualitySettingsPtr();
         return settings != nullptr ? settings->GetCurrent().shadowResolution : 1;
+    }
+
+    bool QualityRealtimeReflectionProbes()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings == nullptr || settings->GetCurrent().realtimeReflectionProbes;
+    }
+
+    void SetQualityShadowDistance(float distance)
+    {
+        if (QualitySettings* settings = GetQualitySettingsPtr())
+            settings->SetCurrentLevelValue(distance);
     }
 
     Object* FindBuiltinResource(int32_t classID, const char* name)
@@ -109,6 +122,11 @@ void InstallCameraSettingsSources()
     lighting.getShadowResolution = &QualityShadowResolution;
     SetLightingSettingsHooks(lighting);
     SetShadowQualitySource(&QualityShadowValues);
+    ReflectionProbeSettingsHooks probes;
+    probes.getRealtimeReflectionProbes = &QualityRealtimeReflectionProbes;
+    probes.getShadowDistance = &QualityShadowDistance;
+    probes.setShadowDistance = &SetQualityShadowDistance;
+    SetReflectionProbeSettingsHooks(probes);
     SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
     BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
@@ -122,6 +140,7 @@ void RemoveCameraSettingsSources()
     SetCameraSettingsHooks(hooks);
     SetLightingSettingsHooks(LightingSettingsHooks());
     SetShadowQualitySource(nullptr);
+    SetReflectionProbeSettingsHooks(ReflectionProbeSettingsHooks());
     SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
     BillboardBatchManager::SetFaceCameraPositionSource(nullptr);

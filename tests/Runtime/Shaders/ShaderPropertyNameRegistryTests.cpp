@@ -90,6 +90,7 @@ TEST_F(PropertyNameRegistryTest, BuiltinNamesGetTheirTaggedIndices)
         FastPropertyName name;
         name.Init(c.name);
         EXPECT_EQ(static_cast<uint32_t>(name.index), c.index);
+        EXPECT_TRUE(name.IsBuiltin());
         EXPECT_STREQ(name.GetName(), c.readBack);
         FastPropertyName again;
         again.Init(c.name);
@@ -101,6 +102,8 @@ TEST_F(PropertyNameRegistryTest, BuiltinNamesGetTheirTaggedIndices)
     FastPropertyName mvp;
     mvp.Init("glstate_matrix_mvp");
     EXPECT_EQ(mvp.index, next);
+    EXPECT_FALSE(mvp.IsBuiltin());
+    EXPECT_FALSE(FastPropertyName().IsBuiltin()) << "-1 is no name";
 }
 
 TEST_F(PropertyNameRegistryTest, CleanupForgetsTheTablesButNotTheNextIndex)

@@ -114,7 +114,8 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     };
     EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 2);
     EXPECT_EQ(count(built + "/mainData", kShaderClassID), 1);
-    EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 1);
+    // Level 0's shared assets: the default lit shader and the reflection probes' three cube filters.
+    EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 4);
     DestroyAsyncReadManager();
     DestroyFileSystem();
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Lighting/CubemapShaderTexts.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
@@ -127,6 +128,17 @@ namespace
         CHILD_CHECK(!ConsoleContains("WARNING: Shader "));
     }
 
+    // The reflection probes' hidden filter shaders are found by name, as the probes look them up.
+    void CheckCubemapFilterShaders()
+    {
+        for (const char* name : { kCubeBlendShaderName, kCubeCopyShaderName, kCubeBlurShaderName })
+        {
+            Shader* shader = GetScriptMapper().FindShader(name);
+            CHILD_CHECK(shader != nullptr && shader->IsSupported());
+            CHILD_CHECK(shader != nullptr && shader->GetParsedName() == name);
+        }
+    }
+
     // A camera's shadow distance follows the quality level as it changes, capped by its far plane;
     // the billboards it renders follow the level's face-camera setting.
     void CheckCameraReadsQualitySettings()
@@ -183,6 +195,7 @@ namespace
         CHILD_CHECK(font != nullptr && font->GetFaceTable().Get(TextRenderingPrivate::FontKey("DejaVu Sans", 0)) != nullptr);
         CHILD_CHECK(font != nullptr && font->m_Ascent > 0.0f);
         CheckDefaultLitShader();
+        CheckCubemapFilterShaders();
         // Sprites are a start-up class: a data file can name them, and a texture reload must reach them.
         CHILD_CHECK(ClassRegistry::Get().GetClassInfo(Sprite::kClassID) != nullptr);
         CHILD_CHECK(GetTextureReloadHooks().markAllSpritesDirty == &MarkAllSpritesDirty);
