@@ -335,20 +335,31 @@ namespace
         return text;
     }
 
-    // Reflections add nothing of their own here: the probe pass writes no reflection and the
-    // composite leaves the light buffer as it is (Blend [_SrcBlend] [_DstBlend] with black).
+    // The probe pass writes no reflection of its own (this Standard keeps no smoothness in the
+    // G-buffer to reflect with); the composite adds the reflections texture to the light buffer,
+    // encoded as the lights are without HDR.
     const std::string& DeferredReflectionsText()
     {
         static const std::string text = [] {
-            const char fragment[] = "out vec4 color;\nvoid main() { color = vec4(0.0, 0.0, 0.0, 0.0); }\n";
+            const char probeFragment[] = "out vec4 color;\nvoid main() { color = vec4(0.0, 0.0, 0.0, 0.0); }\n";
             const char vertex[] = "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * IN_POSITION; }\n";
+            const char compositeFragment[] =
+                "uniform sampler2D _CameraReflectionsTexture;\nuniform vec4 _ScreenParams;\nout vec4 color;\n"
+                "void main() {\n"
+                "  vec3 reflection = TEX(_CameraReflectionsTexture, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n"
+                "#ifdef ORVIX_HDR_ON\n"
+                "  color = vec4(reflection, 1.0);\n"
+                "#else\n"
+                "  color = vec4(exp2(-reflection), 1.0);\n"
+                "#endif\n"
+                "}\n";
             std::string out = "Shader \"Hidden/Internal-DeferredReflections\" {\n"
                               "Properties { _SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1 }\n"
                               "SubShader {\n"
                               "  Pass { ZWrite Off ZTest LEqual Blend [_SrcBlend] [_DstBlend]\n";
-            out += Programs(kNoKeywords, 1, vertex, fragment, nullptr);
+            out += Programs(kNoKeywords, 1, vertex, probeFragment, nullptr);
             out += "  }\n  Pass { ZTest Always ZWrite Off Cull Off Blend [_SrcBlend] [_DstBlend]\n";
-            out += Programs(kNoKeywords, 1, vertex, fragment, nullptr);
+            out += Programs(kHDRVariants, 2, vertex, compositeFragment, nullptr);
             out += "  }\n}\nFallback Off\n}\n";
             return out;
         }();

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderPaths/BatchKey.h"
 #include "Runtime/Camera/RenderPaths/DeferredLightPass.h"
+#include "Runtime/Camera/RenderPaths/DeferredReflections.h"
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Camera/RenderPaths/LightVolumes.h"
@@ -441,6 +442,10 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
         passContext.properties.SetTexture(names.depthTexture, outputs.depthTexture);
     for (int32_t i = 0; i < kGBufferTargetCount; ++i)
         passContext.properties.SetTexture(names.gbuffer[i], targets.textures[i]);
+
+    RenderTexture* reflections = nullptr;
+    RenderDeferredReflections(context, lightTarget, hdr, reflections);
+    CompositeDeferredReflections(camera, reflections, targets.textures[3], hdr);
 
     SetBuiltinVectorByName(device, "orvix_LightmapFade", fade);
     RenderTexture* lightBuffer = targets.textures[3];

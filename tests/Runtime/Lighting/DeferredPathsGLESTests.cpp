@@ -238,9 +238,12 @@ namespace
 
     Orvix::Material* s_RealLightsMaterial = nullptr;
     Orvix::Material* s_RealPrepassMaterial = nullptr;
+    Orvix::Material* s_RealReflectionsMaterial = nullptr;
     Orvix::Material* RealPathMaterials(int32_t kind, int32_t)
     {
-        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial : kind == kPathMaterialLightPrepass ? s_RealPrepassMaterial : nullptr;
+        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial
+            : kind == kPathMaterialLightPrepass     ? s_RealPrepassMaterial
+                                                    : s_RealReflectionsMaterial;
     }
 
     struct FrameDifference
@@ -274,6 +277,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     SetLightingSettingsHooks(hooks);
     s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     SetRenderPathMaterialSource(&RealPathMaterials);
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -340,6 +344,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     SetLightingSettingsHooks(LightingSettingsHooks());
     s_RealLightsMaterial = nullptr;
     s_RealPrepassMaterial = nullptr;
+    s_RealReflectionsMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 

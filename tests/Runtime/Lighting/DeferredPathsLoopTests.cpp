@@ -174,9 +174,10 @@ namespace
     };
 
     Material* s_PathMaterial = nullptr;
-    Material* PathMaterialForTests(int32_t, int32_t)
+    bool s_NoReflectionsMaterial = false;
+    Material* PathMaterialForTests(int32_t kind, int32_t)
     {
-        return s_PathMaterial;
+        return kind == kPathMaterialDeferredReflections && s_NoReflectionsMaterial ? nullptr : s_PathMaterial;
     }
 
     int32_t EightPixelLights()
@@ -247,6 +248,7 @@ namespace
             s_PathMaterial = nullptr;
             s_ErrorShader = nullptr;
             s_TraceVertexLights = false;
+            s_NoReflectionsMaterial = false;
             UnregisterRenderPaths();
             world.reset();
             s_TraceDevice = nullptr;
@@ -327,12 +329,33 @@ TEST_F(DeferredPathsLoopTest, DeferredObjectsFillTheGBufferAndTheOthersDrawForwa
     const auto deferredAt = std::find(s_PathTrace.begin(), s_PathTrace.end(), "draw deferred ref 192");
     const auto forwardAt = std::find_if(s_PathTrace.begin(), s_PathTrace.end(), [](const std::string& l) { return l.rfind("draw forward", 0) == 0; });
     ASSERT_LT(deferredAt, forwardAt);
-    // The point light's sphere and the final copy's quad.
+    // The default reflection's quad and the reflections composite (no probes), the point light's
+    // sphere, and the final copy's quad.
     EXPECT_EQ(std::count_if(deferredAt, forwardAt, [](const std::string& l) { return l.rfind("mesh", 0) == 0; }), 1);
-    EXPECT_EQ(std::count_if(deferredAt, forwardAt, [](const std::string& l) { return l.rfind("quad", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(deferredAt, forwardAt, [](const std::string& l) { return l.rfind("quad", 0) == 0; }), 3);
+    // The default reflection draws over everything (depth Always) with blend One/Zero.
+    EXPECT_EQ(*std::find_if(deferredAt, forwardAt, [](const std::string& l) { return l.rfind("quad", 0) == 0; }),
+        "quad cull 2 depth 8 writes 15 stencil 0 ref 0 read 255 write 255");
     EXPECT_FALSE(log.Contains("G-buffer"));
 
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+}
+
+TEST_F(DeferredPathsLoopTest, WithoutAReflectionsMaterialTheReflectionsAreSkippedWithOneWarning)
+{
+    Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    s_NoReflectionsMaterial = true;
+    LogCapture log;
+    GetRenderManager().RenderCameras();
+    GetRenderManager().RenderCameras();
+    size_t warnings = 0;
+    for (const std::string& message : log.Messages())
+        warnings += message.find("Failed to create deferred reflections materials") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1u);
+    // Each frame: the G-buffer draw, then only the final copy's quad (no reflection quads).
+    EXPECT_EQ(Lines("quad").size(), 2u);
+    EXPECT_EQ(CountDraws("deferred"), 2u);
 }
 
 TEST_F(DeferredPathsLoopTest, ARefusedGBufferTargetDrawsTheFrameForwardAndWarnsOnce)

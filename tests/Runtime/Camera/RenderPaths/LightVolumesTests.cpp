@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/RenderPaths/DeferredLightPass.h"
+#include "Runtime/Camera/RenderPaths/DeferredReflections.h"
 #include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Camera/RenderPaths/LightPrepass.h"
 #include "Runtime/Camera/RenderPaths/LightVolumes.h"
 #include "Runtime/Camera/RenderPaths/VertexLitRenderLoop.h"
@@ -148,4 +151,29 @@ TEST(VertexLitPassTest, PassesFitWhetherTheObjectIsLightmapped)
             << c.lightMode << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm;
     // A pass needing an option that is off never draws.
     EXPECT_FALSE(IsVertexLitPassUsable(0, 2, kLightModeVertex, false, false));
+}
+
+TEST(DeferredReflectionsFormatTest, HalfFloatOnlyWithHDRAndThenTheWidestTheDeviceHas)
+{
+    struct Case
+    {
+        bool hdr;
+        bool half;
+        bool wide;
+        int32_t format;
+    };
+    const Case cases[] = {
+        { true, true, true, kRTFormatARGBHalf },
+        { false, true, true, kRTFormatA2R10G10B10 },
+        { true, false, true, kRTFormatA2R10G10B10 },
+        { true, false, false, kRTFormatARGB32 },
+        { false, false, false, kRTFormatARGB32 },
+    };
+    for (const Case& c : cases)
+    {
+        GraphicsCaps caps;
+        caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = c.half;
+        caps.supportsRenderTextureFormat[kRTFormatA2R10G10B10] = c.wide;
+        EXPECT_EQ(ChooseDeferredReflectionsFormat(c.hdr, caps), c.format) << c.hdr << c.half << c.wide;
+    }
 }
