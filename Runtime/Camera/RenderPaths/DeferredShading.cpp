@@ -24,7 +24,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
@@ -202,12 +206,17 @@ namespace
         device.SetViewMatrix(context.worldToCamera.GetPtr());
         ExecuteCameraEvent(camera, kCameraEventBeforeGBuffer);
 
+        const LightmapSettings* lightmapSettings = GetLightmapSettings();
+        SetLightmapShaderProperties(lightmapSettings, passContext);
         RenderNodeBatcher batcher;
         LightmapSTState lightmapST(batcher);
         lightmapST.Init();
         float appliedSH[kSHCoefficientCount] = {};
         const RenderSettings* settings = GetRenderSettingsPtr();
-        const float* ambientSH = settings != nullptr ? settings->GetAmbientProbeForRendering().sh : appliedSH;
+        const SphericalHarmonicsL2 ambient = settings != nullptr ? settings->GetAmbientProbeForRendering() : SphericalHarmonicsL2();
+        const uint8_t probeFlags = GetSceneLightProbeFlags();
+        const bool probesPresent = (probeFlags & kForwardLightHasProbes) != 0;
+        const bool tetrahedra = (probeFlags & kForwardLightProbeTetrahedra) != 0;
         batcher.SetSHProperties(appliedSH);
         forwardOnly.Reserve(queue.GetSize() / 16);
 
@@ -259,14 +268,16 @@ namespace
                 stateChanged = true;
             }
             lightmapST.Apply(renderer, node.staticBatchMeshID);
-            if (std::memcmp(ambientSH, appliedSH, sizeof(appliedSH)) != 0)
+            SphericalHarmonicsL2 sh;
+            GetRendererSH(visible, ambient, probesPresent, sh);
+            if (std::memcmp(sh.sh, appliedSH, sizeof(appliedSH)) != 0)
             {
-                std::memcpy(appliedSH, ambientSH, sizeof(appliedSH));
+                std::memcpy(appliedSH, sh.sh, sizeof(appliedSH));
                 batcher.SetSHProperties(appliedSH);
             }
 
             const PassForge::SubShader& sub = runtime->GetSubShader(subShader);
-            const bool realtimeOnly = !IsNodeLightmapped(node) && renderer.GetLightProbeUsage() == 0;
+            const bool realtimeOnly = !IsNodeLightmapped(node) && !RendererUsesLightProbes(renderer, tetrahedra, probesPresent);
             const uint32_t layer = renderer.GetLayer() & 31u;
             const int32_t reference = DeferredStencilValue(realtimeOnly, !inRange, layers.stencilBit[layer]);
             for (int32_t p = 0; p < sub.GetPassCount(); ++p)
@@ -274,18 +285,17 @@ namespace
                 PassForge::Pass* pass = sub.GetPass(p);
                 if (pass->GetLightMode() != PassForge::kLightModeDeferred)
                     continue;
-                if (p != lastPass || reference != lastReference)
-                {
+                const bool apply = p != lastPass || reference != lastReference;
+                if (apply)
                     batcher.Flush();
+                if (apply || stateChanged)
+                {
+                    SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
+                        device.GetBuiltinParamValues());
                     channels = node.material->SetPassWithShader(pass, passContext, node.shader);
                     device.SetStencilState(stencil, reference);
                     lastPass = p;
                     lastReference = reference;
-                }
-                else if (stateChanged)
-                {
-                    channels = node.material->SetPassWithShader(pass, passContext, node.shader);
-                    device.SetStencilState(stencil, reference);
                 }
                 if (receiver)
                 {

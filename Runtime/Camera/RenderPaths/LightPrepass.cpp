@@ -21,7 +21,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
@@ -124,6 +128,9 @@ namespace
         ExecuteCameraEvent(camera, kCameraEventBeforeGBuffer);
 
         forwardOnly.Reserve(queue.GetSize() / 16);
+        const uint8_t probeFlags = GetSceneLightProbeFlags();
+        const bool probesPresent = (probeFlags & kForwardLightHasProbes) != 0;
+        const bool tetrahedra = (probeFlags & kForwardLightProbeTetrahedra) != 0;
         RenderNodeBatcher batcher;
         const DeviceStencilState* stencil = BaseStencilState(device);
         const float shadowDistance = ShadowDistance(context);
@@ -156,7 +163,7 @@ namespace
                 SetWorldTransformSign(device, (node.subShaderIndex & kSubShaderOddNegativeScale) != 0);
                 keyChanged = true;
             }
-            const bool probeOrLightmap = renderer.GetLightProbeUsage() != 0 || IsNodeLightmapped(node);
+            const bool probeOrLightmap = RendererUsesLightProbes(renderer, tetrahedra, probesPresent) || IsNodeLightmapped(node);
             const int32_t value = PrepassStencilValue(probeOrLightmap, !inRange, layers.stencilBit[renderer.GetLayer() & 31u]);
             const PassForge::SubShader& sub = node.shader->GetRuntimeShader()->GetSubShader(subShader);
             for (int32_t p = 0; p < sub.GetPassCount(); ++p)
@@ -206,13 +213,16 @@ namespace
         passContext.properties.SetTexture(Names().lightBuffer, light);
         ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass);
         device.SetViewMatrix(context.worldToCamera.GetPtr());
+        const LightmapSettings* lightmapSettings = GetLightmapSettings();
+        SetLightmapShaderProperties(lightmapSettings, passContext);
         RenderNodeBatcher batcher;
         LightmapSTState lightmapST(batcher);
         lightmapST.Init();
         float appliedSH[kSHCoefficientCount] = {};
         batcher.SetSHProperties(appliedSH);
         const RenderSettings* settings = GetRenderSettingsPtr();
-        const float* ambientSH = settings != nullptr ? settings->GetAmbientProbeForRendering().sh : appliedSH;
+        const SphericalHarmonicsL2 ambient = settings != nullptr ? settings->GetAmbientProbeForRendering() : SphericalHarmonicsL2();
+        const bool probesPresent = (GetSceneLightProbeFlags() & kForwardLightHasProbes) != 0;
         BatchKey lastKey;
         bool haveKey = false;
         int32_t lastPass = -1;
@@ -238,9 +248,11 @@ namespace
                 keyChanged = true;
             }
             lightmapST.Apply(renderer, node.staticBatchMeshID);
-            if (std::memcmp(ambientSH, appliedSH, sizeof(appliedSH)) != 0)
+            SphericalHarmonicsL2 sh;
+            GetRendererSH(visible, ambient, probesPresent, sh);
+            if (std::memcmp(sh.sh, appliedSH, sizeof(appliedSH)) != 0)
             {
-                std::memcpy(appliedSH, ambientSH, sizeof(appliedSH));
+                std::memcpy(appliedSH, sh.sh, sizeof(appliedSH));
                 batcher.SetSHProperties(appliedSH);
             }
             const PassForge::SubShader& sub = node.shader->GetRuntimeShader()->GetSubShader(subShader);
@@ -250,14 +262,13 @@ namespace
                 if (pass->GetLightMode() != PassForge::kLightModePrepassFinal)
                     continue;
                 if (p != lastPass)
-                {
                     batcher.Flush();
+                if (p != lastPass || keyChanged)
+                {
+                    SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
+                        device.GetBuiltinParamValues());
                     channels = node.material->SetPassWithShader(pass, passContext, node.shader);
                     lastPass = p;
-                }
-                else if (keyChanged)
-                {
-                    channels = node.material->SetPassWithShader(pass, passContext, node.shader);
                 }
                 if (channels != nullptr)
                     batcher.Add(renderer, visible, node.subsetIndex, *channels, kPassAllowsBatching);

@@ -23,6 +23,8 @@
 #include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightShaderParams.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -83,6 +85,15 @@ namespace
         if (fa != fb)
             return fa ? -1 : 1;
         return 0;
+    }
+
+    // An index at or beyond the entry count selects the default entry, which has no texture.
+    bool HasLightmapTexture(const LightmapSettings* settings, uint32_t staticIndex)
+    {
+        if (settings == nullptr || staticIndex >= 0xFFFEu)
+            return false;
+        const std::vector<LightmapData>& lightmaps = settings->GetLightmaps();
+        return staticIndex < lightmaps.size() && !lightmaps[staticIndex].m_Lightmap.IsNull();
     }
 
     typedef std::vector<VertexLitPassRecord, LabelAllocator<VertexLitPassRecord, kMemTempAlloc>> RecordArray;
@@ -217,12 +228,14 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     const ActiveLight* activeBase = lightData != nullptr && !lightData->activeLights.lights.empty() ? lightData->activeLights.lights.data() : nullptr;
     // No device reports RGBM lightmaps on this platform's shader levels yet.
     const bool rgbmLightmaps = false;
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    const uint32_t optionMask = GetSoftVegetation() ? 2u : 0u;
 
     for (uint32_t k = 0; k < n; ++k)
     {
         RenderNode& node = queue[k];
         lightOffsets[k] = int32_t(lightBuffer.size());
-        const bool lightmapped = IsNodeLightmapped(node);
+        const bool lightmapped = HasLightmapTexture(lightmapSettings, node.lightmapIndices & 0xFFFFu);
         PassForge::RuntimeShader* runtime = node.shader != nullptr ? node.shader->GetRuntimeShader() : nullptr;
         if (runtime == nullptr)
             continue;
@@ -254,13 +267,13 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
         const PassForge::SubShader& sub = runtime->GetSubShader(subShader);
         int32_t usable = 0;
         for (int32_t p = 0; p < sub.GetPassCount() && usable < 2; ++p)
-            if (IsVertexLitPassUsable(0, sub.GetPass(p)->RequiresSoftVegetation() ? 2u : 0u, sub.GetPass(p)->GetLightMode(), lightmapped, rgbmLightmaps))
+            if (IsVertexLitPassUsable(optionMask, sub.GetPass(p)->RequiresSoftVegetation() ? 2u : 0u, sub.GetPass(p)->GetLightMode(), lightmapped, rgbmLightmaps))
                 ++usable;
         bool first = true;
         for (int32_t p = 0; p < sub.GetPassCount() && p <= int32_t(kVertexLitPassIndexMask); ++p)
         {
             PassForge::Pass* pass = sub.GetPass(p);
-            if (!IsVertexLitPassUsable(0, pass->RequiresSoftVegetation() ? 2u : 0u, pass->GetLightMode(), lightmapped, rgbmLightmaps))
+            if (!IsVertexLitPassUsable(optionMask, pass->RequiresSoftVegetation() ? 2u : 0u, pass->GetLightMode(), lightmapped, rgbmLightmaps))
                 continue;
             VertexLitPassRecord record;
             record.pass = pass;
@@ -339,6 +352,8 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
         SetLightmapMatrix(renderer, node.staticBatchMeshID != 0);
         if (changed)
         {
+            SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
+                device.GetBuiltinParamValues());
             SetupVertexLights(count, lights, passContext.keywords);
             channels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
         }
