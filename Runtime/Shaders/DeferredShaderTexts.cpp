@@ -14,11 +14,12 @@ namespace
 {
     const char kGles3VertexHead[] =
         "#version 300 es\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
-        "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n#define OUT out\n";
+        "#define IN_UV1 in_TEXCOORD1\nin vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\nin vec4 in_TEXCOORD1;\n#define OUT out\n";
     const char kGles3FragmentHead[] = "#version 300 es\nprecision highp float;\n#define IN in\n#define TEX texture\n";
     const char kGles2VertexHead[] =
         "#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
-        "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n#define OUT varying\n";
+        "#define IN_UV1 _glesMultiTexCoord1\nattribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n"
+        "attribute vec4 _glesMultiTexCoord1;\n#define OUT varying\n";
     const char kGles2FragmentHead[] = "precision highp float;\n#define IN varying\n#define TEX texture2D\n";
 
     std::string Defines(const char* keywords)
@@ -199,11 +200,10 @@ namespace
     // Lightmapped: the lightmap (RGBM with its range of 8 for the RGBM pass) times the albedo.
     const char kLightmapVertex[] =
         "uniform mat4 glstate_matrix_mvp;\nuniform mat4 orvix_LightmapMatrix;\nuniform vec4 _MainTex_ST;\n"
-        "in vec4 in_TEXCOORD1;\n"
         "OUT highp vec2 xlv_TEXCOORD0;\nOUT highp vec2 xlv_TEXCOORD1;\n"
         "void main() {\n"
         "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
-        "  xlv_TEXCOORD1 = (orvix_LightmapMatrix * vec4(in_TEXCOORD1.xy, 0.0, 1.0)).xy;\n"
+        "  xlv_TEXCOORD1 = (orvix_LightmapMatrix * vec4(IN_UV1.xy, 0.0, 1.0)).xy;\n"
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
         "}\n";
     const char kLightmapBody[] =
@@ -433,9 +433,9 @@ std::string StandardVertexLitSubShaderText()
     std::string out = "SubShader {\n  Tags { \"RenderType\"=\"Opaque\" }\n  Pass {\n    Tags { \"LightMode\"=\"Vertex\" }\n";
     out += Programs(kNoKeywords, 1, VertexLitVertex().c_str(), Gles3Shade(kVertexLitBody).c_str(), Gles2Shade(kVertexLitBody).c_str());
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLM\" }\n";
-    out += Programs(kNoKeywords, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), nullptr);
+    out += Programs(kNoKeywords, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), Gles2Shade(kLightmapBody).c_str());
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLMRGBM\" }\n";
-    out += Programs(rgbm, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), nullptr);
+    out += Programs(rgbm, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), Gles2Shade(kLightmapBody).c_str());
     out += "  }\n}\n";
     return out;
 }

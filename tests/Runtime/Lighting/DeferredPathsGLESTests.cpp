@@ -147,6 +147,14 @@ namespace
 
 TEST_P(DeferredPathsGLESTest, TheLightBufferTimesTheAlbedoReachesTheTargetOnlyWhereObjectsAre)
 {
+    // ES 2.0 has no multiple targets: its cameras draw deferred shading forward.
+    if (GetParam() == 2)
+    {
+        EXPECT_FALSE(GetGraphicsCaps().hasDeferredShading);
+        camera->SetRenderingPath(kRenderPathDeferredShading);
+        EXPECT_EQ(camera->CalculateRenderingPath(), kRenderPathForward);
+        return;
+    }
     ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
     // An intermediate target's copy needs the built-in blit shader, which this world lacks: without
     // the image filters the camera draws straight into its target.
@@ -275,9 +283,13 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     LightingSettingsHooks hooks;
     hooks.getPixelLightCount = &EveryLightPerPixel;
     SetLightingSettingsHooks(hooks);
-    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    // The deferred shading shaders carry ES 3 programs only; ES 2 draws that path forward.
+    if (GetParam() == 3)
+    {
+        s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    }
     s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     SetRenderPathMaterialSource(&RealPathMaterials);
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -401,4 +413,4 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnVertexLitMatchesItsForwardFrameUnderA
     CleanupBuiltinTextures();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, DeferredPathsGLESTest, testing::Values(3), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, DeferredPathsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
