@@ -14,6 +14,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPaths/DeferredLightPass.h"
@@ -339,6 +340,37 @@ TEST_F(DeferredPathsLoopTest, DeferredObjectsFillTheGBufferAndTheOthersDrawForwa
     EXPECT_FALSE(log.Contains("G-buffer"));
 
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+}
+
+TEST_F(DeferredPathsLoopTest, CameraEventsRunInThePathsOrder)
+{
+    static std::vector<int32_t> s_Events;
+    s_Events.clear();
+    RenderLoopHooks hooks = GetRenderLoopHooks();
+    const RenderLoopHooks saved = hooks;
+    hooks.executeCameraEvent = [](Camera&, int32_t cameraEvent) { s_Events.push_back(cameraEvent); };
+    SetRenderLoopHooks(hooks);
+    world->MakeLight(kLightPoint, Ahead(6.0f) + Vector3f(1.0f, 0.0f, 0.0f)).SetRange(6.0f);
+    Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    GetRenderManager().RenderCameras();
+    std::vector<int32_t> path;
+    for (int32_t e : s_Events)
+        if ((e >= kCameraEventBeforeGBuffer && e <= kCameraEventAfterFinalPass) || e == kCameraEventBeforeReflections || e == kCameraEventAfterReflections)
+            path.push_back(e);
+    EXPECT_EQ(path, (std::vector<int32_t>{ kCameraEventBeforeGBuffer, kCameraEventAfterGBuffer, kCameraEventBeforeReflections, kCameraEventAfterReflections,
+                        kCameraEventBeforeLighting, kCameraEventAfterLighting, kCameraEventBeforeFinalPass, kCameraEventAfterFinalPass }));
+
+    s_Events.clear();
+    camera->SetRenderingPath(kRenderPathLightPrepass);
+    GetRenderManager().RenderCameras();
+    path.clear();
+    for (int32_t e : s_Events)
+        if (e >= kCameraEventBeforeGBuffer && e <= kCameraEventAfterFinalPass)
+            path.push_back(e);
+    EXPECT_EQ(path, (std::vector<int32_t>{ kCameraEventBeforeGBuffer, kCameraEventAfterGBuffer, kCameraEventBeforeLighting, kCameraEventAfterLighting,
+                        kCameraEventBeforeFinalPass, kCameraEventAfterFinalPass }));
+    SetRenderLoopHooks(saved);
 }
 
 TEST_F(DeferredPathsLoopTest, WithoutAReflectionsMaterialTheReflectionsAreSkippedWithOneWarning)
