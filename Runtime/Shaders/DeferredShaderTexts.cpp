@@ -245,6 +245,7 @@ namespace
         "uniform vec4 _WorldSpaceCameraPos;\nuniform mat4 _CameraToWorld;\nuniform vec4 _ProjectionParams;\nuniform vec4 _ScreenParams;\n"
         "uniform vec4 _LightPos;\nuniform vec4 _LightDir;\nuniform vec4 _LightColor;\nuniform mat4 _LightMatrix0;\n"
         "uniform sampler2D _LightTexture0;\nuniform sampler2D _LightTextureB0;\n"
+        "#ifdef SHADOWS_SCREEN\nuniform sampler2D _ShadowMapTexture;\n#endif\n"
         "IN highp vec3 xlv_WORLD;\n"
         "vec3 WorldAt(vec2 uv, float depth01) {\n"
         "  vec3 ray = xlv_WORLD - _WorldSpaceCameraPos.xyz;\n"
@@ -279,6 +280,9 @@ namespace
         "  vec3 n = normalize(TEX(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
         "  vec3 toLight;\n"
         "  float atten = Attenuation(world, toLight);\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  atten *= TEX(_ShadowMapTexture, uv).r;\n"
+        "#endif\n"
         "  vec3 light = TEX(_CameraGBufferTexture0, uv).rgb * _LightColor.rgb * (max(dot(n, toLight), 0.0) * atten);\n"
         "#ifdef ORVIX_HDR_ON\n"
         "  color = vec4(light, 1.0);\n"
@@ -306,6 +310,9 @@ namespace
         "  vec3 n = normalize(TEX(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);\n"
         "  vec3 toLight;\n"
         "  float atten = Attenuation(world, toLight);\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  atten *= TEX(_ShadowMapTexture, uv).r;\n"
+        "#endif\n"
         "  vec3 light = _LightColor.rgb * (max(dot(n, toLight), 0.0) * atten);\n"
         "#ifdef ORVIX_HDR_ON\n"
         "  return vec4(light, 1.0);\n"
@@ -314,7 +321,9 @@ namespace
         "#endif\n"
         "}\n";
 
-    const char* const kLightVariants[] = { "POINT", "SPOT", "DIRECTIONAL", "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON", "DIRECTIONAL ORVIX_HDR_ON" };
+    // Directional lights read their collected shadows in screen space.
+    const char* const kLightVariants[] = { "POINT", "SPOT", "DIRECTIONAL", "DIRECTIONAL SHADOWS_SCREEN", "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON",
+        "DIRECTIONAL ORVIX_HDR_ON", "DIRECTIONAL SHADOWS_SCREEN ORVIX_HDR_ON" };
 
     const std::string& DeferredShadingText()
     {
@@ -324,7 +333,7 @@ namespace
                               "  _SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1 }\n"
                               "SubShader {\n"
                               "  Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]\n";
-            out += Programs(kLightVariants, 6, kLightVertex, (std::string(kLightCommon) + kDeferredLightBody).c_str(), nullptr);
+            out += Programs(kLightVariants, 8, kLightVertex, (std::string(kLightCommon) + kDeferredLightBody).c_str(), nullptr);
             out += "  }\n"
                    "  Pass { ZTest Always Cull Off ZWrite Off\n"
                    "    Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal Pass Keep }\n";
@@ -372,15 +381,15 @@ namespace
             const std::string common = std::string(kLightCommon) + kPrepassLightBody;
             const std::string gles3 = common + "out vec4 color;\nvoid main() { color = Light(); }\n";
             const std::string gles2 = common + "void main() { gl_FragColor = Light(); }\n";
-            const char* const ldr[] = { "POINT", "SPOT", "DIRECTIONAL" };
-            const char* const hdr[] = { "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON", "DIRECTIONAL ORVIX_HDR_ON" };
+            const char* const ldr[] = { "POINT", "SPOT", "DIRECTIONAL", "DIRECTIONAL SHADOWS_SCREEN" };
+            const char* const hdr[] = { "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON", "DIRECTIONAL ORVIX_HDR_ON", "DIRECTIONAL SHADOWS_SCREEN ORVIX_HDR_ON" };
             std::string out = "Shader \"Hidden/Internal-PrePassLighting\" {\n"
                               "Properties { _LightTexture0 (\"\", any) = \"\" {} _LightTextureB0 (\"\", 2D) = \"\" {} _ShadowMapTexture (\"\", any) = \"\" {} }\n"
                               "SubShader {\n"
                               "  Pass { ZWrite Off Blend DstColor Zero\n";
-            out += Programs(ldr, 3, kLightVertex, gles3.c_str(), gles2.c_str());
+            out += Programs(ldr, 4, kLightVertex, gles3.c_str(), gles2.c_str());
             out += "  }\n  Pass { ZWrite Off Blend One One\n";
-            out += Programs(hdr, 3, kLightVertex, gles3.c_str(), gles2.c_str());
+            out += Programs(hdr, 4, kLightVertex, gles3.c_str(), gles2.c_str());
             out += "  }\n}\nFallback Off\n}\n";
             return out;
         }();

@@ -9,6 +9,10 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Camera/LightShadowTable.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -96,6 +100,82 @@ namespace
     }
 }
 
+// The light's shadow map (rendered now, or the camera's cached one), collected in screen space for a
+// directional light, and its receiver values; the keywords select the shadowed light pass. Answers a
+// texture to give back after the light when the camera's table did not keep it.
+RenderTexture* SetupDeferredLightShadows(DeferredLightStage& stage, const DeferredLightRecord& record)
+{
+    const ActiveLight& active = *record.light;
+    Light& light = *active.light;
+    Camera& camera = *stage.camera;
+    GfxDevice& device = *stage.device;
+    ShaderPassContext& passContext = *stage.passContext;
+    const int32_t type = light.GetType();
+    const int32_t shadowType = GetQualityShadows() == 1 ? 1 : light.GetShadowType();
+    const bool soft = AreSoftShadowsAllowed();
+    SetLightKeywordBits(passContext.keywords, type, shadowType, false, soft);
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix().GetPtr());
+    device.SetStencilState(stage.disabledStencil, 0);
+    CachedShadowData block;
+    if (record.reused != nullptr)
+    {
+        block = *record.reused;
+    }
+    else
+    {
+        RenderShadowMap(*record.job, passContext);
+        block = MakeCachedShadowData(*record.job);
+    }
+    if (type == kLightPoint)
+    {
+        const Vector3f p = light.GetWorldPosition();
+        SetBuiltinVectorByName(device, "_LightPositionRange", Vector4f(p.x, p.y, p.z, light.GetRange() != 0.0f ? 1.0f / light.GetRange() : 0.0f));
+    }
+    if (block.shadowMap != nullptr)
+    {
+        SetBuiltinVectorByName(device, "_LightShadowData", Vector4f(1.0f - light.GetShadows().m_Strength, stage.fade.y, stage.fade.z, stage.fade.w));
+        if (type == kLightSpot)
+            SetBuiltinMatrixByName(device, "_World2Shadow", block.worldToShadow[0]);
+        if (type == kLightDirectional)
+        {
+            SetBuiltinMatrixByName(device, "_World2Shadow", block.worldToShadow[0]);
+            SetupCascadeReceiverParams(block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
+            // A reused map is already the collected one.
+            if (record.reused == nullptr)
+            {
+                camera.SetupRender(passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
+                passContext.properties.SetTexture(GetShadowMapTextureName(), block.shadowMap);
+                // The collection gives the map back to the pool and answers the screen-space texture.
+                block.shadowMap = ResolveScreenSpaceShadows(camera, light, block.shadowMap, shadowType, passContext);
+            }
+        }
+    }
+    RenderTexture* releaseAfter = nullptr;
+    if (record.reused == nullptr && block.shadowMap != nullptr)
+    {
+        // Point and spot maps cannot be sampled right after their render where the device says so.
+        if (type != kLightDirectional && !GetGraphicsCaps().hasShadowMaps)
+            releaseAfter = block.shadowMap;
+        else
+            camera.GetLightShadowTable().Insert(block, &light);
+    }
+    RenderTexture* texture = block.shadowMap;
+    const float h = texture != nullptr && texture->GetWidth() > 0 ? 0.5f / float(texture->GetWidth()) : 0.0f;
+    const float v = texture != nullptr && texture->GetHeight() > 0 ? 0.5f / float(texture->GetHeight()) : 0.0f;
+    SetBuiltinVectorByName(device, "_ShadowOffsets0", Vector4f(-h, -v, 0.0f, 0.0f));
+    SetBuiltinVectorByName(device, "_ShadowOffsets1", Vector4f(h, -v, 0.0f, 0.0f));
+    SetBuiltinVectorByName(device, "_ShadowOffsets2", Vector4f(-h, v, 0.0f, 0.0f));
+    SetBuiltinVectorByName(device, "_ShadowOffsets3", Vector4f(h, v, 0.0f, 0.0f));
+    stage.material->SetTexture(GetShadowMapTextureName(), texture);
+    // The camera's projection and view again, and the light pass's keywords: collected directional
+    // shadows are read in screen space.
+    device.SetProjectionMatrix(camera.GetProjectionMatrix());
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix().GetPtr());
+    device.SetUserBackfaceMode(false);
+    SetLightKeywordBits(passContext.keywords, type, shadowType, type == kLightDirectional && texture != nullptr, soft);
+    return releaseAfter;
+}
+
 int32_t LightLightmapKind(const Light& light)
 {
     if (light.GetType() == kLightArea)
@@ -171,8 +251,11 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
     const bool asQuad = directional || (active.intersectsNear != 0 && active.intersectsFar != 0);
     passContext.properties.SetFloat(names.lightAsQuad, asQuad ? 1.0f : 0.0f);
     stage.material->SetTexture(names.lightTextureB0, GetAttenuationTexture());
-    // Shadow maps for the light stages arrive with their collection; until then lights draw unshadowed.
-    ResetLightKeywordBits(passContext.keywords);
+    RenderTexture* releaseAfter = nullptr;
+    if ((record.job != nullptr || record.reused != nullptr) && GetQualityShadows() != 0)
+        releaseAfter = SetupDeferredLightShadows(stage, record);
+    else
+        ResetLightKeywordBits(passContext.keywords);
 
     if (stage.lightColorSurface != nullptr
         && (device.GetActiveRenderColorSurface(0) != stage.lightColorSurface || device.GetActiveRenderDepthSurface() != stage.depthSurface))
@@ -238,6 +321,9 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
     }
     if (cookie != nullptr)
         cookie->SetMipMapBias(savedBias);
+    if (releaseAfter != nullptr)
+        if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+            pool->ReleaseTempBuffer(releaseAfter);
 }
 
 void RenderDeferredLights(DeferredLightStage& stage, const DeferredLightList& lights, const DeferredLightRecord& mainLight)

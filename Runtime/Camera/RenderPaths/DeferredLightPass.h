@@ -53,6 +53,7 @@ struct DeferredLightStage
 };
 
 void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& record);
+RenderTexture* SetupDeferredLightShadows(DeferredLightStage& stage, const DeferredLightRecord& record);
 // Camera event 6, every light then the main light, camera event 7; sRGB writes off and the
 // device matrices saved around it.
 void RenderDeferredLights(DeferredLightStage& stage, const DeferredLightList& lights, const DeferredLightRecord& mainLight);

@@ -32,6 +32,8 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
+#include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -445,11 +447,21 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
     DeferredLightList lights;
     DeferredLightRecord mainLight;
-    PrepareDeferredLightShadows(lights, mainLight, activeLights);
+    PrepareDeferredLightShadows(lights, mainLight, activeLights, context.cullOutput, &camera.GetLightShadowTable(), MinMaxAABB(boundsMin, boundsMax));
 
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.hasDepthTextures)
+    // Readers of "_CameraDepthTexture" (shadow collection among them) want depth, which G-buffer 0
+    // is not: the camera target's depth surface texture goes there when the device made one.
+    if (caps.hasDepthTextures && lightTarget != nullptr && lightTarget->IsSecondaryTextureIDUsed())
+    {
+        const int32_t w = std::max(lightTarget->GetWidth(), 1), h = std::max(lightTarget->GetHeight(), 1);
+        passContext.properties.SetTextureWithScaleOffset(names.depthTexture, lightTarget->GetSecondaryTextureID(), w, h, 1.0f / float(w), 1.0f / float(h),
+            1.0f, 1.0f);
+    }
+    else if (caps.hasDepthTextures)
+    {
         passContext.properties.SetTexture(names.depthTexture, outputs.depthTexture);
+    }
     for (int32_t i = 0; i < kGBufferTargetCount; ++i)
         passContext.properties.SetTexture(names.gbuffer[i], targets.textures[i]);
 
@@ -489,5 +501,5 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     device.SetUserBackfaceMode(false);
     SetWorldTransformSign(device, false);
-    ReleaseDeferredLightShadows(lights);
+    ReleaseDeferredLightShadows(lights, mainLight);
 }

@@ -29,6 +29,8 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
+#include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -108,8 +110,15 @@ namespace
         return texture;
     }
 
+    void WidenBounds(Vector3f& boundsMin, Vector3f& boundsMax, const AABB& box)
+    {
+        const Vector3f lo = box.m_Center - box.m_Extent, hi = box.m_Center + box.m_Extent;
+        boundsMin = Vector3f(std::min(boundsMin.x, lo.x), std::min(boundsMin.y, lo.y), std::min(boundsMin.z, lo.z));
+        boundsMax = Vector3f(std::max(boundsMax.x, hi.x), std::max(boundsMax.y, hi.y), std::max(boundsMax.z, hi.z));
+    }
+
     RenderTexture* RenderPrepassBase(RenderLoopContext& context, RenderNodeQueue& queue, RenderTexture* cameraTarget, const LightLayerStencilMap& layers,
-        RenderNodeQueue& forwardOnly)
+        RenderNodeQueue& forwardOnly, Vector3f& boundsMin, Vector3f& boundsMax)
     {
         Camera& camera = *context.camera;
         GfxDevice& device = GetGfxDevice();
@@ -146,6 +155,8 @@ namespace
             BaseRenderer& renderer = *visible.renderer;
             const int32_t subShader = PrepassSubShader(node);
             const bool inRange = IsNodeInShadowRange(node, context.worldToCamera.GetPtr(), shadowDistance);
+            if (inRange && renderer.GetReceiveShadows())
+                WidenBounds(boundsMin, boundsMax, visible.transformInfo.worldAABB);
             if (subShader < 0)
             {
                 forwardOnly.EmplaceBack() = node;
@@ -313,7 +324,10 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     BuildLightLayerStencilMap(layers, LayersExcludedByLights());
     const bool hdr = camera.GetUsingHDR();
 
-    RenderTexture* normals = RenderPrepassBase(context, queue, cameraTarget, layers, forwardOnly);
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f boundsMin(inf, inf, inf), boundsMax(-inf, -inf, -inf);
+    RenderTexture* normals = RenderPrepassBase(context, queue, cameraTarget, layers, forwardOnly, boundsMin, boundsMax);
+    PadReceiverBounds(boundsMin, boundsMax);
     if (normals == nullptr)
     {
         forwardOnly.Clear();
@@ -328,7 +342,7 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
     DeferredLightList lights;
     DeferredLightRecord mainLight;
-    PrepareDeferredLightShadows(lights, mainLight, activeLights);
+    PrepareDeferredLightShadows(lights, mainLight, activeLights, context.cullOutput, &camera.GetLightShadowTable(), MinMaxAABB(boundsMin, boundsMax));
 
     RenderTexture* lightBuffer = nullptr;
     if (Material* material = GetRenderPathMaterial(kPathMaterialLightPrepass, 2))
@@ -386,5 +400,5 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     }
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     device.SetUserBackfaceMode(false);
-    ReleaseDeferredLightShadows(lights);
+    ReleaseDeferredLightShadows(lights, mainLight);
 }

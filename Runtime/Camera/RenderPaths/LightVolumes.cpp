@@ -10,7 +10,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -84,10 +87,24 @@ uint32_t LayersExcludedByLights()
     return ~included;
 }
 
-void PrepareDeferredLightShadows(DeferredLightList& list, DeferredLightRecord& mainLight, const ActiveLights& lights)
+void PrepareDeferredLightShadows(DeferredLightList& list, DeferredLightRecord& mainLight, const ActiveLights& lights, CullOutput* output,
+    LightShadowTable* table, const MinMaxAABB& receiverBounds)
 {
     list.clear();
     mainLight = DeferredLightRecord();
+    const bool shadowsOn = GetQualityShadows() != 0;
+    auto prepare = [&](DeferredLightRecord& record) {
+        if (output == nullptr)
+            return;
+        if (table != nullptr)
+            if (CachedShadowData* cached = table->Find(record.light->light))
+            {
+                record.reused = cached;
+                return;
+            }
+        if (shadowsOn && GetShadowedLight(*output, *record.light) != nullptr)
+            record.job = PrepareShadowMap(*output, *record.light, receiverBounds);
+    };
     const size_t first = lights.hasMainLight != 0 && !lights.lights.empty() ? 1 : 0;
     for (size_t i = first; i < lights.lights.size(); ++i)
     {
@@ -96,14 +113,22 @@ void PrepareDeferredLightShadows(DeferredLightList& list, DeferredLightRecord& m
             continue;
         DeferredLightRecord record;
         record.light = &active;
+        prepare(record);
         list.push_back(record);
     }
     if (first == 1)
+    {
         mainLight.light = &lights.lights[0];
+        prepare(mainLight);
+    }
 }
 
-void ReleaseDeferredLightShadows(DeferredLightList& list)
+void ReleaseDeferredLightShadows(DeferredLightList& list, DeferredLightRecord& mainLight)
 {
+    for (DeferredLightRecord& record : list)
+        ReleaseShadowMapJobHeader(record.job);
+    ReleaseShadowMapJobHeader(mainLight.job);
+    mainLight.job = nullptr;
     list.clear();
 }
 

@@ -13,6 +13,10 @@
 
 class Camera;
 class GfxDevice;
+class LightShadowTable;
+class ShadowMapJobHeader;
+struct CachedShadowData;
+struct MinMaxAABB;
 class Light;
 class Mesh;
 class RenderTexture;
@@ -51,18 +55,21 @@ uint32_t LightLayerStencilMask(uint32_t cullingMask, const LightLayerStencilMap&
 // The layers at least one enabled light leaves out (lights with mask 0 do not count).
 uint32_t LayersExcludedByLights();
 
-// One light of a light stage: shadow maps arrive with the shadow code; until then none is set.
+// One light of a light stage: its shadow map job, or the camera's cached map it reuses.
 struct DeferredLightRecord
 {
     const ActiveLight* light = nullptr;
-    RenderTexture* shadowMap = nullptr;
-    RenderTexture* reusedShadowMap = nullptr;
+    ShadowMapJobHeader* job = nullptr;
+    CachedShadowData* reused = nullptr;
 };
 typedef std::vector<DeferredLightRecord, LabelAllocator<DeferredLightRecord, kMemTempAlloc>> DeferredLightList;
 
-// The lights visible on screen, the main light apart (drawn last); mainLight is left null without one.
-void PrepareDeferredLightShadows(DeferredLightList& list, DeferredLightRecord& mainLight, const ActiveLights& lights);
-void ReleaseDeferredLightShadows(DeferredLightList& list);
+// The lights visible on screen, the main light apart (drawn last; left null without one); each
+// shadowed light reuses the camera's cached map or gets its shadow map job (with shadows on).
+void PrepareDeferredLightShadows(DeferredLightList& list, DeferredLightRecord& mainLight, const ActiveLights& lights, CullOutput* output,
+    LightShadowTable* table, const MinMaxAABB& receiverBounds);
+// Hands every prepared job back.
+void ReleaseDeferredLightShadows(DeferredLightList& list, DeferredLightRecord& mainLight);
 
 // "_LightTexture0" on the material: the light's cookie, else the render settings' spot cookie.
 Texture* SetLightCookieProperty(const Light& light, Orvix::Material& material);

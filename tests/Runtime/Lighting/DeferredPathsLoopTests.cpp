@@ -30,6 +30,7 @@
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -53,6 +54,8 @@ namespace
 #define DFR_PASS(mode) "  Pass { Tags { \"LightMode\"=\"" mode "\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
     const char kDeferredShader[] = "Shader \"Test/DeferredLit\" { SubShader {\n" DFR_PASS("Deferred") DFR_PASS("ForwardBase") DFR_PASS(
         "PrePassBase") DFR_PASS("PrePassFinal") "} }\n";
+    const char kShadowedDeferredShader[] = "Shader \"Test/DeferredCaster\" { SubShader {\n" DFR_PASS("Deferred") DFR_PASS("ForwardBase") DFR_PASS(
+        "ShadowCaster") "} }\n";
     const char kForwardOnlyShader[] = "Shader \"Test/ForwardOnly\" { SubShader {\n" DFR_PASS("ForwardBase") "} }\n";
     const char kVertexLitShader[] = "Shader \"Test/VertexLit\" { SubShader {\n" DFR_PASS("Vertex") DFR_PASS("VertexLM") "} }\n";
     const char kPathShader[] = "Shader \"Test/PathLights\" { SubShader {\n" DFR_PASS("Always") DFR_PASS("Always") "} }\n";
@@ -96,7 +99,7 @@ namespace
             inImmediate = true;
             RecordingGfxDevice::ImmediateEnd();
             inImmediate = false;
-            s_PathTrace.push_back("quad " + States());
+            s_PathTrace.push_back("quad " + States() + (GetDefaultPassContext().keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SCREEN")) ? " shadows" : ""));
         }
         RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
             int32_t dimension, int32_t format, uint32_t createFlags) override
@@ -340,6 +343,50 @@ TEST_F(DeferredPathsLoopTest, DeferredObjectsFillTheGBufferAndTheOthersDrawForwa
     EXPECT_FALSE(log.Contains("G-buffer"));
 
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+}
+
+namespace
+{
+    void HardShadowsFar(ShadowQuality& out)
+    {
+        out = ShadowQuality();
+        out.shadows = 1;
+        out.shadowDistance = 100.0f;
+        out.shadowCascades = 1;
+    }
+    int32_t HardShadows() { return 1; }
+}
+
+TEST_F(DeferredPathsLoopTest, AShadowedDirectionalLightRendersItsMapAndReadsItCollectedOnScreen)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasShadowMaps = caps.hasCascadedShadowMaps = true;
+    caps.hasScreenSpaceShadows = true;
+    caps.videoMemoryMB = 256.0f;
+    SetShadowQualitySource(&HardShadowsFar);
+    LightingSettingsHooks hooks;
+    hooks.getPixelLightCount = &EightPixelLights;
+    hooks.getShadows = &HardShadows;
+    SetLightingSettingsHooks(hooks);
+    world->MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), Quaternionf(0.7071068f, 0.0f, 0.0f, 0.7071068f)).SetShadowType(1);
+    Material* caster = MakeMaterial(kShadowedDeferredShader);
+    Add("top", Ahead(6.0f) + Vector3f(0.0f, 1.5f, 0.0f), caster);
+    Add("ground", Ahead(6.0f), caster);
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    LogCapture log;
+    GetRenderManager().RenderCameras();
+    // Each object drawn into the shadow map, then into the G-buffer.
+    EXPECT_EQ(CountDraws("top"), 2u);
+    EXPECT_EQ(CountDraws("ground"), 2u);
+    // The reflections' two quads, then the light's quad reading its collected shadows on screen,
+    // then the final copy.
+    EXPECT_EQ(Lines("quad"), (std::vector<std::string>{ "quad cull 2 depth 8 writes 15 stencil 0 ref 0 read 255 write 255",
+                                 "quad cull 2 depth 4 writes 15 stencil 0 ref 0 read 255 write 255",
+                                 "quad cull 2 depth 4 writes 15 stencil 1 ref 128 read 128 write 255 shadows",
+                                 "quad cull 2 depth 4 writes 15 stencil 0 ref 0 read 255 write 255" }));
+    // Every temporary (shadow map, G-buffer, collected texture) went back to the pool.
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    SetShadowQualitySource(nullptr);
 }
 
 TEST_F(DeferredPathsLoopTest, CameraEventsRunInThePathsOrder)
