@@ -20,6 +20,7 @@
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -312,12 +313,31 @@ namespace
         ExecuteCameraEvent(camera, kCameraEventAfterGBuffer);
     }
 
-    // Sorting runs on the main thread before the set-up; the order is that of the deferred nodes.
-    void SortDeferredNodes(RenderNodeQueue& queue, bool buckets)
+    void SortDeferredNodesJob(void* userData)
     {
-        RenderNode* nodes = queue.GetData();
-        std::sort(nodes, nodes + queue.GetSize(), [buckets](const RenderNode& a, const RenderNode& b) { return CompareDeferredNodes(a, b, buckets); });
+        DeferredNodeSort& sort = *static_cast<DeferredNodeSort*>(userData);
+        const bool buckets = sort.distanceBuckets;
+        std::sort(sort.nodes, sort.nodes + sort.count, [buckets](const RenderNode& a, const RenderNode& b) { return CompareDeferredNodes(a, b, buckets); });
     }
+}
+
+void StartDeferredNodeSort(DeferredNodeSort& sort, RenderNodeQueue& queue, bool distanceBuckets)
+{
+    sort.nodes = queue.GetData();
+    sort.count = queue.GetSize();
+    sort.distanceBuckets = distanceBuckets;
+    // Small queues, or no workers: sorted here at once.
+    if (sort.count < 64 || !JobSchedulerExists())
+    {
+        SortDeferredNodesJob(&sort);
+        return;
+    }
+    ScheduleJob(sort.fence, &SortDeferredNodesJob, &sort);
+}
+
+void WaitDeferredNodeSort(DeferredNodeSort& sort)
+{
+    SyncFence(sort.fence);
 }
 
 void SetRenderPathMaterialSource(RenderPathMaterialSource source)
@@ -409,7 +429,8 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     ShaderPassContext& passContext = GetDefaultPassContext();
     const DeferredNames& names = Names();
 
-    SortDeferredNodes(queue, UsesDistanceBuckets(camera.GetOpaqueSortMode()));
+    DeferredNodeSort sort;
+    StartDeferredNodeSort(sort, queue, UsesDistanceBuckets(camera.GetOpaqueSortMode()));
     Vector4f fade, centreAndType;
     ComputeDeferredShadowFade(camera, fade, centreAndType);
     SetBuiltinVectorByName(device, "orvix_ShadowFadeCenterAndType", centreAndType);
@@ -424,6 +445,7 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f boundsMin(inf, inf, inf), boundsMax(-inf, -inf, -inf);
 
+    WaitDeferredNodeSort(sort);
     GBufferTargets targets;
     if (!AcquireGBuffer(context, lightTarget, hdr, targets))
     {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 
@@ -44,6 +45,18 @@ enum RenderPathMaterialKind : int32_t
 typedef Orvix::Material* (*RenderPathMaterialSource)(int32_t kind, int32_t requiredPasses);
 void SetRenderPathMaterialSource(RenderPathMaterialSource source);
 Orvix::Material* GetRenderPathMaterial(int32_t kind, int32_t requiredPasses);
+
+// The opaque queue's sort in the deferred nodes' order, on a job while the path sets up: nothing
+// may touch the queue until WaitDeferredNodeSort has returned.
+struct DeferredNodeSort
+{
+    RenderNode* nodes = nullptr;
+    uint32_t count = 0;
+    bool distanceBuckets = false;
+    JobFence fence;
+};
+void StartDeferredNodeSort(DeferredNodeSort& sort, RenderNodeQueue& queue, bool distanceBuckets);
+void WaitDeferredNodeSort(DeferredNodeSort& sort);
 
 // The stencil byte of a G-buffer or base-pass pixel (before the device's base reference).
 uint8_t DeferredStencilValue(bool realtimeOnly, bool beyondShadowDistance, int32_t layerStencilBit);

@@ -307,11 +307,8 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetDefaultPassContext();
     const PrepassNames& names = Names();
-    {
-        RenderNode* nodes = queue.GetData();
-        const bool buckets = UsesDistanceBuckets(camera.GetOpaqueSortMode());
-        std::sort(nodes, nodes + queue.GetSize(), [buckets](const RenderNode& a, const RenderNode& b) { return CompareDeferredNodes(a, b, buckets); });
-    }
+    DeferredNodeSort sort;
+    StartDeferredNodeSort(sort, queue, UsesDistanceBuckets(camera.GetOpaqueSortMode()));
     Vector4f fade, centreAndType;
     ComputeDeferredShadowFade(camera, fade, centreAndType);
     SetBuiltinVectorByName(device, "orvix_LightmapFade", fade);
@@ -324,6 +321,7 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     BuildLightLayerStencilMap(layers, LayersExcludedByLights());
     const bool hdr = camera.GetUsingHDR();
 
+    WaitDeferredNodeSort(sort);
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f boundsMin(inf, inf, inf), boundsMax(-inf, -inf, -inf);
     RenderTexture* normals = RenderPrepassBase(context, queue, cameraTarget, layers, forwardOnly, boundsMin, boundsMax);
