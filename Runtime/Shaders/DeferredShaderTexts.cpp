@@ -60,7 +60,9 @@ namespace
 
     // One pass's programs: each keyword set (space separated, "" for none) for the API levels asked.
     // The GLES 3 fragment writes its outputs itself; the GLES 2 one writes gl_FragColor.
-    std::string Programs(const char* const* variants, int variantCount, const char* vertex, const char* fragment3, const char* fragment2)
+    // Metal, where given, gets the one program pair it is handed for every variant.
+    std::string Programs(const char* const* variants, int variantCount, const char* vertex, const char* fragment3, const char* fragment2,
+        const char* metalVertex = nullptr, const char* metalFragment = nullptr)
     {
         std::string vp = "    Program \"vp\" {\n";
         std::string fp = "    Program \"fp\" {\n";
@@ -77,6 +79,11 @@ namespace
                     + kGles2FragmentHead + defines + fragment2 + "#endif\n\" }\n";
                 fp += "      SubProgram \"gles \" {" + keywords + " \"!!GLES\" }\n";
             }
+        }
+        if (metalVertex != nullptr && metalFragment != nullptr)
+        {
+            vp += metalVertex;
+            fp += metalFragment;
         }
         return vp + "    }\n" + fp + "    }\n";
     }
@@ -424,27 +431,28 @@ namespace
     }
 }
 
-std::string StandardDeferredPassesText()
+std::string StandardDeferredPassesText(const char* metalVertex, const char* metalFragment)
 {
     std::string out = "  Pass {\n    Tags { \"LightMode\"=\"Deferred\" }\n";
     out += Programs(kHDRVariants, 2, kObjectVertex, kGBufferFragment, nullptr);
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"PrePassBase\" }\n";
-    out += Programs(kNoKeywords, 1, kObjectVertex, kPrepassBaseFragment3, kPrepassBaseFragment2);
+    out += Programs(kNoKeywords, 1, kObjectVertex, kPrepassBaseFragment3, kPrepassBaseFragment2, metalVertex, metalFragment);
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"PrePassFinal\" }\n    ZWrite Off ZTest LEqual\n";
-    out += Programs(kHDRVariants, 2, kObjectVertex, PrepassFinalFragment(true).c_str(), PrepassFinalFragment(false).c_str());
+    out += Programs(kHDRVariants, 2, kObjectVertex, PrepassFinalFragment(true).c_str(), PrepassFinalFragment(false).c_str(), metalVertex, metalFragment);
     out += "  }\n";
     return out;
 }
 
-std::string StandardVertexLitSubShaderText()
+std::string StandardVertexLitSubShaderText(const char* metalVertex, const char* metalFragment)
 {
     const char* const rgbm[] = { "RGBM" };
     std::string out = "SubShader {\n  Tags { \"RenderType\"=\"Opaque\" }\n  Pass {\n    Tags { \"LightMode\"=\"Vertex\" }\n";
-    out += Programs(kNoKeywords, 1, VertexLitVertex().c_str(), Gles3Shade(kVertexLitBody).c_str(), Gles2Shade(kVertexLitBody).c_str());
+    out += Programs(kNoKeywords, 1, VertexLitVertex().c_str(), Gles3Shade(kVertexLitBody).c_str(), Gles2Shade(kVertexLitBody).c_str(), metalVertex,
+        metalFragment);
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLM\" }\n";
-    out += Programs(kNoKeywords, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), Gles2Shade(kLightmapBody).c_str());
+    out += Programs(kNoKeywords, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), Gles2Shade(kLightmapBody).c_str(), metalVertex, metalFragment);
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLMRGBM\" }\n";
-    out += Programs(rgbm, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), Gles2Shade(kLightmapBody).c_str());
+    out += Programs(rgbm, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), Gles2Shade(kLightmapBody).c_str(), metalVertex, metalFragment);
     out += "  }\n}\n";
     return out;
 }

@@ -4,10 +4,12 @@
 
 #include <string>
 
-// The passes "Standard"'s first sub-shader gains for the deferred paths.
-std::string StandardDeferredPassesText();
+// The passes "Standard"'s first sub-shader gains for the deferred paths. Metal has no deferred
+// shading; its prepass and vertex-lit passes take the Metal program pair given (Standard's lit
+// forward base), so a Metal player draws those paths as its forward base pass looks.
+std::string StandardDeferredPassesText(const char* metalVertex, const char* metalFragment);
 // "Standard"'s second sub-shader: the vertex-lit passes (Vertex, VertexLM, VertexLMRGBM).
-std::string StandardVertexLitSubShaderText();
+std::string StandardVertexLitSubShaderText(const char* metalVertex, const char* metalFragment);
 // The built-in resource's text by file name, or null: "Internal-DeferredShading.shader",
 // "Internal-DeferredReflections.shader", "Internal-PrePassLighting.shader",
 // "Internal-CombineDepthNormals.shader".

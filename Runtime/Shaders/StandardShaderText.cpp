@@ -323,9 +323,9 @@ namespace
         out += kMetalAddFragment;
         out += "    }\n  }\n";
         // The deferred paths' passes, then the vertex-lit sub-shader.
-        out += StandardDeferredPassesText();
+        out += StandardDeferredPassesText(kMetalVertex, kMetalFragment);
         out += "}\n";
-        out += StandardVertexLitSubShaderText();
+        out += StandardVertexLitSubShaderText(kMetalVertex, kMetalFragment);
         out += "Fallback Off\n}\n";
         return out;
     }

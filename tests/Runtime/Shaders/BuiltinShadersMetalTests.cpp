@@ -223,15 +223,7 @@ namespace
         builtins.SetVector(FindBuiltinVectorParam("_WorldSpaceLightPos0"), Vector4f(0.0f, 0.6f, 0.8f, 0.0f));
         builtins.SetVector(FindBuiltinVectorParam("_LightColor0"), Vector4f(0.5f, 0.25f, 0.125f, 1.0f));
 
-        // The light prepass passes and the vertex-lit sub-shader carry OpenGL ES programs only: the
-        // Metal device drops them, says so once each, and draws Standard forward.
-        Shader* standard = MakeShader();
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(standard->SetScript(GetStandardShaderText()));
-        const std::string console = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(console, "WARNING: Shader Unsupported: 'Standard' - Pass '' has no vertex shader\n"
-            "WARNING: Shader Unsupported: 'Standard' - Pass '' has no vertex shader\n"
-            "WARNING: Shader Unsupported: 'Standard' - Pass '' has no vertex shader\n");
+        Shader* standard = QuietShader(GetStandardShaderText());
         EXPECT_EQ(standard->GetParsedName(), kStandardShaderName);
         Material* material = Material::CreateMaterial(standard, 0);
         material->SetColor(MakePropertyName("_Color"), ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f));
