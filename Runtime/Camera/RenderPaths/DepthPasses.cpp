@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassRenderState.h"
@@ -346,13 +347,18 @@ void ForwardObjectsForDepthTextures(int32_t renderingPath, RenderLoopContext& co
 {
     if (forwardOnlyQueue.GetSize() == 0)
         return;
-    // Fog belongs to the render settings, which this build does not have yet: deferred shading's
-    // fog-off around these objects starts with them.
-    (void)renderingPath;
+    // Deferred shading's light buffer already holds these pixels' surroundings unfogged: its
+    // forward objects draw without fog too.
+    RenderSettings* settings = renderingPath == 3 ? GetRenderSettingsPtr() : nullptr;
+    const bool fog = settings != nullptr && settings->GetFog();
+    if (fog)
+        settings->SetFogEnabled(false);
     CullOutput* savedOutput = context.cullOutput;
     context.cullOutput = &output;
     ForwardRenderLoop(context, forwardOnlyQueue, true, true, false);
     context.cullOutput = savedOutput;
+    if (fog)
+        settings->SetFogEnabled(true);
     AddNodesToDepthTextures(*context.camera, depthTexture, depthNormalsTexture, forwardOnlyQueue, ShaderReplaceData(), depthFromPath, true, true,
         passContext);
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/RenderPaths/DeferredShading.h"
 #include "Runtime/Camera/RenderPaths/LightVolumes.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -155,6 +156,8 @@ namespace
         void Render(int32_t, const VertexChannelBindings&) override
         {
             std::string line = "draw " + m_Name + " ref " + std::to_string(s_TraceDevice->reference);
+            if (GetDefaultPassContext().keywords.IsEnabled(GetShaderKeywordIndex("FOG_LINEAR")))
+                line += " fog";
             if (s_TraceVertexLights)
                 line += " lights " + std::to_string(int(s_TraceDevice->GetBuiltinParamValues().GetVector(kLightVecVertexLightParams).x));
             s_PathTrace.push_back(line);
@@ -435,6 +438,31 @@ TEST_F(DeferredPathsLoopTest, WithoutAReflectionsMaterialTheReflectionsAreSkippe
     // Each frame: the G-buffer draw, then only the final copy's quad (no reflection quads).
     EXPECT_EQ(Lines("quad").size(), 2u);
     EXPECT_EQ(CountDraws("deferred"), 2u);
+}
+
+TEST_F(DeferredPathsLoopTest, ForwardObjectsOfDeferredShadingDrawWithoutFogWhichComesBackAfterwards)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+    settings->Reset();
+    settings->SetFog(true, 1, 0.01f);
+    Object* saved = GetManagerPtrFromContext(kRenderSettingsSlot);
+    SetManagerInContext(kRenderSettingsSlot, settings);
+    settings->SetFogEnabled(true);
+    Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
+    Add("forward", Ahead(6.0f) + Vector3f(2.0f, 0.0f, 0.0f), MakeMaterial(kForwardOnlyShader));
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    GetRenderManager().RenderCameras();
+    ASSERT_EQ(Lines("draw forward").size(), 1u);
+    EXPECT_EQ(Lines("draw forward")[0].find(" fog"), std::string::npos);
+    EXPECT_TRUE(settings->GetFog());
+    // The light prepass keeps fog on its forward objects.
+    s_PathTrace.clear();
+    camera->SetRenderingPath(kRenderPathLightPrepass);
+    GetRenderManager().RenderCameras();
+    ASSERT_EQ(Lines("draw forward").size(), 1u);
+    EXPECT_NE(Lines("draw forward")[0].find(" fog"), std::string::npos);
+    SetManagerInContext(kRenderSettingsSlot, saved);
+    DestroySingleObject(settings);
 }
 
 TEST_F(DeferredPathsLoopTest, ARefusedGBufferTargetDrawsTheFrameForwardAndWarnsOnce)
