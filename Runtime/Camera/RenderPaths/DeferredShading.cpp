@@ -440,7 +440,9 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
         lightTarget->Create();
     LightLayerStencilMap layers;
     BuildLightLayerStencilMap(layers, LayersExcludedByLights());
-    const bool hdr = camera.GetUsingHDR();
+    // With HDR the camera's own target is the light buffer; a camera drawing straight to the
+    // screen has none to lend.
+    const bool hdr = camera.GetUsingHDR() && lightTarget != nullptr;
     SetBuiltinVectorByName(device, "orvix_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f boundsMin(inf, inf, inf), boundsMax(-inf, -inf, -inf);

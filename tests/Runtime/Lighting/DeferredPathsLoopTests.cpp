@@ -465,6 +465,32 @@ TEST_F(DeferredPathsLoopTest, ForwardObjectsOfDeferredShadingDrawWithoutFogWhich
     DestroySingleObject(settings);
 }
 
+TEST_F(DeferredPathsLoopTest, WithHDRTheCameraTargetIsTheLightBufferAndNoFinalCopyIsDrawn)
+{
+    world->MakeLight(kLightPoint, Ahead(6.0f) + Vector3f(1.0f, 0.0f, 0.0f)).SetRange(6.0f);
+    Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    camera->SetHDR(true);
+    // Straight to the screen there is no target to light into: drawn as without HDR.
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(Lines("quad").size(), 3u);
+    s_PathTrace.clear();
+    RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    target->SetWidth(64);
+    target->SetHeight(64);
+    target->SetColorFormat(kRTFormatARGBHalf);
+    target->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    ASSERT_TRUE(target->Create());
+    camera->SetTargetBuffers(target);
+    GetRenderManager().RenderOffscreenCameras();
+    // The reflections' quads and the light's sphere; the light buffer is the target, so no copy.
+    EXPECT_EQ(Lines("quad").size(), 2u);
+    EXPECT_EQ(Lines("mesh").size(), 1u);
+    EXPECT_EQ(CountDraws("deferred"), 1u);
+    camera->SetTargetBuffers(nullptr);
+    DestroySingleObject(target);
+}
+
 TEST_F(DeferredPathsLoopTest, ARefusedGBufferTargetDrawsTheFrameForwardAndWarnsOnce)
 {
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
