@@ -43,6 +43,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
@@ -109,8 +110,17 @@ namespace
                 return nullptr;
             return RecordingGfxDevice::CreateRenderColorSurface(texture, width, height, samples, depth, dimension, format, createFlags);
         }
+        void SetTextureParams(TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel, float mipBias,
+            bool hasMipMaps, int32_t colorSpace) override
+        {
+            RecordingGfxDevice::SetTextureParams(texture, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps, colorSpace);
+            if (texture == cookieTexture && cookieTexture != 0)
+                cookieBias = mipBias;
+        }
         std::string States() const
         {
+            if (cookieTexture != 0)
+                return "cookie bias " + std::to_string(int(cookieBias));
             return "cull " + std::to_string(cull) + " depth " + std::to_string(depthFunc) + " writes " + std::to_string(colorWrites) + " stencil "
                 + std::to_string(int(stencil.stencilEnable)) + " ref " + std::to_string(reference) + " read " + std::to_string(int(stencil.readMask))
                 + " write " + std::to_string(int(stencil.writeMask));
@@ -123,6 +133,8 @@ namespace
         uint32_t colorWrites = 15;
         int32_t refusedFormat = -1;
         bool inImmediate = false;
+        TextureID cookieTexture = 0;
+        float cookieBias = 0.0f;
     };
 
     PathTraceDevice* s_TraceDevice = nullptr;
@@ -539,6 +551,27 @@ TEST_F(DeferredPathsLoopTest, AVolumeCrossingOnlyTheNearPlaneDrawsFrontCulledWit
     DrawOneLight(active);
     EXPECT_TRUE(Lines("mesh").empty());
     EXPECT_EQ(Lines("quad"), (std::vector<std::string>{ "quad cull 2 depth 4 writes 15 stencil 1 ref 128 read 128 write 255" }));
+}
+
+TEST_F(DeferredPathsLoopTest, ACookiesMipBiasIsMinusEightWhileItsLightDraws)
+{
+    Texture2D* cookie = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+    cookie->GetSettings().m_MipBias = 0.5f;
+    Light& light = world->MakeLight(kLightPoint, Ahead(4.0f));
+    light.SetRange(2.0f);
+    light.SetCookie(cookie);
+    ActiveLight active;
+    active.light = &light;
+    active.lightType = kLightPoint;
+    active.screenRect[2] = active.screenRect[3] = 0.5f;
+    device->cookieTexture = cookie->GetTextureID();
+    DrawOneLight(active);
+    // The marking draw and the light draw both see the bias; afterwards it is back.
+    EXPECT_EQ(Lines("mesh"), (std::vector<std::string>{ "mesh cookie bias -8", "mesh cookie bias -8" }));
+    EXPECT_FLOAT_EQ(cookie->GetSettings().m_MipBias, 0.5f);
+    device->cookieTexture = 0;
+    light.SetCookie(nullptr);
+    DestroySingleObject(cookie);
 }
 
 TEST_F(DeferredPathsLoopTest, AKindTwoLightDrawsTwiceWithReferences192Then128)
