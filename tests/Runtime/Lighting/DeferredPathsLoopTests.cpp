@@ -307,7 +307,7 @@ namespace
         }
 
         // A stage over the camera for one light drawn alone.
-        void DrawOneLight(ActiveLight& active)
+        void DrawOneLight(ActiveLight& active, bool hdr = false)
         {
             LightLayerStencilMap layers;
             BuildLightLayerStencilMap(layers, 0);
@@ -318,6 +318,7 @@ namespace
             stage.material = s_PathMaterial;
             stage.layers = &layers;
             stage.disabledStencil = DisabledStencilState(*device);
+            stage.hdr = hdr;
             DeferredLightRecord record;
             record.light = &active;
             s_PathTrace.clear();
@@ -572,6 +573,21 @@ TEST_F(DeferredPathsLoopTest, ACookiesMipBiasIsMinusEightWhileItsLightDraws)
     device->cookieTexture = 0;
     light.SetCookie(nullptr);
     DestroySingleObject(cookie);
+}
+
+TEST_F(DeferredPathsLoopTest, LightsMultiplyTheLightBufferWithoutHDRAndAddWithIt)
+{
+    Light& light = world->MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f));
+    ActiveLight active;
+    active.light = &light;
+    active.lightType = kLightDirectional;
+    const FastPropertyName src = MakePropertyName("_SrcBlend"), dst = MakePropertyName("_DstBlend");
+    DrawOneLight(active, false);
+    EXPECT_EQ(s_PathMaterial->GetFloat(src), 2.0f);
+    EXPECT_EQ(s_PathMaterial->GetFloat(dst), 0.0f);
+    DrawOneLight(active, true);
+    EXPECT_EQ(s_PathMaterial->GetFloat(src), 1.0f);
+    EXPECT_EQ(s_PathMaterial->GetFloat(dst), 1.0f);
 }
 
 TEST_F(DeferredPathsLoopTest, AKindTwoLightDrawsTwiceWithReferences192Then128)
