@@ -30,7 +30,11 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
@@ -94,7 +98,11 @@ namespace
             RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels);
             // An immediate quad draws through here too; it is traced as a quad.
             if (!inImmediate)
-                s_PathTrace.push_back("mesh " + States());
+            {
+                s_PathTrace.push_back("mesh " + States() + (traceProbeBox ? " box " + std::to_string(int(BoxMaxX())) : ""));
+                if (traceProbeBox)
+                    blendDistances.push_back(BuiltinW("orvix_SpecCube1_ProbePosition"));
+            }
         }
         void ImmediateEnd() override
         {
@@ -135,6 +143,18 @@ namespace
         bool inImmediate = false;
         TextureID cookieTexture = 0;
         float cookieBias = 0.0f;
+        bool traceProbeBox = false;
+        std::vector<float> blendDistances;
+        float BuiltinW(const char* text) const
+        {
+            const FastPropertyName name = MakePropertyName(text);
+            return GetBuiltinParamValues().GetVector(int32_t(uint32_t(name.index) & FastPropertyName::kIndexMask)).w;
+        }
+        float BoxMaxX() const
+        {
+            const FastPropertyName name = MakePropertyName("orvix_SpecCube0_BoxMax");
+            return GetBuiltinParamValues().GetVector(int32_t(uint32_t(name.index) & FastPropertyName::kIndexMask)).x;
+        }
     };
 
     PathTraceDevice* s_TraceDevice = nullptr;
@@ -403,6 +423,47 @@ TEST_F(DeferredPathsLoopTest, AShadowedDirectionalLightRendersItsMapAndReadsItCo
     // Every temporary (shadow map, G-buffer, collected texture) went back to the pool.
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     SetShadowQualitySource(nullptr);
+}
+
+TEST_F(DeferredPathsLoopTest, ProbesDrawLargerFirstMarkedInsideTheDepthRangeAndFrontCulledAroundTheCamera)
+{
+    ASSERT_NE(GetReflectionProbesPtr(), nullptr);
+    auto makeProbe = [&](const Vector3f& position, float size) -> ReflectionProbe& {
+        GameObject& object = world->MakeObject("probe", position);
+        ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(object, ReflectionProbe::kClassID, nullptr, nullptr));
+        probe.m_BoxSize = Vector3f(size, size, size);
+        probe.m_Importance = 1;
+        probe.m_BlendDistance = 0.0f;
+        return probe;
+    };
+    // Equal importance: the 4-unit box before the 2-unit one, both wholly between the planes.
+    makeProbe(Ahead(20.0f) + Vector3f(3.0f, 0.0f, 0.0f), 2.0f);
+    makeProbe(Ahead(20.0f) - Vector3f(3.0f, 0.0f, 0.0f), 4.0f);
+    Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    device->traceProbeBox = true;
+    GetRenderManager().RenderCameras();
+    const std::vector<std::string> marked = Lines("mesh");
+    ASSERT_EQ(marked.size(), 4u);
+    // Box max x: the larger box reaches centre - 3 + 2, the smaller centre + 3 + 1.
+    const int32_t largerMax = int32_t(Ahead(20.0f).x - 1.0f), smallerMax = int32_t(Ahead(20.0f).x + 4.0f);
+    EXPECT_EQ(marked[0], "mesh cull 0 depth 4 writes 0 stencil 1 ref 128 read 255 write 16 box " + std::to_string(largerMax));
+    EXPECT_EQ(marked[1], "mesh cull 2 depth 4 writes 15 stencil 1 ref 144 read 144 write 16 box " + std::to_string(largerMax));
+    EXPECT_EQ(marked[2], "mesh cull 0 depth 4 writes 0 stencil 1 ref 128 read 255 write 16 box " + std::to_string(smallerMax));
+    EXPECT_EQ(marked[3], "mesh cull 2 depth 4 writes 15 stencil 1 ref 144 read 144 write 16 box " + std::to_string(smallerMax));
+    // A blend distance of 0 still blends over 0.001.
+    ASSERT_EQ(device->blendDistances.size(), 4u);
+    for (float w : device->blendDistances)
+        EXPECT_FLOAT_EQ(w, 0.001f);
+
+    // A probe around the camera: its back faces, behind the geometry, without marking.
+    s_PathTrace.clear();
+    makeProbe(Vector3f(0.0f, 0.0f, 0.0f), 100.0f).m_Importance = 2;
+    GetRenderManager().RenderCameras();
+    const std::vector<std::string> meshes = Lines("mesh");
+    ASSERT_EQ(meshes.size(), 5u);
+    EXPECT_EQ(meshes[4].substr(0, meshes[4].find(" box")), "mesh cull 1 depth 5 writes 15 stencil 1 ref 128 read 128 write 255");
+    device->traceProbeBox = false;
 }
 
 TEST_F(DeferredPathsLoopTest, CameraEventsRunInThePathsOrder)
