@@ -63,6 +63,7 @@ namespace
     const char kShadowedDeferredShader[] = "Shader \"Test/DeferredCaster\" { SubShader {\n" DFR_PASS("Deferred") DFR_PASS("ForwardBase") DFR_PASS(
         "ShadowCaster") "} }\n";
     const char kForwardOnlyShader[] = "Shader \"Test/ForwardOnly\" { SubShader {\n" DFR_PASS("ForwardBase") "} }\n";
+    const char kTransparentVertexLitShader[] = "Shader \"Test/VertexLitGlass\" { SubShader { Tags { \"Queue\"=\"Transparent\" }\n" DFR_PASS("Vertex") "} }\n";
     const char kVertexLitShader[] = "Shader \"Test/VertexLit\" { SubShader {\n" DFR_PASS("Vertex") DFR_PASS("VertexLM") "} }\n";
     const char kPathShader[] = "Shader \"Test/PathLights\" { SubShader {\n" DFR_PASS("Always") DFR_PASS("Always") "} }\n";
 #undef DFR_PASS
@@ -685,6 +686,21 @@ TEST_F(DeferredPathsLoopTest, APrepassWithoutLightsReadsTheWhiteFakeLightBuffer)
     }
     EXPECT_TRUE(fakeMade);
     EXPECT_TRUE(clearedWhite);
+}
+
+TEST_F(DeferredPathsLoopTest, VertexLitDrawsTheTransparentQueueFarToNear)
+{
+    Material* glass = MakeMaterial(kTransparentVertexLitShader);
+    Add("near", Ahead(4.0f), glass);
+    Add("far", Ahead(12.0f), glass);
+    Add("middle", Ahead(8.0f), glass);
+    camera->SetRenderingPath(kRenderPathVertexLit);
+    GetRenderManager().RenderCameras();
+    std::vector<std::string> order;
+    for (const std::string& line : s_PathTrace)
+        if (line.rfind("draw ", 0) == 0)
+            order.push_back(line.substr(5, line.find(' ', 5) - 5));
+    EXPECT_EQ(order, (std::vector<std::string>{ "far", "middle", "near" }));
 }
 
 TEST_F(DeferredPathsLoopTest, VertexLitDrawsOnlyVertexLitPassesAndSplitsOnLightLists)
