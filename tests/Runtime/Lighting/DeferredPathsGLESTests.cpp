@@ -347,6 +347,15 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
         EXPECT_LE(d.mean, 2.0) << "path " << path;
         EXPECT_GE(d.within8, 0.99) << "path " << path;
     }
+    // With HDR the camera's target is the light buffer and the lights add into it.
+    camera->SetHDR(true);
+    if (GetParam() == 3 && camera->IsHDRActive(kRenderPathDeferredShading))
+    {
+        const FrameDifference d = Compare(forward, frame(kRenderPathDeferredShading));
+        EXPECT_LE(d.mean, 2.0) << "deferred with HDR";
+        EXPECT_GE(d.within8, 0.99) << "deferred with HDR";
+    }
+    camera->SetHDR(false);
 
     for (CubeRenderer* r : { &wall, &left, &right })
         GetRendererScene().RemoveRenderer(r->handle);
