@@ -2,8 +2,10 @@
 // passes and its vertex-lit sub-shader, the light stages' shaders (deferred shading, deferred
 // reflections, light prepass) and the depth-normals combine.
 //
-// The G-buffer: 0 albedo, 1 the pixel's view depth over the far plane in 24 bits (this Standard has
-// no specular colour to keep there), 2 the world normal, 3 the light buffer. Without HDR the light
+// The G-buffer: 0 albedo with the metallic value in alpha (lights and ambient take albedo x (1 -
+// metallic), reflections albedo x metallic, as the forward base pass mixes them), 1 the pixel's
+// view depth over the far plane in 24 bits (this Standard has no specular colour to keep there),
+// 2 the world normal, 3 the light buffer. Without HDR the light
 // buffer holds exp2(-light): lights multiply into it and the final pass takes -log2 back.
 #include "Runtime/Shaders/DeferredShaderTexts.h"
 
@@ -15,12 +17,12 @@ namespace
     const char kGles3VertexHead[] =
         "#version 300 es\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
         "#define IN_UV1 in_TEXCOORD1\nin vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\nin vec4 in_TEXCOORD1;\n#define OUT out\n";
-    const char kGles3FragmentHead[] = "#version 300 es\nprecision highp float;\n#define IN in\n#define TEX texture\n";
+    const char kGles3FragmentHead[] = "#version 300 es\nprecision highp float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n";
     const char kGles2VertexHead[] =
         "#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
         "#define IN_UV1 _glesMultiTexCoord1\nattribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n"
         "attribute vec4 _glesMultiTexCoord1;\n#define OUT varying\n";
-    const char kGles2FragmentHead[] = "precision highp float;\n#define IN varying\n#define TEX texture2D\n";
+    const char kGles2FragmentHead[] = "precision highp float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n";
 
     std::string Defines(const char* keywords)
     {
@@ -111,7 +113,7 @@ namespace
         "}\n";
 
     const char kGBufferFragment[] =
-        "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\n"
+        "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nuniform mediump float _Metallic;\n"
         "IN highp vec2 xlv_TEXCOORD0;\nIN mediump vec3 xlv_NORMAL;\nIN highp float xlv_DEPTH;\nIN lowp vec3 xlv_AMBIENT;\n"
         "layout(location = 0) out vec4 gbuffer0;\nlayout(location = 1) out vec4 gbuffer1;\n"
         "layout(location = 2) out vec4 gbuffer2;\nlayout(location = 3) out vec4 gbuffer3;\n"
@@ -120,10 +122,11 @@ namespace
         "  vec3 depth = fract(clamp(xlv_DEPTH, 0.0, 0.999999) * vec3(1.0, 255.0, 65025.0));\n"
         "  depth.xy -= depth.yz * (1.0 / 255.0);\n"
         "  vec3 n = normalize(xlv_NORMAL);\n"
-        "  gbuffer0 = vec4(albedo.rgb, 1.0);\n"
+        "  float metallic = clamp(_Metallic, 0.0, 1.0);\n"
+        "  gbuffer0 = vec4(albedo.rgb, metallic);\n"
         "  gbuffer1 = vec4(depth, 0.0);\n"
         "  gbuffer2 = vec4(n * 0.5 + 0.5, 1.0);\n"
-        "  vec3 ambient = albedo.rgb * xlv_AMBIENT;\n"
+        "  vec3 ambient = albedo.rgb * (1.0 - metallic) * xlv_AMBIENT;\n"
         "#ifdef ORVIX_HDR_ON\n"
         "  gbuffer3 = vec4(ambient, 1.0);\n"
         "#else\n"
@@ -290,7 +293,8 @@ namespace
         "#ifdef SHADOWS_SCREEN\n"
         "  atten *= TEX(_ShadowMapTexture, uv).r;\n"
         "#endif\n"
-        "  vec3 light = TEX(_CameraGBufferTexture0, uv).rgb * _LightColor.rgb * (max(dot(n, toLight), 0.0) * atten);\n"
+        "  vec4 surface = TEX(_CameraGBufferTexture0, uv);\n"
+        "  vec3 light = surface.rgb * (1.0 - surface.a) * _LightColor.rgb * (max(dot(n, toLight), 0.0) * atten);\n"
         "#ifdef ORVIX_HDR_ON\n"
         "  color = vec4(light, 1.0);\n"
         "#else\n"
@@ -351,14 +355,42 @@ namespace
         return text;
     }
 
-    // The probe pass writes no reflection of its own (this Standard keeps no smoothness in the
-    // G-buffer to reflect with); the composite adds the reflections texture to the light buffer,
-    // encoded as the lights are without HDR.
+    // The probe pass reflects the probe's cube (box projected) off metallic pixels, over the box
+    // grown by its blend distance, fading out across it; the composite adds the reflections
+    // texture to the light buffer, encoded as the lights are without HDR.
     const std::string& DeferredReflectionsText()
     {
         static const std::string text = [] {
-            const char probeFragment[] = "out vec4 color;\nvoid main() { color = vec4(0.0, 0.0, 0.0, 0.0); }\n";
-            const char vertex[] = "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * IN_POSITION; }\n";
+            const std::string probeFragment = std::string(
+                "uniform vec4 _WorldSpaceCameraPos;\nuniform mat4 _CameraToWorld;\nuniform vec4 _ProjectionParams;\nuniform vec4 _ScreenParams;\n"
+                "uniform sampler2D _CameraGBufferTexture0;\nuniform sampler2D _CameraGBufferTexture1;\nuniform sampler2D _CameraGBufferTexture2;\n"
+                "uniform samplerCube orvix_SpecCube0;\nuniform vec4 orvix_SpecCube0_HDR;\nuniform vec4 orvix_SpecCube0_BoxMin;\n"
+                "uniform vec4 orvix_SpecCube0_BoxMax;\nuniform vec4 orvix_SpecCube0_ProbePosition;\nuniform vec4 orvix_SpecCube1_ProbePosition;\n"
+                "IN highp vec3 xlv_WORLD;\nout vec4 color;\n"
+                "void main() {\n"
+                "  vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
+                "  float depth01 = dot(TEX(_CameraGBufferTexture1, uv).rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0));\n"
+                "  vec3 ray = xlv_WORLD - _WorldSpaceCameraPos.xyz;\n"
+                "  vec3 world = _WorldSpaceCameraPos.xyz + ray * (depth01 * _ProjectionParams.z / max(dot(ray, _CameraToWorld[2].xyz), 1e-5));\n"
+                "  vec3 n = normalize(TEX(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
+                "  vec4 surface = TEX(_CameraGBufferTexture0, uv);\n"
+                "  vec3 r = reflect(normalize(world - _WorldSpaceCameraPos.xyz), n);\n"
+                "  vec3 dir = r;\n"
+                "  if (orvix_SpecCube0_ProbePosition.w > 0.0) {\n"
+                "    vec3 toMax = (orvix_SpecCube0_BoxMax.xyz - world) / r;\n"
+                "    vec3 toMin = (orvix_SpecCube0_BoxMin.xyz - world) / r;\n"
+                "    vec3 far = mix(toMin, toMax, step(vec3(0.0), r));\n"
+                "    dir = world + r * min(min(far.x, far.y), far.z) - orvix_SpecCube0_ProbePosition.xyz;\n"
+                "  }\n"
+                "  vec4 c = TEXCUBE(orvix_SpecCube0, dir);\n"
+                "  vec3 probe = orvix_SpecCube0_HDR.x * (orvix_SpecCube0_HDR.w == 1.0 ? pow(c.a, orvix_SpecCube0_HDR.y) : 1.0) * c.rgb;\n"
+                "  vec3 outside = max(vec3(0.0), max(orvix_SpecCube0_BoxMin.xyz - world, world - orvix_SpecCube0_BoxMax.xyz));\n"
+                "  float weight = clamp(1.0 - length(outside) / orvix_SpecCube1_ProbePosition.w, 0.0, 1.0);\n"
+                "  color = vec4(probe * surface.rgb * surface.a, weight);\n"
+                "}\n");
+            const char vertex[] =
+                "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nOUT highp vec3 xlv_WORLD;\n"
+                "void main() { xlv_WORLD = (_Object2World * IN_POSITION).xyz; gl_Position = glstate_matrix_mvp * IN_POSITION; }\n";
             const char compositeFragment[] =
                 "uniform sampler2D _CameraReflectionsTexture;\nuniform vec4 _ScreenParams;\nout vec4 color;\n"
                 "void main() {\n"
@@ -373,7 +405,7 @@ namespace
                               "Properties { _SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1 }\n"
                               "SubShader {\n"
                               "  Pass { ZWrite Off ZTest LEqual Blend [_SrcBlend] [_DstBlend]\n";
-            out += Programs(kNoKeywords, 1, vertex, probeFragment, nullptr);
+            out += Programs(kNoKeywords, 1, vertex, probeFragment.c_str(), nullptr);
             out += "  }\n  Pass { ZTest Always ZWrite Off Cull Off Blend [_SrcBlend] [_DstBlend]\n";
             out += Programs(kHDRVariants, 2, vertex, compositeFragment, nullptr);
             out += "  }\n}\nFallback Off\n}\n";

@@ -4,7 +4,8 @@
 // the light buffer times the albedo into the camera's target, where the background keeps its clear.
 // Then "Standard" with the built-in light shaders under a directional and two point lights (one
 // leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass;
-// its vertex-lit sub-shader matches the forward frame under a directional light.
+// its vertex-lit sub-shader matches the forward frame under a directional light; a metallic surface
+// reflects the default reflection through the reflections stage as its forward frame does.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,6 +32,9 @@
 #include "Runtime/Shaders/DeferredShaderTexts.h"
 #include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/CubemapTexture.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Image/ImageView.h"
@@ -419,6 +423,83 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnVertexLitMatchesItsForwardFrameUnderA
         GetRendererScene().RemoveRenderer(r->handle);
     GetRendererScene().ProcessDeferredRemovals();
     DestroyGameObjectForTests(&object);
+    CleanupBuiltinTextures();
+}
+
+TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAsItsForwardFrameDoes)
+{
+    if (GetParam() == 2)
+        return;
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    ASSERT_NE(GetReflectionProbesPtr(), nullptr);
+    // A cube of one colour as the scene's default reflection: each face of a cube render texture
+    // cleared to it.
+    RenderTexture* sky = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    sky->SetWidth(16);
+    sky->SetHeight(16);
+    sky->SetDimension(kTexDimCube);
+    sky->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(sky->Create());
+    made.push_back(sky);
+    const float skyColor[4] = { 0.8f, 0.5f, 0.15f, 1.0f };
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(sky, 0, face, 0);
+        device->Clear(kClearColor, skyColor, 1.0f, 0);
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    GetReflectionProbes().SetDefaultReflection(sky, 1.0f);
+
+    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&RealPathMaterials);
+    Orvix::Material* shiny = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
+    shiny->SetFloat(MakePropertyName("_Metallic"), 0.6f);
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    CubeRenderer wall(cube, shiny->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    wall.handle = GetRendererScene().AddRenderer(&wall, 0, wall.WorldBounds());
+    GameObject& object = MakeGameObject("sun");
+    TransformOf(object).SetRotation(NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)));
+    Light& sun = *static_cast<Light*>(AddComponent(object, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    sun.SetIntensity(1.0f);
+    sun.CacheTransform();
+    sun.Precalc();
+
+    auto frame = [&](int32_t path) {
+        camera->SetRenderingPath(path);
+        RenderTexture::SetActive(target, 0, -1, 0);
+        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+        RenderOffscreen();
+        RenderTexture::SetActive(target, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    };
+    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> deferred = frame(kRenderPathDeferredShading);
+    const size_t centre = (16 * 32 + 16) * 4;
+    SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
+                                    << " deferred " << int(deferred[centre]) << "," << int(deferred[centre + 1]) << "," << int(deferred[centre + 2]));
+    // The reflection tints the wall: red well above blue in the forward frame.
+    EXPECT_GT(int(forward[centre]) - int(forward[centre + 2]), 40);
+    const FrameDifference d = Compare(forward, deferred);
+    EXPECT_LE(d.mean, 2.0);
+    EXPECT_GE(d.within8, 0.99);
+
+    GetRendererScene().RemoveRenderer(wall.handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&object);
+    GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
+    s_RealLightsMaterial = nullptr;
+    s_RealReflectionsMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 
