@@ -5,7 +5,8 @@
 // Then "Standard" with the built-in light shaders under a directional and two point lights (one
 // leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass;
 // its vertex-lit sub-shader matches the forward frame under a directional light; a metallic surface
-// reflects the default reflection through the reflections stage as its forward frame does.
+// reflects the default reflection, then a probe around the camera, through the reflections stage as
+// its forward frame does.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,7 +35,9 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Image/ImageView.h"
@@ -214,6 +217,13 @@ namespace
 {
     int32_t EveryLightPerPixel() { return 8; }
 
+    // The probe volume mesh; the light volumes stay missing (lights draw as quads).
+    Mesh* s_ProbeCube = nullptr;
+    Object* FindProbeCube(int32_t classID, const char* name)
+    {
+        return classID == Mesh::kClassID && std::string(name) == "Cube.fbx" ? s_ProbeCube : nullptr;
+    }
+
     // A cube of the sample mesh (normals and uvs) placed and scaled, on a layer.
     class CubeRenderer : public BaseRenderer
     {
@@ -238,6 +248,7 @@ namespace
         }
         void SetSceneHandle(RendererHandle h) override { handle = h; }
         AABB WorldBounds() const { return m_WorldAABB; }
+        void BlendProbes() { m_ReflectionProbeUsage = 1; }
         RendererHandle handle;
 
     private:
@@ -426,7 +437,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnVertexLitMatchesItsForwardFrameUnderA
     CleanupBuiltinTextures();
 }
 
-TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAsItsForwardFrameDoes)
+TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThenAProbeAsItsForwardFrameDoes)
 {
     if (GetParam() == 2)
         return;
@@ -486,13 +497,61 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAsItsF
     const std::vector<uint8_t> forward = frame(kRenderPathForward);
     const std::vector<uint8_t> deferred = frame(kRenderPathDeferredShading);
     const size_t centre = (16 * 32 + 16) * 4;
-    SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
-                                    << " deferred " << int(deferred[centre]) << "," << int(deferred[centre + 1]) << "," << int(deferred[centre + 2]));
-    // The reflection tints the wall: red well above blue in the forward frame.
-    EXPECT_GT(int(forward[centre]) - int(forward[centre + 2]), 40);
-    const FrameDifference d = Compare(forward, deferred);
-    EXPECT_LE(d.mean, 2.0);
-    EXPECT_GE(d.within8, 0.99);
+    {
+        SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
+                                        << " deferred " << int(deferred[centre]) << "," << int(deferred[centre + 1]) << "," << int(deferred[centre + 2]));
+        // The reflection tints the wall: red well above blue in the forward frame.
+        EXPECT_GT(int(forward[centre]) - int(forward[centre + 2]), 40);
+        const FrameDifference d = Compare(forward, deferred);
+        EXPECT_LE(d.mean, 2.0);
+        EXPECT_GE(d.within8, 0.99);
+    }
+
+    // A custom probe of another colour around the whole scene (and the camera): the wall, blending
+    // probes, reflects it forward; deferred draws its box's back faces behind the wall.
+    RenderTexture* blue = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    blue->SetWidth(16);
+    blue->SetHeight(16);
+    blue->SetDimension(kTexDimCube);
+    blue->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(blue->Create());
+    made.push_back(blue);
+    const float blueColor[4] = { 0.1f, 0.3f, 0.9f, 1.0f };
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(blue, 0, face, 0);
+        device->Clear(kClearColor, blueColor, 1.0f, 0);
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    GameObject& probeObject = MakeGameObject("probe");
+    TransformOf(probeObject).SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(probeObject, ReflectionProbe::kClassID, nullptr, nullptr));
+    probe.m_Mode = kReflectionProbeCustom;
+    probe.m_CustomBakedTexture = PPtr<Texture>(blue);
+    probe.m_BoxSize = Vector3f(80.0f, 80.0f, 80.0f);
+    probe.m_BlendDistance = 1.0f;
+    wall.BlendProbes();
+    s_ProbeCube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*s_ProbeCube, kMeshSampleCube);
+    made.push_back(s_ProbeCube);
+    SetLightingBuiltinResourceFinder(&FindProbeCube);
+    // The frame's probe update would build the records the forward blend reads.
+    GetReflectionProbes().RebuildRecords();
+    const std::vector<uint8_t> probedForward = frame(kRenderPathForward);
+    const std::vector<uint8_t> probedDeferred = frame(kRenderPathDeferredShading);
+    {
+        SCOPED_TRACE(testing::Message() << "probe centre forward " << int(probedForward[centre]) << "," << int(probedForward[centre + 1]) << ","
+                                        << int(probedForward[centre + 2]) << " deferred " << int(probedDeferred[centre]) << ","
+                                        << int(probedDeferred[centre + 1]) << "," << int(probedDeferred[centre + 2]));
+        // Now blue outweighs red.
+        EXPECT_GT(int(probedForward[centre + 2]) - int(probedForward[centre]), 20);
+        const FrameDifference d = Compare(probedForward, probedDeferred);
+        EXPECT_LE(d.mean, 2.0);
+        EXPECT_GE(d.within8, 0.99);
+    }
+    SetLightingBuiltinResourceFinder(nullptr);
+    s_ProbeCube = nullptr;
+    DestroyGameObjectForTests(&probeObject);
 
     GetRendererScene().RemoveRenderer(wall.handle);
     GetRendererScene().ProcessDeferredRemovals();
