@@ -99,9 +99,10 @@ namespace
         "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nuniform mat4 _CameraToWorld;\n"
         "uniform vec4 _WorldSpaceCameraPos;\nuniform vec4 _ProjectionParams;\nuniform vec4 _MainTex_ST;\n"
         "uniform vec4 orvix_SHAr;\nuniform vec4 orvix_SHAg;\nuniform vec4 orvix_SHAb;\n"
-        "OUT highp vec2 xlv_TEXCOORD0;\nOUT mediump vec3 xlv_NORMAL;\nOUT highp float xlv_DEPTH;\nOUT lowp vec3 xlv_AMBIENT;\n"
+        "OUT highp vec2 xlv_TEXCOORD0;\nOUT mediump vec3 xlv_NORMAL;\nOUT highp float xlv_DEPTH;\nOUT lowp vec3 xlv_AMBIENT;\nOUT highp vec3 xlv_WORLDPOS;\n"
         "void main() {\n"
         "  vec4 world = _Object2World * IN_POSITION;\n"
+        "  xlv_WORLDPOS = world.xyz;\n"
         "  vec3 n = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
         "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
         "  xlv_NORMAL = n;\n"
@@ -142,17 +143,42 @@ namespace
         "IN mediump vec3 xlv_NORMAL;\n"
         "void main() { gl_FragColor = vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 0.0); }\n";
 
-    // Prepass final: albedo times the light buffer (decoded without HDR) plus the ambient.
+    // Prepass final: albedo times the light buffer (decoded without HDR) plus the ambient, mixed
+    // with the renderer's two reflection probes by the metallic value as the forward base pass does.
     const char kPrepassFinalBody[] =
         "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nuniform sampler2D _LightBuffer;\nuniform vec4 _ScreenParams;\n"
-        "IN highp vec2 xlv_TEXCOORD0;\nIN lowp vec3 xlv_AMBIENT;\n"
+        "uniform mediump float _Metallic;\nuniform vec4 _WorldSpaceCameraPos;\n"
+        "uniform samplerCube orvix_SpecCube0;\nuniform samplerCube orvix_SpecCube1;\n"
+        "uniform vec4 orvix_SpecCube0_HDR;\nuniform vec4 orvix_SpecCube0_BoxMax;\nuniform vec4 orvix_SpecCube0_BoxMin;\nuniform vec4 orvix_SpecCube0_ProbePosition;\n"
+        "uniform vec4 orvix_SpecCube1_HDR;\nuniform vec4 orvix_SpecCube1_BoxMax;\nuniform vec4 orvix_SpecCube1_BoxMin;\nuniform vec4 orvix_SpecCube1_ProbePosition;\n"
+        "IN highp vec2 xlv_TEXCOORD0;\nIN lowp vec3 xlv_AMBIENT;\nIN mediump vec3 xlv_NORMAL;\nIN highp vec3 xlv_WORLDPOS;\n"
+        "highp vec3 BoxProject(highp vec3 dir, highp vec4 probe, highp vec4 boxMin, highp vec4 boxMax) {\n"
+        "  if (probe.w <= 0.0) return dir;\n"
+        "  highp vec3 d = normalize(dir);\n"
+        "  highp vec3 toMax = (boxMax.xyz - xlv_WORLDPOS) / d;\n"
+        "  highp vec3 toMin = (boxMin.xyz - xlv_WORLDPOS) / d;\n"
+        "  highp vec3 far = mix(toMin, toMax, step(vec3(0.0), d));\n"
+        "  return xlv_WORLDPOS + d * min(min(far.x, far.y), far.z) - probe.xyz;\n"
+        "}\n"
+        "mediump vec3 DecodeProbe(mediump vec4 c, vec4 hdr) { return hdr.x * (hdr.w == 1.0 ? pow(c.a, hdr.y) : 1.0) * c.rgb; }\n"
         "vec4 Shade() {\n"
         "  vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
         "  vec3 light = TEX(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n"
         "#ifndef ORVIX_HDR_ON\n"
         "  light = -log2(max(light, vec3(1.0 / 255.0)));\n"
         "#endif\n"
-        "  return vec4(albedo.rgb * (light + xlv_AMBIENT), albedo.a);\n"
+        "  vec3 lit = albedo.rgb * (light + xlv_AMBIENT);\n"
+        "  if (_Metallic > 0.0) {\n"
+        "    highp vec3 r = reflect(normalize(xlv_WORLDPOS - _WorldSpaceCameraPos.xyz), normalize(xlv_NORMAL));\n"
+        "    vec3 spec = DecodeProbe(TEXCUBE(orvix_SpecCube0, BoxProject(r, orvix_SpecCube0_ProbePosition, orvix_SpecCube0_BoxMin, orvix_SpecCube0_BoxMax)), orvix_SpecCube0_HDR);\n"
+        "    float blend = orvix_SpecCube0_BoxMin.w;\n"
+        "    if (blend < 0.99999) {\n"
+        "      vec3 spec1 = DecodeProbe(TEXCUBE(orvix_SpecCube1, BoxProject(r, orvix_SpecCube1_ProbePosition, orvix_SpecCube1_BoxMin, orvix_SpecCube1_BoxMax)), orvix_SpecCube1_HDR);\n"
+        "      spec = mix(spec1, spec, blend);\n"
+        "    }\n"
+        "    lit = mix(lit, spec * albedo.rgb, _Metallic);\n"
+        "  }\n"
+        "  return vec4(lit, albedo.a);\n"
         "}\n";
 
     std::string PrepassFinalFragment(bool gles3)

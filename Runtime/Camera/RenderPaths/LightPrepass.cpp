@@ -27,6 +27,7 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
@@ -234,6 +235,14 @@ namespace
         const RenderSettings* settings = GetRenderSettingsPtr();
         const SphericalHarmonicsL2 ambient = settings != nullptr ? settings->GetAmbientProbeForRendering() : SphericalHarmonicsL2();
         const bool probesPresent = (GetSceneLightProbeFlags() & kForwardLightHasProbes) != 0;
+        ReflectionProbeBlend appliedProbes;
+        ReflectionProbeBlend::InitAndApply(appliedProbes, batcher, nullptr);
+        ReflectionProbeBlend defaultProbes;
+        const ReflectionProbes* probes = GetReflectionProbesPtr();
+        if (probes != nullptr)
+            std::memcpy(static_cast<void*>(&defaultProbes), &probes->GetDefaultBlend(), sizeof(defaultProbes));
+        else
+            defaultProbes.Clear();
         BatchKey lastKey;
         bool haveKey = false;
         int32_t lastPass = -1;
@@ -265,6 +274,19 @@ namespace
             {
                 std::memcpy(appliedSH, sh.sh, sizeof(appliedSH));
                 batcher.SetSHProperties(appliedSH);
+            }
+            // The final pass mixes the renderer's reflection probes in, as the forward base pass does.
+            {
+                ReflectionProbeBlend blend;
+                if (renderer.GetReflectionProbeUsage() == 0 || probes == nullptr)
+                    std::memcpy(static_cast<void*>(&blend), &defaultProbes, sizeof(blend));
+                else
+                    probes->GetBlendData(visible.transformInfo.worldAABB, renderer.GetProbeAnchorRef(), renderer.GetReflectionProbeUsage(), blend);
+                if (std::memcmp(&blend, &appliedProbes, sizeof(blend)) != 0)
+                {
+                    std::memcpy(static_cast<void*>(&appliedProbes), &blend, sizeof(blend));
+                    SetReflectionProbeProperties(batcher, appliedProbes);
+                }
             }
             const PassForge::SubShader& sub = node.shader->GetRuntimeShader()->GetSubShader(subShader);
             for (int32_t p = 0; p < sub.GetPassCount(); ++p)

@@ -464,6 +464,7 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
 
     s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     SetRenderPathMaterialSource(&RealPathMaterials);
     Orvix::Material* shiny = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
     shiny->SetFloat(MakePropertyName("_Metallic"), 0.6f);
@@ -548,6 +549,10 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
         const FrameDifference d = Compare(probedForward, probedDeferred);
         EXPECT_LE(d.mean, 2.0);
         EXPECT_GE(d.within8, 0.99);
+        // The light prepass's final pass mixes the same probes in.
+        const FrameDifference prepass = Compare(probedForward, frame(kRenderPathLightPrepass));
+        EXPECT_LE(prepass.mean, 2.0);
+        EXPECT_GE(prepass.within8, 0.99);
     }
     SetLightingBuiltinResourceFinder(nullptr);
     s_ProbeCube = nullptr;
@@ -559,6 +564,7 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
     s_RealLightsMaterial = nullptr;
     s_RealReflectionsMaterial = nullptr;
+    s_RealPrepassMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 
