@@ -4,7 +4,8 @@
 // the light buffer times the albedo into the camera's target, where the background keeps its clear.
 // Then "Standard" with the built-in light shaders under a directional and two point lights (one
 // leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass;
-// its vertex-lit sub-shader matches the forward frame under a directional light; a metallic surface
+// its vertex-lit sub-shader matches the forward frame under a directional light; a probe-lit cube
+// takes the same ambient deferred and with a light prepass as forward; a metallic surface
 // reflects the default reflection, then a probe around the camera, through the reflections stage as
 // its forward frame does.
 #include <gtest/gtest.h>
@@ -35,7 +36,11 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "tools/DataWriter/LightProbeBaker.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
@@ -249,6 +254,7 @@ namespace
         void SetSceneHandle(RendererHandle h) override { handle = h; }
         AABB WorldBounds() const { return m_WorldAABB; }
         void BlendProbes() { m_ReflectionProbeUsage = 1; }
+        void UseLightProbes() { m_LightProbeUsage = 1; }
         RendererHandle handle;
 
     private:
@@ -381,6 +387,74 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     s_RealLightsMaterial = nullptr;
     s_RealPrepassMaterial = nullptr;
     s_RealReflectionsMaterial = nullptr;
+    CleanupBuiltinTextures();
+}
+
+TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
+{
+    if (GetParam() == 2)
+        return;
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    BakeScene bake;
+    bake.ambient = ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f);
+    BakeLight sun;
+    sun.toLight = Normalize(Vector3f(0.3f, 0.4f, -1.0f));
+    sun.color = ColorRGBAf(0.6f, 0.5f, 0.3f, 1.0f);
+    bake.lights = { sun };
+    LightProbes* lightProbes = MakeLightProbeLattice(Vector3f(-4, -4, 2), Vector3f(4, 4, 10), 2, 2, 2, bake);
+    ASSERT_NE(lightProbes, nullptr);
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+    settings->Reset();
+    settings->SetLightProbes(lightProbes);
+    Object* saved = GetManagerFromContext(kLightmapSettingsSlot);
+    SetManagerInContext(kLightmapSettingsSlot, settings);
+
+    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&RealPathMaterials);
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    // Only probe light: no light component, the cube filling the view.
+    CubeRenderer box(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 6.0f), 4.0f, 0);
+    box.UseLightProbes();
+    box.handle = GetRendererScene().AddRenderer(&box, 0, box.WorldBounds());
+    auto frame = [&](int32_t path) {
+        camera->SetRenderingPath(path);
+        RenderTexture::SetActive(target, 0, -1, 0);
+        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+        RenderOffscreen();
+        RenderTexture::SetActive(target, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    };
+    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const size_t centre = (16 * 32 + 16) * 4;
+    // The probes' ambient lights the cube (blue from the baked ambient above red).
+    EXPECT_GT(int(forward[centre]) + int(forward[centre + 1]) + int(forward[centre + 2]), 30);
+    for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
+    {
+        const std::vector<uint8_t> other = frame(path);
+        SCOPED_TRACE(testing::Message() << "path " << path << " centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << ","
+                                        << int(forward[centre + 2]) << " other " << int(other[centre]) << "," << int(other[centre + 1]) << ","
+                                        << int(other[centre + 2]));
+        const FrameDifference d = Compare(forward, other);
+        EXPECT_LE(d.mean, 2.0);
+        EXPECT_GE(d.within8, 0.99);
+    }
+    GetRendererScene().RemoveRenderer(box.handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    SetManagerInContext(kLightmapSettingsSlot, saved);
+    DestroySingleObject(settings);
+    DestroySingleObject(lightProbes);
+    s_RealLightsMaterial = nullptr;
+    s_RealPrepassMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 
