@@ -301,12 +301,13 @@ namespace
         "  vec3 d = _LightPos.xyz - world;\n"
         "  float d2 = dot(d, d);\n"
         "  toLight = d * inversesqrt(max(d2, 1e-8));\n"
-        "  float atten = TEX(_LightTextureB0, vec2(d2 * _LightPos.w)).a;\n"
         "#ifdef SPOT\n"
         "  vec4 cookie = _LightMatrix0 * vec4(world, 1.0);\n"
-        "  atten *= float(cookie.w > 0.0) * TEX(_LightTexture0, cookie.xy / cookie.w).a;\n"
+        "  return float(cookie.z > 0.0) * TEX(_LightTexture0, cookie.xy / cookie.w + 0.5).a\n"
+        "    * TEX(_LightTextureB0, vec2(dot(cookie.xyz, cookie.xyz))).a;\n"
+        "#else\n"
+        "  return TEX(_LightTextureB0, vec2(d2 * _LightPos.w)).a;\n"
         "#endif\n"
-        "  return atten;\n"
         "#endif\n"
         "}\n";
 

@@ -72,15 +72,10 @@ namespace
             return m;
         }
         case kLightSpot:
-        {
-            m.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
-            Matrix4x4f projection;
-            projection.SetPerspective(light.GetSpotAngle(), 1.0f, 0.0f, light.GetRange());
-            m.MultiplyInto(projection);
-            m.Scale(Vector3f(-0.5f, -0.5f, 1.0f));
-            m.MultiplyInto(worldToLight);
+            // The forward additive pass's cookie space, so both paths read the cookie and the
+            // falloff at the same coordinates.
+            ComputeLightMatrix(light, worldToLight, m);
             return m;
-        }
         default:
             m.SetIdentity();
             return m;
