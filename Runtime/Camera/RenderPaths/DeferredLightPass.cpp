@@ -243,7 +243,8 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
         cookie->SetMipMapBias(-8.0f);
     }
     const bool directional = light.GetType() == kLightDirectional;
-    const bool asQuad = directional || (active.intersectsNear != 0 && active.intersectsFar != 0);
+    // A light whose volume mesh is missing lights its screen rectangle as a quad, with a quad's states.
+    const bool asQuad = directional || (active.intersectsNear != 0 && active.intersectsFar != 0) || !HasLightVolumeMesh(active);
     passContext.properties.SetFloat(names.lightAsQuad, asQuad ? 1.0f : 0.0f);
     stage.material->SetTexture(names.lightTextureB0, GetAttenuationTexture());
     RenderTexture* releaseAfter = nullptr;
@@ -303,7 +304,7 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
         stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = s.operation;
         device.SetStencilState(device.CreateStencilState(stencil), s.reference);
         // A volume crossing only the near plane: its back faces behind the geometry light it.
-        const bool nearOnly = active.intersectsNear != 0 && active.intersectsFar == 0 && IsLocalLight(light.GetType());
+        const bool nearOnly = !asQuad && active.intersectsNear != 0 && active.intersectsFar == 0 && IsLocalLight(light.GetType());
         GfxRasterState raster;
         raster.cullMode = nearOnly ? 1 : 2;
         device.SetRasterState(device.CreateRasterState(raster));

@@ -238,9 +238,10 @@ void DrawLightVolume(Camera& camera, const ActiveLight& light, const VertexChann
     Mesh* mesh = VolumeMesh(kind);
     if (mesh == nullptr)
     {
-        // A light without its mesh still lights: over its screen rectangle.
+        // A light without its mesh still lights: over its screen rectangle, or the whole view when
+        // its volume reaches the near plane (the rectangle of a volume around the eye is not whole).
         const float full[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
-        const float* rect = light.lightType == kLightDirectional ? full : light.screenRect;
+        const float* rect = light.lightType == kLightDirectional || light.intersectsNear != 0 ? full : light.screenRect;
         DrawLightScreenQuad(camera, rect, camera.GetNear() * 1.001f, channels);
         return;
     }

@@ -340,7 +340,9 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     };
     addLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)), ColorRGBAf(0.35f, 0.35f, 0.3f, 1.0f), 10.0f, 0xFFFFFFFFu);
     addLight(kLightPoint, Vector3f(-1.0f, 1.0f, 9.0f), Quaternionf::Identity(), ColorRGBAf(0.6f, 0.3f, 0.1f, 1.0f), 12.0f, 0xFFFFFFFFu);
-    addLight(kLightPoint, Vector3f(1.5f, -0.5f, 3.5f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 6.0f, ~(1u << 3));
+    // Its volume stays clear of the near plane: the forward loop's scissor for a light around the
+    // eye is narrower than the light's reach, which deferred shading does not share.
+    addLight(kLightPoint, Vector3f(1.5f, -0.5f, 3.8f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 3.2f, ~(1u << 3));
 
     auto frame = [&](int32_t path) {
         camera->SetRenderingPath(path);

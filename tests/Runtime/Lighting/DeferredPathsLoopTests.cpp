@@ -614,6 +614,11 @@ TEST_F(DeferredPathsLoopTest, AVolumeCrossingOnlyTheNearPlaneDrawsFrontCulledWit
     DrawOneLight(active);
     EXPECT_TRUE(Lines("mesh").empty());
     EXPECT_EQ(Lines("quad"), (std::vector<std::string>{ "quad cull 2 depth 4 writes 15 stencil 1 ref 128 read 128 write 255" }));
+    // Also across the near plane: a quad at the near plane never passes Greater, so it keeps the
+    // quad's states.
+    active.intersectsNear = 1;
+    DrawOneLight(active);
+    EXPECT_EQ(Lines("quad"), (std::vector<std::string>{ "quad cull 2 depth 4 writes 15 stencil 1 ref 128 read 128 write 255" }));
 }
 
 TEST_F(DeferredPathsLoopTest, ACookiesMipBiasIsMinusEightWhileItsLightDraws)
