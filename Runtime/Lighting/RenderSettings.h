@@ -144,6 +144,8 @@ float GetRenderSettingsHaloStrength();
 // How lighting finds the built-in resources ("Soft.psd") the player keeps; installed by it.
 typedef Object* (*BuiltinResourceFinder)(int32_t classID, const char* name);
 void SetLightingBuiltinResourceFinder(BuiltinResourceFinder finder);
+// Null without a finder or without the resource.
+Object* FindLightingBuiltinResource(int32_t classID, const char* name);
 Texture* GetBuiltinSoftTexture();
 // The built-in resource of the class and name through the finder; null without one.
 Object* FindLightingBuiltinResource(int32_t classID, const char* name);

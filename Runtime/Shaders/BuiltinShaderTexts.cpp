@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/DeferredShaderTexts.h"
 
 #include <cstring>
 #include <string>
@@ -153,5 +154,5 @@ const char* FindBuiltinShaderText(const char* resourceName)
         return kFontShader;
     if (std::strcmp(resourceName, "Internal-PrePassCollectShadows.shader") == 0)
         return GetCollectShadowsShaderText();
-    return nullptr;
+    return FindDeferredShaderText(resourceName);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/StandardShaderText.h"
 
+#include "Runtime/Shaders/DeferredShaderTexts.h"
+
 #include <string>
 
 #include "Runtime/Shaders/StandardMetaPass.h"
@@ -463,8 +465,12 @@ namespace
         out += "      SubProgram \"gles \" { Keywords { \"SHADOWS_CUBE\" } \"!!GLES\" }\n      SubProgram \"gles3 \" { Keywords { \"SHADOWS_CUBE\" } \"!!GLES3\" }\n";
         out += kMetalCasterFragment;
         out += "    }\n  }\n";
+        // The deferred paths' passes, the meta pass last, then the vertex-lit sub-shader.
+        out += StandardDeferredPassesText(kMetalVertex, kMetalFragment);
         out += GetStandardMetaPassText();
-        out += "}\nFallback Off\n}\n";
+        out += "}\n";
+        out += StandardVertexLitSubShaderText(kMetalVertex, kMetalFragment);
+        out += "Fallback Off\n}\n";
         return out;
     }
 }

@@ -16,6 +16,8 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/DataWriter/SoftFalloffTexture.h"
 #include "tools/DataWriter/FontWriter.h"
+#include "tools/DataWriter/LightVolumeMeshes.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -110,6 +112,9 @@ bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFi
                 continue;
             shader->SetScript(text);
         }
+        // The light volumes and the probe cube of the deferred paths are built here.
+        if (Mesh* mesh = dynamic_cast<Mesh*>(object))
+            BuildLightVolumeMesh(*mesh, rows[i].name);
         // The spot lights' default cookie is computed here.
         if (std::strcmp(rows[i].name, "Soft.psd") == 0)
             if (Texture2D* soft = dynamic_cast<Texture2D*>(object))

@@ -27,6 +27,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DefaultData/DeferredPathShaders.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/AnimatedObject.h"
 #include "tools/DefaultData/CubemapFilterShaders.h"
@@ -285,10 +286,13 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
 {
     SerializedFileWriter writer;
     std::vector<Object*> managers;
+    std::vector<Object*> pathShaders;
     bool ok = true;
     for (int32_t classID : classIDs)
     {
         Object* manager = ProduceDefaultManager(classID, content.extraAssemblies);
+        if (manager != nullptr)
+            SetDefaultPathShaders(writer, *manager, pathShaders);
         if (manager == nullptr)
         {
             ErrorString(Format("The default data has no manager of class %d: the class cannot be produced", classID));
@@ -334,6 +338,8 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
         DestroySingleObject(shader);
     for (Object* manager : managers)
         DestroySingleObject(manager);
+    for (Object* shader : pathShaders)
+        DestroySingleObject(shader);
     return ok;
 }
 

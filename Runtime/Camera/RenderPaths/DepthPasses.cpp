@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassRenderState.h"
@@ -28,7 +29,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Shaders/PropertySheet.h"
 
 using Orvix::Material;
 
@@ -343,15 +347,59 @@ void ForwardObjectsForDepthTextures(int32_t renderingPath, RenderLoopContext& co
 {
     if (forwardOnlyQueue.GetSize() == 0)
         return;
-    // Fog belongs to the render settings, which this build does not have yet: deferred shading's
-    // fog-off around these objects starts with them.
-    (void)renderingPath;
+    // Deferred shading's light buffer already holds these pixels' surroundings unfogged: its
+    // forward objects draw without fog too.
+    RenderSettings* settings = renderingPath == 3 ? GetRenderSettingsPtr() : nullptr;
+    const bool fog = settings != nullptr && settings->GetFog();
+    if (fog)
+        settings->SetFogEnabled(false);
     CullOutput* savedOutput = context.cullOutput;
     context.cullOutput = &output;
     ForwardRenderLoop(context, forwardOnlyQueue, true, true, false);
     context.cullOutput = savedOutput;
+    if (fog)
+        settings->SetFogEnabled(true);
     AddNodesToDepthTextures(*context.camera, depthTexture, depthNormalsTexture, forwardOnlyQueue, ShaderReplaceData(), depthFromPath, true, true,
         passContext);
+}
+
+namespace
+{
+    int32_t s_CombineMaterialID = 0;
+}
+
+RenderTexture* CombineDepthNormals(RenderLoopContext& context)
+{
+    Material* material = PPtr<Material>(s_CombineMaterialID).Dereference();
+    if (material == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+        if (shader == nullptr)
+            return nullptr;
+        material = Material::CreateMaterial(shader, 61);
+        s_CombineMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+        if (material == nullptr)
+            return nullptr;
+    }
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, kRTFormatARGB32, 0, kTempBufferReadWriteLinear, 1) : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetFilterMode(0);
+    texture->SetName("Camera DepthNormals");
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    GetGfxDevice().Clear(kClearColor, white, 1.0f, 0);
+    Blit(nullptr, texture, material, 0, false, 0);
+    context.SetBuiltinTexture(4, texture);
+    GetDefaultPassContext().properties.SetTexture(MakePropertyName("_CameraDepthNormalsTexture"), texture);
+    return texture;
+}
+
+void CleanupCombineDepthNormals()
+{
+    s_CombineMaterialID = 0;
 }
 
 void RegisterDepthPasses()

@@ -47,6 +47,13 @@ void AddNodesToDepthTextures(Camera& camera, RenderTexture* depthTexture, Render
 void ForwardObjectsForDepthTextures(int32_t renderingPath, RenderLoopContext& context, CullOutput& output, bool depthFromPath,
     RenderTexture* depthTexture, RenderTexture* depthNormalsTexture, RenderNodeQueue& forwardOnlyQueue, ShaderPassContext& passContext);
 
+// After a deferred path: the camera's depth-normals texture ("Camera DepthNormals", built-in slot
+// 4, "_CameraDepthNormalsTexture") combined from the path's depth and normals; null without the
+// "Hidden/Internal-CombineDepthNormals" shader or a temporary texture.
+RenderTexture* CombineDepthNormals(RenderLoopContext& context);
+// Forgets the combine material (at shut-down, with the shaders).
+void CleanupCombineDepthNormals();
+
 // Fills the camera's depth-texture hooks.
 void RegisterDepthPasses();
 void UnregisterDepthPasses();

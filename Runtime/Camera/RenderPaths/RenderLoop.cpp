@@ -7,7 +7,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderPaths/LightPrepass.h"
+#include "Runtime/Camera/RenderPaths/LightVolumes.h"
+#include "Runtime/Camera/RenderPaths/VertexLitRenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -15,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -83,7 +89,19 @@ namespace
         return CompareBatchState(a, b, ra.flags, rb.flags);
     }
 
-    bool s_PathFallbackLogged[4] = {};
+    RenderPathEntry s_PathTable[4];
+    const RenderPathEntry kNoPath;
+}
+
+void SetRenderPathEntry(int32_t renderingPath, const RenderPathEntry& entry)
+{
+    if (renderingPath >= 0 && renderingPath < 4)
+        s_PathTable[renderingPath] = entry;
+}
+
+const RenderPathEntry& GetRenderPathEntry(int32_t renderingPath)
+{
+    return renderingPath >= 0 && renderingPath < 4 ? s_PathTable[renderingPath] : kNoPath;
 }
 
 bool UsesDistanceBuckets(int32_t opaqueSortMode)
@@ -240,25 +258,37 @@ void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput&
     BuildRenderNodeQueues(context, output);
     device.SetSRGBWrite(GetActiveColorSpace() == 1);
 
-    // The deferred, light-prepass and vertex-lit loops are not built yet: their cameras draw
-    // through the forward loop, whose vertex-lit fallback also takes vertex-lit shaders.
-    if (renderingPath != kRenderPathForward && renderingPath >= 0 && renderingPath < 4 && !s_PathFallbackLogged[renderingPath])
-    {
-        s_PathFallbackLogged[renderingPath] = true;
-        LogString(renderingPath == kRenderPathVertexLit ? "The vertex-lit rendering path draws through the forward loop in this build"
-            : renderingPath == kRenderPathLightPrepass ? "The light prepass rendering path draws through the forward loop in this build"
-                                                        : "The deferred shading rendering path draws through the forward loop in this build");
-    }
-
     Camera& camera = *context.camera;
     context.queueRange = RenderQueueRange{ 0, kFirstTransparentRenderQueue };
-    ForwardRenderLoop(context, context.opaqueQueue, true, false, true);
+    const RenderPathEntry& path = GetRenderPathEntry(renderingPath);
+    RenderPathOutputs outputs;
+    const bool deferred = renderingPath == kRenderPathLightPrepass || renderingPath == kRenderPathDeferredShading;
+    if (renderingPath != kRenderPathForward && path.opaque != nullptr)
+    {
+        RenderNodeQueue forwardOnly(kMemRenderer);
+        path.opaque(context, forwardOnly, outputs);
+        if (outputs.drawForward)
+            ForwardRenderLoop(context, context.opaqueQueue, true, false, true);
+        else if (deferred)
+            ForwardObjectsForDepthTextures(renderingPath, context, output, outputs.depthFromPath, outputs.depthTexture, outputs.depthNormalsTexture,
+                forwardOnly, GetDefaultPassContext());
+    }
+    else
+    {
+        ForwardRenderLoop(context, context.opaqueQueue, true, false, true);
+    }
     camera.RenderSkybox();
     RenderLoopHooks& hooks = GetRenderLoopHooks();
     if (hooks.applyImageEffects != nullptr)
         hooks.applyImageEffects(camera, camera.GetTargetTexture(), true);
     context.queueRange = RenderQueueRange{ kFirstTransparentRenderQueue, kLastRenderQueue };
-    ForwardRenderLoop(context, context.transparentQueue, false, false, false);
+    if (renderingPath == kRenderPathVertexLit && path.transparent != nullptr)
+        path.transparent(context, context.transparentQueue);
+    else
+        ForwardRenderLoop(context, context.transparentQueue, false, false, false);
+    if (deferred && !outputs.drawForward)
+        AddNodesToDepthTextures(camera, outputs.depthTexture, outputs.depthNormalsTexture, context.transparentQueue, ShaderReplaceData(),
+            outputs.depthFromPath, false, false, GetDefaultPassContext());
 
     context.cullOutput = nullptr;
     context.shadowCullData = nullptr;
@@ -268,6 +298,26 @@ void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput&
 
 namespace
 {
+    void VertexLitOpaque(RenderLoopContext& context, RenderNodeQueue&, RenderPathOutputs&)
+    {
+        VertexLitRenderLoop(context, context.opaqueQueue, true, true);
+    }
+
+    void VertexLitTransparent(RenderLoopContext& context, RenderNodeQueue& queue)
+    {
+        VertexLitRenderLoop(context, queue, false, false);
+    }
+
+    void DeferredShadingOpaque(RenderLoopContext& context, RenderNodeQueue& forwardOnly, RenderPathOutputs& outputs)
+    {
+        DeferredShadingRenderLoop(context, context.opaqueQueue, forwardOnly, outputs);
+    }
+
+    void LightPrepassOpaque(RenderLoopContext& context, RenderNodeQueue& forwardOnly, RenderPathOutputs& outputs)
+    {
+        LightPrepassRenderLoop(context, context.opaqueQueue, forwardOnly, outputs);
+    }
+
     RenderLoopContext* CreateContext(Camera& camera)
     {
         return ORVIX_NEW(RenderLoopContext, kMemRenderer)(&camera);
@@ -292,6 +342,17 @@ void RegisterRenderPaths()
     hooks.doRenderLoop = &DoRenderLoop;
     hooks.releaseBuiltinTextures = &ReleaseContextTextures;
     SetRenderLoopHooks(hooks);
+    RenderPathEntry vertexLit;
+    vertexLit.opaque = &VertexLitOpaque;
+    vertexLit.transparent = &VertexLitTransparent;
+    SetRenderPathEntry(kRenderPathVertexLit, vertexLit);
+    SetRenderPathEntry(kRenderPathForward, RenderPathEntry());
+    RenderPathEntry prepass;
+    prepass.opaque = &LightPrepassOpaque;
+    SetRenderPathEntry(kRenderPathLightPrepass, prepass);
+    RenderPathEntry deferred;
+    deferred.opaque = &DeferredShadingOpaque;
+    SetRenderPathEntry(kRenderPathDeferredShading, deferred);
 }
 
 void UnregisterRenderPaths()
@@ -300,6 +361,10 @@ void UnregisterRenderPaths()
     hooks.createContext = nullptr;
     hooks.doRenderLoop = nullptr;
     hooks.releaseBuiltinTextures = nullptr;
+    for (int32_t path = 0; path < 4; ++path)
+        SetRenderPathEntry(path, RenderPathEntry());
+    // The volume meshes belong to the resource file, which may go before the next start.
+    ForgetLightVolumeMeshes();
     // destroyContext stays: cameras that outlive the paths still free their contexts.
     SetRenderLoopHooks(hooks);
 }

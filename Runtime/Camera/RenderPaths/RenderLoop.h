@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderPaths/ParallelPassSort.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 
+class RenderTexture;
 class Shader;
 class LightShadowTable;
 struct CullOutput;
@@ -34,8 +35,28 @@ int32_t GetReplacementSubShaderIndex(Shader* materialShader, Shader* replacement
 // Builds the two queues of the context from the cull (the context's first half of DoRenderLoop).
 void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output);
 
-// The render loop: 0 vertex lit, 1 forward, 2 light prepass, 3 deferred shading. Until the
-// deferred and vertex-lit loops exist their cameras draw through the forward loop (said once).
+// What a path's opaque loop hands back: its depth textures, whether it made the depth texture
+// itself, and whether it could not draw at all this frame (its opaque queue then goes forward).
+struct RenderPathOutputs
+{
+    RenderTexture* depthTexture = nullptr;
+    RenderTexture* depthNormalsTexture = nullptr;
+    bool depthFromPath = false;
+    bool drawForward = false;
+};
+
+// One rendering path: its opaque loop (the deferred paths fill forwardOnly with the nodes they
+// cannot draw) and, for paths that draw it themselves, the transparent loop.
+struct RenderPathEntry
+{
+    void (*opaque)(RenderLoopContext& context, RenderNodeQueue& forwardOnly, RenderPathOutputs& outputs) = nullptr;
+    void (*transparent)(RenderLoopContext& context, RenderNodeQueue& queue) = nullptr;
+};
+// Paths 0 to 3; an empty entry draws through the forward loop.
+void SetRenderPathEntry(int32_t renderingPath, const RenderPathEntry& entry);
+const RenderPathEntry& GetRenderPathEntry(int32_t renderingPath);
+
+// The render loop: 0 vertex lit, 1 forward, 2 light prepass, 3 deferred shading.
 void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows);
 
 // Installs the render paths into the camera's render-loop hooks.

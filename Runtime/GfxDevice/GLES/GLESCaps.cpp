@@ -227,6 +227,10 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     caps.hasBlendSrcDstColor = caps.hasSeparateAlphaBlend = caps.hasBlendSubtract = true;
     caps.hasBlendLogicOps = false;
     caps.hasDeferredRenderLoops = true;
+    // The G-buffer takes four colour targets at once; ES 2.0 never has them.
+    caps.hasMultipleRenderTargets = g.hasDrawBuffers && caps.maxRenderTargets >= 4;
+    caps.hasDeferredShading = !es2 && caps.hasMultipleRenderTargets;
+    caps.hasDeferredPassesInRuntimeShaders = caps.hasDeferredShading;
     caps.hasDebugOutput = false;
     caps.hasRenderToMipLevels = true;
 

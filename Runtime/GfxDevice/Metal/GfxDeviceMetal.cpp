@@ -124,7 +124,9 @@ void InitializeMetalCaps(GraphicsCaps& caps, mtl::Device* device)
     caps.hasPartialViewportClear = true;
     caps.hasSRGBReadWrite = true;
     caps.hasMultipleRenderTargets = true;
-    caps.hasDeferredRenderLoops = true;
+    // The light stages' built-in shaders carry OpenGL ES programs only: light prepass cameras draw
+    // forward here.
+    caps.hasDeferredRenderLoops = false;
     caps.hasDebugOutput = false;
     caps.isNotES20 = true;
 

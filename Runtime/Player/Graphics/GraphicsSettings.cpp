@@ -1,6 +1,7 @@
 // The graphics settings manager, its stored form, the deferred pass check and the render managers'
 // creation from its class entry.
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
+#include "Runtime/Player/Graphics/RenderPathMaterials.h"
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -100,6 +101,7 @@ void GraphicsSettings::CreateRenderManagers()
 {
     RenderManager::CreateRenderManager();
     RegisterRenderPaths();
+    InstallRenderPathMaterials();
     RegisterImageFilters();
     RegisterCommandBuffers();
     RegisterDepthPasses();
@@ -123,6 +125,7 @@ void GraphicsSettings::DestroyRenderManagers()
     UnregisterDepthPasses();
     UnregisterCommandBuffers();
     UnregisterImageFilters();
+    RemoveRenderPathMaterials();
     UnregisterRenderPaths();
     RenderManager::DestroyRenderManager();
 }

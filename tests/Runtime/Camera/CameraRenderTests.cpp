@@ -133,15 +133,17 @@ TEST_F(CameraRenderTest, DepthTextureTemporariesGoBackToThePoolAfterEveryCamera)
     RenderBufferManager::CleanupClass();
 }
 
-TEST_F(CameraRenderTest, PathsWithoutTheirLoopDrawForwardAndSaySoOnce)
+TEST_F(CameraRenderTest, APathWithoutItsLoopInTheTableDrawsForwardWithoutAMessage)
 {
+    const RenderPathEntry vertexLit = GetRenderPathEntry(kRenderPathVertexLit);
+    ASSERT_NE(vertexLit.opaque, nullptr);
+    SetRenderPathEntry(kRenderPathVertexLit, RenderPathEntry());
     LogCapture log;
     camera->SetRenderingPath(kRenderPathVertexLit);
     GetRenderManager().RenderCameras();
     GetRenderManager().RenderCameras();
-    std::vector<std::string> messages = log.Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("The vertex-lit rendering path draws through the forward loop in this build"), std::string::npos);
+    EXPECT_TRUE(log.Messages().empty());
+    SetRenderPathEntry(kRenderPathVertexLit, vertexLit);
 }
 
 TEST_F(CameraRenderTest, CubemapRenderErrors)

@@ -129,8 +129,9 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsTheShadersWithTextsAndTheErrorShaderLoads
         // Loaded with its text and parsed: usable without a device.
         EXPECT_TRUE(static_cast<Shader*>(object)->IsSupported()) << rows[i].name;
     }
-    // The error, clear, font and shadow-collection shaders.
-    EXPECT_EQ(shaderRows, 4u);
+    // The error, clear, font and shadow-collection shaders, the three light-stage shaders of the
+    // deferred paths and the depth-normals combine.
+    EXPECT_EQ(shaderRows, 8u);
 
     s_LookupManager = &m_Resources;
     SetBuiltinShaderLookup(&LookUpInManager);

@@ -91,8 +91,9 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         shaderRows += hasText ? 1 : 0;
         EXPECT_EQ(file->GetClassID(rows[i].localFileID), hasText ? kShaderClassID : -1) << rows[i].name;
     }
-    // The error and clear shaders, the font shader text draws with, and the shadow collection shader.
-    EXPECT_EQ(shaderRows, 4u);
+    // The error and clear shaders, the font shader text draws with, the shadow collection shader, the
+    // deferred paths' three light-stage shaders and the depth-normals combine.
+    EXPECT_EQ(shaderRows, 8u);
     // The built-in font holds font file bytes, so the package's licence text lies beside it.
     EXPECT_EQ(file->GetClassID(10102), kFontClassID);
     EXPECT_NE(ReadBytes(written + "/fonts-dejavu-core.copyright").find("DejaVu"), std::string::npos);

@@ -28,6 +28,10 @@ TEST(GLESCaps, ReportsTheContextAtEachLevel)
         EXPECT_EQ(caps.gles.glesMajorVersion, 3);
         EXPECT_EQ(caps.shaderLevel, level == 1 ? 30 : 40);
         EXPECT_EQ(caps.isES20Level, level == 1);
+        // Deferred shading needs four colour targets: ES 2.0 cameras fall back to forward.
+        EXPECT_EQ(caps.hasDeferredShading, level != 1);
+        EXPECT_EQ(caps.hasDeferredPassesInRuntimeShaders, level != 1);
+        EXPECT_TRUE(caps.hasDeferredRenderLoops);
         EXPECT_EQ(caps.gles.halfFloatType, level == 1 ? 0x8D61u : 0x140Bu);
         EXPECT_EQ(caps.gles.maxTransformFeedbackBuffers, level == 1 ? 0 : 1);
         EXPECT_EQ(caps.gles.copyTargetIndex, level == 1 ? 1 : 2);

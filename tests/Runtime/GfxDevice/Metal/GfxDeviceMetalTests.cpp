@@ -36,6 +36,8 @@ TEST_F(GfxDeviceMetalTest, StartsAsRenderer16WithMetalCaps)
     EXPECT_EQ(caps.shaderLevel, 30);
     EXPECT_EQ(caps.maxTextureSize, 4096);
     EXPECT_FALSE(caps.usesOpenGLConventions);
+    // No light-stage shader runs here: both deferred paths fall back to forward.
+    EXPECT_FALSE(caps.hasDeferredShading || caps.hasDeferredRenderLoops);
     EXPECT_TRUE(caps.supportsTextureFormat[14] && caps.supportsTextureFormat[33] && caps.supportsTextureFormat[47]);
     EXPECT_FALSE(caps.supportsTextureFormat[9]);
     // DXT has no Metal pixel format.

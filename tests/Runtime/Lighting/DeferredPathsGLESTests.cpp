@@ -1,0 +1,647 @@
+// The deferred shading path on Mesa's OpenGL ES 3 device, pixels read back: an object writes its
+// albedo and a neutral light value into the four G-buffer targets, the directional light multiplies
+// its encoded colour into the light buffer under the G-buffer's stencil, and the final pass decodes
+// the light buffer times the albedo into the camera's target, where the background keeps its clear.
+// Then "Standard" with the built-in light shaders under a directional and two point lights (one
+// leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass;
+// its vertex-lit sub-shader matches the forward frame under a directional light; a probe-lit cube
+// takes the same ambient deferred and with a light prepass as forward; a metallic surface
+// reflects the default reflection, then a probe around the camera, through the reflections stage as
+// its forward frame does.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshSamples.h"
+#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Shaders/DeferredShaderTexts.h"
+#include "Runtime/Shaders/StandardShaderText.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/CubemapTexture.h"
+#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "tools/DataWriter/LightProbeBaker.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Image/ImageView.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+
+namespace
+{
+    const char kVertex[] =
+        "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n";
+
+    std::string Program(const std::string& fragment)
+    {
+        return std::string("  Program \"vp\" { SubProgram \"gles3 \" {\n\"!!GLES3\n") + kVertex + "#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\n"
+            + fragment + "#endif\n\" } }\n  Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3\" } }\n";
+    }
+
+    // Albedo in target 0, a flat normal in 2, no light yet (encoded 1) in 3.
+    std::string GBufferShader()
+    {
+        return "Shader \"Test/GBufferFlat\" { Properties { _Color (\"C\", Color) = (1,1,1,1) }\n"
+               "SubShader { Pass { Tags { \"LightMode\"=\"Deferred\" } Cull Off\n"
+            + Program("uniform vec4 _Color;\nlayout(location = 0) out vec4 c0;\nlayout(location = 1) out vec4 c1;\n"
+                      "layout(location = 2) out vec4 c2;\nlayout(location = 3) out vec4 c3;\n"
+                      "void main() { c0 = _Color; c1 = vec4(0.0); c2 = vec4(0.5, 0.5, 1.0, 1.0); c3 = vec4(1.0); }\n")
+            + "} } }\n";
+    }
+
+    // Pass 0 multiplies exp2(-light) into the light buffer; pass 1 decodes it times the albedo where
+    // the stencil says a deferred object is.
+    std::string PathShader()
+    {
+        return "Shader \"Test/DeferredLightsFlat\" { Properties { _SrcBlend (\"S\", Float) = 1 _DstBlend (\"D\", Float) = 1 }\n"
+               "SubShader {\n"
+               "  Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]\n"
+            + Program("uniform vec4 _LightColor;\nout vec4 color;\nvoid main() { color = vec4(exp2(-_LightColor.rgb), 1.0); }\n")
+            + "  }\n"
+              "  Pass { ZWrite Off ZTest Always Cull Off Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal }\n"
+            + Program("uniform sampler2D _LightBuffer;\nuniform sampler2D _CameraGBufferTexture0;\nout vec4 color;\n"
+                      "void main() { vec2 uv = gl_FragCoord.xy / 32.0;\n"
+                      "  color = vec4(-log2(texture(_LightBuffer, uv).rgb) * texture(_CameraGBufferTexture0, uv).rgb, 1.0); }\n")
+            + "  }\n} }\n";
+    }
+
+    Orvix::Material* s_LightsMaterial = nullptr;
+    Orvix::Material* LightsMaterial(int32_t kind, int32_t)
+    {
+        return kind == kPathMaterialDeferredShading ? s_LightsMaterial : nullptr;
+    }
+
+    // The left half of the view, drawn through the mesh path with the pass's channels.
+    class HalfRenderer : public BaseRenderer
+    {
+    public:
+        HalfRenderer(Mesh* mesh, int32_t material) : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Material(material)
+        {
+            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(10.0f, 10.0f, 0.01f));
+            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+            m_SortingKey = MakeSortingKey(0, 0);
+            UpdateTransformInfo();
+        }
+        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, *m_Mesh, 0, nullptr); }
+        uint32_t GetLayer() const override { return 0; }
+        int32_t GetMaterialCount() const override { return 1; }
+        int32_t GetMaterial(int32_t) const override { return m_Material; }
+        void UpdateTransformInfo() override
+        {
+            m_WorldMatrix.SetTranslate(Vector3f(0.0f, 0.0f, 5.0f));
+            m_WorldAABB = AABB(Vector3f(0.0f, 0.0f, 5.0f), m_LocalAABB.m_Extent);
+        }
+        void SetSceneHandle(RendererHandle h) override { handle = h; }
+        RendererHandle handle;
+
+    private:
+        Mesh* m_Mesh;
+        int32_t m_Material;
+    };
+
+    class DeferredPathsGLESTest : public GLESCameraTest
+    {
+    protected:
+        void SetUp() override
+        {
+            EnsureLightingTestEnvironment();
+            InitializeLightManager();
+            InstallLightingHooks();
+            GLESCameraTest::SetUp();
+        }
+        void TearDown() override
+        {
+            SetRenderPathMaterialSource(nullptr);
+            s_LightsMaterial = nullptr;
+            GLESCameraTest::TearDown();
+            UninstallLightingHooks();
+        }
+
+        // Red, green and blue at pixel (x, y) of the 32 x 32 target.
+        std::vector<uint8_t> PixelAt(int32_t x, int32_t y)
+        {
+            RenderTexture::SetActive(target, 0, -1, 0);
+            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+            RenderTexture::SetActive(nullptr, 0, -1, 0);
+            const size_t at = size_t(y * 32 + x) * 4;
+            return std::vector<uint8_t>(pixels.begin() + at, pixels.begin() + at + 3);
+        }
+    };
+}
+
+TEST_P(DeferredPathsGLESTest, TheLightBufferTimesTheAlbedoReachesTheTargetOnlyWhereObjectsAre)
+{
+    // ES 2.0 has no multiple targets: its cameras draw deferred shading forward.
+    if (GetParam() == 2)
+    {
+        EXPECT_FALSE(GetGraphicsCaps().hasDeferredShading);
+        camera->SetRenderingPath(kRenderPathDeferredShading);
+        EXPECT_EQ(camera->CalculateRenderingPath(), kRenderPathForward);
+        return;
+    }
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
+    // An intermediate target's copy needs the built-in blit shader, which this world lacks: without
+    // the image filters the camera draws straight into its target.
+    UnregisterImageFilters();
+    s_LightsMaterial = MakeMaterial(PathShader().c_str(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&LightsMaterial);
+    Orvix::Material* albedo = MakeMaterial(GBufferShader().c_str(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+
+    // A quad over the left half of the view, 5 units ahead (the camera looks down +z here).
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    const Vector3f positions[4] = { Vector3f(-20, -20, 0), Vector3f(0, -20, 0), Vector3f(0, 20, 0), Vector3f(-20, 20, 0) };
+    mesh->SetVertices(positions, 4);
+    mesh->SetSubMeshCount(1, false);
+    const uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
+    ASSERT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTriangles, Mesh::kIndicesAre16Bit));
+    made.push_back(mesh);
+    HalfRenderer renderer(mesh, albedo->GetInstanceID());
+    renderer.handle = GetRendererScene().AddRenderer(&renderer, 0, AABB(Vector3f(0.0f, 0.0f, 5.0f), Vector3f(20.0f, 20.0f, 0.01f)));
+
+    GameObject& lightObject = MakeGameObject("sun");
+    TransformOf(lightObject).SetRotation(Quaternionf(0.7071068f, 0.0f, 0.0f, 0.7071068f));
+    Light& sun = *static_cast<Light*>(AddComponent(lightObject, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(0.5f, 0.25f, 0.0f, 1.0f));
+    sun.SetIntensity(1.0f);
+    sun.CacheTransform();
+    sun.Precalc();
+
+    camera->SetRenderingPath(kRenderPathDeferredShading);
+    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_EQ(camera->CalculateRenderingPath(), kRenderPathDeferredShading);
+    RenderOffscreen();
+    // Which half the quad covers depends on the view's handedness: one side lit, the other clear.
+    const std::vector<uint8_t> left = PixelAt(4, 16);
+    const std::vector<uint8_t> right = PixelAt(27, 16);
+    const std::vector<uint8_t> lit{ 128, 64, 0 };
+    const std::vector<uint8_t> background{ 0, 0, 255 };
+    auto near = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        for (size_t i = 0; i < 3; ++i)
+            if (std::abs(int(a[i]) - int(b[i])) > 2)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE((near(left, lit) && near(right, background)) || (near(right, lit) && near(left, background)))
+        << int(left[0]) << "," << int(left[1]) << "," << int(left[2]) << " / " << int(right[0]) << "," << int(right[1]) << "," << int(right[2]);
+
+    GetRendererScene().RemoveRenderer(renderer.handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&lightObject);
+}
+
+namespace
+{
+    int32_t EveryLightPerPixel() { return 8; }
+
+    // The probe volume mesh; the light volumes stay missing (lights draw as quads).
+    Mesh* s_ProbeCube = nullptr;
+    Object* FindProbeCube(int32_t classID, const char* name)
+    {
+        return classID == Mesh::kClassID && std::string(name) == "Cube.fbx" ? s_ProbeCube : nullptr;
+    }
+
+    // A cube of the sample mesh (normals and uvs) placed and scaled, on a layer.
+    class CubeRenderer : public BaseRenderer
+    {
+    public:
+        CubeRenderer(Mesh* mesh, int32_t material, const Vector3f& position, float scale, uint32_t layer)
+            : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Material(material), m_Position(position), m_Scale(scale), m_Layer(layer)
+        {
+            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+            m_SortingKey = MakeSortingKey(0, 0);
+            UpdateTransformInfo();
+        }
+        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, *m_Mesh, 0, nullptr); }
+        uint32_t GetLayer() const override { return m_Layer; }
+        int32_t GetMaterialCount() const override { return 1; }
+        int32_t GetMaterial(int32_t) const override { return m_Material; }
+        void UpdateTransformInfo() override
+        {
+            m_WorldMatrix.SetTranslate(m_Position);
+            m_WorldMatrix.Scale(Vector3f(m_Scale, m_Scale, m_Scale));
+            m_WorldAABB = AABB(m_Position, Vector3f(0.5f, 0.5f, 0.5f) * m_Scale);
+        }
+        void SetSceneHandle(RendererHandle h) override { handle = h; }
+        AABB WorldBounds() const { return m_WorldAABB; }
+        void BlendProbes() { m_ReflectionProbeUsage = 1; }
+        void UseLightProbes() { m_LightProbeUsage = 1; }
+        RendererHandle handle;
+
+    private:
+        Mesh* m_Mesh;
+        int32_t m_Material;
+        Vector3f m_Position;
+        float m_Scale;
+        uint32_t m_Layer;
+    };
+
+    Orvix::Material* s_RealLightsMaterial = nullptr;
+    Orvix::Material* s_RealPrepassMaterial = nullptr;
+    Orvix::Material* s_RealReflectionsMaterial = nullptr;
+    Orvix::Material* RealPathMaterials(int32_t kind, int32_t)
+    {
+        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial
+            : kind == kPathMaterialLightPrepass     ? s_RealPrepassMaterial
+                                                    : s_RealReflectionsMaterial;
+    }
+
+    struct FrameDifference
+    {
+        double mean = 0.0;
+        double within8 = 0.0;
+    };
+
+    FrameDifference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        double total = 0.0;
+        size_t within = 0, channels = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+            {
+                const int32_t d = std::abs(int32_t(a[i + c]) - int32_t(b[i + c]));
+                total += d;
+                within += d <= 8 ? 1 : 0;
+                ++channels;
+            }
+        return FrameDifference{ total / double(channels), double(within) / double(channels) };
+    }
+}
+
+TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesItsForwardFrame)
+{
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    LightingSettingsHooks hooks;
+    hooks.getPixelLightCount = &EveryLightPerPixel;
+    SetLightingSettingsHooks(hooks);
+    // The deferred shading shaders carry ES 3 programs only; ES 2 draws that path forward.
+    if (GetParam() == 3)
+    {
+        s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&RealPathMaterials);
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    // A wall behind two cubes; the right cube is on layer 3, which the second point light leaves out.
+    CubeRenderer wall(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    CubeRenderer left(cube, standard->GetInstanceID(), Vector3f(-1.2f, 0.0f, 5.0f), 1.0f, 0);
+    CubeRenderer right(cube, standard->GetInstanceID(), Vector3f(1.2f, 0.0f, 5.0f), 1.0f, 3);
+    for (CubeRenderer* r : { &wall, &left, &right })
+        r->handle = GetRendererScene().AddRenderer(r, 0, r->WorldBounds());
+
+    std::vector<GameObject*> lights;
+    auto addLight = [&](int32_t type, const Vector3f& position, const Quaternionf& rotation, const ColorRGBAf& color, float range, uint32_t mask) {
+        GameObject& object = MakeGameObject("light");
+        TransformOf(object).SetPosition(position);
+        TransformOf(object).SetRotation(rotation);
+        Light& light = *static_cast<Light*>(AddComponent(object, Light::kClassID, nullptr, nullptr));
+        light.SetType(type);
+        light.SetColor(color);
+        light.SetIntensity(1.0f);
+        light.SetRange(range);
+        light.SetCullingMask(mask);
+        light.CacheTransform();
+        light.Precalc();
+        lights.push_back(&object);
+    };
+    addLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)), ColorRGBAf(0.35f, 0.35f, 0.3f, 1.0f), 10.0f, 0xFFFFFFFFu);
+    addLight(kLightPoint, Vector3f(-1.0f, 1.0f, 9.0f), Quaternionf::Identity(), ColorRGBAf(0.6f, 0.3f, 0.1f, 1.0f), 12.0f, 0xFFFFFFFFu);
+    // Its volume stays clear of the near plane: the forward loop's scissor for a light around the
+    // eye is narrower than the light's reach, which deferred shading does not share.
+    addLight(kLightPoint, Vector3f(1.5f, -0.5f, 3.8f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 3.2f, ~(1u << 3));
+
+    auto frame = [&](int32_t path) {
+        camera->SetRenderingPath(path);
+        // Magenta first: a path that drew nothing cannot pass for the other's frame.
+        RenderTexture::SetActive(target, 0, -1, 0);
+        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+        RenderOffscreen();
+        RenderTexture::SetActive(target, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    };
+    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    int32_t litPixels = 0;
+    for (size_t i = 0; i < forward.size(); i += 4)
+        litPixels += forward[i] + forward[i + 1] + forward[i + 2] > 30 && !(forward[i] == 255 && forward[i + 2] == 255) ? 1 : 0;
+    // The scene is lit somewhere, or the comparison proves nothing.
+    EXPECT_GT(litPixels, 200);
+    for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
+    {
+        const FrameDifference d = Compare(forward, frame(path));
+        EXPECT_LE(d.mean, 2.0) << "path " << path;
+        EXPECT_GE(d.within8, 0.99) << "path " << path;
+    }
+    // With HDR the camera's target is the light buffer and the lights add into it.
+    camera->SetHDR(true);
+    if (GetParam() == 3 && camera->IsHDRActive(kRenderPathDeferredShading))
+    {
+        const FrameDifference d = Compare(forward, frame(kRenderPathDeferredShading));
+        EXPECT_LE(d.mean, 2.0) << "deferred with HDR";
+        EXPECT_GE(d.within8, 0.99) << "deferred with HDR";
+    }
+    camera->SetHDR(false);
+
+    for (CubeRenderer* r : { &wall, &left, &right })
+        GetRendererScene().RemoveRenderer(r->handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    for (GameObject* object : lights)
+        DestroyGameObjectForTests(object);
+    SetLightingSettingsHooks(LightingSettingsHooks());
+    s_RealLightsMaterial = nullptr;
+    s_RealPrepassMaterial = nullptr;
+    s_RealReflectionsMaterial = nullptr;
+    CleanupBuiltinTextures();
+}
+
+TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
+{
+    if (GetParam() == 2)
+        return;
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    BakeScene bake;
+    bake.ambient = ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f);
+    BakeLight sun;
+    sun.toLight = Normalize(Vector3f(0.3f, 0.4f, -1.0f));
+    sun.color = ColorRGBAf(0.6f, 0.5f, 0.3f, 1.0f);
+    bake.lights = { sun };
+    LightProbes* lightProbes = MakeLightProbeLattice(Vector3f(-4, -4, 2), Vector3f(4, 4, 10), 2, 2, 2, bake);
+    ASSERT_NE(lightProbes, nullptr);
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
+    settings->Reset();
+    settings->SetLightProbes(lightProbes);
+    Object* saved = GetManagerFromContext(kLightmapSettingsSlot);
+    SetManagerInContext(kLightmapSettingsSlot, settings);
+
+    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&RealPathMaterials);
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    // Only probe light: no light component, the cube filling the view.
+    CubeRenderer box(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 6.0f), 4.0f, 0);
+    box.UseLightProbes();
+    box.handle = GetRendererScene().AddRenderer(&box, 0, box.WorldBounds());
+    auto frame = [&](int32_t path) {
+        camera->SetRenderingPath(path);
+        RenderTexture::SetActive(target, 0, -1, 0);
+        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+        RenderOffscreen();
+        RenderTexture::SetActive(target, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    };
+    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const size_t centre = (16 * 32 + 16) * 4;
+    // The probes' ambient lights the cube (blue from the baked ambient above red).
+    EXPECT_GT(int(forward[centre]) + int(forward[centre + 1]) + int(forward[centre + 2]), 30);
+    for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
+    {
+        const std::vector<uint8_t> other = frame(path);
+        SCOPED_TRACE(testing::Message() << "path " << path << " centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << ","
+                                        << int(forward[centre + 2]) << " other " << int(other[centre]) << "," << int(other[centre + 1]) << ","
+                                        << int(other[centre + 2]));
+        const FrameDifference d = Compare(forward, other);
+        EXPECT_LE(d.mean, 2.0);
+        EXPECT_GE(d.within8, 0.99);
+    }
+    GetRendererScene().RemoveRenderer(box.handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    SetManagerInContext(kLightmapSettingsSlot, saved);
+    DestroySingleObject(settings);
+    DestroySingleObject(lightProbes);
+    s_RealLightsMaterial = nullptr;
+    s_RealPrepassMaterial = nullptr;
+    CleanupBuiltinTextures();
+}
+
+TEST_P(DeferredPathsGLESTest, StandardDrawnVertexLitMatchesItsForwardFrameUnderADirectionalLight)
+{
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    CubeRenderer wall(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    // Off the axis, so its side and bottom faces show.
+    CubeRenderer box(cube, standard->GetInstanceID(), Vector3f(1.6f, 1.2f, 4.0f), 1.5f, 0);
+    for (CubeRenderer* r : { &wall, &box })
+        r->handle = GetRendererScene().AddRenderer(r, 0, r->WorldBounds());
+    GameObject& object = MakeGameObject("sun");
+    TransformOf(object).SetRotation(NormalizeSafe(Quaternionf(0.2f, -0.3f, 0.0f, 1.0f)));
+    Light& sun = *static_cast<Light*>(AddComponent(object, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(0.7f, 0.6f, 0.5f, 1.0f));
+    sun.SetIntensity(1.0f);
+    sun.CacheTransform();
+    sun.Precalc();
+
+    auto frame = [&](int32_t path) {
+        camera->SetRenderingPath(path);
+        RenderTexture::SetActive(target, 0, -1, 0);
+        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+        RenderOffscreen();
+        RenderTexture::SetActive(target, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    };
+    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> vertexLit = frame(kRenderPathVertexLit);
+    // The box side facing away from the light is darker than the wall: not one flat colour.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < forward.size(); i += 4)
+        colours.insert(uint32_t(forward[i]) << 16 | uint32_t(forward[i + 1]) << 8 | forward[i + 2]);
+    EXPECT_GE(colours.size(), 2u);
+    const FrameDifference d = Compare(forward, vertexLit);
+    EXPECT_LE(d.mean, 2.0);
+    EXPECT_GE(d.within8, 0.99);
+
+    for (CubeRenderer* r : { &wall, &box })
+        GetRendererScene().RemoveRenderer(r->handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&object);
+    CleanupBuiltinTextures();
+}
+
+TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThenAProbeAsItsForwardFrameDoes)
+{
+    if (GetParam() == 2)
+        return;
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    ASSERT_NE(GetReflectionProbesPtr(), nullptr);
+    // A cube of one colour as the scene's default reflection: each face of a cube render texture
+    // cleared to it.
+    RenderTexture* sky = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    sky->SetWidth(16);
+    sky->SetHeight(16);
+    sky->SetDimension(kTexDimCube);
+    sky->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(sky->Create());
+    made.push_back(sky);
+    const float skyColor[4] = { 0.8f, 0.5f, 0.15f, 1.0f };
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(sky, 0, face, 0);
+        device->Clear(kClearColor, skyColor, 1.0f, 0);
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    GetReflectionProbes().SetDefaultReflection(sky, 1.0f);
+
+    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&RealPathMaterials);
+    Orvix::Material* shiny = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
+    shiny->SetFloat(MakePropertyName("_Metallic"), 0.6f);
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    CubeRenderer wall(cube, shiny->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    wall.handle = GetRendererScene().AddRenderer(&wall, 0, wall.WorldBounds());
+    GameObject& object = MakeGameObject("sun");
+    TransformOf(object).SetRotation(NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)));
+    Light& sun = *static_cast<Light*>(AddComponent(object, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    sun.SetIntensity(1.0f);
+    sun.CacheTransform();
+    sun.Precalc();
+
+    auto frame = [&](int32_t path) {
+        camera->SetRenderingPath(path);
+        RenderTexture::SetActive(target, 0, -1, 0);
+        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+        RenderOffscreen();
+        RenderTexture::SetActive(target, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    };
+    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> deferred = frame(kRenderPathDeferredShading);
+    const size_t centre = (16 * 32 + 16) * 4;
+    {
+        SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
+                                        << " deferred " << int(deferred[centre]) << "," << int(deferred[centre + 1]) << "," << int(deferred[centre + 2]));
+        // The reflection tints the wall: red well above blue in the forward frame.
+        EXPECT_GT(int(forward[centre]) - int(forward[centre + 2]), 40);
+        const FrameDifference d = Compare(forward, deferred);
+        EXPECT_LE(d.mean, 2.0);
+        EXPECT_GE(d.within8, 0.99);
+    }
+
+    // A custom probe of another colour around the whole scene (and the camera): the wall, blending
+    // probes, reflects it forward; deferred draws its box's back faces behind the wall.
+    RenderTexture* blue = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
+    blue->SetWidth(16);
+    blue->SetHeight(16);
+    blue->SetDimension(kTexDimCube);
+    blue->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(blue->Create());
+    made.push_back(blue);
+    const float blueColor[4] = { 0.1f, 0.3f, 0.9f, 1.0f };
+    for (int32_t face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(blue, 0, face, 0);
+        device->Clear(kClearColor, blueColor, 1.0f, 0);
+    }
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    GameObject& probeObject = MakeGameObject("probe");
+    TransformOf(probeObject).SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(probeObject, ReflectionProbe::kClassID, nullptr, nullptr));
+    probe.m_Mode = kReflectionProbeCustom;
+    probe.m_CustomBakedTexture = PPtr<Texture>(blue);
+    probe.m_BoxSize = Vector3f(80.0f, 80.0f, 80.0f);
+    probe.m_BlendDistance = 1.0f;
+    wall.BlendProbes();
+    s_ProbeCube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*s_ProbeCube, kMeshSampleCube);
+    made.push_back(s_ProbeCube);
+    SetLightingBuiltinResourceFinder(&FindProbeCube);
+    // The frame's probe update would build the records the forward blend reads.
+    GetReflectionProbes().RebuildRecords();
+    const std::vector<uint8_t> probedForward = frame(kRenderPathForward);
+    const std::vector<uint8_t> probedDeferred = frame(kRenderPathDeferredShading);
+    {
+        SCOPED_TRACE(testing::Message() << "probe centre forward " << int(probedForward[centre]) << "," << int(probedForward[centre + 1]) << ","
+                                        << int(probedForward[centre + 2]) << " deferred " << int(probedDeferred[centre]) << ","
+                                        << int(probedDeferred[centre + 1]) << "," << int(probedDeferred[centre + 2]));
+        // Now blue outweighs red.
+        EXPECT_GT(int(probedForward[centre + 2]) - int(probedForward[centre]), 20);
+        const FrameDifference d = Compare(probedForward, probedDeferred);
+        EXPECT_LE(d.mean, 2.0);
+        EXPECT_GE(d.within8, 0.99);
+        // The light prepass's final pass mixes the same probes in.
+        const FrameDifference prepass = Compare(probedForward, frame(kRenderPathLightPrepass));
+        EXPECT_LE(prepass.mean, 2.0);
+        EXPECT_GE(prepass.within8, 0.99);
+    }
+    SetLightingBuiltinResourceFinder(nullptr);
+    s_ProbeCube = nullptr;
+    DestroyGameObjectForTests(&probeObject);
+
+    GetRendererScene().RemoveRenderer(wall.handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&object);
+    GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
+    s_RealLightsMaterial = nullptr;
+    s_RealReflectionsMaterial = nullptr;
+    s_RealPrepassMaterial = nullptr;
+    CleanupBuiltinTextures();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DeferredPathsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
