@@ -107,24 +107,34 @@ void CalculateAnimatorSkinMatrices(void* jobData)
     FreeSkinMatricesJobData(data);
 }
 
+namespace
+{
+    // The module this file made; a module someone else installed (a test's stand-in) is theirs to free.
+    KinetraAnimation* s_CreatedModule = nullptr;
+}
+
 void CreateAnimationModule()
 {
     if (GetIAnimation() != nullptr)
         return;
-    AnimatorSkinMatricesHook = &CalculateAnimatorSkinMatrices;
     void* memory = ORVIX_MALLOC_ALIGNED(kMemAnimation, sizeof(KinetraAnimation), 16);
-    if (memory != nullptr)
-        SetIAnimation(new (memory) KinetraAnimation());
+    if (memory == nullptr)
+        return;
+    AnimatorSkinMatricesHook = &CalculateAnimatorSkinMatrices;
+    s_CreatedModule = new (memory) KinetraAnimation();
+    SetIAnimation(s_CreatedModule);
 }
 
 void DestroyAnimationModule()
 {
-    AnimatorSkinMatricesHook = nullptr;
-    IAnimation* module = GetIAnimation();
-    SetIAnimation(nullptr);
+    KinetraAnimation* module = s_CreatedModule;
     if (module == nullptr)
         return;
-    module->~IAnimation();
+    s_CreatedModule = nullptr;
+    AnimatorSkinMatricesHook = nullptr;
+    if (GetIAnimation() == module)
+        SetIAnimation(nullptr);
+    module->~KinetraAnimation();
     ORVIX_FREE(kMemAnimation, module);
 }
 

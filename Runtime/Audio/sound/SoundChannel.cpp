@@ -338,7 +338,10 @@ void SoundChannelInstance::UpdatePauseState()
     if (m_FMODChannel == nullptr)
         return;
     const bool paused = m_Paused;
-    CHANNEL_CALL("m_FMODChannel->setPaused(paused)", m_FMODChannel->setPaused(paused));
+    const AudioKit::RESULT result = m_FMODChannel->setPaused(paused);
+    // A voice that ended before its end notice arrived has nothing left to pause.
+    if (result != AudioKit::ERR_INVALID_HANDLE)
+        CHANNEL_CALL("m_FMODChannel->setPaused(paused)", result);
 }
 
 void SoundChannelInstance::Stop()
@@ -354,8 +357,12 @@ void SoundChannelInstance::Stop()
         }
         m_Stopped = true;
     }
-    if (m_FMODChannel != nullptr)
-        CHANNEL_CALL("m_FMODChannel->stop()", m_FMODChannel->stop());
+    if (m_FMODChannel == nullptr)
+        return;
+    // Stopping a voice that has already ended is done.
+    const AudioKit::RESULT result = m_FMODChannel->stop();
+    if (result != AudioKit::ERR_INVALID_HANDLE)
+        CHANNEL_CALL("m_FMODChannel->stop()", result);
 }
 
 void SoundChannelInstance::Update()

@@ -140,6 +140,14 @@ TEST(SoundLayer, ABlockingClipPlaysToTheEndAtTheChannelVolumeAndItsHandlesEmpty)
     for (size_t i = 2 * kFrames; i < capture.size(); ++i)
         ASSERT_EQ(capture[i], 0.0f) << "after the end, sample " << i;
 
+    // Between the voice's end and its end notice, pausing the channel finds no voice: nothing to do
+    // and nothing to report.
+    channel->m_Paused = true;
+    channel->UpdatePauseState();
+    channel->m_Paused = false;
+    channel->UpdatePauseState();
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+
     // The end notice comes with the kit's update on the main thread: the owner is told once, every
     // channel handle empties, and with the clip's handle gone the instance goes in the next pass.
     SoundChannel copy = channel;

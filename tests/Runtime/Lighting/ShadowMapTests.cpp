@@ -169,8 +169,9 @@ namespace
             GetRendererScene().ProcessDeferredRemovals();
             renderers.clear();
             RenderTexture::SetActive(nullptr, 0, -1, 0);
-            world.reset();
+            // Pooled maps go while the device that made their surfaces still exists.
             GetRenderBufferManager().Cleanup();
+            world.reset();
             RenderBufferManager::CleanupClass();
             SetShadowQualitySource(nullptr);
             SetLightingSettingsHooks(LightingSettingsHooks());
