@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -85,6 +87,9 @@ namespace
             m_WorldAABB = AABB(m_Centre, m_Extent);
             m_WorldMatrix.SetTranslate(m_Centre);
             m_WorldMatrix.Scale(m_Extent * 2.0f);
+            // Local lights test their reach through the matrix's kind: a scaled box that claimed no
+            // scale was missed by every point light.
+            m_TransformType = int32_t(ComputeTransformType(m_WorldMatrix, 1e-5f));
         }
         void SetSceneHandle(RendererHandle h) override { handle = h; }
         RendererHandle handle;
@@ -213,6 +218,22 @@ namespace
             return (float(p[0]) + float(p[1]) + float(p[2])) / 3.0f;
         }
 
+        // The mean of the red, green and blue channels of the target's pixel (x, y).
+        static float PixelBrightness(const std::vector<uint8_t>& pixels, int x, int y)
+        {
+            const uint8_t* p = &pixels[size_t(y * 32 + x) * 4];
+            return (float(p[0]) + float(p[1]) + float(p[2])) / 3.0f;
+        }
+
+        // Where the ray through the centre of pixel (x, y) meets the ground's top (y = -1).
+        Vector3f GroundPoint(int x, int y)
+        {
+            const Vector3f near = camera->ViewportToWorldPoint(Vector3f((float(x) + 0.5f) / 32.0f, (float(y) + 0.5f) / 32.0f, 1.0f));
+            const Vector3f far = camera->ViewportToWorldPoint(Vector3f((float(x) + 0.5f) / 32.0f, (float(y) + 0.5f) / 32.0f, 2.0f));
+            const float t = (-1.0f - near.y) / (far.y - near.y);
+            return near + (far - near) * t;
+        }
+
         std::vector<uint8_t> Frame()
         {
             RenderOffscreen();
@@ -262,10 +283,8 @@ TEST_P(ShadowsGLESTest, GroundUnderTheBoxReadsBackInShadowWithEachCascadeCount)
 }
 
 // A spot light above the box lights the ground through the additive pass; its depth map puts the
-// ground under the box in shadow. A point light's distance cube and its receivers' cube lookups
-// draw with nothing logged (the point light's additive pass reads back black in this fixture, so
-// its shadow is not read back here).
-TEST_P(ShadowsGLESTest, SpotShadowsDarkenTheGroundUnderTheBoxAndPointShadowsLogNothing)
+// ground under the box in shadow.
+TEST_P(ShadowsGLESTest, SpotShadowsDarkenTheGroundUnderTheBox)
 {
     const bool shadowed = GetGraphicsCaps().supportsScreenSpaceShadows;
     const Vector3f under(0.0f, -1.0f, 6.0f);
@@ -289,10 +308,91 @@ TEST_P(ShadowsGLESTest, SpotShadowsDarkenTheGroundUnderTheBoxAndPointShadowsLogN
         }
         spot.GetGameObject().SetActive(false);
     }
-    MakeShadowedLight(kLightPoint, Vector3f(0.0f, 3.0f, 6.0f), kStraightDown);
+}
+
+// An unshadowed point light above the ground lights it through the additive pass alone (the base
+// pass has no light and no ambient): every ground pixel in front of the box reads back the light's
+// falloff at the point its centre shows, times the cosine to the light. This reads the attenuation
+// texture through the light matrix, the light's colour and the additive blend together.
+TEST_P(ShadowsGLESTest, PointLightLightsTheGroundWithItsFalloff)
+{
+    const Vector3f position(0.0f, 3.0f, 6.0f);
+    Light& point = MakeShadowedLight(kLightPoint, position, kStraightDown);
+    point.SetShadowType(0);
     ConsoleCapture console;
-    Frame();
+    const std::vector<uint8_t> pixels = Frame();
     EXPECT_EQ(console.Text(), "");
+    int checked = 0;
+    float worst = 0.0f;
+    std::string at;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const Vector3f ground = GroundPoint(x, y);
+            if (ground.z > 5.0f)
+                continue;
+            const Vector3f toLight = position - ground;
+            const float distance = Magnitude(toLight);
+            const float expected = 255.0f * LightAttenuate(distance * distance / (12.0f * 12.0f)) * (toLight.y / distance);
+            const float difference = std::fabs(PixelBrightness(pixels, x, y) - expected);
+            if (difference > worst)
+            {
+                worst = difference;
+                at = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(PixelBrightness(pixels, x, y)) + " for " + std::to_string(expected);
+            }
+            ++checked;
+        }
+    EXPECT_GT(checked, 100);
+    EXPECT_LE(worst, 3.0f) << "pixel " << at;
+}
+
+// A shadowed point light above the box renders its distance cube and puts the ground under the box
+// in shadow where the device gathers receivers and has a cube format for the map; the ground beside
+// the box stays as lit as without shadows. Where either is missing the light draws unshadowed, with
+// nothing logged.
+TEST_P(ShadowsGLESTest, PointShadowsDarkenTheGroundUnderTheBoxWhereACubeFormatExists)
+{
+    const Vector3f under(0.0f, -1.0f, 6.0f);
+    const Vector3f beside(-1.5f, -1.0f, 6.0f);
+    Light& point = MakeShadowedLight(kLightPoint, Vector3f(0.0f, 3.0f, 6.0f), kStraightDown);
+    point.SetShadowType(0);
+    const std::vector<uint8_t> unshadowed = Frame();
+    const float litUnder = Brightness(unshadowed, under);
+    const float litBeside = Brightness(unshadowed, beside);
+    ASSERT_GT(litUnder, 30.0f) << "the point light reaches the ground under the box";
+    point.SetShadowType(1);
+
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    const bool cubeFormat = caps.hasCubeRenderTextures
+        && (caps.needsColorCubeShadowMap ? caps.supportsRenderTextureFormat[kRTFormatARGB32]
+                                         : caps.supportsRenderTextureFormat[kRTFormatRFloat] || caps.supportsRenderTextureFormat[kRTFormatRGFloat]
+                                             || caps.supportsRenderTextureFormat[kRTFormatRHalf]);
+    struct Case
+    {
+        const char* name;
+        bool cubeTargets;
+        bool shadowed;
+    };
+    const Case cases[] = {
+        { "the device's caps", caps.hasCubeRenderTextures, caps.hasScreenSpaceShadows && cubeFormat },
+        { "no cube render targets", false, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        caps.hasCubeRenderTextures = c.cubeTargets;
+        ConsoleCapture console;
+        const std::vector<uint8_t> pixels = Frame();
+        EXPECT_EQ(console.Text(), "");
+        const float dark = Brightness(pixels, under);
+        if (c.shadowed)
+            EXPECT_LT(dark, 0.3f * litUnder) << dark << " under the box against " << litUnder << " unshadowed";
+        else
+            EXPECT_NEAR(dark, litUnder, 2.0f) << "unshadowed, the ground under the box is lit";
+        EXPECT_NEAR(Brightness(pixels, beside), litBeside, 2.0f) << "the ground beside the box is not in shadow";
+    }
+    caps = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShadowsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
