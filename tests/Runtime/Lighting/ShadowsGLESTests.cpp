@@ -2,10 +2,14 @@
 // default lit shader and a sun straight above; with 1, 2 and 4 cascades the ground under the box
 // reads back dark and the ground beside it lit, through the shadow map, the camera's depth texture
 // and the screen-space collection, with nothing logged. OpenGL ES 2.0 without native shadow maps
-// gathers no receivers and draws the ground under the box as lit as beside it.
+// gathers no receivers and draws the ground under the box as lit as beside it. Local lights: a
+// spot light's depth map, a point light's falloff and its distance cube, and the directional map
+// itself read back after a camera move under stable fit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -45,6 +50,9 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -53,6 +61,27 @@
 namespace
 {
     ShadowQuality s_GLESShadowQuality;
+
+    // Four depth tests of the map's texel under the blit: channel i is 1 where the stored depth
+    // lies beyond (i + 1) / 5. Both levels read the map the way their receivers do: through a
+    // comparison sampler on OpenGL ES 3 and as a depth value on OpenGL ES 2.
+    const char kMapDepthShader[] =
+        "Shader \"Test/MapDepth\" { Properties { _MainTex (\"Map\", 2D) = \"white\" {} }\n"
+        "SubShader { Pass { ZTest Always ZWrite Off Cull Off\n"
+        "  Program \"vp\" {\n"
+        "    SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "varying highp vec2 uv;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform highp sampler2D _MainTex;\nvarying highp vec2 uv;\n"
+        "void main() { highp float d = texture2D(_MainTex, uv).r; gl_FragColor = step(vec4(0.2, 0.4, 0.6, 0.8), vec4(d)); }\n#endif\n\" }\n"
+        "    SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_TEXCOORD0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "out highp vec2 uv;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\nuniform highp sampler2DShadow _MainTex;\nin highp vec2 uv;\nout vec4 color;\n"
+        "void main() { color = vec4(texture(_MainTex, vec3(uv, 0.2)), texture(_MainTex, vec3(uv, 0.4)), texture(_MainTex, vec3(uv, 0.6)), texture(_MainTex, vec3(uv, 0.8))); }\n#endif\n\" }\n"
+        "  }\n"
+        "  Program \"fp\" { SubProgram \"gles \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES\" } SubProgram \"gles3 \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES3\" } }\n"
+        "} } }\n";
     void GLESShadowQuality(ShadowQuality& out) { out = s_GLESShadowQuality; }
     Shader* s_CollectShader = nullptr;
     // The 32-pixel view gives a small map: the finest resolution keeps the box several texels wide.
@@ -85,6 +114,9 @@ namespace
             m_WorldAABB = AABB(m_Centre, m_Extent);
             m_WorldMatrix.SetTranslate(m_Centre);
             m_WorldMatrix.Scale(m_Extent * 2.0f);
+            // Local lights test their reach through the matrix's kind: a scaled box that claimed no
+            // scale was missed by every point light.
+            m_TransformType = int32_t(ComputeTransformType(m_WorldMatrix, 1e-5f));
         }
         void SetSceneHandle(RendererHandle h) override { handle = h; }
         RendererHandle handle;
@@ -213,6 +245,22 @@ namespace
             return (float(p[0]) + float(p[1]) + float(p[2])) / 3.0f;
         }
 
+        // The mean of the red, green and blue channels of the target's pixel (x, y).
+        static float PixelBrightness(const std::vector<uint8_t>& pixels, int x, int y)
+        {
+            const uint8_t* p = &pixels[size_t(y * 32 + x) * 4];
+            return (float(p[0]) + float(p[1]) + float(p[2])) / 3.0f;
+        }
+
+        // Where the ray through the centre of pixel (x, y) meets the ground's top (y = -1).
+        Vector3f GroundPoint(int x, int y)
+        {
+            const Vector3f near = camera->ViewportToWorldPoint(Vector3f((float(x) + 0.5f) / 32.0f, (float(y) + 0.5f) / 32.0f, 1.0f));
+            const Vector3f far = camera->ViewportToWorldPoint(Vector3f((float(x) + 0.5f) / 32.0f, (float(y) + 0.5f) / 32.0f, 2.0f));
+            const float t = (-1.0f - near.y) / (far.y - near.y);
+            return near + (far - near) * t;
+        }
+
         std::vector<uint8_t> Frame()
         {
             RenderOffscreen();
@@ -222,6 +270,60 @@ namespace
             EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
             RenderTexture::SetActive(nullptr, 0, -1, 0);
             return pixels;
+        }
+
+        // The first shadowed light's map as the camera now sees the scene, drawn outside a camera
+        // render and read back through the depth-test material: four bytes per texel.
+        struct MapImage
+        {
+            int width = 0, height = 0;
+            std::vector<uint8_t> texels;
+            Matrix4x4f worldToShadow;
+            uint8_t At(int x, int y, int channel) const { return texels[size_t(y * width + x) * 4 + size_t(channel)]; }
+        };
+        MapImage ReadShadowMap(Orvix::Material& depthTests)
+        {
+            MapImage image;
+            CullOutput output;
+            EXPECT_TRUE(camera->Cull(output, kCullFlagNeedsLighting));
+            CullLightData* lights = GetCullLightData(output);
+            if (lights == nullptr)
+                return image;
+            MinMaxAABB receivers(Vector3f(1e30f, 1e30f, 1e30f), Vector3f(-1e30f, -1e30f, -1e30f));
+            for (auto& box : boxes)
+            {
+                receivers.m_Min = Min(receivers.m_Min, box->GetWorldBounds().GetMin());
+                receivers.m_Max = Max(receivers.m_Max, box->GetWorldBounds().GetMax());
+            }
+            for (const ActiveLight& active : lights->activeLights.lights)
+            {
+                if (active.shadowedLight == nullptr)
+                    continue;
+                ShadowMapJobHeader* header = PrepareShadowMap(output, active, receivers);
+                if (header == nullptr)
+                    return image;
+                device->BeginFrame();
+                RenderShadowMap(*header, GetDefaultPassContext());
+                RenderTexture* map = header->renderTexture;
+                if (map != nullptr)
+                {
+                    image.width = map->GetWidth();
+                    image.height = map->GetHeight();
+                    image.worldToShadow = header->worldToShadow[0];
+                    RenderTexture* tests = GetRenderBufferManager().GetTempBuffer(image.width, image.height, 0, kRTFormatARGB32, 0, 0, 1);
+                    Blit(map, tests, &depthTests, 0, true, 0);
+                    image.texels.assign(size_t(image.width * image.height * 4), 0);
+                    ImageView view(image.width, image.height, image.width * 4, kTexFormatRGBA32, image.texels.data());
+                    EXPECT_TRUE(device->ReadbackImage(view, 0, 0, image.width, image.height, 0, 0));
+                    RenderTexture::SetActive(nullptr, 0, -1, 0);
+                    GetRenderBufferManager().ReleaseTempBuffer(tests);
+                    GetRenderBufferManager().ReleaseTempBuffer(map);
+                }
+                device->EndFrame();
+                ReleaseShadowMapJobHeader(header);
+                break;
+            }
+            return image;
         }
 
         std::vector<GameObject*> lightObjects;
@@ -262,10 +364,8 @@ TEST_P(ShadowsGLESTest, GroundUnderTheBoxReadsBackInShadowWithEachCascadeCount)
 }
 
 // A spot light above the box lights the ground through the additive pass; its depth map puts the
-// ground under the box in shadow. A point light's distance cube and its receivers' cube lookups
-// draw with nothing logged (the point light's additive pass reads back black in this fixture, so
-// its shadow is not read back here).
-TEST_P(ShadowsGLESTest, SpotShadowsDarkenTheGroundUnderTheBoxAndPointShadowsLogNothing)
+// ground under the box in shadow.
+TEST_P(ShadowsGLESTest, SpotShadowsDarkenTheGroundUnderTheBox)
 {
     const bool shadowed = GetGraphicsCaps().supportsScreenSpaceShadows;
     const Vector3f under(0.0f, -1.0f, 6.0f);
@@ -289,10 +389,161 @@ TEST_P(ShadowsGLESTest, SpotShadowsDarkenTheGroundUnderTheBoxAndPointShadowsLogN
         }
         spot.GetGameObject().SetActive(false);
     }
-    MakeShadowedLight(kLightPoint, Vector3f(0.0f, 3.0f, 6.0f), kStraightDown);
+}
+
+// An unshadowed point light above the ground lights it through the additive pass alone (the base
+// pass has no light and no ambient): every ground pixel in front of the box reads back the light's
+// falloff at the point its centre shows, times the cosine to the light. This reads the attenuation
+// texture through the light matrix, the light's colour and the additive blend together.
+TEST_P(ShadowsGLESTest, PointLightLightsTheGroundWithItsFalloff)
+{
+    const Vector3f position(0.0f, 3.0f, 6.0f);
+    Light& point = MakeShadowedLight(kLightPoint, position, kStraightDown);
+    point.SetShadowType(0);
     ConsoleCapture console;
-    Frame();
+    const std::vector<uint8_t> pixels = Frame();
     EXPECT_EQ(console.Text(), "");
+    int checked = 0;
+    float worst = 0.0f;
+    std::string at;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const Vector3f ground = GroundPoint(x, y);
+            if (ground.z > 5.0f)
+                continue;
+            const Vector3f toLight = position - ground;
+            const float distance = Magnitude(toLight);
+            const float expected = 255.0f * LightAttenuate(distance * distance / (12.0f * 12.0f)) * (toLight.y / distance);
+            const float difference = std::fabs(PixelBrightness(pixels, x, y) - expected);
+            if (difference > worst)
+            {
+                worst = difference;
+                at = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(PixelBrightness(pixels, x, y)) + " for " + std::to_string(expected);
+            }
+            ++checked;
+        }
+    EXPECT_GT(checked, 100);
+    EXPECT_LE(worst, 3.0f) << "pixel " << at;
+}
+
+// A shadowed point light above the box renders its distance cube and puts the ground under the box
+// in shadow where the device gathers receivers and has a cube format for the map; the ground beside
+// the box stays as lit as without shadows. Where either is missing the light draws unshadowed, with
+// nothing logged.
+TEST_P(ShadowsGLESTest, PointShadowsDarkenTheGroundUnderTheBoxWhereACubeFormatExists)
+{
+    const Vector3f under(0.0f, -1.0f, 6.0f);
+    const Vector3f beside(-1.5f, -1.0f, 6.0f);
+    Light& point = MakeShadowedLight(kLightPoint, Vector3f(0.0f, 3.0f, 6.0f), kStraightDown);
+    point.SetShadowType(0);
+    const std::vector<uint8_t> unshadowed = Frame();
+    const float litUnder = Brightness(unshadowed, under);
+    const float litBeside = Brightness(unshadowed, beside);
+    ASSERT_GT(litUnder, 30.0f) << "the point light reaches the ground under the box";
+    point.SetShadowType(1);
+
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    const bool cubeFormat = caps.hasCubeRenderTextures
+        && (caps.needsColorCubeShadowMap ? caps.supportsRenderTextureFormat[kRTFormatARGB32]
+                                         : caps.supportsRenderTextureFormat[kRTFormatRFloat] || caps.supportsRenderTextureFormat[kRTFormatRGFloat]
+                                             || caps.supportsRenderTextureFormat[kRTFormatRHalf]);
+    struct Case
+    {
+        const char* name;
+        bool cubeTargets;
+        bool shadowed;
+    };
+    const Case cases[] = {
+        { "the device's caps", caps.hasCubeRenderTextures, caps.hasScreenSpaceShadows && cubeFormat },
+        { "no cube render targets", false, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        caps.hasCubeRenderTextures = c.cubeTargets;
+        ConsoleCapture console;
+        const std::vector<uint8_t> pixels = Frame();
+        EXPECT_EQ(console.Text(), "");
+        const float dark = Brightness(pixels, under);
+        if (c.shadowed)
+            EXPECT_LT(dark, 0.3f * litUnder) << dark << " under the box against " << litUnder << " unshadowed";
+        else
+            EXPECT_NEAR(dark, litUnder, 2.0f) << "unshadowed, the ground under the box is lit";
+        EXPECT_NEAR(Brightness(pixels, beside), litBeside, 2.0f) << "the ground beside the box is not in shadow";
+    }
+    caps = saved;
+}
+
+// With stable fit the map follows the camera in whole texels: after a small move of the camera the
+// map read back is the first one shifted by the whole number of texels the receivers' matrix moved
+// (which moves a world point by whole texels too), so shadow edges do not swim. A texel or two may
+// differ where a caster's edge passes through a texel centre and the rasteriser's rounding decides.
+TEST_P(ShadowsGLESTest, StableFitMapShiftsByWholeTexelsWhenTheCameraMoves)
+{
+    MakeShadowedLight(kLightDirectional, Vector3f(), kStraightDown);
+    s_GLESShadowQuality.shadowProjection = 1;
+    s_GLESShadowQuality.shadowCascades = 1;
+    // A short shadow distance keeps the box many texels wide in the small map.
+    s_GLESShadowQuality.shadowDistance = 10.0f;
+    Orvix::Material* depthTests = MakeMaterial(kMapDepthShader, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    struct Move
+    {
+        const char* name;
+        Vector3f position;
+        // Whether the map must move, and by at most how many texels along each axis.
+        bool shifts;
+        int most;
+    };
+    const Move moves[] = {
+        { "a few texels", Vector3f(0.37f, 0.0f, 0.21f), true, 6 },
+        { "under a texel", Vector3f(0.04f, 0.0f, 0.01f), false, 1 },
+    };
+    for (const Move& move : moves)
+    {
+        SCOPED_TRACE(move.name);
+        TransformOf(*cameraObject).SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        camera->TransformChanged();
+        ConsoleCapture console;
+        const MapImage first = ReadShadowMap(*depthTests);
+        TransformOf(*cameraObject).SetPosition(move.position);
+        camera->TransformChanged();
+        const MapImage moved = ReadShadowMap(*depthTests);
+        EXPECT_EQ(console.Text(), "");
+        ASSERT_GT(first.width, 0);
+        ASSERT_EQ(moved.width, first.width);
+        ASSERT_EQ(moved.height, first.height);
+
+        // A box corner's texel position in both maps.
+        const Vector3f corner(-0.6f, 0.9f, 5.4f);
+        const Vector3f a = first.worldToShadow.MultiplyPoint3(corner);
+        const Vector3f b = moved.worldToShadow.MultiplyPoint3(corner);
+        const float shiftX = (b.x - a.x) * float(first.width), shiftY = (b.y - a.y) * float(first.height);
+        EXPECT_NEAR(shiftX, std::round(shiftX), 1e-3f);
+        EXPECT_NEAR(shiftY, std::round(shiftY), 1e-3f);
+        const int dx = int(std::round(shiftX)), dy = int(std::round(shiftY));
+        if (move.shifts)
+        {
+            EXPECT_TRUE(dx != 0 || dy != 0);
+        }
+        EXPECT_LE(std::max(std::abs(dx), std::abs(dy)), move.most) << dx << ", " << dy;
+
+        // Texel by texel, away from the border: the box (depth below 0.6) and the far ground (below 0.8).
+        const int border = 12;
+        int boxTexels = 0, differing = 0;
+        for (int y = border; y < first.height - border; ++y)
+            for (int x = border; x < first.width - border; ++x)
+            {
+                boxTexels += first.At(x, y, 2) < 128 ? 1 : 0;
+                bool differs = false;
+                for (int channel : { 2, 3 })
+                    differs = differs || ((first.At(x, y, channel) < 128) != (moved.At(x + dx, y + dy, channel) < 128));
+                differing += differs ? 1 : 0;
+            }
+        EXPECT_GT(boxTexels, 40) << "the box is drawn into the map";
+        EXPECT_LE(differing, 3) << "texels differ beyond the whole-texel shift " << dx << ", " << dy;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShadowsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
