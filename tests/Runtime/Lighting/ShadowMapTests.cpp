@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoopShadows.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Math/Simd/MatrixKernels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -669,6 +670,119 @@ TEST_F(ShadowMapTest, CastersBatchByStateAndLODFadeBucket)
         header.reset();
         output.reset();
     }
+}
+
+TEST_F(ShadowMapTest, CastersTakeTheirLODFadeFromTheCamerasLODData)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    // Group 1 of set 0 shows level 1 (mask bit 1) at fade 0.5.
+    const uint8_t masks[2] = { 0x0, 0x2 };
+    const float fades[2] = { 0.0f, 0.5f };
+    struct Case { uint16_t set, group; uint32_t mask; float fade; };
+    const Case cases[] = {
+        { 0, 1, 0x2, 0.5f },
+        { 0, 1, 0x3, 0.5f },
+        // The group shows another level, or the node belongs to no group.
+        { 0, 1, 0x1, 0.0f },
+        { 0, 1, 0x0, 0.0f },
+        // A set or group the camera's data does not cover.
+        { 1, 1, 0x2, 0.0f },
+        { 0, 2, 0x2, 0.0f },
+    };
+    for (const Case& c : cases)
+    {
+        output = std::make_unique<CullOutput>();
+        ASSERT_TRUE(camera->Cull(*output, kCullFlagNeedsLighting));
+        // The LOD state arrives after the cull, so caster culling kept the box either way.
+        SceneNode* node = GetRendererScene().GetNode(renderers[0]->handle);
+        ASSERT_NE(node, nullptr);
+        node->lodGroupSet = c.set;
+        node->lodGroup = c.group;
+        node->lodMask = c.mask;
+        LODDataView view;
+        view.masks = masks;
+        view.fades = fades;
+        view.count = 2;
+        output->lodData.assign(1, view);
+        output->params.lodData = output->lodData.data();
+        CullLightData* lights = GetCullLightData(*output);
+        ASSERT_NE(lights, nullptr);
+        const ActiveLight& active = lights->activeLights.lights[0];
+        HeaderPtr header(PrepareShadowMap(*output, active, MinMaxAABB(Vector3f(-50.0f, -50.0f, -50.0f), Vector3f(50.0f, 50.0f, 50.0f))));
+        ASSERT_NE(header, nullptr);
+        SyncFence(header->jobFence);
+        ASSERT_EQ(header->casterData.size(), 2u);
+        for (const ShadowCasterData& data : header->casterData)
+        {
+            const bool isBox = header->casters[size_t(data.casterIndex)].renderer == renderers[0].get();
+            EXPECT_EQ(data.lodFade, isBox ? c.fade : 0.0f) << c.set << " " << c.group << " " << c.mask;
+        }
+        node->lodGroupSet = node->lodGroup = 0;
+        node->lodMask = 0;
+        header.reset();
+        output.reset();
+    }
+}
+
+TEST_F(ShadowMapTest, AReplacementShaderDrawsTheCastersItsTagChooses)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    const char kReplacement[] =
+        "Shader \"Test/ShadowReplace\" { SubShader { Tags { \"RenderType\"=\"Opaque\" }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "SubShader { Tags { \"RenderType\"=\"Cutout\" }\n"
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "SubShader { Tags { \"RenderType\"=\"Glass\" }\n"
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kCutoutCaster[] =
+        "Shader \"Test/CutoutCaster\" { SubShader { Tags { \"RenderType\"=\"Cutout\" }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    Shader* replacement = MakeMaterial(kReplacement)->GetShader();
+    Material* cutout = MakeMaterial(kCutoutCaster);
+    Material* untagged = MakeMaterial(kCasterShader);
+    Material* glass = MakeMaterial(kCasterShader);
+    glass->SetTag(PassForge::GetShaderTagID("RenderType"), PassForge::GetShaderTagID("Glass"));
+    Material* retagged = MakeMaterial(kCutoutCaster);
+    retagged->SetTag(PassForge::GetShaderTagID("RenderType"), PassForge::GetShaderTagID("Opaque"));
+    const Material* materials[] = { cutout, untagged, glass, retagged };
+    for (int32_t i = 0; i < 4; ++i)
+        Add(Ahead(6.0f + float(i)) + Vector3f(float(i) - 1.5f, 0.0f, 0.0f), Vector3f(0.3f, 0.3f, 0.3f), materials[i]);
+    struct Expected { const Material* material; Shader* shader; int32_t subShader; };
+    struct Case { const char* tag; std::vector<Expected> passes; };
+    const Case cases[] = {
+        // The tag keeps the cutout caster (sub-shader 1), the material told Glass (2, drawn with
+        // the shader's own caster pass) and the one told Opaque (0); the untagged shader has no
+        // value and casts nothing.
+        { "RenderType", { { cutout, replacement, 1 }, { glass, replacement, 2 }, { retagged, replacement, 0 } } },
+        // Without a tag every caster draws the replacement's first sub-shader.
+        { "", { { cutout, replacement, 0 }, { untagged, replacement, 0 }, { glass, replacement, 0 }, { retagged, replacement, 0 } } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        camera->SetReplacementShader(replacement, c.tag);
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        SyncFence(header->jobFence);
+        std::vector<Expected> passes;
+        for (const ShadowCasterPass& pass : header->casterPasses)
+            passes.push_back({ pass.material, pass.shader, pass.subShaderIndex });
+        ASSERT_EQ(passes.size(), c.passes.size());
+        for (size_t i = 0; i < passes.size(); ++i)
+        {
+            EXPECT_EQ(passes[i].material, c.passes[i].material) << i;
+            EXPECT_EQ(passes[i].shader, c.passes[i].shader) << i;
+            EXPECT_EQ(passes[i].subShader, c.passes[i].subShader) << i;
+        }
+        s_Draws = 0;
+        RenderShadowCasters(0, *header, GetDefaultPassContext());
+        EXPECT_EQ(s_Draws, int32_t(c.passes.size()));
+        header.reset();
+        output.reset();
+    }
+    camera->ResetReplacementShader();
 }
 
 TEST_F(ShadowMapTest, MoreCasterPassesThanTheStackHoldsAreAllDrawn)
