@@ -14,7 +14,10 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoopShadows.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -59,6 +62,8 @@ namespace
     int32_t s_ScreenNativeDraws = 0;
     // The caster bias in force at the last draw.
     float s_DrawBias = 0.0f;
+    // "_ShadowProjectionParams" of the global sheet at the last draw ((-1, -1, -1, -1): not there).
+    Vector4f s_DrawProjectionParams;
     int32_t s_ShadowResolution = 1;
     ShadowQuality s_ShadowQuality;
     float s_ShadowDistance = 100.0f;
@@ -82,6 +87,9 @@ namespace
         {
             ++s_Draws;
             s_DrawBias = GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x;
+            const PassForge::PropertySheet& sheet = GetDefaultPassContext().properties;
+            const int32_t offset = sheet.FindPropertyOffset(GetShadowProjectionParamsName(), PassForge::kPropertyVector);
+            s_DrawProjectionParams = offset >= 0 ? sheet.GetVectorAt(offset) : Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
             const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
             if (keywords.IsEnabled(kKeywordShadowsScreen))
             {
@@ -670,6 +678,192 @@ TEST_F(ShadowMapTest, CastersBatchByStateAndLODFadeBucket)
         header.reset();
         output.reset();
     }
+}
+
+namespace
+{
+    // What the device and the pass context showed when a light's command buffer ran.
+    struct LightEventCall
+    {
+        int32_t event;
+        size_t clears;
+        int32_t draws;
+        bool depthKeyword, screenKeyword;
+        std::string target;
+    };
+    std::vector<LightEventCall> s_LightEvents;
+    RecordingGfxDevice* s_EventDevice = nullptr;
+
+    void RecordLightEvent(int32_t event)
+    {
+        const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
+        const RenderTexture* active = RenderTexture::GetActive();
+        s_LightEvents.push_back({ event, s_EventDevice->CountCalls("Clear"), s_Draws, keywords.IsEnabled(kKeywordShadowsDepth),
+            keywords.IsEnabled(kKeywordShadowsScreen), active != nullptr ? active->GetName() : std::string() });
+    }
+
+    // One buffer per event that reports the event; the first event's buffer also takes a temporary
+    // it never gives back itself.
+    void AttachLightEvents(Light& light, std::initializer_list<int32_t> events, bool keepTemporary = false)
+    {
+        bool first = true;
+        for (int32_t event : events)
+        {
+            RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("Light events");
+            CommandStreamBuilder builder(*buffer);
+            if (first && keepTemporary)
+                builder.GetTemporaryRT(MakePropertyName("_LightEventScratch").index, 32, 32, 0, kRTFormatARGB32, 0, 0, 1);
+            builder.IssuePluginEvent(&RecordLightEvent, event);
+            EXPECT_TRUE(AddCommandBuffer(GetLightCommandBuffers(light), event, buffer));
+            buffer->Release();
+            first = false;
+        }
+    }
+
+    std::vector<int32_t> EventOrder()
+    {
+        std::vector<int32_t> order;
+        for (const LightEventCall& call : s_LightEvents)
+            order.push_back(call.event);
+        return order;
+    }
+}
+
+TEST_F(ShadowMapTest, LightEventsRunOnceAroundEachKindOfMap)
+{
+    ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordLightEvent));
+    s_EventDevice = world->device;
+    Add(Ahead(8.0f), Vector3f(0.5f, 0.5f, 0.5f), MakeMaterial(kCasterShader));
+    GetGraphicsCaps().needsColorCubeShadowMap = false;
+    struct Case { int32_t type; size_t clears; };
+    // A point light clears its six faces one by one: event 0 follows the first clear only.
+    for (const Case& c : { Case{ kLightPoint, 6 }, Case{ kLightDirectional, 1 }, Case{ kLightSpot, 1 } })
+    {
+        SCOPED_TRACE(c.type);
+        Light& light = c.type == kLightDirectional ? world->MakeLight(kLightDirectional, Vector3f(), kDown)
+            : world->MakeLight(c.type, Ahead(8.0f) + Vector3f(0.0f, 1.5f, 0.0f), Quaternionf(0.7071068f, 0.0f, 0.0f, 0.7071068f));
+        light.SetShadowType(1);
+        light.SetRange(10.0f);
+        light.SetSpotAngle(90.0f);
+        light.Precalc();
+        AttachLightEvents(light, { kLightEventBeforeShadowMap, kLightEventAfterShadowMap, kLightEventBeforeScreenspaceMask });
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        world->device->ClearRecords();
+        s_LightEvents.clear();
+        s_Draws = 0;
+        RenderShadowMap(*header, GetDefaultPassContext());
+        ASSERT_NE(header->renderTexture, nullptr);
+        // The mask's event waits for the screen-space collection.
+        ASSERT_EQ(EventOrder(), (std::vector<int32_t>{ kLightEventBeforeShadowMap, kLightEventAfterShadowMap }));
+        EXPECT_EQ(s_LightEvents[0].clears, 1u);
+        EXPECT_EQ(s_LightEvents[0].draws, 0);
+        EXPECT_EQ(s_LightEvents[0].target, "Shadowmap");
+        EXPECT_EQ(s_LightEvents[1].clears, c.clears);
+        EXPECT_EQ(s_LightEvents[1].draws, 1);
+        GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+        header.reset();
+        output.reset();
+        light.GetGameObject().SetActive(false);
+    }
+    UnregisterNativePluginRenderEvent(&RecordLightEvent);
+}
+
+TEST_F(ShadowMapTest, ScreenSpaceMaskEventsSeeTheMapKeywordsThenTheScreenOnes)
+{
+    ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordLightEvent));
+    s_EventDevice = world->device;
+    Light& light = world->MakeLight(kLightDirectional, Vector3f(), kDown);
+    light.SetShadowType(1);
+    AttachLightEvents(light, { kLightEventAfterScreenspaceMask, kLightEventBeforeScreenspaceMask, kLightEventBeforeShadowMap });
+    SetCurrentCamera(camera);
+    RenderTexture* map = GetRenderBufferManager().GetTempBuffer(256, 256, kDepthFormat16, kRTFormatShadowMap, 0, kTempBufferReadWriteDefault, 1);
+    ASSERT_NE(map, nullptr);
+    ShaderPassContext& context = GetDefaultPassContext();
+    ResetLightKeywordBits(context.keywords);
+    s_LightEvents.clear();
+    RenderTexture* screen = ResolveScreenSpaceShadows(*camera, light, map, 1, context);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(EventOrder(), (std::vector<int32_t>{ kLightEventBeforeScreenspaceMask, kLightEventAfterScreenspaceMask }));
+    // Before the mask: drawing into the cleared mask with the map's keywords.
+    EXPECT_EQ(s_LightEvents[0].target, "Screenspace ShadowMap");
+    EXPECT_TRUE(s_LightEvents[0].depthKeyword);
+    EXPECT_FALSE(s_LightEvents[0].screenKeyword);
+    // After it: the receivers' keywords.
+    EXPECT_FALSE(s_LightEvents[1].depthKeyword);
+    EXPECT_TRUE(s_LightEvents[1].screenKeyword);
+    GetRenderBufferManager().ReleaseTempBuffer(screen);
+    ResetLightKeywordBits(context.keywords);
+    SetCurrentCamera(nullptr);
+    UnregisterNativePluginRenderEvent(&RecordLightEvent);
+}
+
+TEST_F(ShadowMapTest, ACameraRenderRunsTheLightEventsInOrderAndGivesTheirTemporariesBack)
+{
+    ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordLightEvent));
+    s_EventDevice = world->device;
+    RegisterRenderPaths();
+    RegisterCommandBuffers();
+    Light& light = world->MakeLight(kLightDirectional, Vector3f(), kDown);
+    light.SetShadowType(1);
+    AttachLightEvents(light, { kLightEventBeforeShadowMap, kLightEventAfterShadowMap, kLightEventBeforeScreenspaceMask, kLightEventAfterScreenspaceMask },
+        true);
+    AddCasterAndGround();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasDepthRenderTextures = caps.hasDepthTextures = true;
+    caps.supportsScreenSpaceShadows = caps.hasScreenSpaceShadows = true;
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        s_LightEvents.clear();
+        GetRenderManager().RenderCameras();
+        EXPECT_EQ(EventOrder(), (std::vector<int32_t>{ 0, 1, 2, 3 })) << "frame " << frame;
+        // The temporary the event-0 buffer took went back after the camera rendered.
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken) << "frame " << frame;
+    }
+    UnregisterCommandBuffers();
+    UnregisterRenderPaths();
+    UnregisterNativePluginRenderEvent(&RecordLightEvent);
+}
+
+TEST_F(ShadowMapTest, TheMapGivesThePassContextItsSheetBack)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    PassForge::PropertySheet& sheet = GetDefaultPassContext().properties;
+    const PassForge::PropertySheet saved(sheet);
+    const FastPropertyName fade = MakePropertyName("_TestSheetValue");
+    struct Case { bool hadParams; };
+    for (const Case& c : { Case{ false }, Case{ true } })
+    {
+        sheet.CopyFrom(PassForge::PropertySheet());
+        sheet.SetVector(fade, Vector4f(1.0f, 2.0f, 3.0f, 4.0f));
+        if (c.hadParams)
+            sheet.SetVector(GetShadowProjectionParamsName(), Vector4f(9.0f, 9.0f, 9.0f, 9.0f));
+        const int32_t count = sheet.GetPropertyCount();
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        s_Draws = 0;
+        RenderShadowMap(*header, GetDefaultPassContext());
+        ASSERT_GT(s_Draws, 0);
+        // The casters drew with the cascade's planes.
+        EXPECT_EQ(s_DrawProjectionParams.x, 0.0f);
+        EXPECT_FLOAT_EQ(s_DrawProjectionParams.y, header->cascades[0].projNear);
+        EXPECT_FLOAT_EQ(s_DrawProjectionParams.z, header->cascades[0].projFar);
+        // Afterwards the sheet is the one the map found.
+        EXPECT_EQ(sheet.GetPropertyCount(), count) << c.hadParams;
+        const int32_t params = sheet.FindPropertyOffset(GetShadowProjectionParamsName(), PassForge::kPropertyVector);
+        EXPECT_EQ(params >= 0, c.hadParams);
+        if (params >= 0)
+        {
+            EXPECT_EQ(sheet.GetVectorAt(params).y, 9.0f);
+        }
+        EXPECT_EQ(sheet.GetVectorAt(sheet.FindPropertyOffset(fade, PassForge::kPropertyVector)).w, 4.0f);
+        GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+        header.reset();
+        output.reset();
+    }
+    sheet.CopyFrom(saved);
 }
 
 TEST_F(ShadowMapTest, CastersTakeTheirLODFadeFromTheCamerasLODData)
