@@ -153,11 +153,7 @@ namespace
                     output.visibleByType[type].push_back(renderer);
                 VisibleRenderer entry;
                 entry.renderer = renderer;
-                if (node.lodMask != 0 && params.lodData != nullptr && node.lodGroupSet < output.lodData.size())
-                {
-                    const LODDataView& record = params.lodData[node.lodGroupSet];
-                    entry.lodFade = node.lodGroup < record.count ? MaskedWeightLookup(node.lodGroup, node.lodMask, record.masks, record.fades) : 0.0f;
-                }
+                entry.lodFade = GetNodeLODFade(node.lodGroupSet, node.lodGroup, node.lodMask, params.lodData, output.lodData.size());
                 output.visibleRenderers.push_back(entry);
             }
         }

@@ -187,3 +187,11 @@ float MaskedWeightLookup(int32_t groupIndex, uint32_t rendererLODMask, const uin
         return 0.0f;
     return (masks[groupIndex] & rendererLODMask) != 0 ? fades[groupIndex] : 0.0f;
 }
+
+float GetNodeLODFade(uint32_t lodGroupSet, int32_t lodGroup, uint32_t lodMask, const LODDataView* lodData, size_t lodDataCount)
+{
+    if (lodMask == 0 || lodData == nullptr || lodGroupSet >= lodDataCount)
+        return 0.0f;
+    const LODDataView& record = lodData[lodGroupSet];
+    return lodGroup < record.count ? MaskedWeightLookup(lodGroup, lodMask, record.masks, record.fades) : 0.0f;
+}

@@ -118,3 +118,7 @@ HandleAllocator* GetLODHandlePool();
 // The fade value the culling stores for a renderer with a non-zero LOD mask: the group's fade when
 // one of the renderer's levels is shown, else 0.
 float MaskedWeightLookup(int32_t groupIndex, uint32_t rendererLODMask, const uint8_t* masks, const float* fades);
+// The fade of a culled node from the camera's LOD data (one view per group set): the lookup above
+// for a node in a group (non-zero mask) whose set and group the data covers, else 0. Both the
+// visible renderers and the shadow casters take their fade from it.
+float GetNodeLODFade(uint32_t lodGroupSet, int32_t lodGroup, uint32_t lodMask, const LODDataView* lodData, size_t lodDataCount);

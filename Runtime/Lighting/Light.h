@@ -16,6 +16,7 @@
 
 class ClassRegistry;
 struct CommandBufferEventLists;
+struct ShaderPassContext;
 class Texture;
 
 
@@ -234,3 +235,18 @@ void RegisterLightClass(ClassRegistry& registry);
 // How a light frees its command-buffer lists (the render paths, which make them, install it).
 typedef void (*LightCommandBufferRelease)(CommandBufferEventLists* lists);
 void SetLightCommandBufferRelease(LightCommandBufferRelease release);
+
+// The light's events at which its command buffers run.
+enum LightEvent : int32_t
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+};
+
+// How a light's lists of one event run (installed by the render paths with the release function).
+typedef void (*LightCommandBufferExecute)(const CommandBufferEventLists* lists, int32_t event, ShaderPassContext& context);
+void SetLightCommandBufferExecute(LightCommandBufferExecute execute);
+// Runs the light's command buffers of the event; nothing when it has none.
+void ExecuteLightCommandBuffers(const Light& light, int32_t event, ShaderPassContext& context);

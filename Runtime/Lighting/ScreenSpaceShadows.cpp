@@ -82,9 +82,11 @@ RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, Ren
         SavedDeviceMatrices saved(device);
         SetupOrthoProjection01(-1.0f, 100.0f, 0, device);
         Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        if (material != nullptr)
+            material->SetTexture(GetShadowMapTextureName(), shadowMap);
+        ExecuteLightCommandBuffers(light, kLightEventBeforeScreenspaceMask, passContext);
         if (shader != nullptr)
         {
-            material->SetTexture(GetShadowMapTextureName(), shadowMap);
             const int32_t subShader = ChooseCollectSubShader(*shader, shadowType);
             if (const VertexChannelBindings* channels = material->SetPass(0, passContext, subShader))
             {
@@ -111,7 +113,7 @@ RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, Ren
     // map back later: it goes back now, whether or not the camera draws straight to the screen.
     pool->ReleaseTempBuffer(shadowMap);
     SetLightKeywordBits(passContext.keywords, kLightDirectional, shadowType, true, true);
-    (void)light;
+    ExecuteLightCommandBuffers(light, kLightEventAfterScreenspaceMask, passContext);
     return texture;
 }
 

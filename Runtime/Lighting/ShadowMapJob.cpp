@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/Core/Math/Simd/MatrixKernels.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -103,9 +104,10 @@ namespace
                 Shader* shader = replacement != nullptr ? replacement : slot.shader;
                 if (shader == nullptr)
                     continue;
-                // A replacement shader draws its first sub-shader; tagged replacement picks no
-                // caster here (the tag belongs to the camera's visible pass, not its shadows).
-                int32_t subShader = replacement != nullptr ? (cull.replacementTag < 0 ? 0 : -1) : shader->GetActiveSubShaderIndex();
+                // The camera's replacement chooses the casters' sub-shaders as it chooses its nodes':
+                // by the material's value of the tag, else its shader's.
+                const int32_t tagValue = replacement != nullptr && cull.replacementTag >= 0 ? slot.material->FindTag(cull.replacementTag) : -1;
+                const int32_t subShader = GetReplacementSubShaderIndex(slot.shader, replacement, cull.replacementTag, tagValue);
                 if (subShader < 0)
                     continue;
                 int32_t passIndex = 0;
@@ -123,7 +125,9 @@ namespace
                 continue;
             ShadowCasterData data;
             data.bounds = &params.nodeLists[caster.nodeList].bounds[caster.nodeIndex];
-            data.lodFade = 0.0f;
+            // The fade the camera's LOD data gives the node, as for its visible renderer.
+            const SceneNode& node = params.nodeLists[caster.nodeList].nodes[caster.nodeIndex];
+            data.lodFade = GetNodeLODFade(node.lodGroupSet, node.lodGroup, node.lodMask, params.lodData, header.cullOutput->lodData.size());
             data.casterIndex = int32_t(c);
             data.visibleMask = 1;
             data.firstPass = firstPass;

@@ -99,6 +99,12 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
     // 2.
     header.renderTexture = texture;
     header.passKeywords = passContext.keywords;
+    header.properties.CopyFrom(passContext.properties);
+    const Light* light = header.activeLight != nullptr ? header.activeLight->light : nullptr;
+    auto runLightEvent = [&](int32_t event) {
+        if (light != nullptr)
+            ExecuteLightCommandBuffers(*light, event, passContext);
+    };
     // 3.
     SyncFence(header.jobFence);
     // 4.
@@ -126,6 +132,8 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
         {
             RenderTexture::SetActive(texture, 0, f, 0);
             device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
+            if (f == 0)
+                runLightEvent(kLightEventBeforeShadowMap);
             SetViewAndProjection(device, header.faceViews[f], header.faceProjections[f]);
             Matrix4x4f clip;
             {
@@ -150,6 +158,7 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
         Builtins().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightDirection.x, header.lightDirection.y, header.lightDirection.z, 0.0f));
         RenderTexture::SetActive(texture, 0, -1, 0);
         device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
+        runLightEvent(kLightEventBeforeShadowMap);
         int32_t index = 0;
         for (int32_t row = 0; row < header.cascadeRows; ++row)
         {
@@ -180,6 +189,7 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
         Builtins().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightPosition.x, header.lightPosition.y, header.lightPosition.z, 1.0f));
         RenderTexture::SetActive(texture, 0, -1, 0);
         device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
+        runLightEvent(kLightEventBeforeShadowMap);
         SetViewAndProjection(device, header.spotView, header.spotProjection);
         const float bias = caps.doubleSpotShadowBias ? header.shadowBias * 2.0f : header.shadowBias;
         Builtins().SetVector(kShadowVecLightShadowBias, Vector4f(bias, 0.0f, 0.0f, 0.0f));
@@ -189,8 +199,10 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
     // 8. The bias goes back to zero: the camera's depth passes draw with the same caster passes.
     Builtins().SetVector(kShadowVecLightShadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     device.SetUserBackfaceMode(backface);
+    runLightEvent(kLightEventAfterShadowMap);
     device.SetWireframe(wireframe);
     device.SetProjectionMatrix(savedProjection);
+    passContext.properties.CopyFrom(header.properties);
 }
 
 void RenderShadowCasters(int32_t viewIndex, ShadowMapJobHeader& header, ShaderPassContext& passContext)

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Lighting/LightManager.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 class Camera;
@@ -216,7 +217,10 @@ public:
     std::vector<ShadowCasterMaterial, LabelAllocator<ShadowCasterMaterial, kMemShadow>> casterMaterials;
     Matrix4x4f worldToShadow[4];
     RenderTexture* renderTexture = nullptr;
+    // The pass context's keywords and global sheet as the map's drawing found them; the sheet goes
+    // back when the map is done, so values set for the casters do not reach the receivers.
     ShaderKeywordSet passKeywords;
+    PassForge::PropertySheet properties;
     JobFence jobFence;
     ShadowCascadeInfo cascades[4];
     Vector4f splitSpheres[4];

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 CommandBufferEventLists::CommandBufferEventLists(int32_t count)
@@ -87,8 +89,22 @@ namespace
             ExecuteCommandBuffers(lists, cameraEvent, GetDefaultPassContext());
     }
 
-    void ReleaseTemporariesHook(Camera& camera, CullOutput&)
+    void ReleaseTemporariesHook(Camera& camera, CullOutput& output)
     {
+        // The shadowed lights ran their events during this render: what their buffers still hold
+        // goes back with the camera's.
+        const CullShadowData* shadows = GetCullShadowData(output);
+        const CullLightData* lights = GetCullLightData(output);
+        if (shadows != nullptr && lights != nullptr)
+        {
+            for (const ShadowedLight& shadowed : shadows->lights)
+            {
+                const size_t index = size_t(shadowed.activeLightIndex);
+                const Light* light = index < lights->activeLights.lights.size() ? lights->activeLights.lights[index].light : nullptr;
+                if (light != nullptr)
+                    ReleaseCommandBufferTemporaries(light->GetCommandBuffers());
+            }
+        }
         ReleaseCommandBufferTemporaries(GetCameraCommandBuffers(camera));
     }
 }
@@ -106,6 +122,7 @@ CommandBufferEventLists& GetLightCommandBuffers(Light& light)
     if (CommandBufferEventLists* lists = light.GetCommandBuffers())
         return *lists;
     SetLightCommandBufferRelease(&FreeLightCommandBuffers);
+    SetLightCommandBufferExecute(&ExecuteCommandBuffers);
     CommandBufferEventLists* lists = ORVIX_NEW(CommandBufferEventLists, kMemRenderer)(kLightEventCount);
     light.SetCommandBuffers(lists);
     return *lists;

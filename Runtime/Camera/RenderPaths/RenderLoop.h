@@ -7,6 +7,8 @@
 
 #include "Runtime/Camera/RenderPaths/ParallelPassSort.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
+// GetReplacementSubShaderIndex, which the node builder shares with the depth passes and shadows.
+#include "Runtime/Lighting/LightmapState.h"
 
 class RenderTexture;
 class Shader;
@@ -26,11 +28,6 @@ bool CompareDeferredNodes(const RenderNode& a, const RenderNode& b, bool distanc
 // Bucketing by distance for opaque sorting: the camera's opaque sort mode 1, or its default (0)
 // when the device does not ask to skip distance sorting.
 bool UsesDistanceBuckets(int32_t opaqueSortMode);
-
-// The replacement shader's sub-shader for a material's shader: 0 without a tag, else the first
-// whose tag value equals the material's (or, when the material has none, its shader's active
-// sub-shader's); -1 when nothing matches (not drawn).
-int32_t GetReplacementSubShaderIndex(Shader* materialShader, Shader* replacement, int32_t tag, int32_t materialTagValue);
 
 // Builds the two queues of the context from the cull (the context's first half of DoRenderLoop).
 void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output);

@@ -14,9 +14,13 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
+#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoopShadows.h"
+#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Math/Simd/MatrixKernels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -58,6 +62,8 @@ namespace
     int32_t s_ScreenNativeDraws = 0;
     // The caster bias in force at the last draw.
     float s_DrawBias = 0.0f;
+    // "_ShadowProjectionParams" of the global sheet at the last draw ((-1, -1, -1, -1): not there).
+    Vector4f s_DrawProjectionParams;
     int32_t s_ShadowResolution = 1;
     ShadowQuality s_ShadowQuality;
     float s_ShadowDistance = 100.0f;
@@ -81,6 +87,9 @@ namespace
         {
             ++s_Draws;
             s_DrawBias = GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x;
+            const PassForge::PropertySheet& sheet = GetDefaultPassContext().properties;
+            const int32_t offset = sheet.FindPropertyOffset(GetShadowProjectionParamsName(), PassForge::kPropertyVector);
+            s_DrawProjectionParams = offset >= 0 ? sheet.GetVectorAt(offset) : Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
             const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
             if (keywords.IsEnabled(kKeywordShadowsScreen))
             {
@@ -670,6 +679,305 @@ TEST_F(ShadowMapTest, CastersBatchByStateAndLODFadeBucket)
         header.reset();
         output.reset();
     }
+}
+
+namespace
+{
+    // What the device and the pass context showed when a light's command buffer ran.
+    struct LightEventCall
+    {
+        int32_t event;
+        size_t clears;
+        int32_t draws;
+        bool depthKeyword, screenKeyword;
+        std::string target;
+    };
+    std::vector<LightEventCall> s_LightEvents;
+    RecordingGfxDevice* s_EventDevice = nullptr;
+
+    void RecordLightEvent(int32_t event)
+    {
+        const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
+        const RenderTexture* active = RenderTexture::GetActive();
+        s_LightEvents.push_back({ event, s_EventDevice->CountCalls("Clear"), s_Draws, keywords.IsEnabled(kKeywordShadowsDepth),
+            keywords.IsEnabled(kKeywordShadowsScreen), active != nullptr ? active->GetName() : std::string() });
+    }
+
+    // One buffer per event that reports the event; the first event's buffer also takes a temporary
+    // it never gives back itself.
+    void AttachLightEvents(Light& light, std::initializer_list<int32_t> events, bool keepTemporary = false)
+    {
+        bool first = true;
+        for (int32_t event : events)
+        {
+            RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("Light events");
+            CommandStreamBuilder builder(*buffer);
+            if (first && keepTemporary)
+                builder.GetTemporaryRT(MakePropertyName("_LightEventScratch").index, 32, 32, 0, kRTFormatARGB32, 0, 0, 1);
+            builder.IssuePluginEvent(&RecordLightEvent, event);
+            EXPECT_TRUE(AddCommandBuffer(GetLightCommandBuffers(light), event, buffer));
+            buffer->Release();
+            first = false;
+        }
+    }
+
+    std::vector<int32_t> EventOrder()
+    {
+        std::vector<int32_t> order;
+        for (const LightEventCall& call : s_LightEvents)
+            order.push_back(call.event);
+        return order;
+    }
+}
+
+TEST_F(ShadowMapTest, LightEventsRunOnceAroundEachKindOfMap)
+{
+    ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordLightEvent));
+    s_EventDevice = world->device;
+    Add(Ahead(8.0f), Vector3f(0.5f, 0.5f, 0.5f), MakeMaterial(kCasterShader));
+    GetGraphicsCaps().needsColorCubeShadowMap = false;
+    struct Case { int32_t type; size_t clears; };
+    // A point light clears its six faces one by one: event 0 follows the first clear only.
+    for (const Case& c : { Case{ kLightPoint, 6 }, Case{ kLightDirectional, 1 }, Case{ kLightSpot, 1 } })
+    {
+        SCOPED_TRACE(c.type);
+        Light& light = c.type == kLightDirectional ? world->MakeLight(kLightDirectional, Vector3f(), kDown)
+            : world->MakeLight(c.type, Ahead(8.0f) + Vector3f(0.0f, 1.5f, 0.0f), Quaternionf(0.7071068f, 0.0f, 0.0f, 0.7071068f));
+        light.SetShadowType(1);
+        light.SetRange(10.0f);
+        light.SetSpotAngle(90.0f);
+        light.Precalc();
+        AttachLightEvents(light, { kLightEventBeforeShadowMap, kLightEventAfterShadowMap, kLightEventBeforeScreenspaceMask });
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        world->device->ClearRecords();
+        s_LightEvents.clear();
+        s_Draws = 0;
+        RenderShadowMap(*header, GetDefaultPassContext());
+        ASSERT_NE(header->renderTexture, nullptr);
+        // The mask's event waits for the screen-space collection.
+        ASSERT_EQ(EventOrder(), (std::vector<int32_t>{ kLightEventBeforeShadowMap, kLightEventAfterShadowMap }));
+        EXPECT_EQ(s_LightEvents[0].clears, 1u);
+        EXPECT_EQ(s_LightEvents[0].draws, 0);
+        EXPECT_EQ(s_LightEvents[0].target, "Shadowmap");
+        EXPECT_EQ(s_LightEvents[1].clears, c.clears);
+        EXPECT_EQ(s_LightEvents[1].draws, 1);
+        GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+        header.reset();
+        output.reset();
+        light.GetGameObject().SetActive(false);
+    }
+    UnregisterNativePluginRenderEvent(&RecordLightEvent);
+}
+
+TEST_F(ShadowMapTest, ScreenSpaceMaskEventsSeeTheMapKeywordsThenTheScreenOnes)
+{
+    ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordLightEvent));
+    s_EventDevice = world->device;
+    Light& light = world->MakeLight(kLightDirectional, Vector3f(), kDown);
+    light.SetShadowType(1);
+    AttachLightEvents(light, { kLightEventAfterScreenspaceMask, kLightEventBeforeScreenspaceMask, kLightEventBeforeShadowMap });
+    SetCurrentCamera(camera);
+    RenderTexture* map = GetRenderBufferManager().GetTempBuffer(256, 256, kDepthFormat16, kRTFormatShadowMap, 0, kTempBufferReadWriteDefault, 1);
+    ASSERT_NE(map, nullptr);
+    ShaderPassContext& context = GetDefaultPassContext();
+    ResetLightKeywordBits(context.keywords);
+    s_LightEvents.clear();
+    RenderTexture* screen = ResolveScreenSpaceShadows(*camera, light, map, 1, context);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(EventOrder(), (std::vector<int32_t>{ kLightEventBeforeScreenspaceMask, kLightEventAfterScreenspaceMask }));
+    // Before the mask: drawing into the cleared mask with the map's keywords.
+    EXPECT_EQ(s_LightEvents[0].target, "Screenspace ShadowMap");
+    EXPECT_TRUE(s_LightEvents[0].depthKeyword);
+    EXPECT_FALSE(s_LightEvents[0].screenKeyword);
+    // After it: the receivers' keywords.
+    EXPECT_FALSE(s_LightEvents[1].depthKeyword);
+    EXPECT_TRUE(s_LightEvents[1].screenKeyword);
+    GetRenderBufferManager().ReleaseTempBuffer(screen);
+    ResetLightKeywordBits(context.keywords);
+    SetCurrentCamera(nullptr);
+    UnregisterNativePluginRenderEvent(&RecordLightEvent);
+}
+
+TEST_F(ShadowMapTest, ACameraRenderRunsTheLightEventsInOrderAndGivesTheirTemporariesBack)
+{
+    ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordLightEvent));
+    s_EventDevice = world->device;
+    RegisterRenderPaths();
+    RegisterCommandBuffers();
+    Light& light = world->MakeLight(kLightDirectional, Vector3f(), kDown);
+    light.SetShadowType(1);
+    AttachLightEvents(light, { kLightEventBeforeShadowMap, kLightEventAfterShadowMap, kLightEventBeforeScreenspaceMask, kLightEventAfterScreenspaceMask },
+        true);
+    AddCasterAndGround();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasDepthRenderTextures = caps.hasDepthTextures = true;
+    caps.supportsScreenSpaceShadows = caps.hasScreenSpaceShadows = true;
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        s_LightEvents.clear();
+        GetRenderManager().RenderCameras();
+        EXPECT_EQ(EventOrder(), (std::vector<int32_t>{ 0, 1, 2, 3 })) << "frame " << frame;
+        // The temporary the event-0 buffer took went back after the camera rendered.
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken) << "frame " << frame;
+    }
+    UnregisterCommandBuffers();
+    UnregisterRenderPaths();
+    UnregisterNativePluginRenderEvent(&RecordLightEvent);
+}
+
+TEST_F(ShadowMapTest, TheMapGivesThePassContextItsSheetBack)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    PassForge::PropertySheet& sheet = GetDefaultPassContext().properties;
+    const PassForge::PropertySheet saved(sheet);
+    const FastPropertyName fade = MakePropertyName("_TestSheetValue");
+    struct Case { bool hadParams; };
+    for (const Case& c : { Case{ false }, Case{ true } })
+    {
+        sheet.CopyFrom(PassForge::PropertySheet());
+        sheet.SetVector(fade, Vector4f(1.0f, 2.0f, 3.0f, 4.0f));
+        if (c.hadParams)
+            sheet.SetVector(GetShadowProjectionParamsName(), Vector4f(9.0f, 9.0f, 9.0f, 9.0f));
+        const int32_t count = sheet.GetPropertyCount();
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        s_Draws = 0;
+        RenderShadowMap(*header, GetDefaultPassContext());
+        ASSERT_GT(s_Draws, 0);
+        // The casters drew with the cascade's planes.
+        EXPECT_EQ(s_DrawProjectionParams.x, 0.0f);
+        EXPECT_FLOAT_EQ(s_DrawProjectionParams.y, header->cascades[0].projNear);
+        EXPECT_FLOAT_EQ(s_DrawProjectionParams.z, header->cascades[0].projFar);
+        // Afterwards the sheet is the one the map found.
+        EXPECT_EQ(sheet.GetPropertyCount(), count) << c.hadParams;
+        const int32_t params = sheet.FindPropertyOffset(GetShadowProjectionParamsName(), PassForge::kPropertyVector);
+        EXPECT_EQ(params >= 0, c.hadParams);
+        if (params >= 0)
+        {
+            EXPECT_EQ(sheet.GetVectorAt(params).y, 9.0f);
+        }
+        EXPECT_EQ(sheet.GetVectorAt(sheet.FindPropertyOffset(fade, PassForge::kPropertyVector)).w, 4.0f);
+        GetRenderBufferManager().ReleaseTempBuffer(header->renderTexture);
+        header.reset();
+        output.reset();
+    }
+    sheet.CopyFrom(saved);
+}
+
+TEST_F(ShadowMapTest, CastersTakeTheirLODFadeFromTheCamerasLODData)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    AddCasterAndGround();
+    // Group 1 of set 0 shows level 1 (mask bit 1) at fade 0.5.
+    const uint8_t masks[2] = { 0x0, 0x2 };
+    const float fades[2] = { 0.0f, 0.5f };
+    struct Case { uint16_t set, group; uint32_t mask; float fade; };
+    const Case cases[] = {
+        { 0, 1, 0x2, 0.5f },
+        { 0, 1, 0x3, 0.5f },
+        // The group shows another level, or the node belongs to no group.
+        { 0, 1, 0x1, 0.0f },
+        { 0, 1, 0x0, 0.0f },
+        // A set or group the camera's data does not cover.
+        { 1, 1, 0x2, 0.0f },
+        { 0, 2, 0x2, 0.0f },
+    };
+    for (const Case& c : cases)
+    {
+        output = std::make_unique<CullOutput>();
+        ASSERT_TRUE(camera->Cull(*output, kCullFlagNeedsLighting));
+        // The LOD state arrives after the cull, so caster culling kept the box either way.
+        SceneNode* node = GetRendererScene().GetNode(renderers[0]->handle);
+        ASSERT_NE(node, nullptr);
+        node->lodGroupSet = c.set;
+        node->lodGroup = c.group;
+        node->lodMask = c.mask;
+        LODDataView view;
+        view.masks = masks;
+        view.fades = fades;
+        view.count = 2;
+        output->lodData.assign(1, view);
+        output->params.lodData = output->lodData.data();
+        CullLightData* lights = GetCullLightData(*output);
+        ASSERT_NE(lights, nullptr);
+        const ActiveLight& active = lights->activeLights.lights[0];
+        HeaderPtr header(PrepareShadowMap(*output, active, MinMaxAABB(Vector3f(-50.0f, -50.0f, -50.0f), Vector3f(50.0f, 50.0f, 50.0f))));
+        ASSERT_NE(header, nullptr);
+        SyncFence(header->jobFence);
+        ASSERT_EQ(header->casterData.size(), 2u);
+        for (const ShadowCasterData& data : header->casterData)
+        {
+            const bool isBox = header->casters[size_t(data.casterIndex)].renderer == renderers[0].get();
+            EXPECT_EQ(data.lodFade, isBox ? c.fade : 0.0f) << c.set << " " << c.group << " " << c.mask;
+        }
+        node->lodGroupSet = node->lodGroup = 0;
+        node->lodMask = 0;
+        header.reset();
+        output.reset();
+    }
+}
+
+TEST_F(ShadowMapTest, AReplacementShaderDrawsTheCastersItsTagChooses)
+{
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    const char kReplacement[] =
+        "Shader \"Test/ShadowReplace\" { SubShader { Tags { \"RenderType\"=\"Opaque\" }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "SubShader { Tags { \"RenderType\"=\"Cutout\" }\n"
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+        "SubShader { Tags { \"RenderType\"=\"Glass\" }\n"
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    const char kCutoutCaster[] =
+        "Shader \"Test/CutoutCaster\" { SubShader { Tags { \"RenderType\"=\"Cutout\" }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+    Shader* replacement = MakeMaterial(kReplacement)->GetShader();
+    Material* cutout = MakeMaterial(kCutoutCaster);
+    Material* untagged = MakeMaterial(kCasterShader);
+    Material* glass = MakeMaterial(kCasterShader);
+    glass->SetTag(PassForge::GetShaderTagID("RenderType"), PassForge::GetShaderTagID("Glass"));
+    Material* retagged = MakeMaterial(kCutoutCaster);
+    retagged->SetTag(PassForge::GetShaderTagID("RenderType"), PassForge::GetShaderTagID("Opaque"));
+    const Material* materials[] = { cutout, untagged, glass, retagged };
+    for (int32_t i = 0; i < 4; ++i)
+        Add(Ahead(6.0f + float(i)) + Vector3f(float(i) - 1.5f, 0.0f, 0.0f), Vector3f(0.3f, 0.3f, 0.3f), materials[i]);
+    struct Expected { const Material* material; Shader* shader; int32_t subShader; };
+    struct Case { const char* tag; std::vector<Expected> passes; };
+    const Case cases[] = {
+        // The tag keeps the cutout caster (sub-shader 1), the material told Glass (2, drawn with
+        // the shader's own caster pass) and the one told Opaque (0); the untagged shader has no
+        // value and casts nothing.
+        { "RenderType", { { cutout, replacement, 1 }, { glass, replacement, 2 }, { retagged, replacement, 0 } } },
+        // Without a tag every caster draws the replacement's first sub-shader.
+        { "", { { cutout, replacement, 0 }, { untagged, replacement, 0 }, { glass, replacement, 0 }, { retagged, replacement, 0 } } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        camera->SetReplacementShader(replacement, c.tag);
+        HeaderPtr header(Prepare());
+        ASSERT_NE(header, nullptr);
+        SyncFence(header->jobFence);
+        std::vector<Expected> passes;
+        for (const ShadowCasterPass& pass : header->casterPasses)
+            passes.push_back({ pass.material, pass.shader, pass.subShaderIndex });
+        ASSERT_EQ(passes.size(), c.passes.size());
+        for (size_t i = 0; i < passes.size(); ++i)
+        {
+            EXPECT_EQ(passes[i].material, c.passes[i].material) << i;
+            EXPECT_EQ(passes[i].shader, c.passes[i].shader) << i;
+            EXPECT_EQ(passes[i].subShader, c.passes[i].subShader) << i;
+        }
+        s_Draws = 0;
+        RenderShadowCasters(0, *header, GetDefaultPassContext());
+        EXPECT_EQ(s_Draws, int32_t(c.passes.size()));
+        header.reset();
+        output.reset();
+    }
+    camera->ResetReplacementShader();
 }
 
 TEST_F(ShadowMapTest, MoreCasterPassesThanTheStackHoldsAreAllDrawn)
