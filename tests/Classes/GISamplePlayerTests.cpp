@@ -193,4 +193,16 @@ TEST(GISamplePlayer, TheFrameShowsTheBounceBesideTheWallAsTheReferenceShows)
     const GoldenImage::Difference difference = GoldenImage::Compare(r.frame, reference);
     EXPECT_GE(difference.withinThree, 0.995);
     EXPECT_LE(difference.mean, 0.5);
+
+    // The OpenGL ES 2.0 variant reads the second UV set and the lightmap through its own names.
+    const std::string shot = AppendPathName(r.bundle, "gles2.png");
+    const PlayerProcessResult gles2 = RunPlayer({ "-headless", "-bundlePath", r.bundle, "-frames", "40", "-api", "gles2", "-screenshot", shot });
+    GoldenImage::Picture frame;
+    ASSERT_TRUE(gles2.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame)) << GoldenImage::Describe(gles2);
+    EXPECT_EQ(FindLoggedMessages(gles2.out + gles2.err), std::vector<std::string>()) << GoldenImage::Describe(gles2);
+    ASSERT_EQ(frame.width, reference.width);
+    ASSERT_EQ(frame.height, reference.height);
+    const GoldenImage::Difference gles2Difference = GoldenImage::Compare(frame, reference);
+    EXPECT_GE(gles2Difference.withinThree, 0.995);
+    EXPECT_LE(gles2Difference.mean, 0.5);
 }
