@@ -14,7 +14,9 @@ namespace
     // formula is written once. The base pass adds the object's SH ambient, the main directional
     // light and (VERTEXLIGHT_ON) four per-vertex point lights; the additive pass adds one pixel
     // light, its falloff read from the light textures the engine binds. A mesh without normals has
-    // no length to normalise: the guard keeps it finite.
+    // no length to normalise: the guard keeps it finite. With DYNAMICLIGHTMAP_ON the renderer's
+    // realtime lightmap, read through its second UV set, takes the place of the SH ambient: it holds
+    // the environment's light and the bounce the GI runtime solved for that texel.
     const char kBaseVertex[] =
         "uniform mat4 glstate_matrix_mvp;\n"
         "uniform mat4 _Object2World;\n"
@@ -46,17 +48,26 @@ namespace
         "OUT highp vec4 xlv_SHADOWPOS;\n"
         "OUT lowp vec3 xlv_DIRECT;\n"
         "#endif\n"
+        "#ifdef DYNAMICLIGHTMAP_ON\n"
+        "uniform vec4 orvix_DynamicLightmapST;\n"
+        "OUT highp vec2 xlv_DYNAMICLIGHTMAPUV;\n"
+        "#endif\n"
         "void main() {\n"
         "  vec3 n = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
         "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
         "  xlv_WORLDPOS = (_Object2World * IN_POSITION).xyz;\n"
         "  xlv_WORLDNORMAL = n;\n"
+        "#ifdef DYNAMICLIGHTMAP_ON\n"
+        "  vec3 light = vec3(0.0);\n"
+        "  xlv_DYNAMICLIGHTMAPUV = IN_UV1.xy * orvix_DynamicLightmapST.xy + orvix_DynamicLightmapST.zw;\n"
+        "#else\n"
         "  vec4 n1 = vec4(n, 1.0);\n"
         "  vec3 light = vec3(dot(orvix_SHAr, n1), dot(orvix_SHAg, n1), dot(orvix_SHAb, n1));\n"
         "  vec4 n2 = n.xyzz * n.yzzx;\n"
         "  light += vec3(dot(orvix_SHBr, n2), dot(orvix_SHBg, n2), dot(orvix_SHBb, n2));\n"
         "  light += orvix_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
         "  light = max(light, vec3(0.0));\n"
+        "#endif\n"
         "#ifdef SHADOWS_SCREEN\n"
         "  xlv_DIRECT = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
         "#else\n"
@@ -106,6 +117,11 @@ namespace
         "IN highp vec4 xlv_SHADOWPOS;\n"
         "IN lowp vec3 xlv_DIRECT;\n"
         "#endif\n"
+        "#ifdef DYNAMICLIGHTMAP_ON\n"
+        "uniform sampler2D orvix_DynamicLightmap;\n"
+        "uniform vec4 orvix_DynamicLightmap_HDR;\n"
+        "IN highp vec2 xlv_DYNAMICLIGHTMAPUV;\n"
+        "#endif\n"
         "highp vec3 BoxProject(highp vec3 dir, highp vec4 probe, highp vec4 boxMin, highp vec4 boxMax) {\n"
         "  if (probe.w <= 0.0) return dir;\n"
         "  highp vec3 d = normalize(dir);\n"
@@ -120,6 +136,10 @@ namespace
         "  lowp vec3 light = xlv_COLOR;\n"
         "#ifdef SHADOWS_SCREEN\n"
         "  light += xlv_DIRECT * TEX(_ShadowMapTexture, xlv_SHADOWPOS.xy / xlv_SHADOWPOS.w * 0.5 + 0.5).r;\n"
+        "#endif\n"
+        "#ifdef DYNAMICLIGHTMAP_ON\n"
+        "  mediump vec4 rgbm = TEX(orvix_DynamicLightmap, xlv_DYNAMICLIGHTMAPUV);\n"
+        "  light += pow(orvix_DynamicLightmap_HDR.x * rgbm.a * rgbm.rgb, vec3(orvix_DynamicLightmap_HDR.y));\n"
         "#endif\n"
         "  mediump vec3 lit = albedo.rgb * light;\n"
         "  if (_Metallic > 0.0) {\n"
@@ -248,7 +268,8 @@ namespace
 
     const char kGles2Vertex[] =
         "#define OUT varying\n#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
-        "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n";
+        "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n"
+        "#ifdef DYNAMICLIGHTMAP_ON\nattribute vec4 _glesMultiTexCoord1;\n#define IN_UV1 _glesMultiTexCoord1\n#endif\n";
     const char kGles2Fragment[] =
         "#ifdef GL_EXT_shadow_samplers\n#extension GL_EXT_shadow_samplers : enable\n#endif\n"
         "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n#define FRAG gl_FragColor\n"
@@ -256,7 +277,8 @@ namespace
         "#else\n#define SHADOW_SAMPLER sampler2D\n#define SHADOW_TEX(map, c) step((c).z, texture2D(map, (c).xy).r)\n#endif\n";
     const char kGles3Vertex[] =
         "#define OUT out\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
-        "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n";
+        "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n"
+        "#ifdef DYNAMICLIGHTMAP_ON\nin vec4 in_TEXCOORD1;\n#define IN_UV1 in_TEXCOORD1\n#endif\n";
     const char kGles3Fragment[] =
         "precision mediump float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n#define FRAG color\nout vec4 color;\n"
         "#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX texture\n";
@@ -408,9 +430,14 @@ namespace
         static const char* const kDirectionalVertex[] = { "DIRECTIONAL", "VERTEXLIGHT_ON" };
         static const char* const kDirectionalShadows[] = { "DIRECTIONAL", "SHADOWS_SCREEN" };
         static const char* const kDirectionalVertexShadows[] = { "DIRECTIONAL", "VERTEXLIGHT_ON", "SHADOWS_SCREEN" };
-        static const char* const* const kBaseVariants[] = { kDirectional, kDirectionalVertex, kDirectionalShadows, kDirectionalVertexShadows };
-        static const int kBaseCounts[] = { 1, 2, 2, 3 };
-        const int kBaseVariantCount = 4;
+        static const char* const kRealtime[] = { "DIRECTIONAL", "DYNAMICLIGHTMAP_ON" };
+        static const char* const kRealtimeVertex[] = { "DIRECTIONAL", "VERTEXLIGHT_ON", "DYNAMICLIGHTMAP_ON" };
+        static const char* const kRealtimeShadows[] = { "DIRECTIONAL", "SHADOWS_SCREEN", "DYNAMICLIGHTMAP_ON" };
+        static const char* const kRealtimeVertexShadows[] = { "DIRECTIONAL", "VERTEXLIGHT_ON", "SHADOWS_SCREEN", "DYNAMICLIGHTMAP_ON" };
+        static const char* const* const kBaseVariants[] = { kDirectional, kDirectionalVertex, kDirectionalShadows, kDirectionalVertexShadows, kRealtime,
+            kRealtimeVertex, kRealtimeShadows, kRealtimeVertexShadows };
+        static const int kBaseCounts[] = { 1, 2, 2, 3, 2, 3, 3, 4 };
+        const int kBaseVariantCount = 8;
         AddVariants(out, kBaseVariants, kBaseCounts, kBaseVariantCount, kBaseVertex, kBaseFragment);
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/GIDataGenerator.h"
@@ -30,7 +31,6 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
-#include "tools/DefaultData/UnlitTextureShader.h"
 
 namespace
 {
@@ -150,7 +150,7 @@ namespace
     {
         return {
             { "Floor", FloorMesh(), ColorRGBA32(200, 200, 200, 255), 0, Vector4f(1, 1, 0, 0) },
-            { "RedWall", WallMesh(), ColorRGBA32(220, 30, 30, 255), 1, Vector4f(1, 0.5f, 0, 0) },
+            { "RedWall", WallMesh(), ColorRGBA32(235, 15, 15, 255), 1, Vector4f(1, 0.5f, 0, 0) },
             { "Box", BoxMesh(), ColorRGBA32(230, 230, 230, 255), 1, Vector4f(1, 0.5f, 0, 0.5f) },
         };
     }
@@ -193,10 +193,12 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
     if (shader == nullptr)
         return false;
     scene.assets.push_back(shader);
-    shader->SetName(kUnlitTextureShaderName);
-    if (!shader->SetScript(GetUnlitTextureShaderText()))
+    // "Standard": its META pass gives the GI runtime the surfaces' albedo, and its base pass draws
+    // the realtime lightmap the runtime fills.
+    shader->SetName(kStandardShaderName);
+    if (!shader->SetScript(GetStandardShaderText()))
     {
-        ErrorString("The GI sample's unlit textured shader does not parse");
+        ErrorString("The GI sample's Standard shader does not parse");
         return false;
     }
 
@@ -250,10 +252,15 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
         ErrorString("The GI sample's camera or light cannot be made");
         return false;
     }
+    // From behind the camera the light meets the red wall nearly head on and the floor at a slant, so
+    // the light the wall throws back is a visible share of what reaches the floor beside it.
     Quaternionf down;
-    LookRotationToQuaternion(Vector3f(0.3f, -1.0f, 0.4f), Vector3f(0.0f, 1.0f, 0.0f), down);
+    LookRotationToQuaternion(Vector3f(0.1f, -0.35f, 1.0f), Vector3f(0.0f, 1.0f, 0.0f), down);
     static_cast<Transform*>(scene.light->GetTransformPtr())->SetRotation(down);
-    static_cast<Light*>(scene.light->FindComponentExact(Light::kClassID))->SetType(1);
+    Light* light = static_cast<Light*>(scene.light->FindComponentExact(Light::kClassID));
+    light->SetType(1);
+    light->SetIntensity(0.3f);
+    light->SetBounceIntensity(3.0f);
 
     GIGeneratorOutput output;
     if (!GenerateGIData(input, output) || !WriteGIFiles(output, GetGISampleFolder(dataFolder)))
@@ -283,7 +290,7 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
     return true;
 }
 
-bool WriteGISampleDataFolder(const std::string& dataFolder)
+bool WriteGISampleDataFolder(const std::string& dataFolder, const std::function<bool(const GISampleObjects&)>& inspect)
 {
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr || !fileSystem->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()))
@@ -292,7 +299,7 @@ bool WriteGISampleDataFolder(const std::string& dataFolder)
         return false;
     }
     GISampleObjects scene;
-    bool ok = MakeGISampleScene(scene, dataFolder);
+    bool ok = MakeGISampleScene(scene, dataFolder) && (!inspect || inspect(scene));
     Object* renderSettings = Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal);
     if (renderSettings != nullptr)
         renderSettings->Reset();

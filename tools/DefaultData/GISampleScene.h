@@ -3,6 +3,7 @@
 // of both systems and the probe set precomputed into the "GI" folder the level's load looks in.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ std::string GetGISampleFolder(const std::string& dataFolder);
 // Makes the objects, precomputes the GI data into the data folder's GI folder and fills the lightmap
 // settings' scene mapping. False, logged, on the first failure (what was made stays in scene).
 bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder);
-// The whole data folder with the sample as level 0.
-bool WriteGISampleDataFolder(const std::string& dataFolder);
+// The whole data folder with the sample as level 0. A given inspect sees the made objects before
+// they are written (a false return fails the write).
+bool WriteGISampleDataFolder(const std::string& dataFolder, const std::function<bool(const GISampleObjects&)>& inspect = {});
 void DestroyGISampleScene(GISampleObjects& scene);

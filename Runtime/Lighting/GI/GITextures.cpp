@@ -64,6 +64,8 @@ Texture2D* CreateGITexture(int32_t width, int32_t height, int32_t format, int32_
     }
     texture->SetName(name);
     texture->SetUsageMode(usageMode);
+    // Clamped: a system at the atlas's edge must not filter in the texels of the opposite edge.
+    texture->SetWrapMode(kTexWrapClamp);
     ZeroPixels(*texture);
     texture->Apply(false, false);
     return texture;
