@@ -3,9 +3,10 @@
 // title. Run headless by the player program with that assembly compiled in, the behaviour makes a
 // dynamic font from the installed font names, subscribes to Font.textureRebuilt, asks for a string
 // in bold, reads a present and a missing glyph, lays a string out twice with equal settings and sets
-// the title's text; it reaches the text mesh and a GUI text through the player's own mapping of
-// engine classes to script classes. The run logs the values the behaviour saw, the engine laid the
-// string out once, and the captured frame shows the new title where the reference shows the old one.
+// the title's text; it reaches the text mesh, a GUI text and (through a stored field) the built-in
+// font through the player's own mapping of engine classes to script classes. The run logs the
+// values the behaviour saw, the engine laid the string out once, and the captured frame shows the
+// new title where the reference shows the old one.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
