@@ -137,7 +137,7 @@ namespace
         return ok;
     }
 
-    // Made before "mainData" is written: the writer's default managers take the context's slots.
+    // Made before "mainData" is written, against this writer's own managers.
     std::vector<Object*> s_LevelObjects;
 
     bool MakeLevel()

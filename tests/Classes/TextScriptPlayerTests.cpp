@@ -3,9 +3,10 @@
 // title. Run headless by the player program with that assembly compiled in, the behaviour makes a
 // dynamic font from the installed font names, subscribes to Font.textureRebuilt, asks for a string
 // in bold, reads a present and a missing glyph, lays a string out twice with equal settings and sets
-// the title's text; it reaches the text mesh and a GUI text through the player's own mapping of
-// engine classes to script classes. The run logs the values the behaviour saw, the engine laid the
-// string out once, and the captured frame shows the new title where the reference shows the old one.
+// the title's text; it reaches the text mesh, a GUI text and (through a stored field) the built-in
+// font through the player's own mapping of engine classes to script classes. The run logs the
+// values the behaviour saw, the engine laid the string out once, and the captured frame shows the
+// new title where the reference shows the old one.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,9 +24,11 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIText.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
@@ -72,6 +75,10 @@ namespace
                 behaviour->SetEnabled(true);
                 scene.title->AddComponentRaw(behaviour);
                 ok = behaviour->GetInstance() != nullptr;
+                // Stored as a reference to the built-in font, as the text meshes' fonts are.
+                if (ok)
+                    static_cast<Fixtures::TextUser*>(static_cast<TarmicObject*>(behaviour->GetInstance()))->m_BuiltinFont =
+                        static_cast<OrvixEngine::Font*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(static_cast<Object*>(scene.font))));
             }
         }
         if (ok)
@@ -133,6 +140,25 @@ namespace
             if (line.rfind(prefix, 0) == 0)
                 return line.substr(prefix.size(), line.find(" (Filename:") - prefix.size());
         return std::string();
+    }
+
+    // The behaviour's field was stored as a reference into the built-in resource file; after the
+    // level load it holds the engine's built-in font as a script Font, whose calls reach that font.
+    TEST(TextScriptPlayer, AFieldReferringToTheBuiltinFontReadsBackAsAWorkingFont)
+    {
+        const TextRun& run = GetTextRun();
+        ASSERT_TRUE(run.ready) << GoldenImage::Describe(run.run);
+        const std::string line = RunLine(run.run.out, "builtin");
+        char name[64] = {}, material[64] = {}, found[8] = {};
+        int dynamic = -1, advance = 0, lineHeight = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "Font %63s dynamic %d material %63s glyph %7s %d line %d", name, &dynamic, material, found, &advance, &lineHeight), 6)
+            << "the field did not read back as a font: " << line;
+        EXPECT_STREQ(name, "Arial.ttf");
+        EXPECT_EQ(dynamic, 1);
+        EXPECT_STREQ(material, "Arial.ttf");
+        EXPECT_STREQ(found, "true");
+        EXPECT_GT(advance, 0);
+        EXPECT_GT(lineHeight, 0);
     }
 
     TEST(TextScriptPlayer, ABehaviourMakesAFontLaysOutOnceAndRetitlesTheTextMesh)

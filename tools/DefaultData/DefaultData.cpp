@@ -50,9 +50,25 @@ namespace
         return !tree.Nodes().empty() && std::strcmp(tree.GetString(tree.Nodes()[0].m_NameStrOffset), "Base") == 0;
     }
 
+    // A manager takes its context slot when it is made. One made here only to be stored (or looked
+    // at) leaves the writer's own managers in their slots, so the level's objects are written against
+    // the engine state that made them: a script behaviour's reference fields are known as such only
+    // to the writer's awake scripting manager, and a default one would drop them from the file.
+    Object* ProduceManagerToStore(int32_t classID)
+    {
+        Object* writerManagers[kManagerSlotCount];
+        for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
+            writerManagers[slot] = GetManagerFromContext(slot);
+        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal);
+        for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
+            if (writerManagers[slot] != nullptr)
+                SetManagerInContext(slot, writerManagers[slot]);
+        return manager;
+    }
+
     bool HasStoredForm(int32_t classID)
     {
-        Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal);
+        Object* object = ProduceManagerToStore(classID);
         if (object == nullptr)
             return false;
         const bool stored = HasStoredForm(*object);
@@ -63,7 +79,7 @@ namespace
     // A default manager as a new project has it.
     Object* ProduceDefaultManager(int32_t classID, const std::vector<std::string>& extraAssemblies)
     {
-        Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal);
+        Object* manager = ProduceManagerToStore(classID);
         if (manager == nullptr)
             return nullptr;
         manager->Reset();

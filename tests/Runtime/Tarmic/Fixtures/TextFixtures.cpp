@@ -36,6 +36,21 @@ namespace Fixtures
 
     void TextUser::Start()
     {
+        // The stored reference to the built-in font reads back as a script Font bound to it.
+        if (m_BuiltinFont == nullptr)
+        {
+            Say("builtin null");
+        }
+        else
+        {
+            Material* material = m_BuiltinFont->get_material();
+            m_BuiltinFont->RequestCharactersInTexture(Tarmic::StringNewUTF8("A"));
+            CharacterInfo glyph{};
+            const bool hasGlyph = m_BuiltinFont->GetCharacterInfo(u'A', glyph);
+            Say("builtin " + ClassOf(m_BuiltinFont) + " " + Tarmic::StringToUTF8(m_BuiltinFont->GetName()) + " dynamic " +
+                std::to_string(m_BuiltinFont->get_dynamic()) + " material " + (material != nullptr ? Tarmic::StringToUTF8(material->GetName()) : "null") +
+                " glyph " + (hasGlyph ? "true " : "false ") + std::to_string(glyph.get_advance()) + " line " + std::to_string(m_BuiltinFont->get_lineHeight()));
+        }
         Tarmic::Array<TarmicString*>* installed = Font::GetOSInstalledFontNames();
         Say("installed " + std::to_string(installed != nullptr ? installed->m_Length : 0));
         Font* font = Font::CreateDynamicFontFromOSFont(installed, 16);
