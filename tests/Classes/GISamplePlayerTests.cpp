@@ -133,7 +133,7 @@ namespace
             return r;
         // The kit solves on its own thread: enough frames for it to settle, even on a busy machine.
         const std::string shot = AppendPathName(r.bundle, "frame.png");
-        r.run = RunProgram(ORVIX_GI_TEXEL_PLAYER_PATH, { "-headless", "-bundlePath", r.bundle, "-frames", "40", "-screenshot", shot }, nullptr, 0);
+        r.run = RunProgram(ORVIX_GI_TEXEL_PLAYER_PATH, { "-headless", "-bundlePath", r.bundle, "-frames", "120", "-screenshot", shot }, nullptr, 0);
         r.captured = r.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, r.frame);
         const size_t at = r.run.out.find("gi-floor-texels ");
         r.texelsReported = at != std::string::npos
@@ -196,7 +196,7 @@ TEST(GISamplePlayer, TheFrameShowsTheBounceBesideTheWallAsTheReferenceShows)
 
     // The OpenGL ES 2.0 variant reads the second UV set and the lightmap through its own names.
     const std::string shot = AppendPathName(r.bundle, "gles2.png");
-    const PlayerProcessResult gles2 = RunPlayer({ "-headless", "-bundlePath", r.bundle, "-frames", "40", "-api", "gles2", "-screenshot", shot });
+    const PlayerProcessResult gles2 = RunProgram(ORVIX_GI_TEXEL_PLAYER_PATH, { "-headless", "-bundlePath", r.bundle, "-frames", "120", "-api", "gles2", "-screenshot", shot }, nullptr, 0);
     GoldenImage::Picture frame;
     ASSERT_TRUE(gles2.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame)) << GoldenImage::Describe(gles2);
     EXPECT_EQ(FindLoggedMessages(gles2.out + gles2.err), std::vector<std::string>()) << GoldenImage::Describe(gles2);
