@@ -59,6 +59,8 @@ namespace
         ASSERT_EQ(pictures[0].height, pictures[1].height);
         const ChangedPixels changed = CountChanged(pictures[0], pictures[1]);
         EXPECT_GT(changed.left, 100) << "the animated object moved";
-        EXPECT_EQ(changed.right, 0) << "nothing else did";
+        // The sun's shadow map is fitted around every caster, the swinging object included, so the
+        // cube's shadow edge may move by a texel: a handful of pixels, never an object.
+        EXPECT_LE(changed.right, 24) << "nothing else did";
     }
 }

@@ -167,13 +167,13 @@ bool MakeGISampleGIInput(GIGeneratorInput& input, LightProbeData& probeData, std
     input.systems[1].atlasOffsetX = kSystemSize;
     for (GIGeneratorSystem& system : input.systems)
         system.width = system.height = kSystemSize;
-    for (const SurfaceSpec& spec : SampleSurfaces())
+    for (const SurfaceSpec& surface : SampleSurfaces())
     {
         GIGeneratorRenderer entry;
-        entry.mesh = spec.mesh.ToBakeMesh();
-        entry.instanceHash = MaterialHash(spec.name);
-        input.systems[size_t(spec.system)].renderers.push_back(entry);
-        input.systems[size_t(spec.system)].rendererST.push_back(spec.st);
+        entry.mesh = surface.mesh.ToBakeMesh();
+        entry.instanceHash = MaterialHash(surface.name);
+        input.systems[size_t(surface.system)].renderers.push_back(entry);
+        input.systems[size_t(surface.system)].rendererST.push_back(surface.st);
     }
     // The probe set: a 2 × 2 × 2 lattice above the floor, baked for the lattice and precomputed for GI.
     if (!BakeLightProbeLattice(Vector3f(-1.5f, 0.25f, -1.5f), Vector3f(1.5f, 1.75f, 1.5f), 2, 2, 2, BakeScene(), probeData, coefficients))
@@ -207,18 +207,18 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
     std::vector<SphericalHarmonicsL2> coefficients;
     if (!MakeGISampleGIInput(input, probeData, coefficients))
         return false;
-    const std::vector<SurfaceSpec> specs = SampleSurfaces();
+    const std::vector<SurfaceSpec> surfaces = SampleSurfaces();
     size_t rendererInSystem[2] = { 0, 0 };
 
-    for (const SurfaceSpec& spec : specs)
+    for (const SurfaceSpec& surface : surfaces)
     {
-        Mesh* mesh = MakeMesh(spec.mesh, spec.name);
-        Texture2D* texture = SolidTexture(spec.colour, spec.name);
+        Mesh* mesh = MakeMesh(surface.mesh, surface.name);
+        Texture2D* texture = SolidTexture(surface.colour, surface.name);
         Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
         for (Object* object : std::initializer_list<Object*>{ mesh, texture, material })
             if (object != nullptr)
                 scene.assets.push_back(object);
-        GameObject* gameObject = CreateGameObject(spec.name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        GameObject* gameObject = CreateGameObject(surface.name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
         if (mesh == nullptr || texture == nullptr || material == nullptr || gameObject == nullptr)
         {
             ErrorString("The GI sample's surfaces cannot be made: a mesh, texture, material or renderer class is missing");
@@ -227,7 +227,7 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
         scene.surfaces.push_back(gameObject);
         material->SetShader(shader);
         material->Reset();
-        material->SetName(spec.name);
+        material->SetName(surface.name);
         FastPropertyName mainTex;
         mainTex.Init("_MainTex");
         material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
@@ -236,13 +236,13 @@ bool MakeGISampleScene(GISampleObjects& scene, const std::string& dataFolder)
         renderer->SetMaterialCount(1);
         renderer->SetMaterialSlot(material->GetInstanceID(), 0);
         // The renderer's place in the realtime atlas: its rectangle in the system, the system's in the atlas.
-        const GIGeneratorSystem& system = input.systems[size_t(spec.system)];
+        const GIGeneratorSystem& system = input.systems[size_t(surface.system)];
         const float scale = float(kSystemSize) / float(kAtlasSize);
         renderer->m_LightmapIndex = 0xFFFF;
         renderer->m_LightmapIndexDynamic = 0;
-        renderer->m_LightmapTilingOffsetDynamic = Vector4f(spec.st.x * scale, spec.st.y * scale, spec.st.z * scale + float(system.atlasOffsetX) / kAtlasSize,
-            spec.st.w * scale + float(system.atlasOffsetY) / kAtlasSize);
-        input.systems[size_t(spec.system)].renderers[rendererInSystem[spec.system]++].rendererInstanceID = renderer->GetInstanceID();
+        renderer->m_LightmapTilingOffsetDynamic = Vector4f(surface.st.x * scale, surface.st.y * scale, surface.st.z * scale + float(system.atlasOffsetX) / kAtlasSize,
+            surface.st.w * scale + float(system.atlasOffsetY) / kAtlasSize);
+        input.systems[size_t(surface.system)].renderers[rendererInSystem[surface.system]++].rendererInstanceID = renderer->GetInstanceID();
     }
 
     scene.camera = MakeSceneCamera(Vector3f(0.0f, 2.5f, -5.0f), Vector3f(0.0f, 0.5f, 1.0f));
