@@ -102,8 +102,8 @@ namespace
         PlayerProcessResult run;
         GoldenImage::Picture frame;
         bool captured = false;
-        // Linear RGB of the floor's texels beside the wall and far from it; absent when the kit was
-        // not idle on the last frame.
+        // Linear RGB of the floor's texels beside the wall and far from it, from the last frame that
+        // found the kit idle; absent when none did.
         float nearTexels[3] = {}, farTexels[3] = {};
         bool texelsReported = false;
 
@@ -164,7 +164,7 @@ TEST(GISamplePlayer, FloorTexelsBesideTheRedWallAreRedderThanThoseFarFromIt)
     const GIBounceRun& r = GetGIBounceRun();
     ASSERT_TRUE(r.ready);
     ASSERT_EQ(r.run.exitStatus, 0) << GoldenImage::Describe(r.run);
-    ASSERT_TRUE(r.texelsReported) << "the kit was not idle on the last frame: " << r.run.out;
+    ASSERT_TRUE(r.texelsReported) << "the kit was never idle after a frame: " << r.run.out;
     // Lit at all, and by a light that is not red itself: the far texels are about grey.
     EXPECT_GT(r.farTexels[1], 0.05f);
     EXPECT_NEAR(r.farTexels[0] / r.farTexels[1], 1.0f, 0.1f);

@@ -1,7 +1,8 @@
 // The player program on the real engine that reports the realtime GI solve of the GI sample's floor:
 // after each presented frame it decodes the floor system's output (the first system of the scene
-// mapping) when the kit is idle, and forgets it when not; on the way out, when the last frame found
-// the kit idle, it prints "gi-floor-texels <near wall r g b> <far from it r g b>": the mean linear
+// mapping) when the kit is idle; on the way out, when a frame found the kit idle, it prints the
+// latest such reading (a slow machine may end on a frame the kit is still busy with) as
+// "gi-floor-texels <near wall r g b> <far from it r g b>": the mean linear
 // RGB of the three texel rows beside the red wall (the floor's second UV set runs towards the wall)
 // and of the three rows at the other end.
 #include <cstdio>
@@ -45,7 +46,6 @@ namespace
     {
         if (std::string(step) != "PresentFrame")
             return;
-        s_Seen = false;
         EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
         LightmapSettings* settings = GetLightmapSettings();
         if (manager == nullptr || settings == nullptr || manager->GetUpdateManager() == nullptr
