@@ -110,21 +110,47 @@ bool UsesDistanceBuckets(int32_t opaqueSortMode)
     return opaqueSortMode == 1 || opaqueSortMode == 0;
 }
 
+namespace
+{
+    // Called only once the keys differ, so unordered distances (NaN) fall on the "after" side.
+    template<class T>
+    int32_t Order(const T& a, const T& b) { return a < b ? -1 : 1; }
+}
+
+int32_t CompareNodeLayerAndQueue(const RenderNode& a, const RenderNode& b)
+{
+    if (a.sortingKey != b.sortingKey)
+        return Order(a.sortingKey, b.sortingKey);
+    return a.queueIndex != b.queueIndex ? Order(a.queueIndex, b.queueIndex) : 0;
+}
+
+int32_t CompareOpaqueNodeDistance(const RenderNode& a, const RenderNode& b)
+{
+    if (a.sortDistance != b.sortDistance)
+        return Order(b.sortDistance, a.sortDistance);
+    return a.customSortOrder != b.customSortOrder ? Order(b.customSortOrder, a.customSortOrder) : 0;
+}
+
+int32_t CompareTransparentNodeDistance(const RenderNode& a, const RenderNode& b)
+{
+    if (a.sortDistance != b.sortDistance)
+        return Order(a.sortDistance, b.sortDistance);
+    if (a.customSortOrder != b.customSortOrder)
+        return Order(a.customSortOrder, b.customSortOrder);
+    return a.materialIndex != b.materialIndex ? Order(a.materialIndex, b.materialIndex) : 0;
+}
+
 bool CompareOpaquePassRecords(const ForwardPassRecord& ra, const ForwardPassRecord& rb, const void* userData)
 {
     const NodeSortContext& context = *static_cast<const NodeSortContext*>(userData);
     const RenderNode& a = context.nodes[ra.nodeIndex];
     const RenderNode& b = context.nodes[rb.nodeIndex];
-    if (a.sortingKey != b.sortingKey)
-        return a.sortingKey < b.sortingKey;
-    if (a.queueIndex != b.queueIndex)
-        return a.queueIndex < b.queueIndex;
+    if (const int32_t group = CompareNodeLayerAndQueue(a, b))
+        return group < 0;
     if (const int32_t pass = ComparePassOrder(context, ra, rb, a, b))
         return pass < 0;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance > b.sortDistance;
-    if (a.customSortOrder != b.customSortOrder)
-        return a.customSortOrder > b.customSortOrder;
+    if (const int32_t distance = CompareOpaqueNodeDistance(a, b))
+        return distance < 0;
     return ra.nodeIndex < rb.nodeIndex;
 }
 
@@ -133,16 +159,10 @@ bool CompareTransparentPassRecords(const ForwardPassRecord& ra, const ForwardPas
     const NodeSortContext& context = *static_cast<const NodeSortContext*>(userData);
     const RenderNode& a = context.nodes[ra.nodeIndex];
     const RenderNode& b = context.nodes[rb.nodeIndex];
-    if (a.sortingKey != b.sortingKey)
-        return a.sortingKey < b.sortingKey;
-    if (a.queueIndex != b.queueIndex)
-        return a.queueIndex < b.queueIndex;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance < b.sortDistance;
-    if (a.customSortOrder != b.customSortOrder)
-        return a.customSortOrder < b.customSortOrder;
-    if (a.materialIndex != b.materialIndex)
-        return a.materialIndex < b.materialIndex;
+    if (const int32_t group = CompareNodeLayerAndQueue(a, b))
+        return group < 0;
+    if (const int32_t distance = CompareTransparentNodeDistance(a, b))
+        return distance < 0;
     if (const int32_t pass = ComparePassOrder(context, ra, rb, a, b))
         return pass < 0;
     return ra.nodeIndex < rb.nodeIndex;

@@ -29,6 +29,13 @@ bool CompareDeferredNodes(const RenderNode& a, const RenderNode& b, bool distanc
 // when the device does not ask to skip distance sorting.
 bool UsesDistanceBuckets(int32_t opaqueSortMode);
 
+// The node keys every pass order shares, each answering <0, 0 or >0: the sorting layer and queue
+// come first; opaque passes then go larger distance and custom order first; transparent passes go
+// smaller distance, custom order and material index first.
+int32_t CompareNodeLayerAndQueue(const RenderNode& a, const RenderNode& b);
+int32_t CompareOpaqueNodeDistance(const RenderNode& a, const RenderNode& b);
+int32_t CompareTransparentNodeDistance(const RenderNode& a, const RenderNode& b);
+
 // Builds the two queues of the context from the cull (the context's first half of DoRenderLoop).
 void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output);
 

@@ -142,18 +142,14 @@ bool CompareVertexLitOpaque(const VertexLitSortContext& context, const VertexLit
 {
     const RenderNode& a = context.nodes[ra.nodeIndex];
     const RenderNode& b = context.nodes[rb.nodeIndex];
-    if (a.sortingKey != b.sortingKey)
-        return a.sortingKey < b.sortingKey;
-    if (a.queueIndex != b.queueIndex)
-        return a.queueIndex < b.queueIndex;
+    if (const int32_t group = CompareNodeLayerAndQueue(a, b))
+        return group < 0;
     if (const int32_t first = CompareFirstPass(ra, rb))
         return first < 0;
     if (const int32_t tail = CompareBatchTail(context, ra, rb, a, b))
         return tail < 0;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance > b.sortDistance;
-    if (a.customSortOrder != b.customSortOrder)
-        return a.customSortOrder > b.customSortOrder;
+    if (const int32_t distance = CompareOpaqueNodeDistance(a, b))
+        return distance < 0;
     return ra.nodeIndex < rb.nodeIndex;
 }
 
@@ -161,16 +157,10 @@ bool CompareVertexLitTransparent(const VertexLitSortContext& context, const Vert
 {
     const RenderNode& a = context.nodes[ra.nodeIndex];
     const RenderNode& b = context.nodes[rb.nodeIndex];
-    if (a.sortingKey != b.sortingKey)
-        return a.sortingKey < b.sortingKey;
-    if (a.queueIndex != b.queueIndex)
-        return a.queueIndex < b.queueIndex;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance < b.sortDistance;
-    if (a.customSortOrder != b.customSortOrder)
-        return a.customSortOrder < b.customSortOrder;
-    if (a.materialIndex != b.materialIndex)
-        return a.materialIndex < b.materialIndex;
+    if (const int32_t group = CompareNodeLayerAndQueue(a, b))
+        return group < 0;
+    if (const int32_t distance = CompareTransparentNodeDistance(a, b))
+        return distance < 0;
     if (const int32_t first = CompareFirstPass(ra, rb))
         return first < 0;
     if (const int32_t tail = CompareBatchTail(context, ra, rb, a, b))
