@@ -259,6 +259,31 @@ namespace Enlighten
             wake.notify_one();
         }
 
+        // Systems and probe sets are owned by their maps: adding one under a taken id replaces
+        // (and frees) the old one, on the manager's thread like every other command.
+        template<class Item>
+        void RunStore(std::map<GeoGuid, Item*> UpdateManagerState::*items, Item* item)
+        {
+            Run([this, items, item] {
+                Item*& slot = (this->*items)[item->GetGuid()];
+                delete slot;
+                slot = item;
+                dirty = true;
+            });
+        }
+        template<class Item>
+        void RunRemove(std::map<GeoGuid, Item*> UpdateManagerState::*items, const GeoGuid& guid)
+        {
+            Run([this, items, guid] {
+                auto it = (this->*items).find(guid);
+                if (it == (this->*items).end())
+                    return;
+                delete it->second;
+                (this->*items).erase(it);
+                dirty = true;
+            });
+        }
+
         // Built before a solve's tasks run (PrepareCubeTable); tasks only read the tables.
         void PrepareCubeTable(int32_t r)
         {
@@ -704,27 +729,13 @@ namespace Enlighten
                 ++f;
             starts[s] = f;
         }
-        UpdateManagerState* state = m_State;
-        state->Run([state, system] {
-            CpuSystem*& slot = state->systems[system->GetGuid()];
-            delete slot;
-            slot = system;
-            state->dirty = true;
-        });
+        m_State->RunStore(&UpdateManagerState::systems, system);
         return true;
     }
 
     void MultithreadCpuUpdateManager::RemoveSystem(const GeoGuid& guid)
     {
-        UpdateManagerState* state = m_State;
-        state->Run([state, guid] {
-            auto it = state->systems.find(guid);
-            if (it == state->systems.end())
-                return;
-            delete it->second;
-            state->systems.erase(it);
-            state->dirty = true;
-        });
+        m_State->RunRemove(&UpdateManagerState::systems, guid);
     }
 
     ProbeSet* MultithreadCpuUpdateManager::CreateProbeSet(const RadProbeSetCore* core, float* output, int32_t coefficientsPerChannel)
@@ -746,27 +757,13 @@ namespace Enlighten
     {
         if (probeSet == nullptr)
             return false;
-        UpdateManagerState* state = m_State;
-        state->Run([state, probeSet] {
-            ProbeSet*& slot = state->probeSets[probeSet->GetGuid()];
-            delete slot;
-            slot = probeSet;
-            state->dirty = true;
-        });
+        m_State->RunStore(&UpdateManagerState::probeSets, probeSet);
         return true;
     }
 
     void MultithreadCpuUpdateManager::RemoveProbeSet(const GeoGuid& guid)
     {
-        UpdateManagerState* state = m_State;
-        state->Run([state, guid] {
-            auto it = state->probeSets.find(guid);
-            if (it == state->probeSets.end())
-                return;
-            delete it->second;
-            state->probeSets.erase(it);
-            state->dirty = true;
-        });
+        m_State->RunRemove(&UpdateManagerState::probeSets, guid);
     }
 
     void MultithreadCpuUpdateManager::UpdateLight(const GeoGuid& guid, const InputLight& light, int32_t, int32_t, int32_t, int32_t)

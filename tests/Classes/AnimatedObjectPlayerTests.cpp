@@ -13,8 +13,10 @@
 
 namespace
 {
-    // The animated object stays left of this column; the cube and the rest of the level right of it.
-    const int kAnimatedObjectColumns = 235;
+    // The animated object and its shadow stay left of this column over their whole swing (the
+    // shadow reaches column 274 at its far end, and where in the swing frame 40 lands depends on
+    // how fast the machine runs the frames); most of the cube and its shadow lie right of it.
+    const int kAnimatedObjectColumns = 290;
 
     struct ChangedPixels
     {

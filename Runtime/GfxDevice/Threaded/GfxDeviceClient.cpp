@@ -660,142 +660,178 @@ void GfxDeviceClient::RegisterConstantBuffer(int32_t nameID, int32_t sizeBytes)
 
 // ---- Buffers ----
 
+namespace
+{
+    // Index and vertex buffers go through the same steps; only their commands and the real
+    // device's operations differ.
+    struct IndexBufferKind
+    {
+        using Buffer = IndexBuffer;
+        using Record = ThreadedIndexBuffer;
+        using Create = C::CreateIndexBuffer;
+        using Update = C::UpdateIndexBuffer;
+        using EndWrite = C::EndIndexBufferWrite;
+        using Delete = C::DeleteIndexBuffer;
+        static void Link(GfxDevice& device, Record* record) { device.LinkIndexBuffer(record); }
+        static Buffer* CreateReal(GfxDevice& real) { return real.CreateIndexBuffer(); }
+        static void UpdateReal(GfxDevice& real, Buffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags)
+        {
+            real.UpdateIndexBuffer(buffer, usage, mode, sizeBytes, data, flags);
+        }
+        static void* BeginWriteReal(GfxDevice& real, Buffer* buffer, int32_t offsetBytes, int32_t sizeBytes)
+        {
+            return real.BeginIndexBufferWrite(buffer, offsetBytes, sizeBytes);
+        }
+        static void EndWriteReal(GfxDevice& real, Buffer* buffer, int32_t bytesWritten) { real.EndIndexBufferWrite(buffer, bytesWritten); }
+        static void DeleteReal(GfxDevice& real, Buffer* buffer) { real.DeleteIndexBuffer(buffer); }
+    };
+
+    struct VertexBufferKind
+    {
+        using Buffer = VertexBuffer;
+        using Record = ThreadedVertexBuffer;
+        using Create = C::CreateVertexBuffer;
+        using Update = C::UpdateVertexBuffer;
+        using EndWrite = C::EndVertexBufferWrite;
+        using Delete = C::DeleteVertexBuffer;
+        static void Link(GfxDevice& device, Record* record) { device.LinkVertexBuffer(record); }
+        static Buffer* CreateReal(GfxDevice& real) { return real.CreateVertexBuffer(); }
+        static void UpdateReal(GfxDevice& real, Buffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags)
+        {
+            real.UpdateVertexBuffer(buffer, usage, mode, sizeBytes, data, flags);
+        }
+        static void* BeginWriteReal(GfxDevice& real, Buffer* buffer, int32_t offsetBytes, int32_t sizeBytes)
+        {
+            return real.BeginVertexBufferWrite(buffer, offsetBytes, sizeBytes);
+        }
+        static void EndWriteReal(GfxDevice& real, Buffer* buffer, int32_t bytesWritten) { real.EndVertexBufferWrite(buffer, bytesWritten); }
+        static void DeleteReal(GfxDevice& real, Buffer* buffer) { real.DeleteVertexBuffer(buffer); }
+    };
+
+    template<class Kind>
+    typename Kind::Buffer* CreateBufferRecord(GfxDeviceClient& client)
+    {
+        typename Kind::Record* record = ORVIX_NEW(typename Kind::Record, kMemGfxDevice)();
+        Kind::Link(client, record);
+        if (client.IsSerializing())
+        {
+            typename Kind::Create command{record};
+            client.Send(command);
+        }
+        else if (GfxDevice* real = client.GetRealDevice())
+        {
+            record->realBuffer = Kind::CreateReal(*real);
+        }
+        return record;
+    }
+
+    template<class Kind>
+    void UpdateBufferRecord(GfxDeviceClient& client, typename Kind::Buffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data,
+        uint32_t flags)
+    {
+        typename Kind::Record* record = Record(buffer);
+        record->usage = usage;
+        record->mode = mode;
+        record->size = sizeBytes;
+        if (client.IsSerializing())
+            SendBufferUpdate<typename Kind::Update>(*record, usage, mode, sizeBytes, data, flags, [&client](auto& command) { client.Send(command); });
+        else if (GfxDevice* real = client.GetRealDevice())
+            Kind::UpdateReal(*real, record->realBuffer, usage, mode, sizeBytes, data, flags);
+    }
+
+    template<class Kind>
+    void* BeginBufferRecordWrite(GfxDeviceClient& client, typename Kind::Buffer* buffer, int32_t offsetBytes, int32_t sizeBytes)
+    {
+        typename Kind::Record* record = Record(buffer);
+        if (!client.IsSerializing())
+        {
+            GfxDevice* real = client.GetRealDevice();
+            return real != nullptr ? Kind::BeginWriteReal(*real, record->realBuffer, offsetBytes, sizeBytes) : nullptr;
+        }
+        return BeginStagedWrite(*record, offsetBytes, sizeBytes);
+    }
+
+    template<class Kind>
+    void EndBufferRecordWrite(GfxDeviceClient& client, typename Kind::Buffer* buffer, int32_t bytesWritten)
+    {
+        typename Kind::Record* record = Record(buffer);
+        if (!client.IsSerializing())
+        {
+            if (GfxDevice* real = client.GetRealDevice())
+                Kind::EndWriteReal(*real, record->realBuffer, bytesWritten);
+            return;
+        }
+        EndStagedWrite<typename Kind::EndWrite>(*record, bytesWritten, [&client](auto& command) { client.Send(command); });
+    }
+
+    template<class Kind>
+    void DeleteBufferRecord(GfxDeviceClient& client, typename Kind::Buffer* buffer)
+    {
+        if (buffer == nullptr)
+            return;
+        typename Kind::Record* record = Record(buffer);
+        GfxDevice::UnlinkBuffer(record);
+        if (client.IsSerializing())
+        {
+            typename Kind::Delete command{record};
+            client.Send(command);
+            return;
+        }
+        GfxDevice* real = client.GetRealDevice();
+        if (real != nullptr && record->realBuffer != nullptr)
+            Kind::DeleteReal(*real, record->realBuffer);
+        ORVIX_DELETE(record, kMemGfxDevice);
+    }
+}
+
 IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
 {
-    ThreadedIndexBuffer* record = ORVIX_NEW(ThreadedIndexBuffer, kMemGfxDevice)();
-    LinkIndexBuffer(record);
-    if (m_Serializing)
-    {
-        C::CreateIndexBuffer command{record};
-        Send(command);
-    }
-    else if (m_Real != nullptr)
-    {
-        record->realBuffer = m_Real->CreateIndexBuffer();
-    }
-    return record;
+    return CreateBufferRecord<IndexBufferKind>(*this);
 }
 
 void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags)
 {
-    ThreadedIndexBuffer* record = Record(buffer);
-    record->usage = usage;
-    record->mode = mode;
-    record->size = sizeBytes;
-    if (m_Serializing)
-    {
-        SendBufferUpdate<C::UpdateIndexBuffer>(*record, usage, mode, sizeBytes, data, flags, [this](auto& command) { Send(command); });
-    }
-    else if (m_Real != nullptr)
-    {
-        m_Real->UpdateIndexBuffer(record->realBuffer, usage, mode, sizeBytes, data, flags);
-    }
+    UpdateBufferRecord<IndexBufferKind>(*this, buffer, usage, mode, sizeBytes, data, flags);
 }
 
 void* GfxDeviceClient::BeginIndexBufferWrite(IndexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes)
 {
-    ThreadedIndexBuffer* record = Record(buffer);
-    if (!m_Serializing)
-        return m_Real != nullptr ? m_Real->BeginIndexBufferWrite(record->realBuffer, offsetBytes, sizeBytes) : nullptr;
-    return BeginStagedWrite(*record, offsetBytes, sizeBytes);
+    return BeginBufferRecordWrite<IndexBufferKind>(*this, buffer, offsetBytes, sizeBytes);
 }
 
 void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, int32_t bytesWritten)
 {
-    ThreadedIndexBuffer* record = Record(buffer);
-    if (!m_Serializing)
-    {
-        if (m_Real != nullptr)
-            m_Real->EndIndexBufferWrite(record->realBuffer, bytesWritten);
-        return;
-    }
-    EndStagedWrite<C::EndIndexBufferWrite>(*record, bytesWritten, [this](auto& command) { Send(command); });
+    EndBufferRecordWrite<IndexBufferKind>(*this, buffer, bytesWritten);
 }
 
 void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return;
-    ThreadedIndexBuffer* record = Record(buffer);
-    UnlinkBuffer(record);
-    if (m_Serializing)
-    {
-        C::DeleteIndexBuffer command{record};
-        Send(command);
-        return;
-    }
-    if (m_Real != nullptr && record->realBuffer != nullptr)
-        m_Real->DeleteIndexBuffer(record->realBuffer);
-    ORVIX_DELETE(record, kMemGfxDevice);
+    DeleteBufferRecord<IndexBufferKind>(*this, buffer);
 }
 
 VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
 {
-    ThreadedVertexBuffer* record = ORVIX_NEW(ThreadedVertexBuffer, kMemGfxDevice)();
-    LinkVertexBuffer(record);
-    if (m_Serializing)
-    {
-        C::CreateVertexBuffer command{record};
-        Send(command);
-    }
-    else if (m_Real != nullptr)
-    {
-        record->realBuffer = m_Real->CreateVertexBuffer();
-    }
-    return record;
+    return CreateBufferRecord<VertexBufferKind>(*this);
 }
 
 void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags)
 {
-    ThreadedVertexBuffer* record = Record(buffer);
-    record->usage = usage;
-    record->mode = mode;
-    record->size = sizeBytes;
-    if (m_Serializing)
-    {
-        SendBufferUpdate<C::UpdateVertexBuffer>(*record, usage, mode, sizeBytes, data, flags, [this](auto& command) { Send(command); });
-    }
-    else if (m_Real != nullptr)
-    {
-        m_Real->UpdateVertexBuffer(record->realBuffer, usage, mode, sizeBytes, data, flags);
-    }
+    UpdateBufferRecord<VertexBufferKind>(*this, buffer, usage, mode, sizeBytes, data, flags);
 }
 
 void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes)
 {
-    ThreadedVertexBuffer* record = Record(buffer);
-    if (!m_Serializing)
-        return m_Real != nullptr ? m_Real->BeginVertexBufferWrite(record->realBuffer, offsetBytes, sizeBytes) : nullptr;
-    return BeginStagedWrite(*record, offsetBytes, sizeBytes);
+    return BeginBufferRecordWrite<VertexBufferKind>(*this, buffer, offsetBytes, sizeBytes);
 }
 
 void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, int32_t bytesWritten)
 {
-    ThreadedVertexBuffer* record = Record(buffer);
-    if (!m_Serializing)
-    {
-        if (m_Real != nullptr)
-            m_Real->EndVertexBufferWrite(record->realBuffer, bytesWritten);
-        return;
-    }
-    EndStagedWrite<C::EndVertexBufferWrite>(*record, bytesWritten, [this](auto& command) { Send(command); });
+    EndBufferRecordWrite<VertexBufferKind>(*this, buffer, bytesWritten);
 }
 
 void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return;
-    ThreadedVertexBuffer* record = Record(buffer);
-    UnlinkBuffer(record);
-    if (m_Serializing)
-    {
-        C::DeleteVertexBuffer command{record};
-        Send(command);
-        return;
-    }
-    if (m_Real != nullptr && record->realBuffer != nullptr)
-        m_Real->DeleteVertexBuffer(record->realBuffer);
-    ORVIX_DELETE(record, kMemGfxDevice);
+    DeleteBufferRecord<VertexBufferKind>(*this, buffer);
 }
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
