@@ -7,14 +7,12 @@
 // finite. The scenario starts the engine once, so it runs in a child process.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ftw.h>
 #include <string>
 #include <vector>
 
@@ -39,6 +37,8 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "tests/Classes/Fixtures/AnimatorFixtures.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -156,48 +156,26 @@ namespace AnimatorPlayerScenario
 
     bool WriteCharacterBundle(const std::string& bundle)
     {
-        fflush(stdout);
-        fflush(stderr);
-        const pid_t child = fork();
-        if (child < 0)
-            return false;
-        if (child == 0)
-        {
+        return RunInChildProcess([&bundle] {
             CreateFileSystem();
             RegisterEngineClassesForTools();
-            const bool written = WriteCharacterData(AppendPathName(bundle, "Data"));
-            fflush(stderr);
-            _exit(written ? 0 : 1);
-        }
-        int status = 0;
-        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return WriteCharacterData(AppendPathName(bundle, "Data"));
+        });
     }
 
     // ---- the child's checks ----
 
     std::string s_CharacterBundle;
-    std::string s_Problems;
+    ChildChecks s_Checks;
 
     void Expect(bool condition, const std::string& text)
     {
-        if (!condition)
-            s_Problems += "  " + text + "\n";
-    }
-
-    int RemoveBundleEntry(const char* path, const struct stat*, int, struct FTW*)
-    {
-        return remove(path);
+        s_Checks.Expect(condition, text);
     }
 
     [[noreturn]] void Finish()
     {
-        if (!s_CharacterBundle.empty())
-            nftw(s_CharacterBundle.c_str(), &RemoveBundleEntry, 16, FTW_DEPTH | FTW_PHYS);
-        if (!s_Problems.empty())
-            fprintf(stderr, "Failed checks:\n%s", s_Problems.c_str());
-        fflush(stderr);
-        fflush(stdout);
-        _exit(s_Problems.empty() ? 0 : 3);
+        s_Checks.Finish(s_CharacterBundle);
     }
 
     // The headless shell in batch mode; game time follows the 60 Hz clock the test moves.
@@ -269,14 +247,12 @@ namespace AnimatorPlayerScenario
 
     void CharacterScenario()
     {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-animator-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
+        s_CharacterBundle = MakeTempFolder("orvix-animator");
+        if (s_CharacterBundle.empty())
         {
             Expect(false, "mkdtemp");
             Finish();
         }
-        s_CharacterBundle = pattern;
         if (!WriteCharacterBundle(s_CharacterBundle))
         {
             Expect(false, "the bundle was written");

@@ -2,9 +2,7 @@
 // without a logged message, and the loaded cameras sit in the render manager's on-screen list by depth.
 #include <gtest/gtest.h>
 
-#include <ftw.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +24,8 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -63,35 +63,20 @@ namespace
     // In a child process: the engine's classes are registered once per process.
     bool WriteBundle(const std::string& bundle)
     {
-        fflush(stdout);
-        fflush(stderr);
-        const pid_t child = fork();
-        if (child < 0)
-            return false;
-        if (child == 0)
-        {
+        return RunInChildProcess([&bundle] {
             CreateFileSystem();
             RegisterEngineClassesForTools();
             const std::string data = AppendPathName(bundle, "Data");
             MainDataContent content;
             content.addLevel = &AddCameraLevel;
-            const bool written = GetFileSystem()->CreateDirectories(AppendPathName(data, "Managed").c_str())
-                && WriteMainData(data, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(data) && WriteBuiltinResourcesFile(data);
-            fflush(stderr);
-            _exit(written ? 0 : 1);
-        }
-        int status = 0;
-        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return GetFileSystem()->CreateDirectories(AppendPathName(data, "Managed").c_str()) &&
+                WriteMainData(data, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(data) && WriteBuiltinResourcesFile(data);
+        });
     }
 
     std::string Describe(const PlayerProcessResult& result)
     {
         return "exit " + std::to_string(result.exitStatus) + "\n--- stdout\n" + result.out + "--- stderr\n" + result.err;
-    }
-
-    int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-    {
-        return remove(path);
     }
 
     // Runs in a death-test child, a fresh process: the engine's classes and the in-process engine
@@ -100,9 +85,8 @@ namespace
     [[noreturn]] void CameraLevelScenario()
     {
         std::string failures;
-        const char* tmp = getenv("TMPDIR");
-        std::string bundle = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-cameras-XXXXXX";
-        if (mkdtemp(bundle.data()) == nullptr || !WriteBundle(bundle))
+        const std::string bundle = MakeTempFolder("orvix-cameras");
+        if (bundle.empty() || !WriteBundle(bundle))
             failures += "the bundle was not written\n";
         else
         {
@@ -135,7 +119,7 @@ namespace
                     failures += "a camera went off-screen\n";
             }
         }
-        nftw(bundle.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        RemoveFolderTree(bundle);
         fprintf(stderr, "%s", failures.c_str());
         fflush(stderr);
         fflush(stdout);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,7 +87,9 @@
 #include "Scripts/Engine/YieldInstructions.h"
 #include "tests/Runtime/Tarmic/Fixtures/BehaviourFixtures.h"
 #include "tests/Runtime/Tarmic/Fixtures/ObjectApiFixtures.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -252,48 +253,26 @@ namespace
 
     bool WriteBundle(const std::string& bundle)
     {
-        fflush(stdout);
-        fflush(stderr);
-        const pid_t child = fork();
-        if (child < 0)
-            return false;
-        if (child == 0)
-        {
+        return RunInChildProcess([&bundle] {
             CreateFileSystem();
             RegisterEngineClassesForTools();
-            const bool written = WriteData(AppendPathName(bundle, "Data"));
-            fflush(stderr);
-            _exit(written ? 0 : 1);
-        }
-        int status = 0;
-        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return WriteData(AppendPathName(bundle, "Data"));
+        });
     }
 
     // ---- the child's checks ----
 
     std::string s_Bundle;
-    std::string s_Failures;
+    ChildChecks s_Checks;
 
     void Check(bool condition, const std::string& text)
     {
-        if (!condition)
-            s_Failures += "  " + text + "\n";
-    }
-
-    int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-    {
-        return remove(path);
+        s_Checks.Expect(condition, text);
     }
 
     [[noreturn]] void EndChild()
     {
-        if (!s_Bundle.empty())
-            nftw(s_Bundle.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-        if (!s_Failures.empty())
-            fprintf(stderr, "Failed checks:\n%s", s_Failures.c_str());
-        fflush(stderr);
-        fflush(stdout);
-        _exit(s_Failures.empty() ? 0 : 3);
+        s_Checks.Finish(s_Bundle);
     }
 
     std::string Joined(const std::vector<std::string>& lines)
@@ -405,14 +384,12 @@ namespace
 
     void StartChild()
     {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-behaviours-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
+        s_Bundle = MakeTempFolder("orvix-behaviours");
+        if (s_Bundle.empty())
         {
             Check(false, "mkdtemp");
             EndChild();
         }
-        s_Bundle = pattern;
         if (!WriteBundle(s_Bundle))
         {
             Check(false, "the bundle was written");
@@ -1439,9 +1416,8 @@ namespace
             folder = inherited;
         else
         {
-            const char* tmp = getenv("TMPDIR");
-            folder = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-prefs-XXXXXX";
-            ASSERT_NE(mkdtemp(folder.data()), nullptr);
+            folder = MakeTempFolder("orvix-prefs");
+            ASSERT_FALSE(folder.empty());
             setenv("ORVIX_TEST_PREFS_FOLDER", folder.c_str(), 1);
         }
         const char* previous = getenv("XDG_CONFIG_HOME");
@@ -1467,6 +1443,6 @@ namespace
         else
             unsetenv("XDG_CONFIG_HOME");
         unsetenv("ORVIX_TEST_PREFS_FOLDER");
-        nftw(folder.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        RemoveFolderTree(folder);
     }
 }

@@ -20,20 +20,26 @@ namespace
     }
 }
 
-TempFolder::TempFolder()
+std::string MakeTempFolder(const char* prefix)
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/orvix-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) != nullptr)
-        m_Path = buffer.data();
+    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+void RemoveFolderTree(const std::string& path)
+{
+    if (!path.empty())
+        ::nftw(path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+TempFolder::TempFolder() : m_Path(MakeTempFolder("orvix-test"))
+{
 }
 
 TempFolder::~TempFolder()
 {
-    if (!m_Path.empty())
-        ::nftw(m_Path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+    RemoveFolderTree(m_Path);
 }
 
 std::string TempFolder::ListNames() const

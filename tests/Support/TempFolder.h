@@ -39,6 +39,12 @@ private:
     bool m_HadValue;
 };
 
+// Makes a fresh folder "$TMPDIR/<prefix>-XXXXXX" (or under /tmp) and answers its path, or "" when
+// it cannot; the caller removes it (RemoveFolderTree).
+std::string MakeTempFolder(const char* prefix);
+// Removes a folder with everything in it; links are removed, not followed.
+void RemoveFolderTree(const std::string& path);
+
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool PathExists(const std::string& path);

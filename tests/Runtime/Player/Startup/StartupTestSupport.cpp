@@ -1,10 +1,6 @@
 // The bundle writer, the console recorder and the quit-counting component of the start-up tests.
 #include "tests/Runtime/Player/Startup/StartupTestSupport.h"
 
-#include <ftw.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +11,8 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
@@ -25,11 +23,6 @@ namespace
     int s_QuitCount = 0;
     std::string s_ChildBundle;
     std::string s_FailedChecks;
-
-    int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-    {
-        return remove(path);
-    }
 
     int RecordConsole(LogType type, const char* format, va_list args)
     {
@@ -66,35 +59,21 @@ namespace
 
 bool WriteBundle(const std::string& bundlePath, BundleContents contents)
 {
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
-    {
+    return RunInChildProcess([&bundlePath, contents] {
         CreateFileSystem();
         RegisterEngineClassesForTools();
-        const bool written = WriteDataFolder(AppendPathName(bundlePath, "Data"), contents);
-        fflush(stderr);
-        _exit(written ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return WriteDataFolder(AppendPathName(bundlePath, "Data"), contents);
+    });
 }
 
 std::string MakeChildBundle(BundleContents contents)
 {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/orvix-startup-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    s_ChildBundle = MakeTempFolder("orvix-startup");
+    if (s_ChildBundle.empty())
     {
         ChildCheck(false, "mkdtemp");
         ExitChild(1);
     }
-    s_ChildBundle = pattern;
     if (!WriteBundle(s_ChildBundle, contents))
     {
         ChildCheck(false, "WriteBundle");
@@ -111,8 +90,7 @@ void ChildCheck(bool condition, const char* text)
 
 void ExitChild(int status)
 {
-    if (!s_ChildBundle.empty())
-        nftw(s_ChildBundle.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    RemoveFolderTree(s_ChildBundle);
     if (!s_FailedChecks.empty())
     {
         fprintf(stderr, "Failed checks:\n%s", s_FailedChecks.c_str());

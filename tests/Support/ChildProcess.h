@@ -1,0 +1,24 @@
+// Test helpers for work that must run in a process of its own: the engine's classes are
+// registered once per process, so data writers and whole-engine scenarios run in a child.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Runs body in a forked child and answers whether it returned true there (the child exits 0 or 1;
+// a crash or a failed fork answers false). Output buffered before the fork is flushed first, so
+// the child does not print it again.
+bool RunInChildProcess(const std::function<bool()>& body);
+
+// Checks made in a child process, which cannot report to the test framework of its parent:
+// Finish removes the child's folder, prints the failed checks and exits 0, or 3 when any failed.
+class ChildChecks
+{
+public:
+    void Expect(bool condition, const std::string& text);
+    bool Passed() const { return m_Failed.empty(); }
+    [[noreturn]] void Finish(const std::string& folderToRemove);
+
+private:
+    std::string m_Failed;
+};
