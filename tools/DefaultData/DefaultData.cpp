@@ -30,11 +30,11 @@
 #include "tools/DefaultData/DeferredPathShaders.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/AnimatedObject.h"
-#include "tools/DefaultData/CubemapFilterShaders.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/LitScene.h"
 #include "tools/DefaultData/PeripheryShaders.h"
+#include "tools/DefaultData/SharedAssetShaders.h"
 
 namespace
 {
@@ -256,7 +256,7 @@ namespace
     }
 
     // The shared-assets file of a build index: its preload list at path ID 1 (empty), and for level 0
-    // the default lit shader.
+    // the default lit shader and the shaders found by name.
     bool WriteSharedAssets(const std::string& dataFolder, int32_t buildIndex)
     {
         PreloadData* preloadData = static_cast<PreloadData*>(Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -268,12 +268,12 @@ namespace
         SerializedFileWriter writer;
         bool ok = writer.AddObject(preloadData, 1);
         DefaultLitContent lit;
-        CubemapFilterShaders cubeFilters;
+        SharedAssetShaders named;
         if (buildIndex == 0)
-            ok = ok && AddDefaultLitShader(writer, lit) && AddCubemapFilterShaders(writer, cubeFilters);
+            ok = ok && AddDefaultLitShader(writer, lit) && AddSharedAssetShaders(writer, named);
         const std::string path = AppendPathName(dataFolder, Format("sharedassets%d.assets", buildIndex));
         ok = ok && writer.WriteToFile(path.c_str());
-        DestroyCubemapFilterShaders(cubeFilters);
+        DestroySharedAssetShaders(named);
         DestroyDefaultLitContent(lit);
         DestroySingleObject(preloadData);
         return ok;
@@ -328,9 +328,10 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     DefaultLitContent lit;
     if (ok && !content.addLevel)
         ok = AddDefaultLitMaterial(writer, FindScriptMapper(managers), lit);
-    // Every folder's level 0 shared assets hold the reflection probes' filter shaders.
-    CubemapFilterShaders cubeFilters;
-    ok = ok && MapCubemapFilterShaders(writer, FindScriptMapper(managers), cubeFilters);
+    // Every folder's level 0 shared assets hold the reflection probes' filter shaders and the skybox
+    // shaders, so a test's own level can use them by name too.
+    SharedAssetShaders named;
+    ok = ok && MapSharedAssetShaders(writer, FindScriptMapper(managers), named);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)
@@ -348,7 +349,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
         ok = writer.WriteToFile(path.c_str());
     }
     DestroyLevel(level);
-    DestroyCubemapFilterShaders(cubeFilters);
+    DestroySharedAssetShaders(named);
     DestroyDefaultLitContent(lit);
     for (Shader* shader : peripheryShaders)
         DestroySingleObject(shader);

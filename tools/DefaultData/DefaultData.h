@@ -1,7 +1,7 @@
 // The default data folder a player runs on when no game has been built: "mainData" with one default
 // instance of every global manager this build registers and can store followed by level 0's
 // objects (the lit scene, LitScene.h) and the default lit material, the second level in "level0", each level's shared assets
-// with its preload list (level 0's with the default lit shader), the
+// with its preload list (level 0's with the default lit shader and the shaders found by name), the
 // built-in resource file and an empty "Managed" folder for the script assemblies. The engine's classes
 // must be registered first (RegisterEngineClassesForTools): the writer needs the class tree and the
 // manager context's slot classes.

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DefaultData/GlslEsProgramText.h"
 
 const char* const kPeripheryShaderNames[4] = { "Hidden/Internal-Flare", "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions", "Unlit/Color" };
 
@@ -133,30 +134,12 @@ namespace
         "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = half4(_mtl_u._Color);\n  return _mtl_o;\n}\n",
     };
 
-    std::string Program(bool gles3, const Body& body)
-    {
-        std::string text = gles3 ? "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\n#define OUT out\n"
-                                   "#define IN_POSITION in_POSITION0\n#define IN_COLOR in_COLOR0\n#define IN_UV0 in_TEXCOORD0\n#define IN_UV1 in_TEXCOORD1\n"
-                                   "in vec4 in_POSITION0;\nin vec4 in_COLOR0;\nin vec4 in_TEXCOORD0;\nin vec4 in_TEXCOORD1;\n"
-                                 : "\"!!GLES\n#ifdef VERTEX\n#define OUT varying\n"
-                                   "#define IN_POSITION _glesVertex\n#define IN_COLOR _glesColor\n#define IN_UV0 _glesMultiTexCoord0\n"
-                                   "#define IN_UV1 _glesMultiTexCoord1\n"
-                                   "attribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\nattribute vec4 _glesMultiTexCoord1;\n";
-        text += body.vertex;
-        text += gles3 ? "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\n#define IN in\n#define TEX texture\n#define FRAG color\n"
-                        "out vec4 color;\n"
-                      : "#endif\n#ifdef FRAGMENT\nprecision mediump float;\n#define IN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n";
-        text += body.fragment;
-        text += "#endif\n\"";
-        return text;
-    }
-
     std::string ShaderText(const char* name, const char* properties, const Body& body)
     {
         std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n" + properties + "}\nSubShader {\n" + body.header;
         text += "  Program \"vp\" {\n";
-        text += "    SubProgram \"gles \" {\n" + Program(false, body) + " }\n";
-        text += "    SubProgram \"gles3 \" {\n" + Program(true, body) + " }\n";
+        text += "    SubProgram \"gles \" {\n" + GlslEsProgramText(false, body.vertex, body.fragment) + " }\n";
+        text += "    SubProgram \"gles3 \" {\n" + GlslEsProgramText(true, body.vertex, body.fragment) + " }\n";
         text += std::string("    SubProgram \"metal \" { ") + body.metalVertexHead + "\n\"metal_vs\n" + body.metalVertex + "\" }\n";
         text += "  }\n  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" }\n";
         text += std::string("    SubProgram \"metal \" { ") + body.metalFragmentHead + "\n\"metal_fs\n" + body.metalFragment + "\" }\n  }\n";

@@ -116,8 +116,9 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 3);
     // The flares' and the GI views' hidden shaders and "Unlit/Color".
     EXPECT_EQ(count(built + "/mainData", kShaderClassID), 4);
-    // Level 0's shared assets: the default lit shader and the reflection probes' three cube filters.
-    EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 4);
+    // Level 0's shared assets: the default lit shader, the reflection probes' three cube filters and
+    // the two skybox shaders.
+    EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 6);
     DestroyAsyncReadManager();
     DestroyFileSystem();
 }

@@ -1,48 +1,30 @@
-// The realtime GI environment's skybox capture on Mesa's OpenGL ES 3 and 2 devices: a six-sided
-// skybox whose passes paint one colour each is drawn one pass per face, so every face of the 8 × 8
-// cube holds the colour of the pass the face table gives it, made linear and scaled by the ambient
-// intensity.
+// The realtime GI environment's skybox capture on Mesa's OpenGL ES 3 and 2 devices: the data
+// builder's six-sided skybox, each pass's face texture one colour, is drawn one pass per face, so
+// every face of the 8 × 8 cube holds the colour of the pass the face table gives it, made linear and
+// scaled by the ambient intensity.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Lighting/RealtimeGIInput/GIEnvironment.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tools/DefaultData/SkyboxShaders.h"
 
 namespace
 {
-    // Pass k paints the colour k of the cube table's faces: +z, -z, +x, -x, +y, -y.
+    // Pass k's face texture has the colour k; the passes follow the cube table's faces: +z, -z, +x,
+    // -x, +y, -y.
     const float kPassColors[6][3] = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 }, { 1, 1, 0 }, { 0, 1, 1 }, { 1, 0, 1 } };
-
-    std::string SixPassSkyShader()
-    {
-        std::string text = "Shader \"Test/GISky6\" { SubShader { Tags { \"Queue\"=\"Background\" }\n";
-        for (const auto& c : kPassColors)
-        {
-            const std::string colour = "vec4(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", 1.0)";
-            text += "Pass { ZTest Always ZWrite Off Cull Off\n"
-                "  Program \"vp\" {\n"
-                "    SubProgram \"gles \" { Bind \"vertex\" Vertex Matrix 0 [glstate_matrix_mvp]\n"
-                "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
-                "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
-                "#ifdef FRAGMENT\nprecision mediump float;\nvoid main() { gl_FragColor = " + colour + "; }\n#endif\n\" }\n"
-                "    SubProgram \"gles3 \" { Bind \"vertex\" Vertex Matrix 0 [glstate_matrix_mvp]\n"
-                "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
-                "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
-                "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 color;\n"
-                "void main() { color = " + colour + "; }\n#endif\n\" }\n"
-                "  }\n"
-                "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
-                "}\n";
-        }
-        return text + "} }\n";
-    }
 
     class GIEnvironmentGLESTest : public GLESCameraTest
     {
@@ -68,7 +50,17 @@ namespace
 
 TEST_P(GIEnvironmentGLESTest, EachFaceCapturesItsOwnSkyboxPass)
 {
-    Orvix::Material* sky = MakeMaterial(SixPassSkyShader().c_str(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    Orvix::Material* sky = MakeMaterial(GetSixSidedSkyboxShaderText(), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+        ASSERT_TRUE(texture->InitTexture(1, 1, kTexFormatRGBA32, 0, 1, -1, 0));
+        const ColorRGBA32 texel(uint8_t(255 * kPassColors[pass][0]), uint8_t(255 * kPassColors[pass][1]), uint8_t(255 * kPassColors[pass][2]), 255);
+        texture->SetPixels32(0, &texel, 1);
+        texture->Apply(false, false);
+        made.push_back(texture);
+        sky->SetTexture(MakePropertyName(kSixSidedSkyboxFaceTextures[pass]), texture);
+    }
     settings->SetSkyboxMaterial(sky);
     const ColorRGBAf none(0.0f, 0.0f, 0.0f, 1.0f);
     settings->SetAmbient(kAmbientSkybox, none, none, none, 0.5f);

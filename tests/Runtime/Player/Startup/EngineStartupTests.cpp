@@ -134,7 +134,8 @@ namespace
     }
 
     // The engine's hidden shaders (the reflection probes' cube filters, the flares' and the GI
-    // views') come with the data and are found by name, as their users look them up.
+    // views') and the skybox shaders a level's skybox material names come with the data and are
+    // found by name, as their users look them up.
     void CheckHiddenShader(const char* name)
     {
         Shader* shader = GetScriptMapper().FindShader(name);
@@ -144,10 +145,15 @@ namespace
 
     void CheckHiddenShaders()
     {
-        for (const char* name : { kCubeBlendShaderName, kCubeCopyShaderName, kCubeBlurShaderName })
+        for (const char* name : { kCubeBlendShaderName, kCubeCopyShaderName, kCubeBlurShaderName, "Skybox/6 Sided", "Skybox/Cubemap" })
             CheckHiddenShader(name);
         for (const char* name : kPeripheryShaderNames)
             CheckHiddenShader(name);
+        // Content made for the skyboxes' former names gets the current shaders.
+        const ScriptMapper& mapper = GetScriptMapper();
+        CHILD_CHECK(mapper.FindShaderByExactName("RenderFX/Skybox") == nullptr);
+        CHILD_CHECK(mapper.FindShader("RenderFX/Skybox") != nullptr && mapper.FindShader("RenderFX/Skybox") == mapper.FindShader("Skybox/6 Sided"));
+        CHILD_CHECK(mapper.FindShader("RenderFX/Skybox Cubed") != nullptr && mapper.FindShader("RenderFX/Skybox Cubed") == mapper.FindShader("Skybox/Cubemap"));
     }
 
     // A box collider between a camera with a flare layer and a point light's flare hides it: the
