@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPaths/DeferredShading.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
@@ -37,8 +35,6 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/BuiltinTextures.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
@@ -59,28 +55,14 @@ namespace
         return kind == kPathMaterialDeferredShading ? s_LightsMaterial : kind == kPathMaterialLightPrepass ? s_PrepassMaterial : s_ReflectionsMaterial;
     }
 
-    // A quad much larger than the view, 5 units ahead (the camera looks down +z), drawn through the
-    // mesh path with the pass's channels.
-    class QuadRenderer : public BaseRenderer
+    // A quad much larger than the view, 5 units ahead (the camera looks down +z).
+    class QuadRenderer : public MeshTestRenderer
     {
     public:
-        QuadRenderer(Mesh* mesh, int32_t material) : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Material(material)
+        QuadRenderer(Mesh* mesh, int32_t material)
+            : MeshTestRenderer(mesh, material, Vector3f(0.0f, 0.0f, 5.0f), 1.0f, Vector3f(100.0f, 100.0f, 0.01f))
         {
-            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(100.0f, 100.0f, 0.01f));
-            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
-            m_SortingKey = MakeSortingKey(0, 0);
-            UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, *m_Mesh, 0, nullptr); }
-        uint32_t GetLayer() const override { return 0; }
-        int32_t GetMaterialCount() const override { return 1; }
-        int32_t GetMaterial(int32_t) const override { return m_Material; }
-        void UpdateTransformInfo() override
-        {
-            m_WorldMatrix.SetTranslate(Vector3f(0.0f, 0.0f, 5.0f));
-            m_WorldAABB = AABB(Vector3f(0.0f, 0.0f, 5.0f), m_LocalAABB.m_Extent);
-        }
-        void SetSceneHandle(RendererHandle h) override { handle = h; }
         // Every pixel samples the centre of lightmap texel (1, 0) of the 2x2 lightmap.
         void UseLightmapTexel()
         {
@@ -88,12 +70,7 @@ namespace
             m_LightmapTilingOffset = Vector4f(0.0f, 0.0f, 0.75f, 0.25f);
         }
         void UseLightProbes() { m_LightProbeUsage = 1; }
-        RendererHandle handle;
         bool shown = false;
-
-    private:
-        Mesh* m_Mesh;
-        int32_t m_Material;
     };
 
     class StandardLightmapGLESTest : public GLESCameraTest
@@ -151,31 +128,14 @@ namespace
             UninstallLightingHooks();
         }
 
-        // The writer's baker lights a 2x2 lightmap (a point light near its (1, 0) corner makes four
-        // different texels) into the lightmap settings; returns texel (1, 0) decoded.
+        // The corner-lit 2x2 lightmap in the lightmap settings; returns texel (1, 0) decoded.
         ColorRGBAf BakeLightmap()
         {
-            LightmapBakeMesh mesh;
-            mesh.positions = { Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0) };
-            mesh.normals.assign(4, Vector3f(0, 0, -1));
-            mesh.uv2 = { Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1) };
-            mesh.indices = { 0, 1, 2, 0, 2, 3 };
-            mesh.localToWorld.SetIdentity();
-            BakeScene scene;
-            scene.ambient = ColorRGBAf(0.05f, 0.1f, 0.15f, 1.0f);
-            BakeLight lamp;
-            lamp.type = 2;
-            lamp.position = Vector3f(0.8f, -0.8f, -0.6f);
-            lamp.color = ColorRGBAf(0.9f, 0.6f, 0.3f, 1.0f);
-            lamp.range = 6.0f;
-            scene.lights = { lamp };
-            const std::vector<ColorRGBA32> texels = BakeLightmapTexels(mesh, scene, 2, 2);
-            EXPECT_EQ(texels.size(), 4u);
-            lightmap = MakeLightmapTexture(texels, 2, 2, "Lightmap-0");
+            std::vector<ColorRGBA32> texels;
+            lightmap = BakeCornerLitLightmap(texels);
             EXPECT_NE(lightmap, nullptr);
-            if (texels.size() != 4u || lightmap == nullptr)
+            if (lightmap == nullptr)
                 return ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
-            lightmap->Apply(false, false);
             LightmapData data;
             data.m_Lightmap = PPtr<Texture2D>(lightmap);
             lightmapSettings->SetLightmaps({ data });
@@ -232,23 +192,6 @@ namespace
             return sun;
         }
 
-        // The 32x32 frame of the path, cleared to magenta first so that a path which drew nothing
-        // cannot pass for another's frame.
-        std::vector<uint8_t> Frame(int32_t path)
-        {
-            camera->SetRenderingPath(path);
-            RenderTexture::SetActive(target, 0, -1, 0);
-            const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-            device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-            RenderOffscreen();
-            RenderTexture::SetActive(target, 0, -1, 0);
-            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-            RenderTexture::SetActive(nullptr, 0, -1, 0);
-            return pixels;
-        }
-
         static void ExpectCentre(const std::vector<uint8_t>& frame, const float expected[3], const char* what)
         {
             const size_t centre = (16 * 32 + 16) * 4;
@@ -286,7 +229,7 @@ TEST_P(StandardLightmapGLESTest, ALightmappedQuadTakesItsDecodedTexelTimesAlbedo
     QuadRenderer& plain = AddQuad(Vector3f(0.0f, 0.0f, -1.0f));
     Show(plain);
     // The scene's ambient reaches an object without a lightmap.
-    const std::vector<uint8_t> ambientFrame = Frame(kRenderPathForward);
+    const std::vector<uint8_t> ambientFrame = RenderPathFrame(kRenderPathForward);
     const size_t centre = (16 * 32 + 16) * 4;
     EXPECT_GT(ambientFrame[centre], 0.25f * kAlbedo.r * 255.0f);
     EXPECT_LT(ambientFrame[centre], 0.8f * kAlbedo.r * 255.0f);
@@ -296,7 +239,7 @@ TEST_P(StandardLightmapGLESTest, ALightmappedQuadTakesItsDecodedTexelTimesAlbedo
     quad.UseLightmapTexel();
     Show(quad);
     const float baked[3] = { lit.r * kAlbedo.r, lit.g * kAlbedo.g, lit.b * kAlbedo.b };
-    ExpectCentre(Frame(kRenderPathForward), baked, "lightmap only");
+    ExpectCentre(RenderPathFrame(kRenderPathForward), baked, "lightmap only");
 
     // A realtime directional light, tilted, adds its Lambert term over the lightmap.
     const Light& sun = AddSun(NormalizeSafe(Quaternionf(0.2f, 0.1f, 0.0f, 1.0f)), ColorRGBAf(0.3f, 0.2f, 0.1f, 1.0f));
@@ -306,7 +249,7 @@ TEST_P(StandardLightmapGLESTest, ALightmappedQuadTakesItsDecodedTexelTimesAlbedo
     const ColorRGBAf& sunColor = sun.GetFinalColor();
     const float withSun[3] = { (lit.r + sunColor.r * ndotl) * kAlbedo.r, (lit.g + sunColor.g * ndotl) * kAlbedo.g,
         (lit.b + sunColor.b * ndotl) * kAlbedo.b };
-    ExpectCentre(Frame(kRenderPathForward), withSun, "lightmap and sun");
+    ExpectCentre(RenderPathFrame(kRenderPathForward), withSun, "lightmap and sun");
 }
 
 TEST_P(StandardLightmapGLESTest, ALightmappedQuadDeferredAndWithALightPrepassMatchesItsForwardFrame)
@@ -329,7 +272,7 @@ TEST_P(StandardLightmapGLESTest, ALightmappedQuadDeferredAndWithALightPrepassMat
     const ColorRGBAf& sunColor = sun.GetFinalColor();
     const float expected[3] = { (lit.r + sunColor.r * ndotl) * kAlbedo.r, (lit.g + sunColor.g * ndotl) * kAlbedo.g,
         (lit.b + sunColor.b * ndotl) * kAlbedo.b };
-    const std::vector<uint8_t> forward = Frame(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
     ExpectCentre(forward, expected, "forward");
 
     std::vector<int32_t> paths = { kRenderPathLightPrepass };
@@ -339,14 +282,14 @@ TEST_P(StandardLightmapGLESTest, ALightmappedQuadDeferredAndWithALightPrepassMat
     {
         camera->SetRenderingPath(path);
         ASSERT_EQ(camera->CalculateRenderingPath(), path);
-        const std::vector<uint8_t> frame = Frame(path);
+        const std::vector<uint8_t> frame = RenderPathFrame(path);
         ExpectCentre(frame, expected, path == kRenderPathDeferredShading ? "deferred" : "prepass");
         ExpectSameFrame(forward, frame, path == kRenderPathDeferredShading ? "deferred" : "prepass");
     }
     // With HDR the camera's target is the light buffer, which starts with the lightmap.
     camera->SetHDR(true);
     if (GetParam() == 3 && camera->IsHDRActive(kRenderPathDeferredShading))
-        ExpectSameFrame(forward, Frame(kRenderPathDeferredShading), "deferred with HDR");
+        ExpectSameFrame(forward, RenderPathFrame(kRenderPathDeferredShading), "deferred with HDR");
     camera->SetHDR(false);
 }
 
@@ -360,7 +303,7 @@ TEST_P(StandardLightmapGLESTest, TheVertexLitLightmappedPassReadsTheDecodedTexel
     // loops publish them once per run, as here.
     SetLightmapShaderProperties(lightmapSettings, GetDefaultPassContext());
     const float expected[3] = { lit.r * kAlbedo.r, lit.g * kAlbedo.g, lit.b * kAlbedo.b };
-    ExpectCentre(Frame(kRenderPathVertexLit), expected, "vertex lit");
+    ExpectCentre(RenderPathFrame(kRenderPathVertexLit), expected, "vertex lit");
 }
 
 TEST_P(StandardLightmapGLESTest, AProbeLitQuadsAmbientIsItsProbesSHAtItsNormal)
@@ -369,8 +312,8 @@ TEST_P(StandardLightmapGLESTest, AProbeLitQuadsAmbientIsItsProbesSHAtItsNormal)
     BakeScene bake;
     bake.ambient = ColorRGBAf(0.1f, 0.15f, 0.25f, 1.0f);
     BakeLight sun;
-    sun.toLight = Normalize(Vector3f(0.3f, 0.5f, -1.0f));
-    sun.color = ColorRGBAf(0.6f, 0.45f, 0.3f, 1.0f);
+    sun.toLight = Normalize(Vector3f(0.1f, 0.2f, -1.0f));
+    sun.color = ColorRGBAf(0.9f, 0.7f, 0.5f, 1.0f);
     bake.lights = { sun };
     lightProbes = MakeLightProbeLattice(Vector3f(-4, -4, 2), Vector3f(4, 4, 10), 2, 2, 2, bake);
     ASSERT_NE(lightProbes, nullptr);
@@ -391,7 +334,7 @@ TEST_P(StandardLightmapGLESTest, AProbeLitQuadsAmbientIsItsProbesSHAtItsNormal)
             expected[c] = std::max(0.0f, sh.Evaluate(c, n)) * (c == 0 ? kAlbedo.r : c == 1 ? kAlbedo.g : kAlbedo.b);
         reds.push_back(expected[0]);
         // The scene's flat ambient would read 0.4 x albedo; the probe replaces it.
-        ExpectCentre(Frame(kRenderPathForward), expected, "probe-lit");
+        ExpectCentre(RenderPathFrame(kRenderPathForward), expected, "probe-lit");
         Hide(quad);
     }
     // The normals see different light, or one flat value would pass for all of them.
