@@ -21,6 +21,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
@@ -33,6 +34,10 @@
 #include "Runtime/Shaders/DeferredShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -339,6 +344,38 @@ TEST_P(StandardLightmapGLESTest, AProbeLitQuadsAmbientIsItsProbesSHAtItsNormal)
     }
     // The normals see different light, or one flat value would pass for all of them.
     EXPECT_GT(*std::max_element(reds.begin(), reds.end()) - *std::min_element(reds.begin(), reds.end()), 0.05f);
+}
+
+TEST_P(StandardLightmapGLESTest, EveryVariantOfEveryPassCompilesAndLinks)
+{
+    // Programs compile when first drawn; the lightmapped variants with shadows and vertex lights
+    // are drawn by no test above, so each is built here.
+    PassForge::RuntimeShader* runtime = standard->GetShader()->GetRuntimeShader();
+    ASSERT_NE(runtime, nullptr);
+    size_t lightmapped = 0;
+    const int32_t lightmapOn = GetShaderKeywordIndex("LIGHTMAP_ON");
+    for (int32_t s = 0; s < runtime->GetSubShaderCount(); ++s)
+    {
+        const PassForge::SubShader& sub = runtime->GetSubShader(s);
+        for (int32_t p = 0; p < sub.GetPassCount(); ++p)
+            for (int32_t slot = 0; slot < PassForge::kPassProgramSlots; ++slot)
+            {
+                PassForge::Program* program = sub.GetPass(p)->GetState().GetProgram(slot);
+                for (size_t v = 0; program != nullptr && v < program->GetVariantCount(); ++v)
+                {
+                    PassForge::SubProgram* variant = program->GetVariant(v);
+                    std::string keywords;
+                    ShaderKeywordsToString(variant->GetKeywords(), keywords);
+                    variant->EnsureGpuProgram();
+                    ASSERT_NE(variant->GetGpuProgram(), nullptr) << "sub-shader " << s << " pass " << p << " \"" << keywords << "\"";
+                    EXPECT_TRUE(variant->GetGpuProgram()->IsSupported()) << "sub-shader " << s << " pass " << p << " \"" << keywords << "\"";
+                    lightmapped += variant->GetKeywords().IsEnabled(lightmapOn) ? 1 : 0;
+                }
+            }
+    }
+    // The base pass's eight, the G-buffer's two on ES 3 and the prepass final's two, each listed by
+    // the vertex and the fragment program.
+    EXPECT_EQ(lightmapped, GetParam() == 3 ? 24u : 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StandardLightmapGLESTest, testing::Values(3, 2),
