@@ -23,6 +23,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tests/Runtime/Lighting/LightmapTestSupport.h"
 #include "tools/DataWriter/LightmapBaker.h"
 
 namespace

@@ -45,6 +45,7 @@
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tests/Runtime/Lighting/LightmapTestSupport.h"
 #include "tools/DataWriter/LightProbeBaker.h"
 #include "tools/DataWriter/LightmapBaker.h"
 
