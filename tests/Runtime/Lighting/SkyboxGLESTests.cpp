@@ -150,12 +150,8 @@ TEST_P(SkyboxGLESTest, EachFaceTextureReadsBackInTheDirectionItsNameGives)
         const std::vector<uint8_t> pixels = RenderSky(material, face.turn, 60.0f);
         EXPECT_EQ(PixelAt(pixels, 16, 16), (std::vector<uint8_t>{ face.color[0], face.color[1], face.color[2] }));
     }
-}
-
-TEST_P(SkyboxGLESTest, FromTheFrontTheSideFacesLieWhereTheirNamesPutThem)
-{
-    Orvix::Material* material = MakeSixSidedSkybox();
-    // At 120 degrees the view's edges reach past the front face onto its four neighbours.
+    // From the front at 120 degrees the view's edges reach past the front face onto its four
+    // neighbours: the right face on the right, the up face at the top.
     const std::vector<uint8_t> pixels = RenderSky(material, kLookFront, 120.0f);
     struct Probe
     {
