@@ -59,15 +59,27 @@ protected:
     // allocated += size, bookkeeping += overhead, peak, live count + 1.
     void RegisterAllocationData(size_t requestedSize, size_t overhead)
     {
-        AddCounter(m_TotalAllocatedBytes, requestedSize);
+        RegisterAllocationCount(requestedSize);
         AddCounter(m_BookKeepingMemoryUsage, overhead);
-        UpdatePeak();
-        m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
     void RegisterDeallocationData(size_t requestedSize, size_t overhead)
     {
-        SubtractCounter(m_TotalAllocatedBytes, requestedSize);
+        RegisterDeallocationCount(requestedSize);
         SubtractCounter(m_BookKeepingMemoryUsage, overhead);
+    }
+    // The same without the bookkeeping, for an allocator that derives it from the live count.
+    void RegisterAllocationCount(size_t requestedSize)
+    {
+        // The new total goes straight to the peak: this thread just wrote it.
+        size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed) + requestedSize;
+        m_TotalAllocatedBytes.store(allocated, std::memory_order_relaxed);
+        if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
+            m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
+        m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    void RegisterDeallocationCount(size_t requestedSize)
+    {
+        SubtractCounter(m_TotalAllocatedBytes, requestedSize);
         m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     }
     void UpdatePeak()

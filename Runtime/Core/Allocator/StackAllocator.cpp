@@ -69,7 +69,7 @@ void* StackAllocator::Allocate(size_t size, size_t align)
     WriteHeader(user, m_Top, size << 1);
     m_Top = user;
     ++m_LiveInBlock;
-    RegisterAllocationData(size, kHeaderSize);
+    RegisterAllocationCount(size);
     return user;
 }
 

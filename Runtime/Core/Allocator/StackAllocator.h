@@ -30,6 +30,12 @@ public:
     bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) const override;
     size_t GetPtrSize(const void* ptr) const override;
+    // One header per registered allocation: derived from the count rather than kept beside it.
+    size_t GetBookKeepingMemorySize() const override
+    {
+        // Signed, so a release too many reads as the same negative step a kept counter would show.
+        return size_t(int64_t(int32_t(m_NumAllocations.load(std::memory_order_relaxed)))) * kHeaderSize;
+    }
     // Grows the block from the observed overflow while the stack is empty.
     void FrameMaintenance(bool cleanup) override;
 
@@ -47,7 +53,7 @@ public:
         WriteHeader(user, m_Top, size << 1);
         m_Top = user;
         ++m_LiveInBlock;
-        RegisterAllocationData(size, kHeaderSize);
+        RegisterAllocationCount(size);
         return user;
     }
     // Releases a block of this stack's own memory; false for any other pointer (the caller then
@@ -57,7 +63,7 @@ public:
         if (m_Top == nullptr || !InBlock(ptr))
             return false;
         size_t sizeWord = GetSizeWord(ptr);
-        RegisterDeallocationData(sizeWord >> 1, kHeaderSize);
+        RegisterDeallocationCount(sizeWord >> 1);
         SetSizeWord(ptr, sizeWord | kFreedFlag);
         if ((sizeWord & kFreedFlag) == 0 && --m_LiveInBlock == 0)
         {

@@ -17,50 +17,12 @@ namespace
     const size_t kMaxBlockSize = size_t(1) << 30;
     // At least this many pieces make a block, so threads rarely meet on a block word.
     const size_t kMinPiecesPerBlock = 8;
-    // A piece's count while its thread owns it: the bias less the frees so far. Giving the piece
-    // up subtracts the bias less its allocations, which leaves the live count, so whoever takes
-    // it to 0 (the owner or the last free) knows the piece is done.
-    const uint32_t kOwnedBias = uint32_t(1) << 31;
-
     // Live allocators, so a piece cached by a thread is released only into an allocator that
     // still exists. Constant-initialised: allocators are made during static initialisation.
     std::mutex s_LiveMutex;
     ThreadsafeLinearAllocator* s_FirstLive = nullptr;
     std::atomic<uint64_t> s_NextSerial{ 1 };
 }
-
-struct ThreadsafeLinearAllocator::Piece
-{
-    // A piece claim: kOwnedBias - frees by other threads while owned, live allocations afterwards.
-    // A large allocation's claim starts at 1.
-    std::atomic<uint32_t> remaining;
-    // Written only by the owner (the owner counts its own frees without an atomic add); read by
-    // the statistics.
-    std::atomic<uint32_t> allocations;
-    std::atomic<uint32_t> ownerFrees;
-    std::atomic<uint32_t> used;
-    // Keeps one thread's piece record 64 bytes from the next.
-    char padding[48];
-};
-
-// The calling thread's piece (one allocator at a time); plain thread-local data, so reaching it
-// costs no initialisation check.
-struct ThreadsafeLinearAllocator::ThreadPiece
-{
-    ThreadsafeLinearAllocator* allocator;
-    uint64_t serial;
-    Piece* piece;
-    int32_t block;
-    // The block index as the header's position word carries it.
-    uintptr_t tag;
-    char* start;
-    char* cursor;
-    char* end;
-    uint32_t allocations;
-    uint32_t frees;
-};
-
-thread_local ThreadsafeLinearAllocator::ThreadPiece ThreadsafeLinearAllocator::s_ThreadPiece;
 
 // Releases the thread's piece as the thread ends; armed when the thread first claims one.
 struct ThreadPieceReleaser
@@ -155,52 +117,10 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     LowLevelAllocator::Free(m_Blocks);
 }
 
-inline ThreadsafeLinearAllocator::Header* ThreadsafeLinearAllocator::HeaderOf(const void* ptr)
-{
-    return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(ptr)) - sizeof(Header));
-}
-
-inline char* ThreadsafeLinearAllocator::WriteHeader(char* slice, size_t size, size_t align, uintptr_t tag)
-{
-    char* user = AlignPointerUp(slice + sizeof(Header), align);
-    Header* header = HeaderOf(user);
-    header->size = size;
-    header->position = (uintptr_t(user - slice) << 9) | tag;
-    header->marker = kLiveMarker;
-    return user;
-}
-
 inline ThreadsafeLinearAllocator::Piece& ThreadsafeLinearAllocator::PieceAt(int32_t index, const char* slice) const
 {
     size_t slot = size_t(slice - m_BlockMemory[index]) >> m_PieceShift;
     return m_Pieces[size_t(index) * m_PiecesPerBlock + std::min(slot, size_t(m_PiecesPerBlock - 1))];
-}
-
-void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t align)
-{
-    align = std::max(align, alignof(Header));
-    size_t total;
-    if (!CheckedSizeSum(size, align, sizeof(Header) - 1, total))
-        return nullptr;
-
-    // The common case, kept free of calls: bump the cursor of the thread's own piece.
-    ThreadPiece& thread = s_ThreadPiece;
-    if (total <= m_PieceLimit && thread.serial == m_Serial)
-    {
-        Piece* piece = thread.piece;
-        uint32_t allocations = thread.allocations;
-        char* slice = thread.cursor;
-        bool empty = kOwnedBias - piece->remaining.load(std::memory_order_acquire) + thread.frees == allocations;
-        if (!empty && size_t(thread.end - slice) >= total)
-        {
-            thread.cursor = slice + total;
-            thread.allocations = allocations + 1;
-            piece->allocations.store(allocations + 1, std::memory_order_relaxed);
-            piece->used.store(uint32_t(slice + total - thread.start), std::memory_order_relaxed);
-            return WriteHeader(slice, size, align, thread.tag);
-        }
-    }
-    return AllocateSlow(size, align, total);
 }
 
 __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateSlow(size_t size, size_t align, size_t total)
@@ -404,26 +324,6 @@ void ThreadsafeLinearAllocator::SwitchBlock(int32_t index)
     m_CurrentBlock.store(-1, std::memory_order_release);
 }
 
-inline bool ThreadsafeLinearAllocator::TryDeallocateOwned(void* ptr)
-{
-    // Inside the calling thread's own piece: counted there, with no atomic and nothing released.
-    ThreadPiece& thread = s_ThreadPiece;
-    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if (thread.serial != m_Serial || address <= uintptr_t(thread.start) || address >= uintptr_t(thread.end))
-        return false;
-    HeaderOf(ptr)->marker = kFreedMarker;
-    ++thread.frees;
-    thread.piece->ownerFrees.store(thread.frees, std::memory_order_relaxed);
-    return true;
-}
-
-void ThreadsafeLinearAllocator::Deallocate(void* ptr)
-{
-    if (ptr == nullptr || TryDeallocateOwned(ptr))
-        return;
-    DeallocateShared(ptr);
-}
-
 void ThreadsafeLinearAllocator::DeallocateShared(void* ptr)
 {
     Header* header = HeaderOf(ptr);
@@ -466,10 +366,8 @@ void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t align
     return moved;
 }
 
-bool ThreadsafeLinearAllocator::TryDeallocate(void* ptr)
+bool ThreadsafeLinearAllocator::TryDeallocateShared(void* ptr)
 {
-    if (TryDeallocateOwned(ptr))
-        return true;
     if (!ThreadsafeLinearAllocator::Contains(ptr))
         return false;
     DeallocateShared(ptr);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Allocator/AllocationSize.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/PointerBitmap.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -30,10 +32,43 @@ public:
     ThreadsafeLinearAllocator(size_t blockSize, int maxBlocks, const char* name);
     ~ThreadsafeLinearAllocator() override;
 
-    void* Allocate(size_t size, size_t align) override;
+    void* Allocate(size_t size, size_t align) override
+    {
+        align = align > alignof(Header) ? align : alignof(Header);
+        size_t total;
+        if (!CheckedSizeSum(size, align, sizeof(Header) - 1, total))
+            return nullptr;
+
+        // The common case, kept free of calls: bump the cursor of the thread's own piece.
+        ThreadPiece& thread = s_ThreadPiece;
+        if (total <= m_PieceLimit && thread.serial == m_Serial)
+        {
+            Piece* piece = thread.piece;
+            uint32_t allocations = thread.allocations;
+            char* slice = thread.cursor;
+            bool empty = kOwnedBias - piece->remaining.load(std::memory_order_acquire) + thread.frees == allocations;
+            if (!empty && size_t(thread.end - slice) >= total)
+            {
+                thread.cursor = slice + total;
+                thread.allocations = allocations + 1;
+                piece->allocations.store(allocations + 1, std::memory_order_relaxed);
+                piece->used.store(uint32_t(slice + total - thread.start), std::memory_order_relaxed);
+                return WriteHeader(slice, size, align, thread.tag);
+            }
+        }
+        return AllocateSlow(size, align, total);
+    }
     void* Reallocate(void* ptr, size_t size, size_t align) override;
-    void Deallocate(void* ptr) override;
-    bool TryDeallocate(void* ptr) override;
+    void Deallocate(void* ptr) override
+    {
+        if (ptr == nullptr || TryDeallocateOwned(ptr))
+            return;
+        DeallocateShared(ptr);
+    }
+    bool TryDeallocate(void* ptr) override
+    {
+        return TryDeallocateOwned(ptr) || TryDeallocateShared(ptr);
+    }
     bool Contains(const void* ptr) const override;
     size_t GetPtrSize(const void* ptr) const override;
 
@@ -47,9 +82,43 @@ public:
     size_t GetBlockSize() const { return m_BlockSize; }
 
 private:
-    struct Piece;
-    struct ThreadPiece;
     friend struct ThreadPieceReleaser;
+
+    // A piece's count while its thread owns it: the bias less the frees so far. Giving the piece
+    // up subtracts the bias less its allocations, which leaves the live count, so whoever takes
+    // it to 0 (the owner or the last free) knows the piece is done.
+    static constexpr uint32_t kOwnedBias = uint32_t(1) << 31;
+
+    struct Piece
+    {
+        // A piece claim: kOwnedBias - frees by other threads while owned, live allocations
+        // afterwards. A large allocation's claim starts at 1.
+        std::atomic<uint32_t> remaining;
+        // Written only by the owner (the owner counts its own frees without an atomic add); read
+        // by the statistics.
+        std::atomic<uint32_t> allocations;
+        std::atomic<uint32_t> ownerFrees;
+        std::atomic<uint32_t> used;
+        // Keeps one thread's piece record 64 bytes from the next.
+        char padding[48];
+    };
+
+    // The calling thread's piece (one allocator at a time); plain thread-local data with a
+    // constant initialiser, so reaching it costs no initialisation check.
+    struct ThreadPiece
+    {
+        ThreadsafeLinearAllocator* allocator;
+        uint64_t serial;
+        Piece* piece;
+        int32_t block;
+        // The block index as the header's position word carries it.
+        uintptr_t tag;
+        char* start;
+        char* cursor;
+        char* end;
+        uint32_t allocations;
+        uint32_t frees;
+    };
 
     // Used bytes (low 32 bits) and live allocations (high 32 bits) of a block share one atomic
     // word, so a reset can require "no live allocation" and clear the used bytes in one
@@ -67,9 +136,20 @@ private:
     static constexpr uint64_t kLiveOne = uint64_t(1) << 32;
     static uint32_t Live(uint64_t state) { return uint32_t(state >> 32); }
     static uint32_t Used(uint64_t state) { return uint32_t(state); }
-    static Header* HeaderOf(const void* ptr);
+    static Header* HeaderOf(const void* ptr)
+    {
+        return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(ptr)) - sizeof(Header));
+    }
 
-    static char* WriteHeader(char* slice, size_t size, size_t align, uintptr_t tag);
+    static char* WriteHeader(char* slice, size_t size, size_t align, uintptr_t tag)
+    {
+        char* user = AlignPointerUp(slice + sizeof(Header), align);
+        Header* header = HeaderOf(user);
+        header->size = size;
+        header->position = (uintptr_t(user - slice) << 9) | tag;
+        header->marker = kLiveMarker;
+        return user;
+    }
     // Reserves `claim` bytes of the current block, switching blocks as they run full; null when
     // every block is live.
     char* ClaimBlockSpace(size_t claim, int32_t& index);
@@ -84,7 +164,20 @@ private:
     // Live allocations of a piece and the bytes handed out from it.
     static uint32_t PieceLive(const Piece& piece);
     void* AllocateOverflow(size_t size, size_t align, size_t total);
-    bool TryDeallocateOwned(void* ptr);
+    // Inside the calling thread's own piece: counted there, with no atomic and nothing released.
+    bool TryDeallocateOwned(void* ptr)
+    {
+        ThreadPiece& thread = s_ThreadPiece;
+        uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+        if (thread.serial != m_Serial || address <= uintptr_t(thread.start) || address >= uintptr_t(thread.end))
+            return false;
+        HeaderOf(ptr)->marker = kFreedMarker;
+        ++thread.frees;
+        thread.piece->ownerFrees.store(thread.frees, std::memory_order_relaxed);
+        return true;
+    }
+    // Any other block of this allocator; false for a foreign pointer (and null).
+    bool TryDeallocateShared(void* ptr);
     void DeallocateShared(void* ptr);
     // Called by whoever took a block's live count to 0.
     void OnBlockIdle(int32_t index);
@@ -109,7 +202,7 @@ private:
     Block* m_Blocks;
     char** m_BlockMemory;
     Piece* m_Pieces;
-    static thread_local ThreadPiece s_ThreadPiece;
+    static inline thread_local ThreadPiece s_ThreadPiece{};
     // Live overflow user pointers (guarded by m_Mutex), so Contains can answer exactly.
     PointerBitmap m_OverflowPointers;
 };

@@ -580,27 +580,6 @@ MemoryManager& GetMemoryManager()
 
 namespace
 {
-    // Label "TempJobAlloc" straight to its allocator (a direct call, no label table); null or
-    // false sends the request the full way, which also reports running out of memory.
-    inline void* AllocateJobTemp(const MemoryManager& manager, size_t size, size_t align)
-    {
-        if (ORVIX_MEMORY_PASSTHROUGH || size == 0 || align > kMinimumAlignment || !manager.IsReady())
-            return nullptr;
-        ThreadsafeLinearAllocator* allocator = manager.GetJobTempAllocator();
-        return allocator != nullptr ? allocator->ThreadsafeLinearAllocator::Allocate(size, kMinimumAlignment) : nullptr;
-    }
-
-    inline bool DeallocateJobTemp(const MemoryManager& manager, void* ptr)
-    {
-        if (ORVIX_MEMORY_PASSTHROUGH || !manager.IsReady())
-            return false;
-        ThreadsafeLinearAllocator* allocator = manager.GetJobTempAllocator();
-        return allocator != nullptr && allocator->ThreadsafeLinearAllocator::TryDeallocate(ptr);
-    }
-}
-
-namespace
-{
     // GetMemoryManager with its common case inline, so the full routes below go straight to the
     // manager.
     __attribute__((always_inline)) inline MemoryManager& CurrentMemoryManager()
@@ -617,32 +596,48 @@ namespace
         const MemoryManager* manager = s_MemoryManager.load(std::memory_order_acquire);
         return manager != nullptr && manager->IsReady() ? manager : nullptr;
     }
+
+    // The full routes, out of line and reached by a jump.
+    __attribute__((noinline)) void* AllocateThroughManager(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+    {
+        return CurrentMemoryManager().Allocate(size, align, label, options, file, line);
+    }
+
+    __attribute__((noinline)) void FreeThroughManager(void* ptr, MemLabelId label)
+    {
+        CurrentMemoryManager().Deallocate(ptr, label);
+    }
 }
 
 // Label "TempAlloc" goes straight to the calling thread's stack, label "TempJobAlloc" straight to its
-// allocator: the same blocks the manager's routes would give, without their layers. Anything they
-// cannot serve in place (no stack, not ready, wider alignment, overflow) takes the full route, which
-// also reports running out of memory.
+// allocator's inline bump: the same blocks the manager's routes would give, without their layers.
+// Anything they cannot serve in place (no stack, not ready, wider alignment, overflow) takes the
+// full route, which also reports running out of memory.
 void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    if (label == kMemTempAlloc && !ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
+    if (!ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
     {
-        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
-        if (stack != nullptr && ReadyMemoryManager() != nullptr)
+        if (label == kMemTempAlloc)
         {
-            if (void* ptr = stack->AllocateInBlock(size != 0 ? size : 1))
-                return ptr;
+            StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
+            if (stack != nullptr && ReadyMemoryManager() != nullptr)
+            {
+                if (void* ptr = stack->AllocateInBlock(size != 0 ? size : 1))
+                    return ptr;
+            }
+        }
+        else if (label == kMemTempJobAlloc && size != 0)
+        {
+            const MemoryManager* manager = ReadyMemoryManager();
+            ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
+            if (allocator != nullptr)
+            {
+                if (void* ptr = allocator->ThreadsafeLinearAllocator::Allocate(size, kMinimumAlignment))
+                    return ptr;
+            }
         }
     }
-    else if (label == kMemTempJobAlloc)
-    {
-        if (const MemoryManager* manager = ReadyMemoryManager())
-        {
-            if (void* ptr = AllocateJobTemp(*manager, size, align))
-                return ptr;
-        }
-    }
-    return CurrentMemoryManager().Allocate(size, align, label, options, file, line);
+    return AllocateThroughManager(size, align, label, options, file, line);
 }
 
 void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
@@ -652,19 +647,23 @@ void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, 
 
 void FreeLabeled(void* ptr, MemLabelId label)
 {
-    if (label == kMemTempAlloc && !ORVIX_MEMORY_PASSTHROUGH)
+    if (!ORVIX_MEMORY_PASSTHROUGH)
     {
-        StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
-        if (stack != nullptr && ReadyMemoryManager() != nullptr && stack->DeallocateInBlock(ptr))
-            return;
+        if (label == kMemTempAlloc)
+        {
+            StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
+            if (stack != nullptr && ReadyMemoryManager() != nullptr && stack->DeallocateInBlock(ptr))
+                return;
+        }
+        else if (label == kMemTempJobAlloc)
+        {
+            const MemoryManager* manager = ReadyMemoryManager();
+            ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
+            if (allocator != nullptr && allocator->ThreadsafeLinearAllocator::TryDeallocate(ptr))
+                return;
+        }
     }
-    else if (label == kMemTempJobAlloc)
-    {
-        const MemoryManager* manager = ReadyMemoryManager();
-        if (manager != nullptr && DeallocateJobTemp(*manager, ptr))
-            return;
-    }
-    CurrentMemoryManager().Deallocate(ptr, label);
+    FreeThroughManager(ptr, label);
 }
 
 void* NewLabeled(size_t size, MemLabelId label, size_t align, const char* file, int line)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <unordered_map>
 #include <utility>
@@ -11,10 +12,15 @@
 
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
+#include "bench/Support/MallocAllocator.h"
 
 namespace
 {
     const int kLiveObjects = 131072;
+
+    // The standard peers on the C library's heap (see MallocAllocator.h).
+    typedef std::unordered_map<int32_t, Object*, std::hash<int32_t>, std::equal_to<int32_t>, MallocAllocator<std::pair<const int32_t, Object*>>> PeerUnorderedMap;
+    typedef std::vector<std::pair<int32_t, Object*>, MallocAllocator<std::pair<int32_t, Object*>>> PeerSortedVector;
 
     // Run-time IDs as the counter hands them out, and a shuffled probe order over them.
     struct LookupData
@@ -57,7 +63,7 @@ namespace
         state.SetItemsProcessed(state.iterations());
     }
 
-    // The same table without the map's lock, to show what the lock costs.
+    // The engine's general integer hash map over the same IDs, with no concurrent readers to allow for.
     void BM_InstanceIDLookup_IntHashMapUnlocked(benchmark::State& state)
     {
         LookupData& data = Data();
@@ -79,14 +85,14 @@ namespace
     void BM_InstanceIDLookup_UnorderedMap(benchmark::State& state)
     {
         LookupData& data = Data();
-        std::unordered_map<int32_t, Object*> map;
+        PeerUnorderedMap map;
         map.reserve(kLiveObjects);
         for (int i = 0; i < kLiveObjects; ++i)
             map[data.ids[i]] = data.ObjectAt(i);
         size_t next = 0;
         for (auto _ : state)
         {
-            std::unordered_map<int32_t, Object*>::const_iterator found = map.find(data.probes[next]);
+            PeerUnorderedMap::const_iterator found = map.find(data.probes[next]);
             benchmark::DoNotOptimize(found != map.end() ? found->second : nullptr);
             next = (next + 1) & (kLiveObjects - 1);
         }
@@ -96,7 +102,7 @@ namespace
     void BM_InstanceIDLookup_SortedVector(benchmark::State& state)
     {
         LookupData& data = Data();
-        std::vector<std::pair<int32_t, Object*>> table;
+        PeerSortedVector table;
         for (int i = 0; i < kLiveObjects; ++i)
             table.push_back({ data.ids[i], data.ObjectAt(i) });
         std::sort(table.begin(), table.end());

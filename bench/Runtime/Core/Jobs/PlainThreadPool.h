@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Support/MallocAllocator.h"
+
 class PlainThreadPool
 {
 public:
@@ -27,7 +29,9 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_WorkAvailable;
     std::condition_variable m_WorkDone;
-    std::deque<std::function<void()> > m_Queue;
+    // Queue blocks from the C library, as in a program of its own (the small tasks fit inside
+    // std::function, which allocates nothing for them).
+    std::deque<std::function<void()>, MallocAllocator<std::function<void()>>> m_Queue;
     int m_Pending;
     bool m_Quit;
 };

@@ -64,16 +64,21 @@ namespace
         transforms.clear();
     }
 
+    // Column-major like the engine's matrices; the operands through restrict pointers, as a
+    // hand-written loop that cares about speed would take them.
     Matrix4x4f NaiveProduct(const Matrix4x4f& a, const Matrix4x4f& b)
     {
         Matrix4x4f out;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
+        const float* __restrict pa = a.m_Data;
+        const float* __restrict pb = b.m_Data;
+        float* __restrict po = out.m_Data;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
             {
                 float sum = 0.0f;
                 for (int k = 0; k < 4; ++k)
-                    sum += a.Get(r, k) * b.Get(k, c);
-                out.Get(r, c) = sum;
+                    sum += pa[r + k * 4] * pb[k + c * 4];
+                po[r + c * 4] = sum;
             }
         return out;
     }
