@@ -143,41 +143,23 @@ namespace Tarmic
                 ReportUnhandledException(exception);
         }
 
-        // The caught exception handed to the caller's out slot (or the unhandled hook): false.
-        [[gnu::noinline, gnu::cold]] bool DeliverCurrentException(TarmicObject** outException)
-        {
-            DeliverException(CurrentExceptionAsObject(), outException);
-            return false;
-        }
-
-        [[gnu::noinline]] bool InvokeRawChecked(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException)
-        {
-            if (outException != nullptr)
-                *outException = nullptr;
-            TarmicObject* exception = CatchAtBoundary([&]() { InvokeCore(method, target, args, result); });
-            if (exception == nullptr)
-                return true;
-            DeliverException(exception, outException);
-            return false;
-        }
     }
 
-    bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException)
+    bool Internal::DeliverCurrentException(TarmicObject** outException)
     {
-        if (!IsPlainInstanceInvoke(method, target)) [[unlikely]]
-            return InvokeRawChecked(method, target, args, result, outException);
+        DeliverException(CurrentExceptionAsObject(), outException);
+        return false;
+    }
+
+    bool Internal::InvokeRawChecked(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException)
+    {
         if (outException != nullptr)
             *outException = nullptr;
-        // Written out rather than through CatchAtBoundary: the arguments then stay in registers.
-        try
-        {
-            InvokePlainInstance(method, target, args, result);
-        }
-        catch (...)
-        {
-            return DeliverCurrentException(outException);
-        }
-        return true;
+        TarmicObject* exception = CatchAtBoundary([&]() { InvokeCore(method, target, args, result); });
+        if (exception == nullptr)
+            return true;
+        DeliverException(exception, outException);
+        return false;
     }
 
     TarmicObject* RuntimeInvoke(const TarmicMethod* method, void* target, void** args, TarmicObject** outException)
@@ -201,7 +183,7 @@ namespace Tarmic
                 }
                 catch (...)
                 {
-                    DeliverCurrentException(outException);
+                    Internal::DeliverCurrentException(outException);
                     return nullptr;
                 }
             }

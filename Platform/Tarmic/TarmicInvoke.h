@@ -17,8 +17,8 @@ namespace Tarmic
     // out slot the exception goes to the unhandled-exception hook. Never lets an exception escape.
     TarmicObject* RuntimeInvoke(const TarmicMethod* method, void* target, void** args, TarmicObject** outException);
     // The same with the result copied raw into `result` (the value, or the reference). True when the
-    // method returned normally.
-    bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException);
+    // method returned normally. Defined below: the common case runs inline at the caller.
+    inline bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException);
     // Arguments given as script objects and converted to the parameter types: value parameters take
     // boxed values (unboxed here), reference parameters are type-checked. A wrong count or type
     // comes back as an exception.
@@ -31,6 +31,37 @@ namespace Tarmic
     const TarmicMethod* ResolveVirtual(const TarmicClass* klass, const TarmicMethod* method);
 
     [[noreturn]] void RaiseSignatureMismatch(const TarmicMethod* method);
+
+    namespace Internal
+    {
+        // RuntimeInvokeRaw for every invoke but a plain instance one: each check its form needs.
+        bool InvokeRawChecked(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException);
+        // Inside a catch at the invoke boundary: hands the caught exception to the out slot (or the
+        // unhandled-exception hook) and answers false.
+        [[gnu::cold]] bool DeliverCurrentException(TarmicObject** outException);
+    }
+
+    inline bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException)
+    {
+        // An instance method with a target leaves nothing to check: its form was settled with its
+        // class. Written out here so that such an invoke costs the caller one indirect call to the
+        // method's invoker, the arguments staying in registers.
+        if (method == nullptr || target == nullptr || (method->m_InvokeForm & kInvokeInstance) == 0) [[unlikely]]
+            return Internal::InvokeRawChecked(method, target, args, result, outException);
+        if (outException != nullptr)
+            *outException = nullptr;
+        void* self = method->m_InvokeForm == kInvokeValueInstance ? static_cast<char*>(target) + kBoxedValueOffset : target;
+        try
+        {
+            StackFrameScope frame(method);
+            method->m_Invoker(method, self, args, result);
+        }
+        catch (...)
+        {
+            return Internal::DeliverCurrentException(outException);
+        }
+        return true;
+    }
 
     // Typed direct call for script code; A must be the method's exact parameter types.
     template<class R, class... A>

@@ -57,6 +57,7 @@ void FileEntry::Clear()
     accessorHandler = nullptr;
     handle = nullptr;
     lastError = FileError::None;
+    pendingStreamPosition = -1;
 }
 
 void FileEntry::CopyFrom(const FileEntry& other)
@@ -66,6 +67,7 @@ void FileEntry::CopyFrom(const FileEntry& other)
     accessorHandler = other.accessorHandler;
     handle = nullptr;
     lastError = FileError::None;
+    pendingStreamPosition = -1;
     if (handler != nullptr)
         handler->InitEntry(*this);
 }

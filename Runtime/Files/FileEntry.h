@@ -19,6 +19,10 @@ struct FileEntry
     // The handler's state between Open and Close; null when closed.
     void* handle;
     FileError lastError;
+    // For a handler over a buffered stream: where the stream has to be moved before its next
+    // sequential operation, because positioned reads went past it; -1 when it stands where it
+    // should. Moving it only when needed saves each positioned read a seek call.
+    int64_t pendingStreamPosition;
 
     FileEntry();
     // Routes the path through the file system; a path longer than the buffer is refused with a logged

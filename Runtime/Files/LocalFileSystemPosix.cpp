@@ -74,6 +74,22 @@ namespace
         if (count != nullptr)
             *count = value;
     }
+
+    // Moves the stream to where the positioned reads since its last sequential operation left the
+    // file, before the next sequential operation. False (error recorded) when the seek fails.
+    bool SettleStream(FileEntry& entry, FILE* stream)
+    {
+        if (entry.pendingStreamPosition < 0)
+            return true;
+        const off_t position = off_t(entry.pendingStreamPosition);
+        entry.pendingStreamPosition = -1;
+        if (::fseeko(stream, position, SEEK_SET) != 0)
+        {
+            entry.lastError = FileErrorFromErrno(errno);
+            return false;
+        }
+        return true;
+    }
 }
 
 LocalFileSystemPosix::LocalFileSystemPosix()
@@ -90,6 +106,7 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
     entry.handler = this;
     entry.accessorHandler = this;
     entry.handle = nullptr;
+    entry.pendingStreamPosition = -1;
     const char* streamMode = StreamMode(mode);
     if (streamMode == nullptr)
     {
@@ -121,8 +138,9 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t offset, uint64_t si
         return false;
     }
     // One pread instead of a seek that drops the stream's buffer and a buffered read that fills it
-    // again. Written bytes still in the buffer go out first so that the read sees them, and the
-    // stream is left where a seek and read would have left it, for the sequential calls after.
+    // again. Written bytes still in the buffer go out first so that the read sees them. The
+    // sequential calls after it go on from where a seek and read would have left the stream: the
+    // stream is moved there before the next of them, not after every positioned read.
     if (__fpending(stream) != 0 && std::fflush(stream) != 0)
     {
         entry.lastError = FileErrorFromErrno(errno);
@@ -148,11 +166,7 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t offset, uint64_t si
     }
     SetOutCount(bytesRead, count);
     entry.lastError = FileError::None;
-    if (::fseeko(stream, off_t(offset + count), SEEK_SET) != 0)
-    {
-        entry.lastError = FileErrorFromErrno(errno);
-        return false;
-    }
+    entry.pendingStreamPosition = int64_t(offset + count);
     return true;
 }
 
@@ -160,7 +174,7 @@ bool LocalFileSystemPosix::Read(FileEntry& entry, uint64_t size, void* buffer, u
 {
     SetOutCount(bytesRead, 0);
     FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
+    if (stream == nullptr || !SettleStream(entry, stream))
         return false;
     // Each call reports its own failure, not one left over from an earlier call.
     std::clearerr(stream);
@@ -177,6 +191,7 @@ bool LocalFileSystemPosix::WriteAt(FileEntry& entry, uint64_t offset, uint64_t s
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return false;
+    entry.pendingStreamPosition = -1;
     if (offset > uint64_t(INT64_MAX) || ::fseeko(stream, off_t(offset), SEEK_SET) != 0)
     {
         entry.lastError = FileErrorFromErrno(offset > uint64_t(INT64_MAX) ? EINVAL : errno);
@@ -189,7 +204,7 @@ bool LocalFileSystemPosix::Write(FileEntry& entry, uint64_t size, const void* da
 {
     SetOutCount(bytesWritten, 0);
     FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
+    if (stream == nullptr || !SettleStream(entry, stream))
         return false;
     std::clearerr(stream);
     const size_t count = size == 0 ? 0 : std::fwrite(data, 1, size_t(size), stream);
@@ -206,6 +221,7 @@ bool LocalFileSystemPosix::Close(FileEntry& entry)
         return true;
     entry.handle = nullptr;
     entry.lastError = FileError::None;
+    entry.pendingStreamPosition = -1;
     if (std::fclose(stream) != 0)
     {
         entry.lastError = FileErrorFromErrno(errno);
@@ -224,6 +240,10 @@ bool LocalFileSystemPosix::Seek(FileEntry& entry, int64_t offset, SeekOrigin ori
         whence = SEEK_CUR;
     else if (origin == SeekOrigin::End)
         whence = SEEK_END;
+    // A move relative to the current position starts from where the positioned reads ended.
+    if (whence == SEEK_CUR && !SettleStream(entry, stream))
+        return false;
+    entry.pendingStreamPosition = -1;
     if (::fseeko(stream, off_t(offset), whence) != 0)
     {
         entry.lastError = FileErrorFromErrno(errno);
@@ -237,6 +257,8 @@ uint64_t LocalFileSystemPosix::GetPosition(const FileEntry& entry)
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return 0;
+    if (entry.pendingStreamPosition >= 0)
+        return uint64_t(entry.pendingStreamPosition);
     const off_t position = ::ftello(stream);
     return position < 0 ? 0 : uint64_t(position);
 }

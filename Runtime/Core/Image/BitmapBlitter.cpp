@@ -19,6 +19,8 @@ namespace
         return bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels == nullptr;
     }
 
+    const size_t kPackedCopyPiece = size_t(64) << 10;
+
     // The bytes a copy of `rows` rows of `rowBytes` touches, whatever the sign of the pitch.
     void RowSpan(const Bitmap& bitmap, int32_t rows, size_t rowBytes, uintptr_t& begin, uintptr_t& end)
     {
@@ -66,9 +68,15 @@ void BlitBitmap(Bitmap& destination, const Bitmap& source, int mode)
         const int32_t rows = std::min(destination.height, source.height);
         if (!Overlaps(destination, source, rows, rowBytes))
         {
-            // Separate images: rows in memory order, or one copy when both are tightly packed.
+            // Separate images: rows in memory order. Two tightly packed images are one span, copied
+            // in pieces of kPackedCopyPiece bytes: fewer calls than rows for narrow images, while a
+            // single copy of many megabytes runs slower than the same bytes in pieces.
             if (size_t(destination.rowPitch) == rowBytes && size_t(source.rowPitch) == rowBytes)
-                std::memcpy(destination.pixels, source.pixels, rowBytes * size_t(rows));
+            {
+                const size_t total = rowBytes * size_t(rows);
+                for (size_t at = 0; at < total; at += kPackedCopyPiece)
+                    std::memcpy(destination.pixels + at, source.pixels + at, std::min(kPackedCopyPiece, total - at));
+            }
             else
             {
                 for (int32_t row = 0; row < rows; ++row)

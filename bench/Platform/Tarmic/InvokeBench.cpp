@@ -1,32 +1,16 @@
-// Invoke by method handle beside a direct and a virtual C++ call of the same body.
+// Invoke by method handle beside a direct call of the same body and a virtual C++ call whose class
+// the compiler cannot see.
 #include <benchmark/benchmark.h>
 
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicInvoke.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "bench/Platform/Tarmic/BenchRuntime.h"
+#include "bench/Support/VirtualCallPeer.h"
 
 namespace
 {
     using TarmicBench::Calculator;
-
-    struct VirtualCalculator
-    {
-        virtual ~VirtualCalculator() = default;
-        virtual int32_t Add(int32_t a, int32_t b) = 0;
-    };
-
-    struct ConcreteCalculator final : VirtualCalculator
-    {
-        int32_t m_Bias = 0;
-        __attribute__((noinline)) int32_t Add(int32_t a, int32_t b) override { return a + b + m_Bias; }
-    };
-
-    // Kept out of line so the compiler cannot see which implementation runs.
-    __attribute__((noinline)) VirtualCalculator* MakeVirtual()
-    {
-        return new ConcreteCalculator();
-    }
 
     Calculator* NewCalculator()
     {
@@ -92,14 +76,14 @@ namespace
 
     void BM_Invoke_VirtualCall(benchmark::State& state)
     {
-        VirtualCalculator* calculator = MakeVirtual();
+        const std::vector<std::unique_ptr<VirtualCallPeer>> peers = MakeVirtualCallPeers(1);
+        VirtualCallPeer* calculator = peers[0].get();
         int32_t a = 1;
         for (auto _ : state)
         {
             benchmark::DoNotOptimize(calculator->Add(a, 2));
             ++a;
         }
-        delete calculator;
     }
     BENCHMARK(BM_Invoke_VirtualCall)->Name("BM_Invoke/VirtualCall");
 }

@@ -34,6 +34,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Scripts/Engine/Object.h"
+#include "bench/Support/VirtualCallPeer.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
 namespace BenchBehaviours
@@ -154,44 +155,15 @@ namespace
     }
     BENCHMARK(BM_UpdateDispatch_Orvix)->Arg(1000)->Arg(10000);
 
-    struct NativeBehaviour
-    {
-        virtual ~NativeBehaviour() = default;
-        virtual void Update() = 0;
-    };
-
-    // Two classes, so the calls stay indirect as a behaviour list's would.
-    struct NativeTicker : NativeBehaviour
-    {
-        void Update() override { ++BenchBehaviours::s_Ticks; }
-    };
-
-    struct NativeCounter : NativeBehaviour
-    {
-        void Update() override { BenchBehaviours::s_Ticks += 2; }
-    };
-
     void BM_UpdateDispatch_VirtualCall(benchmark::State& state)
     {
-        std::vector<std::unique_ptr<NativeBehaviour>> behaviours;
-        for (int64_t i = 0; i < state.range(0); ++i)
-        {
-            if (i % 2 == 0)
-                behaviours.push_back(std::make_unique<NativeTicker>());
-            else
-                behaviours.push_back(std::make_unique<NativeCounter>());
-        }
+        const std::vector<std::unique_ptr<VirtualCallPeer>> behaviours = MakeVirtualCallPeers(size_t(state.range(0)));
         for (auto _ : state)
         {
-            for (const std::unique_ptr<NativeBehaviour>& behaviour : behaviours)
-            {
-                NativeBehaviour* target = behaviour.get();
-                benchmark::DoNotOptimize(target);
-                target->Update();
-            }
+            for (const std::unique_ptr<VirtualCallPeer>& behaviour : behaviours)
+                behaviour->Update();
             benchmark::ClobberMemory();
         }
-        benchmark::DoNotOptimize(BenchBehaviours::s_Ticks);
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
     BENCHMARK(BM_UpdateDispatch_VirtualCall)->Arg(1000)->Arg(10000);

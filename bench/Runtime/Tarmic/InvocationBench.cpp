@@ -17,6 +17,7 @@
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScriptCache.h"
+#include "bench/Support/VirtualCallPeer.h"
 
 namespace BenchScripts
 {
@@ -94,32 +95,13 @@ namespace BenchScripts
     const bool s_PlayersRegistered = (RegisterPlayers(std::make_integer_sequence<int, kCacheClassCount>{}), true);
 }
 
-// The C++ peers: the same work as a direct call and through a virtual function. The types have
-// external linkage, so the optimiser cannot treat CppCounter as the only implementation and turn
-// the virtual call into a direct one.
-namespace InvocationPeers
-{
-    struct CounterBase
-    {
-        virtual ~CounterBase() = default;
-        virtual void Move(int32_t x, float y, bool z) = 0;
-        int32_t m_Count = 0;
-    };
-    struct CppCounter : CounterBase
-    {
-        void Move(int32_t x, float y, bool z) override;
-    };
-
-    __attribute__((noinline)) void CppCounter::Move(int32_t x, float y, bool z)
-    {
-        m_Count += x + static_cast<int32_t>(y) + (z ? 1 : 0);
-    }
-}
-
 namespace
 {
-    using InvocationPeers::CounterBase;
-    using InvocationPeers::CppCounter;
+    // The direct C++ peer: the same work as the script method, in a plain function.
+    struct CppCounter
+    {
+        int32_t m_Count = 0;
+    };
 
     __attribute__((noinline)) void DirectMove(CppCounter& counter, int32_t x, float y, bool z)
     {
@@ -208,25 +190,16 @@ namespace
     }
     BENCHMARK(BM_Invoke_DirectCpp)->Name("BM_Invoke/DirectCpp3Arguments");
 
-    // Made out of sight, so the call cannot be devirtualised.
-    __attribute__((noinline)) CounterBase* NewCounter()
-    {
-        return new CppCounter();
-    }
-
     void BM_Invoke_VirtualCpp(benchmark::State& state)
     {
-        CounterBase* counter = NewCounter();
+        const std::vector<std::unique_ptr<VirtualCallPeer>> peers = MakeVirtualCallPeers(1);
+        VirtualCallPeer* counter = peers[0].get();
         int32_t x = 0;
         for (auto _ : state)
         {
-            // The optimiser must forget the object's type each pass, or it calls Move directly
-            // (or folds the whole loop) instead of through the table.
-            benchmark::DoNotOptimize(counter);
             counter->Move(++x, 2.0f, true);
-            benchmark::DoNotOptimize(counter->m_Count);
+            benchmark::DoNotOptimize(counter->m_Sum);
         }
-        delete counter;
     }
     BENCHMARK(BM_Invoke_VirtualCpp)->Name("BM_Invoke/VirtualCpp3Arguments");
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -118,6 +120,48 @@ TEST_F(LocalFileSystemPosixTests, ReadAtSeesBufferedWritesAndMovesThePosition)
     accessor.Close();
     EXPECT_EQ(std::string(buffer, 8), "01abc567");
     EXPECT_EQ(ReadBytes(path), "01abc567X9");
+}
+
+// Positioned reads leave the stream where the last of them ended for whichever sequential call
+// comes next, even when an earlier buffered read left the stream holding other bytes.
+TEST_F(LocalFileSystemPosixTests, SequentialCallsAfterPositionedReadsStartWhereTheLastEnded)
+{
+    const std::string path = m_Temp.Child("positioned");
+    WriteBytes(path, "0123456789");
+    struct Case
+    {
+        const char* name;
+        // What follows two positioned reads ending at 4 and then 7.
+        std::function<void(FileAccessor&)> next;
+        const char* expectedRead;
+        const char* expectedFile;
+    };
+    const Case cases[] = {
+        { "read", [](FileAccessor&) {}, "789", "0123456789" },
+        { "seek from the current position", [](FileAccessor& a) { EXPECT_TRUE(a.Seek(-3, SeekOrigin::Current)); }, "456", "0123456789" },
+        { "seek from the start", [](FileAccessor& a) { EXPECT_TRUE(a.Seek(1, SeekOrigin::Begin)); }, "123", "0123456789" },
+        { "write", [](FileAccessor& a) { uint64_t n = 0; EXPECT_TRUE(a.Write(1, "X", &n)); }, "89", "0123456X89" },
+        { "write at", [](FileAccessor& a) { uint64_t n = 0; EXPECT_TRUE(a.WriteAt(0, 1, "Y", &n)); }, "123", "Y123456789" },
+    };
+    for (const Case& c : cases)
+    {
+        WriteBytes(path, "0123456789");
+        FileAccessor accessor;
+        ASSERT_TRUE(accessor.Open(path.c_str(), FileOpenMode::ReadWrite, 0)) << c.name;
+        char buffer[8] = {};
+        uint64_t count = 0;
+        // A buffered read first, so the stream holds bytes from the start of the file.
+        ASSERT_TRUE(accessor.Read(1, buffer, &count)) << c.name;
+        ASSERT_TRUE(accessor.ReadAt(2, 2, buffer, &count)) << c.name;
+        ASSERT_TRUE(accessor.ReadAt(5, 2, buffer, &count)) << c.name;
+        EXPECT_EQ(accessor.GetPosition(), 7u) << c.name;
+        c.next(accessor);
+        std::memset(buffer, 0, sizeof(buffer));
+        accessor.Read(3, buffer, &count);
+        EXPECT_STREQ(buffer, c.expectedRead) << c.name;
+        accessor.Close();
+        EXPECT_EQ(ReadBytes(path), c.expectedFile) << c.name;
+    }
 }
 
 TEST_F(LocalFileSystemPosixTests, SeekOriginsMoveThePosition)

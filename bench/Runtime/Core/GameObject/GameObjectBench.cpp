@@ -17,43 +17,18 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
+#include "bench/Support/VirtualCallPeer.h"
 #include "tests/Support/TestObjectClass.h"
-
-// The peer loops' receivers. The base has external linkage and two final classes implement it, so
-// the compiler can neither prove nor guess the target: each call in the loops stays a real
-// virtual call through the object's table, as the engine's handlers are.
-struct BenchVirtualReceiver
-{
-    virtual ~BenchVirtualReceiver() = default;
-    virtual void Receive(int32_t value) = 0;
-    int64_t m_Sum = 0;
-};
 
 namespace
 {
     const int kCount = 10000;
 
-    struct ReceiverA final : BenchVirtualReceiver
-    {
-        void Receive(int32_t value) override { m_Sum += value; }
-    };
-    struct ReceiverB final : BenchVirtualReceiver
-    {
-        void Receive(int32_t value) override { m_Sum += value + 1; }
-    };
-
-    // kCount receivers of both kinds, behind a table the optimiser must treat as unknown.
+    // kCount receivers of two kinds, whose classes the compiler cannot see: each call in the peer
+    // loops stays a real virtual call through the object's table, as the engine's handlers are.
     struct ReceiverTable
     {
-        std::vector<ReceiverA> a = std::vector<ReceiverA>(kCount / 2);
-        std::vector<ReceiverB> b = std::vector<ReceiverB>(kCount - kCount / 2);
-        std::vector<BenchVirtualReceiver*> table;
-        ReceiverTable()
-        {
-            for (int i = 0; i < kCount; ++i)
-                table.push_back(i % 2 == 0 ? static_cast<BenchVirtualReceiver*>(&a[size_t(i / 2)]) : &b[size_t(i / 2)]);
-            benchmark::DoNotOptimize(table.data());
-        }
+        std::vector<std::unique_ptr<VirtualCallPeer>> table = MakeVirtualCallPeers(kCount);
     };
 
     class BenchComponent : public Component
@@ -144,7 +119,7 @@ namespace
         ReceiverTable receivers;
         for (auto _ : state)
         {
-            for (BenchVirtualReceiver* receiver : receivers.table)
+            for (const std::unique_ptr<VirtualCallPeer>& receiver : receivers.table)
                 receiver->Receive(1);
             benchmark::ClobberMemory();
         }
@@ -170,7 +145,7 @@ namespace
         ReceiverTable receivers;
         for (auto _ : state)
         {
-            for (BenchVirtualReceiver* receiver : receivers.table)
+            for (const std::unique_ptr<VirtualCallPeer>& receiver : receivers.table)
                 receiver->Receive(1);
             benchmark::ClobberMemory();
         }

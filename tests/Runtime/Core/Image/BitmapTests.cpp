@@ -252,6 +252,22 @@ namespace
         }
     }
 
+    // Tightly packed images larger than one copy piece, ending inside a piece: every byte arrives
+    // and nothing after the destination's last row is touched.
+    TEST(BlitBitmap, PackedImagesLargerThanACopyPieceCopyWhole)
+    {
+        const int width = 300, height = 301; // 361,200 bytes of RGBA32: five pieces and part of one
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        std::vector<uint8_t> source(bytes), destination(bytes + 16, 0xEE);
+        for (size_t i = 0; i < bytes; ++i)
+            source[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
+        const Bitmap sourceView(width, height, width * 4, kPixelRGBA32, source.data());
+        Bitmap destinationView(width, height, width * 4, kPixelRGBA32, destination.data());
+        BlitBitmap(destinationView, sourceView, kBitmapBlitCopy);
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), destination.begin()));
+        EXPECT_TRUE(std::all_of(destination.begin() + std::ptrdiff_t(bytes), destination.end(), [](uint8_t b) { return b == 0xEE; }));
+    }
+
     TEST_F(BitmapConverterTest, NothingToCopyNeverReachesTheBlitter)
     {
         Image destination(8, 8, kPixelBGRA32, 1);
