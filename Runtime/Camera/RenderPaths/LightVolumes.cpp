@@ -1,5 +1,7 @@
 // The light-layer stencil map, the light volumes and the stencil marking draw of the deferred paths.
 #include "Runtime/Camera/RenderPaths/LightVolumes.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <cmath>
 
@@ -140,6 +142,9 @@ Texture* SetLightCookieProperty(const Light& light, Material& material)
     Texture* cookie = light.GetCookie();
     if (cookie == nullptr)
         cookie = GetRenderSettingsSpotCookie();
+    // Without any cookie the light shines unshaped, as the forward passes draw it.
+    if (cookie == nullptr)
+        cookie = GetWhiteTexture();
     material.SetTexture(s_LightTexture0, cookie);
     return cookie;
 }

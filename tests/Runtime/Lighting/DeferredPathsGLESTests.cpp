@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -146,11 +147,7 @@ namespace
         // Red, green and blue at pixel (x, y) of the 32 x 32 target.
         std::vector<uint8_t> PixelAt(int32_t x, int32_t y)
         {
-            RenderTexture::SetActive(target, 0, -1, 0);
-            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-            RenderTexture::SetActive(nullptr, 0, -1, 0);
+            const std::vector<uint8_t> pixels = ReadTarget();
             const size_t at = size_t(y * 32 + x) * 4;
             return std::vector<uint8_t>(pixels.begin() + at, pixels.begin() + at + 3);
         }
@@ -274,27 +271,6 @@ namespace
             : kind == kPathMaterialLightPrepass     ? s_RealPrepassMaterial
                                                     : s_RealReflectionsMaterial;
     }
-
-    struct FrameDifference
-    {
-        double mean = 0.0;
-        double within8 = 0.0;
-    };
-
-    FrameDifference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-    {
-        double total = 0.0;
-        size_t within = 0, channels = 0;
-        for (size_t i = 0; i < a.size(); i += 4)
-            for (size_t c = 0; c < 3; ++c)
-            {
-                const int32_t d = std::abs(int32_t(a[i + c]) - int32_t(b[i + c]));
-                total += d;
-                within += d <= 8 ? 1 : 0;
-                ++channels;
-            }
-        return FrameDifference{ total / double(channels), double(within) / double(channels) };
-    }
 }
 
 TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesItsForwardFrame)
@@ -344,21 +320,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     // eye is narrower than the light's reach, which deferred shading does not share.
     addLight(kLightPoint, Vector3f(1.5f, -0.5f, 3.8f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 3.2f, ~(1u << 3));
 
-    auto frame = [&](int32_t path) {
-        camera->SetRenderingPath(path);
-        // Magenta first: a path that drew nothing cannot pass for the other's frame.
-        RenderTexture::SetActive(target, 0, -1, 0);
-        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-        RenderOffscreen();
-        RenderTexture::SetActive(target, 0, -1, 0);
-        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        return pixels;
-    };
-    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
     int32_t litPixels = 0;
     for (size_t i = 0; i < forward.size(); i += 4)
         litPixels += forward[i] + forward[i + 1] + forward[i + 2] > 30 && !(forward[i] == 255 && forward[i + 2] == 255) ? 1 : 0;
@@ -366,7 +328,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     EXPECT_GT(litPixels, 200);
     for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
     {
-        const FrameDifference d = Compare(forward, frame(path));
+        const FrameDifference d = CompareFrames(forward, FrameOnPath(path));
         EXPECT_LE(d.mean, 2.0) << "path " << path;
         EXPECT_GE(d.within8, 0.99) << "path " << path;
     }
@@ -374,7 +336,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     camera->SetHDR(true);
     if (GetParam() == 3 && camera->IsHDRActive(kRenderPathDeferredShading))
     {
-        const FrameDifference d = Compare(forward, frame(kRenderPathDeferredShading));
+        const FrameDifference d = CompareFrames(forward, FrameOnPath(kRenderPathDeferredShading));
         EXPECT_LE(d.mean, 2.0) << "deferred with HDR";
         EXPECT_GE(d.within8, 0.99) << "deferred with HDR";
     }
@@ -386,6 +348,97 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     for (GameObject* object : lights)
         DestroyGameObjectForTests(object);
     SetLightingSettingsHooks(LightingSettingsHooks());
+    s_RealLightsMaterial = nullptr;
+    s_RealPrepassMaterial = nullptr;
+    s_RealReflectionsMaterial = nullptr;
+    CleanupBuiltinTextures();
+}
+
+namespace
+{
+    // The camera's depth texture over the view: its value in red and the next eight bits in green,
+    // so a depth that differs anywhere past the first byte still shows.
+    const char kDepthViewShader[] =
+        "Shader \"Test/DepthView\" {\n"
+        "SubShader { Pass { ZTest Always ZWrite Off Cull Off\n"
+        "  Program \"vp\" {\n"
+        "    SubProgram \"gles \" {\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nprecision highp float;\nuniform highp sampler2D _CameraDepthTexture;\n"
+        "void main() { float d = texture2D(_CameraDepthTexture, gl_FragCoord.xy / 32.0).r; gl_FragColor = vec4(d, fract(d * 255.0), 0.0, 1.0); }\n"
+        "#endif\n\" }\n"
+        "    SubProgram \"gles3 \" {\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\nuniform highp sampler2D _CameraDepthTexture;\nout vec4 color;\n"
+        "void main() { float d = texture(_CameraDepthTexture, gl_FragCoord.xy / 32.0).r; color = vec4(d, fract(d * 255.0), 0.0, 1.0); }\n"
+        "#endif\n\" }\n"
+        "  }\n"
+        "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
+        "} } }\n";
+}
+
+TEST_P(DeferredPathsGLESTest, ADeferredCamerasDepthTextureHoldsTheDepthOfItsForwardFrame)
+{
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    if (GetParam() == 3)
+    {
+        s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&RealPathMaterials);
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
+    Orvix::Material* depthView = MakeMaterial(kDepthViewShader, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    // A wall and two cubes at other depths, under a sun.
+    CubeRenderer wall(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    CubeRenderer nearBox(cube, standard->GetInstanceID(), Vector3f(-1.2f, 0.3f, 4.0f), 1.0f, 0);
+    CubeRenderer farBox(cube, standard->GetInstanceID(), Vector3f(1.5f, -0.4f, 7.0f), 1.5f, 0);
+    for (CubeRenderer* r : { &wall, &nearBox, &farBox })
+        r->handle = GetRendererScene().AddRenderer(r, 0, r->WorldBounds());
+    GameObject& sunObject = MakeGameObject("sun");
+    TransformOf(sunObject).SetRotation(NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)));
+    Light& sun = *static_cast<Light*>(AddComponent(sunObject, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    sun.CacheTransform();
+    sun.Precalc();
+    camera->SetDepthTextureMode(1);
+    // The forward camera draws its depth texture through the depth passes' hook.
+    RegisterDepthPasses();
+
+    auto depthAfter = [&](int32_t path) {
+        FrameOnPath(path);
+        Blit(nullptr, target, depthView, 0, true, 0);
+        return ReadTarget();
+    };
+    const std::vector<uint8_t> forward = depthAfter(kRenderPathForward);
+    std::set<uint32_t> depths;
+    for (size_t i = 0; i < forward.size(); i += 4)
+        depths.insert(uint32_t(forward[i]) << 8 | forward[i + 1]);
+    // The wall and both cubes: depth that varies, not a cleared or flat texture.
+    EXPECT_GE(depths.size(), 3u);
+    // ES 2 draws deferred shading forward; its light prepass reads the base passes' own depth.
+    const std::vector<int32_t> paths = GetParam() == 3 ? std::vector<int32_t>{ kRenderPathDeferredShading, kRenderPathLightPrepass }
+                                                       : std::vector<int32_t>{ kRenderPathLightPrepass };
+    for (int32_t path : paths)
+    {
+        const FrameDifference d = CompareFrames(forward, depthAfter(path));
+        EXPECT_LE(d.mean, 1.0) << "path " << path;
+        EXPECT_GE(d.within8, 0.99) << "path " << path;
+    }
+    camera->SetDepthTextureMode(0);
+    UnregisterDepthPasses();
+
+    for (CubeRenderer* r : { &wall, &nearBox, &farBox })
+        GetRendererScene().RemoveRenderer(r->handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&sunObject);
     s_RealLightsMaterial = nullptr;
     s_RealPrepassMaterial = nullptr;
     s_RealReflectionsMaterial = nullptr;
@@ -423,30 +476,17 @@ TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
     CubeRenderer box(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 6.0f), 4.0f, 0);
     box.UseLightProbes();
     box.handle = GetRendererScene().AddRenderer(&box, 0, box.WorldBounds());
-    auto frame = [&](int32_t path) {
-        camera->SetRenderingPath(path);
-        RenderTexture::SetActive(target, 0, -1, 0);
-        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-        RenderOffscreen();
-        RenderTexture::SetActive(target, 0, -1, 0);
-        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        return pixels;
-    };
-    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
     const size_t centre = (16 * 32 + 16) * 4;
     // The probes' ambient lights the cube (blue from the baked ambient above red).
     EXPECT_GT(int(forward[centre]) + int(forward[centre + 1]) + int(forward[centre + 2]), 30);
     for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
     {
-        const std::vector<uint8_t> other = frame(path);
+        const std::vector<uint8_t> other = FrameOnPath(path);
         SCOPED_TRACE(testing::Message() << "path " << path << " centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << ","
                                         << int(forward[centre + 2]) << " other " << int(other[centre]) << "," << int(other[centre + 1]) << ","
                                         << int(other[centre + 2]));
-        const FrameDifference d = Compare(forward, other);
+        const FrameDifference d = CompareFrames(forward, other);
         EXPECT_LE(d.mean, 2.0);
         EXPECT_GE(d.within8, 0.99);
     }
@@ -482,27 +522,14 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnVertexLitMatchesItsForwardFrameUnderA
     sun.CacheTransform();
     sun.Precalc();
 
-    auto frame = [&](int32_t path) {
-        camera->SetRenderingPath(path);
-        RenderTexture::SetActive(target, 0, -1, 0);
-        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-        RenderOffscreen();
-        RenderTexture::SetActive(target, 0, -1, 0);
-        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        return pixels;
-    };
-    const std::vector<uint8_t> forward = frame(kRenderPathForward);
-    const std::vector<uint8_t> vertexLit = frame(kRenderPathVertexLit);
+    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
+    const std::vector<uint8_t> vertexLit = FrameOnPath(kRenderPathVertexLit);
     // The box side facing away from the light is darker than the wall: not one flat colour.
     std::set<uint32_t> colours;
     for (size_t i = 0; i < forward.size(); i += 4)
         colours.insert(uint32_t(forward[i]) << 16 | uint32_t(forward[i + 1]) << 8 | forward[i + 2]);
     EXPECT_GE(colours.size(), 2u);
-    const FrameDifference d = Compare(forward, vertexLit);
+    const FrameDifference d = CompareFrames(forward, vertexLit);
     EXPECT_LE(d.mean, 2.0);
     EXPECT_GE(d.within8, 0.99);
 
@@ -558,28 +585,15 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     sun.CacheTransform();
     sun.Precalc();
 
-    auto frame = [&](int32_t path) {
-        camera->SetRenderingPath(path);
-        RenderTexture::SetActive(target, 0, -1, 0);
-        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-        RenderOffscreen();
-        RenderTexture::SetActive(target, 0, -1, 0);
-        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        return pixels;
-    };
-    const std::vector<uint8_t> forward = frame(kRenderPathForward);
-    const std::vector<uint8_t> deferred = frame(kRenderPathDeferredShading);
+    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
+    const std::vector<uint8_t> deferred = FrameOnPath(kRenderPathDeferredShading);
     const size_t centre = (16 * 32 + 16) * 4;
     {
         SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
                                         << " deferred " << int(deferred[centre]) << "," << int(deferred[centre + 1]) << "," << int(deferred[centre + 2]));
         // The reflection tints the wall: red well above blue in the forward frame.
         EXPECT_GT(int(forward[centre]) - int(forward[centre + 2]), 40);
-        const FrameDifference d = Compare(forward, deferred);
+        const FrameDifference d = CompareFrames(forward, deferred);
         EXPECT_LE(d.mean, 2.0);
         EXPECT_GE(d.within8, 0.99);
     }
@@ -614,19 +628,19 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     SetLightingBuiltinResourceFinder(&FindProbeCube);
     // The frame's probe update would build the records the forward blend reads.
     GetReflectionProbes().RebuildRecords();
-    const std::vector<uint8_t> probedForward = frame(kRenderPathForward);
-    const std::vector<uint8_t> probedDeferred = frame(kRenderPathDeferredShading);
+    const std::vector<uint8_t> probedForward = FrameOnPath(kRenderPathForward);
+    const std::vector<uint8_t> probedDeferred = FrameOnPath(kRenderPathDeferredShading);
     {
         SCOPED_TRACE(testing::Message() << "probe centre forward " << int(probedForward[centre]) << "," << int(probedForward[centre + 1]) << ","
                                         << int(probedForward[centre + 2]) << " deferred " << int(probedDeferred[centre]) << ","
                                         << int(probedDeferred[centre + 1]) << "," << int(probedDeferred[centre + 2]));
         // Now blue outweighs red.
         EXPECT_GT(int(probedForward[centre + 2]) - int(probedForward[centre]), 20);
-        const FrameDifference d = Compare(probedForward, probedDeferred);
+        const FrameDifference d = CompareFrames(probedForward, probedDeferred);
         EXPECT_LE(d.mean, 2.0);
         EXPECT_GE(d.within8, 0.99);
         // The light prepass's final pass mixes the same probes in.
-        const FrameDifference prepass = Compare(probedForward, frame(kRenderPathLightPrepass));
+        const FrameDifference prepass = CompareFrames(probedForward, FrameOnPath(kRenderPathLightPrepass));
         EXPECT_LE(prepass.mean, 2.0);
         EXPECT_GE(prepass.within8, 0.99);
     }
@@ -645,3 +659,66 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeferredPathsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
+
+TEST_P(DeferredPathsGLESTest, ScratchSpotAndNear)
+{
+    if (GetParam() == 2)
+        return;
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    LightingSettingsHooks hooks;
+    hooks.getPixelLightCount = &EveryLightPerPixel;
+    SetLightingSettingsHooks(hooks);
+    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&RealPathMaterials);
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    CubeRenderer wall(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    wall.handle = GetRendererScene().AddRenderer(&wall, 0, wall.WorldBounds());
+    const char* mode = getenv("SCRATCH_MODE");
+    const int m = mode ? atoi(mode) : 0;
+    GameObject& object = MakeGameObject("light");
+    Light& light = *static_cast<Light*>(AddComponent(object, Light::kClassID, nullptr, nullptr));
+    if (m == 0)
+    {
+        TransformOf(object).SetPosition(Vector3f(0.0f, 0.0f, 2.0f));
+        light.SetType(kLightSpot);
+        light.SetSpotAngle(60.0f);
+        light.SetRange(10.0f);
+    }
+    else
+    {
+        TransformOf(object).SetPosition(Vector3f(1.0f, 0.0f, 1.0f));
+        light.SetType(kLightPoint);
+        light.SetRange(7.0f);
+    }
+    light.SetColor(ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    light.SetIntensity(1.0f);
+    light.CacheTransform();
+    light.Precalc();
+    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
+    const std::vector<uint8_t> deferred = FrameOnPath(kRenderPathDeferredShading);
+    for (int y = 31; y >= 0; y -= 2)
+    {
+        std::string a, b;
+        for (int x = 0; x < 32; x += 2)
+        {
+            char buf[16];
+            snprintf(buf, sizeof buf, "%4d", forward[(y * 32 + x) * 4]);
+            a += buf;
+            snprintf(buf, sizeof buf, "%4d", deferred[(y * 32 + x) * 4]);
+            b += buf;
+        }
+        printf("F %s\nD %s\n", a.c_str(), b.c_str());
+    }
+    GetRendererScene().RemoveRenderer(wall.handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&object);
+    SetLightingSettingsHooks(LightingSettingsHooks());
+    s_RealLightsMaterial = s_RealPrepassMaterial = s_RealReflectionsMaterial = nullptr;
+    CleanupBuiltinTextures();
+}

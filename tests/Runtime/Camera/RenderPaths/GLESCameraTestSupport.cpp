@@ -1,6 +1,8 @@
 // The OpenGL ES camera tests' fixture.
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 
+#include <cstdlib>
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -151,4 +153,39 @@ void GLESCameraTest::RenderOffscreen()
     device->BeginFrame();
     GetRenderManager().RenderOffscreenCameras();
     device->EndFrame();
+}
+
+std::vector<uint8_t> GLESCameraTest::ReadTarget()
+{
+    RenderTexture::SetActive(target, 0, -1, 0);
+    std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+    ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+    EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    return pixels;
+}
+
+std::vector<uint8_t> GLESCameraTest::FrameOnPath(int32_t renderingPath)
+{
+    camera->SetRenderingPath(renderingPath);
+    RenderTexture::SetActive(target, 0, -1, 0);
+    const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+    device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+    RenderOffscreen();
+    return ReadTarget();
+}
+
+FrameDifference CompareFrames(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    double total = 0.0;
+    size_t within = 0, channels = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const int32_t d = std::abs(int32_t(a[i + c]) - int32_t(b[i + c]));
+            total += d;
+            within += d <= 8 ? 1 : 0;
+            ++channels;
+        }
+    return channels == 0 ? FrameDifference{ 255.0, 0.0 } : FrameDifference{ total / double(channels), double(within) / double(channels) };
 }

@@ -21,6 +21,15 @@ namespace Orvix { class Material; }
 // blend state.
 std::string FlatColorShader(const char* name, const char* queue, const char* blend);
 
+// How far two frames of the same size (RGBA bytes) lie apart over their red, green and blue
+// channels: the mean difference and the share within 8 of each other.
+struct FrameDifference
+{
+    double mean = 0.0;
+    double within8 = 0.0;
+};
+FrameDifference CompareFrames(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
 class GLESCameraTest : public testing::TestWithParam<int>
 {
 protected:
@@ -34,6 +43,11 @@ protected:
     // Red, green and blue of the texture's centre pixel.
     std::vector<uint8_t> CentrePixel(RenderTexture* texture);
     void RenderOffscreen();
+    // The whole 32x32 target, RGBA, row 0 at the bottom.
+    std::vector<uint8_t> ReadTarget();
+    // The camera's frame on the rendering path, over a magenta target (so a path that drew nothing
+    // cannot pass for another's frame).
+    std::vector<uint8_t> FrameOnPath(int32_t renderingPath);
 
     GfxDeviceGLES* device = nullptr;
     FixedScreenManager screen;
