@@ -2,8 +2,10 @@
 // albedo and a neutral light value into the four G-buffer targets, the directional light multiplies
 // its encoded colour into the light buffer under the G-buffer's stencil, and the final pass decodes
 // the light buffer times the albedo into the camera's target, where the background keeps its clear.
-// Then "Standard" with the built-in light shaders under a directional and two point lights (one
-// leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass;
+// Then "Standard" with the built-in light shaders under a directional light, a spot light and two
+// point lights (one leaving a layer out, its volume around the eye) matches the forward frame of the
+// same scene, deferred and with a light prepass; a deferred camera's depth texture holds the depth
+// its forward frame's has;
 // its vertex-lit sub-shader matches the forward frame under a directional light; a probe-lit cube
 // takes the same ambient deferred and with a light prepass as forward; a metallic surface
 // reflects the default reflection, then a probe around the camera, through the reflections stage as
@@ -17,12 +19,14 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPaths/DeferredShading.h"
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -247,6 +251,8 @@ namespace
             m_WorldMatrix.SetTranslate(m_Position);
             m_WorldMatrix.Scale(Vector3f(m_Scale, m_Scale, m_Scale));
             m_WorldAABB = AABB(m_Position, Vector3f(0.5f, 0.5f, 0.5f) * m_Scale);
+            // Local lights test their reach through the matrix's kind.
+            m_TransformType = int32_t(ComputeTransformType(m_WorldMatrix, 1e-5f));
         }
         void SetSceneHandle(RendererHandle h) override { handle = h; }
         AABB WorldBounds() const { return m_WorldAABB; }
@@ -300,7 +306,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
         r->handle = GetRendererScene().AddRenderer(r, 0, r->WorldBounds());
 
     std::vector<GameObject*> lights;
-    auto addLight = [&](int32_t type, const Vector3f& position, const Quaternionf& rotation, const ColorRGBAf& color, float range, uint32_t mask) {
+    auto addLight = [&](int32_t type, const Vector3f& position, const Quaternionf& rotation, const ColorRGBAf& color, float range, uint32_t mask) -> Light& {
         GameObject& object = MakeGameObject("light");
         TransformOf(object).SetPosition(position);
         TransformOf(object).SetRotation(rotation);
@@ -313,12 +319,17 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
         light.CacheTransform();
         light.Precalc();
         lights.push_back(&object);
+        return light;
     };
     addLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)), ColorRGBAf(0.35f, 0.35f, 0.3f, 1.0f), 10.0f, 0xFFFFFFFFu);
     addLight(kLightPoint, Vector3f(-1.0f, 1.0f, 9.0f), Quaternionf::Identity(), ColorRGBAf(0.6f, 0.3f, 0.1f, 1.0f), 12.0f, 0xFFFFFFFFu);
-    // Its volume stays clear of the near plane: the forward loop's scissor for a light around the
-    // eye is narrower than the light's reach, which deferred shading does not share.
-    addLight(kLightPoint, Vector3f(1.5f, -0.5f, 3.8f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 3.2f, ~(1u << 3));
+    // Its volume reaches past the near plane, around the eye: drawn front-culled with Greater.
+    addLight(kLightPoint, Vector3f(1.5f, -0.5f, 1.5f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 6.0f, ~(1u << 3));
+    // A spot light from the upper left onto the wall and the cubes.
+    Light& spot = addLight(kLightSpot, Vector3f(-2.0f, 2.0f, 1.0f), NormalizeSafe(Quaternionf(0.1f, 0.15f, 0.0f, 1.0f)), ColorRGBAf(0.5f, 0.45f, 0.3f, 1.0f),
+        16.0f, 0xFFFFFFFFu);
+    spot.SetSpotAngle(50.0f);
+    spot.Precalc();
 
     const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
     int32_t litPixels = 0;
@@ -659,66 +670,3 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeferredPathsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
-
-TEST_P(DeferredPathsGLESTest, ScratchSpotAndNear)
-{
-    if (GetParam() == 2)
-        return;
-    UnregisterImageFilters();
-    InitBuiltinTextures();
-    LightingSettingsHooks hooks;
-    hooks.getPixelLightCount = &EveryLightPerPixel;
-    SetLightingSettingsHooks(hooks);
-    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    SetRenderPathMaterialSource(&RealPathMaterials);
-    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
-    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
-    BuildSampleMesh(*cube, kMeshSampleCube);
-    made.push_back(cube);
-    CubeRenderer wall(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
-    wall.handle = GetRendererScene().AddRenderer(&wall, 0, wall.WorldBounds());
-    const char* mode = getenv("SCRATCH_MODE");
-    const int m = mode ? atoi(mode) : 0;
-    GameObject& object = MakeGameObject("light");
-    Light& light = *static_cast<Light*>(AddComponent(object, Light::kClassID, nullptr, nullptr));
-    if (m == 0)
-    {
-        TransformOf(object).SetPosition(Vector3f(0.0f, 0.0f, 2.0f));
-        light.SetType(kLightSpot);
-        light.SetSpotAngle(60.0f);
-        light.SetRange(10.0f);
-    }
-    else
-    {
-        TransformOf(object).SetPosition(Vector3f(1.0f, 0.0f, 1.0f));
-        light.SetType(kLightPoint);
-        light.SetRange(7.0f);
-    }
-    light.SetColor(ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
-    light.SetIntensity(1.0f);
-    light.CacheTransform();
-    light.Precalc();
-    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
-    const std::vector<uint8_t> deferred = FrameOnPath(kRenderPathDeferredShading);
-    for (int y = 31; y >= 0; y -= 2)
-    {
-        std::string a, b;
-        for (int x = 0; x < 32; x += 2)
-        {
-            char buf[16];
-            snprintf(buf, sizeof buf, "%4d", forward[(y * 32 + x) * 4]);
-            a += buf;
-            snprintf(buf, sizeof buf, "%4d", deferred[(y * 32 + x) * 4]);
-            b += buf;
-        }
-        printf("F %s\nD %s\n", a.c_str(), b.c_str());
-    }
-    GetRendererScene().RemoveRenderer(wall.handle);
-    GetRendererScene().ProcessDeferredRemovals();
-    DestroyGameObjectForTests(&object);
-    SetLightingSettingsHooks(LightingSettingsHooks());
-    s_RealLightsMaterial = s_RealPrepassMaterial = s_RealReflectionsMaterial = nullptr;
-    CleanupBuiltinTextures();
-}
