@@ -422,6 +422,8 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
         ScriptMapper* mapper = GetScriptMapperPtr();
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
         if (shader == nullptr)
+            shader = dynamic_cast<Shader*>(FindLightingBuiltinResource(Shader::kClassID, "Internal-CombineDepthNormals.shader"));
+        if (shader == nullptr)
             return nullptr;
         material = Material::CreateMaterial(shader, 61);
         s_CombineMaterialID = material != nullptr ? material->GetInstanceID() : 0;
