@@ -184,6 +184,7 @@ namespace
     const char kAddFragmentMain[] =
         "uniform sampler2D _MainTex;\n"
         "uniform lowp vec4 _Color;\n"
+        "uniform mediump float _Metallic;\n"
         "uniform vec4 _WorldSpaceLightPos0;\n"
         "uniform vec4 _LightColor0;\n"
         "uniform sampler2D _LightTexture0;\n"
@@ -220,7 +221,8 @@ namespace
         "  atten *= PointShadow(xlv_WORLD);\n"
         "#endif\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-        "  FRAG = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, l)) * atten), 0.0);\n"
+        // A metallic surface takes its lights' diffuse share as the base pass mixes it.
+        "  FRAG = vec4(albedo.rgb * (1.0 - _Metallic) * _LightColor0.rgb * (max(0.0, dot(n, l)) * atten), 0.0);\n"
         "}\n";
 
     // The shadow-caster pass: depth only, pushed away from the light by the bias the engine sets.

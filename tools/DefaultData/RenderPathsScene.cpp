@@ -190,7 +190,7 @@ namespace
         BuildSampleMesh(*cubeMesh, kMeshSampleCube);
 
         MeshRenderer* floorRenderer =
-            AddRendererObject(scene, "Floor", floorMesh, MakeMaterial(scene, shader, "Floor", ColorRGBAf(0.85f, 0.82f, 0.75f, 1.0f), 0.0f), Vector3f(0, 0, 0), 1.0f);
+            AddRendererObject(scene, "Floor", floorMesh, MakeMaterial(scene, shader, "Floor", ColorRGBAf(0.6f, 0.58f, 0.55f, 1.0f), 0.0f), Vector3f(0, 0, 0), 1.0f);
         MeshRenderer* sphere = AddRendererObject(scene, "ProbeLitSphere", sphereMesh,
             MakeMaterial(scene, shader, "Sphere", ColorRGBAf(0.9f, 0.5f, 0.4f, 1.0f), 0.0f), Vector3f(-1.3f, 0.7f, 0.4f), 1.3f);
         MeshRenderer* shiny = AddRendererObject(scene, "MetallicBox", cubeMesh, MakeMaterial(scene, shader, "Metal", ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f), 0.7f),
@@ -207,9 +207,9 @@ namespace
         floorRenderer->m_LightmapTilingOffset = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
         hidden->GetGameObject().SetLayer(kUnlitByPointLayer);
 
-        Light* sun = AddLightObject(scene, "Sun", kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), Vector3f(0.9f, 0.0f, 2.2f), ColorRGBAf(0.55f, 0.52f, 0.45f, 1.0f), 10.0f);
-        Light* point = AddLightObject(scene, "Point", kLightPoint, Vector3f(1.2f, 1.4f, -0.6f), Vector3f(0, 0, 0), ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f), 4.0f);
-        Light* spot = AddLightObject(scene, "Spot", kLightSpot, Vector3f(-2.5f, 3.0f, -1.5f), Vector3f(-0.8f, 0.0f, 1.0f), ColorRGBAf(0.35f, 0.5f, 0.8f, 1.0f), 9.0f);
+        Light* sun = AddLightObject(scene, "Sun", kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), Vector3f(0.9f, 0.0f, 2.2f), ColorRGBAf(0.4f, 0.38f, 0.33f, 1.0f), 10.0f);
+        Light* point = AddLightObject(scene, "Point", kLightPoint, Vector3f(1.2f, 1.4f, -0.6f), Vector3f(0, 0, 0), ColorRGBAf(0.6f, 0.3f, 0.15f, 1.0f), 4.0f);
+        Light* spot = AddLightObject(scene, "Spot", kLightSpot, Vector3f(-2.5f, 3.0f, -1.5f), Vector3f(-0.8f, 0.0f, 1.0f), ColorRGBAf(0.25f, 0.35f, 0.55f, 1.0f), 9.0f);
         GameObject* probeObject = CreateGameObject("ReflectionProbe", "Transform", "ReflectionProbe", nullptr);
         if (sun == nullptr || point == nullptr || spot == nullptr || probeObject == nullptr)
         {

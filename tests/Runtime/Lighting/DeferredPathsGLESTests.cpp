@@ -595,6 +595,15 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     sun.SetIntensity(1.0f);
     sun.CacheTransform();
     sun.Precalc();
+    // A point light before the wall: its diffuse share on the metallic surface, as the sun's.
+    GameObject& pointObject = MakeGameObject("point");
+    TransformOf(pointObject).SetPosition(Vector3f(0.5f, 0.5f, 4.0f));
+    Light& point = *static_cast<Light*>(AddComponent(pointObject, Light::kClassID, nullptr, nullptr));
+    point.SetType(kLightPoint);
+    point.SetColor(ColorRGBAf(0.6f, 0.3f, 0.1f, 1.0f));
+    point.SetRange(6.0f);
+    point.CacheTransform();
+    point.Precalc();
 
     const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
     const std::vector<uint8_t> deferred = FrameOnPath(kRenderPathDeferredShading);
@@ -662,6 +671,7 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     GetRendererScene().RemoveRenderer(wall.handle);
     GetRendererScene().ProcessDeferredRemovals();
     DestroyGameObjectForTests(&object);
+    DestroyGameObjectForTests(&pointObject);
     GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
     s_RealLightsMaterial = nullptr;
     s_RealReflectionsMaterial = nullptr;
