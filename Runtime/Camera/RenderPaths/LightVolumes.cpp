@@ -1,7 +1,5 @@
 // The light-layer stencil map, the light volumes and the stencil marking draw of the deferred paths.
 #include "Runtime/Camera/RenderPaths/LightVolumes.h"
-#include "Runtime/Textures/BuiltinTextures.h"
-#include "Runtime/Textures/Texture2D.h"
 
 #include <cmath>
 
@@ -21,6 +19,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 
 using Orvix::Material;
 

@@ -102,6 +102,16 @@ namespace
         return kind == kPathMaterialDeferredShading ? s_LightsMaterial : nullptr;
     }
 
+    Orvix::Material* s_RealLightsMaterial = nullptr;
+    Orvix::Material* s_RealPrepassMaterial = nullptr;
+    Orvix::Material* s_RealReflectionsMaterial = nullptr;
+    Orvix::Material* RealPathMaterials(int32_t kind, int32_t)
+    {
+        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial
+            : kind == kPathMaterialLightPrepass     ? s_RealPrepassMaterial
+                                                    : s_RealReflectionsMaterial;
+    }
+
     // The left half of the view, drawn through the mesh path with the pass's channels.
     class HalfRenderer : public BaseRenderer
     {
@@ -140,10 +150,25 @@ namespace
             InstallLightingHooks();
             GLESCameraTest::SetUp();
         }
+        // The built-in light-stage shaders as the paths' materials; the deferred shading and
+        // reflections shaders carry ES 3 programs only.
+        void UseBuiltinPathMaterials()
+        {
+            const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+            if (GetParam() == 3)
+            {
+                s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), white);
+                s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), white);
+            }
+            s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), white);
+            SetRenderPathMaterialSource(&RealPathMaterials);
+        }
+
         void TearDown() override
         {
             SetRenderPathMaterialSource(nullptr);
             s_LightsMaterial = nullptr;
+            s_RealLightsMaterial = s_RealPrepassMaterial = s_RealReflectionsMaterial = nullptr;
             GLESCameraTest::TearDown();
             UninstallLightingHooks();
         }
@@ -268,15 +293,6 @@ namespace
         uint32_t m_Layer;
     };
 
-    Orvix::Material* s_RealLightsMaterial = nullptr;
-    Orvix::Material* s_RealPrepassMaterial = nullptr;
-    Orvix::Material* s_RealReflectionsMaterial = nullptr;
-    Orvix::Material* RealPathMaterials(int32_t kind, int32_t)
-    {
-        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial
-            : kind == kPathMaterialLightPrepass     ? s_RealPrepassMaterial
-                                                    : s_RealReflectionsMaterial;
-    }
 }
 
 TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesItsForwardFrame)
@@ -287,13 +303,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     hooks.getPixelLightCount = &EveryLightPerPixel;
     SetLightingSettingsHooks(hooks);
     // The deferred shading shaders carry ES 3 programs only; ES 2 draws that path forward.
-    if (GetParam() == 3)
-    {
-        s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-        s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    }
-    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    SetRenderPathMaterialSource(&RealPathMaterials);
+    UseBuiltinPathMaterials();
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
     BuildSampleMesh(*cube, kMeshSampleCube);
@@ -359,9 +369,6 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     for (GameObject* object : lights)
         DestroyGameObjectForTests(object);
     SetLightingSettingsHooks(LightingSettingsHooks());
-    s_RealLightsMaterial = nullptr;
-    s_RealPrepassMaterial = nullptr;
-    s_RealReflectionsMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 
@@ -394,13 +401,7 @@ TEST_P(DeferredPathsGLESTest, ADeferredCamerasDepthTextureHoldsTheDepthOfItsForw
 {
     UnregisterImageFilters();
     InitBuiltinTextures();
-    if (GetParam() == 3)
-    {
-        s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-        s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    }
-    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    SetRenderPathMaterialSource(&RealPathMaterials);
+    UseBuiltinPathMaterials();
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
     Orvix::Material* depthView = MakeMaterial(kDepthViewShader, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -450,9 +451,6 @@ TEST_P(DeferredPathsGLESTest, ADeferredCamerasDepthTextureHoldsTheDepthOfItsForw
         GetRendererScene().RemoveRenderer(r->handle);
     GetRendererScene().ProcessDeferredRemovals();
     DestroyGameObjectForTests(&sunObject);
-    s_RealLightsMaterial = nullptr;
-    s_RealPrepassMaterial = nullptr;
-    s_RealReflectionsMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 
@@ -476,9 +474,7 @@ TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
     Object* saved = GetManagerFromContext(kLightmapSettingsSlot);
     SetManagerInContext(kLightmapSettingsSlot, settings);
 
-    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    SetRenderPathMaterialSource(&RealPathMaterials);
+    UseBuiltinPathMaterials();
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
     BuildSampleMesh(*cube, kMeshSampleCube);
@@ -506,8 +502,6 @@ TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
     SetManagerInContext(kLightmapSettingsSlot, saved);
     DestroySingleObject(settings);
     DestroySingleObject(lightProbes);
-    s_RealLightsMaterial = nullptr;
-    s_RealPrepassMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 
@@ -576,10 +570,7 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     GetReflectionProbes().SetDefaultReflection(sky, 1.0f);
 
-    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    SetRenderPathMaterialSource(&RealPathMaterials);
+    UseBuiltinPathMaterials();
     Orvix::Material* shiny = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
     shiny->SetFloat(MakePropertyName("_Metallic"), 0.6f);
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -673,9 +664,6 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     DestroyGameObjectForTests(&object);
     DestroyGameObjectForTests(&pointObject);
     GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
-    s_RealLightsMaterial = nullptr;
-    s_RealReflectionsMaterial = nullptr;
-    s_RealPrepassMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 

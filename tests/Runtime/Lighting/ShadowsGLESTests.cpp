@@ -266,12 +266,7 @@ namespace
         std::vector<uint8_t> Frame()
         {
             RenderOffscreen();
-            RenderTexture::SetActive(target, 0, -1, 0);
-            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-            RenderTexture::SetActive(nullptr, 0, -1, 0);
-            return pixels;
+            return ReadTarget();
         }
 
         // The first shadowed light's map as the camera now sees the scene, drawn outside a camera
