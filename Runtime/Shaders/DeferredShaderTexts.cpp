@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Shaders/StandardLightmapText.h"
+
 const char kShadowSamplerGles2Head[] =
     "#ifdef GL_EXT_shadow_samplers\n#extension GL_EXT_shadow_samplers : enable\n#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX shadow2DEXT\n"
     "#else\n#define SHADOW_SAMPLER sampler2D\n#define SHADOW_TEX(map, c) step((c).z, texture2D(map, (c).xy).r)\n#endif\n";
@@ -119,15 +121,21 @@ namespace
 
     const char* const kNoKeywords[] = { "" };
     const char* const kHDRVariants[] = { "", "ORVIX_HDR_ON" };
+    const char* const kLightmapHDRVariants[] = { "", "ORVIX_HDR_ON", "LIGHTMAP_ON", "LIGHTMAP_ON ORVIX_HDR_ON" };
 
     // ---- Standard's deferred passes
 
-    const char kObjectVertex[] =
+    // A lightmapped object (LIGHTMAP_ON) takes its baked lightmap as ambient in place of the SH, as
+    // the forward base pass does; the fragment's ObjectAmbient() answers either.
+    const char kObjectVertexHead[] =
         "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\nuniform mat4 _CameraToWorld;\n"
         "uniform vec4 _WorldSpaceCameraPos;\nuniform vec4 _ProjectionParams;\nuniform vec4 _MainTex_ST;\n"
         "uniform vec4 orvix_SHAr;\nuniform vec4 orvix_SHAg;\nuniform vec4 orvix_SHAb;\n"
         "uniform vec4 orvix_SHBr;\nuniform vec4 orvix_SHBg;\nuniform vec4 orvix_SHBb;\nuniform vec4 orvix_SHC;\n"
         "OUT highp vec2 xlv_TEXCOORD0;\nOUT mediump vec3 xlv_NORMAL;\nOUT highp float xlv_DEPTH;\nOUT lowp vec3 xlv_AMBIENT;\nOUT highp vec3 xlv_WORLDPOS;\n"
+        "#ifdef LIGHTMAP_ON\nOUT highp vec2 xlv_LIGHTMAPUV;\n";
+    const char kObjectVertexMain[] =
+        "#endif\n"
         "void main() {\n"
         "  vec4 world = _Object2World * IN_POSITION;\n"
         "  xlv_WORLDPOS = world.xyz;\n"
@@ -135,19 +143,39 @@ namespace
         "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
         "  xlv_NORMAL = n;\n"
         "  xlv_DEPTH = dot(world.xyz - _WorldSpaceCameraPos.xyz, _CameraToWorld[2].xyz) * _ProjectionParams.w;\n"
+        "#ifdef LIGHTMAP_ON\n"
+        "  xlv_LIGHTMAPUV = LightmapUV(IN_UV1);\n"
+        "  xlv_AMBIENT = vec3(0.0);\n"
+        "#else\n"
         "  vec4 n1 = vec4(n, 1.0);\n"
         "  vec3 ambient = vec3(dot(orvix_SHAr, n1), dot(orvix_SHAg, n1), dot(orvix_SHAb, n1));\n"
         "  vec4 n2 = n.xyzz * n.yzzx;\n"
         "  ambient += vec3(dot(orvix_SHBr, n2), dot(orvix_SHBg, n2), dot(orvix_SHBb, n2));\n"
         "  ambient += orvix_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
         "  xlv_AMBIENT = max(ambient, vec3(0.0));\n"
+        "#endif\n"
         "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
         "}\n";
 
-    const char kGBufferFragment[] =
+    const std::string& ObjectVertex()
+    {
+        static const std::string text = std::string(kObjectVertexHead) + kStandardLightmapVertexText + kObjectVertexMain;
+        return text;
+    }
+
+    // The object's ambient in the G-buffer and prepass-final fragments.
+    const std::string& ObjectAmbientFragment()
+    {
+        static const std::string text = std::string("IN lowp vec3 xlv_AMBIENT;\n#ifdef LIGHTMAP_ON\n") + kStandardLightmapFragmentText
+            + "IN highp vec2 xlv_LIGHTMAPUV;\nmediump vec3 ObjectAmbient() { return BakedLightmap(xlv_LIGHTMAPUV); }\n"
+              "#else\nmediump vec3 ObjectAmbient() { return xlv_AMBIENT; }\n#endif\n";
+        return text;
+    }
+
+    const char kGBufferBody[] =
         "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nuniform mediump float _Metallic;\n"
-        "IN highp vec2 xlv_TEXCOORD0;\nIN mediump vec3 xlv_NORMAL;\nIN highp float xlv_DEPTH;\nIN lowp vec3 xlv_AMBIENT;\n"
+        "IN highp vec2 xlv_TEXCOORD0;\nIN mediump vec3 xlv_NORMAL;\nIN highp float xlv_DEPTH;\n"
         "layout(location = 0) out vec4 gbuffer0;\nlayout(location = 1) out vec4 gbuffer1;\n"
         "layout(location = 2) out vec4 gbuffer2;\nlayout(location = 3) out vec4 gbuffer3;\n"
         "void main() {\n"
@@ -159,7 +187,7 @@ namespace
         "  gbuffer0 = vec4(albedo.rgb, metallic);\n"
         "  gbuffer1 = vec4(depth, 0.0);\n"
         "  gbuffer2 = vec4(n * 0.5 + 0.5, 1.0);\n"
-        "  vec3 ambient = albedo.rgb * (1.0 - metallic) * xlv_AMBIENT;\n"
+        "  vec3 ambient = albedo.rgb * (1.0 - metallic) * ObjectAmbient();\n"
         "#ifdef ORVIX_HDR_ON\n"
         "  gbuffer3 = vec4(ambient, 1.0);\n"
         "#else\n"
@@ -183,7 +211,7 @@ namespace
         "uniform samplerCube orvix_SpecCube0;\nuniform samplerCube orvix_SpecCube1;\n"
         "uniform vec4 orvix_SpecCube0_HDR;\nuniform vec4 orvix_SpecCube0_BoxMax;\nuniform vec4 orvix_SpecCube0_BoxMin;\nuniform vec4 orvix_SpecCube0_ProbePosition;\n"
         "uniform vec4 orvix_SpecCube1_HDR;\nuniform vec4 orvix_SpecCube1_BoxMax;\nuniform vec4 orvix_SpecCube1_BoxMin;\nuniform vec4 orvix_SpecCube1_ProbePosition;\n"
-        "IN highp vec2 xlv_TEXCOORD0;\nIN lowp vec3 xlv_AMBIENT;\nIN mediump vec3 xlv_NORMAL;\nIN highp vec3 xlv_WORLDPOS;\n"
+        "IN highp vec2 xlv_TEXCOORD0;\nIN mediump vec3 xlv_NORMAL;\nIN highp vec3 xlv_WORLDPOS;\n"
         "highp vec3 BoxProject(highp vec3 dir, highp vec4 probe, highp vec4 boxMin, highp vec4 boxMax) {\n"
         "  if (probe.w <= 0.0) return dir;\n"
         "  highp vec3 d = normalize(dir);\n"
@@ -199,7 +227,7 @@ namespace
         "#ifndef ORVIX_HDR_ON\n"
         "  light = -log2(max(light, vec3(1.0 / 255.0)));\n"
         "#endif\n"
-        "  vec3 lit = albedo.rgb * (light + xlv_AMBIENT);\n"
+        "  vec3 lit = albedo.rgb * (light + ObjectAmbient());\n"
         "  if (_Metallic > 0.0) {\n"
         "    highp vec3 r = reflect(normalize(xlv_WORLDPOS - _WorldSpaceCameraPos.xyz), normalize(xlv_NORMAL));\n"
         "    vec3 reflected = DecodeProbe(TEXCUBE(orvix_SpecCube0, BoxProject(r, orvix_SpecCube0_ProbePosition, orvix_SpecCube0_BoxMin, orvix_SpecCube0_BoxMax)), orvix_SpecCube0_HDR);\n"
@@ -215,7 +243,7 @@ namespace
 
     std::string PrepassFinalFragment(bool gles3)
     {
-        return std::string(kPrepassFinalBody) + (gles3 ? "out vec4 color;\nvoid main() { color = Shade(); }\n" : "void main() { gl_FragColor = Shade(); }\n");
+        return ObjectAmbientFragment() + kPrepassFinalBody + (gles3 ? "out vec4 color;\nvoid main() { color = Shade(); }\n" : "void main() { gl_FragColor = Shade(); }\n");
     }
 
     // ---- Standard's vertex-lit sub-shader: up to eight lights per vertex in view space.
@@ -265,7 +293,8 @@ namespace
         "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nIN highp vec2 xlv_TEXCOORD0;\nIN lowp vec3 xlv_COLOR;\n"
         "vec4 Shade() { vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color; return vec4(albedo.rgb * xlv_COLOR, albedo.a); }\n";
 
-    // Lightmapped: the lightmap (RGBM with its range of 8 for the RGBM pass) times the albedo.
+    // Lightmapped: the baked lightmap, decoded as the other passes decode it, times the albedo. The
+    // two passes differ only in the device capability the render loop picks them by.
     const char kLightmapVertex[] =
         "uniform mat4 glstate_matrix_mvp;\nuniform mat4 orvix_LightmapMatrix;\nuniform vec4 _MainTex_ST;\n"
         "OUT highp vec2 xlv_TEXCOORD0;\nOUT highp vec2 xlv_TEXCOORD1;\n"
@@ -275,17 +304,11 @@ namespace
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
         "}\n";
     const char kLightmapBody[] =
-        "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\nuniform sampler2D orvix_Lightmap;\n"
+        "uniform sampler2D _MainTex;\nuniform lowp vec4 _Color;\n"
         "IN highp vec2 xlv_TEXCOORD0;\nIN highp vec2 xlv_TEXCOORD1;\n"
         "vec4 Shade() {\n"
         "  vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-        "  vec4 lm = TEX(orvix_Lightmap, xlv_TEXCOORD1);\n"
-        "#ifdef RGBM\n"
-        "  vec3 light = lm.rgb * (lm.a * 8.0);\n"
-        "#else\n"
-        "  vec3 light = lm.rgb * 2.0;\n"
-        "#endif\n"
-        "  return vec4(albedo.rgb * light, albedo.a);\n"
+        "  return vec4(albedo.rgb * BakedLightmap(xlv_TEXCOORD1), albedo.a);\n"
         "}\n";
 
     std::string Gles3Shade(const char* body)
@@ -541,25 +564,28 @@ namespace
 std::string StandardDeferredPassesText(const char* metalVertex, const char* metalFragment)
 {
     std::string out = "  Pass {\n    Tags { \"LightMode\"=\"Deferred\" }\n";
-    out += Programs(kHDRVariants, 2, kObjectVertex, kGBufferFragment, nullptr);
+    const char* vertex = ObjectVertex().c_str();
+    out += Programs(kLightmapHDRVariants, 4, vertex, (ObjectAmbientFragment() + kGBufferBody).c_str(), nullptr);
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"PrePassBase\" }\n";
-    out += Programs(kNoKeywords, 1, kObjectVertex, kPrepassBaseFragment3, kPrepassBaseFragment2, metalVertex, metalFragment);
+    out += Programs(kNoKeywords, 1, vertex, kPrepassBaseFragment3, kPrepassBaseFragment2, metalVertex, metalFragment);
     out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"PrePassFinal\" }\n    ZWrite Off ZTest LEqual\n";
-    out += Programs(kHDRVariants, 2, kObjectVertex, PrepassFinalFragment(true).c_str(), PrepassFinalFragment(false).c_str(), metalVertex, metalFragment);
+    out += Programs(kLightmapHDRVariants, 4, vertex, PrepassFinalFragment(true).c_str(), PrepassFinalFragment(false).c_str(), metalVertex, metalFragment);
     out += "  }\n";
     return out;
 }
 
 std::string StandardVertexLitSubShaderText(const char* metalVertex, const char* metalFragment)
 {
-    const char* const rgbm[] = { "RGBM" };
+    const std::string lightmapBody = std::string(kStandardLightmapFragmentText) + kLightmapBody;
     std::string out = "SubShader {\n  Tags { \"RenderType\"=\"Opaque\" }\n  Pass {\n    Tags { \"LightMode\"=\"Vertex\" }\n";
     out += Programs(kNoKeywords, 1, VertexLitVertex().c_str(), Gles3Shade(kVertexLitBody).c_str(), Gles2Shade(kVertexLitBody).c_str(), metalVertex,
         metalFragment);
-    out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLM\" }\n";
-    out += Programs(kNoKeywords, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), Gles2Shade(kLightmapBody).c_str(), metalVertex, metalFragment);
-    out += "  }\n  Pass {\n    Tags { \"LightMode\"=\"VertexLMRGBM\" }\n";
-    out += Programs(rgbm, 1, kLightmapVertex, Gles3Shade(kLightmapBody).c_str(), Gles2Shade(kLightmapBody).c_str(), metalVertex, metalFragment);
+    for (const char* mode : { "VertexLM", "VertexLMRGBM" })
+    {
+        out += std::string("  }\n  Pass {\n    Tags { \"LightMode\"=\"") + mode + "\" }\n";
+        out += Programs(kNoKeywords, 1, kLightmapVertex, Gles3Shade(lightmapBody.c_str()).c_str(), Gles2Shade(lightmapBody.c_str()).c_str(), metalVertex,
+            metalFragment);
+    }
     out += "  }\n}\n";
     return out;
 }

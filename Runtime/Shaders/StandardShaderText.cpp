@@ -3,7 +3,9 @@
 #include "Runtime/Shaders/DeferredShaderTexts.h"
 
 #include <string>
+#include <vector>
 
+#include "Runtime/Shaders/StandardLightmapText.h"
 #include "Runtime/Shaders/StandardMetaPass.h"
 
 const char kStandardShaderName[] = "Standard";
@@ -14,10 +16,13 @@ namespace
     // formula is written once. The base pass adds the object's SH ambient, the main directional
     // light and (VERTEXLIGHT_ON) four per-vertex point lights; the additive pass adds one pixel
     // light, its falloff read from the light textures the engine binds. A mesh without normals has
-    // no length to normalise: the guard keeps it finite. With DYNAMICLIGHTMAP_ON the renderer's
-    // realtime lightmap, read through its second UV set, takes the place of the SH ambient: it holds
-    // the environment's light and the bounce the GI runtime solved for that texel.
-    const char kBaseVertex[] =
+    // no length to normalise: the guard keeps it finite. A lightmapped renderer's lightmaps, read
+    // through its second UV set, take the place of the SH ambient: the baked one (LIGHTMAP_ON) holds
+    // the light baked for that texel, the realtime one (DYNAMICLIGHTMAP_ON) the environment's light
+    // and the bounce the GI runtime solved. With a baked lightmap the base pass leaves the main light
+    // out: the lightmap already holds the baked and mixed lights, and the forward light assignment
+    // hands a realtime light on a lightmapped renderer to the additive pass as a pixel light.
+    const char kBaseVertexHead[] =
         "uniform mat4 glstate_matrix_mvp;\n"
         "uniform mat4 _Object2World;\n"
         "uniform vec4 _WorldSpaceLightPos0;\n"
@@ -52,14 +57,23 @@ namespace
         "uniform vec4 orvix_DynamicLightmapST;\n"
         "OUT highp vec2 xlv_DYNAMICLIGHTMAPUV;\n"
         "#endif\n"
+        "#ifdef LIGHTMAP_ON\n"
+        "OUT highp vec2 xlv_LIGHTMAPUV;\n";
+    const char kBaseVertexMain[] =
+        "#endif\n"
         "void main() {\n"
         "  vec3 n = (_Object2World * vec4(IN_NORMAL, 0.0)).xyz;\n"
         "  n *= inversesqrt(max(dot(n, n), 1e-8));\n"
         "  xlv_WORLDPOS = (_Object2World * IN_POSITION).xyz;\n"
         "  xlv_WORLDNORMAL = n;\n"
+        "#ifdef LIGHTMAP_ON\n"
+        "  xlv_LIGHTMAPUV = LightmapUV(IN_UV1);\n"
+        "#endif\n"
         "#ifdef DYNAMICLIGHTMAP_ON\n"
-        "  vec3 light = vec3(0.0);\n"
         "  xlv_DYNAMICLIGHTMAPUV = IN_UV1.xy * orvix_DynamicLightmapST.xy + orvix_DynamicLightmapST.zw;\n"
+        "#endif\n"
+        "#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)\n"
+        "  vec3 light = vec3(0.0);\n"
         "#else\n"
         "  vec4 n1 = vec4(n, 1.0);\n"
         "  vec3 light = vec3(dot(orvix_SHAr, n1), dot(orvix_SHAg, n1), dot(orvix_SHAb, n1));\n"
@@ -68,7 +82,8 @@ namespace
         "  light += orvix_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
         "  light = max(light, vec3(0.0));\n"
         "#endif\n"
-        "#ifdef SHADOWS_SCREEN\n"
+        "#if defined(LIGHTMAP_ON)\n"
+        "#elif defined(SHADOWS_SCREEN)\n"
         "  xlv_DIRECT = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
         "#else\n"
         "  light += _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
@@ -93,7 +108,7 @@ namespace
 
     // Metallic surfaces reflect the renderer's two reflection probes, blended by the weight in
     // orvix_SpecCube0_BoxMin.w; box-projected probes bend the direction to their box.
-    const char kBaseFragment[] =
+    const char kBaseFragmentHead[] =
         "uniform sampler2D _MainTex;\n"
         "uniform lowp vec4 _Color;\n"
         "uniform mediump float _Metallic;\n"
@@ -122,6 +137,10 @@ namespace
         "uniform vec4 orvix_DynamicLightmap_HDR;\n"
         "IN highp vec2 xlv_DYNAMICLIGHTMAPUV;\n"
         "#endif\n"
+        "#ifdef LIGHTMAP_ON\n"
+        "IN highp vec2 xlv_LIGHTMAPUV;\n";
+    const char kBaseFragmentMain[] =
+        "#endif\n"
         "highp vec3 BoxProject(highp vec3 dir, highp vec4 probe, highp vec4 boxMin, highp vec4 boxMax) {\n"
         "  if (probe.w <= 0.0) return dir;\n"
         "  highp vec3 d = normalize(dir);\n"
@@ -133,13 +152,16 @@ namespace
         "mediump vec3 DecodeProbe(mediump vec4 c, vec4 hdr) { return hdr.x * (hdr.w == 1.0 ? pow(c.a, hdr.y) : 1.0) * c.rgb; }\n"
         "void main() {\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-        "  lowp vec3 light = xlv_COLOR;\n"
-        "#ifdef SHADOWS_SCREEN\n"
+        "  mediump vec3 light = xlv_COLOR;\n"
+        "#if defined(SHADOWS_SCREEN) && !defined(LIGHTMAP_ON)\n"
         "  light += xlv_DIRECT * TEX(_ShadowMapTexture, xlv_SHADOWPOS.xy / xlv_SHADOWPOS.w * 0.5 + 0.5).r;\n"
         "#endif\n"
         "#ifdef DYNAMICLIGHTMAP_ON\n"
         "  mediump vec4 rgbm = TEX(orvix_DynamicLightmap, xlv_DYNAMICLIGHTMAPUV);\n"
         "  light += pow(orvix_DynamicLightmap_HDR.x * rgbm.a * rgbm.rgb, vec3(orvix_DynamicLightmap_HDR.y));\n"
+        "#endif\n"
+        "#ifdef LIGHTMAP_ON\n"
+        "  light += BakedLightmap(xlv_LIGHTMAPUV);\n"
         "#endif\n"
         "  mediump vec3 lit = albedo.rgb * light;\n"
         "  if (_Metallic > 0.0) {\n"
@@ -260,23 +282,34 @@ namespace
     const char kGles2Vertex[] =
         "#define OUT varying\n#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
         "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n"
-        "#ifdef DYNAMICLIGHTMAP_ON\nattribute vec4 _glesMultiTexCoord1;\n#define IN_UV1 _glesMultiTexCoord1\n#endif\n";
+        "#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)\nattribute vec4 _glesMultiTexCoord1;\n#define IN_UV1 _glesMultiTexCoord1\n#endif\n";
     const std::string kGles2Fragment = std::string(kShadowSamplerGles2Head)
         + "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n#define FRAG gl_FragColor\n";
     const char kGles3Vertex[] =
         "#define OUT out\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
         "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n"
-        "#ifdef DYNAMICLIGHTMAP_ON\nin vec4 in_TEXCOORD1;\n#define IN_UV1 in_TEXCOORD1\n#endif\n";
+        "#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)\nin vec4 in_TEXCOORD1;\n#define IN_UV1 in_TEXCOORD1\n#endif\n";
     const std::string kGles3Fragment =
         std::string("precision mediump float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n#define FRAG color\nout vec4 color;\n")
         + kShadowSamplerGles3Head;
 
-    std::string Defines(const char* const* keywords, int count)
+    // A pass's keyword variants, each a list of keyword names.
+    typedef std::vector<std::vector<const char*>> KeywordSets;
+
+    std::string Defines(const std::vector<const char*>& keywords)
     {
         std::string out;
-        for (int i = 0; i < count; ++i)
-            out += std::string("#define ") + keywords[i] + " 1\n";
+        for (const char* keyword : keywords)
+            out += std::string("#define ") + keyword + " 1\n";
         return out;
+    }
+
+    std::string KeywordList(const std::vector<const char*>& keywords)
+    {
+        std::string out = " Keywords {";
+        for (const char* keyword : keywords)
+            out += std::string(" \"") + keyword + "\"";
+        return out + " }";
     }
 
     std::string Program(bool gles3, const std::string& defines, const char* vertex, const char* fragment)
@@ -293,19 +326,48 @@ namespace
         return text;
     }
 
-    void AddVariants(std::string& out, const char* const* const* variants, const int* counts, int variantCount, const char* vertex,
-        const char* fragment)
+    void AddVariants(std::string& out, const KeywordSets& variants, const std::string& vertex, const std::string& fragment)
     {
         for (int api = 0; api < 2; ++api)
-            for (int v = 0; v < variantCount; ++v)
+            for (const std::vector<const char*>& keywords : variants)
             {
-                out += api == 0 ? "      SubProgram \"gles \" { Keywords {" : "      SubProgram \"gles3 \" { Keywords {";
-                for (int k = 0; k < counts[v]; ++k)
-                    out += std::string(" \"") + variants[v][k] + "\"";
-                out += " }\n";
-                out += Program(api == 1, Defines(variants[v], counts[v]), vertex, fragment);
+                out += std::string(api == 0 ? "      SubProgram \"gles \" {" : "      SubProgram \"gles3 \" {") + KeywordList(keywords) + "\n";
+                out += Program(api == 1, Defines(keywords), vertex.c_str(), fragment.c_str());
                 out += " }\n";
             }
+    }
+
+    // The fragment programs travel with the vertex ones; the "fp" block names each variant.
+    void AddFragmentStubs(std::string& out, const KeywordSets& variants)
+    {
+        for (const std::vector<const char*>& keywords : variants)
+        {
+            out += "      SubProgram \"gles \" {" + KeywordList(keywords) + " \"!!GLES\" }\n";
+            out += "      SubProgram \"gles3 \" {" + KeywordList(keywords) + " \"!!GLES3\" }\n";
+        }
+    }
+
+    // The base pass's variants: the main directional light, with and without vertex lights and
+    // screen-space shadows, each without lightmaps, with the realtime one, the baked one or both.
+    KeywordSets BaseVariants()
+    {
+        KeywordSets out;
+        for (int lightmaps = 0; lightmaps < 4; ++lightmaps)
+            for (int shadows = 0; shadows < 2; ++shadows)
+                for (int vertexLights = 0; vertexLights < 2; ++vertexLights)
+                {
+                    std::vector<const char*> keywords = { "DIRECTIONAL" };
+                    if (vertexLights != 0)
+                        keywords.push_back("VERTEXLIGHT_ON");
+                    if (shadows != 0)
+                        keywords.push_back("SHADOWS_SCREEN");
+                    if ((lightmaps & 1) != 0)
+                        keywords.push_back("DYNAMICLIGHTMAP_ON");
+                    if ((lightmaps & 2) != 0)
+                        keywords.push_back("LIGHTMAP_ON");
+                    out.push_back(keywords);
+                }
+        return out;
     }
 
     const char kMetalVertex[] =
@@ -414,29 +476,12 @@ namespace
             "  Pass {\n"
             "    Tags { \"LightMode\"=\"ForwardBase\" }\n"
             "    Program \"vp\" {\n";
-        static const char* const kDirectional[] = { "DIRECTIONAL" };
-        static const char* const kDirectionalVertex[] = { "DIRECTIONAL", "VERTEXLIGHT_ON" };
-        static const char* const kDirectionalShadows[] = { "DIRECTIONAL", "SHADOWS_SCREEN" };
-        static const char* const kDirectionalVertexShadows[] = { "DIRECTIONAL", "VERTEXLIGHT_ON", "SHADOWS_SCREEN" };
-        static const char* const kRealtime[] = { "DIRECTIONAL", "DYNAMICLIGHTMAP_ON" };
-        static const char* const kRealtimeVertex[] = { "DIRECTIONAL", "VERTEXLIGHT_ON", "DYNAMICLIGHTMAP_ON" };
-        static const char* const kRealtimeShadows[] = { "DIRECTIONAL", "SHADOWS_SCREEN", "DYNAMICLIGHTMAP_ON" };
-        static const char* const kRealtimeVertexShadows[] = { "DIRECTIONAL", "VERTEXLIGHT_ON", "SHADOWS_SCREEN", "DYNAMICLIGHTMAP_ON" };
-        static const char* const* const kBaseVariants[] = { kDirectional, kDirectionalVertex, kDirectionalShadows, kDirectionalVertexShadows, kRealtime,
-            kRealtimeVertex, kRealtimeShadows, kRealtimeVertexShadows };
-        static const int kBaseCounts[] = { 1, 2, 2, 3, 2, 3, 3, 4 };
-        const int kBaseVariantCount = 8;
-        AddVariants(out, kBaseVariants, kBaseCounts, kBaseVariantCount, kBaseVertex, kBaseFragment);
+        const KeywordSets baseVariants = BaseVariants();
+        AddVariants(out, baseVariants, std::string(kBaseVertexHead) + kStandardLightmapVertexText + kBaseVertexMain,
+            std::string(kBaseFragmentHead) + kStandardLightmapFragmentText + kBaseFragmentMain);
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";
-        for (int v = 0; v < kBaseVariantCount; ++v)
-            for (const char* api : { "gles ", "gles3 " })
-            {
-                out += std::string("      SubProgram \"") + api + "\" { Keywords {";
-                for (int k = 0; k < kBaseCounts[v]; ++k)
-                    out += std::string(" \"") + kBaseVariants[v][k] + "\"";
-                out += std::string(" } \"") + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
-            }
+        AddFragmentStubs(out, baseVariants);
         out += kMetalFragment;
         out += "    }\n  }\n";
         // The additive pass: one pixel light, added over the base pass.
@@ -445,25 +490,12 @@ namespace
             "    Tags { \"LightMode\"=\"ForwardAdd\" }\n"
             "    ZWrite Off Blend One One\n"
             "    Program \"vp\" {\n";
-        static const char* const kPoint[] = { "POINT" };
-        static const char* const kSpot[] = { "SPOT" };
-        static const char* const kPointShadows[] = { "POINT", "SHADOWS_CUBE" };
-        static const char* const kSpotShadows[] = { "SPOT", "SHADOWS_DEPTH" };
-        static const char* const* const kAddVariants[] = { kPoint, kSpot, kDirectional, kPointShadows, kSpotShadows };
-        static const int kAddCounts[] = { 1, 1, 1, 2, 2 };
-        const int kAddVariantCount = 5;
+        const KeywordSets addVariants = { { "POINT" }, { "SPOT" }, { "DIRECTIONAL" }, { "POINT", "SHADOWS_CUBE" }, { "SPOT", "SHADOWS_DEPTH" } };
         const std::string addFragment = std::string(kLocalShadowReceiverText) + kAddFragmentMain;
-        AddVariants(out, kAddVariants, kAddCounts, kAddVariantCount, kAddVertex, addFragment.c_str());
+        AddVariants(out, addVariants, kAddVertex, addFragment.c_str());
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";
-        for (int v = 0; v < kAddVariantCount; ++v)
-            for (const char* api : { "gles ", "gles3 " })
-            {
-                out += std::string("      SubProgram \"") + api + "\" { Keywords {";
-                for (int k = 0; k < kAddCounts[v]; ++k)
-                    out += std::string(" \"") + kAddVariants[v][k] + "\"";
-                out += std::string(" } \"") + (api[4] == '3' ? "!!GLES3" : "!!GLES") + "\" }\n";
-            }
+        AddFragmentStubs(out, addVariants);
         out += kMetalAddFragment;
         out += "    }\n  }\n";
         // The shadow caster, also drawn into the camera's depth texture.
@@ -471,14 +503,11 @@ namespace
             "  Pass {\n"
             "    Tags { \"LightMode\"=\"ShadowCaster\" }\n"
             "    Program \"vp\" {\n";
-        static const char* const kCube[] = { "SHADOWS_CUBE" };
-        static const char* const* const kCasterVariants[] = { nullptr, kCube };
-        static const int kCasterCounts[] = { 0, 1 };
-        AddVariants(out, kCasterVariants, kCasterCounts, 2, kCasterVertex, kCasterFragment);
+        const KeywordSets casterVariants = { {}, { "SHADOWS_CUBE" } };
+        AddVariants(out, casterVariants, kCasterVertex, kCasterFragment);
         out += kMetalCasterVertex;
         out += "    }\n    Program \"fp\" {\n";
-        out += "      SubProgram \"gles \" { Keywords { } \"!!GLES\" }\n      SubProgram \"gles3 \" { Keywords { } \"!!GLES3\" }\n";
-        out += "      SubProgram \"gles \" { Keywords { \"SHADOWS_CUBE\" } \"!!GLES\" }\n      SubProgram \"gles3 \" { Keywords { \"SHADOWS_CUBE\" } \"!!GLES3\" }\n";
+        AddFragmentStubs(out, casterVariants);
         out += kMetalCasterFragment;
         out += "    }\n  }\n";
         // The deferred paths' passes, the meta pass last, then the vertex-lit sub-shader.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 const float kSHBasisConstants[9] = { 0.2820948f, -0.4886025f, 0.4886025f, -0.4886025f, 1.0925485f, -1.0925485f,
-    0.9461747f, -1.0925485f, 0.5462742f };
+    0.3153916f, -1.0925485f, 0.5462742f };
 
 const float kSHNormalizationConstants[9] = { 0.2820948f, -0.325735f, 0.325735f, -0.325735f, 0.2731371f, -0.2731371f,
     0.07884789f, -0.2731371f, 0.1365685f };
@@ -19,7 +19,7 @@ namespace
         out[3] = n.x;
         out[4] = n.x * n.y;
         out[5] = n.y * n.z;
-        out[6] = n.z * n.z - 1.0f / 3.0f;
+        out[6] = 3.0f * n.z * n.z - 1.0f;
         out[7] = n.x * n.z;
         out[8] = n.x * n.x - n.y * n.y;
     }

@@ -6,7 +6,8 @@
 #include "Runtime/Core/Math/Vector3f.h"
 
 // Basis constants of the real orthonormal basis, sign included: basis_k(n) = kSHBasisConstants[k] *
-// (1, y, z, x, x*y, y*z, z*z - 1/3, x*z, x*x - y*y)[k].
+// (1, y, z, x, x*y, y*z, 3*z*z - 1, x*z, x*x - y*y)[k]. These are the terms the renderer's probe
+// evaluation multiplies the stored coefficients by (its packing reads k0 - k6 + 3 k6 z*z).
 extern const float kSHBasisConstants[9];
 // The basis constants times the cosine-lobe convolution over pi (1, 2/3 and 1/4 per band); shared
 // with the renderer's probe evaluation.

@@ -341,7 +341,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     spot.SetSpotAngle(50.0f);
     spot.Precalc();
 
-    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
     int32_t litPixels = 0;
     for (size_t i = 0; i < forward.size(); i += 4)
         litPixels += forward[i] + forward[i + 1] + forward[i + 2] > 30 && !(forward[i] == 255 && forward[i + 2] == 255) ? 1 : 0;
@@ -349,7 +349,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     EXPECT_GT(litPixels, 200);
     for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
     {
-        const FrameDifference d = CompareFrames(forward, FrameOnPath(path));
+        const FrameDifference d = CompareFrames(forward, RenderPathFrame(path));
         EXPECT_LE(d.mean, 2.0) << "path " << path;
         EXPECT_GE(d.within8, 0.99) << "path " << path;
     }
@@ -357,7 +357,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     camera->SetHDR(true);
     if (GetParam() == 3 && camera->IsHDRActive(kRenderPathDeferredShading))
     {
-        const FrameDifference d = CompareFrames(forward, FrameOnPath(kRenderPathDeferredShading));
+        const FrameDifference d = CompareFrames(forward, RenderPathFrame(kRenderPathDeferredShading));
         EXPECT_LE(d.mean, 2.0) << "deferred with HDR";
         EXPECT_GE(d.within8, 0.99) << "deferred with HDR";
     }
@@ -425,7 +425,7 @@ TEST_P(DeferredPathsGLESTest, ADeferredCamerasDepthTextureHoldsTheDepthOfItsForw
     RegisterDepthPasses();
 
     auto depthAfter = [&](int32_t path) {
-        FrameOnPath(path);
+        RenderPathFrame(path);
         Blit(nullptr, target, depthView, 0, true, 0);
         return ReadTarget();
     };
@@ -483,13 +483,13 @@ TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
     CubeRenderer box(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 6.0f), 4.0f, 0);
     box.UseLightProbes();
     box.handle = GetRendererScene().AddRenderer(&box, 0, box.WorldBounds());
-    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
     const size_t centre = (16 * 32 + 16) * 4;
     // The probes' ambient lights the cube (blue from the baked ambient above red).
     EXPECT_GT(int(forward[centre]) + int(forward[centre + 1]) + int(forward[centre + 2]), 30);
     for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
     {
-        const std::vector<uint8_t> other = FrameOnPath(path);
+        const std::vector<uint8_t> other = RenderPathFrame(path);
         SCOPED_TRACE(testing::Message() << "path " << path << " centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << ","
                                         << int(forward[centre + 2]) << " other " << int(other[centre]) << "," << int(other[centre + 1]) << ","
                                         << int(other[centre + 2]));
@@ -527,8 +527,8 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnVertexLitMatchesItsForwardFrameUnderA
     sun.CacheTransform();
     sun.Precalc();
 
-    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
-    const std::vector<uint8_t> vertexLit = FrameOnPath(kRenderPathVertexLit);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
+    const std::vector<uint8_t> vertexLit = RenderPathFrame(kRenderPathVertexLit);
     // The box side facing away from the light is darker than the wall: not one flat colour.
     std::set<uint32_t> colours;
     for (size_t i = 0; i < forward.size(); i += 4)
@@ -596,8 +596,8 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     point.CacheTransform();
     point.Precalc();
 
-    const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
-    const std::vector<uint8_t> deferred = FrameOnPath(kRenderPathDeferredShading);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
+    const std::vector<uint8_t> deferred = RenderPathFrame(kRenderPathDeferredShading);
     const size_t centre = (16 * 32 + 16) * 4;
     {
         SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
@@ -639,8 +639,8 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     SetLightingBuiltinResourceFinder(&FindProbeCube);
     // The frame's probe update would build the records the forward blend reads.
     GetReflectionProbes().RebuildRecords();
-    const std::vector<uint8_t> probedForward = FrameOnPath(kRenderPathForward);
-    const std::vector<uint8_t> probedDeferred = FrameOnPath(kRenderPathDeferredShading);
+    const std::vector<uint8_t> probedForward = RenderPathFrame(kRenderPathForward);
+    const std::vector<uint8_t> probedDeferred = RenderPathFrame(kRenderPathDeferredShading);
     {
         SCOPED_TRACE(testing::Message() << "probe centre forward " << int(probedForward[centre]) << "," << int(probedForward[centre + 1]) << ","
                                         << int(probedForward[centre + 2]) << " deferred " << int(probedDeferred[centre]) << ","
@@ -651,7 +651,7 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
         EXPECT_LE(d.mean, 2.0);
         EXPECT_GE(d.within8, 0.99);
         // The light prepass's final pass mixes the same probes in.
-        const FrameDifference prepass = CompareFrames(probedForward, FrameOnPath(kRenderPathLightPrepass));
+        const FrameDifference prepass = CompareFrames(probedForward, RenderPathFrame(kRenderPathLightPrepass));
         EXPECT_LE(prepass.mean, 2.0);
         EXPECT_GE(prepass.within8, 0.99);
     }

@@ -23,6 +23,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tests/Runtime/Lighting/LightmapTestSupport.h"
 #include "tools/DataWriter/LightmapBaker.h"
 
 namespace
@@ -159,30 +160,14 @@ namespace
 TEST_P(LightmapGLESTest, ALightmappedQuadReadsBackItsDecodedTexel)
 {
     // The baked quad: a point light near its (1, 0) corner makes four different texels.
-    LightmapBakeMesh mesh;
-    mesh.positions = { Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0) };
-    mesh.normals.assign(4, Vector3f(0, 0, -1));
-    mesh.uv2 = { Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1) };
-    mesh.indices = { 0, 1, 2, 0, 2, 3 };
-    mesh.localToWorld.SetIdentity();
-    BakeScene scene;
-    scene.ambient = ColorRGBAf(0.05f, 0.1f, 0.15f, 1.0f);
-    BakeLight lamp;
-    lamp.type = 2;
-    lamp.position = Vector3f(0.8f, -0.8f, -0.6f);
-    lamp.color = ColorRGBAf(0.9f, 0.6f, 0.3f, 1.0f);
-    lamp.range = 6.0f;
-    scene.lights = { lamp };
-    const std::vector<ColorRGBA32> texels = BakeLightmapTexels(mesh, scene, 2, 2);
-    ASSERT_EQ(texels.size(), 4u);
+    std::vector<ColorRGBA32> texels;
+    lightmap = BakeCornerLitLightmap(texels);
+    ASSERT_NE(lightmap, nullptr);
     const ColorRGBAf lit = DecodeRGBM(texels[1]);
     const ColorRGBAf far = DecodeRGBM(texels[2]);
     ASSERT_GT(lit.r, far.r + 0.1f) << "the texel nearest the light is the brightest";
     ASSERT_LE(lit.r, 1.0f);
 
-    lightmap = MakeLightmapTexture(texels, 2, 2, "Lightmap-0");
-    ASSERT_NE(lightmap, nullptr);
-    lightmap->Apply(false, false);
     LightmapData data;
     data.m_Lightmap = PPtr<Texture2D>(lightmap);
     settings->SetLightmaps({ data });

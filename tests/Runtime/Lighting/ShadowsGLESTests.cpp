@@ -583,12 +583,12 @@ TEST_P(ShadowsGLESTest, DeferredAndPrepassFramesShadowTheGroundAsTheForwardFrame
     {
         SCOPED_TRACE(c.name);
         Light& light = MakeShadowedLight(c.type, c.position, kStraightDown);
-        const std::vector<uint8_t> forward = FrameOnPath(kRenderPathForward);
+        const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
         ASSERT_LT(Brightness(forward, under), 0.5f * Brightness(forward, beside)) << "the forward frame's ground under the box is not in shadow";
         for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
         {
             ConsoleCapture console;
-            const std::vector<uint8_t> frame = FrameOnPath(path);
+            const std::vector<uint8_t> frame = RenderPathFrame(path);
             EXPECT_EQ(console.Text(), "") << "path " << path;
             EXPECT_LT(Brightness(frame, under), 0.5f * Brightness(frame, beside)) << "path " << path;
             const FrameDifference d = CompareFrames(forward, frame);

@@ -4,12 +4,14 @@
 #include <cstdlib>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -138,14 +140,67 @@ Mesh* GLESCameraTest::MakeQuad()
     return mesh;
 }
 
+namespace
+{
+    std::vector<uint8_t> ReadPixels(GfxDeviceGLES& device, RenderTexture* texture)
+    {
+        RenderTexture::SetActive(texture, 0, -1, 0);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
+        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 32, 32, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        return pixels;
+    }
+}
+
 std::vector<uint8_t> GLESCameraTest::CentrePixel(RenderTexture* texture)
 {
-    RenderTexture::SetActive(texture, 0, -1, 0);
-    std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-    ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-    EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    const std::vector<uint8_t> pixels = ReadPixels(*device, texture);
     return std::vector<uint8_t>(pixels.begin() + (16 * 32 + 16) * 4, pixels.begin() + (16 * 32 + 16) * 4 + 3);
+}
+
+std::vector<uint8_t> GLESCameraTest::ReadTarget()
+{
+    return ReadPixels(*device, target);
+}
+
+std::vector<uint8_t> GLESCameraTest::RenderPathFrame(int32_t path)
+{
+    camera->SetRenderingPath(path);
+    RenderTexture::SetActive(target, 0, -1, 0);
+    const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
+    device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
+    RenderOffscreen();
+    return ReadTarget();
+}
+
+MeshTestRenderer::MeshTestRenderer(Mesh* mesh, int32_t material, const Vector3f& position, float scale, const Vector3f& localExtent, uint32_t layer)
+    : BaseRenderer(kRendererMesh)
+    , m_Mesh(mesh)
+    , m_Material(material)
+    , m_Position(position)
+    , m_Scale(scale)
+    , m_Layer(layer)
+{
+    m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), localExtent);
+    m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
+    m_SortingKey = MakeSortingKey(0, 0);
+    UpdateTransformInfo();
+}
+
+void MeshTestRenderer::Render(int32_t, const VertexChannelBindings& channels)
+{
+    DrawMeshWithVertexDeclaration(channels, *m_Mesh, 0, nullptr);
+}
+
+void MeshTestRenderer::UpdateTransformInfo()
+{
+    m_WorldMatrix.SetTranslate(m_Position);
+    m_WorldMatrix.Scale(Vector3f(m_Scale, m_Scale, m_Scale));
+    m_WorldAABB = AABB(m_Position, m_LocalAABB.m_Extent * m_Scale);
+    // Local lights test their reach through the matrix's kind: a scaled mesh claiming no scale is
+    // missed by the forward loop's point and spot lights.
+    m_TransformType = int32_t(ComputeTransformType(m_WorldMatrix, 1e-5f));
 }
 
 void GLESCameraTest::RenderOffscreen()
@@ -153,26 +208,6 @@ void GLESCameraTest::RenderOffscreen()
     device->BeginFrame();
     GetRenderManager().RenderOffscreenCameras();
     device->EndFrame();
-}
-
-std::vector<uint8_t> GLESCameraTest::ReadTarget()
-{
-    RenderTexture::SetActive(target, 0, -1, 0);
-    std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-    ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-    EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-    RenderTexture::SetActive(nullptr, 0, -1, 0);
-    return pixels;
-}
-
-std::vector<uint8_t> GLESCameraTest::FrameOnPath(int32_t renderingPath)
-{
-    camera->SetRenderingPath(renderingPath);
-    RenderTexture::SetActive(target, 0, -1, 0);
-    const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-    device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-    RenderOffscreen();
-    return ReadTarget();
 }
 
 FrameDifference CompareFrames(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)

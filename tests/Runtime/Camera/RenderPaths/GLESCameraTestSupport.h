@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Color/ColorRGBAf.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 
 class GameObject;
@@ -30,6 +32,28 @@ struct FrameDifference
 };
 FrameDifference CompareFrames(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
+// A mesh placed at a position with a uniform scale, on a layer, drawn through the mesh path with
+// the pass's channels; no lightmaps.
+class MeshTestRenderer : public BaseRenderer
+{
+public:
+    MeshTestRenderer(Mesh* mesh, int32_t material, const Vector3f& position, float scale, const Vector3f& localExtent, uint32_t layer = 0);
+    void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    uint32_t GetLayer() const override { return m_Layer; }
+    int32_t GetMaterialCount() const override { return 1; }
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void UpdateTransformInfo() override;
+    void SetSceneHandle(RendererHandle h) override { handle = h; }
+    RendererHandle handle;
+
+private:
+    Mesh* m_Mesh;
+    int32_t m_Material;
+    Vector3f m_Position;
+    float m_Scale;
+    uint32_t m_Layer;
+};
+
 class GLESCameraTest : public testing::TestWithParam<int>
 {
 protected:
@@ -42,12 +66,12 @@ protected:
     Mesh* MakeQuad();
     // Red, green and blue of the texture's centre pixel.
     std::vector<uint8_t> CentrePixel(RenderTexture* texture);
-    void RenderOffscreen();
-    // The whole 32x32 target, RGBA, row 0 at the bottom.
+    // The target's 32x32 RGBA pixels.
     std::vector<uint8_t> ReadTarget();
-    // The camera's frame on the rendering path, over a magenta target (so a path that drew nothing
-    // cannot pass for another's frame).
-    std::vector<uint8_t> FrameOnPath(int32_t renderingPath);
+    void RenderOffscreen();
+    // The camera's frame with the rendering path, its target cleared to magenta first so that a
+    // path which drew nothing cannot pass for another's frame.
+    std::vector<uint8_t> RenderPathFrame(int32_t path);
 
     GfxDeviceGLES* device = nullptr;
     FixedScreenManager screen;

@@ -114,6 +114,16 @@ TEST(SphericalHarmonicsL2, EvaluateOfADirectionalLightPeaksAlongIt)
     probe.AddDirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
     EXPECT_GT(probe.Evaluate(0, Vector3f(0, 0, 1)), probe.Evaluate(0, Vector3f(1, 0, 0)));
     EXPECT_GT(probe.Evaluate(0, Vector3f(1, 0, 0)), probe.Evaluate(0, Vector3f(0, 0, -1)));
+    // The second-order fit of the cosine lobe, scaled by 16 pi / 17, reads the light's colour along
+    // it, 1/17 of it straight against it and 1.5/17 across it; the zonal band-2 term decides the
+    // last two, so its polynomial must be the one the stored coefficient belongs to.
+    const struct
+    {
+        Vector3f normal;
+        float value;
+    } cases[] = { { Vector3f(0, 0, 1), 1.0f }, { Vector3f(0, 0, -1), 1.0f / 17.0f }, { Vector3f(1, 0, 0), 1.5f / 17.0f }, { Vector3f(0, -1, 0), 1.5f / 17.0f } };
+    for (const auto& c : cases)
+        EXPECT_NEAR(probe.Evaluate(0, c.normal), c.value, 1e-4f) << c.normal.x << "," << c.normal.y << "," << c.normal.z;
 }
 
 TEST(SphericalHarmonicsL2, GammaCurveIsAMonotoneCubicThroughTheEnds)
