@@ -431,13 +431,16 @@ void Camera::PrepareRenderPath(CullOutput& output, ShaderPassContext& passContex
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (deferred && softParticles)
         SetKeyword(passContext, "SOFTPARTICLES_ON", true);
-    // Deferred paths would supply the depth texture themselves; until they exist, the camera
-    // renders it. Forward shadows of directional lights are collected from it.
+    // Where the deferred paths draw the depth texture themselves the camera leaves it to them;
+    // elsewhere it draws one first. Forward shadows of directional lights are collected from it.
+    if (deferred && !caps.deferredPathsSupplyDepthTexture)
+        mode |= kDepthTextureBit;
     if (!deferred && output.dirLightsCastShadows != 0 && UsesScreenSpaceShadows())
         mode |= kDepthTextureBit;
     if (deferred)
     {
-        mode |= kDepthTextureBit;
+        if (caps.deferredPathsSupplyDepthTexture)
+            mode &= ~uint32_t(kDepthTextureBit);
         mode &= ~uint32_t(kDepthNormalsTextureBit);
     }
     if (mode == 0 || !caps.hasDepthRenderTextures || !IsValidToRender() || !caps.hasRenderToTexture)

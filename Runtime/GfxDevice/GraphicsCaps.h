@@ -128,6 +128,9 @@ struct GraphicsCaps
     bool hasDeferredRenderLoops = false;
     bool hasDeferredShading = false;
     bool hasDeferredPassesInRuntimeShaders = false;
+    // The deferred paths draw the camera's depth texture themselves (their own depth target, or
+    // the light prepass's base-pass depth), so the camera does not draw one before them.
+    bool deferredPathsSupplyDepthTexture = false;
     bool hasDebugOutput = false;
     bool hasDebugOutput2 = false;
     bool hasDebugOutput3 = false;

@@ -16,7 +16,9 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -34,6 +36,12 @@ namespace
     FastPropertyName LightTextureName()
     {
         static const FastPropertyName name = MakePropertyName("_LightTexture0");
+        return name;
+    }
+
+    FastPropertyName AttenuationTextureName()
+    {
+        static const FastPropertyName name = MakePropertyName("_LightTextureB0");
         return name;
     }
 }
@@ -158,9 +166,13 @@ void SetLightColorProperty(const Light& light, float fade, ShaderPassContext& pa
 {
     const ColorRGBAf& c = light.GetFinalColor();
     Builtins().SetVector(kLightVecLightColor0Pixel, Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade));
-    if (light.GetLightTextureID() != 0)
-        if (Texture* texture = PPtr<Texture>(light.GetLightTextureID()).Dereference())
-            passContext.properties.SetTexture(LightTextureName(), texture);
+    Texture* texture = light.GetLightTextureID() != 0 ? PPtr<Texture>(light.GetLightTextureID()).Dereference() : nullptr;
+    // A spot light without any cookie (no render settings to lend theirs) shines unshaped: left
+    // unset, its pass would read whatever texture the light before it left there.
+    if (texture == nullptr && light.GetType() == kLightSpot)
+        texture = GetWhiteTexture();
+    if (texture != nullptr)
+        passContext.properties.SetTexture(LightTextureName(), texture);
 }
 
 void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& passContext)
@@ -238,6 +250,11 @@ void SetupForwardAddLight(Light& light, float fade, ShaderPassContext& passConte
     values.SetMatrix(kLightMatLightMatrix0, matrix);
     SetLightKeyword(light, passContext.keywords);
     SetLightColorProperty(light, fade, passContext);
+    // A spot light's falloff: bound with the light, as the deferred light stages bind it, rather
+    // than left to the render settings' load (a world without them lit spots without falloff).
+    if (light.GetType() == kLightSpot)
+        if (Texture2D* attenuation = GetAttenuationTexture())
+            passContext.properties.SetTexture(AttenuationTextureName(), attenuation);
 }
 
 void SetLightScissorRect(const float rect[4], const Rectf& viewport, bool viewportIsAbsolute, GfxDevice& device)

@@ -45,6 +45,29 @@ namespace
         "Fallback Off\n"
         "}\n";
 
+    // Copies "_MainTex" over the target: the image filters' copies (a camera drawing into an
+    // intermediate target, as the deferred paths do, reaches the screen through it).
+    const char kBlitCopyShader[] =
+        "Shader \"Hidden/BlitCopy\" {\n"
+        "Properties { _MainTex (\"\", 2D) = \"white\" {} }\n"
+        "SubShader { Pass { ZTest Always ZWrite Off Cull Off\n"
+        "  Program \"vp\" {\n"
+        "    SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "varying highp vec2 xlv_TEXCOORD0;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_TEXCOORD0 = _glesMultiTexCoord0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nprecision mediump float;\nuniform sampler2D _MainTex;\nvarying highp vec2 xlv_TEXCOORD0;\n"
+        "void main() { gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0); }\n#endif\n\" }\n"
+        "    SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_TEXCOORD0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "out highp vec2 xlv_TEXCOORD0;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_TEXCOORD0 = in_TEXCOORD0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform sampler2D _MainTex;\nin highp vec2 xlv_TEXCOORD0;\nout vec4 color;\n"
+        "void main() { color = texture(_MainTex, xlv_TEXCOORD0); }\n#endif\n\" }\n"
+        "  }\n"
+        "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
+        "} }\n"
+        "Fallback Off\n"
+        "}\n";
+
     // Clears by drawing a quad at the far plane in the caller's projection, in the quad's vertex
     // colour; pass n clears colour with bit 1, depth with bit 2 and stencil (to 0) with bit 4 of n,
     // so a clear's flags pick their pass.
@@ -154,5 +177,7 @@ const char* FindBuiltinShaderText(const char* resourceName)
         return kFontShader;
     if (std::strcmp(resourceName, "Internal-PrePassCollectShadows.shader") == 0)
         return GetCollectShadowsShaderText();
+    if (std::strcmp(resourceName, "Internal-BlitCopy.shader") == 0)
+        return kBlitCopyShader;
     return FindDeferredShaderText(resourceName);
 }

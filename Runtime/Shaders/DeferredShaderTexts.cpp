@@ -14,17 +14,44 @@
 
 #include "Runtime/Shaders/StandardLightmapText.h"
 
+const char kShadowSamplerGles2Head[] =
+    "#ifdef GL_EXT_shadow_samplers\n#extension GL_EXT_shadow_samplers : enable\n#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX shadow2DEXT\n"
+    "#else\n#define SHADOW_SAMPLER sampler2D\n#define SHADOW_TEX(map, c) step((c).z, texture2D(map, (c).xy).r)\n#endif\n";
+const char kShadowSamplerGles3Head[] = "#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX texture\n";
+const char kLocalShadowReceiverText[] =
+    "#if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)\n"
+    "uniform highp vec4 _LightShadowData;\n"
+    "#endif\n"
+    "#ifdef SHADOWS_DEPTH\n"
+    "uniform highp SHADOW_SAMPLER _ShadowMapTexture;\n"
+    "mediump float SpotShadow(highp vec4 shadowPos) {\n"
+    "  return mix(_LightShadowData.x, 1.0, SHADOW_TEX(_ShadowMapTexture, shadowPos.xyz / shadowPos.w));\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef SHADOWS_CUBE\n"
+    "uniform highp samplerCube _ShadowMapTexture;\n"
+    "uniform highp vec4 _LightPositionRange;\n"
+    "mediump float PointShadow(highp vec3 world) {\n"
+    "  highp vec3 fromLight = world - _LightPositionRange.xyz;\n"
+    "  highp vec4 enc = TEXCUBE(_ShadowMapTexture, fromLight);\n"
+    "  highp float stored = dot(enc, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n"
+    "  return length(fromLight) * _LightPositionRange.w * 0.97 < stored ? 1.0 : _LightShadowData.x;\n"
+    "}\n"
+    "#endif\n";
+
 namespace
 {
     const char kGles3VertexHead[] =
         "#version 300 es\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
         "#define IN_UV1 in_TEXCOORD1\nin vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\nin vec4 in_TEXCOORD1;\n#define OUT out\n";
-    const char kGles3FragmentHead[] = "#version 300 es\nprecision highp float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n";
+    const std::string kGles3FragmentHead =
+        std::string("#version 300 es\nprecision highp float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n") + kShadowSamplerGles3Head;
     const char kGles2VertexHead[] =
         "#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
         "#define IN_UV1 _glesMultiTexCoord1\nattribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n"
         "attribute vec4 _glesMultiTexCoord1;\n#define OUT varying\n";
-    const char kGles2FragmentHead[] = "precision highp float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n";
+    const std::string kGles2FragmentHead =
+        std::string(kShadowSamplerGles2Head) + "precision highp float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n";
 
     std::string Defines(const char* keywords)
     {
@@ -310,6 +337,7 @@ namespace
         "uniform vec4 _LightPos;\nuniform vec4 _LightDir;\nuniform vec4 _LightColor;\nuniform mat4 _LightMatrix0;\n"
         "uniform sampler2D _LightTexture0;\nuniform sampler2D _LightTextureB0;\n"
         "#ifdef SHADOWS_SCREEN\nuniform sampler2D _ShadowMapTexture;\n#endif\n"
+        "#ifdef SHADOWS_DEPTH\nuniform highp mat4 _World2Shadow;\n#endif\n"
         "IN highp vec3 xlv_WORLD;\n"
         "vec3 WorldAt(vec2 uv, float depth01) {\n"
         "  vec3 ray = xlv_WORLD - _WorldSpaceCameraPos.xyz;\n"
@@ -332,7 +360,25 @@ namespace
         "  return TEX(_LightTextureB0, vec2(d2 * _LightPos.w)).a;\n"
         "#endif\n"
         "#endif\n"
+        "}\n"
+        // The light's shadow: collected in screen space for a directional light, read from the
+        // light's own map as the forward additive pass reads it for a spot or point light.
+        "float LightShadow(vec2 uv, vec3 world) {\n"
+        "#if defined(SHADOWS_SCREEN)\n"
+        "  return TEX(_ShadowMapTexture, uv).r;\n"
+        "#elif defined(SHADOWS_DEPTH)\n"
+        "  return SpotShadow(_World2Shadow * vec4(world, 1.0));\n"
+        "#elif defined(SHADOWS_CUBE)\n"
+        "  return PointShadow(world);\n"
+        "#else\n"
+        "  return 1.0;\n"
+        "#endif\n"
         "}\n";
+
+    std::string LightCommon()
+    {
+        return std::string(kLocalShadowReceiverText) + kLightCommon;
+    }
 
     const char kDeferredLightBody[] =
         "uniform sampler2D _CameraGBufferTexture0;\nuniform sampler2D _CameraGBufferTexture1;\nuniform sampler2D _CameraGBufferTexture2;\n"
@@ -344,10 +390,7 @@ namespace
         "  vec3 world = WorldAt(uv, depth01);\n"
         "  vec3 n = normalize(TEX(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
         "  vec3 toLight;\n"
-        "  float atten = Attenuation(world, toLight);\n"
-        "#ifdef SHADOWS_SCREEN\n"
-        "  atten *= TEX(_ShadowMapTexture, uv).r;\n"
-        "#endif\n"
+        "  float atten = Attenuation(world, toLight) * LightShadow(uv, world);\n"
         "  vec4 surface = TEX(_CameraGBufferTexture0, uv);\n"
         "  vec3 light = surface.rgb * (1.0 - surface.a) * _LightColor.rgb * (max(dot(n, toLight), 0.0) * atten);\n"
         "#ifdef ORVIX_HDR_ON\n"
@@ -375,10 +418,7 @@ namespace
         "  vec3 world = WorldAt(uv, depth01);\n"
         "  vec3 n = normalize(TEX(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);\n"
         "  vec3 toLight;\n"
-        "  float atten = Attenuation(world, toLight);\n"
-        "#ifdef SHADOWS_SCREEN\n"
-        "  atten *= TEX(_ShadowMapTexture, uv).r;\n"
-        "#endif\n"
+        "  float atten = Attenuation(world, toLight) * LightShadow(uv, world);\n"
         "  vec3 light = _LightColor.rgb * (max(dot(n, toLight), 0.0) * atten);\n"
         "#ifdef ORVIX_HDR_ON\n"
         "  return vec4(light, 1.0);\n"
@@ -387,9 +427,12 @@ namespace
         "#endif\n"
         "}\n";
 
-    // Directional lights read their collected shadows in screen space.
-    const char* const kLightVariants[] = { "POINT", "SPOT", "DIRECTIONAL", "DIRECTIONAL SHADOWS_SCREEN", "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON",
-        "DIRECTIONAL ORVIX_HDR_ON", "DIRECTIONAL SHADOWS_SCREEN ORVIX_HDR_ON" };
+    // Directional lights read their collected shadows in screen space, spot and point lights their
+    // own maps.
+    const char* const kLightVariants[] = { "POINT", "SPOT", "DIRECTIONAL", "DIRECTIONAL SHADOWS_SCREEN", "POINT SHADOWS_CUBE", "SPOT SHADOWS_DEPTH",
+        "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON", "DIRECTIONAL ORVIX_HDR_ON", "DIRECTIONAL SHADOWS_SCREEN ORVIX_HDR_ON", "POINT SHADOWS_CUBE ORVIX_HDR_ON",
+        "SPOT SHADOWS_DEPTH ORVIX_HDR_ON" };
+    const int kLightVariantCount = 12;
 
     const std::string& DeferredShadingText()
     {
@@ -399,7 +442,7 @@ namespace
                               "  _SrcBlend (\"\", Float) = 1 _DstBlend (\"\", Float) = 1 }\n"
                               "SubShader {\n"
                               "  Pass { ZWrite Off Blend [_SrcBlend] [_DstBlend]\n";
-            out += Programs(kLightVariants, 8, kLightVertex, (std::string(kLightCommon) + kDeferredLightBody).c_str(), nullptr);
+            out += Programs(kLightVariants, kLightVariantCount, kLightVertex, (LightCommon() + kDeferredLightBody).c_str(), nullptr);
             out += "  }\n"
                    "  Pass { ZTest Always Cull Off ZWrite Off\n"
                    "    Stencil { Ref [_StencilNonBackground] ReadMask [_StencilNonBackground] Comp Equal Pass Keep }\n";
@@ -472,18 +515,18 @@ namespace
     const std::string& PrepassLightingText()
     {
         static const std::string text = [] {
-            const std::string common = std::string(kLightCommon) + kPrepassLightBody;
+            const std::string common = LightCommon() + kPrepassLightBody;
             const std::string gles3 = common + "out vec4 color;\nvoid main() { color = Light(); }\n";
             const std::string gles2 = common + "void main() { gl_FragColor = Light(); }\n";
-            const char* const ldr[] = { "POINT", "SPOT", "DIRECTIONAL", "DIRECTIONAL SHADOWS_SCREEN" };
-            const char* const hdr[] = { "POINT ORVIX_HDR_ON", "SPOT ORVIX_HDR_ON", "DIRECTIONAL ORVIX_HDR_ON", "DIRECTIONAL SHADOWS_SCREEN ORVIX_HDR_ON" };
+            const char* const* ldr = kLightVariants;
+            const char* const* hdr = kLightVariants + kLightVariantCount / 2;
             std::string out = "Shader \"Hidden/Internal-PrePassLighting\" {\n"
                               "Properties { _LightTexture0 (\"\", any) = \"\" {} _LightTextureB0 (\"\", 2D) = \"\" {} _ShadowMapTexture (\"\", any) = \"\" {} }\n"
                               "SubShader {\n"
                               "  Pass { ZWrite Off Blend DstColor Zero\n";
-            out += Programs(ldr, 4, kLightVertex, gles3.c_str(), gles2.c_str());
+            out += Programs(ldr, kLightVariantCount / 2, kLightVertex, gles3.c_str(), gles2.c_str());
             out += "  }\n  Pass { ZWrite Off Blend One One\n";
-            out += Programs(hdr, 4, kLightVertex, gles3.c_str(), gles2.c_str());
+            out += Programs(hdr, kLightVariantCount / 2, kLightVertex, gles3.c_str(), gles2.c_str());
             out += "  }\n}\nFallback Off\n}\n";
             return out;
         }();

@@ -203,9 +203,10 @@ namespace
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
         "}\n";
 
-    const char kAddFragment[] =
+    const char kAddFragmentMain[] =
         "uniform sampler2D _MainTex;\n"
         "uniform lowp vec4 _Color;\n"
+        "uniform mediump float _Metallic;\n"
         "uniform vec4 _WorldSpaceLightPos0;\n"
         "uniform vec4 _LightColor0;\n"
         "uniform sampler2D _LightTexture0;\n"
@@ -216,16 +217,8 @@ namespace
         "IN highp vec3 xlv_WORLD;\n"
         "IN mediump vec3 xlv_NORMAL;\n"
         "IN highp vec4 xlv_LIGHT;\n"
-        "#if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)\n"
-        "uniform highp vec4 _LightShadowData;\n"
-        "#endif\n"
         "#ifdef SHADOWS_DEPTH\n"
-        "uniform highp SHADOW_SAMPLER _ShadowMapTexture;\n"
         "IN highp vec4 xlv_SHADOW;\n"
-        "#endif\n"
-        "#ifdef SHADOWS_CUBE\n"
-        "uniform highp samplerCube _ShadowMapTexture;\n"
-        "uniform highp vec4 _LightPositionRange;\n"
         "#endif\n"
         "void main() {\n"
         "  mediump vec3 n = xlv_NORMAL * inversesqrt(max(dot(xlv_NORMAL, xlv_NORMAL), 1e-8));\n"
@@ -244,16 +237,14 @@ namespace
         "    * TEX(_LightTextureB0, vec2(dot(xlv_LIGHT.xyz, xlv_LIGHT.xyz))).a;\n"
         "#endif\n"
         "#ifdef SHADOWS_DEPTH\n"
-        "  atten *= mix(_LightShadowData.x, 1.0, SHADOW_TEX(_ShadowMapTexture, xlv_SHADOW.xyz / xlv_SHADOW.w));\n"
+        "  atten *= SpotShadow(xlv_SHADOW);\n"
         "#endif\n"
         "#ifdef SHADOWS_CUBE\n"
-        "  highp vec3 fromLight = xlv_WORLD - _LightPositionRange.xyz;\n"
-        "  highp vec4 enc = TEXCUBE(_ShadowMapTexture, fromLight);\n"
-        "  highp float stored = dot(enc, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n"
-        "  atten *= length(fromLight) * _LightPositionRange.w * 0.97 < stored ? 1.0 : _LightShadowData.x;\n"
+        "  atten *= PointShadow(xlv_WORLD);\n"
         "#endif\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
-        "  FRAG = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, l)) * atten), 0.0);\n"
+        // A metallic surface takes its lights' diffuse share as the base pass mixes it.
+        "  FRAG = vec4(albedo.rgb * (1.0 - _Metallic) * _LightColor0.rgb * (max(0.0, dot(n, l)) * atten), 0.0);\n"
         "}\n";
 
     // The shadow-caster pass: depth only, pushed away from the light by the bias the engine sets.
@@ -292,18 +283,15 @@ namespace
         "#define OUT varying\n#define IN_POSITION _glesVertex\n#define IN_NORMAL _glesNormal\n#define IN_UV _glesMultiTexCoord0\n"
         "attribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\nattribute vec4 _glesMultiTexCoord0;\n"
         "#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)\nattribute vec4 _glesMultiTexCoord1;\n#define IN_UV1 _glesMultiTexCoord1\n#endif\n";
-    const char kGles2Fragment[] =
-        "#ifdef GL_EXT_shadow_samplers\n#extension GL_EXT_shadow_samplers : enable\n#endif\n"
-        "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n#define FRAG gl_FragColor\n"
-        "#ifdef GL_EXT_shadow_samplers\n#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX shadow2DEXT\n"
-        "#else\n#define SHADOW_SAMPLER sampler2D\n#define SHADOW_TEX(map, c) step((c).z, texture2D(map, (c).xy).r)\n#endif\n";
+    const std::string kGles2Fragment = std::string(kShadowSamplerGles2Head)
+        + "precision mediump float;\n#define IN varying\n#define TEX texture2D\n#define TEXCUBE textureCube\n#define FRAG gl_FragColor\n";
     const char kGles3Vertex[] =
         "#define OUT out\n#define IN_POSITION in_POSITION0\n#define IN_NORMAL in_NORMAL0\n#define IN_UV in_TEXCOORD0\n"
         "in vec4 in_POSITION0;\nin vec3 in_NORMAL0;\nin vec4 in_TEXCOORD0;\n"
         "#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)\nin vec4 in_TEXCOORD1;\n#define IN_UV1 in_TEXCOORD1\n#endif\n";
-    const char kGles3Fragment[] =
-        "precision mediump float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n#define FRAG color\nout vec4 color;\n"
-        "#define SHADOW_SAMPLER sampler2DShadow\n#define SHADOW_TEX texture\n";
+    const std::string kGles3Fragment =
+        std::string("precision mediump float;\n#define IN in\n#define TEX texture\n#define TEXCUBE texture\n#define FRAG color\nout vec4 color;\n")
+        + kShadowSamplerGles3Head;
 
     // A pass's keyword variants, each a list of keyword names.
     typedef std::vector<std::vector<const char*>> KeywordSets;
@@ -503,7 +491,8 @@ namespace
             "    ZWrite Off Blend One One\n"
             "    Program \"vp\" {\n";
         const KeywordSets addVariants = { { "POINT" }, { "SPOT" }, { "DIRECTIONAL" }, { "POINT", "SHADOWS_CUBE" }, { "SPOT", "SHADOWS_DEPTH" } };
-        AddVariants(out, addVariants, kAddVertex, kAddFragment);
+        const std::string addFragment = std::string(kLocalShadowReceiverText) + kAddFragmentMain;
+        AddVariants(out, addVariants, kAddVertex, addFragment.c_str());
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";
         AddFragmentStubs(out, addVariants);

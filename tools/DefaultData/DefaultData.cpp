@@ -413,7 +413,8 @@ bool WriteDefaultDataFolder(const std::string& dataFolder)
 }
 
 bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene,
-    const std::function<void(Object& manager)>& adjustManager, const std::function<void(RenderSettings& settings)>& configureSettings)
+    const std::function<void(Object& manager)>& adjustManager, const std::function<void(RenderSettings& settings)>& configureSettings,
+    const std::function<void(LightmapSettings& settings)>& configureLightmaps)
 {
     MainDataContent content;
     content.adjustManager = adjustManager;
@@ -422,6 +423,10 @@ bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<boo
     RenderSettings* renderSettings = AddRenderSettings(settings);
     if (renderSettings != nullptr && configureSettings)
         configureSettings(*renderSettings);
+    if (configureLightmaps)
+        for (Object* object : settings)
+            if (object->GetClassIDVirtual() == LightmapSettings::kClassID)
+                configureLightmaps(*static_cast<LightmapSettings*>(object));
     content.addLevel = [&addScene, &settings](SerializedFileWriter& writer) {
         bool ok = addScene(writer);
         for (Object* object : settings)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Object;
+class LightmapSettings;
 class RenderSettings;
 class SerializedFileWriter;
 struct FirstSceneObjects;
@@ -61,8 +62,9 @@ bool WriteDefaultDataFolder(const std::string& dataFolder);
 // 0 in place of the default level, so that what the default level gains later leaves them as they are.
 bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene);
 // The same folder with what addScene adds (a level's objects) as level 0, beside the render settings;
-// adjustManager, when set, changes the default global managers before they are stored, and
-// configureSettings the level's render settings.
+// adjustManager, when set, changes the default global managers before they are stored,
+// configureSettings the level's render settings and configureLightmaps its lightmap settings.
 bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<bool(SerializedFileWriter& writer)>& addScene,
     const std::function<void(Object& manager)>& adjustManager = {},
-    const std::function<void(RenderSettings& settings)>& configureSettings = {});
+    const std::function<void(RenderSettings& settings)>& configureSettings = {},
+    const std::function<void(LightmapSettings& settings)>& configureLightmaps = {});

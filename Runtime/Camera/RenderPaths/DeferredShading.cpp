@@ -9,6 +9,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderPaths/BatchKey.h"
@@ -26,6 +27,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -49,11 +51,6 @@ using Orvix::Material;
 
 namespace
 {
-    enum : int32_t
-    {
-        kPathGroupDeferred = 4,
-    };
-
     RenderPathMaterialSource s_MaterialSource = nullptr;
     bool s_GBufferFailureLogged = false;
 
@@ -87,20 +84,6 @@ namespace
         if (x < 1.0f)
             return std::pow((x + 0.055f) / 1.055f, 2.4f);
         return std::pow(x, 2.2f);
-    }
-
-    // The cull's shadow distance; without shadow cull data every object is inside the range.
-    float ShadowDistance(const RenderLoopContext& context)
-    {
-        const CullShadowData* shadows = context.cullOutput != nullptr ? GetCullShadowData(*context.cullOutput) : nullptr;
-        return shadows != nullptr ? shadows->cullData.shadowDistance : std::numeric_limits<float>::infinity();
-    }
-
-    void Widen(Vector3f& boundsMin, Vector3f& boundsMax, const AABB& box)
-    {
-        const Vector3f lo = box.m_Center - box.m_Extent, hi = box.m_Center + box.m_Extent;
-        boundsMin = Vector3f(std::min(boundsMin.x, lo.x), std::min(boundsMin.y, lo.y), std::min(boundsMin.z, lo.z));
-        boundsMax = Vector3f(std::max(boundsMax.x, hi.x), std::max(boundsMax.y, hi.y), std::max(boundsMax.z, hi.z));
     }
 
     // What the G-buffer pass took: released all at once when a target is refused.
@@ -223,7 +206,7 @@ namespace
         batcher.SetSHProperties(appliedSH);
         forwardOnly.Reserve(queue.GetSize() / 16);
 
-        const float shadowDistance = ShadowDistance(context);
+        const float shadowDistance = DeferredShadowDistance(context);
         BatchKey lastKey;
         bool haveKey = false;
         int32_t lastPass = -1;
@@ -246,7 +229,7 @@ namespace
             {
                 if (receiver)
                 {
-                    Widen(boundsMin, boundsMax, visible.transformInfo.worldAABB);
+                    WidenReceiverBounds(boundsMin, boundsMax, visible.transformInfo.worldAABB);
                     receiversFound = true;
                 }
                 forwardOnly.EmplaceBack() = node;
@@ -302,7 +285,7 @@ namespace
                 }
                 if (receiver)
                 {
-                    Widen(boundsMin, boundsMax, visible.transformInfo.worldAABB);
+                    WidenReceiverBounds(boundsMin, boundsMax, visible.transformInfo.worldAABB);
                     receiversFound = true;
                 }
                 if (channels != nullptr)
@@ -338,6 +321,72 @@ void StartDeferredNodeSort(DeferredNodeSort& sort, RenderNodeQueue& queue, bool 
 void WaitDeferredNodeSort(DeferredNodeSort& sort)
 {
     SyncFence(sort.fence);
+}
+
+float DeferredShadowDistance(const RenderLoopContext& context)
+{
+    const CullShadowData* shadows = context.cullOutput != nullptr ? GetCullShadowData(*context.cullOutput) : nullptr;
+    return shadows != nullptr ? shadows->cullData.shadowDistance : std::numeric_limits<float>::infinity();
+}
+
+void WidenReceiverBounds(Vector3f& boundsMin, Vector3f& boundsMax, const AABB& box)
+{
+    const Vector3f lo = box.m_Center - box.m_Extent, hi = box.m_Center + box.m_Extent;
+    boundsMin = Vector3f(std::min(boundsMin.x, lo.x), std::min(boundsMin.y, lo.y), std::min(boundsMin.z, lo.z));
+    boundsMax = Vector3f(std::max(boundsMax.x, hi.x), std::max(boundsMax.y, hi.y), std::max(boundsMax.z, hi.z));
+}
+
+void BeginDeferredPath(RenderLoopContext& context, RenderNodeQueue& queue, DeferredPathFrame& frame)
+{
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    DeferredNodeSort sort;
+    StartDeferredNodeSort(sort, queue, UsesDistanceBuckets(camera.GetOpaqueSortMode()));
+    ComputeDeferredShadowFade(camera, frame.fade, frame.centreAndType);
+    SetBuiltinVectorByName(device, "orvix_ShadowFadeCenterAndType", frame.centreAndType);
+    SetBuiltinVectorByName(device, "orvix_Ambient", DeferredAmbientColor());
+    frame.cameraTarget = camera.GetCurrentTarget();
+    if (frame.cameraTarget != nullptr)
+        frame.cameraTarget->Create();
+    BuildLightLayerStencilMap(frame.layers, LayersExcludedByLights());
+    const float inf = std::numeric_limits<float>::infinity();
+    frame.boundsMin = Vector3f(inf, inf, inf);
+    frame.boundsMax = Vector3f(-inf, -inf, -inf);
+    WaitDeferredNodeSort(sort);
+}
+
+void PrepareDeferredPathLights(RenderLoopContext& context, DeferredPathFrame& frame)
+{
+    PadReceiverBounds(frame.boundsMin, frame.boundsMax);
+    const CullLightData* lightData = context.cullOutput != nullptr ? GetCullLightData(*context.cullOutput) : nullptr;
+    static const ActiveLights kNoLights;
+    frame.activeLights = lightData != nullptr ? &lightData->activeLights : &kNoLights;
+    PrepareDeferredLightShadows(frame.lights, frame.mainLight, *frame.activeLights, context.cullOutput, &context.camera->GetLightShadowTable(),
+        MinMaxAABB(frame.boundsMin, frame.boundsMax));
+}
+
+void InitDeferredLightStage(DeferredLightStage& stage, RenderLoopContext& context, const DeferredPathFrame& frame, Material* material, bool hdr,
+    RenderTexture* lightBuffer, RenderSurfaceHandle lightColor, RenderSurfaceHandle depth)
+{
+    stage.camera = context.camera;
+    stage.device = &GetGfxDevice();
+    stage.passContext = &GetDefaultPassContext();
+    stage.material = material;
+    stage.hdr = hdr;
+    stage.lightBuffer = lightBuffer;
+    stage.lightColorSurface = lightColor;
+    stage.depthSurface = depth;
+    stage.layers = &frame.layers;
+    stage.fade = frame.fade;
+}
+
+void EndDeferredPath(RenderLoopContext& context, DeferredPathFrame& frame)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(context.worldToCamera.GetPtr());
+    device.SetUserBackfaceMode(false);
+    SetWorldTransformSign(device, false);
+    ReleaseDeferredLightShadows(frame.lights, frame.mainLight);
 }
 
 void SetRenderPathMaterialSource(RenderPathMaterialSource source)
@@ -418,6 +467,55 @@ void RenderDeferredFinalPass(Camera& camera, Material& material, RenderTexture* 
     device.SetSRGBWrite(savedSRGBWrite);
 }
 
+void RenderPathDepth(RenderLoopContext& context, const RenderNodeQueue& queue, const ActiveLights& lights, RenderTexture* cameraTarget, bool rebindTarget,
+    bool everyNode, RenderTexture* baseDepth, RenderPathOutputs& outputs)
+{
+    Camera& camera = *context.camera;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // The depth target comes first and the receivers' depth goes into it: drawn into the path's
+    // first output before that, it would land on G-buffer 0's albedo.
+    RenderTexture* depthTexture = baseDepth;
+    RenderSurfaceHandle depthSurface = baseDepth != nullptr ? baseDepth->GetDepthSurfaceHandle() : nullptr;
+    if (depthTexture == nullptr && CreateDeferredDepthTarget(context, kRTFormatDepth, depthTexture, depthSurface))
+    {
+        const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+        GetGfxDevice().Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
+    }
+    if (depthTexture != nullptr)
+    {
+        outputs.depthTexture = depthTexture;
+        outputs.depthFromPath = true;
+    }
+    const uint32_t mode = camera.GetDepthTextureMode();
+    const ActiveLight* main = lights.hasMainLight != 0 && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    const bool shadowedSun = main != nullptr && main->light->GetType() == kLightDirectional && main->light->GetShadowType() != 0;
+    // The depth-normals combine reads the same depth: it needs every object too.
+    const bool all = everyNode || (mode & 3u) != 0;
+    if (depthTexture != nullptr && caps.hasDepthTextures && (all || shadowedSun))
+    {
+        RenderReceiverDepth(context, depthSurface, queue, depthTexture, all);
+        if (rebindTarget && cameraTarget != nullptr)
+            RenderTexture::SetActive(cameraTarget, 0, -1, 0);
+    }
+    if (!caps.hasDepthTextures)
+        return;
+    // Readers of "_CameraDepthTexture" (shadow collection among them) want depth, which G-buffer 0
+    // is not: without a target of the path's own the camera target's depth surface texture goes
+    // there when the device made one, else the camera's own depth texture stands.
+    ShaderPassContext& passContext = GetDefaultPassContext();
+    const FastPropertyName& name = Names().depthTexture;
+    if (outputs.depthFromPath)
+    {
+        passContext.properties.SetTexture(name, outputs.depthTexture);
+    }
+    else if (cameraTarget != nullptr && cameraTarget->IsSecondaryTextureIDUsed())
+    {
+        const int32_t w = std::max(cameraTarget->GetWidth(), 1), h = std::max(cameraTarget->GetHeight(), 1);
+        passContext.properties.SetTextureWithScaleOffset(name, cameraTarget->GetSecondaryTextureID(), w, h, 1.0f / float(w), 1.0f / float(h), 1.0f,
+            1.0f);
+    }
+}
+
 void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, RenderNodeQueue& forwardOnly, RenderPathOutputs& outputs)
 {
     outputs = RenderPathOutputs();
@@ -429,25 +527,14 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     ShaderPassContext& passContext = GetDefaultPassContext();
     const DeferredNames& names = Names();
 
-    DeferredNodeSort sort;
-    StartDeferredNodeSort(sort, queue, UsesDistanceBuckets(camera.GetOpaqueSortMode()));
-    Vector4f fade, centreAndType;
-    ComputeDeferredShadowFade(camera, fade, centreAndType);
-    SetBuiltinVectorByName(device, "orvix_ShadowFadeCenterAndType", centreAndType);
-    SetBuiltinVectorByName(device, "orvix_Ambient", DeferredAmbientColor());
-    RenderTexture* lightTarget = camera.GetCurrentTarget();
-    if (lightTarget != nullptr)
-        lightTarget->Create();
-    LightLayerStencilMap layers;
-    BuildLightLayerStencilMap(layers, LayersExcludedByLights());
+    DeferredPathFrame frame;
+    BeginDeferredPath(context, queue, frame);
+    RenderTexture* lightTarget = frame.cameraTarget;
     // With HDR the camera's own target is the light buffer; a camera drawing straight to the
     // screen has none to lend.
     const bool hdr = camera.GetUsingHDR() && lightTarget != nullptr;
-    SetBuiltinVectorByName(device, "orvix_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
-    const float inf = std::numeric_limits<float>::infinity();
-    Vector3f boundsMin(inf, inf, inf), boundsMax(-inf, -inf, -inf);
+    SetBuiltinVectorByName(device, "orvix_LightmapFade", Vector4f(frame.fade.x, frame.fade.y, 1.0f, 1.0f));
 
-    WaitDeferredNodeSort(sort);
     GBufferTargets targets;
     if (!AcquireGBuffer(context, lightTarget, hdr, targets))
     {
@@ -462,30 +549,11 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
         return;
     }
     bool receiversFound = false;
-    RenderDeferredGBuffer(context, queue, lightTarget, layers, forwardOnly, receiversFound, boundsMin, boundsMax, targets, hdr);
+    RenderDeferredGBuffer(context, queue, lightTarget, frame.layers, forwardOnly, receiversFound, frame.boundsMin, frame.boundsMax, targets, hdr);
     outputs.depthTexture = targets.textures[0];
-    PadReceiverBounds(boundsMin, boundsMax);
+    PrepareDeferredPathLights(context, frame);
 
-    const CullLightData* lightData = context.cullOutput != nullptr ? GetCullLightData(*context.cullOutput) : nullptr;
-    static const ActiveLights kNoLights;
-    const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
-    DeferredLightList lights;
-    DeferredLightRecord mainLight;
-    PrepareDeferredLightShadows(lights, mainLight, activeLights, context.cullOutput, &camera.GetLightShadowTable(), MinMaxAABB(boundsMin, boundsMax));
-
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    // Readers of "_CameraDepthTexture" (shadow collection among them) want depth, which G-buffer 0
-    // is not: the camera target's depth surface texture goes there when the device made one.
-    if (caps.hasDepthTextures && lightTarget != nullptr && lightTarget->IsSecondaryTextureIDUsed())
-    {
-        const int32_t w = std::max(lightTarget->GetWidth(), 1), h = std::max(lightTarget->GetHeight(), 1);
-        passContext.properties.SetTextureWithScaleOffset(names.depthTexture, lightTarget->GetSecondaryTextureID(), w, h, 1.0f / float(w), 1.0f / float(h),
-            1.0f, 1.0f);
-    }
-    else if (caps.hasDepthTextures)
-    {
-        passContext.properties.SetTexture(names.depthTexture, outputs.depthTexture);
-    }
+    RenderPathDepth(context, queue, *frame.activeLights, lightTarget, hdr, false, nullptr, outputs);
     for (int32_t i = 0; i < kGBufferTargetCount; ++i)
         passContext.properties.SetTexture(names.gbuffer[i], targets.textures[i]);
 
@@ -493,22 +561,14 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     RenderDeferredReflections(context, lightTarget, hdr, reflections);
     CompositeDeferredReflections(camera, reflections, targets.textures[3], hdr);
 
-    SetBuiltinVectorByName(device, "orvix_LightmapFade", fade);
+    SetBuiltinVectorByName(device, "orvix_LightmapFade", frame.fade);
     RenderTexture* lightBuffer = targets.textures[3];
     if (targets.textures[2] != nullptr)
         passContext.properties.SetTexture(names.normalsTexture, targets.textures[2]);
     DeferredLightStage stage;
-    stage.camera = &camera;
-    stage.device = &device;
-    stage.passContext = &passContext;
-    stage.material = material;
-    stage.hdr = hdr;
-    stage.lightBuffer = lightBuffer;
-    stage.lightColorSurface = lightBuffer != nullptr ? lightBuffer->GetColorSurfaceHandle() : nullptr;
-    stage.depthSurface = lightTarget != nullptr ? lightTarget->GetDepthSurfaceHandle() : device.GetActiveRenderDepthSurface();
-    stage.layers = &layers;
-    stage.fade = fade;
-    RenderDeferredLights(stage, lights, mainLight);
+    InitDeferredLightStage(stage, context, frame, material, hdr, lightBuffer, lightBuffer != nullptr ? lightBuffer->GetColorSurfaceHandle() : nullptr,
+        lightTarget != nullptr ? lightTarget->GetDepthSurfaceHandle() : device.GetActiveRenderDepthSurface());
+    RenderDeferredLights(stage, frame.lights, frame.mainLight);
 
     if (hdr)
     {
@@ -522,8 +582,5 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     if ((camera.GetDepthTextureMode() & 2u) != 0)
         outputs.depthNormalsTexture = CombineDepthNormals(context);
     RenderTexture::SetActive(lightTarget, 0, -1, 0);
-    device.SetViewMatrix(context.worldToCamera.GetPtr());
-    device.SetUserBackfaceMode(false);
-    SetWorldTransformSign(device, false);
-    ReleaseDeferredLightShadows(lights, mainLight);
+    EndDeferredPath(context, frame);
 }

@@ -7,14 +7,18 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/RenderPaths/LightVolumes.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Camera;
 class RenderNodeQueue;
 class RenderTexture;
-struct LightLayerStencilMap;
+struct ActiveLights;
+struct AABB;
+struct DeferredLightStage;
 struct RenderLoopContext;
 struct RenderNode;
 struct RenderPathOutputs;
@@ -58,6 +62,36 @@ struct DeferredNodeSort
 void StartDeferredNodeSort(DeferredNodeSort& sort, RenderNodeQueue& queue, bool distanceBuckets);
 void WaitDeferredNodeSort(DeferredNodeSort& sort);
 
+// What both deferred paths set up around their geometry pass and keep until they end.
+struct DeferredPathFrame
+{
+    Vector4f fade;
+    Vector4f centreAndType;
+    RenderTexture* cameraTarget = nullptr;
+    LightLayerStencilMap layers;
+    // The shadow receivers' bounds the geometry pass widens (+inf to -inf while none).
+    Vector3f boundsMin;
+    Vector3f boundsMax;
+    const ActiveLights* activeLights = nullptr;
+    DeferredLightList lights;
+    DeferredLightRecord mainLight;
+};
+// Sorts the opaque queue on a job while it writes the shadow fade and ambient values, creates the
+// camera target and builds the layer map; the sort has ended when it returns.
+void BeginDeferredPath(RenderLoopContext& context, RenderNodeQueue& queue, DeferredPathFrame& frame);
+// After the geometry pass: pads the receiver bounds and lists the lights with their shadow maps.
+void PrepareDeferredPathLights(RenderLoopContext& context, DeferredPathFrame& frame);
+// The light stage over the frame's layers and fade, drawing into the light buffer's colour with the
+// depth surface given.
+void InitDeferredLightStage(DeferredLightStage& stage, RenderLoopContext& context, const DeferredPathFrame& frame, Orvix::Material* material, bool hdr,
+    RenderTexture* lightBuffer, RenderSurfaceHandle lightColor, RenderSurfaceHandle depth);
+// The view matrix, back-face mode and world-transform sign back, the shadow maps handed back.
+void EndDeferredPath(RenderLoopContext& context, DeferredPathFrame& frame);
+// The cull's shadow distance; without shadow cull data every object is inside the range.
+float DeferredShadowDistance(const RenderLoopContext& context);
+// Widens the receiver bounds by the box.
+void WidenReceiverBounds(Vector3f& boundsMin, Vector3f& boundsMax, const AABB& box);
+
 // The stencil byte of a G-buffer or base-pass pixel (before the device's base reference).
 uint8_t DeferredStencilValue(bool realtimeOnly, bool beyondShadowDistance, int32_t layerStencilBit);
 // Inside the shadow distance by the node's depth or by the near side of its world bounds.
@@ -65,6 +99,15 @@ bool IsNodeInShadowRange(const RenderNode& node, const float worldToCamera[16], 
 
 // Widens the receiver bounds by 0.01 a side unless nothing widened them.
 void PadReceiverBounds(Vector3f& boundsMin, Vector3f& boundsMax);
+
+// The path's depth texture, after its geometry pass: where the device makes one, the "Deferred
+// Depth" target holds the shadow receivers' depth (every opaque node when the camera asks for depth
+// or depth-normals) and becomes the first output; "_CameraDepthTexture" is set to what holds depth.
+// rebindTarget binds the camera target again after drawing; everyNode draws every node whatever the
+// camera asks (for a light stage that reads its positions from this depth); a baseDepth given (the
+// light prepass's on ES 2) takes the depth target's place.
+void RenderPathDepth(RenderLoopContext& context, const RenderNodeQueue& queue, const ActiveLights& lights, RenderTexture* cameraTarget, bool rebindTarget,
+    bool everyNode, RenderTexture* baseDepth, RenderPathOutputs& outputs);
 
 void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, RenderNodeQueue& forwardOnly, RenderPathOutputs& outputs);
 

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/RenderPaths/DeferredShading.h"
 #include "Runtime/Camera/RenderPaths/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
@@ -363,6 +364,51 @@ void ForwardObjectsForDepthTextures(int32_t renderingPath, RenderLoopContext& co
         passContext);
 }
 
+bool CreateDeferredDepthTarget(RenderLoopContext& context, int32_t format, RenderTexture*& texture, RenderSurfaceHandle& depthSurface)
+{
+    texture = nullptr;
+    depthSurface = nullptr;
+    const int32_t renderer = GetGfxDevice().GetRenderer();
+    if (renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
+        return false;
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    RenderTexture* made = pool != nullptr ? pool->GetTempBuffer(-1, -1, kDepthFormat24, format, 0, kTempBufferReadWriteDefault, 1) : nullptr;
+    if (made == nullptr)
+        return false;
+    made->SetName("Deferred Depth");
+    made->SetFilterMode(0);
+    made->Create();
+    context.SetBuiltinTexture(kBuiltinSlotDeferredDepth, made);
+    RenderSurfaceHandle color = made->GetColorSurfaceHandle();
+    RenderTexture::SetRenderTargetSurfaces(1, &color, made->GetDepthSurfaceHandle(), &made, 0, -1, 0);
+    texture = made;
+    depthSurface = made->GetDepthSurfaceHandle();
+    return true;
+}
+
+void RenderReceiverDepth(RenderLoopContext& context, RenderSurfaceHandle depthSurface, const RenderNodeQueue& queue, RenderTexture* depthTexture,
+    bool includeAll)
+{
+    if (queue.GetSize() == 0 || depthTexture == nullptr)
+        return;
+    RenderNodeQueue receivers(kMemTempAlloc);
+    if (!includeAll)
+    {
+        for (uint32_t i = 0; i < queue.GetSize(); ++i)
+        {
+            const RenderNode& node = queue[i];
+            const PassForge::RuntimeShader* runtime = node.shader != nullptr ? node.shader->GetRuntimeShader() : nullptr;
+            if (runtime != nullptr && runtime->GetPathSubShader(kPathGroupForward) >= 0 && node.visibleRenderer->renderer->GetReceiveShadows())
+                receivers.EmplaceBack() = node;
+        }
+        if (receivers.GetSize() == 0)
+            return;
+    }
+    RenderSurfaceHandle color = depthTexture->GetColorSurfaceHandle();
+    RenderTexture::SetRenderTargetSurfaces(1, &color, depthSurface, &depthTexture, 0, -1, 0);
+    RenderDepthFromNodes(includeAll ? queue : receivers, context.worldToCamera, ShaderReplaceData(), true, GetDefaultPassContext());
+}
+
 namespace
 {
     int32_t s_CombineMaterialID = 0;
@@ -375,6 +421,8 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
     {
         ScriptMapper* mapper = GetScriptMapperPtr();
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+        if (shader == nullptr)
+            shader = dynamic_cast<Shader*>(FindLightingBuiltinResource(Shader::kClassID, "Internal-CombineDepthNormals.shader"));
         if (shader == nullptr)
             return nullptr;
         material = Material::CreateMaterial(shader, 61);

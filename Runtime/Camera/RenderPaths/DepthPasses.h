@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Camera;
 class RenderNodeQueue;
@@ -46,6 +47,16 @@ void AddNodesToDepthTextures(Camera& camera, RenderTexture* depthTexture, Render
 // depth-normals texture only.
 void ForwardObjectsForDepthTextures(int32_t renderingPath, RenderLoopContext& context, CullOutput& output, bool depthFromPath,
     RenderTexture* depthTexture, RenderTexture* depthNormalsTexture, RenderNodeQueue& forwardOnlyQueue, ShaderPassContext& passContext);
+
+// The deferred paths' own depth texture: made only where the device samples depth targets the
+// paths draw themselves (OpenGL ES 3, OpenGL core). A screen-sized "Deferred Depth" temporary (24-bit
+// depth, the given format, point filtered) in built-in slot 5, bound as the target. False, and
+// nothing made, elsewhere or when the pool refuses it.
+bool CreateDeferredDepthTarget(RenderLoopContext& context, int32_t format, RenderTexture*& texture, RenderSurfaceHandle& depthSurface);
+// Shadow receivers' depth (every opaque node with includeAll) through their shadow-caster passes,
+// into the texture's colour surface with the given depth surface.
+void RenderReceiverDepth(RenderLoopContext& context, RenderSurfaceHandle depthSurface, const RenderNodeQueue& queue, RenderTexture* depthTexture,
+    bool includeAll);
 
 // After a deferred path: the camera's depth-normals texture ("Camera DepthNormals", built-in slot
 // 4, "_CameraDepthNormalsTexture") combined from the path's depth and normals; null without the

@@ -47,13 +47,6 @@ namespace
         kOptionSoftVegetation = 1u << 1,
     };
 
-    enum : int32_t
-    {
-        kPathGroupVertex = 0,
-        kPathGroupVertexLightmapped = 1,
-        kPathGroupForward = 2,
-    };
-
     typedef std::vector<ForwardPassRecord, LabelAllocator<ForwardPassRecord, kMemRenderer>> RecordArray;
 
     struct ForwardDrawState

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -373,6 +374,9 @@ Material* GetBlitCopyMaterial()
         return s_BlitCopyMaterial;
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    // A player's data names no hidden shader: the built-in resource file holds it.
+    if (shader == nullptr)
+        shader = dynamic_cast<Shader*>(FindLightingBuiltinResource(Shader::kClassID, "Internal-BlitCopy.shader"));
     if (shader == nullptr)
     {
         // Every blit of every frame asks again: said once.

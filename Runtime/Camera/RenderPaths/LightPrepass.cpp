@@ -8,6 +8,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderPaths/BatchKey.h"
@@ -22,6 +23,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/ForwardLights.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -48,7 +50,6 @@ namespace
 {
     enum : int32_t
     {
-        kPathGroupPrepass = 3,
         kFakeLightBufferSize = 16,
     };
 
@@ -80,13 +81,6 @@ namespace
         return chosen < runtime->GetSubShaderCount() ? chosen : -1;
     }
 
-    // The cull's shadow distance; without shadow cull data every object is inside the range.
-    float ShadowDistance(const RenderLoopContext& context)
-    {
-        const CullShadowData* shadows = context.cullOutput != nullptr ? GetCullShadowData(*context.cullOutput) : nullptr;
-        return shadows != nullptr ? shadows->cullData.shadowDistance : std::numeric_limits<float>::infinity();
-    }
-
     const DeviceStencilState* BaseStencilState(GfxDevice& device)
     {
         GfxStencilState state;
@@ -109,13 +103,6 @@ namespace
             texture->SetFilterMode(0);
         texture->Create();
         return texture;
-    }
-
-    void WidenBounds(Vector3f& boundsMin, Vector3f& boundsMax, const AABB& box)
-    {
-        const Vector3f lo = box.m_Center - box.m_Extent, hi = box.m_Center + box.m_Extent;
-        boundsMin = Vector3f(std::min(boundsMin.x, lo.x), std::min(boundsMin.y, lo.y), std::min(boundsMin.z, lo.z));
-        boundsMax = Vector3f(std::max(boundsMax.x, hi.x), std::max(boundsMax.y, hi.y), std::max(boundsMax.z, hi.z));
     }
 
     RenderTexture* RenderPrepassBase(RenderLoopContext& context, RenderNodeQueue& queue, RenderTexture* cameraTarget, const LightLayerStencilMap& layers,
@@ -143,7 +130,7 @@ namespace
         const bool tetrahedra = (probeFlags & kForwardLightProbeTetrahedra) != 0;
         RenderNodeBatcher batcher;
         const DeviceStencilState* stencil = BaseStencilState(device);
-        const float shadowDistance = ShadowDistance(context);
+        const float shadowDistance = DeferredShadowDistance(context);
         BatchKey lastKey;
         bool haveKey = false;
         int32_t lastPass = -1;
@@ -157,7 +144,7 @@ namespace
             const int32_t subShader = PrepassSubShader(node);
             const bool inRange = IsNodeInShadowRange(node, context.worldToCamera.GetPtr(), shadowDistance);
             if (inRange && renderer.GetReceiveShadows())
-                WidenBounds(boundsMin, boundsMax, visible.transformInfo.worldAABB);
+                WidenReceiverBounds(boundsMin, boundsMax, visible.transformInfo.worldAABB);
             if (subShader < 0)
             {
                 forwardOnly.EmplaceBack() = node;
@@ -203,6 +190,49 @@ namespace
         batcher.Flush();
         ExecuteCameraEvent(camera, kCameraEventAfterGBuffer);
         return normals;
+    }
+
+    // ES 2 cannot sample the camera target's depth: the base passes draw again into a depth
+    // texture of their own, which the lights read. Built-in slot 6.
+    RenderTexture* RenderPrePassBaseDepth(RenderLoopContext& context, const RenderNodeQueue& queue)
+    {
+        RenderBufferManager* pool = GetRenderBufferManagerPtr();
+        RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(-1, -1, kDepthFormat24, kRTFormatDepth, 0, kTempBufferReadWriteDefault, 1) : nullptr;
+        if (texture == nullptr)
+            return nullptr;
+        texture->SetName("Deferred BasePassDepth");
+        texture->SetFilterMode(0);
+        texture->Create();
+        RenderTexture::SetActive(texture, 0, -1, 0);
+        context.SetBuiltinTexture(kBuiltinSlotBasePassDepth, texture);
+        GfxDevice& device = GetGfxDevice();
+        const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        device.Clear(kClearColor | kClearDepth | kClearStencil, black, 1.0f, 0);
+        device.SetViewMatrix(context.worldToCamera.GetPtr());
+        ShaderPassContext& passContext = GetDefaultPassContext();
+        for (uint32_t k = 0; k < queue.GetSize(); ++k)
+        {
+            const RenderNode& node = queue[k];
+            const int32_t subShader = PrepassSubShader(node);
+            if (subShader < 0)
+                continue;
+            const VisibleRenderer& visible = *node.visibleRenderer;
+            SetLODFadeState(device, passContext, visible.lodFade);
+            SetWorldTransformSign(device, (node.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+            const PassForge::SubShader& sub = node.shader->GetRuntimeShader()->GetSubShader(subShader);
+            for (int32_t p = 0; p < sub.GetPassCount(); ++p)
+            {
+                PassForge::Pass* pass = sub.GetPass(p);
+                if (pass->GetLightMode() != PassForge::kLightModePrepassBase)
+                    continue;
+                const VertexChannelBindings* channels = node.material->SetPassWithShader(pass, passContext, node.shader);
+                if (channels == nullptr)
+                    continue;
+                SetDeviceWorldMatrix(visible.transformInfo.worldMatrix, visible.transformInfo.transformType);
+                visible.renderer->Render(node.subsetIndex, *channels);
+            }
+        }
+        return texture;
     }
 
     void ClearLightBuffer(GfxDevice& device, bool hdr)
@@ -329,25 +359,13 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetDefaultPassContext();
     const PrepassNames& names = Names();
-    DeferredNodeSort sort;
-    StartDeferredNodeSort(sort, queue, UsesDistanceBuckets(camera.GetOpaqueSortMode()));
-    Vector4f fade, centreAndType;
-    ComputeDeferredShadowFade(camera, fade, centreAndType);
-    SetBuiltinVectorByName(device, "orvix_LightmapFade", fade);
-    SetBuiltinVectorByName(device, "orvix_ShadowFadeCenterAndType", centreAndType);
-    SetBuiltinVectorByName(device, "orvix_Ambient", DeferredAmbientColor());
-    RenderTexture* cameraTarget = camera.GetCurrentTarget();
-    if (cameraTarget != nullptr)
-        cameraTarget->Create();
-    LightLayerStencilMap layers;
-    BuildLightLayerStencilMap(layers, LayersExcludedByLights());
+    DeferredPathFrame frame;
+    BeginDeferredPath(context, queue, frame);
+    SetBuiltinVectorByName(device, "orvix_LightmapFade", frame.fade);
+    RenderTexture* cameraTarget = frame.cameraTarget;
     const bool hdr = camera.GetUsingHDR();
 
-    WaitDeferredNodeSort(sort);
-    const float inf = std::numeric_limits<float>::infinity();
-    Vector3f boundsMin(inf, inf, inf), boundsMax(-inf, -inf, -inf);
-    RenderTexture* normals = RenderPrepassBase(context, queue, cameraTarget, layers, forwardOnly, boundsMin, boundsMax);
-    PadReceiverBounds(boundsMin, boundsMax);
+    RenderTexture* normals = RenderPrepassBase(context, queue, cameraTarget, frame.layers, forwardOnly, frame.boundsMin, frame.boundsMax);
     if (normals == nullptr)
     {
         forwardOnly.Clear();
@@ -356,19 +374,20 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
         return;
     }
     outputs.depthTexture = normals;
+    PrepareDeferredPathLights(context, frame);
 
-    const CullLightData* lightData = context.cullOutput != nullptr ? GetCullLightData(*context.cullOutput) : nullptr;
-    static const ActiveLights kNoLights;
-    const ActiveLights& activeLights = lightData != nullptr ? lightData->activeLights : kNoLights;
-    DeferredLightList lights;
-    DeferredLightRecord mainLight;
-    PrepareDeferredLightShadows(lights, mainLight, activeLights, context.cullOutput, &camera.GetLightShadowTable(), MinMaxAABB(boundsMin, boundsMax));
+    // The lights' depth source: ES 2's base-pass depth; elsewhere the camera target's depth surface
+    // when the device gave it a texture, else the path's own depth target, which then holds every
+    // node.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool targetDepthTexture = cameraTarget != nullptr && cameraTarget->IsSecondaryTextureIDUsed();
+    RenderTexture* baseDepth = device.GetRenderer() == kGfxRendererOpenGLES20 && caps.hasDepthTextures ? RenderPrePassBaseDepth(context, queue) : nullptr;
+    RenderPathDepth(context, queue, *frame.activeLights, cameraTarget, false, !targetDepthTexture, baseDepth, outputs);
 
     RenderTexture* lightBuffer = nullptr;
     if (Material* material = GetRenderPathMaterial(kPathMaterialLightPrepass, 2))
     {
-        // The depth source is the camera target's depth surface, when the device gave it a texture.
-        if (GetGraphicsCaps().hasDepthTextures && cameraTarget != nullptr && cameraTarget->IsSecondaryTextureIDUsed())
+        if (baseDepth == nullptr && caps.hasDepthTextures && targetDepthTexture)
         {
             const int32_t w = std::max(cameraTarget->GetWidth(), 1), h = std::max(cameraTarget->GetHeight(), 1);
             passContext.properties.SetTextureWithScaleOffset(names.depthTexture, cameraTarget->GetSecondaryTextureID(), w, h,
@@ -376,7 +395,7 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
         }
         passContext.properties.SetTexture(names.normalsTexture, normals);
         RenderSurfaceHandle depth = cameraTarget != nullptr ? cameraTarget->GetDepthSurfaceHandle() : device.GetActiveRenderDepthSurface();
-        const bool anyLight = !lights.empty() || mainLight.light != nullptr;
+        const bool anyLight = !frame.lights.empty() || frame.mainLight.light != nullptr;
         if (anyLight)
             lightBuffer = TakeTarget(-1, -1, hdr ? device.GetDefaultHDRRenderTextureFormat() : kRTFormatARGB32, "Light Buffer", true);
         if (lightBuffer != nullptr)
@@ -385,18 +404,9 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
             RenderTexture::SetRenderTargetSurfaces(1, &color, depth, &lightBuffer, 0, -1, 4);
             ClearLightBuffer(device, hdr);
             DeferredLightStage stage;
-            stage.camera = &camera;
-            stage.device = &device;
-            stage.passContext = &passContext;
-            stage.material = material;
+            InitDeferredLightStage(stage, context, frame, material, hdr, lightBuffer, color, depth);
             stage.prepass = true;
-            stage.hdr = hdr;
-            stage.lightBuffer = lightBuffer;
-            stage.lightColorSurface = color;
-            stage.depthSurface = depth;
-            stage.layers = &layers;
-            stage.fade = fade;
-            RenderDeferredLights(stage, lights, mainLight);
+            RenderDeferredLights(stage, frame.lights, frame.mainLight);
         }
         else
         {
@@ -411,6 +421,9 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
         if (lightBuffer != nullptr)
             context.SetBuiltinTexture(kBuiltinSlotLightBuffer, lightBuffer);
     }
+    // Scripts and the passes after the lights read the path's own depth texture.
+    if (outputs.depthFromPath)
+        passContext.properties.SetTexture(names.depthTexture, outputs.depthTexture);
 
     RenderPrepassFinal(context, queue, cameraTarget, lightBuffer, hdr);
     if ((camera.GetDepthTextureMode() & 2u) != 0)
@@ -418,7 +431,5 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
         outputs.depthNormalsTexture = CombineDepthNormals(context);
         RenderTexture::SetActive(cameraTarget, 0, -1, 0);
     }
-    device.SetViewMatrix(context.worldToCamera.GetPtr());
-    device.SetUserBackfaceMode(false);
-    ReleaseDeferredLightShadows(lights, mainLight);
+    EndDeferredPath(context, frame);
 }

@@ -19,6 +19,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 
 using Orvix::Material;
 
@@ -140,6 +142,9 @@ Texture* SetLightCookieProperty(const Light& light, Material& material)
     Texture* cookie = light.GetCookie();
     if (cookie == nullptr)
         cookie = GetRenderSettingsSpotCookie();
+    // Without any cookie the light shines unshaped, as the forward passes draw it.
+    if (cookie == nullptr)
+        cookie = GetWhiteTexture();
     material.SetTexture(s_LightTexture0, cookie);
     return cookie;
 }

@@ -36,6 +36,16 @@ int32_t CompareNodeLayerAndQueue(const RenderNode& a, const RenderNode& b);
 int32_t CompareOpaqueNodeDistance(const RenderNode& a, const RenderNode& b);
 int32_t CompareTransparentNodeDistance(const RenderNode& a, const RenderNode& b);
 
+// The path groups a shader's runtime form picks a sub-shader for (`GetPathSubShader`).
+enum RenderPathGroup : int32_t
+{
+    kPathGroupVertex = 0,
+    kPathGroupVertexLightmapped = 1,
+    kPathGroupForward = 2,
+    kPathGroupPrepass = 3,
+    kPathGroupDeferred = 4,
+};
+
 // Builds the two queues of the context from the cull (the context's first half of DoRenderLoop).
 void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output);
 

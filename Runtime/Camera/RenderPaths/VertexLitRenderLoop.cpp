@@ -35,8 +35,6 @@ namespace
 {
     enum : int32_t
     {
-        kPathGroupVertex = 0,
-        kPathGroupVertexLightmapped = 1,
         kMaxVertexLitLights = 8,
     };
 

@@ -231,6 +231,9 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
     caps.hasMultipleRenderTargets = g.hasDrawBuffers && caps.maxRenderTargets >= 4;
     caps.hasDeferredShading = !es2 && caps.hasMultipleRenderTargets;
     caps.hasDeferredPassesInRuntimeShaders = caps.hasDeferredShading;
+    // ES 3 gives the paths a depth target of their own, ES 2 the light prepass's base-pass depth;
+    // both need depth textures to sample.
+    caps.deferredPathsSupplyDepthTexture = caps.hasDepthTextures;
     caps.hasDebugOutput = false;
     caps.hasRenderToMipLevels = true;
 

@@ -34,10 +34,10 @@ namespace
         void LayoutSubviews() override { ++layouts; }
     };
 
-    std::vector<std::string> s_Assertions;
-    void RecordAssertion(const char* text, const char*, int)
+    std::vector<std::string> s_ViewControllerAssertions;
+    void RecordViewControllerAssertion(const char* text, const char*, int)
     {
-        s_Assertions.push_back(text);
+        s_ViewControllerAssertions.push_back(text);
     }
 
     class OrvixViewControllers : public testing::Test
@@ -165,17 +165,17 @@ TEST_F(OrvixViewControllers, DefaultControllerAllowsTheScreenManagersOrientation
     // Portrait (bit 0) and landscape left (bit 3).
     GetScreenManager().SetAllowedOrientation(0x9, true);
 
-    s_Assertions.clear();
-    SetHostAssertionHandler(&RecordAssertion);
+    s_ViewControllerAssertions.clear();
+    SetHostAssertionHandler(&RecordViewControllerAssertion);
     OrvixDefaultViewController controller;
     GetScreenState().requestedOrientation = 5;
     EXPECT_EQ(controller.SupportedInterfaceOrientations(), 0x12u);
-    EXPECT_TRUE(s_Assertions.empty());
+    EXPECT_TRUE(s_ViewControllerAssertions.empty());
     // Only an autorotating game may use it.
     GetScreenState().requestedOrientation = 1;
     controller.SupportedInterfaceOrientations();
     SetHostAssertionHandler(nullptr);
-    EXPECT_EQ(s_Assertions, std::vector<std::string>({"OrvixDefaultViewController should be used only if orvix is set to autorotate"}));
+    EXPECT_EQ(s_ViewControllerAssertions, std::vector<std::string>({"OrvixDefaultViewController should be used only if orvix is set to autorotate"}));
 
     GetScreenManager().SetAllowedOrientation(0xF, false);
     GetScreenManager().SetAllowedOrientation(savedAllowed, true);

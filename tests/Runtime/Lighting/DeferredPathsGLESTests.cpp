@@ -2,8 +2,10 @@
 // albedo and a neutral light value into the four G-buffer targets, the directional light multiplies
 // its encoded colour into the light buffer under the G-buffer's stencil, and the final pass decodes
 // the light buffer times the albedo into the camera's target, where the background keeps its clear.
-// Then "Standard" with the built-in light shaders under a directional and two point lights (one
-// leaving a layer out) matches the forward frame of the same scene, deferred and with a light prepass;
+// Then "Standard" with the built-in light shaders under a directional light, a spot light and two
+// point lights (one leaving a layer out, its volume around the eye) matches the forward frame of the
+// same scene, deferred and with a light prepass; a deferred camera's depth texture holds the depth
+// its forward frame's has;
 // its vertex-lit sub-shader matches the forward frame under a directional light; a probe-lit cube
 // takes the same ambient deferred and with a light prepass as forward; a metallic surface
 // reflects the default reflection, then a probe around the camera, through the reflections stage as
@@ -17,11 +19,14 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -97,6 +102,16 @@ namespace
         return kind == kPathMaterialDeferredShading ? s_LightsMaterial : nullptr;
     }
 
+    Orvix::Material* s_RealLightsMaterial = nullptr;
+    Orvix::Material* s_RealPrepassMaterial = nullptr;
+    Orvix::Material* s_RealReflectionsMaterial = nullptr;
+    Orvix::Material* RealPathMaterials(int32_t kind, int32_t)
+    {
+        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial
+            : kind == kPathMaterialLightPrepass     ? s_RealPrepassMaterial
+                                                    : s_RealReflectionsMaterial;
+    }
+
     // The left half of the view, drawn through the mesh path with the pass's channels.
     class HalfRenderer : public BaseRenderer
     {
@@ -135,10 +150,25 @@ namespace
             InstallLightingHooks();
             GLESCameraTest::SetUp();
         }
+        // The built-in light-stage shaders as the paths' materials; the deferred shading and
+        // reflections shaders carry ES 3 programs only.
+        void UseBuiltinPathMaterials()
+        {
+            const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+            if (GetParam() == 3)
+            {
+                s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), white);
+                s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), white);
+            }
+            s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), white);
+            SetRenderPathMaterialSource(&RealPathMaterials);
+        }
+
         void TearDown() override
         {
             SetRenderPathMaterialSource(nullptr);
             s_LightsMaterial = nullptr;
+            s_RealLightsMaterial = s_RealPrepassMaterial = s_RealReflectionsMaterial = nullptr;
             GLESCameraTest::TearDown();
             UninstallLightingHooks();
         }
@@ -146,11 +176,7 @@ namespace
         // Red, green and blue at pixel (x, y) of the 32 x 32 target.
         std::vector<uint8_t> PixelAt(int32_t x, int32_t y)
         {
-            RenderTexture::SetActive(target, 0, -1, 0);
-            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-            RenderTexture::SetActive(nullptr, 0, -1, 0);
+            const std::vector<uint8_t> pixels = ReadTarget();
             const size_t at = size_t(y * 32 + x) * 4;
             return std::vector<uint8_t>(pixels.begin() + at, pixels.begin() + at + 3);
         }
@@ -250,6 +276,8 @@ namespace
             m_WorldMatrix.SetTranslate(m_Position);
             m_WorldMatrix.Scale(Vector3f(m_Scale, m_Scale, m_Scale));
             m_WorldAABB = AABB(m_Position, Vector3f(0.5f, 0.5f, 0.5f) * m_Scale);
+            // Local lights test their reach through the matrix's kind.
+            m_TransformType = int32_t(ComputeTransformType(m_WorldMatrix, 1e-5f));
         }
         void SetSceneHandle(RendererHandle h) override { handle = h; }
         AABB WorldBounds() const { return m_WorldAABB; }
@@ -265,36 +293,6 @@ namespace
         uint32_t m_Layer;
     };
 
-    Orvix::Material* s_RealLightsMaterial = nullptr;
-    Orvix::Material* s_RealPrepassMaterial = nullptr;
-    Orvix::Material* s_RealReflectionsMaterial = nullptr;
-    Orvix::Material* RealPathMaterials(int32_t kind, int32_t)
-    {
-        return kind == kPathMaterialDeferredShading ? s_RealLightsMaterial
-            : kind == kPathMaterialLightPrepass     ? s_RealPrepassMaterial
-                                                    : s_RealReflectionsMaterial;
-    }
-
-    struct FrameDifference
-    {
-        double mean = 0.0;
-        double within8 = 0.0;
-    };
-
-    FrameDifference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-    {
-        double total = 0.0;
-        size_t within = 0, channels = 0;
-        for (size_t i = 0; i < a.size(); i += 4)
-            for (size_t c = 0; c < 3; ++c)
-            {
-                const int32_t d = std::abs(int32_t(a[i + c]) - int32_t(b[i + c]));
-                total += d;
-                within += d <= 8 ? 1 : 0;
-                ++channels;
-            }
-        return FrameDifference{ total / double(channels), double(within) / double(channels) };
-    }
 }
 
 TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesItsForwardFrame)
@@ -305,13 +303,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     hooks.getPixelLightCount = &EveryLightPerPixel;
     SetLightingSettingsHooks(hooks);
     // The deferred shading shaders carry ES 3 programs only; ES 2 draws that path forward.
-    if (GetParam() == 3)
-    {
-        s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-        s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    }
-    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    SetRenderPathMaterialSource(&RealPathMaterials);
+    UseBuiltinPathMaterials();
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
     BuildSampleMesh(*cube, kMeshSampleCube);
@@ -324,7 +316,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
         r->handle = GetRendererScene().AddRenderer(r, 0, r->WorldBounds());
 
     std::vector<GameObject*> lights;
-    auto addLight = [&](int32_t type, const Vector3f& position, const Quaternionf& rotation, const ColorRGBAf& color, float range, uint32_t mask) {
+    auto addLight = [&](int32_t type, const Vector3f& position, const Quaternionf& rotation, const ColorRGBAf& color, float range, uint32_t mask) -> Light& {
         GameObject& object = MakeGameObject("light");
         TransformOf(object).SetPosition(position);
         TransformOf(object).SetRotation(rotation);
@@ -337,28 +329,19 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
         light.CacheTransform();
         light.Precalc();
         lights.push_back(&object);
+        return light;
     };
     addLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)), ColorRGBAf(0.35f, 0.35f, 0.3f, 1.0f), 10.0f, 0xFFFFFFFFu);
     addLight(kLightPoint, Vector3f(-1.0f, 1.0f, 9.0f), Quaternionf::Identity(), ColorRGBAf(0.6f, 0.3f, 0.1f, 1.0f), 12.0f, 0xFFFFFFFFu);
-    // Its volume stays clear of the near plane: the forward loop's scissor for a light around the
-    // eye is narrower than the light's reach, which deferred shading does not share.
-    addLight(kLightPoint, Vector3f(1.5f, -0.5f, 3.8f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 3.2f, ~(1u << 3));
+    // Its volume reaches past the near plane, around the eye: drawn front-culled with Greater.
+    addLight(kLightPoint, Vector3f(1.5f, -0.5f, 1.5f), Quaternionf::Identity(), ColorRGBAf(0.1f, 0.3f, 0.5f, 1.0f), 6.0f, ~(1u << 3));
+    // A spot light from the upper left onto the wall and the cubes.
+    Light& spot = addLight(kLightSpot, Vector3f(-2.0f, 2.0f, 1.0f), NormalizeSafe(Quaternionf(0.1f, 0.15f, 0.0f, 1.0f)), ColorRGBAf(0.5f, 0.45f, 0.3f, 1.0f),
+        16.0f, 0xFFFFFFFFu);
+    spot.SetSpotAngle(50.0f);
+    spot.Precalc();
 
-    auto frame = [&](int32_t path) {
-        camera->SetRenderingPath(path);
-        // Magenta first: a path that drew nothing cannot pass for the other's frame.
-        RenderTexture::SetActive(target, 0, -1, 0);
-        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-        RenderOffscreen();
-        RenderTexture::SetActive(target, 0, -1, 0);
-        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        return pixels;
-    };
-    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
     int32_t litPixels = 0;
     for (size_t i = 0; i < forward.size(); i += 4)
         litPixels += forward[i] + forward[i + 1] + forward[i + 2] > 30 && !(forward[i] == 255 && forward[i + 2] == 255) ? 1 : 0;
@@ -366,7 +349,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     EXPECT_GT(litPixels, 200);
     for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
     {
-        const FrameDifference d = Compare(forward, frame(path));
+        const FrameDifference d = CompareFrames(forward, RenderPathFrame(path));
         EXPECT_LE(d.mean, 2.0) << "path " << path;
         EXPECT_GE(d.within8, 0.99) << "path " << path;
     }
@@ -374,7 +357,7 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     camera->SetHDR(true);
     if (GetParam() == 3 && camera->IsHDRActive(kRenderPathDeferredShading))
     {
-        const FrameDifference d = Compare(forward, frame(kRenderPathDeferredShading));
+        const FrameDifference d = CompareFrames(forward, RenderPathFrame(kRenderPathDeferredShading));
         EXPECT_LE(d.mean, 2.0) << "deferred with HDR";
         EXPECT_GE(d.within8, 0.99) << "deferred with HDR";
     }
@@ -386,9 +369,88 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     for (GameObject* object : lights)
         DestroyGameObjectForTests(object);
     SetLightingSettingsHooks(LightingSettingsHooks());
-    s_RealLightsMaterial = nullptr;
-    s_RealPrepassMaterial = nullptr;
-    s_RealReflectionsMaterial = nullptr;
+    CleanupBuiltinTextures();
+}
+
+namespace
+{
+    // The camera's depth texture over the view: its value in red and the next eight bits in green,
+    // so a depth that differs anywhere past the first byte still shows.
+    const char kDepthViewShader[] =
+        "Shader \"Test/DepthView\" {\n"
+        "SubShader { Pass { ZTest Always ZWrite Off Cull Off\n"
+        "  Program \"vp\" {\n"
+        "    SubProgram \"gles \" {\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nprecision highp float;\nuniform highp sampler2D _CameraDepthTexture;\n"
+        "void main() { float d = texture2D(_CameraDepthTexture, gl_FragCoord.xy / 32.0).r; gl_FragColor = vec4(d, fract(d * 255.0), 0.0, 1.0); }\n"
+        "#endif\n\" }\n"
+        "    SubProgram \"gles3 \" {\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\nuniform highp sampler2D _CameraDepthTexture;\nout vec4 color;\n"
+        "void main() { float d = texture(_CameraDepthTexture, gl_FragCoord.xy / 32.0).r; color = vec4(d, fract(d * 255.0), 0.0, 1.0); }\n"
+        "#endif\n\" }\n"
+        "  }\n"
+        "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
+        "} } }\n";
+}
+
+TEST_P(DeferredPathsGLESTest, ADeferredCamerasDepthTextureHoldsTheDepthOfItsForwardFrame)
+{
+    UnregisterImageFilters();
+    InitBuiltinTextures();
+    UseBuiltinPathMaterials();
+    Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
+    Orvix::Material* depthView = MakeMaterial(kDepthViewShader, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    made.push_back(cube);
+    // A wall and two cubes at other depths, under a sun.
+    CubeRenderer wall(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 16.0f), 20.0f, 0);
+    CubeRenderer nearBox(cube, standard->GetInstanceID(), Vector3f(-1.2f, 0.3f, 4.0f), 1.0f, 0);
+    CubeRenderer farBox(cube, standard->GetInstanceID(), Vector3f(1.5f, -0.4f, 7.0f), 1.5f, 0);
+    for (CubeRenderer* r : { &wall, &nearBox, &farBox })
+        r->handle = GetRendererScene().AddRenderer(r, 0, r->WorldBounds());
+    GameObject& sunObject = MakeGameObject("sun");
+    TransformOf(sunObject).SetRotation(NormalizeSafe(Quaternionf(0.15f, 0.1f, 0.0f, 1.0f)));
+    Light& sun = *static_cast<Light*>(AddComponent(sunObject, Light::kClassID, nullptr, nullptr));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    sun.CacheTransform();
+    sun.Precalc();
+    camera->SetDepthTextureMode(1);
+    // The forward camera draws its depth texture through the depth passes' hook.
+    RegisterDepthPasses();
+
+    auto depthAfter = [&](int32_t path) {
+        RenderPathFrame(path);
+        Blit(nullptr, target, depthView, 0, true, 0);
+        return ReadTarget();
+    };
+    const std::vector<uint8_t> forward = depthAfter(kRenderPathForward);
+    std::set<uint32_t> depths;
+    for (size_t i = 0; i < forward.size(); i += 4)
+        depths.insert(uint32_t(forward[i]) << 8 | forward[i + 1]);
+    // The wall and both cubes: depth that varies, not a cleared or flat texture.
+    EXPECT_GE(depths.size(), 3u);
+    // ES 2 draws deferred shading forward; its light prepass reads the base passes' own depth.
+    const std::vector<int32_t> paths = GetParam() == 3 ? std::vector<int32_t>{ kRenderPathDeferredShading, kRenderPathLightPrepass }
+                                                       : std::vector<int32_t>{ kRenderPathLightPrepass };
+    for (int32_t path : paths)
+    {
+        const FrameDifference d = CompareFrames(forward, depthAfter(path));
+        EXPECT_LE(d.mean, 1.0) << "path " << path;
+        EXPECT_GE(d.within8, 0.99) << "path " << path;
+    }
+    camera->SetDepthTextureMode(0);
+    UnregisterDepthPasses();
+
+    for (CubeRenderer* r : { &wall, &nearBox, &farBox })
+        GetRendererScene().RemoveRenderer(r->handle);
+    GetRendererScene().ProcessDeferredRemovals();
+    DestroyGameObjectForTests(&sunObject);
     CleanupBuiltinTextures();
 }
 
@@ -412,9 +474,7 @@ TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
     Object* saved = GetManagerFromContext(kLightmapSettingsSlot);
     SetManagerInContext(kLightmapSettingsSlot, settings);
 
-    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    SetRenderPathMaterialSource(&RealPathMaterials);
+    UseBuiltinPathMaterials();
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
     BuildSampleMesh(*cube, kMeshSampleCube);
@@ -423,30 +483,17 @@ TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
     CubeRenderer box(cube, standard->GetInstanceID(), Vector3f(0.0f, 0.0f, 6.0f), 4.0f, 0);
     box.UseLightProbes();
     box.handle = GetRendererScene().AddRenderer(&box, 0, box.WorldBounds());
-    auto frame = [&](int32_t path) {
-        camera->SetRenderingPath(path);
-        RenderTexture::SetActive(target, 0, -1, 0);
-        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-        RenderOffscreen();
-        RenderTexture::SetActive(target, 0, -1, 0);
-        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        return pixels;
-    };
-    const std::vector<uint8_t> forward = frame(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
     const size_t centre = (16 * 32 + 16) * 4;
     // The probes' ambient lights the cube (blue from the baked ambient above red).
     EXPECT_GT(int(forward[centre]) + int(forward[centre + 1]) + int(forward[centre + 2]), 30);
     for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
     {
-        const std::vector<uint8_t> other = frame(path);
+        const std::vector<uint8_t> other = RenderPathFrame(path);
         SCOPED_TRACE(testing::Message() << "path " << path << " centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << ","
                                         << int(forward[centre + 2]) << " other " << int(other[centre]) << "," << int(other[centre + 1]) << ","
                                         << int(other[centre + 2]));
-        const FrameDifference d = Compare(forward, other);
+        const FrameDifference d = CompareFrames(forward, other);
         EXPECT_LE(d.mean, 2.0);
         EXPECT_GE(d.within8, 0.99);
     }
@@ -455,8 +502,6 @@ TEST_P(DeferredPathsGLESTest, AProbeLitCubeTakesTheSameAmbientDeferredAsForward)
     SetManagerInContext(kLightmapSettingsSlot, saved);
     DestroySingleObject(settings);
     DestroySingleObject(lightProbes);
-    s_RealLightsMaterial = nullptr;
-    s_RealPrepassMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 
@@ -482,27 +527,14 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnVertexLitMatchesItsForwardFrameUnderA
     sun.CacheTransform();
     sun.Precalc();
 
-    auto frame = [&](int32_t path) {
-        camera->SetRenderingPath(path);
-        RenderTexture::SetActive(target, 0, -1, 0);
-        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-        RenderOffscreen();
-        RenderTexture::SetActive(target, 0, -1, 0);
-        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        return pixels;
-    };
-    const std::vector<uint8_t> forward = frame(kRenderPathForward);
-    const std::vector<uint8_t> vertexLit = frame(kRenderPathVertexLit);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
+    const std::vector<uint8_t> vertexLit = RenderPathFrame(kRenderPathVertexLit);
     // The box side facing away from the light is darker than the wall: not one flat colour.
     std::set<uint32_t> colours;
     for (size_t i = 0; i < forward.size(); i += 4)
         colours.insert(uint32_t(forward[i]) << 16 | uint32_t(forward[i + 1]) << 8 | forward[i + 2]);
     EXPECT_GE(colours.size(), 2u);
-    const FrameDifference d = Compare(forward, vertexLit);
+    const FrameDifference d = CompareFrames(forward, vertexLit);
     EXPECT_LE(d.mean, 2.0);
     EXPECT_GE(d.within8, 0.99);
 
@@ -538,10 +570,7 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     GetReflectionProbes().SetDefaultReflection(sky, 1.0f);
 
-    s_RealLightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    s_RealPrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    SetRenderPathMaterialSource(&RealPathMaterials);
+    UseBuiltinPathMaterials();
     Orvix::Material* shiny = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.9f, 0.9f, 1.0f));
     shiny->SetFloat(MakePropertyName("_Metallic"), 0.6f);
     Mesh* cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -557,29 +586,25 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     sun.SetIntensity(1.0f);
     sun.CacheTransform();
     sun.Precalc();
+    // A point light before the wall: its diffuse share on the metallic surface, as the sun's.
+    GameObject& pointObject = MakeGameObject("point");
+    TransformOf(pointObject).SetPosition(Vector3f(0.5f, 0.5f, 4.0f));
+    Light& point = *static_cast<Light*>(AddComponent(pointObject, Light::kClassID, nullptr, nullptr));
+    point.SetType(kLightPoint);
+    point.SetColor(ColorRGBAf(0.6f, 0.3f, 0.1f, 1.0f));
+    point.SetRange(6.0f);
+    point.CacheTransform();
+    point.Precalc();
 
-    auto frame = [&](int32_t path) {
-        camera->SetRenderingPath(path);
-        RenderTexture::SetActive(target, 0, -1, 0);
-        const float magenta[4] = { 1.0f, 0.0f, 1.0f, 1.0f };
-        device->Clear(kClearColor | kClearDepth | kClearStencil, magenta, 1.0f, 0);
-        RenderOffscreen();
-        RenderTexture::SetActive(target, 0, -1, 0);
-        std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-        ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
-        return pixels;
-    };
-    const std::vector<uint8_t> forward = frame(kRenderPathForward);
-    const std::vector<uint8_t> deferred = frame(kRenderPathDeferredShading);
+    const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
+    const std::vector<uint8_t> deferred = RenderPathFrame(kRenderPathDeferredShading);
     const size_t centre = (16 * 32 + 16) * 4;
     {
         SCOPED_TRACE(testing::Message() << "centre forward " << int(forward[centre]) << "," << int(forward[centre + 1]) << "," << int(forward[centre + 2])
                                         << " deferred " << int(deferred[centre]) << "," << int(deferred[centre + 1]) << "," << int(deferred[centre + 2]));
         // The reflection tints the wall: red well above blue in the forward frame.
         EXPECT_GT(int(forward[centre]) - int(forward[centre + 2]), 40);
-        const FrameDifference d = Compare(forward, deferred);
+        const FrameDifference d = CompareFrames(forward, deferred);
         EXPECT_LE(d.mean, 2.0);
         EXPECT_GE(d.within8, 0.99);
     }
@@ -614,19 +639,19 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     SetLightingBuiltinResourceFinder(&FindProbeCube);
     // The frame's probe update would build the records the forward blend reads.
     GetReflectionProbes().RebuildRecords();
-    const std::vector<uint8_t> probedForward = frame(kRenderPathForward);
-    const std::vector<uint8_t> probedDeferred = frame(kRenderPathDeferredShading);
+    const std::vector<uint8_t> probedForward = RenderPathFrame(kRenderPathForward);
+    const std::vector<uint8_t> probedDeferred = RenderPathFrame(kRenderPathDeferredShading);
     {
         SCOPED_TRACE(testing::Message() << "probe centre forward " << int(probedForward[centre]) << "," << int(probedForward[centre + 1]) << ","
                                         << int(probedForward[centre + 2]) << " deferred " << int(probedDeferred[centre]) << ","
                                         << int(probedDeferred[centre + 1]) << "," << int(probedDeferred[centre + 2]));
         // Now blue outweighs red.
         EXPECT_GT(int(probedForward[centre + 2]) - int(probedForward[centre]), 20);
-        const FrameDifference d = Compare(probedForward, probedDeferred);
+        const FrameDifference d = CompareFrames(probedForward, probedDeferred);
         EXPECT_LE(d.mean, 2.0);
         EXPECT_GE(d.within8, 0.99);
         // The light prepass's final pass mixes the same probes in.
-        const FrameDifference prepass = Compare(probedForward, frame(kRenderPathLightPrepass));
+        const FrameDifference prepass = CompareFrames(probedForward, RenderPathFrame(kRenderPathLightPrepass));
         EXPECT_LE(prepass.mean, 2.0);
         EXPECT_GE(prepass.within8, 0.99);
     }
@@ -637,10 +662,8 @@ TEST_P(DeferredPathsGLESTest, AMetallicSurfaceReflectsTheDefaultReflectionAndThe
     GetRendererScene().RemoveRenderer(wall.handle);
     GetRendererScene().ProcessDeferredRemovals();
     DestroyGameObjectForTests(&object);
+    DestroyGameObjectForTests(&pointObject);
     GetReflectionProbes().SetDefaultReflection(nullptr, 1.0f);
-    s_RealLightsMaterial = nullptr;
-    s_RealReflectionsMaterial = nullptr;
-    s_RealPrepassMaterial = nullptr;
     CleanupBuiltinTextures();
 }
 

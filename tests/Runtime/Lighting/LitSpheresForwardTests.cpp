@@ -356,16 +356,6 @@ namespace
             return light;
         }
 
-        std::vector<uint8_t> ReadTarget()
-        {
-            RenderTexture::SetActive(target, 0, -1, 0);
-            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-            RenderTexture::SetActive(nullptr, 0, -1, 0);
-            return pixels;
-        }
-
         std::vector<Object*> texturesBefore;
         std::vector<GameObject*> lights;
         std::unique_ptr<CutSphere> sphere;

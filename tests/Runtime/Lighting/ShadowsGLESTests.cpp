@@ -49,7 +49,9 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Camera/RenderPaths/DeferredShading.h"
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
+#include "Runtime/Shaders/DeferredShaderTexts.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
@@ -264,12 +266,7 @@ namespace
         std::vector<uint8_t> Frame()
         {
             RenderOffscreen();
-            RenderTexture::SetActive(target, 0, -1, 0);
-            std::vector<uint8_t> pixels(32 * 32 * 4, 0);
-            ImageView image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
-            EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 32, 32, 0, 0));
-            RenderTexture::SetActive(nullptr, 0, -1, 0);
-            return pixels;
+            return ReadTarget();
         }
 
         // The first shadowed light's map as the camera now sees the scene, drawn outside a camera
@@ -544,6 +541,65 @@ TEST_P(ShadowsGLESTest, StableFitMapShiftsByWholeTexelsWhenTheCameraMoves)
         EXPECT_GT(boxTexels, 40) << "the box is drawn into the map";
         EXPECT_LE(differing, 3) << "texels differ beyond the whole-texel shift " << dx << ", " << dy;
     }
+}
+
+namespace
+{
+    Orvix::Material* s_DeferredLights = nullptr;
+    Orvix::Material* s_PrepassLights = nullptr;
+    Orvix::Material* s_DeferredReflections = nullptr;
+    Orvix::Material* ShadowPathMaterials(int32_t kind, int32_t)
+    {
+        return kind == kPathMaterialDeferredShading ? s_DeferredLights : kind == kPathMaterialLightPrepass ? s_PrepassLights : s_DeferredReflections;
+    }
+}
+
+// Each light's shadow on screen through both deferred paths: a shadowed sun (collected in screen
+// space), spot light (its depth map) and point light (its distance cube) above the box leave the
+// ground under it dark in deferred and prepass frames that match the forward frame.
+TEST_P(ShadowsGLESTest, DeferredAndPrepassFramesShadowTheGroundAsTheForwardFrameDoes)
+{
+    if (GetParam() == 2 || !GetGraphicsCaps().hasScreenSpaceShadows)
+        return;
+    UnregisterImageFilters();
+    s_DeferredLights = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_PrepassLights = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    s_DeferredReflections = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    SetRenderPathMaterialSource(&ShadowPathMaterials);
+    const Vector3f under(0.0f, -1.0f, 6.0f);
+    const Vector3f beside(-1.5f, -1.0f, 6.0f);
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        Vector3f position;
+    };
+    const Case cases[] = {
+        { "sun", kLightDirectional, Vector3f(0.0f, 5.0f, 6.0f) },
+        { "spot", kLightSpot, Vector3f(0.0f, 3.0f, 6.0f) },
+        { "point", kLightPoint, Vector3f(0.0f, 3.0f, 6.0f) },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Light& light = MakeShadowedLight(c.type, c.position, kStraightDown);
+        const std::vector<uint8_t> forward = RenderPathFrame(kRenderPathForward);
+        ASSERT_LT(Brightness(forward, under), 0.5f * Brightness(forward, beside)) << "the forward frame's ground under the box is not in shadow";
+        for (int32_t path : { kRenderPathDeferredShading, kRenderPathLightPrepass })
+        {
+            ConsoleCapture console;
+            const std::vector<uint8_t> frame = RenderPathFrame(path);
+            EXPECT_EQ(console.Text(), "") << "path " << path;
+            EXPECT_LT(Brightness(frame, under), 0.5f * Brightness(frame, beside)) << "path " << path;
+            const FrameDifference d = CompareFrames(forward, frame);
+            EXPECT_LE(d.mean, 2.0) << "path " << path;
+            EXPECT_GE(d.within8, 0.99) << "path " << path;
+        }
+        light.GetGameObject().SetActive(false);
+    }
+    camera->SetRenderingPath(kRenderPathForward);
+    SetRenderPathMaterialSource(nullptr);
+    s_DeferredLights = s_PrepassLights = s_DeferredReflections = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShadowsGLESTest, testing::Values(3, 2), [](const testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });

@@ -1,6 +1,8 @@
 // The OpenGL ES camera tests' fixture.
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 
+#include <cstdlib>
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Camera/RenderPaths/ImageFilters.h"
 #include "Runtime/Camera/RenderPaths/RenderLoop.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Math/TransformType.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -195,6 +198,9 @@ void MeshTestRenderer::UpdateTransformInfo()
     m_WorldMatrix.SetTranslate(m_Position);
     m_WorldMatrix.Scale(Vector3f(m_Scale, m_Scale, m_Scale));
     m_WorldAABB = AABB(m_Position, m_LocalAABB.m_Extent * m_Scale);
+    // Local lights test their reach through the matrix's kind: a scaled mesh claiming no scale is
+    // missed by the forward loop's point and spot lights.
+    m_TransformType = int32_t(ComputeTransformType(m_WorldMatrix, 1e-5f));
 }
 
 void GLESCameraTest::RenderOffscreen()
@@ -202,4 +208,19 @@ void GLESCameraTest::RenderOffscreen()
     device->BeginFrame();
     GetRenderManager().RenderOffscreenCameras();
     device->EndFrame();
+}
+
+FrameDifference CompareFrames(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    double total = 0.0;
+    size_t within = 0, channels = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+        {
+            const int32_t d = std::abs(int32_t(a[i + c]) - int32_t(b[i + c]));
+            total += d;
+            within += d <= 8 ? 1 : 0;
+            ++channels;
+        }
+    return channels == 0 ? FrameDifference{ 255.0, 0.0 } : FrameDifference{ total / double(channels), double(within) / double(channels) };
 }

@@ -23,6 +23,15 @@ namespace Orvix { class Material; }
 // blend state.
 std::string FlatColorShader(const char* name, const char* queue, const char* blend);
 
+// How far two frames of the same size (RGBA bytes) lie apart over their red, green and blue
+// channels: the mean difference and the share within 8 of each other.
+struct FrameDifference
+{
+    double mean = 0.0;
+    double within8 = 0.0;
+};
+FrameDifference CompareFrames(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
 // A mesh placed at a position with a uniform scale, on a layer, drawn through the mesh path with
 // the pass's channels; no lightmaps.
 class MeshTestRenderer : public BaseRenderer
