@@ -217,6 +217,9 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     // No device reports RGBM lightmaps on this platform's shader levels yet.
     const bool rgbmLightmaps = false;
     const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    // The lightmapped passes decode with these values; a camera drawn only by this loop would
+    // otherwise read what an earlier camera left, or nothing.
+    SetLightmapShaderProperties(lightmapSettings, passContext);
     const uint32_t optionMask = GetSoftVegetation() ? 2u : 0u;
 
     for (uint32_t k = 0; k < n; ++k)

@@ -305,9 +305,7 @@ TEST_P(StandardLightmapGLESTest, TheVertexLitLightmappedPassReadsTheDecodedTexel
     QuadRenderer& quad = AddQuad(Vector3f(0.0f, 0.0f, -1.0f));
     quad.UseLightmapTexel();
     Show(quad);
-    // The vertex-lit loop publishes no lightmap decode values of its own; the forward and deferred
-    // loops publish them once per run, as here.
-    SetLightmapShaderProperties(lightmapSettings, GetDefaultPassContext());
+    // Nothing else draws in this process first: the vertex-lit loop publishes the decode values itself.
     const float expected[3] = { lit.r * kAlbedo.r, lit.g * kAlbedo.g, lit.b * kAlbedo.b };
     ExpectCentre(RenderPathFrame(kRenderPathVertexLit), expected, "vertex lit");
 }
