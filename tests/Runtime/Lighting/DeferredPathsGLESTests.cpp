@@ -55,6 +55,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingGLESTest.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -140,15 +141,12 @@ namespace
         int32_t m_Material;
     };
 
-    class DeferredPathsGLESTest : public GLESCameraTest
+    class DeferredPathsGLESTest : public LightingGLESTest
     {
     protected:
         void SetUp() override
         {
-            EnsureLightingTestEnvironment();
-            InitializeLightManager();
-            InstallLightingHooks();
-            GLESCameraTest::SetUp();
+            LightingGLESTest::SetUp();
         }
         // The built-in light-stage shaders as the paths' materials; the deferred shading and
         // reflections shaders carry ES 3 programs only.

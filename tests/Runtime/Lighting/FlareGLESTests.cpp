@@ -24,6 +24,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingGLESTest.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -48,15 +49,12 @@ namespace
         "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
         "} } }\n";
 
-    class FlareGLESTest : public GLESCameraTest
+    class FlareGLESTest : public LightingGLESTest
     {
     protected:
         void SetUp() override
         {
-            EnsureLightingTestEnvironment();
-            InitializeLightManager();
-            InstallLightingHooks();
-            GLESCameraTest::SetUp();
+            LightingGLESTest::SetUp();
             mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateNormal));
             made.push_back(mapper);
             Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));

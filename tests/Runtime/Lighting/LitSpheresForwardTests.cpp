@@ -50,6 +50,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingGLESTest.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tools/DefaultData/LitSpheresLayout.h"
 
@@ -301,15 +302,12 @@ namespace
         return text;
     }
 
-    class PixelVertexCutGLESTest : public GLESCameraTest
+    class PixelVertexCutGLESTest : public LightingGLESTest
     {
     protected:
         void SetUp() override
         {
-            EnsureLightingTestEnvironment();
-            InitializeLightManager();
-            InstallLightingHooks();
-            GLESCameraTest::SetUp();
+            LightingGLESTest::SetUp();
             LightingSettingsHooks hooks;
             hooks.getPixelLightCount = &CutPixelLightCount;
             SetLightingSettingsHooks(hooks);

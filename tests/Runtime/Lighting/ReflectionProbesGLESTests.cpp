@@ -33,6 +33,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingGLESTest.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -131,15 +132,12 @@ namespace
         int32_t m_Material;
     };
 
-    class ReflectionProbesGLESTest : public GLESCameraTest
+    class ReflectionProbesGLESTest : public LightingGLESTest
     {
     protected:
         void SetUp() override
         {
-            EnsureLightingTestEnvironment();
-            InitializeLightManager();
-            InstallLightingHooks();
-            GLESCameraTest::SetUp();
+            LightingGLESTest::SetUp();
             // The sphere's albedo is the default white texture.
             InitBuiltinTextures();
             DestroyReflectionProbes();

@@ -31,6 +31,7 @@
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingGLESTest.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tools/DefaultData/SkyboxShaders.h"
 
@@ -66,16 +67,12 @@ namespace
     const uint8_t kCubeFaceColors[6][3] = { { 200, 20, 20 }, { 20, 200, 20 }, { 20, 20, 200 }, { 200, 200, 20 }, { 20, 200, 200 }, { 200, 20, 200 } };
     const Quaternionf kCubeFaceTurns[6] = { kLookPlusX, kLookMinusX, kLookUp, kLookDown, kLookFront, kLookBack };
 
-    class SkyboxGLESTest : public GLESCameraTest
+    class SkyboxGLESTest : public LightingGLESTest
     {
     protected:
         void SetUp() override
         {
-            // The lighting classes first: the camera environment's stand-ins would take their IDs.
-            EnsureLightingTestEnvironment();
-            InitializeLightManager();
-            InstallLightingHooks();
-            GLESCameraTest::SetUp();
+            LightingGLESTest::SetUp();
             // The fixture's camera draws on screen; each test makes its own off-screen sky cameras.
             camera->SetTargetBuffers(nullptr);
         }

@@ -44,6 +44,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Lighting/LightingGLESTest.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Lighting/LightmapTestSupport.h"
 #include "tools/DataWriter/LightProbeBaker.h"
@@ -79,15 +80,12 @@ namespace
         bool shown = false;
     };
 
-    class StandardLightmapGLESTest : public GLESCameraTest
+    class StandardLightmapGLESTest : public LightingGLESTest
     {
     protected:
         void SetUp() override
         {
-            EnsureLightingTestEnvironment();
-            InitializeLightManager();
-            InstallLightingHooks();
-            GLESCameraTest::SetUp();
+            LightingGLESTest::SetUp();
             SetActiveColorSpaceQuery(&GammaSpace);
             // The copy through an intermediate target needs the built-in blit shader, which this
             // world lacks: without the image filters the camera draws straight into its target.
