@@ -253,42 +253,18 @@ namespace
         return classID == Mesh::kClassID && std::string(name) == "Cube.fbx" ? s_ProbeCube : nullptr;
     }
 
-    // A cube of the sample mesh (normals and uvs) placed and scaled, on a layer.
-    class CubeRenderer : public BaseRenderer
+    // A cube of the sample mesh (normals and uvs) placed and scaled, on a layer, that can take its
+    // light from probes.
+    class CubeRenderer : public MeshTestRenderer
     {
     public:
         CubeRenderer(Mesh* mesh, int32_t material, const Vector3f& position, float scale, uint32_t layer)
-            : BaseRenderer(kRendererMesh), m_Mesh(mesh), m_Material(material), m_Position(position), m_Scale(scale), m_Layer(layer)
+            : MeshTestRenderer(mesh, material, position, scale, Vector3f(0.5f, 0.5f, 0.5f), layer)
         {
-            m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
-            m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
-            m_SortingKey = MakeSortingKey(0, 0);
-            UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, *m_Mesh, 0, nullptr); }
-        uint32_t GetLayer() const override { return m_Layer; }
-        int32_t GetMaterialCount() const override { return 1; }
-        int32_t GetMaterial(int32_t) const override { return m_Material; }
-        void UpdateTransformInfo() override
-        {
-            m_WorldMatrix.SetTranslate(m_Position);
-            m_WorldMatrix.Scale(Vector3f(m_Scale, m_Scale, m_Scale));
-            m_WorldAABB = AABB(m_Position, Vector3f(0.5f, 0.5f, 0.5f) * m_Scale);
-            // Local lights test their reach through the matrix's kind.
-            m_TransformType = int32_t(ComputeTransformType(m_WorldMatrix, 1e-5f));
-        }
-        void SetSceneHandle(RendererHandle h) override { handle = h; }
         AABB WorldBounds() const { return m_WorldAABB; }
         void BlendProbes() { m_ReflectionProbeUsage = 1; }
         void UseLightProbes() { m_LightProbeUsage = 1; }
-        RendererHandle handle;
-
-    private:
-        Mesh* m_Mesh;
-        int32_t m_Material;
-        Vector3f m_Position;
-        float m_Scale;
-        uint32_t m_Layer;
     };
 
 }
