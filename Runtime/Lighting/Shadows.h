@@ -245,7 +245,9 @@ void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header);
 typedef TypedCallbackArray<void(CullIndexList*, const CullNodeList*)> ShadowCasterCallbacks;
 ShadowCasterCallbacks& GetShadowCasterCallbacks();
 
-// Null when the light gets no shadow map (no receivers, no casters, no format, no memory).
+// Null when the light gets no shadow map (no receivers, no casters, no format, no memory). The job
+// keeps a pointer to the receiver bounds and reads them when the map is drawn: they must live until
+// the job is rendered.
 ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& light, const MinMaxAABB& receiverBounds);
 void ShadowMapJob(ShadowMapJobHeader& header);
 void CalculateCasterCascadeMasks(ShadowMapJobHeader& header, const Vector3f axes[3]);

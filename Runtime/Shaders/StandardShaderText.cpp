@@ -128,7 +128,6 @@ namespace
         "IN highp vec3 xlv_WORLDPOS;\n"
         "IN mediump vec3 xlv_WORLDNORMAL;\n"
         "#ifdef SHADOWS_SCREEN\n"
-        "uniform sampler2D _ShadowMapTexture;\n"
         "IN highp vec4 xlv_SHADOWPOS;\n"
         "IN lowp vec3 xlv_DIRECT;\n"
         "#endif\n"
@@ -154,7 +153,7 @@ namespace
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
         "  mediump vec3 light = xlv_COLOR;\n"
         "#if defined(SHADOWS_SCREEN) && !defined(LIGHTMAP_ON)\n"
-        "  light += xlv_DIRECT * TEX(_ShadowMapTexture, xlv_SHADOWPOS.xy / xlv_SHADOWPOS.w * 0.5 + 0.5).r;\n"
+        "  light += xlv_DIRECT * ScreenShadow(xlv_SHADOWPOS);\n"
         "#endif\n"
         "#ifdef DYNAMICLIGHTMAP_ON\n"
         "  mediump vec4 rgbm = TEX(orvix_DynamicLightmap, xlv_DYNAMICLIGHTMAPUV);\n"
@@ -178,6 +177,14 @@ namespace
         "  FRAG = vec4(lit, albedo.a);\n"
         "}\n";
 
+    // A directional light's shadows, collected per screen pixel: the receiver reads the texel under
+    // its own clip position.
+    const char kScreenShadowReceiverText[] =
+        "#ifdef SHADOWS_SCREEN\n"
+        "uniform sampler2D _ShadowMapTexture;\n"
+        "mediump float ScreenShadow(highp vec4 clipPos) { return TEX(_ShadowMapTexture, clipPos.xy / clipPos.w * 0.5 + 0.5).r; }\n"
+        "#endif\n";
+
     const char kAddVertex[] =
         "uniform mat4 glstate_matrix_mvp;\n"
         "uniform mat4 _Object2World;\n"
@@ -191,6 +198,9 @@ namespace
         "uniform mat4 _World2Shadow;\n"
         "OUT highp vec4 xlv_SHADOW;\n"
         "#endif\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "OUT highp vec4 xlv_SCREEN;\n"
+        "#endif\n"
         "void main() {\n"
         "  vec4 world = _Object2World * IN_POSITION;\n"
         "  xlv_WORLD = world.xyz;\n"
@@ -201,6 +211,9 @@ namespace
         "#endif\n"
         "  xlv_TEXCOORD0 = IN_UV.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
         "  gl_Position = glstate_matrix_mvp * IN_POSITION;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  xlv_SCREEN = gl_Position;\n"
+        "#endif\n"
         "}\n";
 
     const char kAddFragmentMain[] =
@@ -219,6 +232,9 @@ namespace
         "IN highp vec4 xlv_LIGHT;\n"
         "#ifdef SHADOWS_DEPTH\n"
         "IN highp vec4 xlv_SHADOW;\n"
+        "#endif\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "IN highp vec4 xlv_SCREEN;\n"
         "#endif\n"
         "void main() {\n"
         "  mediump vec3 n = xlv_NORMAL * inversesqrt(max(dot(xlv_NORMAL, xlv_NORMAL), 1e-8));\n"
@@ -241,6 +257,9 @@ namespace
         "#endif\n"
         "#ifdef SHADOWS_CUBE\n"
         "  atten *= PointShadow(xlv_WORLD);\n"
+        "#endif\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "  atten *= ScreenShadow(xlv_SCREEN);\n"
         "#endif\n"
         "  lowp vec4 albedo = TEX(_MainTex, xlv_TEXCOORD0) * _Color;\n"
         // A metallic surface takes its lights' diffuse share as the base pass mixes it.
@@ -478,7 +497,7 @@ namespace
             "    Program \"vp\" {\n";
         const KeywordSets baseVariants = BaseVariants();
         AddVariants(out, baseVariants, std::string(kBaseVertexHead) + kStandardLightmapVertexText + kBaseVertexMain,
-            std::string(kBaseFragmentHead) + kStandardLightmapFragmentText + kBaseFragmentMain);
+            std::string(kScreenShadowReceiverText) + kBaseFragmentHead + kStandardLightmapFragmentText + kBaseFragmentMain);
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";
         AddFragmentStubs(out, baseVariants);
@@ -490,8 +509,11 @@ namespace
             "    Tags { \"LightMode\"=\"ForwardAdd\" }\n"
             "    ZWrite Off Blend One One\n"
             "    Program \"vp\" {\n";
-        const KeywordSets addVariants = { { "POINT" }, { "SPOT" }, { "DIRECTIONAL" }, { "POINT", "SHADOWS_CUBE" }, { "SPOT", "SHADOWS_DEPTH" } };
-        const std::string addFragment = std::string(kLocalShadowReceiverText) + kAddFragmentMain;
+        // A directional light in this pass (the sun on a lightmapped renderer) reads its shadows
+        // from the collected screen texture as the base pass does.
+        const KeywordSets addVariants = { { "POINT" }, { "SPOT" }, { "DIRECTIONAL" }, { "POINT", "SHADOWS_CUBE" }, { "SPOT", "SHADOWS_DEPTH" },
+            { "DIRECTIONAL", "SHADOWS_SCREEN" } };
+        const std::string addFragment = std::string(kLocalShadowReceiverText) + kScreenShadowReceiverText + kAddFragmentMain;
         AddVariants(out, addVariants, kAddVertex, addFragment.c_str());
         out += kMetalVertex;
         out += "    }\n    Program \"fp\" {\n";

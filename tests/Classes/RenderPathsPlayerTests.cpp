@@ -2,32 +2,31 @@
 // with the default-data builder's code: a lightmapped floor, a probe-lit sphere, a metallic box in a
 // reflection probe, a box the point light leaves out, a shadowed sun, a point and a spot light, every
 // light per pixel), each rendered headless on OpenGL ES 3 at a small size. Each frame draws the scene
-// with nothing logged, and the deferred and light prepass frames lie close to the forward frame.
+// with nothing logged, the deferred and light prepass frames lie close to the forward frame, and the
+// vertex-lit frame matches the reference beside this file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/RenderPathsScene.h"
 
 namespace
 {
     const int kPaths[] = { kRenderPathVertexLit, kRenderPathForward, kRenderPathLightPrepass, kRenderPathDeferredShading };
-
-    std::string PathFixtureName(int path)
-    {
-        return "render-paths-" + std::to_string(path);
-    }
+    const char* const kVertexLitReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/RenderPathsVertexLitReference.png";
 
     // The bundle: the scene's data folder and the host settings that size the virtual screen.
     bool WritePathBundle(const std::string& bundle, int path)
@@ -42,18 +41,6 @@ namespace
         return std::fclose(file) == 0 && written && WriteRenderPathsDataFolder(AppendPathName(bundle, "Data"), path);
     }
 
-    [[noreturn]] void WritePathBundles(pid_t testProcess)
-    {
-        CreateFileSystem();
-        RegisterEngineClassesForTools();
-        bool ok = true;
-        for (int path : kPaths)
-            ok = ok && WritePathBundle(GoldenImage::FixtureFolderFor(PathFixtureName(path).c_str(), testProcess), path);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(ok ? 0 : 1);
-    }
-
     struct PathFrame
     {
         std::string bundle;
@@ -62,15 +49,12 @@ namespace
         bool ready = false;
     };
 
+    // Every path's bundle in one temporary folder, removed with the frames.
     struct PathFrames
     {
+        std::string folder;
         PathFrame frames[4];
-        ~PathFrames()
-        {
-            for (const PathFrame& f : frames)
-                if (!f.bundle.empty())
-                    std::system(("rm -rf '" + f.bundle + "'").c_str());
-        }
+        ~PathFrames() { RemoveFolderTree(folder); }
         const PathFrame& Of(int path) const { return frames[path]; }
     };
 
@@ -80,25 +64,35 @@ namespace
         if (s_Frames)
             return *s_Frames;
         s_Frames = std::make_unique<PathFrames>();
+        PathFrames& frames = *s_Frames;
+        frames.folder = MakeTempFolder("orvix-render-paths");
+        if (frames.folder.empty())
+            return frames;
+        for (int path : kPaths)
+            frames.frames[path].bundle = AppendPathName(frames.folder, "path-" + std::to_string(path));
+        // In a child process: the engine's classes are registered once per process.
+        const bool written = RunInChildProcess([&frames] {
+            CreateFileSystem();
+            RegisterEngineClassesForTools();
+            bool ok = true;
+            for (int path : kPaths)
+                ok = ok && WritePathBundle(frames.frames[path].bundle, path);
+            return ok;
+        });
+        if (!written)
+            return frames;
         for (int path : kPaths)
         {
-            s_Frames->frames[path].bundle = GoldenImage::FixtureFolderFor(PathFixtureName(path).c_str(), getpid());
-            std::system(("rm -rf '" + s_Frames->frames[path].bundle + "'").c_str());
-        }
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        // The child is a new process of this binary, whose parent is this process.
-        EXPECT_EXIT(WritePathBundles(getppid()), testing::ExitedWithCode(0), "");
-        for (int path : kPaths)
-        {
-            PathFrame& f = s_Frames->frames[path];
+            PathFrame& f = frames.frames[path];
             const std::string shot = AppendPathName(f.bundle, "frame.png");
             f.run = RunPlayer({ "-headless", "-bundlePath", f.bundle, "-frames", "3", "-screenshot", shot });
             f.ready = f.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, f.frame);
         }
-        return *s_Frames;
+        return frames;
     }
 
-    // The share of channels within 8 of the other frame's, and the mean difference.
+    // The mean difference over every channel, and the share of pixels whose channels all lie within
+    // 8 of the other frame's. The frames have the same size.
     struct PathDifference
     {
         double mean = 0.0;
@@ -108,13 +102,19 @@ namespace
     {
         double total = 0.0;
         size_t within = 0;
-        for (size_t i = 0; i < a.rgb.size(); ++i)
+        const size_t pixels = a.rgb.size() / 3;
+        for (size_t i = 0; i < pixels; ++i)
         {
-            const int d = std::abs(int(a.rgb[i]) - int(b.rgb[i]));
-            total += d;
-            within += d <= 8 ? 1 : 0;
+            int worst = 0;
+            for (size_t c = 0; c < 3; ++c)
+            {
+                const int d = std::abs(int(a.rgb[i * 3 + c]) - int(b.rgb[i * 3 + c]));
+                total += d;
+                worst = std::max(worst, d);
+            }
+            within += worst <= 8 ? 1 : 0;
         }
-        return a.rgb.empty() ? PathDifference{ 255.0, 0.0 } : PathDifference{ total / double(a.rgb.size()), double(within) / double(a.rgb.size()) };
+        return pixels == 0 ? PathDifference{ 255.0, 0.0 } : PathDifference{ total / double(pixels * 3), double(within) / double(pixels) };
     }
 
     class RenderPathsPlayer : public testing::TestWithParam<int>
@@ -143,9 +143,7 @@ namespace
     INSTANTIATE_TEST_SUITE_P(Paths, RenderPathsPlayer, testing::ValuesIn(kPaths), PathName);
 
     // The deferred paths light the scene as the forward loop does. The light buffer without HDR
-    // holds each light's encoded term in 8 bits, so a floor under four lights drifts a few levels;
-    // the forward frame's shadowed silhouette tops (a row darker than the deferred frames show) keep
-    // the share within 8 under 99%.
+    // holds each light's encoded term in 8 bits, so a floor under four lights drifts a few levels.
     TEST(RenderPathsPlayerFrames, DeferredAndPrepassFramesLieCloseToTheForwardFrame)
     {
         const PathFrames& frames = GetPathFrames();
@@ -158,7 +156,22 @@ namespace
             ASSERT_EQ(f.frame.rgb.size(), forward.frame.rgb.size());
             const PathDifference d = ComparePathFrames(forward.frame, f.frame);
             EXPECT_LE(d.mean, 2.0) << "path " << path;
-            EXPECT_GE(d.within8, 0.97) << "path " << path;
+            EXPECT_GE(d.within8, 0.99) << "path " << path;
         }
+    }
+
+    // The vertex-lit loop lights differently from the others (per vertex, no shadows): its frame is
+    // held against its own reference.
+    TEST(RenderPathsPlayerFrames, VertexLitFrameMatchesItsReference)
+    {
+        const PathFrame& f = GetPathFrames().Of(kRenderPathVertexLit);
+        ASSERT_TRUE(f.ready) << GoldenImage::Describe(f.run);
+        GoldenImage::Picture reference;
+        ASSERT_TRUE(GoldenImage::ReadPicture(kVertexLitReferencePath, reference)) << kVertexLitReferencePath << " is missing: tools/update-reference-images writes it";
+        ASSERT_EQ(reference.width, f.frame.width);
+        ASSERT_EQ(reference.height, f.frame.height);
+        const GoldenImage::Difference difference = GoldenImage::Compare(f.frame, reference);
+        EXPECT_GE(difference.withinThree, 0.995);
+        EXPECT_LE(difference.mean, 0.5);
     }
 }

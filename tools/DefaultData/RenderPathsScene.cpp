@@ -253,6 +253,9 @@ bool WriteRenderPathsDataFolder(const std::string& dataFolder, int32_t rendering
                 level.pixelLightCount = 8;
                 level.shadows = 1;
                 level.shadowDistance = 20.0f;
+                // The deferred paths draw into targets without multisampling: a multisampled
+                // forward frame would differ from them along every edge.
+                level.antiAliasing = 0;
             }
         },
         {},

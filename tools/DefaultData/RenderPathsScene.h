@@ -1,8 +1,8 @@
 // The rendering paths' scene, one data folder a path: "Main Camera" (drawing with the given
 // rendering path) over a lightmapped floor, a sphere lit by light probes, a metallic box inside a
 // custom reflection probe and a box on the layer the point light leaves out, under a sun that casts
-// shadows, a point light and a spot light. Every quality level lights each of them per pixel, so
-// the forward frame and the deferred ones light alike.
+// shadows, a point light and a spot light. Every quality level lights each of them per pixel and
+// draws without multisampling, so the forward frame and the deferred ones light alike.
 #pragma once
 
 #include <cstdint>

@@ -358,11 +358,12 @@ void BeginDeferredPath(RenderLoopContext& context, RenderNodeQueue& queue, Defer
 void PrepareDeferredPathLights(RenderLoopContext& context, DeferredPathFrame& frame)
 {
     PadReceiverBounds(frame.boundsMin, frame.boundsMax);
+    frame.receiverBounds = MinMaxAABB(frame.boundsMin, frame.boundsMax);
     const CullLightData* lightData = context.cullOutput != nullptr ? GetCullLightData(*context.cullOutput) : nullptr;
     static const ActiveLights kNoLights;
     frame.activeLights = lightData != nullptr ? &lightData->activeLights : &kNoLights;
     PrepareDeferredLightShadows(frame.lights, frame.mainLight, *frame.activeLights, context.cullOutput, &context.camera->GetLightShadowTable(),
-        MinMaxAABB(frame.boundsMin, frame.boundsMax));
+        frame.receiverBounds);
 }
 
 void InitDeferredLightStage(DeferredLightStage& stage, RenderLoopContext& context, const DeferredPathFrame& frame, Material* material, bool hdr,

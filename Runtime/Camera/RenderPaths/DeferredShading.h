@@ -12,6 +12,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
 
 class Camera;
 class RenderNodeQueue;
@@ -72,6 +73,9 @@ struct DeferredPathFrame
     // The shadow receivers' bounds the geometry pass widens (+inf to -inf while none).
     Vector3f boundsMin;
     Vector3f boundsMax;
+    // The padded bounds the lights' shadow map jobs were prepared with: a job reads them when its
+    // map is drawn in the light stage, so they live as long as the frame.
+    MinMaxAABB receiverBounds;
     const ActiveLights* activeLights = nullptr;
     DeferredLightList lights;
     DeferredLightRecord mainLight;

@@ -65,7 +65,8 @@ struct DeferredLightRecord
 typedef std::vector<DeferredLightRecord, LabelAllocator<DeferredLightRecord, kMemTempAlloc>> DeferredLightList;
 
 // The lights visible on screen, the main light apart (drawn last; left null without one); each
-// shadowed light reuses the camera's cached map or gets its shadow map job (with shadows on).
+// shadowed light reuses the camera's cached map or gets its shadow map job (with shadows on). The
+// jobs keep a pointer to the receiver bounds: they must outlive the records' jobs.
 void PrepareDeferredLightShadows(DeferredLightList& list, DeferredLightRecord& mainLight, const ActiveLights& lights, CullOutput* output,
     LightShadowTable* table, const MinMaxAABB& receiverBounds);
 // Hands every prepared job back.

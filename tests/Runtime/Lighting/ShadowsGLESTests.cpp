@@ -2,9 +2,10 @@
 // default lit shader and a sun straight above; with 1, 2 and 4 cascades the ground under the box
 // reads back dark and the ground beside it lit, through the shadow map, the camera's depth texture
 // and the screen-space collection, with nothing logged. OpenGL ES 2.0 without native shadow maps
-// gathers no receivers and draws the ground under the box as lit as beside it. Local lights: a
-// spot light's depth map, a point light's falloff and its distance cube, and the directional map
-// itself read back after a camera move under stable fit.
+// gathers no receivers and draws the ground under the box as lit as beside it. A lightmapped ground
+// takes the sun's collected shadows in its additive pass. Local lights: a spot light's depth map, a
+// point light's falloff and its distance cube, and the directional map itself read back after a
+// camera move under stable fit. The deferred paths' shadow jobs keep valid receiver bounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderPaths/DepthPasses.h"
 #include "Runtime/Shaders/DeferredShaderTexts.h"
 #include "Runtime/Camera/CullResults.h"
@@ -85,6 +87,14 @@ namespace
         "  Program \"fp\" { SubProgram \"gles \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES\" } SubProgram \"gles3 \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES3\" } }\n"
         "} } }\n";
     void GLESShadowQuality(ShadowQuality& out) { out = s_GLESShadowQuality; }
+    // Writes over the stack below the caller, as the calls after a function's return do: whatever a
+    // returned call left there is gone.
+    __attribute__((noinline)) void OverwriteFreeStack()
+    {
+        volatile uint8_t bytes[32768];
+        for (size_t i = 0; i < sizeof(bytes); ++i)
+            bytes[i] = 0xA5;
+    }
     Shader* s_CollectShader = nullptr;
     // The 32-pixel view gives a small map: the finest resolution keeps the box several texels wide.
     int32_t FinestShadowResolution() { return 3; }
@@ -358,6 +368,65 @@ TEST_P(ShadowsGLESTest, GroundUnderTheBoxReadsBackInShadowWithEachCascadeCount)
             EXPECT_NEAR(dark, lit, 2.0f) << "without native shadow maps the ground is unshadowed";
         }
     }
+}
+
+// A lightmapped ground takes the realtime sun in its additive pass, not in its base pass: that pass
+// reads the collected screen-space shadows as the base pass does, so the ground under the box keeps
+// only the ground's lightmapped ambient, which a frame without the sun shows.
+TEST_P(ShadowsGLESTest, ALightmappedGroundTakesTheSunsShadowInItsAdditivePass)
+{
+    boxes[1]->m_LightmapIndex = 0;
+    const Vector3f under(0.0f, -1.0f, 6.0f);
+    const Vector3f beside(-2.2f, -1.0f, 6.0f);
+    const float ambient = Brightness(Frame(), under);
+    MakeShadowedLight(kLightDirectional, Vector3f(), kStraightDown);
+    ConsoleCapture console;
+    const std::vector<uint8_t> pixels = Frame();
+    EXPECT_EQ(console.Text(), "");
+    const float dark = Brightness(pixels, under);
+    const float lit = Brightness(pixels, beside);
+    EXPECT_GT(lit, ambient + 60.0f) << "the sun lights the ground";
+    if (GetGraphicsCaps().hasScreenSpaceShadows)
+    {
+        EXPECT_NEAR(dark, ambient, 3.0f) << "the sun reaches the ground under the box";
+    }
+    else
+    {
+        EXPECT_NEAR(dark, lit, 2.0f) << "without native shadow maps the ground is unshadowed";
+    }
+}
+
+// The deferred paths prepare their lights' shadow map jobs after the geometry pass and draw the
+// maps later, in the light stage; each job reads the receiver bounds then, so the bounds it was
+// prepared with must still hold after the preparing call has returned and the stack moved on.
+TEST_P(ShadowsGLESTest, DeferredShadowJobsStillReadTheirReceiverBoundsAfterThePreparingCall)
+{
+    MakeShadowedLight(kLightDirectional, Vector3f(), kStraightDown);
+    CullOutput output;
+    ASSERT_TRUE(camera->Cull(output, kCullFlagNeedsLighting));
+    RenderLoopContext context(camera);
+    context.cullOutput = &output;
+    DeferredPathFrame frame;
+    frame.boundsMin = Vector3f(-3.0f, -1.1f, 2.0f);
+    frame.boundsMax = Vector3f(3.0f, 1.0f, 9.0f);
+    PrepareDeferredPathLights(context, frame);
+    OverwriteFreeStack();
+    std::vector<const ShadowMapJobHeader*> jobs;
+    for (const DeferredLightRecord& record : frame.lights)
+        if (record.job != nullptr)
+            jobs.push_back(record.job);
+    if (frame.mainLight.job != nullptr)
+        jobs.push_back(frame.mainLight.job);
+    ASSERT_EQ(jobs.size(), 1u) << "the sun gets one shadow map job";
+    ASSERT_NE(jobs[0]->receiverBounds, nullptr);
+    // The bounds padded by 0.01 on each side.
+    EXPECT_NEAR(jobs[0]->receiverBounds->m_Min.x, -3.01f, 1e-5f);
+    EXPECT_NEAR(jobs[0]->receiverBounds->m_Min.y, -1.11f, 1e-5f);
+    EXPECT_NEAR(jobs[0]->receiverBounds->m_Min.z, 1.99f, 1e-5f);
+    EXPECT_NEAR(jobs[0]->receiverBounds->m_Max.x, 3.01f, 1e-5f);
+    EXPECT_NEAR(jobs[0]->receiverBounds->m_Max.y, 1.01f, 1e-5f);
+    EXPECT_NEAR(jobs[0]->receiverBounds->m_Max.z, 9.01f, 1e-5f);
+    ReleaseDeferredLightShadows(frame.lights, frame.mainLight);
 }
 
 // A spot light above the box lights the ground through the additive pass; its depth map puts the
