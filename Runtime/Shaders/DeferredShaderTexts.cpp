@@ -339,7 +339,12 @@ namespace
         "#ifdef SHADOWS_SCREEN\nuniform sampler2D _ShadowMapTexture;\n#endif\n"
         "#ifdef SHADOWS_DEPTH\nuniform highp mat4 _World2Shadow;\n#endif\n"
         "IN highp vec3 xlv_WORLD;\n"
-        "vec3 WorldAt(vec2 uv, float depth01) {\n"
+        // A pixel without geometry (its depth still the clear value) is never lit, but it shares
+        // its quad's texture footprint with lit neighbours: it takes the light geometry's own point
+        // rather than the camera's or the far plane's, so the neighbours' cookie and falloff reads
+        // keep their own filtering.
+        "vec3 WorldAt(vec2 uv, float depth01, bool covered) {\n"
+        "  if (!covered) return xlv_WORLD;\n"
         "  vec3 ray = xlv_WORLD - _WorldSpaceCameraPos.xyz;\n"
         "  float along = dot(ray, _CameraToWorld[2].xyz);\n"
         "  return _WorldSpaceCameraPos.xyz + ray * (depth01 * _ProjectionParams.z / max(along, 1e-5));\n"
@@ -387,7 +392,7 @@ namespace
         "  vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
         "  vec3 enc = TEX(_CameraGBufferTexture1, uv).rgb;\n"
         "  float depth01 = dot(enc, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0));\n"
-        "  vec3 world = WorldAt(uv, depth01);\n"
+        "  vec3 world = WorldAt(uv, depth01, depth01 > 0.0);\n"
         "  vec3 n = normalize(TEX(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);\n"
         "  vec3 toLight;\n"
         "  float atten = Attenuation(world, toLight) * LightShadow(uv, world);\n"
@@ -415,7 +420,7 @@ namespace
         "  vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
         "  float z = TEX(_CameraDepthTexture, uv).r;\n"
         "  float depth01 = 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y);\n"
-        "  vec3 world = WorldAt(uv, depth01);\n"
+        "  vec3 world = WorldAt(uv, depth01, z < 1.0);\n"
         "  vec3 n = normalize(TEX(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);\n"
         "  vec3 toLight;\n"
         "  float atten = Attenuation(world, toLight) * LightShadow(uv, world);\n"

@@ -117,6 +117,28 @@ namespace
         return pixels == 0 ? PathDifference{ 255.0, 0.0 } : PathDifference{ total / double(pixels * 3), double(within) / double(pixels) };
     }
 
+    // The same share over the silhouettes only: the pixels the reference frame draws beside its
+    // background (the colour of its top left corner). A deferred light reads its textures there with
+    // the background's reconstructed positions in the same pixel quad.
+    double ShareOfSilhouetteWithin8(const GoldenImage::Picture& reference, const GoldenImage::Picture& other)
+    {
+        const uint8_t* background = reference.At(0, 0);
+        auto isBackground = [&](int x, int y) { return std::equal(background, background + 3, reference.At(x, y)); };
+        size_t silhouette = 0, within = 0;
+        for (int y = 1; y + 1 < reference.height; ++y)
+            for (int x = 1; x + 1 < reference.width; ++x)
+            {
+                if (isBackground(x, y) || !(isBackground(x - 1, y) || isBackground(x + 1, y) || isBackground(x, y - 1) || isBackground(x, y + 1)))
+                    continue;
+                ++silhouette;
+                int worst = 0;
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(int(reference.At(x, y)[c]) - int(other.At(x, y)[c])));
+                within += worst <= 8 ? 1 : 0;
+            }
+        return silhouette == 0 ? 0.0 : double(within) / double(silhouette);
+    }
+
     class RenderPathsPlayer : public testing::TestWithParam<int>
     {
     };
@@ -142,8 +164,9 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P(Paths, RenderPathsPlayer, testing::ValuesIn(kPaths), PathName);
 
-    // The deferred paths light the scene as the forward loop does. The light buffer without HDR
-    // holds each light's encoded term in 8 bits, so a floor under four lights drifts a few levels.
+    // The deferred paths light the scene as the forward loop does, the objects' silhouettes too. The
+    // light buffer without HDR holds each light's encoded term in 8 bits, so a floor under four
+    // lights drifts a few levels.
     TEST(RenderPathsPlayerFrames, DeferredAndPrepassFramesLieCloseToTheForwardFrame)
     {
         const PathFrames& frames = GetPathFrames();
@@ -157,6 +180,7 @@ namespace
             const PathDifference d = ComparePathFrames(forward.frame, f.frame);
             EXPECT_LE(d.mean, 2.0) << "path " << path;
             EXPECT_GE(d.within8, 0.99) << "path " << path;
+            EXPECT_GE(ShareOfSilhouetteWithin8(forward.frame, f.frame), 0.99) << "path " << path;
         }
     }
 
