@@ -186,13 +186,7 @@ TEST(GISamplePlayer, TheFrameShowsTheBounceBesideTheWallAsTheReferenceShows)
     const float farRatio = RedOverGreenAround(r.frame, r.points[2], r.points[3]);
     EXPECT_GE(nearRatio, 1.2f * farRatio) << "floor beside the wall R/G " << nearRatio << ", far from it " << farRatio;
 
-    GoldenImage::Picture reference;
-    ASSERT_TRUE(GoldenImage::ReadPicture(kGIReferencePath, reference)) << kGIReferencePath << " is missing: tools/update-reference-images writes it";
-    ASSERT_EQ(reference.width, r.frame.width);
-    ASSERT_EQ(reference.height, r.frame.height);
-    const GoldenImage::Difference difference = GoldenImage::Compare(r.frame, reference);
-    EXPECT_GE(difference.withinThree, 0.995);
-    EXPECT_LE(difference.mean, 0.5);
+    EXPECT_TRUE(GoldenImage::MatchesReference(r.frame, kGIReferencePath));
 
     // The OpenGL ES 2.0 variant reads the second UV set and the lightmap through its own names.
     const std::string shot = AppendPathName(r.bundle, "gles2.png");
@@ -200,9 +194,5 @@ TEST(GISamplePlayer, TheFrameShowsTheBounceBesideTheWallAsTheReferenceShows)
     GoldenImage::Picture frame;
     ASSERT_TRUE(gles2.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame)) << GoldenImage::Describe(gles2);
     EXPECT_EQ(FindLoggedMessages(gles2.out + gles2.err), std::vector<std::string>()) << GoldenImage::Describe(gles2);
-    ASSERT_EQ(frame.width, reference.width);
-    ASSERT_EQ(frame.height, reference.height);
-    const GoldenImage::Difference gles2Difference = GoldenImage::Compare(frame, reference);
-    EXPECT_GE(gles2Difference.withinThree, 0.995);
-    EXPECT_LE(gles2Difference.mean, 0.5);
+    EXPECT_TRUE(GoldenImage::MatchesReference(frame, kGIReferencePath)) << "the OpenGL ES 2.0 frame";
 }

@@ -62,6 +62,21 @@ namespace GoldenImage
         return difference;
     }
 
+    testing::AssertionResult MatchesReference(const Picture& frame, const std::string& referencePath)
+    {
+        Picture reference;
+        if (!ReadPicture(referencePath, reference))
+            return testing::AssertionFailure() << referencePath << " is missing: tools/update-reference-images writes it";
+        if (reference.width != frame.width || reference.height != frame.height)
+            return testing::AssertionFailure() << "the frame is " << frame.width << "x" << frame.height << ", the reference " << reference.width << "x"
+                                               << reference.height;
+        const Difference difference = Compare(frame, reference);
+        if (difference.withinThree < 0.995 || difference.mean > 0.5)
+            return testing::AssertionFailure() << "against " << referencePath << ": " << difference.withinThree * 100.0 << "% of pixels within 3 (99.5% asked), mean difference "
+                                               << difference.mean << " (0.5 at most)";
+        return testing::AssertionSuccess();
+    }
+
     bool IsBackground(const uint8_t* pixel, const int background[3])
     {
         return pixel[0] == background[0] && pixel[1] == background[1] && pixel[2] == background[2];

@@ -2,6 +2,8 @@
 // comparison with a reference, and the fixture folder of one test process.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -32,6 +34,11 @@ namespace GoldenImage
         double mean = 0.0;
     };
     Difference Compare(const Picture& a, const Picture& b);
+
+    // Whether the frame matches the reference PNG at the path within the golden-image tolerance
+    // (99.5% of pixels within 3, a mean difference of at most 0.5); a failure says which part failed,
+    // or that the reference is missing or of another size.
+    testing::AssertionResult MatchesReference(const Picture& frame, const std::string& referencePath);
 
     bool IsBackground(const uint8_t* pixel, const int background[3]);
     // A frame of one colour only: nothing was drawn over the clear (or not even the clear).

@@ -190,12 +190,6 @@ namespace
     {
         const PathFrame& f = GetPathFrames().Of(kRenderPathVertexLit);
         ASSERT_TRUE(f.ready) << GoldenImage::Describe(f.run);
-        GoldenImage::Picture reference;
-        ASSERT_TRUE(GoldenImage::ReadPicture(kVertexLitReferencePath, reference)) << kVertexLitReferencePath << " is missing: tools/update-reference-images writes it";
-        ASSERT_EQ(reference.width, f.frame.width);
-        ASSERT_EQ(reference.height, f.frame.height);
-        const GoldenImage::Difference difference = GoldenImage::Compare(f.frame, reference);
-        EXPECT_GE(difference.withinThree, 0.995);
-        EXPECT_LE(difference.mean, 0.5);
+        EXPECT_TRUE(GoldenImage::MatchesReference(f.frame, kVertexLitReferencePath));
     }
 }
