@@ -48,7 +48,8 @@ namespace Tarmic
                     RaiseNullReference();
                 self = method->m_Class->IsValueType() ? ObjectUnbox(static_cast<TarmicObject*>(target)) : target;
             }
-            StackFrameScope frame(method);
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
         }
 
@@ -77,7 +78,8 @@ namespace Tarmic
                     InvokeChecked(method, target, args, result);
                     return;
             }
-            StackFrameScope frame(method);
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
         }
 
@@ -90,7 +92,8 @@ namespace Tarmic
         inline void InvokePlainInstance(const TarmicMethod* method, void* target, void** args, void* result)
         {
             void* self = method->m_InvokeForm == kInvokeValueInstance ? static_cast<char*>(target) + kBoxedValueOffset : target;
-            StackFrameScope frame(method);
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
         }
 

@@ -53,7 +53,8 @@ namespace Tarmic
         void* self = method->m_InvokeForm == kInvokeValueInstance ? static_cast<char*>(target) + kBoxedValueOffset : target;
         try
         {
-            StackFrameScope frame(method);
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
         }
         catch (...)
@@ -69,7 +70,8 @@ namespace Tarmic
     {
         if (method->m_Signature != &g_SignatureTag<R(A...)> || method->m_Direct == nullptr)
             RaiseSignatureMismatch(method);
-        StackFrameScope frame(method);
+        StackFrame frame;
+        StackFrameScope scope(frame, method);
         if (method->IsStatic())
             return reinterpret_cast<R (*)(A...)>(method->m_Direct)(args...);
         if (target == nullptr)
