@@ -83,15 +83,9 @@ namespace Tarmic
             method->m_Invoker(method, self, args, result);
         }
 
-        // The common invoke: an instance method with a target, where nothing is left to check.
-        inline bool IsPlainInstanceInvoke(const TarmicMethod* method, const void* target)
+        // An invoke whose checks are all answered (Internal::SettledReceiver).
+        inline void InvokeSettled(const TarmicMethod* method, void* self, void** args, void* result)
         {
-            return method != nullptr && target != nullptr && (method->m_InvokeForm & kInvokeInstance) != 0;
-        }
-
-        inline void InvokePlainInstance(const TarmicMethod* method, void* target, void** args, void* result)
-        {
-            void* self = method->m_InvokeForm == kInvokeValueInstance ? static_cast<char*>(target) + kBoxedValueOffset : target;
             StackFrame frame;
             StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
@@ -185,7 +179,8 @@ namespace Tarmic
     {
         if (outException != nullptr)
             *outException = nullptr;
-        if (IsPlainInstanceInvoke(method, target)) [[likely]]
+        void* self = nullptr;
+        if (method != nullptr && Internal::SettledReceiver(method, target, self)) [[likely]]
         {
             // Nothing left to check, and a result that fits on the stack: no lambda, no buffer
             // object, the arguments stay in registers.
@@ -197,7 +192,7 @@ namespace Tarmic
                     std::memset(result, 0, form.m_Size);
                 try
                 {
-                    InvokePlainInstance(method, target, args, result);
+                    InvokeSettled(method, self, args, result);
                     return BoxResult(form, result);
                 }
                 catch (...)

@@ -278,6 +278,42 @@ namespace
         }
     }
 
+    TEST(TarmicInvoke, StaticInvokesRunTheStaticConstructorFirstAndFailAfterItFailed)
+    {
+        // The first of these invokes may be the class's first use: the body must see what the
+        // static constructor set, and the later ones must not run it again.
+        const TarmicMethod* scaled = ClassGetMethodFromName(TarmicTest::Seeded::Class(), "Scaled", 1);
+        ASSERT_NE(scaled, nullptr);
+        int32_t by = 3;
+        void* args[] = {&by};
+        TarmicObject* exception = nullptr;
+        for (int use = 0; use < 2; ++use)
+        {
+            int32_t raw = 0;
+            EXPECT_TRUE(RuntimeInvokeRaw(scaled, nullptr, args, &raw, &exception));
+            EXPECT_EQ(raw, 21);
+            TarmicObject* boxed = RuntimeInvoke(scaled, nullptr, args, &exception);
+            ASSERT_NE(boxed, nullptr);
+            EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(boxed)), 21);
+        }
+        EXPECT_EQ(TarmicTest::Seeded::s_StaticConstructorRuns, 1);
+
+        // A static constructor that raised fails every later invoke of the class's methods.
+        const TarmicMethod* answer = ClassGetMethodFromName(TarmicTest::BrokenStatics::Class(), "Answer", 0);
+        ASSERT_NE(answer, nullptr);
+        for (int use = 0; use < 2; ++use)
+        {
+            int32_t raw = 0;
+            EXPECT_FALSE(RuntimeInvokeRaw(answer, nullptr, nullptr, &raw, &exception));
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(exception->m_Class, System::TypeInitializationException::Class());
+            EXPECT_EQ(raw, 0);
+            EXPECT_EQ(RuntimeInvoke(answer, nullptr, nullptr, &exception), nullptr);
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(exception->m_Class, System::TypeInitializationException::Class());
+        }
+    }
+
     TEST(TarmicInvoke, FrameScopesNestAndSurviveARaiseUnwindingBelowThem)
     {
         Player* player = NewPlayer(u"Ana");
