@@ -59,11 +59,11 @@ namespace Tarmic
         return m_Root != nullptr ? *m_Root : nullptr;
     }
 
-    [[gnu::tls_model("initial-exec")]] constinit thread_local const StackFrameScope* StackFrameScope::s_Innermost = nullptr;
+    [[gnu::tls_model("initial-exec")]] constinit thread_local const StackFrame* StackFrameScope::s_Innermost = nullptr;
 
     std::string CaptureStackTrace(size_t skipFrames)
     {
-        const StackFrameScope* frame = StackFrameScope::s_Innermost;
+        const StackFrame* frame = StackFrameScope::s_Innermost;
         for (; frame != nullptr && skipFrames > 0; --skipFrames)
             frame = frame->m_Caller;
         std::string trace;

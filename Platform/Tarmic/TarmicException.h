@@ -92,18 +92,33 @@ namespace Tarmic
     // the trace of its caller skips its own).
     std::string CaptureStackTrace(size_t skipFrames = 0);
 
-    // Per-thread record of the script methods entered through invokes and dispatches, snapshotted
-    // into an exception's stack trace when it is raised. Each scope is a link in a list threaded
-    // through the callers' own stack frames, so entering a method costs two thread-local stores and
-    // no allocation. Scopes nest strictly (they are only ever locals), which keeps the list intact
-    // while an exception unwinds through them.
+    // One entry of the per-thread record of the script methods entered through invokes and
+    // dispatches, which is snapshotted into an exception's stack trace when it is raised. The
+    // entries form a list threaded through the callers' own stack frames, so entering a method
+    // costs a few stores and no allocation.
+    struct StackFrame
+    {
+        const TarmicMethod* m_Method;
+        const StackFrame* m_Caller;
+    };
+
+    // Links a caller-owned frame in as the thread's innermost for the scope's lifetime:
+    //   StackFrame frame;
+    //   StackFrameScope scope(frame, method);
+    // Scopes nest strictly (they are only ever locals), which keeps the list intact while an
+    // exception unwinds through them. The frame is a separate object because its address is
+    // published: whatever is called may, as far as the compiler knows, write to it, so a caller
+    // kept inside it would be read back after every call, a load that waits on the store made
+    // just before the call. The scope's own copy never escapes and stays in a register.
     class StackFrameScope
     {
     public:
-        explicit StackFrameScope(const TarmicMethod* method) noexcept
-            : m_Method(method), m_Caller(s_Innermost)
+        StackFrameScope(StackFrame& frame, const TarmicMethod* method) noexcept
+            : m_Caller(s_Innermost)
         {
-            s_Innermost = this;
+            frame.m_Method = method;
+            frame.m_Caller = m_Caller;
+            s_Innermost = &frame;
         }
         ~StackFrameScope() { s_Innermost = m_Caller; }
         StackFrameScope(const StackFrameScope&) = delete;
@@ -112,11 +127,10 @@ namespace Tarmic
     private:
         friend std::string CaptureStackTrace(size_t skipFrames);
 
-        const TarmicMethod* m_Method;
-        const StackFrameScope* m_Caller;
+        const StackFrame* m_Caller;
         // Constant-initialised, so reaching it needs no per-access initialisation check; initial-exec,
         // so position-independent code reads it straight off the thread pointer instead of asking
         // the dynamic loader (the runtime is linked into executables, never loaded later).
-        [[gnu::tls_model("initial-exec")]] static constinit thread_local const StackFrameScope* s_Innermost;
+        [[gnu::tls_model("initial-exec")]] static constinit thread_local const StackFrame* s_Innermost;
     };
 }

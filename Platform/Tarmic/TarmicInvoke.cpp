@@ -48,7 +48,8 @@ namespace Tarmic
                     RaiseNullReference();
                 self = method->m_Class->IsValueType() ? ObjectUnbox(static_cast<TarmicObject*>(target)) : target;
             }
-            StackFrameScope frame(method);
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
         }
 
@@ -77,20 +78,16 @@ namespace Tarmic
                     InvokeChecked(method, target, args, result);
                     return;
             }
-            StackFrameScope frame(method);
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
         }
 
-        // The common invoke: an instance method with a target, where nothing is left to check.
-        inline bool IsPlainInstanceInvoke(const TarmicMethod* method, const void* target)
+        // An invoke whose checks are all answered (Internal::SettledReceiver).
+        inline void InvokeSettled(const TarmicMethod* method, void* self, void** args, void* result)
         {
-            return method != nullptr && target != nullptr && (method->m_InvokeForm & kInvokeInstance) != 0;
-        }
-
-        inline void InvokePlainInstance(const TarmicMethod* method, void* target, void** args, void* result)
-        {
-            void* self = method->m_InvokeForm == kInvokeValueInstance ? static_cast<char*>(target) + kBoxedValueOffset : target;
-            StackFrameScope frame(method);
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
         }
 
@@ -114,25 +111,41 @@ namespace Tarmic
             }
         };
 
-        TarmicObject* BoxResult(const TarmicMethod* method, void* result)
+        // What a method's result needs: the bytes it takes in the result storage and how it comes
+        // back as an object. Worked out once per invoke, so the class of a value result is looked
+        // up once.
+        struct ResultForm
+        {
+            enum Kind
+            {
+                kNone,
+                kReference,
+                kValue,
+            };
+            Kind m_Kind = kNone;
+            size_t m_Size = 0;
+            TarmicClass* m_ValueClass = nullptr;
+        };
+
+        inline ResultForm ResultFormOf(const TarmicMethod* method)
         {
             const TarmicType* type = method->m_ReturnType;
             if (type == nullptr || type->m_Code == kTarmicTypeVoid)
-                return nullptr;
+                return ResultForm{};
             if (TypeIsReference(type))
-                return *static_cast<TarmicObject**>(result);
-            return ValueBox(TypeGetClass(type), result);
+                return ResultForm{ResultForm::kReference, sizeof(void*), nullptr};
+            TarmicClass* klass = TypeGetClass(type);
+            return ResultForm{ResultForm::kValue, klass != nullptr ? klass->m_ValueSize : sizeof(void*), klass};
         }
 
-        size_t ResultSize(const TarmicMethod* method)
+        inline TarmicObject* BoxResult(const ResultForm& form, void* result)
         {
-            const TarmicType* type = method->m_ReturnType;
-            if (type == nullptr || type->m_Code == kTarmicTypeVoid)
-                return 0;
-            if (TypeIsReference(type))
-                return sizeof(void*);
-            TarmicClass* klass = TypeGetClass(type);
-            return klass != nullptr ? klass->m_ValueSize : sizeof(void*);
+            switch (form.m_Kind)
+            {
+                case ResultForm::kReference: return *static_cast<TarmicObject**>(result);
+                case ResultForm::kValue: return ValueBox(form.m_ValueClass, result);
+                default: return nullptr;
+            }
         }
 
         void DeliverException(TarmicObject* exception, TarmicObject** outException)
@@ -166,20 +179,21 @@ namespace Tarmic
     {
         if (outException != nullptr)
             *outException = nullptr;
-        if (IsPlainInstanceInvoke(method, target)) [[likely]]
+        void* self = nullptr;
+        if (method != nullptr && Internal::SettledReceiver(method, target, self)) [[likely]]
         {
             // Nothing left to check, and a result that fits on the stack: no lambda, no buffer
             // object, the arguments stay in registers.
-            const size_t size = ResultSize(method);
+            const ResultForm form = ResultFormOf(method);
             alignas(16) unsigned char result[64];
-            if (size <= sizeof(result))
+            if (form.m_Size <= sizeof(result))
             {
-                if (size != 0)
-                    std::memset(result, 0, size);
+                if (form.m_Size != 0)
+                    std::memset(result, 0, form.m_Size);
                 try
                 {
-                    InvokePlainInstance(method, target, args, result);
-                    return BoxResult(method, result);
+                    InvokeSettled(method, self, args, result);
+                    return BoxResult(form, result);
                 }
                 catch (...)
                 {
@@ -190,10 +204,11 @@ namespace Tarmic
         }
         TarmicObject* boxed = nullptr;
         TarmicObject* exception = CatchAtBoundary([&]() {
+            const ResultForm form = method != nullptr ? ResultFormOf(method) : ResultForm{};
             ResultBuffer buffer;
-            void* result = buffer.Prepare(method != nullptr ? ResultSize(method) : 0);
+            void* result = buffer.Prepare(form.m_Size);
             InvokeCore(method, target, args, result);
-            boxed = BoxResult(method, result);
+            boxed = BoxResult(form, result);
         });
         if (exception == nullptr)
             return boxed;
@@ -238,10 +253,11 @@ namespace Tarmic
                         "' cannot be converted to type '" + ClassGetFullName(klass) + "'.").c_str());
                 pointers[i] = ObjectUnbox(argument);
             }
+            const ResultForm form = ResultFormOf(method);
             ResultBuffer buffer;
-            void* result = buffer.Prepare(ResultSize(method));
+            void* result = buffer.Prepare(form.m_Size);
             InvokeCore(method, target, pointers.data(), result);
-            boxed = BoxResult(method, result);
+            boxed = BoxResult(form, result);
         });
         if (exception == nullptr)
             return boxed;

@@ -34,7 +34,23 @@ namespace Tarmic
 
     namespace Internal
     {
-        // RuntimeInvokeRaw for every invoke but a plain instance one: each check its form needs.
+        // The receiver an invoke hands the body when every check its form needs is already
+        // answered: an instance method with a target (a value type's body works on the value inside
+        // the box), or a static method whose class has finished its static constructor (null).
+        // False when the invoke must take the checked path.
+        inline bool SettledReceiver(const TarmicMethod* method, void* target, void*& self)
+        {
+            const uint8_t form = method->m_InvokeForm;
+            if ((form & kInvokeInstance) != 0 && target != nullptr)
+            {
+                self = form == kInvokeValueInstance ? static_cast<char*>(target) + kBoxedValueOffset : target;
+                return true;
+            }
+            self = nullptr;
+            // State 2: the static constructor ran (or there is none); acquire, so what it wrote is seen.
+            return form == kInvokeStatic && method->m_Class->m_StaticConstructorState.load(std::memory_order_acquire) == 2;
+        }
+        // RuntimeInvokeRaw for every invoke that is not settled: each check its form needs.
         bool InvokeRawChecked(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException);
         // Inside a catch at the invoke boundary: hands the caught exception to the out slot (or the
         // unhandled-exception hook) and answers false.
@@ -43,17 +59,18 @@ namespace Tarmic
 
     inline bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException)
     {
-        // An instance method with a target leaves nothing to check: its form was settled with its
-        // class. Written out here so that such an invoke costs the caller one indirect call to the
-        // method's invoker, the arguments staying in registers.
-        if (method == nullptr || target == nullptr || (method->m_InvokeForm & kInvokeInstance) == 0) [[unlikely]]
+        // A settled invoke leaves nothing to check: its form was settled with its class. Written out
+        // here so that such an invoke costs the caller one indirect call to the method's invoker,
+        // the arguments staying in registers.
+        void* self = nullptr;
+        if (method == nullptr || !Internal::SettledReceiver(method, target, self)) [[unlikely]]
             return Internal::InvokeRawChecked(method, target, args, result, outException);
         if (outException != nullptr)
             *outException = nullptr;
-        void* self = method->m_InvokeForm == kInvokeValueInstance ? static_cast<char*>(target) + kBoxedValueOffset : target;
         try
         {
-            StackFrameScope frame(method);
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
         }
         catch (...)
@@ -69,7 +86,8 @@ namespace Tarmic
     {
         if (method->m_Signature != &g_SignatureTag<R(A...)> || method->m_Direct == nullptr)
             RaiseSignatureMismatch(method);
-        StackFrameScope frame(method);
+        StackFrame frame;
+        StackFrameScope scope(frame, method);
         if (method->IsStatic())
             return reinterpret_cast<R (*)(A...)>(method->m_Direct)(args...);
         if (target == nullptr)

@@ -97,13 +97,15 @@ namespace BenchScripts
 
 namespace
 {
-    // The direct C++ peer: the same work as the script method, in a plain function.
+    // The direct C++ peer: the same work as the script method, in a plain function. Kept out of
+    // interprocedural analysis too: with only inlining forbidden, the compiler clones it for the
+    // constant arguments the loop passes and folds the float and bool work away.
     struct CppCounter
     {
         int32_t m_Count = 0;
     };
 
-    __attribute__((noinline)) void DirectMove(CppCounter& counter, int32_t x, float y, bool z)
+    [[gnu::noipa]] void DirectMove(CppCounter& counter, int32_t x, float y, bool z)
     {
         counter.m_Count += x + static_cast<int32_t>(y) + (z ? 1 : 0);
     }

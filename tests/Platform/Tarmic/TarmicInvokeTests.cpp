@@ -278,25 +278,106 @@ namespace
         }
     }
 
+    TEST(TarmicInvoke, StaticInvokesRunTheStaticConstructorFirstAndFailAfterItFailed)
+    {
+        // The first of these invokes may be the class's first use: the body must see what the
+        // static constructor set, and the later ones must not run it again.
+        const TarmicMethod* scaled = ClassGetMethodFromName(TarmicTest::Seeded::Class(), "Scaled", 1);
+        ASSERT_NE(scaled, nullptr);
+        int32_t by = 3;
+        void* args[] = {&by};
+        TarmicObject* exception = nullptr;
+        for (int use = 0; use < 2; ++use)
+        {
+            int32_t raw = 0;
+            EXPECT_TRUE(RuntimeInvokeRaw(scaled, nullptr, args, &raw, &exception));
+            EXPECT_EQ(raw, 21);
+            TarmicObject* boxed = RuntimeInvoke(scaled, nullptr, args, &exception);
+            ASSERT_NE(boxed, nullptr);
+            EXPECT_EQ(*static_cast<int32_t*>(ObjectUnbox(boxed)), 21);
+        }
+        EXPECT_EQ(TarmicTest::Seeded::s_StaticConstructorRuns, 1);
+
+        // A static constructor that raised fails every later invoke of the class's methods.
+        const TarmicMethod* answer = ClassGetMethodFromName(TarmicTest::BrokenStatics::Class(), "Answer", 0);
+        ASSERT_NE(answer, nullptr);
+        for (int use = 0; use < 2; ++use)
+        {
+            int32_t raw = 0;
+            EXPECT_FALSE(RuntimeInvokeRaw(answer, nullptr, nullptr, &raw, &exception));
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(exception->m_Class, System::TypeInitializationException::Class());
+            EXPECT_EQ(raw, 0);
+            EXPECT_EQ(RuntimeInvoke(answer, nullptr, nullptr, &exception), nullptr);
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(exception->m_Class, System::TypeInitializationException::Class());
+        }
+    }
+
     TEST(TarmicInvoke, FrameScopesNestAndSurviveARaiseUnwindingBelowThem)
     {
         Player* player = NewPlayer(u"Ana");
+        const TarmicMethod* fail = ClassGetMethodFromName(Player::Class(), "Fail", 1);
         const std::string before = CaptureStackTrace();
         {
-            StackFrameScope outer(ClassGetMethodFromName(Player::Class(), "Update", 0));
-            StackFrameScope inner(ClassGetMethodFromName(Player::Class(), "Describe", 0));
+            StackFrame outerFrame, innerFrame;
+            StackFrameScope outer(outerFrame, ClassGetMethodFromName(Player::Class(), "Update", 0));
+            StackFrameScope inner(innerFrame, ClassGetMethodFromName(Player::Class(), "Describe", 0));
             const std::string both = "  at TarmicTests.Player.Describe ()\n  at TarmicTests.Player.Update ()\n" + before;
             EXPECT_EQ(CaptureStackTrace(), both);
             EXPECT_EQ(CaptureStackTrace(1), "  at TarmicTests.Player.Update ()\n" + before) << "the innermost frame is skipped";
             EXPECT_EQ(CaptureStackTrace(1000), "");
 
-            void* failArgs[] = {StringNew(u"deep")};
-            TarmicObject* exception = nullptr;
-            RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Fail", 1), player, failArgs, &exception);
-            ASSERT_NE(exception, nullptr);
-            const std::string trace = StringToUTF8(ExceptionGetStackTrace(exception));
-            EXPECT_EQ(trace, "  at TarmicTests.Player.Fail ()\n" + both) << "the raise saw every frame, innermost first";
-            EXPECT_EQ(CaptureStackTrace(), both) << "unwinding popped only the invoke's own frame";
+            // Every way into a script method links its own frame and unlinks it again, whether the
+            // body returns or raises.
+            struct Entry
+            {
+                const char* name;
+                TarmicObject* (*raise)(const TarmicMethod* fail, Player* player);
+            };
+            const Entry entries[] = {
+                {"boxed invoke",
+                    [](const TarmicMethod* method, Player* target) {
+                        void* args[] = {StringNew(u"deep")};
+                        TarmicObject* exception = nullptr;
+                        RuntimeInvoke(method, target, args, &exception);
+                        return exception;
+                    }},
+                {"raw invoke",
+                    [](const TarmicMethod* method, Player* target) {
+                        void* args[] = {StringNew(u"deep")};
+                        TarmicObject* exception = nullptr;
+                        RuntimeInvokeRaw(method, target, args, nullptr, &exception);
+                        return exception;
+                    }},
+                {"checked invoke",
+                    [](const TarmicMethod* method, Player* target) {
+                        TarmicObject* args[] = {StringNew(u"deep")};
+                        TarmicObject* exception = nullptr;
+                        RuntimeInvokeConvert(method, target, args, 1, &exception);
+                        return exception;
+                    }},
+                {"typed call",
+                    [](const TarmicMethod* method, Player* target) {
+                        return CatchAtBoundary([&]() { CallMethod<void, TarmicString*>(method, target, StringNew(u"deep")); });
+                    }},
+            };
+            for (const Entry& entry : entries)
+            {
+                TarmicObject* exception = entry.raise(fail, player);
+                ASSERT_NE(exception, nullptr) << entry.name;
+                const std::string trace = StringToUTF8(ExceptionGetStackTrace(exception));
+                EXPECT_EQ(trace, "  at TarmicTests.Player.Fail ()\n" + both) << entry.name << ": the raise saw every frame, innermost first";
+                EXPECT_EQ(CaptureStackTrace(), both) << entry.name << ": unwinding popped only the call's own frame";
+            }
+
+            int32_t sum = 0;
+            int32_t a = 2, b = 3;
+            void* addArgs[] = {&a, &b};
+            EXPECT_TRUE(RuntimeInvokeRaw(ClassGetMethodFromName(Player::Class(), "Add", 2), nullptr, addArgs, &sum, nullptr));
+            EXPECT_EQ(sum, 5);
+            EXPECT_TRUE(StringEqualsASCII(CallMethod<TarmicString*>(ClassGetMethodFromName(Player::Class(), "Describe", 0), player), "player"));
+            EXPECT_EQ(CaptureStackTrace(), both) << "a call that returned left the list as it found it";
         }
         EXPECT_EQ(CaptureStackTrace(), before);
     }

@@ -175,8 +175,27 @@ namespace TarmicTest
     {
         TARMIC_CLASS(BrokenStatics, TarmicObject, "TarmicTests", "BrokenStatics")
         TARMIC_STATIC_CONSTRUCTOR(StaticConstruct)
+        TARMIC_METHOD(Answer)
 
         static void StaticConstruct();
+        static int32_t Answer() { return 42; }
+    };
+
+    // A static method that depends on what its class's static constructor sets.
+    struct Seeded : TarmicObject
+    {
+        TARMIC_CLASS(Seeded, TarmicObject, "TarmicTests", "Seeded")
+        TARMIC_STATIC_FIELD(int32_t, s_Seed)
+        TARMIC_STATIC_FIELD(int32_t, s_StaticConstructorRuns)
+        TARMIC_STATIC_CONSTRUCTOR(StaticConstruct)
+        TARMIC_METHOD(Scaled)
+
+        static void StaticConstruct()
+        {
+            s_Seed = 7;
+            ++s_StaticConstructorRuns;
+        }
+        static int32_t Scaled(int32_t by) { return s_Seed * by; }
     };
 
     // Coroutine bodies used by the enumerator tests.
