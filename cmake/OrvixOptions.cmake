@@ -42,7 +42,9 @@ if(ORVIX_BUILD_FUZZ)
   endif()
 endif()
 
-# Every Orvix library and executable links this for the shared warnings and include root.
+# Every Orvix library and executable links this for the shared warnings and include root; the top
+# level batches their sources once every folder has added them.
 function(orvix_target_defaults target)
   target_link_libraries(${target} PRIVATE orvix_build_flags)
+  set_property(GLOBAL APPEND PROPERTY ORVIX_TARGETS ${target})
 endfunction()

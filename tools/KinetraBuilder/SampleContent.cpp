@@ -26,7 +26,7 @@ namespace builder
             return transition;
         }
 
-        xform At(float x, float y, float z)
+        xform SampleAt(float x, float y, float z)
         {
             xform local;
             local.t = float4(x, y, z, 0.0f);
@@ -132,7 +132,7 @@ namespace builder
             transform.name = i == 0 ? "Root" : "Bone" + std::to_string(i);
             // Three chains hang from the root; each bone hangs from the bone three before it.
             transform.parent = i == 0 ? -1 : (i <= 3 ? 0 : static_cast<int32_t>(i) - 3);
-            transform.local = At(0.1f * static_cast<float>(i % 3), 0.25f, 0.0f);
+            transform.local = SampleAt(0.1f * static_cast<float>(i % 3), 0.25f, 0.0f);
             transform.local.q = float4(0.0f, 0.0f, 0.38268343f, 0.92387953f);
             avatar.transforms.push_back(transform);
         }
@@ -149,7 +149,7 @@ namespace builder
         for (uint32_t b = 0; b < kHumanBoneCount; ++b)
         {
             const int32_t parent = boneParents[b] < 0 ? 0 : boneParents[b] + 1;
-            avatar.transforms.push_back({ GetHumanBoneName(b), parent, At(0.0f, 0.1f * static_cast<float>(b + 1), 0.0f) });
+            avatar.transforms.push_back({ GetHumanBoneName(b), parent, SampleAt(0.0f, 0.1f * static_cast<float>(b + 1), 0.0f) });
             avatar.humanBones[b] = GetHumanBoneName(b);
         }
         // Fingers hang from the hands (transforms 18 and 19): proximal, intermediate, distal.
@@ -164,14 +164,14 @@ namespace builder
                 for (uint32_t p = 0; p < kPhalangeCount; ++p)
                 {
                     const std::string name = std::string(prefix) + GetFingerName(f) + GetPhalangeName(p);
-                    avatar.transforms.push_back({ name, parent, At(0.02f * static_cast<float>(f), 0.03f, 0.0f) });
+                    avatar.transforms.push_back({ name, parent, SampleAt(0.02f * static_cast<float>(f), 0.03f, 0.0f) });
                     parent = static_cast<int32_t>(avatar.transforms.size()) - 1;
                     hand.bones[f * kPhalangeCount + p] = name;
                 }
             }
         }
         // A prop below the right hand that no human bone names.
-        avatar.transforms.push_back({ "Stick", 19, At(0.0f, 0.0f, 0.5f) });
+        avatar.transforms.push_back({ "Stick", 19, SampleAt(0.0f, 0.0f, 0.5f) });
         avatar.human = true;
         avatar.hasLeftHand = true;
         avatar.hasRightHand = true;

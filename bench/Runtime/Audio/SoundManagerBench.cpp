@@ -11,7 +11,7 @@
 namespace
 {
     constexpr int kInstances = 1000;
-    constexpr int kChannels = 100;
+    constexpr int kSoundChannels = 100;
 
     void BM_SoundManagerUpdate_Orvix(benchmark::State& state)
     {
@@ -33,7 +33,7 @@ namespace
             info.defaultfrequency = 48000;
             info.format = AudioKit::SOUND_FORMAT_PCMFLOAT;
             sounds->createSound(reinterpret_cast<const char*>(samples.data()), AudioKit::MODE_OPENMEMORY | AudioKit::MODE_OPENRAW | AudioKit::MODE_LOOP_NORMAL, &info, handles[i], 0, 0);
-            if (i < kChannels)
+            if (i < kSoundChannels)
                 channels.push_back(handles[i].CreateChannel(true));
         }
         for (auto _ : state)
@@ -55,7 +55,7 @@ namespace
 
     void BM_SoundManagerUpdate_VectorWalk(benchmark::State& state)
     {
-        std::vector<PlainEntry> entries(kInstances + kChannels);
+        std::vector<PlainEntry> entries(kInstances + kSoundChannels);
         for (auto _ : state)
         {
             int touched = 0;

@@ -49,7 +49,7 @@ namespace BenchObjects
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentObjectConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -61,7 +61,7 @@ namespace
 
         World()
         {
-            SetConsolePrintHook(&SilentConsole);
+            SetConsolePrintHook(&SilentObjectConsole);
             RegisterEngineClassesForTools();
             InitializeScriptRuntime(nullptr, "", 0, nullptr);
             RegisterScriptAPIInternalCalls();

@@ -21,7 +21,7 @@
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentResourcesConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -32,7 +32,7 @@ namespace
 
         Table()
         {
-            SetConsolePrintHook(&SilentConsole);
+            SetConsolePrintHook(&SilentResourcesConsole);
             RegisterEngineClassesForTools();
             InitializeScriptRuntime(nullptr, "", 0, nullptr);
             RegisterScriptAPIInternalCalls();

@@ -23,7 +23,7 @@ namespace
 using TextBench::kSize;
 
 // 600 characters of mixed-case Latin text, digits and punctuation, with Greek and Cyrillic words.
-const std::u32string& Paragraph()
+const std::u32string& TextParagraph()
 {
     static const std::u32string text = [] {
         const std::u32string sentence = U"The quick brown fox jumps over 13 lazy dogs; Ωμέγα мир, \"quoted\" (text)! ";
@@ -53,14 +53,14 @@ void BM_EngineRenderGlyphParagraph(benchmark::State& state)
     uint64_t coverage = 0;
     for (auto _ : state)
     {
-        for (char32_t character : Paragraph())
+        for (char32_t character : TextParagraph())
         {
             const GlyphBitmap glyph = RenderGlyph(*font, static_cast<uint32_t>(character), 0, kStyleNormal);
             coverage += glyph.pixels != nullptr ? glyph.pixels[0] : 0u;
         }
     }
     benchmark::DoNotOptimize(coverage);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Paragraph().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(TextParagraph().size()));
     font.reset();
     CleanupFontEngine();
 }
@@ -75,7 +75,7 @@ void BM_FreeTypeLoadCharParagraph(benchmark::State& state)
     uint64_t coverage = 0;
     for (auto _ : state)
     {
-        for (char32_t character : Paragraph())
+        for (char32_t character : TextParagraph())
         {
             if (FT_Load_Char(face, static_cast<FT_ULong>(character), FT_LOAD_NO_HINTING | FT_LOAD_RENDER) == 0 &&
                 face->glyph->bitmap.buffer != nullptr)
@@ -83,7 +83,7 @@ void BM_FreeTypeLoadCharParagraph(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(coverage);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Paragraph().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(TextParagraph().size()));
 }
 BENCHMARK(BM_FreeTypeLoadCharParagraph)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -51,7 +51,7 @@ const std::string& ParagraphUTF8()
     return text;
 }
 
-const std::vector<uint16_t>& Paragraph()
+const std::vector<uint16_t>& GenerationParagraph()
 {
     static const std::vector<uint16_t> text(ParagraphUTF8().begin(), ParagraphUTF8().end());
     return text;
@@ -59,7 +59,7 @@ const std::vector<uint16_t>& Paragraph()
 
 TextMeshGenerator* Generate(Font& font)
 {
-    return TextMeshGenerator::Get(Paragraph().data(), int32_t(Paragraph().size()), &font, 0, 0, kWrapWidth, 4.0f, 1.0f, false, true,
+    return TextMeshGenerator::Get(GenerationParagraph().data(), int32_t(GenerationParagraph().size()), &font, 0, 0, kWrapWidth, 4.0f, 1.0f, false, true,
         ColorRGBA32(255, 255, 255, 255), 1.0f, 0, 0);
 }
 
@@ -89,7 +89,7 @@ void BM_TextMeshGeneratorColdParagraph(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(Generate(*font));
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(Paragraph().size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(GenerationParagraph().size()));
     TextBench::DestroyFont(font);
 }
 BENCHMARK(BM_TextMeshGeneratorColdParagraph)->Unit(benchmark::kMicrosecond);
@@ -102,7 +102,7 @@ void BM_FreeTypeRenderAndPlaceParagraph(benchmark::State& state)
     if (!freeType.IsOpen())
         return;
     FT_Face face = freeType.Face();
-    const std::vector<uint16_t>& text = Paragraph();
+    const std::vector<uint16_t>& text = GenerationParagraph();
     std::vector<float> positions(text.size() * 2);
     for (auto _ : state)
     {
@@ -152,7 +152,7 @@ void BM_PopulateWarmParagraph(benchmark::State& state)
     generator->Populate(ParagraphUTF8(), settings);
     for (auto _ : state)
         benchmark::DoNotOptimize(generator->Populate(ParagraphUTF8(), settings));
-    state.SetItemsProcessed(state.iterations() * int64_t(Paragraph().size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(GenerationParagraph().size()));
     state.counters["lines"] = double(generator->GetLineCount());
     NativeTextGenerator::Destroy(generator);
     TextBench::DestroyFont(font);
@@ -164,13 +164,13 @@ BENCHMARK(BM_PopulateWarmParagraph)->Unit(benchmark::kMicrosecond);
 void BM_PlainQuadLoopParagraph(benchmark::State& state)
 {
     Font* font = TextBench::MakeFont();
-    if (font == nullptr || !font->CacheFontForText(Paragraph().data(), int32_t(Paragraph().size()), 0, 0, std::vector<FormatChange>()))
+    if (font == nullptr || !font->CacheFontForText(GenerationParagraph().data(), int32_t(GenerationParagraph().size()), 0, 0, std::vector<FormatChange>()))
     {
         state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is missing");
         TextBench::DestroyFont(font);
         return;
     }
-    const std::vector<uint16_t>& text = Paragraph();
+    const std::vector<uint16_t>& text = GenerationParagraph();
     std::vector<float> advances(text.size());
     std::vector<Rectf> rects(text.size()), uvs(text.size());
     for (size_t i = 0; i < text.size(); ++i)
@@ -243,7 +243,7 @@ void BM_PopulateBestFitParagraph(benchmark::State& state)
     generator->Populate(ParagraphUTF8(), settings);
     for (auto _ : state)
         benchmark::DoNotOptimize(generator->Populate(ParagraphUTF8(), settings));
-    state.SetItemsProcessed(state.iterations() * int64_t(Paragraph().size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(GenerationParagraph().size()));
     state.counters["passes"] = double(generator->GetPassSizes().size());
     state.counters["size"] = double(generator->GetFontSizeUsedForBestFit());
     NativeTextGenerator::Destroy(generator);

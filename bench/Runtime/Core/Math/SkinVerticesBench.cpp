@@ -71,7 +71,7 @@ const SkinInputs& Inputs()
     return inputs;
 }
 
-void Finish(benchmark::State& state)
+void FinishSkinning(benchmark::State& state)
 {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kVertexCount));
     state.counters["vertices/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kVertexCount), benchmark::Counter::kIsRate);
@@ -89,7 +89,7 @@ void SkinOrvix(benchmark::State& state, int bones)
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }
-    Finish(state);
+    FinishSkinning(state);
 }
 
 void SkinNaive(benchmark::State& state, int bones)
@@ -118,7 +118,7 @@ void SkinNaive(benchmark::State& state, int bones)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    Finish(state);
+    FinishSkinning(state);
 }
 
 void SkinGlm(benchmark::State& state, int bones)
@@ -144,7 +144,7 @@ void SkinGlm(benchmark::State& state, int bones)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    Finish(state);
+    FinishSkinning(state);
 }
 
 int RegisterAll()

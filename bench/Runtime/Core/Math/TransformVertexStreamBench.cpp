@@ -35,7 +35,7 @@ struct Stream
     size_t Count() const { return in.size() * 4 / kStride; }
 };
 
-void Finish(benchmark::State& state, size_t count)
+void FinishStream(benchmark::State& state, size_t count)
 {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
     state.counters["vertices/s"] = benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate);
@@ -52,7 +52,7 @@ void StreamOrvix(benchmark::State& state)
         benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
     }
-    Finish(state, s.Count());
+    FinishStream(state, s.Count());
 }
 
 void StreamNaive(benchmark::State& state)
@@ -76,7 +76,7 @@ void StreamNaive(benchmark::State& state)
         benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
     }
-    Finish(state, s.Count());
+    FinishStream(state, s.Count());
 }
 
 void StreamGlm(benchmark::State& state)
@@ -99,7 +99,7 @@ void StreamGlm(benchmark::State& state)
         benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
     }
-    Finish(state, s.Count());
+    FinishStream(state, s.Count());
 }
 
 BENCHMARK(StreamOrvix)->Name("BM_TransformVertexStream/Orvix")->Arg(1024)->Arg(65536);

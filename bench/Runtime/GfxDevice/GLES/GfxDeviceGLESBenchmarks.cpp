@@ -26,7 +26,7 @@ namespace
         "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform vec4 _Color;\nout vec4 color;\n"
         "void main() { color = _Color; }\n#endif\n";
 
-    int SwallowConsole(LogType, const char*, va_list)
+    int SwallowDeviceConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -63,7 +63,7 @@ namespace
         config.height = 64;
         if (CreateHeadlessGLESContext(3, config) == nullptr)
             return nullptr;
-        SetConsolePrintHook(SwallowConsole);
+        SetConsolePrintHook(SwallowDeviceConsole);
         InitBuiltinShaderParamNames();
         RegisterGfxDeviceGLES();
         GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(3, false));

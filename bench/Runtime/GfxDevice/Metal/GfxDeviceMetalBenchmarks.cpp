@@ -20,7 +20,7 @@
 
 namespace
 {
-    int SwallowConsole(LogType, const char*, va_list)
+    int SwallowMetalConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -44,7 +44,7 @@ namespace
 
         bool Start()
         {
-            SetConsolePrintHook(SwallowConsole);
+            SetConsolePrintHook(SwallowMetalConsole);
             CreateHeadlessMetal(64, 64);
             SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
             device = static_cast<GfxDeviceMetal*>(InitializeGfxDevice(kRenderingAPIMetal, false));
