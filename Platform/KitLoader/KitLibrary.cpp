@@ -46,6 +46,8 @@ void SetKitLibraryFileOverride(const char* kit, const char* fileName)
 
 bool OpenKitLibrary(const KitLibraryTable& table)
 {
+    for (size_t i = 0; i < table.functionCount; ++i)
+        table.slots[i] = nullptr;
     std::string overrideFile;
     {
         std::lock_guard<std::mutex> lock(s_OverrideMutex);
@@ -81,7 +83,7 @@ bool OpenKitLibrary(const KitLibraryTable& table)
         if (table.slots[i] == nullptr)
         {
             Log(std::string(table.kit) + ": its library lacks " + table.functionNames[i] + ": " + LastLoaderError());
-            for (size_t j = 0; j < table.functionCount; ++j)
+            for (size_t j = 0; j < i; ++j)
                 table.slots[j] = nullptr;
             dlclose(library);
             return false;
