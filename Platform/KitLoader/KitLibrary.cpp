@@ -62,8 +62,10 @@ bool OpenKitLibrary(const KitLibraryTable& table)
     for (size_t i = 0; i < fileCount && library == nullptr; ++i)
     {
         const char* fileName = overrideFile.empty() ? table.fileNames[i] : overrideFile.c_str();
-        // Local binding unless asked: the kit reaches the library only through its table.
-        library = dlopen(fileName, RTLD_NOW | (table.global ? RTLD_GLOBAL : RTLD_LOCAL));
+        // Local binding unless asked: the kit reaches the library only through its table. Lazy,
+        // as the program's own libraries are bound: a library and those it pulls in have their
+        // functions bound on first call, not all of them while the kit waits.
+        library = dlopen(fileName, RTLD_LAZY | (table.global ? RTLD_GLOBAL : RTLD_LOCAL));
         if (library == nullptr)
         {
             tried += tried.empty() ? fileName : std::string(", ") + fileName;
