@@ -17,7 +17,13 @@ namespace
 {
     // What the host calls of SDL, opened on the first window or pushed event: a program that never
     // opens a window never loads SDL and the display, sound and input libraries it pulls in.
-#define ORVIX_SDL_HOST_FUNCTIONS(X) X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) X(SDL_GameControllerOpen) X(SDL_GetDisplayBounds) X(SDL_GetError) X(SDL_GetNumVideoDisplays) X(SDL_GetWindowID) X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_InitSubSystem) X(SDL_JoystickInstanceID) X(SDL_NumSensors) X(SDL_OpenURL) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_QuitSubSystem) X(SDL_SensorFromInstanceID) X(SDL_SensorGetDeviceType) X(SDL_SensorGetType) X(SDL_SensorOpen) X(SDL_SetSurfaceBlendMode) X(SDL_SetWindowSize) X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_UpdateWindowSurface) X(SDL_UpperBlitScaled)
+#define ORVIX_SDL_HOST_FUNCTIONS(X) \
+    X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) \
+    X(SDL_GameControllerOpen) X(SDL_GetDisplayBounds) X(SDL_GetError) X(SDL_GetNumVideoDisplays) X(SDL_GetWindowID) \
+    X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_InitSubSystem) X(SDL_JoystickInstanceID) \
+    X(SDL_NumSensors) X(SDL_OpenURL) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_QuitSubSystem) \
+    X(SDL_SensorFromInstanceID) X(SDL_SensorGetDeviceType) X(SDL_SensorGetType) X(SDL_SensorOpen) X(SDL_SetSurfaceBlendMode) \
+    X(SDL_SetWindowSize) X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_UpdateWindowSurface) X(SDL_UpperBlitScaled)
     struct SDLHostFunctions
     {
         ORVIX_SDL_HOST_FUNCTIONS(ORVIX_KIT_TABLE_MEMBER)
