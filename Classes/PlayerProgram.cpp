@@ -26,6 +26,7 @@
 #include "Platform/Host/HostURLOpener.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
+#include "Platform/KitLoader/KitLibrary.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -82,6 +83,12 @@ namespace
         AssertString(text);
     }
 
+    // A kit whose library cannot be opened says so in the player's log.
+    void LogKitLibraryError(const char* message)
+    {
+        ErrorString(message);
+    }
+
     // The service is the game's to name, in the host settings: without it nothing is sent.
     void SendConfiguredHardwareStats(const PlayerSettings& playerSettings, const BuildSettings* buildSettings)
     {
@@ -100,6 +107,7 @@ namespace
     void InstallShellFunctions()
     {
         SetHostAssertionHandler(&AssertThroughEngineLog);
+        SetKitLibraryLog(&LogKitLibraryError);
         SetCompletePendingOperationHook(&CompletePendingOperationHook);
         InstallWWWConnection();
         SetHardwareStatsSender(&SendConfiguredHardwareStats);

@@ -329,6 +329,9 @@ namespace AudioKit
         std::vector<DSPConnection*> m_Outputs;
         float* m_Buffer = nullptr;
         float* m_Scratch = nullptr;
+        // How much of both buffers is zeroed: only what a block reaches, so pages of channels never
+        // mixed are never touched.
+        size_t m_ZeroedFloats = 0;
         uint32_t m_LastPass = 0;
         bool m_Active = true;
         bool m_Bypass = false;

@@ -367,13 +367,25 @@ namespace AudioKit
     float* DSP::Process(unsigned int frames, int channels, uint32_t pass)
     {
         const size_t floats = static_cast<size_t>(frames) * static_cast<size_t>(channels);
-        if (m_Buffer == nullptr)
+        const size_t capacity = static_cast<size_t>(m_System.m_BlockLength) * kMaxMixChannels;
+        if (m_Buffer == nullptr || m_Scratch == nullptr)
         {
-            const size_t capacity = static_cast<size_t>(m_System.m_BlockLength) * kMaxMixChannels;
-            m_Buffer = KitAllocateFloats(capacity, MEMORY_DSP_OUTPUTBUFFER);
-            m_Scratch = KitAllocateFloats(capacity, MEMORY_DSP_OUTPUTBUFFER);
+            // Zeroed as blocks reach into them, below: a unit sees zeros wherever nothing was
+            // written yet, as if the whole capacity had been cleared here.
+            if (m_Buffer == nullptr)
+                m_Buffer = static_cast<float*>(KitAllocate(capacity * sizeof(float), MEMORY_DSP_OUTPUTBUFFER));
+            if (m_Scratch == nullptr)
+                m_Scratch = static_cast<float*>(KitAllocate(capacity * sizeof(float), MEMORY_DSP_OUTPUTBUFFER));
+            m_ZeroedFloats = 0;
             if (m_Buffer == nullptr || m_Scratch == nullptr)
                 return nullptr;
+        }
+        if (floats > m_ZeroedFloats)
+        {
+            const size_t zeroed = floats < capacity ? floats : capacity;
+            std::memset(m_Buffer + m_ZeroedFloats, 0, (zeroed - m_ZeroedFloats) * sizeof(float));
+            std::memset(m_Scratch + m_ZeroedFloats, 0, (zeroed - m_ZeroedFloats) * sizeof(float));
+            m_ZeroedFloats = zeroed;
         }
         // A unit read by several outputs, or met again through a loop, gives this block's result.
         if (m_LastPass == pass)

@@ -8,11 +8,41 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/KitLoader/KitLibrary.h"
 
 namespace AudioKit
 {
     namespace
     {
+        // SDL is opened by the first SDL output: a program that plays through the null output never
+        // loads it and the sound server and display libraries it pulls in.
+#define ORVIX_AUDIOKIT_SDL_FUNCTIONS(X) \
+    X(SDL_AddEventWatch) X(SDL_CloseAudioDevice) X(SDL_DelEventWatch) X(SDL_GetNumAudioDevices) X(SDL_InitSubSystem) \
+    X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) X(SDL_QuitSubSystem)
+        struct SDLAudioFunctions
+        {
+            ORVIX_AUDIOKIT_SDL_FUNCTIONS(ORVIX_KIT_TABLE_MEMBER)
+        };
+
+        // Null when SDL cannot be opened (logged once).
+        const SDLAudioFunctions* GetSDLAudioFunctions()
+        {
+            static SDLAudioFunctions s_Table;
+            static const bool s_Opened = [] {
+                static const char* const kFileNames[] = { "libSDL2-2.0.so.0" };
+                static const char* const kFunctionNames[] = { ORVIX_AUDIOKIT_SDL_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+                return OpenKitLibrary(s_Table, "SDL audio output", kFileNames, kFunctionNames);
+            }();
+            return s_Opened ? &s_Table : nullptr;
+        }
+#undef ORVIX_AUDIOKIT_SDL_FUNCTIONS
+
+        // Only once GetSDLAudioFunctions answered a table.
+        const SDLAudioFunctions& Sdl()
+        {
+            return *GetSDLAudioFunctions();
+        }
+
         class NullOutput final : public Output
         {
         public:
@@ -68,7 +98,7 @@ namespace AudioKit
 
             RESULT Start() override
             {
-                if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+                if (GetSDLAudioFunctions() == nullptr || Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
                     return ERR_OUTPUT_START;
                 m_SubsystemStarted = true;
                 SDL_AudioSpec want{};
@@ -79,7 +109,7 @@ namespace AudioKit
                 want.callback = &SDLOutput::Fill;
                 want.userdata = this;
                 SDL_AudioSpec have{};
-                m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+                m_Device = Sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
                 if (m_Device == 0)
                 {
                     Stop();
@@ -87,7 +117,7 @@ namespace AudioKit
                 }
                 m_Block.assign(static_cast<size_t>(m_System.BlockLength()) * static_cast<size_t>(m_System.OutputChannelCount()), 0.0f);
                 m_Used = m_Block.size();
-                SDL_AddEventWatch(&SDLOutput::Watch, this);
+                Sdl().SDL_AddEventWatch(&SDLOutput::Watch, this);
                 m_Watching = true;
                 return OK;
             }
@@ -96,19 +126,19 @@ namespace AudioKit
             {
                 // SDL holds its device lock around each callback, and the callback takes the kit's.
                 if (m_Device != 0)
-                    SDL_PauseAudioDevice(m_Device, 0);
+                    Sdl().SDL_PauseAudioDevice(m_Device, 0);
             }
 
             void Stop() override
             {
                 if (m_Watching)
-                    SDL_DelEventWatch(&SDLOutput::Watch, this);
+                    Sdl().SDL_DelEventWatch(&SDLOutput::Watch, this);
                 m_Watching = false;
                 if (m_Device != 0)
-                    SDL_CloseAudioDevice(m_Device);
+                    Sdl().SDL_CloseAudioDevice(m_Device);
                 m_Device = 0;
                 if (m_SubsystemStarted)
-                    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
                 m_SubsystemStarted = false;
             }
 
@@ -166,10 +196,10 @@ namespace AudioKit
 
     int CountSDLOutputDevices()
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (GetSDLAudioFunctions() == nullptr || Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return 0;
-        const int count = SDL_GetNumAudioDevices(0);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        const int count = Sdl().SDL_GetNumAudioDevices(0);
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return count > 0 ? count : 0;
     }
 }

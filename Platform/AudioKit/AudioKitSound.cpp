@@ -9,11 +9,39 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/KitLoader/KitLibrary.h"
 
 namespace AudioKit
 {
     namespace
     {
+        // libsndfile is opened by the first sound that is decoded: a program that never plays a
+        // sound never loads it and its codec libraries.
+#define ORVIX_AUDIOKIT_SNDFILE_FUNCTIONS(X) X(sf_close) X(sf_open_virtual) X(sf_readf_float) X(sf_seek)
+        struct SndfileFunctions
+        {
+            ORVIX_AUDIOKIT_SNDFILE_FUNCTIONS(ORVIX_KIT_TABLE_MEMBER)
+        };
+
+        // Null when libsndfile cannot be opened (logged once).
+        const SndfileFunctions* GetSndfileFunctions()
+        {
+            static SndfileFunctions s_Table;
+            static const bool s_Opened = [] {
+                static const char* const kFileNames[] = { "libsndfile.so.1" };
+                static const char* const kFunctionNames[] = { ORVIX_AUDIOKIT_SNDFILE_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+                return OpenKitLibrary(s_Table, "Audio decoding", kFileNames, kFunctionNames);
+            }();
+            return s_Opened ? &s_Table : nullptr;
+        }
+#undef ORVIX_AUDIOKIT_SNDFILE_FUNCTIONS
+
+        // Only once a decoder is open, which needed the table first.
+        const SndfileFunctions& Sndfile()
+        {
+            return *GetSndfileFunctions();
+        }
+
         // More frames than this are refused for a decoded sample (1 GiB of floats).
         constexpr uint64_t kMaxSampleFloats = uint64_t(1) << 28;
         constexpr uint64_t kReadChunkFrames = 4096;
@@ -163,6 +191,8 @@ namespace AudioKit
     RESULT Decoder::Open(const ByteSource& source, const CREATESOUNDEXINFO* exinfo, bool raw, Decoder** decoder)
     {
         *decoder = nullptr;
+        if (GetSndfileFunctions() == nullptr)
+            return ERR_PLUGIN_MISSING;
         Decoder* created = KitNew<Decoder>();
         if (created == nullptr)
             return ERR_MEMORY;
@@ -182,7 +212,7 @@ namespace AudioKit
             info.channels = exinfo->numchannels;
             info.samplerate = exinfo->defaultfrequency;
         }
-        SNDFILE* file = sf_open_virtual(&kVirtualIO, SFM_READ, &info, &created->source);
+        SNDFILE* file = Sndfile().sf_open_virtual(&kVirtualIO, SFM_READ, &info, &created->source);
         if (file == nullptr)
         {
             // A decoder that failed to open leaves the file to the caller.
@@ -210,20 +240,20 @@ namespace AudioKit
     Decoder::~Decoder()
     {
         if (m_File != nullptr)
-            sf_close(static_cast<SNDFILE*>(m_File));
+            Sndfile().sf_close(static_cast<SNDFILE*>(m_File));
         if (source.file != nullptr && source.close != nullptr)
             source.close(source.file, nullptr);
     }
 
     uint64_t Decoder::Read(float* out, uint64_t count)
     {
-        const sf_count_t read = sf_readf_float(static_cast<SNDFILE*>(m_File), out, static_cast<sf_count_t>(count));
+        const sf_count_t read = Sndfile().sf_readf_float(static_cast<SNDFILE*>(m_File), out, static_cast<sf_count_t>(count));
         return read > 0 ? static_cast<uint64_t>(read) : 0;
     }
 
     bool Decoder::Seek(uint64_t frame)
     {
-        return sf_seek(static_cast<SNDFILE*>(m_File), static_cast<sf_count_t>(frame), SEEK_SET) == static_cast<sf_count_t>(frame);
+        return Sndfile().sf_seek(static_cast<SNDFILE*>(m_File), static_cast<sf_count_t>(frame), SEEK_SET) == static_cast<sf_count_t>(frame);
     }
 
     // ---- sounds ------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "Platform/KitLoader/KitLibrary.h"
+
 namespace FontKit
 {
 struct Descriptor
@@ -14,14 +16,45 @@ struct Descriptor
 
 namespace
 {
+// fontconfig is opened by the first font lookup: a program that never looks a font up never loads
+// it or reads the font configuration.
+#define ORVIX_FONTKIT_FUNCTIONS(X) \
+    X(FcConfigBuildFonts) X(FcConfigCreate) X(FcConfigDestroy) X(FcConfigParseAndLoad) X(FcConfigReference) X(FcConfigSubstitute) \
+    X(FcDefaultSubstitute) X(FcFontList) X(FcFontMatch) X(FcFontSetDestroy) X(FcInit) X(FcObjectSetBuild) \
+    X(FcObjectSetDestroy) X(FcPatternAddInteger) X(FcPatternAddString) X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternDuplicate) \
+    X(FcPatternGetInteger) X(FcPatternGetString) X(FcPatternReference) X(FcStrCmpIgnoreCase)
+struct FontconfigFunctions
+{
+    ORVIX_FONTKIT_FUNCTIONS(ORVIX_KIT_TABLE_MEMBER)
+};
+
+// Null when fontconfig cannot be opened (logged once).
+const FontconfigFunctions* GetFontconfigFunctions()
+{
+    static FontconfigFunctions s_Table;
+    static const bool s_Opened = [] {
+        static const char* const kFileNames[] = { "libfontconfig.so.1" };
+        static const char* const kFunctionNames[] = { ORVIX_FONTKIT_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+        return OpenKitLibrary(s_Table, "Font service", kFileNames, kFunctionNames);
+    }();
+    return s_Opened ? &s_Table : nullptr;
+}
+#undef ORVIX_FONTKIT_FUNCTIONS
+
+// Only once a descriptor, a configuration or a guarded entry point needed the table.
+const FontconfigFunctions& Fc()
+{
+    return *GetFontconfigFunctions();
+}
+
 FcConfig* gConfig = nullptr;
 
 FcConfig* Config()
 {
     if (gConfig == nullptr)
     {
-        FcInit();
-        gConfig = FcConfigReference(nullptr);
+        Fc().FcInit();
+        gConfig = Fc().FcConfigReference(nullptr);
     }
     return gConfig;
 }
@@ -39,7 +72,7 @@ bool CopyString(const Descriptor* descriptor, const char* object, std::string& o
 {
     out.clear();
     FcChar8* value = nullptr;
-    if (descriptor == nullptr || FcPatternGetString(descriptor->pattern, object, 0, &value) != FcResultMatch || value == nullptr)
+    if (descriptor == nullptr || Fc().FcPatternGetString(descriptor->pattern, object, 0, &value) != FcResultMatch || value == nullptr)
         return false;
     out = reinterpret_cast<const char*>(value);
     return true;
@@ -48,8 +81,8 @@ bool CopyString(const Descriptor* descriptor, const char* object, std::string& o
 bool HasFamily(FcPattern* pattern, const FcChar8* family)
 {
     FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        if (value != nullptr && FcStrCmpIgnoreCase(value, family) == 0)
+    for (int i = 0; Fc().FcPatternGetString(pattern, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        if (value != nullptr && Fc().FcStrCmpIgnoreCase(value, family) == 0)
             return true;
     return false;
 }
@@ -58,33 +91,33 @@ bool HasFamily(FcPattern* pattern, const FcChar8* family)
 template<class Visit>
 void ListFaces(FcPattern* pattern, Visit visit)
 {
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT,
+    FcObjectSet* objects = Fc().FcObjectSetBuild(FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT,
         FC_SLANT, nullptr);
-    FcFontSet* set = FcFontList(Config(), pattern, objects);
+    FcFontSet* set = Fc().FcFontList(Config(), pattern, objects);
     if (set != nullptr)
     {
         for (int i = 0; i < set->nfont; ++i)
             visit(set->fonts[i]);
-        FcFontSetDestroy(set);
+        Fc().FcFontSetDestroy(set);
     }
-    FcObjectSetDestroy(objects);
+    Fc().FcObjectSetDestroy(objects);
 }
 } // namespace
 
 bool UseConfigurationFile(const char* path)
 {
-    if (path == nullptr)
+    if (path == nullptr || GetFontconfigFunctions() == nullptr)
         return false;
-    FcConfig* config = FcConfigCreate();
+    FcConfig* config = Fc().FcConfigCreate();
     if (config == nullptr)
         return false;
-    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path), FcTrue) || !FcConfigBuildFonts(config))
+    if (!Fc().FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path), FcTrue) || !Fc().FcConfigBuildFonts(config))
     {
-        FcConfigDestroy(config);
+        Fc().FcConfigDestroy(config);
         return false;
     }
     if (gConfig != nullptr)
-        FcConfigDestroy(gConfig);
+        Fc().FcConfigDestroy(gConfig);
     gConfig = config;
     return true;
 }
@@ -92,54 +125,54 @@ bool UseConfigurationFile(const char* path)
 void UseSystemConfiguration()
 {
     if (gConfig != nullptr)
-        FcConfigDestroy(gConfig);
+        Fc().FcConfigDestroy(gConfig);
     gConfig = nullptr;
 }
 
 Descriptor* CreateDescriptorWithName(const char* fontName)
 {
-    if (fontName == nullptr || fontName[0] == '\0')
+    if (fontName == nullptr || fontName[0] == '\0' || GetFontconfigFunctions() == nullptr)
         return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(fontName));
+    FcPattern* pattern = Fc().FcPatternCreate();
+    Fc().FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(fontName));
     FcPattern* found = nullptr;
     ListFaces(pattern, [&](FcPattern* face) {
         if (found == nullptr)
         {
-            FcPatternReference(face);
+            Fc().FcPatternReference(face);
             found = face;
         }
     });
-    FcPatternDestroy(pattern);
+    Fc().FcPatternDestroy(pattern);
     return Wrap(found);
 }
 
 Descriptor* CreateDescriptorWithAttributes(const char* familyName, uint32_t symbolicTraits)
 {
-    if (familyName == nullptr)
+    if (familyName == nullptr || GetFontconfigFunctions() == nullptr)
         return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
-    FcPatternAddInteger(pattern, FC_WEIGHT, (symbolicTraits & kTraitBold) != 0 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, (symbolicTraits & kTraitItalic) != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPattern* pattern = Fc().FcPatternCreate();
+    Fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
+    Fc().FcPatternAddInteger(pattern, FC_WEIGHT, (symbolicTraits & kTraitBold) != 0 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    Fc().FcPatternAddInteger(pattern, FC_SLANT, (symbolicTraits & kTraitItalic) != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     return Wrap(pattern);
 }
 
 Descriptor* CreateMatchingDescriptor(const Descriptor* request)
 {
     FcChar8* family = nullptr;
-    if (request == nullptr || FcPatternGetString(request->pattern, FC_FAMILY, 0, &family) != FcResultMatch)
+    if (request == nullptr || Fc().FcPatternGetString(request->pattern, FC_FAMILY, 0, &family) != FcResultMatch)
         return nullptr;
-    FcPattern* pattern = FcPatternDuplicate(request->pattern);
-    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = Fc().FcPatternDuplicate(request->pattern);
+    Fc().FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    Fc().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(Config(), pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = Fc().FcFontMatch(Config(), pattern, &result);
+    Fc().FcPatternDestroy(pattern);
     // Fontconfig always answers with some face; one lacking the family asked for is no match.
     if (match != nullptr && !HasFamily(match, family))
     {
-        FcPatternDestroy(match);
+        Fc().FcPatternDestroy(match);
         match = nullptr;
     }
     return Wrap(match);
@@ -149,7 +182,7 @@ void Release(Descriptor* descriptor)
 {
     if (descriptor == nullptr)
         return;
-    FcPatternDestroy(descriptor->pattern);
+    Fc().FcPatternDestroy(descriptor->pattern);
     delete descriptor;
 }
 
@@ -180,8 +213,8 @@ bool CopySymbolicTraits(const Descriptor* descriptor, uint32_t& outTraits)
         return false;
     int weight = 0;
     int slant = 0;
-    const bool hasWeight = FcPatternGetInteger(descriptor->pattern, FC_WEIGHT, 0, &weight) == FcResultMatch;
-    const bool hasSlant = FcPatternGetInteger(descriptor->pattern, FC_SLANT, 0, &slant) == FcResultMatch;
+    const bool hasWeight = Fc().FcPatternGetInteger(descriptor->pattern, FC_WEIGHT, 0, &weight) == FcResultMatch;
+    const bool hasSlant = Fc().FcPatternGetInteger(descriptor->pattern, FC_SLANT, 0, &slant) == FcResultMatch;
     if (!hasWeight && !hasSlant)
         return false;
     if (hasWeight && weight >= FC_WEIGHT_BOLD)
@@ -194,29 +227,31 @@ bool CopySymbolicTraits(const Descriptor* descriptor, uint32_t& outTraits)
 std::vector<std::string> FamilyNames()
 {
     std::set<std::string> names;
-    FcPattern* pattern = FcPatternCreate();
+    if (GetFontconfigFunctions() == nullptr)
+        return std::vector<std::string>();
+    FcPattern* pattern = Fc().FcPatternCreate();
     ListFaces(pattern, [&](FcPattern* face) {
         FcChar8* value = nullptr;
-        if (FcPatternGetString(face, FC_FAMILY, 0, &value) == FcResultMatch && value != nullptr)
+        if (Fc().FcPatternGetString(face, FC_FAMILY, 0, &value) == FcResultMatch && value != nullptr)
             names.insert(reinterpret_cast<const char*>(value));
     });
-    FcPatternDestroy(pattern);
+    Fc().FcPatternDestroy(pattern);
     return std::vector<std::string>(names.begin(), names.end());
 }
 
 std::vector<std::string> FontNamesForFamily(const char* familyName)
 {
     std::vector<std::string> names;
-    if (familyName == nullptr)
+    if (familyName == nullptr || GetFontconfigFunctions() == nullptr)
         return names;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
+    FcPattern* pattern = Fc().FcPatternCreate();
+    Fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
     ListFaces(pattern, [&](FcPattern* face) {
         FcChar8* value = nullptr;
-        if (FcPatternGetString(face, FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch && value != nullptr)
+        if (Fc().FcPatternGetString(face, FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch && value != nullptr)
             names.push_back(reinterpret_cast<const char*>(value));
     });
-    FcPatternDestroy(pattern);
+    Fc().FcPatternDestroy(pattern);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

@@ -1,10 +1,10 @@
 // libcurl under the synchronous request; the operation queue's thread.
 #include "Platform/Host/HostHTTP.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cstring>
+
+#include "Platform/Host/HostCurl.h"
 
 namespace
 {
@@ -75,57 +75,62 @@ bool SendSynchronousHTTPRequest(const HostHTTPRequest& request, HostHTTPResponse
             return false;
         }
     }
-    std::call_once(s_CurlInit, []() { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
+    if (GetHostCurlFunctions() == nullptr)
+    {
+        outError = "Could not create an HTTP transfer: libcurl could not be opened";
+        return false;
+    }
+    std::call_once(s_CurlInit, []() { Curl().curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURL* curl = Curl().curl_easy_init();
     if (curl == nullptr)
     {
         outError = "Could not create an HTTP transfer";
         return false;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds > 0 ? request.timeoutSeconds : 0L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &outData);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &outResponse);
+    Curl().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    Curl().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    Curl().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds > 0 ? request.timeoutSeconds : 0L);
+    Curl().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
+    Curl().curl_easy_setopt(curl, CURLOPT_WRITEDATA, &outData);
+    Curl().curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CollectHeader);
+    Curl().curl_easy_setopt(curl, CURLOPT_HEADERDATA, &outResponse);
     if (request.method == "HEAD")
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        Curl().curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     else if (request.method != "GET")
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        Curl().curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (!request.body.empty() || request.method == "POST" || request.method == "PUT")
     {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        Curl().curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        Curl().curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
     }
     curl_slist* headers = nullptr;
     for (const auto& header : request.headers)
-        headers = curl_slist_append(headers, (header.first + ": " + header.second).c_str());
+        headers = Curl().curl_slist_append(headers, (header.first + ": " + header.second).c_str());
     if (headers != nullptr)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        Curl().curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = Curl().curl_easy_perform(curl);
     if (result == CURLE_OK)
     {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outResponse.statusCode);
+        Curl().curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outResponse.statusCode);
         char* effective = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
+        if (Curl().curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
             outResponse.url = effective;
     }
     else
     {
-        outError = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+        outError = errorBuffer[0] != '\0' ? errorBuffer : Curl().curl_easy_strerror(result);
         outResponse = HostHTTPResponse();
         outData.clear();
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    Curl().curl_slist_free_all(headers);
+    Curl().curl_easy_cleanup(curl);
     return result == CURLE_OK;
 }
 

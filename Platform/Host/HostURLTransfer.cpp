@@ -1,7 +1,6 @@
 // The transfer worker: one thread with a libcurl multi handle; events are handed to the run loop.
 #include "Platform/Host/HostURLTransfer.h"
 
-#include <curl/curl.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Host/HostCurl.h"
 #include "Platform/Host/HostHTTPHead.h"
 #include "Platform/Host/HostRunLoop.h"
 
@@ -146,19 +146,19 @@ namespace
                 m_Added.push_back(std::move(state));
                 StartThreadLocked();
             }
-            curl_multi_wakeup(m_Multi);
+            Curl().curl_multi_wakeup(m_Multi);
         }
 
         void Wake()
         {
-            curl_multi_wakeup(m_Multi);
+            Curl().curl_multi_wakeup(m_Multi);
         }
 
     private:
         Worker()
         {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
-            m_Multi = curl_multi_init();
+            Curl().curl_global_init(CURL_GLOBAL_DEFAULT);
+            m_Multi = Curl().curl_multi_init();
         }
 
         ~Worker()
@@ -167,12 +167,12 @@ namespace
                 std::lock_guard<std::mutex> lock(m_Lock);
                 m_Stopping = true;
             }
-            curl_multi_wakeup(m_Multi);
+            Curl().curl_multi_wakeup(m_Multi);
             if (m_Thread.joinable())
                 m_Thread.join();
             for (auto& state : m_Running)
                 Close(*state);
-            curl_multi_cleanup(m_Multi);
+            Curl().curl_multi_cleanup(m_Multi);
         }
 
         void StartThreadLocked()
@@ -185,11 +185,11 @@ namespace
         {
             if (state.easy != nullptr)
             {
-                curl_multi_remove_handle(m_Multi, state.easy);
-                curl_easy_cleanup(state.easy);
+                Curl().curl_multi_remove_handle(m_Multi, state.easy);
+                Curl().curl_easy_cleanup(state.easy);
                 state.easy = nullptr;
             }
-            curl_slist_free_all(state.headerList);
+            Curl().curl_slist_free_all(state.headerList);
             state.headerList = nullptr;
         }
 
@@ -205,53 +205,53 @@ namespace
         {
             const HostURLTransferRequest& request = state->request;
             state->finalURL = request.url;
-            CURL* easy = curl_easy_init();
+            CURL* easy = Curl().curl_easy_init();
             if (easy == nullptr)
             {
                 Fail(state, "The transfer could not be created.");
                 return;
             }
             state->easy = easy;
-            curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file,ftp");
-            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.idleTimeoutSeconds);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, request.idleTimeoutSeconds);
-            curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorBuffer);
-            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-            curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
-            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, state.get());
-            curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
+            Curl().curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+            Curl().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file,ftp");
+            Curl().curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            Curl().curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+            Curl().curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+            Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+            Curl().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            Curl().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.idleTimeoutSeconds);
+            Curl().curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            Curl().curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, request.idleTimeoutSeconds);
+            Curl().curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+            Curl().curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, state->errorBuffer);
+            Curl().curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+            Curl().curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
+            Curl().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+            Curl().curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
+            Curl().curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            Curl().curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+            Curl().curl_easy_setopt(easy, CURLOPT_XFERINFODATA, state.get());
+            Curl().curl_easy_setopt(easy, CURLOPT_PRIVATE, state.get());
             for (const auto& header : request.headers)
             {
                 if (!IsSafeHeader(header))
                     continue;
                 const std::string line = header.first + ": " + header.second;
-                state->headerList = curl_slist_append(state->headerList, line.c_str());
+                state->headerList = Curl().curl_slist_append(state->headerList, line.c_str());
             }
             if (request.method == "POST")
             {
                 // The body goes out at once, without waiting for a 100 Continue.
-                state->headerList = curl_slist_append(state->headerList, "Expect:");
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
+                state->headerList = Curl().curl_slist_append(state->headerList, "Expect:");
+                Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+                Curl().curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
             }
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
+            Curl().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
             const char* url = request.url.c_str();
             state->isHTTP = strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
             state->isFTP = strncasecmp(url, "ftp://", 6) == 0;
-            if (curl_multi_add_handle(m_Multi, easy) != CURLM_OK)
+            if (Curl().curl_multi_add_handle(m_Multi, easy) != CURLM_OK)
             {
                 Close(*state);
                 Fail(state, "The transfer could not be started.");
@@ -263,7 +263,7 @@ namespace
         void Finish(const std::shared_ptr<TransferState>& state, CURLcode result, bool mayChallenge = true)
         {
             char* effective = nullptr;
-            if (curl_easy_getinfo(state->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
+            if (Curl().curl_easy_getinfo(state->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
             {
                 std::lock_guard<std::mutex> lock(state->dataLock);
                 state->finalURL = effective;
@@ -280,7 +280,7 @@ namespace
             {
                 // The client decides: the transfer waits off the multi handle, its easy handle kept
                 // to repeat the request.
-                curl_multi_remove_handle(m_Multi, state->easy);
+                Curl().curl_multi_remove_handle(m_Multi, state->easy);
                 challenge.previousFailureCount = state->challengesAnswered;
                 state->challengeScheme = challenge.scheme;
                 state->challengedResult = result;
@@ -310,7 +310,7 @@ namespace
             }
             else if (!state->cancelled.load())
             {
-                std::string message = curl_easy_strerror(result);
+                std::string message = Curl().curl_easy_strerror(result);
                 if (state->errorBuffer[0] != '\0')
                     message = state->errorBuffer;
                 Fail(state, message);
@@ -354,10 +354,10 @@ namespace
                     const long method = EqualsIgnoringCase(state->challengeScheme, "Basic") ? long(CURLAUTH_BASIC)
                         : EqualsIgnoringCase(state->challengeScheme, "Digest")             ? long(CURLAUTH_DIGEST)
                                                                                             : long(CURLAUTH_ANY);
-                    curl_easy_setopt(state->easy, CURLOPT_USERNAME, user.c_str());
-                    curl_easy_setopt(state->easy, CURLOPT_PASSWORD, password.c_str());
-                    curl_easy_setopt(state->easy, CURLOPT_HTTPAUTH, method);
-                    if (curl_multi_add_handle(m_Multi, state->easy) == CURLM_OK)
+                    Curl().curl_easy_setopt(state->easy, CURLOPT_USERNAME, user.c_str());
+                    Curl().curl_easy_setopt(state->easy, CURLOPT_PASSWORD, password.c_str());
+                    Curl().curl_easy_setopt(state->easy, CURLOPT_HTTPAUTH, method);
+                    if (Curl().curl_multi_add_handle(m_Multi, state->easy) == CURLM_OK)
                     {
                         ++i;
                         continue;
@@ -402,9 +402,9 @@ namespace
                 }
                 TakeAnswers();
                 int running = 0;
-                curl_multi_perform(m_Multi, &running);
+                Curl().curl_multi_perform(m_Multi, &running);
                 int queued = 0;
-                while (CURLMsg* message = curl_multi_info_read(m_Multi, &queued))
+                while (CURLMsg* message = Curl().curl_multi_info_read(m_Multi, &queued))
                 {
                     if (message->msg != CURLMSG_DONE)
                         continue;
@@ -419,7 +419,7 @@ namespace
                         }
                     }
                 }
-                curl_multi_poll(m_Multi, nullptr, 0, 1000, nullptr);
+                Curl().curl_multi_poll(m_Multi, nullptr, 0, 1000, nullptr);
             }
         }
 
@@ -508,6 +508,14 @@ HostURLTransfer* HostStartURLTransfer(const HostURLTransferRequest& request, Hos
     state->finalURL = request.url;
     state->self = state;
     HostURLTransfer* transfer = new HostURLTransfer { state };
+    if (GetHostCurlFunctions() == nullptr)
+    {
+        Deliver(state, [](HostURLTransferClient& client) {
+            client.OnTransferFailure("The transfer could not be created: libcurl could not be opened.");
+            client.OnTransferFinished();
+        });
+        return transfer;
+    }
     Worker::Get().Add(state);
     return transfer;
 }
@@ -518,7 +526,9 @@ void HostCancelURLTransfer(HostURLTransfer* transfer)
         return;
     transfer->state->client = nullptr;
     transfer->state->cancelled.store(true);
-    Worker::Get().Wake();
+    // Without libcurl no transfer ever reached the worker.
+    if (GetHostCurlFunctions() != nullptr)
+        Worker::Get().Wake();
     delete transfer;
 }
 
@@ -536,7 +546,8 @@ void HostAnswerURLTransferChallenge(HostURLTransfer* transfer, HostChallengeAnsw
         transfer->state->user = answer == kChallengeUseCredential ? user : std::string();
         transfer->state->password = answer == kChallengeUseCredential ? password : std::string();
     }
-    Worker::Get().Wake();
+    if (GetHostCurlFunctions() != nullptr)
+        Worker::Get().Wake();
 }
 
 std::string HostGetURLTransferURL(const HostURLTransfer* transfer)

@@ -231,6 +231,9 @@ namespace PhysicsKit
         }
     }
 
+    // Contact manifolds and collision algorithms each scene keeps ready in a pool.
+    constexpr int kContactPoolSize = 128;
+
     Scene* Physics::createScene(const SceneDesc& desc)
     {
         SceneWithTask* scene = New<SceneWithTask>();
@@ -238,10 +241,15 @@ namespace PhysicsKit
             return nullptr;
         scene->desc = desc;
         scene->step.scene = scene;
+        // Bullet's 4,096-entry pools are written whole when a scene is made (megabytes touched at
+        // start-up); past a small pool the dispatcher takes contacts from the heap instead.
+        btDefaultCollisionConstructionInfo construction;
+        construction.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+        construction.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
         if (desc.cloth)
-            scene->configuration = New<btSoftBodyRigidBodyCollisionConfiguration>();
+            scene->configuration = New<btSoftBodyRigidBodyCollisionConfiguration>(construction);
         else
-            scene->configuration = New<btDefaultCollisionConfiguration>();
+            scene->configuration = New<btDefaultCollisionConfiguration>(construction);
         scene->dispatcher = scene->configuration != nullptr ? New<btCollisionDispatcher>(scene->configuration) : nullptr;
         scene->broadphase = New<btDbvtBroadphase>();
         scene->solver = New<btSequentialImpulseConstraintSolver>();

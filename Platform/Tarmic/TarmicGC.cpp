@@ -9,6 +9,7 @@
 #include "Platform/Tarmic/TarmicGC.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -128,6 +129,11 @@ namespace Tarmic
         {
             if (s_Initialized)
                 return true;
+            // The collector counts the machine's processors; a process allowed fewer (pinned)
+            // would start marker threads that only wait for one another. GC_MARKERS still wins.
+            cpu_set_t allowed;
+            if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+                GC_set_markers_count(static_cast<unsigned>(CPU_COUNT(&allowed)));
             GC_INIT();
             GC_allow_register_threads();
             GC_set_finalize_on_demand(1);

@@ -7,9 +7,35 @@
 #include <deque>
 #include <vector>
 
+#include "Platform/KitLoader/KitLibrary.h"
+
 namespace orvix::tess {
 
 namespace {
+
+// GLU is opened by the first tessellator: a program that never tessellates never loads it and the
+// OpenGL and X libraries it pulls in.
+#define ORVIX_TESSELLATOR_GLU_FUNCTIONS(X) \
+    X(gluDeleteTess) X(gluNewTess) X(gluTessBeginContour) X(gluTessBeginPolygon) X(gluTessCallback) X(gluTessEndContour) \
+    X(gluTessEndPolygon) X(gluTessNormal) X(gluTessProperty) X(gluTessVertex)
+struct GluFunctions {
+    ORVIX_TESSELLATOR_GLU_FUNCTIONS(ORVIX_KIT_TABLE_MEMBER)
+};
+
+// Null when GLU cannot be opened (logged once).
+const GluFunctions* GetGluFunctions() {
+    static GluFunctions s_Table;
+    static const bool s_Opened = [] {
+        static const char* const kFileNames[] = {"libGLU.so.1"};
+        static const char* const kFunctionNames[] = {ORVIX_TESSELLATOR_GLU_FUNCTIONS(ORVIX_KIT_TABLE_NAME)};
+        return OpenKitLibrary(s_Table, "Tessellator", kFileNames, kFunctionNames);
+    }();
+    return s_Opened ? &s_Table : nullptr;
+}
+#undef ORVIX_TESSELLATOR_GLU_FUNCTIONS
+
+// Only once a tessellator exists, which needed the table first.
+const GluFunctions& Glu() { return *GetGluFunctions(); }
 
 // GLU keeps pointers to the coordinates and the per-vertex data until the polygon ends, so both
 // live in a deque, whose elements never move.
@@ -79,24 +105,26 @@ _GLUfuncptr AsGluCallback(Fn* fn) {
 }  // namespace
 
 Tessellator* NewTessellator() {
-    GLUtesselator* glu = gluNewTess();
+    if (GetGluFunctions() == nullptr)
+        return nullptr;
+    GLUtesselator* glu = Glu().gluNewTess();
     if (glu == nullptr)
         return nullptr;
     Tessellator* tess = new Tessellator;
     tess->glu = glu;
-    gluTessCallback(glu, GLU_TESS_BEGIN_DATA, AsGluCallback(&OnBegin));
-    gluTessCallback(glu, GLU_TESS_EDGE_FLAG_DATA, AsGluCallback(&OnEdgeFlag));
-    gluTessCallback(glu, GLU_TESS_VERTEX_DATA, AsGluCallback(&OnVertex));
-    gluTessCallback(glu, GLU_TESS_COMBINE_DATA, AsGluCallback(&OnCombine));
-    gluTessCallback(glu, GLU_TESS_END_DATA, AsGluCallback(&OnEnd));
-    gluTessCallback(glu, GLU_TESS_ERROR_DATA, AsGluCallback(&OnError));
+    Glu().gluTessCallback(glu, GLU_TESS_BEGIN_DATA, AsGluCallback(&OnBegin));
+    Glu().gluTessCallback(glu, GLU_TESS_EDGE_FLAG_DATA, AsGluCallback(&OnEdgeFlag));
+    Glu().gluTessCallback(glu, GLU_TESS_VERTEX_DATA, AsGluCallback(&OnVertex));
+    Glu().gluTessCallback(glu, GLU_TESS_COMBINE_DATA, AsGluCallback(&OnCombine));
+    Glu().gluTessCallback(glu, GLU_TESS_END_DATA, AsGluCallback(&OnEnd));
+    Glu().gluTessCallback(glu, GLU_TESS_ERROR_DATA, AsGluCallback(&OnError));
     return tess;
 }
 
 void DeleteTessellator(Tessellator* tess) {
     if (tess == nullptr)
         return;
-    gluDeleteTess(tess->glu);
+    Glu().gluDeleteTess(tess->glu);
     delete tess;
 }
 
@@ -127,21 +155,21 @@ bool Tessellate(Tessellator* tess, WindingRule rule, int polySize, int vertexSiz
     tess->failed = !tess->inputValid || polySize != 3 || vertexSize != 2 || rule != WindingRule::NonZero;
     if (!tess->failed) {
         GLUtesselator* glu = tess->glu;
-        gluTessProperty(glu, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+        Glu().gluTessProperty(glu, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
         if (normal != nullptr)
-            gluTessNormal(glu, normal[0], normal[1], normal[2]);
+            Glu().gluTessNormal(glu, normal[0], normal[1], normal[2]);
         else
-            gluTessNormal(glu, 0.0, 0.0, 1.0);
-        gluTessBeginPolygon(glu, tess);
+            Glu().gluTessNormal(glu, 0.0, 0.0, 1.0);
+        Glu().gluTessBeginPolygon(glu, tess);
         for (const Contour& contour : tess->contours) {
-            gluTessBeginContour(glu);
+            Glu().gluTessBeginContour(glu);
             for (size_t i = 0; i < contour.count; ++i) {
                 TessVertex& vertex = tess->arena[contour.first + i];
-                gluTessVertex(glu, vertex.coords, &vertex);
+                Glu().gluTessVertex(glu, vertex.coords, &vertex);
             }
-            gluTessEndContour(glu);
+            Glu().gluTessEndContour(glu);
         }
-        gluTessEndPolygon(glu);
+        Glu().gluTessEndPolygon(glu);
     }
     if (tess->outElements.size() % 3 != 0)
         tess->failed = true;

@@ -1,15 +1,13 @@
 // The host's screen, GL layer and GL context over EGL and OpenGL ES.
 #include "Platform/Host/EGL/HostEAGL.h"
 
-#include <EGL/egl.h>
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "Platform/Host/EGL/HostEGL.h"
+#include "Platform/Host/EGL/HostEGLLibrary.h"
 
 namespace
 {
@@ -91,8 +89,8 @@ void* HostEAGLLayer::Drawable()
     {
         // A pbuffer current on this thread stays alive until it is released; the context is put back
         // on no surface first.
-        if (eglGetCurrentSurface(EGL_DRAW) == m_Pbuffer)
-            eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, eglGetCurrentContext());
+        if (Egl().eglGetCurrentSurface(EGL_DRAW) == m_Pbuffer)
+            Egl().eglMakeCurrent(Egl().eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, Egl().eglGetCurrentContext());
         HostEGL::DestroySurface(m_Pbuffer);
         m_Pbuffer = nullptr;
     }
@@ -183,8 +181,11 @@ HostEAGLContext* HostEAGLContext::Current()
 
 bool HostEAGLContext::RenderbufferStorageFromDrawable(HostEAGLLayer* layer)
 {
+    // A context wrapped from outside may exist without the layer having opened the GL libraries.
+    if (GetHostEGLFunctions() == nullptr || GetHostGLESFunctions() == nullptr)
+        return false;
     GLint bound = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    Gles().glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
     if (bound == 0)
         return false;
     const std::pair<void*, GLuint> key(ShareRootOf(this), GLuint(bound));
@@ -196,11 +197,11 @@ bool HostEAGLContext::RenderbufferStorageFromDrawable(HostEAGLLayer* layer)
     const int32_t width = layer->PixelWidth(), height = layer->PixelHeight();
     if (width <= 0 || height <= 0)
         return false;
-    while (glGetError() != GL_NO_ERROR)
+    while (Gles().glGetError() != GL_NO_ERROR)
     {
     }
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    if (glGetError() != GL_NO_ERROR)
+    Gles().glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    if (Gles().glGetError() != GL_NO_ERROR)
         return false;
     GetRegistry().layerStorage[key] = layer;
     return true;
@@ -208,43 +209,46 @@ bool HostEAGLContext::RenderbufferStorageFromDrawable(HostEAGLLayer* layer)
 
 bool HostEAGLContext::PresentRenderbuffer()
 {
+    // A context wrapped from outside may exist without the layer having opened the GL libraries.
+    if (GetHostEGLFunctions() == nullptr || GetHostGLESFunctions() == nullptr)
+        return false;
     GLint bound = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    Gles().glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
     auto& storage = GetRegistry().layerStorage;
     auto found = storage.find(std::make_pair(ShareRootOf(this), GLuint(bound)));
     if (bound == 0 || found == storage.end())
         return false;
     HostEAGLLayer& layer = *found->second;
     GLint width = 0, height = 0;
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    Gles().glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    Gles().glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
 
-    EGLDisplay display = eglGetCurrentDisplay();
-    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
-    const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
+    EGLDisplay display = Egl().eglGetCurrentDisplay();
+    const EGLSurface previousDraw = Egl().eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface previousRead = Egl().eglGetCurrentSurface(EGL_READ);
     void* drawable = layer.Drawable();
     if (drawable != nullptr && drawable != previousDraw)
-        eglMakeCurrent(display, drawable, drawable, m_Context);
+        Egl().eglMakeCurrent(display, drawable, drawable, m_Context);
 
     GLint readFramebuffer = 0, drawFramebuffer = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    Gles().glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    Gles().glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     GLuint source = 0;
-    glGenFramebuffers(1, &source);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    Gles().glGenFramebuffers(1, &source);
+    Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    Gles().glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
+    Gles().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Scissor and colour mask would clip or mask the copy.
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, layer.PixelWidth(), layer.PixelHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLboolean scissor = Gles().glIsEnabled(GL_SCISSOR_TEST);
+    Gles().glDisable(GL_SCISSOR_TEST);
+    Gles().glBlitFramebuffer(0, 0, width, height, 0, 0, layer.PixelWidth(), layer.PixelHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (scissor)
-        glEnable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
-    glDeleteFramebuffers(1, &source);
+        Gles().glEnable(GL_SCISSOR_TEST);
+    Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    Gles().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+    Gles().glDeleteFramebuffers(1, &source);
     layer.Swap();
     if (drawable != nullptr && drawable != previousDraw)
-        eglMakeCurrent(display, previousDraw, previousRead, m_Context);
+        Egl().eglMakeCurrent(display, previousDraw, previousRead, m_Context);
     return true;
 }

@@ -1,13 +1,12 @@
 // Mesa's surfaceless EGL platform under the host kit.
 #include "Platform/Host/EGL/HostEGL.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES2/gl2.h>
-
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include "Platform/Host/EGL/HostEGLLibrary.h"
+#include <EGL/eglext.h>
 
 namespace
 {
@@ -26,17 +25,17 @@ namespace
             EGL_NONE};
         EGLConfig configs[64];
         EGLint count = 0;
-        if (!eglChooseConfig(s_Display, attributes, configs, 64, &count))
+        if (!Egl().eglChooseConfig(s_Display, attributes, configs, 64, &count))
             return nullptr;
         for (EGLint i = 0; i < count; ++i)
         {
             EGLint r = 0, g = 0, b = 0, a = 0, d = 0, s = 0;
-            eglGetConfigAttrib(s_Display, configs[i], EGL_RED_SIZE, &r);
-            eglGetConfigAttrib(s_Display, configs[i], EGL_GREEN_SIZE, &g);
-            eglGetConfigAttrib(s_Display, configs[i], EGL_BLUE_SIZE, &b);
-            eglGetConfigAttrib(s_Display, configs[i], EGL_ALPHA_SIZE, &a);
-            eglGetConfigAttrib(s_Display, configs[i], EGL_DEPTH_SIZE, &d);
-            eglGetConfigAttrib(s_Display, configs[i], EGL_STENCIL_SIZE, &s);
+            Egl().eglGetConfigAttrib(s_Display, configs[i], EGL_RED_SIZE, &r);
+            Egl().eglGetConfigAttrib(s_Display, configs[i], EGL_GREEN_SIZE, &g);
+            Egl().eglGetConfigAttrib(s_Display, configs[i], EGL_BLUE_SIZE, &b);
+            Egl().eglGetConfigAttrib(s_Display, configs[i], EGL_ALPHA_SIZE, &a);
+            Egl().eglGetConfigAttrib(s_Display, configs[i], EGL_DEPTH_SIZE, &d);
+            Egl().eglGetConfigAttrib(s_Display, configs[i], EGL_STENCIL_SIZE, &s);
             if (r == red && g == green && b == blue && a == alpha && d == 24 && s == 8)
                 return configs[i];
         }
@@ -45,13 +44,18 @@ namespace
 
     bool OpenLocked()
     {
-        const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (GetHostEGLFunctions() == nullptr || GetHostGLESFunctions() == nullptr)
+        {
+            std::fprintf(stderr, "EGL: the EGL or OpenGL ES library could not be opened\n");
+            return false;
+        }
+        const char* clientExtensions = Egl().eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
         if (clientExtensions == nullptr || std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") == nullptr)
         {
             std::fprintf(stderr, "EGL: the surfaceless platform is not available\n");
             return false;
         }
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(Egl().eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay == nullptr)
         {
             std::fprintf(stderr, "EGL: eglGetPlatformDisplayEXT is missing\n");
@@ -59,19 +63,19 @@ namespace
         }
         s_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         EGLint major = 0, minor = 0;
-        if (s_Display == EGL_NO_DISPLAY || !eglInitialize(s_Display, &major, &minor))
+        if (s_Display == EGL_NO_DISPLAY || !Egl().eglInitialize(s_Display, &major, &minor))
         {
-            std::fprintf(stderr, "EGL: the surfaceless display did not initialise (0x%x)\n", eglGetError());
+            std::fprintf(stderr, "EGL: the surfaceless display did not initialise (0x%x)\n", Egl().eglGetError());
             s_Display = EGL_NO_DISPLAY;
             return false;
         }
-        eglBindAPI(EGL_OPENGL_ES_API);
+        Egl().eglBindAPI(EGL_OPENGL_ES_API);
         s_Configs[HostEGL::kColorRGBA8888] = FindConfig(8, 8, 8, 8);
         s_Configs[HostEGL::kColorRGB565] = FindConfig(5, 6, 5, 0);
         if (s_Configs[HostEGL::kColorRGBA8888] == nullptr)
         {
             std::fprintf(stderr, "EGL: no 8-8-8-8 config with depth 24 and stencil 8\n");
-            eglTerminate(s_Display);
+            Egl().eglTerminate(s_Display);
             s_Display = EGL_NO_DISPLAY;
             return false;
         }
@@ -104,9 +108,9 @@ namespace HostEGL
         std::lock_guard<std::mutex> lock(s_Mutex);
         if (s_Display != EGL_NO_DISPLAY)
         {
-            eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglTerminate(s_Display);
-            eglReleaseThread();
+            Egl().eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            Egl().eglTerminate(s_Display);
+            Egl().eglReleaseThread();
         }
         s_Display = EGL_NO_DISPLAY;
         s_Configs[0] = s_Configs[1] = nullptr;
@@ -119,14 +123,14 @@ namespace HostEGL
         if (s_Display == EGL_NO_DISPLAY)
             return nullptr;
         const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, clientVersion >= 3 ? 3 : 2, EGL_NONE};
-        EGLContext context = eglCreateContext(s_Display, ConfigFor(bits), share != nullptr ? share : EGL_NO_CONTEXT, attributes);
+        EGLContext context = Egl().eglCreateContext(s_Display, ConfigFor(bits), share != nullptr ? share : EGL_NO_CONTEXT, attributes);
         return context == EGL_NO_CONTEXT ? nullptr : context;
     }
 
     void DestroyContext(void* context)
     {
         if (s_Display != EGL_NO_DISPLAY && context != nullptr)
-            eglDestroyContext(s_Display, context);
+            Egl().eglDestroyContext(s_Display, context);
     }
 
     void* CreatePbuffer(int width, int height, ColorBits bits)
@@ -134,32 +138,34 @@ namespace HostEGL
         if (s_Display == EGL_NO_DISPLAY || width <= 0 || height <= 0)
             return nullptr;
         const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-        EGLSurface surface = eglCreatePbufferSurface(s_Display, ConfigFor(bits), attributes);
+        EGLSurface surface = Egl().eglCreatePbufferSurface(s_Display, ConfigFor(bits), attributes);
         return surface == EGL_NO_SURFACE ? nullptr : surface;
     }
 
     void DestroySurface(void* surface)
     {
         if (s_Display != EGL_NO_DISPLAY && surface != nullptr)
-            eglDestroySurface(s_Display, surface);
+            Egl().eglDestroySurface(s_Display, surface);
     }
 
     bool MakeCurrent(void* surface, void* context)
     {
         if (s_Display == EGL_NO_DISPLAY)
             return false;
-        return eglMakeCurrent(s_Display, surface, surface, context) == EGL_TRUE;
+        return Egl().eglMakeCurrent(s_Display, surface, surface, context) == EGL_TRUE;
     }
 
     void ClearCurrent()
     {
         if (s_Display != EGL_NO_DISPLAY)
-            eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            Egl().eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
 
     void* GetCurrentContext()
     {
-        EGLContext context = eglGetCurrentContext();
+        if (GetHostEGLFunctions() == nullptr)
+            return nullptr;
+        EGLContext context = Egl().eglGetCurrentContext();
         return context == EGL_NO_CONTEXT ? nullptr : context;
     }
 
@@ -168,13 +174,15 @@ namespace HostEGL
         if (s_Display != EGL_NO_DISPLAY && surface != nullptr)
         {
             // A pbuffer has nothing to swap; finishing keeps read-backs of the last frame exact.
-            glFinish();
-            eglSwapBuffers(s_Display, surface);
+            Gles().glFinish();
+            Egl().eglSwapBuffers(s_Display, surface);
         }
     }
 
     ProcAddress GetProcAddress(const char* name)
     {
-        return name != nullptr ? eglGetProcAddress(name) : nullptr;
+        if (name == nullptr || GetHostEGLFunctions() == nullptr)
+            return nullptr;
+        return Egl().eglGetProcAddress(name);
     }
 }

@@ -3,15 +3,57 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostInputHooks.h"
 #include "Platform/Host/HostMotionManager.h"
 #include "Platform/Host/HostTextInput.h"
+#include "Platform/KitLoader/KitLibrary.h"
 
 namespace
 {
+    // What the host calls of SDL, opened on the first window or pushed event: a program that never
+    // opens a window never loads SDL and the display, sound and input libraries it pulls in.
+#define ORVIX_SDL_HOST_FUNCTIONS(X) \
+    X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) \
+    X(SDL_GameControllerOpen) X(SDL_GetDisplayBounds) X(SDL_GetError) X(SDL_GetNumVideoDisplays) X(SDL_GetWindowID) \
+    X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_InitSubSystem) X(SDL_JoystickInstanceID) \
+    X(SDL_NumSensors) X(SDL_OpenURL) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_QuitSubSystem) \
+    X(SDL_SensorFromInstanceID) X(SDL_SensorGetDeviceType) X(SDL_SensorGetType) X(SDL_SensorOpen) X(SDL_SetSurfaceBlendMode) \
+    X(SDL_SetWindowSize) X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_UpdateWindowSurface) X(SDL_UpperBlitScaled)
+    struct SDLHostFunctions
+    {
+        ORVIX_SDL_HOST_FUNCTIONS(ORVIX_KIT_TABLE_MEMBER)
+    };
+
+    // Null when SDL cannot be opened (logged once).
+    const SDLHostFunctions* GetSDLHostFunctions()
+    {
+        static SDLHostFunctions s_Table;
+        static const bool s_Opened = [] {
+            static const char* const kFileNames[] = { "libSDL2-2.0.so.0" };
+            static const char* const kFunctionNames[] = { ORVIX_SDL_HOST_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+            return OpenKitLibrary(s_Table, "SDL host", kFileNames, kFunctionNames);
+        }();
+        return s_Opened ? &s_Table : nullptr;
+    }
+#undef ORVIX_SDL_HOST_FUNCTIONS
+
+    // Only for calls made with a window open, which needed the table first.
+    const SDLHostFunctions& Sdl()
+    {
+        return *GetSDLHostFunctions();
+    }
+
+    bool PushEvent(SDL_Event& event)
+    {
+        const SDLHostFunctions* sdl = GetSDLHostFunctions();
+        return sdl != nullptr && sdl->SDL_PushEvent(&event) == 1;
+    }
+
     SDL_Window* AsWindow(void* window)
     {
         return static_cast<SDL_Window*>(window);
@@ -25,12 +67,12 @@ namespace
 
     void StartTextInput()
     {
-        SDL_StartTextInput();
+        Sdl().SDL_StartTextInput();
     }
 
     void StopTextInput()
     {
-        SDL_StopTextInput();
+        Sdl().SDL_StopTextInput();
     }
 
     void SendFinger(const HostInputHooks& hooks, HostFingerEvent::Phase phase, int64_t touchID, int64_t fingerID, float x, float y,
@@ -56,7 +98,7 @@ bool SDLHost::IsDisplayAvailable()
 {
     for (const char* variable : { "SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY" })
     {
-        const char* value = SDL_getenv(variable);
+        const char* value = std::getenv(variable);
         if (value != nullptr && value[0] != '\0')
             return true;
     }
@@ -81,36 +123,41 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
     errorText.clear();
     if (m_Window != nullptr)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (GetSDLHostFunctions() == nullptr)
     {
-        errorText = SDL_GetError();
+        errorText = "SDL could not be opened";
+        return false;
+    }
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        errorText = Sdl().SDL_GetError();
         return false;
     }
     m_InitFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     // Controllers are optional: a machine without their device nodes still gets its window.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         m_InitFlags |= SDL_INIT_GAMECONTROLLER;
     // So are sensors; every accelerometer SDL finds reports into the host's reading.
-    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_SENSOR) == 0)
     {
         m_InitFlags |= SDL_INIT_SENSOR;
-        for (int i = 0; i < SDL_NumSensors(); ++i)
-            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
-                SDL_SensorOpen(i);
+        for (int i = 0; i < Sdl().SDL_NumSensors(); ++i)
+            if (Sdl().SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
+                Sdl().SDL_SensorOpen(i);
     }
-    SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    SDL_Window* window = Sdl().SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
         width > 0 ? width : 1, height > 0 ? height : 1, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr)
     {
-        errorText = SDL_GetError();
-        SDL_QuitSubSystem(m_InitFlags);
+        errorText = Sdl().SDL_GetError();
+        Sdl().SDL_QuitSubSystem(m_InitFlags);
         m_InitFlags = 0;
         return false;
     }
     m_Window = window;
-    m_WindowID = SDL_GetWindowID(window);
+    m_WindowID = Sdl().SDL_GetWindowID(window);
     // Text arrives only while an editor has the keyboard.
-    SDL_StopTextInput();
+    Sdl().SDL_StopTextInput();
     HostTextInputFunctions textInput;
     textInput.start = &StartTextInput;
     textInput.stop = &StopTextInput;
@@ -123,13 +170,13 @@ void SDLHost::Close()
     if (m_Window != nullptr)
     {
         SetHostTextInputFunctions(HostTextInputFunctions());
-        SDL_DestroyWindow(AsWindow(m_Window));
+        Sdl().SDL_DestroyWindow(AsWindow(m_Window));
         m_Window = nullptr;
         m_WindowID = 0;
     }
     if (m_InitFlags != 0)
     {
-        SDL_QuitSubSystem(m_InitFlags);
+        Sdl().SDL_QuitSubSystem(m_InitFlags);
         m_InitFlags = 0;
     }
 }
@@ -138,14 +185,14 @@ int32_t SDLHost::GetDisplayCount() const
 {
     if (m_Window == nullptr)
         return 0;
-    const int count = SDL_GetNumVideoDisplays();
+    const int count = Sdl().SDL_GetNumVideoDisplays();
     return count > 0 ? count : 0;
 }
 
 bool SDLHost::GetDisplaySize(int32_t index, float& outWidthPoints, float& outHeightPoints, float& outScale) const
 {
     SDL_Rect bounds;
-    if (m_Window == nullptr || index < 0 || index >= GetDisplayCount() || SDL_GetDisplayBounds(index, &bounds) != 0)
+    if (m_Window == nullptr || index < 0 || index >= GetDisplayCount() || Sdl().SDL_GetDisplayBounds(index, &bounds) != 0)
         return false;
     outWidthPoints = float(bounds.w);
     outHeightPoints = float(bounds.h);
@@ -156,7 +203,7 @@ bool SDLHost::GetDisplaySize(int32_t index, float& outWidthPoints, float& outHei
 void SDLHost::SetSize(int32_t width, int32_t height)
 {
     if (m_Window != nullptr && width > 0 && height > 0)
-        SDL_SetWindowSize(AsWindow(m_Window), width, height);
+        Sdl().SDL_SetWindowSize(AsWindow(m_Window), width, height);
 }
 
 void SDLHost::GetPixelSize(int32_t& outWidth, int32_t& outHeight)
@@ -167,7 +214,7 @@ void SDLHost::GetPixelSize(int32_t& outWidth, int32_t& outHeight)
         return;
     int width = 0;
     int height = 0;
-    SDL_GetWindowSizeInPixels(AsWindow(m_Window), &width, &height);
+    Sdl().SDL_GetWindowSizeInPixels(AsWindow(m_Window), &width, &height);
     outWidth = width;
     outHeight = height;
 }
@@ -177,7 +224,7 @@ void SDLHost::Poll()
     if (m_Window == nullptr)
         return;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
+    while (Sdl().SDL_PollEvent(&event) != 0)
         HandleEvent(&event);
 }
 
@@ -252,7 +299,7 @@ void SDLHost::HandleEvent(const void* opaque)
             int width = 0;
             int height = 0;
             if (m_Window != nullptr)
-                SDL_GetWindowSize(AsWindow(m_Window), &width, &height);
+                Sdl().SDL_GetWindowSize(AsWindow(m_Window), &width, &height);
             const float w = width > 0 ? float(width) : 1.0f;
             const float h = height > 0 ? float(height) : 1.0f;
             const float x = float(isMotion ? event.motion.x : event.button.x) / w;
@@ -278,8 +325,9 @@ void SDLHost::HandleEvent(const void* opaque)
             break;
         case SDL_SENSORUPDATE:
         {
-            SDL_Sensor* sensor = SDL_SensorFromInstanceID(event.sensor.which);
-            if (sensor != nullptr && SDL_SensorGetType(sensor) == SDL_SENSOR_ACCEL)
+            const SDLHostFunctions* sdl = GetSDLHostFunctions();
+            SDL_Sensor* sensor = sdl != nullptr ? sdl->SDL_SensorFromInstanceID(event.sensor.which) : nullptr;
+            if (sensor != nullptr && sdl->SDL_SensorGetType(sensor) == SDL_SENSOR_ACCEL)
             {
                 const float g = SDL_STANDARD_GRAVITY;
                 SetHostAccelerometerReading(event.sensor.data[0] / g, event.sensor.data[1] / g, event.sensor.data[2] / g);
@@ -308,8 +356,8 @@ void SDLHost::HandleEvent(const void* opaque)
             // The added event names a device index; every later event the controller's instance.
             if ((m_InitFlags & SDL_INIT_GAMECONTROLLER) != 0 && hooks.controllerAdded != nullptr)
             {
-                if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
-                    hooks.controllerAdded(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)), true);
+                if (SDL_GameController* controller = Sdl().SDL_GameControllerOpen(event.cdevice.which))
+                    hooks.controllerAdded(Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(controller)), true);
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -324,7 +372,7 @@ void SDLHost::HandleEvent(const void* opaque)
 bool SDLHost::PushWindowEvent(WindowEvent kind, int32_t width, int32_t height)
 {
     SDL_Event event;
-    SDL_zero(event);
+    std::memset(&event, 0, sizeof(event));
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = m_WindowID;
     event.window.data1 = width;
@@ -341,24 +389,24 @@ bool SDLHost::PushWindowEvent(WindowEvent kind, int32_t width, int32_t height)
         case WindowEvent::Resized:
             event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
             if (m_Window != nullptr && width > 0 && height > 0)
-                SDL_SetWindowSize(AsWindow(m_Window), width, height);
+                Sdl().SDL_SetWindowSize(AsWindow(m_Window), width, height);
             break;
     }
-    return SDL_PushEvent(&event) == 1;
+    return PushEvent(event);
 }
 
 bool SDLHost::PushQuit()
 {
     SDL_Event event;
-    SDL_zero(event);
+    std::memset(&event, 0, sizeof(event));
     event.type = SDL_QUIT;
-    return SDL_PushEvent(&event) == 1;
+    return PushEvent(event);
 }
 
 bool SDLHost::PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y)
 {
     SDL_Event event;
-    SDL_zero(event);
+    std::memset(&event, 0, sizeof(event));
     event.type = phase == HostFingerEvent::kDown ? SDL_FINGERDOWN : (phase == HostFingerEvent::kUp ? SDL_FINGERUP : SDL_FINGERMOTION);
     event.tfinger.touchId = touchID;
     event.tfinger.fingerId = fingerID;
@@ -366,64 +414,64 @@ bool SDLHost::PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float
     event.tfinger.y = y;
     event.tfinger.pressure = 1.0f;
     event.tfinger.windowID = m_WindowID;
-    return SDL_PushEvent(&event) == 1;
+    return PushEvent(event);
 }
 
 bool SDLHost::PushMouseButton(bool down, int32_t x, int32_t y)
 {
     SDL_Event event;
-    SDL_zero(event);
+    std::memset(&event, 0, sizeof(event));
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = m_WindowID;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.x = x;
     event.button.y = y;
-    return SDL_PushEvent(&event) == 1;
+    return PushEvent(event);
 }
 
 bool SDLHost::PushEditKey(int32_t key)
 {
     SDL_Event event;
-    SDL_zero(event);
+    std::memset(&event, 0, sizeof(event));
     event.type = SDL_KEYDOWN;
     event.key.windowID = m_WindowID;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key == kHostKeyReturn ? SDLK_RETURN : (key == kHostKeyEscape ? SDLK_ESCAPE : SDLK_BACKSPACE);
-    return SDL_PushEvent(&event) == 1;
+    return PushEvent(event);
 }
 
 bool SDLHost::PushText(const char* utf8)
 {
     SDL_Event event;
-    SDL_zero(event);
+    std::memset(&event, 0, sizeof(event));
     event.type = SDL_TEXTINPUT;
     event.text.windowID = m_WindowID;
     if (utf8 != nullptr)
-        SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
-    return SDL_PushEvent(&event) == 1;
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", utf8);
+    return PushEvent(event);
 }
 
 bool SDLHost::PushControllerAxis(int32_t controller, int32_t axis, int16_t value)
 {
     SDL_Event event;
-    SDL_zero(event);
+    std::memset(&event, 0, sizeof(event));
     event.type = SDL_CONTROLLERAXISMOTION;
     event.caxis.which = controller;
     event.caxis.axis = uint8_t(axis);
     event.caxis.value = value;
-    return SDL_PushEvent(&event) == 1;
+    return PushEvent(event);
 }
 
 bool SDLHost::PushControllerButton(int32_t controller, int32_t button, bool down)
 {
     SDL_Event event;
-    SDL_zero(event);
+    std::memset(&event, 0, sizeof(event));
     event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
     event.cbutton.which = controller;
     event.cbutton.button = uint8_t(button);
     event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return SDL_PushEvent(&event) == 1;
+    return PushEvent(event);
 }
 
 bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText)
@@ -435,10 +483,10 @@ bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std
         errorText = "no window or no frame";
         return false;
     }
-    SDL_Surface* target = SDL_GetWindowSurface(window);
+    SDL_Surface* target = Sdl().SDL_GetWindowSurface(window);
     if (target == nullptr)
     {
-        errorText = SDL_GetError();
+        errorText = Sdl().SDL_GetError();
         return false;
     }
     // The window's rows run top-down.
@@ -446,21 +494,24 @@ bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std
     m_ShownPixels.resize(rowBytes * size_t(height));
     for (int32_t row = 0; row < height; ++row)
         std::memcpy(&m_ShownPixels[size_t(row) * rowBytes], rgba + size_t(height - 1 - row) * rowBytes, rowBytes);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(m_ShownPixels.data(), width, height, 32, int(rowBytes), SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* source = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(m_ShownPixels.data(), width, height, 32, int(rowBytes), SDL_PIXELFORMAT_ABGR8888);
     if (source == nullptr)
     {
-        errorText = SDL_GetError();
+        errorText = Sdl().SDL_GetError();
         return false;
     }
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    const bool shown = SDL_BlitScaled(source, nullptr, target, nullptr) == 0 && SDL_UpdateWindowSurface(window) == 0;
+    Sdl().SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool shown = Sdl().SDL_BlitScaled(source, nullptr, target, nullptr) == 0 && Sdl().SDL_UpdateWindowSurface(window) == 0;
     if (!shown)
-        errorText = SDL_GetError();
-    SDL_FreeSurface(source);
+        errorText = Sdl().SDL_GetError();
+    Sdl().SDL_FreeSurface(source);
     return shown;
 }
 
 bool SDLHost::OpenURL(const char* url)
 {
-    return url != nullptr && SDL_OpenURL(url) == 0;
+    if (url == nullptr)
+        return false;
+    const SDLHostFunctions* sdl = GetSDLHostFunctions();
+    return sdl != nullptr && sdl->SDL_OpenURL(url) == 0;
 }

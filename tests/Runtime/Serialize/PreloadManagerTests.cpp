@@ -91,6 +91,11 @@ namespace
         bool CanIntegrate(int32_t timeBudgetMs) override
         {
             m_Budgets.push_back(timeBudgetMs);
+            if (m_DeclinesOncePerformed > 0 && GetStatus() == kStatusPerformed)
+            {
+                --m_DeclinesOncePerformed;
+                return false;
+            }
             if (m_OpenOnCanIntegrate != nullptr && m_ArmOpen.load())
                 m_OpenOnCanIntegrate->Open();
             return true;
@@ -121,6 +126,8 @@ namespace
         Gate* m_PerformGate = nullptr;
         Gate* m_OpenOnCanIntegrate = nullptr;
         std::atomic<bool> m_ArmOpen{ false };
+        // Steps that find the operation performed and still hold it back (main thread only).
+        int m_DeclinesOncePerformed = 0;
         // The budgets CanIntegrate was given (main thread only).
         std::vector<int32_t> m_Budgets;
     };
@@ -425,6 +432,37 @@ namespace
         current->Release();
         queued->Release();
         again->Release();
+    }
+
+    TEST_F(PreloadManagerTest, WaitingForAllAndStoppingIntegrateOperationsThatHoldBackAfterTheyWerePerformed)
+    {
+        // Main-thread work the preload thread cannot signal (an activation step, a lock, a busy
+        // system): the waits step again after their pauses until the operations let go.
+        for (bool stopping : { false, true })
+        {
+            RecordingOperation* first = RecordingOperation::Create("first", m_Journal);
+            RecordingOperation* second = RecordingOperation::Create("second", m_Journal);
+            first->m_DeclinesOncePerformed = 3;
+            second->m_DeclinesOncePerformed = 1;
+            m_Manager.AddToQueue(first);
+            m_Manager.AddToQueue(second);
+            if (stopping)
+            {
+                while (second->GetStatus() != PreloadManagerOperation::kStatusPerformed)
+                    m_Manager.UpdatePreloading();
+                m_Manager.Stop();
+                EXPECT_FALSE(m_Manager.IsThreadRunning());
+            }
+            else
+                m_Manager.WaitForAllAsyncOperationsToComplete();
+            EXPECT_TRUE(first->IsDone()) << stopping;
+            EXPECT_TRUE(second->IsDone()) << stopping;
+            EXPECT_EQ(first->m_DeclinesOncePerformed, 0) << stopping;
+            EXPECT_EQ(second->m_DeclinesOncePerformed, 0) << stopping;
+            EXPECT_FALSE(m_Manager.HasPendingOperations()) << stopping;
+            first->Release();
+            second->Release();
+        }
     }
 
     TEST(PreloadManagerBudget, FrameBudgetFollowsTheThreadPriority)
