@@ -1,7 +1,6 @@
 // The preload thread and the main-thread integration of what it performed.
 #include "Runtime/Serialize/PreloadManager.h"
 
-#include <chrono>
 #include <limits>
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
@@ -95,8 +94,6 @@ void PreloadManagerOperation::SetStatus(int32_t status)
 
 PreloadManager::PreloadManager()
     : m_ScriptDomain(nullptr)
-    , m_ThreadProgress(0)
-    , m_ThreadLeftLoop(false)
 {
     m_Thread.SetName(kThreadName);
     m_Thread.SetPriority(kBelowNormalPriority);
@@ -150,10 +147,6 @@ void PreloadManager::StartThreadIfNeeded(bool stopping)
             return;
     }
     m_ScriptDomain = s_GetScriptDomain != nullptr ? s_GetScriptDomain() : nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_ProgressMutex);
-        m_ThreadLeftLoop = false;
-    }
     m_Thread.Run(&PreloadManager::ThreadEntry, this, kThreadStackSize);
 }
 
@@ -183,8 +176,6 @@ void PreloadManager::Run()
 
     if (scriptThread != nullptr && s_DetachScriptThread != nullptr)
         s_DetachScriptThread(scriptThread);
-    // A stopping main thread waits for this.
-    AddThreadProgress(true);
 }
 
 void PreloadManager::ProcessSingleOperation()
@@ -211,7 +202,6 @@ void PreloadManager::ProcessSingleOperation()
     // integrate and release the operation at any moment.
     const bool parallel = operation->AllowParallelExecution();
     operation->SetStatus(PreloadManagerOperation::kStatusPerformed);
-    AddThreadProgress(false);
     if (!parallel)
         m_IntegrationSemaphore.WaitForSignal();
 }
@@ -284,66 +274,15 @@ void PreloadManager::UpdatePreloading()
     }
 }
 
-uint64_t PreloadManager::GetThreadProgress()
-{
-    std::lock_guard<std::mutex> lock(m_ProgressMutex);
-    return m_ThreadProgress;
-}
-
-void PreloadManager::AddThreadProgress(bool leavingLoop)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_ProgressMutex);
-        ++m_ThreadProgress;
-        m_ThreadLeftLoop = m_ThreadLeftLoop || leavingLoop;
-    }
-    m_ProgressChanged.notify_all();
-}
-
-bool PreloadManager::HasThreadLeftLoop()
-{
-    std::lock_guard<std::mutex> lock(m_ProgressMutex);
-    return m_ThreadLeftLoop;
-}
-
-void PreloadManager::PauseBetweenSteps(double seconds, uint64_t seenProgress)
-{
-    std::unique_lock<std::mutex> lock(m_ProgressMutex);
-    m_ProgressChanged.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_ThreadProgress != seenProgress; });
-}
-
-bool PreloadManager::TakeSkippedPause(PreloadManagerOperation*& skippedFor)
-{
-    PreloadManagerOperation* front = nullptr;
-    {
-        Mutex::AutoLock lock(m_QueueMutex);
-        if (m_IntegrationQueue.empty())
-            return false;
-        front = m_IntegrationQueue.front();
-    }
-    // Only the main thread takes operations off the integration queue, so the front stays alive.
-    if (front == skippedFor || front->GetStatus() != PreloadManagerOperation::kStatusPerformed)
-        return false;
-    skippedFor = front;
-    return true;
-}
-
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
     const ThreadPriority previous = m_Thread.GetPriority();
     m_Thread.SetPriority(kHighPriority);
-    // Between steps the main thread pauses for at most 10 ms and then 1 ms, but only while it waits
-    // for the preload thread: a pause ends when the thread performs an operation, none follows a
-    // step that integrated one or the last step, and one is skipped for a performed front operation.
-    PreloadManagerOperation* skippedFor = nullptr;
     while (HasPendingOperations())
     {
-        const uint64_t seen = GetThreadProgress();
-        const bool integrated = UpdatePreloadingSingleStep(kStepWaitForAll, kUnlimitedBudgetMs);
-        if (integrated || !HasPendingOperations() || TakeSkippedPause(skippedFor))
-            continue;
-        PauseBetweenSteps(0.010, seen);
-        PauseBetweenSteps(0.001, seen);
+        UpdatePreloadingSingleStep(kStepWaitForAll, kUnlimitedBudgetMs);
+        Thread::Sleep(0.010);
+        Thread::Sleep(0.001);
     }
     m_Thread.SetPriority(previous);
 }
@@ -355,9 +294,7 @@ void PreloadManager::Stop()
     m_QueueSemaphore.Signal();
 
     // The thread finishes its current operation; integrating it may be what lets the thread go
-    // on (an operation without parallel execution waits for its integration). The pauses between
-    // steps end when the thread performs an operation or leaves its loop.
-    PreloadManagerOperation* skippedFor = nullptr;
+    // on (an operation without parallel execution waits for its integration).
     for (;;)
     {
         bool integrationPending;
@@ -365,14 +302,10 @@ void PreloadManager::Stop()
             Mutex::AutoLock lock(m_QueueMutex);
             integrationPending = !m_IntegrationQueue.empty();
         }
-        // A thread that left its loop only has its exit ahead, which WaitForExit waits for.
-        if ((!m_Thread.IsRunning() || HasThreadLeftLoop()) && !integrationPending)
+        if (!m_Thread.IsRunning() && !integrationPending)
             break;
-        const uint64_t seen = GetThreadProgress();
-        const bool integrated = UpdatePreloadingSingleStep(kStepStopping, kUnlimitedBudgetMs);
-        if (integrated || TakeSkippedPause(skippedFor))
-            continue;
-        PauseBetweenSteps(0.010, seen);
+        UpdatePreloadingSingleStep(kStepStopping, kUnlimitedBudgetMs);
+        Thread::Sleep(0.010);
     }
 
     m_Thread.WaitForExit(true);

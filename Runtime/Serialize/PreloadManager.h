@@ -2,9 +2,7 @@
 // thread, one operation at a time and in the order the thread took them, once per loop pass.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
@@ -103,18 +101,6 @@ private:
     void Run();
     void StartThreadIfNeeded(bool stopping);
     void ProcessSingleOperation();
-    // The preload thread's count of performed operations, with one more when it leaves its loop.
-    uint64_t GetThreadProgress();
-    void AddThreadProgress(bool leavingLoop);
-    // True from the moment the thread leaves its loop until it is started again.
-    bool HasThreadLeftLoop();
-    // A pause of the main thread between two wait steps: at most `seconds`, ended as soon as the
-    // preload thread's progress count differs from `seenProgress`.
-    void PauseBetweenSteps(double seconds, uint64_t seenProgress);
-    // True once for a front operation already performed that the last step could not integrate:
-    // what it waits for is main-thread work (its activation step, a lock, a busy system), so the
-    // next step comes without waiting for the preload thread.
-    bool TakeSkippedPause(PreloadManagerOperation*& skippedFor);
 
     Thread m_Thread;
     Semaphore m_QueueSemaphore;
@@ -123,11 +109,6 @@ private:
     OperationQueue m_PriorityQueue;
     OperationQueue m_IntegrationQueue;
     void* m_ScriptDomain;
-    // Wakes a main thread pausing between wait steps when the preload thread makes progress.
-    std::mutex m_ProgressMutex;
-    std::condition_variable m_ProgressChanged;
-    uint64_t m_ThreadProgress;
-    bool m_ThreadLeftLoop;
 };
 
 // The preload thread stays attached to the script runtime for its whole life. The script layer sits
