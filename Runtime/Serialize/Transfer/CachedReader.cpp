@@ -40,7 +40,18 @@ void CachedReader::InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t
         m_ReadStart = position;
         m_ReadEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
         ClipBlockToRange();
-        UpdateReadCache(position);
+        // Where a fresh lock leaves the cursor, so a failure below reports the same position.
+        m_Cursor = m_BlockStart;
+        // UpdateReadCache for a position in the locked block.
+        if (!CheckRemaining(position, 0))
+            return;
+        const uint64_t offset = position - m_BlockPosition;
+        if (offset > static_cast<uint64_t>(m_BlockEnd - m_BlockStart))
+        {
+            ReportCorruption();
+            return;
+        }
+        m_Cursor = m_BlockStart + offset;
         return;
     }
     UnlockBlock();
