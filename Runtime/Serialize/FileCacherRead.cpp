@@ -55,7 +55,7 @@ int FileCacherRead::FindOrLoadBlock(int64_t block)
     int chosen = -1;
     for (int i = kSlotCount - 1; i >= 0; --i)
     {
-        if (!m_Slots[i].locked && !IsInProgress(m_Slots[i]))
+        if (m_Slots[i].lockCount == 0 && !IsInProgress(m_Slots[i]))
         {
             chosen = i;
             break;
@@ -65,7 +65,7 @@ int FileCacherRead::FindOrLoadBlock(int64_t block)
     {
         for (int i = 0; i < kSlotCount; ++i)
         {
-            if (!m_Slots[i].locked)
+            if (m_Slots[i].lockCount == 0)
             {
                 WaitForSlot(m_Slots[i]);
                 chosen = i;
@@ -120,7 +120,7 @@ bool FileCacherRead::LockCacheBlock(int64_t block, const uint8_t*& outStart, con
     }
     Slot& slot = m_Slots[slotIndex];
     Slot& other = m_Slots[1 - slotIndex];
-    if (!other.locked && !IsInProgress(other) && other.block != block + 1)
+    if (other.lockCount == 0 && !IsInProgress(other) && other.block != block + 1)
         RequestBlock(block + 1, 1 - slotIndex);
 
     WaitForSlot(slot);
@@ -131,7 +131,7 @@ bool FileCacherRead::LockCacheBlock(int64_t block, const uint8_t*& outStart, con
         slot.block = -1;
         return false;
     }
-    slot.locked = true;
+    ++slot.lockCount;
     outStart = slot.data;
     outEnd = slot.data + slot.command.size;
     return true;
@@ -141,9 +141,9 @@ void FileCacherRead::UnlockCacheBlock(int64_t block)
 {
     for (Slot& slot : m_Slots)
     {
-        if (slot.block == block && slot.locked)
+        if (slot.block == block && slot.lockCount > 0)
         {
-            slot.locked = false;
+            --slot.lockCount;
             return;
         }
     }

@@ -30,7 +30,9 @@ private:
     {
         uint8_t* data = nullptr;
         int64_t block = -1;
-        bool locked = false;
+        // Readers holding the block: a serialized file's reader keeps its last block locked between
+        // objects, so another reader of the same block must not release it on its own.
+        int lockCount = 0;
         AsyncReadCommand command;
     };
 

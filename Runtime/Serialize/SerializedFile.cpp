@@ -57,6 +57,17 @@ namespace
             return value;
         }
 
+        // A value at `at`, which the caller has checked lies inside the block.
+        template<class T>
+        T Load(const uint8_t* at) const
+        {
+            T value;
+            std::memcpy(&value, at, sizeof(T));
+            if (m_Swap)
+                SwapEndianBytes(value);
+            return value;
+        }
+
         // Padding to a multiple of 4 counted from the start of the block.
         void Align()
         {
@@ -105,6 +116,32 @@ namespace
         const uint8_t* m_End;
         bool m_Swap;
         bool m_Overrun;
+    };
+
+    // The metadata's bytes, under the serialization label. Not zeroed: the read fills every byte or
+    // fails the open, so nothing unread is ever parsed.
+    class MetadataBuffer
+    {
+    public:
+        explicit MetadataBuffer(size_t size)
+            : m_Data(size != 0 ? static_cast<uint8_t*>(ORVIX_MALLOC(kMemSerialization, size)) : nullptr)
+            , m_Size(size)
+        {
+        }
+        ~MetadataBuffer()
+        {
+            if (m_Data != nullptr)
+                ORVIX_FREE(kMemSerialization, m_Data);
+        }
+        MetadataBuffer(const MetadataBuffer&) = delete;
+        MetadataBuffer& operator=(const MetadataBuffer&) = delete;
+
+        uint8_t* data() const { return m_Data; }
+        size_t size() const { return m_Size; }
+
+    private:
+        uint8_t* m_Data;
+        size_t m_Size;
     };
 
     bool IsEngineVersionAccepted(const std::string& version)
@@ -170,6 +207,7 @@ SerializedFile::SerializedFile()
 
 SerializedFile::~SerializedFile()
 {
+    EndKeptReads();
     // The cacher waits for its outstanding reads in its destructor.
     if (m_Cacher != nullptr)
         ORVIX_DELETE(m_Cacher, kMemSerialization);
@@ -207,6 +245,7 @@ int SerializedFile::Open(const char* path, const ResourceImageGroup& images, siz
 
 int SerializedFile::OpenFromCacher(CacheReaderBase* cacher, const ResourceImageGroup& images, uint32_t options, uint64_t readOffset, int64_t readEnd)
 {
+    EndKeptReads();
     if (m_Cacher != nullptr)
         ORVIX_DELETE(m_Cacher, kMemSerialization);
     m_Cacher = cacher;
@@ -330,7 +369,7 @@ int SerializedFile::ReadHeader()
     }
     m_SwapEndian = endianness != 0;
 
-    std::vector<uint8_t, LabelAllocator<uint8_t, kMemSerialization>> metadata(static_cast<size_t>(metadataSize));
+    MetadataBuffer metadata(static_cast<size_t>(metadataSize));
     // Metadata of more than a couple of blocks (large object tables) is one request for all its
     // bytes, not one round trip per block; the range was checked against the file above.
     const bool readDirectly = metadataSize > 2 * static_cast<uint64_t>(m_Cacher->GetBlockSize());
@@ -432,28 +471,46 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     if (!reader.ReadCount(objectCount, entrySize))
         return reportCount("object count", objectCount, entrySize);
     m_Objects.reserve(objectCount);
+    const bool hasScriptTypeIndex = m_Version >= kScriptTypeIndexVersion;
+    const bool hasStrippedByte = m_Version >= kStrippedByteVersion;
+    const size_t pathIDSize = longPathIDs ? 8 : 4;
     for (uint32_t i = 0; i < objectCount; ++i)
     {
         ObjectEntry entry;
+        uint64_t byteStart = 0;
         if (longPathIDs)
-        {
             reader.Align();
-            entry.pathID = reader.Read<int64_t>();
+        if (reader.Remaining() >= entrySize)
+        {
+            // The whole entry lies in the block: its fields at their fixed offsets.
+            const uint8_t* at = reader.Cursor();
+            entry.pathID = longPathIDs ? reader.Load<int64_t>(at) : reader.Load<int32_t>(at);
+            at += pathIDSize;
+            byteStart = static_cast<uint64_t>(reader.Load<uint32_t>(at)) + dataOffset;
+            entry.byteSize = reader.Load<uint32_t>(at + 4);
+            entry.typeID = reader.Load<int32_t>(at + 8);
+            entry.classID = reader.Load<int16_t>(at + 12);
+            if (hasScriptTypeIndex)
+                entry.scriptTypeIndex = reader.Load<int16_t>(at + 14);
+            if (hasStrippedByte)
+                entry.stripped = at[16];
+            reader.Cursor() += entrySize;
         }
         else
         {
-            entry.pathID = reader.Read<int32_t>();
+            // Cut off: read field by field, so the overrun is found where it is.
+            entry.pathID = longPathIDs ? reader.Read<int64_t>() : reader.Read<int32_t>();
+            byteStart = static_cast<uint64_t>(reader.Read<uint32_t>()) + dataOffset;
+            entry.byteSize = reader.Read<uint32_t>();
+            entry.typeID = reader.Read<int32_t>();
+            entry.classID = reader.Read<int16_t>();
+            if (hasScriptTypeIndex)
+                entry.scriptTypeIndex = reader.Read<int16_t>();
+            else
+                reader.Read<uint16_t>();
+            if (hasStrippedByte)
+                entry.stripped = reader.Read<uint8_t>();
         }
-        const uint64_t byteStart = static_cast<uint64_t>(reader.Read<uint32_t>()) + dataOffset;
-        entry.byteSize = reader.Read<uint32_t>();
-        entry.typeID = reader.Read<int32_t>();
-        entry.classID = reader.Read<int16_t>();
-        if (m_Version >= kScriptTypeIndexVersion)
-            entry.scriptTypeIndex = reader.Read<int16_t>();
-        else
-            reader.Read<uint16_t>();
-        if (m_Version >= kStrippedByteVersion)
-            entry.stripped = reader.Read<uint8_t>();
         if (reader.IsOverrun())
             return reportCut(Format("object %u of %u", i + 1, objectCount));
         const uint64_t byteEnd = byteStart + entry.byteSize;
@@ -764,19 +821,51 @@ void SerializedFile::ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytes
                        static_cast<int>(bytesRead), static_cast<int>(entry.byteSize)));
 }
 
+void SerializedFile::EndKeptReads()
+{
+    m_KeptRead.GetCachedReader().End();
+    m_KeptSwappedRead.GetCachedReader().End();
+}
+
 // A read in the stored layout must consume exactly the stored bytes: anything else means the
 // class and the data disagree, and what was read cannot be trusted.
 template<class TransferType>
-bool SerializedFile::ReadStreamedObject(const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
+bool SerializedFile::ReadStreamedObject(TransferType& kept, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
 {
-    TransferType transfer;
-    CachedReader& reader = transfer.SetupRead(options, label);
+    if (m_KeptReadBusy)
+    {
+        // Nested in the kept read's transfer: a read of its own, ended as before.
+        TransferType transfer;
+        CachedReader& reader = transfer.SetupRead(options, label);
+        reader.InitRead(*m_Cacher, position, entry.byteSize);
+        reader.SetResourceImageGroup(m_ResourceImages);
+        object.VirtualRedirectTransfer(transfer);
+        const bool outOfBounds = reader.IsOutOfBounds();
+        const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
+        reader.End();
+        const uint64_t wanted = end > position ? end - position : 0;
+        if (outOfBounds || wanted != entry.byteSize)
+        {
+            ReportSizeMismatch(entry, wanted, object);
+            return false;
+        }
+        return true;
+    }
+
+    // The kept transfer starts each object as a new one would: no user data, no blob allocator, no
+    // resource image selected.
+    m_KeptReadBusy = true;
+    kept.SetUserData(0);
+    kept.SetBlobAllocator(nullptr);
+    CachedReader& reader = kept.SetupRead(options, label);
+    reader.ClearActiveResourceImage();
     reader.InitRead(*m_Cacher, position, entry.byteSize);
     reader.SetResourceImageGroup(m_ResourceImages);
-    object.VirtualRedirectTransfer(transfer);
+    object.VirtualRedirectTransfer(kept);
     const bool outOfBounds = reader.IsOutOfBounds();
     const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
-    reader.End();
+    reader.EndKeepingBlock();
+    m_KeptReadBusy = false;
     const uint64_t wanted = end > position ? end - position : 0;
     if (outOfBounds || wanted != entry.byteSize)
     {
@@ -796,8 +885,13 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
     if (entry == nullptr || m_Cacher == nullptr)
         return false;
 
-    SerializedType& type = m_Types[entry->typeID];
-    if (m_HasTypeTrees && entry->typeID == object.GetClassIDVirtual() && type.layoutState == SerializedType::kLayoutUnknown)
+    if (m_LastType == nullptr || m_LastTypeID != entry->typeID)
+    {
+        m_LastType = &m_Types[entry->typeID];
+        m_LastTypeID = entry->typeID;
+    }
+    SerializedType& type = *m_LastType;
+    if (type.layoutState == SerializedType::kLayoutUnknown && m_HasTypeTrees && entry->typeID == object.GetClassIDVirtual())
     {
         if (type.typeTree == nullptr)
         {
@@ -843,11 +937,11 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
     }
     else if (m_SwapEndian)
     {
-        readAsStored = ReadStreamedObject<SwappedBinaryReadTransfer>(*entry, position, options, label, object);
+        readAsStored = ReadStreamedObject(m_KeptSwappedRead, *entry, position, options, label, object);
     }
     else
     {
-        readAsStored = ReadStreamedObject<BinaryReadTransfer>(*entry, position, options, label, object);
+        readAsStored = ReadStreamedObject(m_KeptRead, *entry, position, options, label, object);
     }
 
     if (outTypeTree != nullptr)

@@ -13,6 +13,7 @@
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Memory/MemLabel.h"
+#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
 #include "Runtime/Serialize/Transfer/ResourceImage.h"
 
 class CacheReaderBase;
@@ -172,7 +173,9 @@ private:
     void PatchClassIDs();
     void ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytesRead, Object& object) const;
     template<class TransferType>
-    bool ReadStreamedObject(const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object);
+    bool ReadStreamedObject(TransferType& kept, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object);
+    // Lets go of the block the kept streamed reads hold.
+    void EndKeptReads();
 
     TypeMap m_Types;
     uint64_t m_ReadOffset;
@@ -181,6 +184,17 @@ private:
     // Where FindObject last found an entry: loaders ask in table order, so the next question is
     // most often about that entry or the one after it. Only a hint, so relaxed order suffices.
     mutable std::atomic<size_t> m_LastFound{ 0 };
+    // The type of the last object read: loaders read runs of objects of one type, and the types map
+    // would otherwise be searched for each. Map nodes keep their addresses; null before any read.
+    int32_t m_LastTypeID = 0;
+    SerializedType* m_LastType = nullptr;
+    // The streamed reads of this file's objects (one for each byte order; only the file's own is
+    // used), kept across objects so that their reader keeps the last object's block locked and the
+    // next object, most often in the same block, starts without a block change. A read that starts
+    // while the kept one is in use (an object read from inside another's transfer) takes its own.
+    BinaryReadTransfer m_KeptRead;
+    SwappedBinaryReadTransfer m_KeptSwappedRead;
+    bool m_KeptReadBusy = false;
     bool m_SwapEndian;
     bool m_LoadedFromExternalStream;
     uint32_t m_Options;

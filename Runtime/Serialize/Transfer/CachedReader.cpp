@@ -10,6 +10,8 @@ CachedReader::CachedReader()
     : m_Cursor(nullptr)
     , m_BlockStart(nullptr)
     , m_BlockEnd(nullptr)
+    , m_BlockValidEnd(nullptr)
+    , m_BlockPosition(0)
     , m_Cacher(nullptr)
     , m_SourceLength(0)
     , m_BlockIndex(-1)
@@ -32,6 +34,26 @@ CachedReader::~CachedReader()
 
 void CachedReader::InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t size)
 {
+    if (m_BlockLocked && m_Cacher == &cacher && !m_OutOfBounds && m_BlockSize != 0 && static_cast<int64_t>(position / m_BlockSize) == m_BlockIndex)
+    {
+        // The block kept from the previous range: what LockBlock would do again, without the cacher.
+        m_ReadStart = position;
+        m_ReadEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
+        ClipBlockToRange();
+        // Where a fresh lock leaves the cursor, so a failure below reports the same position.
+        m_Cursor = m_BlockStart;
+        // UpdateReadCache for a position in the locked block.
+        if (!CheckRemaining(position, 0))
+            return;
+        const uint64_t offset = position - m_BlockPosition;
+        if (offset > static_cast<uint64_t>(m_BlockEnd - m_BlockStart))
+        {
+            ReportCorruption();
+            return;
+        }
+        m_Cursor = m_BlockStart + offset;
+        return;
+    }
     UnlockBlock();
     m_Cacher = &cacher;
     m_SourceLength = cacher.GetLength();
@@ -39,15 +61,15 @@ void CachedReader::InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t
     m_ReadStart = position;
     m_ReadEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
     m_OutOfBounds = false;
-    m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
+    m_Cursor = m_BlockStart = m_BlockEnd = m_BlockValidEnd = nullptr;
     if (m_BlockSize == 0)
     {
         // Nothing can be read from a source without blocks; every read reports and yields zeros.
-        m_BlockIndex = 0;
+        SetBlockIndex(0);
         ReportCorruption();
         return;
     }
-    m_BlockIndex = static_cast<int64_t>(position / m_BlockSize);
+    SetBlockIndex(static_cast<int64_t>(position / m_BlockSize));
     if (!LockBlock(m_BlockIndex))
         return;
     UpdateReadCache(position);
@@ -60,8 +82,23 @@ uint64_t CachedReader::End()
     const uint64_t position = GetPosition();
     CheckBounds(position, 0);
     UnlockBlock();
-    m_BlockIndex = -1;
-    m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
+    SetBlockIndex(-1);
+    m_Cursor = m_BlockStart = m_BlockEnd = m_BlockValidEnd = nullptr;
+    return position;
+}
+
+uint64_t CachedReader::EndKeepingBlock()
+{
+    if (m_Cacher == nullptr || m_OutOfBounds || !m_BlockLocked)
+        return End();
+    const uint64_t position = GetPosition();
+    if (!CheckRemaining(position, 0))
+    {
+        // Reported; the block goes as End would let it go.
+        UnlockBlock();
+        SetBlockIndex(-1);
+        m_Cursor = m_BlockStart = m_BlockEnd = m_BlockValidEnd = nullptr;
+    }
     return position;
 }
 
@@ -73,29 +110,35 @@ bool CachedReader::LockBlock(int64_t block)
     {
         // The cacher has logged why; its buffer must not be taken as data.
         ReportCorruption();
-        m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
+        m_Cursor = m_BlockStart = m_BlockEnd = m_BlockValidEnd = nullptr;
         return false;
     }
-    m_BlockIndex = block;
+    SetBlockIndex(block);
     m_BlockLocked = true;
-    const uint64_t blockPosition = static_cast<uint64_t>(block) * m_BlockSize;
+    const uint64_t blockPosition = m_BlockPosition;
     const uint64_t length = m_SourceLength;
     const uint64_t expected = blockPosition < length ? std::min<uint64_t>(m_BlockSize, length - blockPosition) : 0;
-    uint64_t valid = static_cast<uint64_t>(end - start);
+    const uint64_t valid = static_cast<uint64_t>(end - start);
     if (valid < expected)
     {
-        m_Cursor = m_BlockStart = m_BlockEnd = start;
+        m_Cursor = m_BlockStart = m_BlockEnd = m_BlockValidEnd = start;
         ReportCorruption();
         return false;
     }
-    // Every block is clipped to the range, so any read beyond it takes the slow path and is caught.
-    valid = std::min(valid, expected);
-    if (m_ReadEnd < blockPosition + valid)
-        valid = m_ReadEnd > blockPosition ? m_ReadEnd - blockPosition : 0;
     m_BlockStart = start;
-    m_BlockEnd = start + valid;
+    m_BlockValidEnd = start + expected;
+    ClipBlockToRange();
     m_Cursor = start;
     return true;
+}
+
+void CachedReader::ClipBlockToRange()
+{
+    // Every block is clipped to the range, so any read beyond it takes the slow path and is caught.
+    uint64_t valid = static_cast<uint64_t>(m_BlockValidEnd - m_BlockStart);
+    if (m_ReadEnd < m_BlockPosition + valid)
+        valid = m_ReadEnd > m_BlockPosition ? m_ReadEnd - m_BlockPosition : 0;
+    m_BlockEnd = m_BlockStart + valid;
 }
 
 void CachedReader::UnlockBlock()
@@ -133,11 +176,6 @@ bool CachedReader::CheckBounds(uint64_t position, uint64_t size)
         return false;
     }
     return true;
-}
-
-bool CachedReader::CheckRemaining(uint64_t position, uint64_t size)
-{
-    return CheckBounds(position, size);
 }
 
 uint64_t CachedReader::GetRemaining() const
@@ -284,7 +322,7 @@ void CachedReader::Skip(uint64_t size)
     UpdateReadCache(size > UINT64_MAX - position ? UINT64_MAX : position + size);
 }
 
-void CachedReader::Align()
+void CachedReader::AlignSlow()
 {
     const uint64_t position = GetPosition();
     const uint64_t aligned = (position + 3) & ~uint64_t(3);

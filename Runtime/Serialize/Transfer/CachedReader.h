@@ -19,11 +19,17 @@ public:
     CachedReader(const CachedReader&) = delete;
     CachedReader& operator=(const CachedReader&) = delete;
 
-    // Opens the reader on the source's bytes [position, position + size).
+    // Opens the reader on the source's bytes [position, position + size). A reader that still holds
+    // the block the range starts in (see EndKeepingBlock) starts there without a block change.
     void InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t size);
     // Releases the block and returns the final position. A reader that went out of bounds keeps the
     // position it had then, so callers must also ask IsOutOfBounds before trusting what was read.
     uint64_t End();
+    // End for a reader that reads range after range of one source in order: the same checks and
+    // result, but the block stays locked for the next InitRead, which will most often start in it.
+    // A reader that went out of bounds lets its block go as End does. The owner must End (or destroy)
+    // the reader before the source goes away.
+    uint64_t EndKeepingBlock();
 
     // Set once a read left the range or the source failed: one error was logged, and every read
     // yields zeros from then on.
@@ -60,7 +66,16 @@ public:
     void ReadAcrossBlocks(void* destination, size_t size);
     void Skip(uint64_t size);
     // Moves to the next multiple of 4.
-    void Align();
+    void Align()
+    {
+        const uint64_t padding = (0 - (static_cast<uint64_t>(m_Cursor - m_BlockStart) + m_BlockPosition)) & 3;
+        if (padding <= static_cast<uint64_t>(m_BlockEnd - m_Cursor))
+        {
+            m_Cursor += padding;
+            return;
+        }
+        AlignSlow();
+    }
     // One byte at the cursor; zero past the end.
     uint8_t ReadByte()
     {
@@ -97,7 +112,14 @@ public:
     // True when [position, position + size) lies inside the readable range; otherwise the reader
     // logs and goes out of bounds. Counts read from the stream are checked with it before anything
     // is allocated for them.
-    bool CheckRemaining(uint64_t position, uint64_t size);
+    bool CheckRemaining(uint64_t position, uint64_t size)
+    {
+        // The checks of CheckBounds, passing; any failure goes there to be reported.
+        if (!m_OutOfBounds && size <= m_SourceLength && position <= m_SourceLength - size && size <= m_ReadEnd && position <= m_ReadEnd - size
+            && position >= m_ReadStart)
+            return true;
+        return CheckBounds(position, size);
+    }
     // Bytes left between the position and the end of the range (0 once out of bounds).
     uint64_t GetRemaining() const;
 
@@ -114,6 +136,7 @@ public:
 private:
     void ReadSlow(void* destination, size_t size);
     void ReadAtSlow(void* destination, size_t size, uint64_t position);
+    void AlignSlow();
     void UpdateReadCache(uint64_t position);
     // False once out of bounds; otherwise checks the range and logs the one corruption message.
     bool CheckBounds(uint64_t position, uint64_t size);
@@ -121,10 +144,22 @@ private:
     void ReportCorruption(uint64_t failedReadEnd = 0);
     bool LockBlock(int64_t block);
     void UnlockBlock();
+    // Sets m_BlockEnd to the locked block's valid bytes that lie inside the range.
+    void ClipBlockToRange();
+    void SetBlockIndex(int64_t block)
+    {
+        m_BlockIndex = block;
+        m_BlockPosition = static_cast<uint64_t>(block) * m_BlockSize;
+    }
 
     const uint8_t* m_Cursor;
     const uint8_t* m_BlockStart;
     const uint8_t* m_BlockEnd;
+    // The end of the locked block's valid bytes before they were clipped to the range, so that the
+    // next range read from a kept block can be clipped anew.
+    const uint8_t* m_BlockValidEnd;
+    // m_BlockIndex * m_BlockSize, kept for the inline Align.
+    uint64_t m_BlockPosition;
     CacheReaderBase* m_Cacher;
     // The source's length, taken once per InitRead: a source's length does not change while it is
     // read, and the bounds checks of every block change and object end need it.

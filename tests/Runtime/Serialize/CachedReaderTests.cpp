@@ -55,7 +55,7 @@ namespace
             outEnd = m_Bytes.data() + std::max(begin, end);
             return true;
         }
-        void UnlockCacheBlock(int64_t) override {}
+        void UnlockCacheBlock(int64_t) override { ++unlocks; }
         size_t GetBlockSize() const override { return m_BlockSize; }
         const char* GetSourceName() const override { return "scripted"; }
         uint64_t GetLength() const override { return m_Bytes.size(); }
@@ -68,6 +68,7 @@ namespace
         };
         std::vector<Range> directReads;
         int locks = 0;
+        int unlocks = 0;
         int64_t failBlock = -1;
         bool failDirectReads = false;
 
@@ -260,6 +261,67 @@ namespace
         EXPECT_TRUE(reader.IsOutOfBounds());
         EXPECT_EQ(CountCachedMessages(log, kCachedCorrupted), 1u);
         EXPECT_EQ(reader.ReadByte(), 0);
+    }
+
+    // A reader that keeps its block between ranges starts the next range in that block without
+    // asking the source again, yet holds each range to its own bounds: a range that ends early in the
+    // kept block is clipped, one that ends later is not, and a range that went out of bounds lets its
+    // block go. Every lock is released in the end.
+    TEST(CachedReader, RangesStartedInTheKeptBlockKeepTheirOwnBounds)
+    {
+        const std::vector<uint8_t> source = PatternBytes(256);
+        ScriptedCacher cacher(source, 64);
+        LogCapture log;
+        {
+            CachedReader reader;
+            uint8_t bytes[48];
+            reader.InitRead(cacher, 10, 20);
+            reader.Read(bytes, 20);
+            EXPECT_EQ(0, std::memcmp(bytes, source.data() + 10, 20));
+            EXPECT_EQ(reader.EndKeepingBlock(), 30u);
+
+            // Longer than the last range's clip, and on into the next block.
+            reader.InitRead(cacher, 30, 48);
+            EXPECT_EQ(cacher.locks, 1);
+            reader.Read(bytes, 48);
+            EXPECT_FALSE(reader.IsOutOfBounds());
+            EXPECT_EQ(0, std::memcmp(bytes, source.data() + 30, 48));
+            EXPECT_EQ(reader.EndKeepingBlock(), 78u);
+            EXPECT_EQ(cacher.locks, 2);
+
+            // Back in the kept block 1, with a range that ends before it does.
+            reader.InitRead(cacher, 81, 8);
+            EXPECT_EQ(cacher.locks, 2);
+            reader.Align();
+            EXPECT_EQ(reader.GetPosition(), 84u);
+            uint32_t value = 0;
+            reader.Read(&value, 4);
+            EXPECT_EQ(0, std::memcmp(&value, source.data() + 84, 4));
+            reader.Read(&value, 4);
+            EXPECT_EQ(value, 0u) << "the range ends at 89";
+            EXPECT_TRUE(reader.IsOutOfBounds());
+            EXPECT_EQ(CountCachedMessages(log, kCachedCorrupted), 1u);
+            EXPECT_EQ(reader.EndKeepingBlock(), 88u);
+            EXPECT_EQ(cacher.unlocks, cacher.locks) << "a range that went out of bounds keeps no block";
+
+            // A new range in the same block locks it afresh and reads normally again.
+            reader.InitRead(cacher, 89, 10);
+            EXPECT_EQ(cacher.locks, 3);
+            reader.Read(bytes, 10);
+            EXPECT_FALSE(reader.IsOutOfBounds());
+            EXPECT_EQ(0, std::memcmp(bytes, source.data() + 89, 10));
+            EXPECT_EQ(reader.EndKeepingBlock(), 99u);
+
+            // Earlier in the file: a block change like any other.
+            reader.InitRead(cacher, 2, 4);
+            EXPECT_EQ(cacher.locks, 4);
+            reader.Read(bytes, 4);
+            EXPECT_EQ(0, std::memcmp(bytes, source.data() + 2, 4));
+            EXPECT_EQ(reader.EndKeepingBlock(), 6u);
+            EXPECT_EQ(cacher.unlocks, cacher.locks - 1);
+        }
+        EXPECT_EQ(cacher.unlocks, cacher.locks) << "destroying the reader lets the kept block go";
+        EXPECT_EQ(CountCachedMessages(log, kCachedCorrupted), 1u);
     }
 
     TEST(ReadThroughBlocks, CopiesAcrossShortBlocksAndRefusesRangesPastTheEnd)

@@ -83,6 +83,46 @@ namespace
         cacher.UnlockCacheBlock(2);
     }
 
+    // Two readers of one block: the block stays resident until both let go, so reads of other blocks
+    // (and their read-ahead) go to the other slot and never overwrite what the remaining reader sees.
+    TEST_F(FileCacherTest, ABlockLockedByTwoReadersStaysUntilBothLetGo)
+    {
+        const std::vector<uint8_t> bytes = PatternBytes(1024, 5);
+        const std::string path = WriteFile("shared.bin", bytes);
+        FileCacherRead cacher(path.c_str(), 128);
+        const uint8_t* kept = nullptr;
+        const uint8_t* keptEnd = nullptr;
+        const uint8_t* start = nullptr;
+        const uint8_t* end = nullptr;
+        ASSERT_TRUE(cacher.LockCacheBlock(2, kept, keptEnd));
+        ASSERT_TRUE(cacher.LockCacheBlock(2, start, end));
+        EXPECT_EQ(start, kept);
+        cacher.UnlockCacheBlock(2);
+        for (int64_t block : { 5, 6, 0, 7 })
+        {
+            ASSERT_TRUE(cacher.LockCacheBlock(block, start, end)) << block;
+            EXPECT_NE(start, kept) << block;
+            EXPECT_EQ(0, std::memcmp(start, bytes.data() + block * 128, 128)) << block;
+            cacher.UnlockCacheBlock(block);
+        }
+        ASSERT_EQ(keptEnd - kept, 128);
+        EXPECT_EQ(0, std::memcmp(kept, bytes.data() + 2 * 128, 128)) << "the block still held was overwritten";
+        {
+            // Both slots held: a third block cannot be had.
+            ASSERT_TRUE(cacher.LockCacheBlock(3, start, end));
+            LogCapture log;
+            EXPECT_FALSE(cacher.LockCacheBlock(4, start, end));
+            EXPECT_TRUE(log.Contains("Every cache block of '" + path + "' is locked; block 4 cannot be read"));
+            cacher.UnlockCacheBlock(3);
+        }
+        cacher.UnlockCacheBlock(2);
+        ASSERT_TRUE(cacher.LockCacheBlock(4, start, end));
+        ASSERT_TRUE(cacher.LockCacheBlock(6, start, end)) << "once both readers let go, block 2's slot is free";
+        EXPECT_EQ(0, std::memcmp(start, bytes.data() + 6 * 128, 128));
+        cacher.UnlockCacheBlock(6);
+        cacher.UnlockCacheBlock(4);
+    }
+
     TEST_F(FileCacherTest, ReaderSeesTheWholeFileThroughBlocksAndDirectReads)
     {
         const std::vector<uint8_t> bytes = PatternBytes(50000, 2);

@@ -795,6 +795,170 @@ namespace
         EXPECT_EQ(again.File().GetTypes().at(LopsidedFixture::kClassID).layoutState, SerializedFile::SerializedType::kLayoutEqual);
     }
 
+    // Two fields; when asked, it reads another object of its file between them, as a transfer that
+    // loads what it references would.
+    class NestingFixture : public Object
+    {
+    public:
+        ORVIX_TEST_SERIALIZED_CLASS(NestingFixture, Object, 320, "NestingFixture")
+
+        struct Nested
+        {
+            SerializedFile* file = nullptr;
+            int64_t pathID = 0;
+            bool read = false;
+            int32_t a = 0;
+            int32_t b = 0;
+        };
+        static inline Nested* s_Nested = nullptr;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(m_A, "m_A");
+            if (transfer.IsReading() && s_Nested != nullptr)
+            {
+                Nested& nested = *s_Nested;
+                s_Nested = nullptr;
+                NestingFixture inner(kMemBaseObject);
+                nested.read = nested.file->ReadObject(nested.pathID, 1, true, nullptr, nullptr, inner);
+                nested.a = inner.m_A;
+                nested.b = inner.m_B;
+            }
+            transfer.Transfer(m_B, "m_B");
+        }
+
+        int32_t m_A = 0;
+        int32_t m_B = 0;
+    };
+    ORVIX_IMPLEMENT_OBJECT_TRANSFERS(NestingFixture)
+
+    // Objects read one after another share one streamed read that keeps its last block: reads in any
+    // order, converted reads of objects in the same blocks, a read that fails and a read made from
+    // inside another object's read must each still see their own object's bytes, through the file
+    // cacher's two slots and their read-ahead.
+    TEST(SerializedFile, SuccessiveReadsInAnyOrderEachSeeTheirOwnObject)
+    {
+        EnsureSerializeTestClassRegistered<LopsidedFixture>();
+        EnsureSerializeTestClassRegistered<NestingFixture>();
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        GetFileSystem()->MountMemoryFileSystem();
+        {
+            // Odd path IDs are streamed objects, even ones converted (their class changed since).
+            const int kCount = 40;
+            LopsidedFixture::s_Shape = 0;
+            std::vector<Unregistered<NestingFixture>> streamed(kCount / 2);
+            std::vector<Unregistered<LopsidedFixture>> converted(kCount / 2);
+            SerializedFileWriter writer(Settings(15, false, true));
+            for (int i = 1; i <= kCount; ++i)
+            {
+                const size_t slot = static_cast<size_t>((i - 1) / 2);
+                if (i % 2 != 0)
+                {
+                    streamed[slot].object.m_A = i;
+                    streamed[slot].object.m_B = 1000 + i;
+                    writer.AddObject(&streamed[slot].object, i);
+                }
+                else
+                {
+                    converted[slot].object.m_A = i;
+                    converted[slot].object.m_B = 1000 + i;
+                    converted[slot].object.m_C = 2000 + i;
+                    writer.AddObject(&converted[slot].object, i);
+                }
+            }
+            ASSERT_TRUE(writer.WriteToFile("mem:/successive.assets"));
+
+            const size_t kBlockSize = 64;
+            SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
+            ASSERT_EQ(file->Open("mem:/successive.assets", ResourceImageGroup(), kBlockSize, 0), SerializedFile::kOpenSucceeded);
+            ASSERT_GT(file->GetObjects().back().byteStart - file->GetObjects().front().byteStart, 4 * kBlockSize) << "objects must span several blocks";
+
+            auto check = [&](int64_t pathID) {
+                if (pathID % 2 != 0)
+                {
+                    NestingFixture read(kMemBaseObject);
+                    bool converted = true;
+                    ASSERT_TRUE(file->ReadObject(pathID, 1, true, nullptr, &converted, read)) << pathID;
+                    EXPECT_FALSE(converted);
+                    EXPECT_EQ(read.m_A, pathID);
+                    EXPECT_EQ(read.m_B, 1000 + pathID);
+                }
+                else
+                {
+                    LopsidedFixture read(kMemBaseObject);
+                    bool converted = false;
+                    ASSERT_TRUE(file->ReadObject(pathID, 1, true, nullptr, &converted, read)) << pathID;
+                    EXPECT_TRUE(converted);
+                    EXPECT_EQ(read.m_A, pathID);
+                    EXPECT_EQ(read.m_B, 1000 + pathID);
+                    EXPECT_EQ(read.m_C, 2000 + pathID);
+                }
+            };
+            LopsidedFixture::s_Shape = 2;
+            // In order, backwards, alternating between the two ends of the file, and a streamed read
+            // that goes back to its block after converted reads of that block and of a distant one.
+            std::vector<int64_t> order;
+            for (int i = 1; i <= kCount; ++i)
+                order.push_back(i);
+            for (int i = kCount; i >= 1; --i)
+                order.push_back(i);
+            for (int i = 1; i <= kCount / 2; ++i)
+            {
+                order.push_back(i);
+                order.push_back(kCount + 1 - i);
+            }
+            for (int i = 1; i + 2 <= kCount; i += 4)
+            {
+                order.push_back(i);
+                order.push_back(i + 1);
+                order.push_back(kCount + 1 - i);
+                order.push_back(i + 2);
+            }
+            {
+                LogCapture log;
+                for (int64_t pathID : order)
+                    check(pathID);
+                EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+            }
+
+            // A read from inside another's, of an object in a distant block and of one beside it.
+            for (int64_t inner : { int64_t(kCount - 1), int64_t(5) })
+            {
+                check(3);
+                NestingFixture::Nested nested;
+                nested.file = file;
+                nested.pathID = inner;
+                NestingFixture::s_Nested = &nested;
+                NestingFixture outer(kMemBaseObject);
+                EXPECT_TRUE(file->ReadObject(3, 1, true, nullptr, nullptr, outer)) << inner;
+                EXPECT_TRUE(nested.read) << inner;
+                EXPECT_EQ(nested.a, inner);
+                EXPECT_EQ(nested.b, 1000 + inner);
+                EXPECT_EQ(outer.m_A, 3);
+                EXPECT_EQ(outer.m_B, 1003) << "the outer read must go on where it was (inner " << inner << ")";
+                check(7);
+            }
+
+            // A streamed object whose class reads more than was stored: refused, and the next reads
+            // of the same block are unaffected.
+            {
+                LogCapture log;
+                LopsidedFixture wrongClass(kMemBaseObject);
+                check(9);
+                EXPECT_FALSE(file->ReadObject(11, 1, true, nullptr, nullptr, wrongClass)) << "a converted read of the wrong class";
+                check(11);
+                check(13);
+            }
+            LopsidedFixture::s_Shape = 0;
+            file->Release();
+            GetFileSystem()->Delete("mem:/successive.assets");
+        }
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
+
     // ---------------------------------------------------------------------------------------------
     // Script behaviours: script references from the table or extracted from old data, and the
     // renumbering of built-in scripts.
