@@ -6,12 +6,9 @@
 #include "Runtime/Core/Allocator/AllocationHeader.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/PointerOwnerMap.h"
+#include "Runtime/Core/Allocator/ThreadBlockCache.h"
 
-namespace OrvixDefaultAllocatorThread
-{
-    // Its address tells the heap's own thread from the others.
-    inline thread_local char t_Marker;
-}
+struct LowLevelAllocator;
 
 template<class LLAlloc>
 class OrvixDefaultAllocator : public BaseAllocator
@@ -34,8 +31,14 @@ public:
     size_t GetReservedMemorySize() const override;
     size_t GetBookKeepingMemorySize() const override;
     size_t GetNumberOfAllocations() const override;
+    // Gives the calling thread's cached small blocks back to the C library.
+    void ThreadCleanup() override;
 
 private:
+    // Blocks of the C library itself may wait in the thread's block cache; the test allocators
+    // place their blocks by hand, so theirs go straight back.
+    static constexpr bool kCachesBlocks = __is_same(LLAlloc, LowLevelAllocator);
+
     bool RegisterBlock(void* userPtr, size_t size);
     bool UnregisterBlock(void* userPtr, size_t size);
     void CountAllocation(size_t size);
@@ -48,7 +51,8 @@ private:
     // The thread that built the heap keeps its counts with plain stores; every other thread adds
     // to the shared ones atomically. The totals are the sums (modulo the word size, as a block
     // made on one side may be released on the other).
-    const char* m_OwnerThread;
+    // A thread is told by the address of its block cache.
+    const ThreadBlockCache* m_OwnerThread;
     std::atomic<size_t> m_OwnerAllocated;
     std::atomic<size_t> m_OwnerCount;
     std::atomic<size_t> m_SharedAllocated;
@@ -57,5 +61,4 @@ private:
     std::atomic<size_t> m_TableBytes;
 };
 
-struct LowLevelAllocator;
 extern template class OrvixDefaultAllocator<LowLevelAllocator>;

@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/OrvixDefaultAllocator.h"
+#include "Runtime/Core/Allocator/ThreadBlockCache.h"
 
 template<class LLAlloc>
 OrvixDefaultAllocator<LLAlloc>::OrvixDefaultAllocator(const char* name)
     : BaseAllocator(name)
     , m_Owner(PointerOwnerMap::AcquireOwner())
-    , m_OwnerThread(&OrvixDefaultAllocatorThread::t_Marker)
+    , m_OwnerThread(&ThreadBlockCache::Current())
     , m_OwnerAllocated(0)
     , m_OwnerCount(0)
     , m_SharedAllocated(0)
@@ -29,7 +30,7 @@ template<class LLAlloc>
 inline void OrvixDefaultAllocator<LLAlloc>::CountAllocation(size_t size)
 {
     size_t total;
-    if (m_OwnerThread == &OrvixDefaultAllocatorThread::t_Marker)
+    if (m_OwnerThread == &ThreadBlockCache::Current())
     {
         size_t mine = m_OwnerAllocated.load(std::memory_order_relaxed) + size;
         m_OwnerAllocated.store(mine, std::memory_order_relaxed);
@@ -51,7 +52,7 @@ inline void OrvixDefaultAllocator<LLAlloc>::CountAllocation(size_t size)
 template<class LLAlloc>
 inline void OrvixDefaultAllocator<LLAlloc>::CountRelease(size_t size)
 {
-    if (m_OwnerThread == &OrvixDefaultAllocatorThread::t_Marker)
+    if (m_OwnerThread == &ThreadBlockCache::Current())
     {
         m_OwnerAllocated.store(m_OwnerAllocated.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
         m_OwnerCount.store(m_OwnerCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
@@ -119,7 +120,17 @@ void* OrvixDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t align)
     size_t systemSize;
     if (!AllocationHeader::GetSystemSize(size, align, systemSize))
         return nullptr;
-    void* systemBlock = LLAlloc::Malloc(systemSize);
+    void* systemBlock = nullptr;
+    if (kCachesBlocks && size <= ThreadBlockCache::kMaxSize)
+    {
+        // Every small block is made at its class's size, so any of them can serve its class again.
+        size_t sizeClass = ThreadBlockCache::ClassOf(size);
+        if (align <= 16)
+            systemBlock = ThreadBlockCache::Current().Pop(sizeClass);
+        systemSize = std::max(systemSize, ThreadBlockCache::SystemSizeOf(sizeClass));
+    }
+    if (systemBlock == nullptr)
+        systemBlock = LLAlloc::Malloc(systemSize);
     if (systemBlock == nullptr)
         return nullptr;
     void* userPtr = AllocationHeader::Write(systemBlock, size, align);
@@ -145,6 +156,8 @@ void* OrvixDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
         return nullptr;
     // The data sits at the old padding's offset until it is moved: the new block must reach that far.
     systemSize = std::max(systemSize, oldPadding + AllocationHeader::kSize + keep);
+    if (kCachesBlocks && size <= ThreadBlockCache::kMaxSize)
+        systemSize = std::max(systemSize, ThreadBlockCache::SystemSizeOf(ThreadBlockCache::ClassOf(size)));
 
     // Unregistered first: once realloc releases the old address another thread may be given it.
     if (!UnregisterBlock(ptr, oldSize))
@@ -186,9 +199,21 @@ bool OrvixDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     // thread may be given it and record it.
     if (!PointerOwnerMap::Clear(ptr, m_Owner))
         return false;
-    CountRelease(AllocationHeader::GetRequestedSize(ptr));
-    LLAlloc::Free(AllocationHeader::GetSystemBlock(ptr));
+    size_t size = AllocationHeader::GetRequestedSize(ptr);
+    CountRelease(size);
+    void* systemBlock = AllocationHeader::GetSystemBlock(ptr);
+    // A small block is at least its class's size (see Allocate and Reallocate).
+    if (kCachesBlocks && size <= ThreadBlockCache::kMaxSize && ThreadBlockCache::Current().Push(ThreadBlockCache::ClassOf(size), systemBlock))
+        return true;
+    LLAlloc::Free(systemBlock);
     return true;
+}
+
+template<class LLAlloc>
+void OrvixDefaultAllocator<LLAlloc>::ThreadCleanup()
+{
+    if (kCachesBlocks)
+        ThreadBlockCache::ReleaseCurrent();
 }
 
 template<class LLAlloc>

@@ -611,18 +611,15 @@ namespace
     }
 }
 
-namespace MemoryFastPath
+namespace
 {
-    std::atomic<bool> s_AllocatorsReady{ false };
-
     // Label "TempJobAlloc" goes straight to its allocator's inline bump: the same blocks the
     // manager's route would give, without its layers. Anything that cannot be served in place (not
     // ready, wider alignment, overflow) takes the manager's route, which also reports running out
-    // of memory. Label "TempAlloc" arrives here only when the inline path in MemoryMacros.h could
-    // not serve it.
-    void* AllocateFullRoute(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+    // of memory.
+    __attribute__((noinline)) void* AllocateJobTemp(size_t size, size_t align, int options, const char* file, int line)
     {
-        if (!ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment && label == kMemTempJobAlloc && size != 0)
+        if (align <= kMinimumAlignment && size != 0)
         {
             const MemoryManager* manager = ReadyMemoryManager();
             ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
@@ -632,19 +629,58 @@ namespace MemoryFastPath
                     return ptr;
             }
         }
-        return AllocateThroughManager(size, align, label, options, file, line);
+        return AllocateThroughManager(size, align, kMemTempJobAlloc, options, file, line);
+    }
+
+    __attribute__((noinline)) void FreeJobTemp(void* ptr)
+    {
+        const MemoryManager* manager = ReadyMemoryManager();
+        ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
+        if (allocator != nullptr && allocator->ThreadsafeLinearAllocator::TryDeallocate(ptr))
+            return;
+        FreeThroughManager(ptr, kMemTempJobAlloc);
+    }
+}
+
+namespace MemoryFastPath
+{
+    std::atomic<bool> s_AllocatorsReady{ false };
+
+    // Label "TempAlloc" arrives here only when the inline path in MemoryMacros.h could not serve it.
+    void* AllocateFullRoute(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+    {
+        if (!ORVIX_MEMORY_PASSTHROUGH && label == kMemTempJobAlloc)
+            return AllocateJobTemp(size, align, options, file, line);
+        MemoryManager& manager = CurrentMemoryManager();
+        // The common request: a built-in label's heap, no special alignment. The manager would
+        // send it to the same allocator with the same arguments.
+        if (!ORVIX_MEMORY_PASSTHROUGH && size != 0 && align <= kMinimumAlignment && label != kMemTempAlloc)
+        {
+            if (BaseAllocator* allocator = manager.GetReadyBuiltInAllocator(label))
+            {
+                void* ptr = allocator->Allocate(size, kMinimumAlignment);
+                if (__builtin_expect(ptr == nullptr, 0) && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+                    manager.ReportOutOfMemory(size, kMinimumAlignment, label, line, file);
+                return ptr;
+            }
+        }
+        return manager.Allocate(size, align, label, options, file, line);
     }
 
     void FreeFullRoute(void* ptr, MemLabelId label)
     {
         if (!ORVIX_MEMORY_PASSTHROUGH && label == kMemTempJobAlloc)
+            return FreeJobTemp(ptr);
+        MemoryManager& manager = CurrentMemoryManager();
+        // A built-in label's own block goes straight back; anything else (a block of another
+        // allocator, a foreign pointer) takes the manager's search and its report.
+        if (!ORVIX_MEMORY_PASSTHROUGH && ptr != nullptr && label != kMemTempAlloc)
         {
-            const MemoryManager* manager = ReadyMemoryManager();
-            ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
-            if (allocator != nullptr && allocator->ThreadsafeLinearAllocator::TryDeallocate(ptr))
+            BaseAllocator* allocator = manager.GetReadyBuiltInAllocator(label);
+            if (allocator != nullptr && allocator->TryDeallocate(ptr))
                 return;
         }
-        FreeThroughManager(ptr, label);
+        manager.Deallocate(ptr, label);
     }
 }
 
