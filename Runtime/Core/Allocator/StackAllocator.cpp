@@ -73,7 +73,7 @@ void* StackAllocator::Allocate(size_t size, size_t align)
     m_Top = user;
     m_Free = user + size;
     AddCounter(m_LiveInBlock, 1);
-    AddCounter(m_TotalAllocatedBytes, size);
+    AddAllocatedBytes(size);
     return user;
 }
 
@@ -131,8 +131,9 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
         SetSizeWord(ptr, size << 1);
         if (user == m_Top)
             m_Free = user + size;
-        ReleaseBytes(oldSize);
+        SubtractCounter(m_TotalAllocatedBytes, oldSize);
         AddCounter(m_TotalAllocatedBytes, size);
+        UpdatePeak();
         return ptr;
     }
 

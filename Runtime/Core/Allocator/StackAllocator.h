@@ -35,14 +35,6 @@ public:
         return size_t(int64_t(int32_t(CountRegistered()))) * kHeaderSize;
     }
     size_t GetNumberOfAllocations() const override { return CountRegistered(); }
-    // The peak is raised only when the total is about to fall (see ReleaseBytes), so the total
-    // now may be above the last stored peak.
-    size_t GetPeakAllocatedMemorySize() const override
-    {
-        size_t peak = m_PeakAllocatedBytes.load(std::memory_order_relaxed);
-        size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed);
-        return allocated > peak ? allocated : peak;
-    }
     // Grows the block from the observed overflow while the stack is empty.
     void FrameMaintenance(bool cleanup) override;
 
@@ -63,7 +55,7 @@ public:
         m_Top = block;
         m_Free = block + size;
         AddCounter(m_LiveInBlock, 1);
-        AddCounter(m_TotalAllocatedBytes, size);
+        AddAllocatedBytes(size);
         return block;
     }
     // Releases a block of this stack's own memory; false for any other pointer (the caller then
@@ -73,7 +65,7 @@ public:
         if (m_Top == nullptr || !InBlock(ptr))
             return false;
         size_t sizeWord = GetSizeWord(ptr);
-        ReleaseBytes(sizeWord >> 1);
+        SubtractCounter(m_TotalAllocatedBytes, sizeWord >> 1);
         SetSizeWord(ptr, sizeWord | kFreedFlag);
         if ((sizeWord & kFreedFlag) != 0)
         {
@@ -116,14 +108,13 @@ private:
     {
         return uint32_t(m_LiveInBlock.load(std::memory_order_relaxed) - m_ExtraReleases.load(std::memory_order_relaxed));
     }
-    // Allocations only add to the total; the total before a fall is the only candidate for a new
-    // peak, so the peak is raised here rather than on every allocation. Only this thread writes.
-    void ReleaseBytes(size_t size)
+    void AddAllocatedBytes(size_t size)
     {
-        size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed);
+        // The new total goes straight to the peak: only this thread writes either.
+        size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed) + size;
+        m_TotalAllocatedBytes.store(allocated, std::memory_order_relaxed);
         if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
             m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
-        m_TotalAllocatedBytes.store(allocated - size, std::memory_order_relaxed);
     }
     // The top was released: it and every freed block beneath it come back.
     void PopFreedBlocks()
