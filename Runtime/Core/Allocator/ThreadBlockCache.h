@@ -9,10 +9,12 @@
 
 struct ThreadBlockCache
 {
-    // Requests up to 1 KB in 16-byte classes; a class holds at most kClassCapacity blocks.
+    // Requests up to 1 KB in 16-byte classes; a class holds at most kClassCapacity blocks and a
+    // thread at most kCapacityBytes of system blocks.
     static constexpr size_t kMaxSize = 1024;
     static constexpr size_t kClassCount = kMaxSize / 16 + 1;
     static constexpr uint32_t kClassCapacity = 64;
+    static constexpr size_t kCapacityBytes = 256 * 1024;
 
     static size_t ClassOf(size_t size) { return (size + 15) >> 4; }
     // A class's system blocks hold a 16-aligned request of the class's size behind its header.
@@ -21,6 +23,7 @@ struct ThreadBlockCache
     // Blocks linked through their first word.
     void* m_Heads[kClassCount];
     uint32_t m_Counts[kClassCount];
+    size_t m_Bytes;
     // 0 until the thread's exit hook is arranged, 1 while open, 2 once the thread is ending (its
     // hook has run: a block freed after that goes straight back to the C library).
     uint8_t m_State;
@@ -32,17 +35,20 @@ struct ThreadBlockCache
         {
             m_Heads[sizeClass] = *static_cast<void**>(block);
             --m_Counts[sizeClass];
+            m_Bytes -= SystemSizeOf(sizeClass);
         }
         return block;
     }
 
     bool Push(size_t sizeClass, void* block)
     {
-        if (m_Counts[sizeClass] >= kClassCapacity || (m_State != 1 && !ArrangeReleaseAtExit()))
+        if (m_Counts[sizeClass] >= kClassCapacity || m_Bytes + SystemSizeOf(sizeClass) > kCapacityBytes
+            || (m_State != 1 && !ArrangeReleaseAtExit()))
             return false;
         *static_cast<void**>(block) = m_Heads[sizeClass];
         m_Heads[sizeClass] = block;
         ++m_Counts[sizeClass];
+        m_Bytes += SystemSizeOf(sizeClass);
         return true;
     }
 
