@@ -617,7 +617,7 @@ namespace
     // manager's route would give, without its layers. Anything that cannot be served in place (not
     // ready, wider alignment, overflow) takes the manager's route, which also reports running out
     // of memory.
-    __attribute__((noinline)) void* AllocateJobTemp(size_t size, size_t align, int options, const char* file, int line)
+    __attribute__((noinline, flatten)) void* AllocateJobTemp(size_t size, size_t align, int options, const char* file, int line)
     {
         if (align <= kMinimumAlignment && size != 0)
         {
@@ -632,7 +632,7 @@ namespace
         return AllocateThroughManager(size, align, kMemTempJobAlloc, options, file, line);
     }
 
-    __attribute__((noinline)) void FreeJobTemp(void* ptr)
+    __attribute__((noinline, flatten)) void FreeJobTemp(void* ptr)
     {
         const MemoryManager* manager = ReadyMemoryManager();
         ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
