@@ -18,8 +18,11 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator
     : BaseAllocator(name)
     , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
     , m_BlockSize(m_Block != nullptr ? blockSize : 0)
+    , m_BlockEnd(m_Block != nullptr ? m_Block + blockSize : nullptr)
     , m_Top(nullptr)
+    , m_Free(m_Block)
     , m_LiveInBlock(0)
+    , m_ExtraReleases(0)
     , m_CurrentOverflow(0)
     , m_PeakOverflow(0)
     , m_OverflowAllocator(overflowAllocator)
@@ -43,8 +46,8 @@ void* StackAllocator::Allocate(size_t size, size_t align)
 {
     // The header words must be aligned themselves.
     align = std::max(align, alignof(void*));
-    char* freePosition = m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block;
-    char* blockEnd = m_Block + m_BlockSize;
+    char* freePosition = m_Free;
+    char* blockEnd = m_BlockEnd;
     size_t headerSpace = AlignSizeUp(kHeaderSize, align);
     char* start = AlignPointerUp(freePosition, align);
 
@@ -68,8 +71,9 @@ void* StackAllocator::Allocate(size_t size, size_t align)
     char* user = start + headerSpace;
     WriteHeader(user, m_Top, size << 1);
     m_Top = user;
-    ++m_LiveInBlock;
-    RegisterAllocationCount(size);
+    m_Free = user + size;
+    AddCounter(m_LiveInBlock, 1);
+    AddAllocatedBytes(size);
     return user;
 }
 
@@ -119,12 +123,14 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
     char* user = static_cast<char*>(ptr);
     bool fits;
     if (user == m_Top)
-        fits = size <= oldSize + size_t((m_Block + m_BlockSize) - (user + oldSize));
+        fits = size <= oldSize + size_t(m_BlockEnd - (user + oldSize));
     else
         fits = size <= oldSize;
     if (fits && IsPointerAligned(ptr, align))
     {
         SetSizeWord(ptr, size << 1);
+        if (user == m_Top)
+            m_Free = user + size;
         SubtractCounter(m_TotalAllocatedBytes, oldSize);
         AddCounter(m_TotalAllocatedBytes, size);
         UpdatePeak();
@@ -177,6 +183,8 @@ void StackAllocator::FrameMaintenance(bool /*cleanup*/)
     LowLevelAllocator::Free(m_Block);
     m_Block = newBlock;
     m_BlockSize = newSize;
+    m_BlockEnd = newBlock + newSize;
+    m_Free = newBlock;
     m_TotalReservedBytes.store(newSize, std::memory_order_relaxed);
     m_CurrentOverflow = 0;
     m_PeakOverflow = 0;
@@ -192,6 +200,8 @@ bool StackAllocator::ResizeBlock(size_t size)
         return false;
     m_Block = newBlock;
     m_BlockSize = newBlock != nullptr ? size : 0;
+    m_BlockEnd = newBlock != nullptr ? newBlock + size : nullptr;
+    m_Free = newBlock;
     m_TotalReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
     return true;
 }

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Core/Allocator/AllocationSize.h"
-
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
 class StackAllocator final : public BaseAllocator
@@ -34,50 +32,60 @@ public:
     size_t GetBookKeepingMemorySize() const override
     {
         // Signed, so a release too many reads as the same negative step a kept counter would show.
-        return size_t(int64_t(int32_t(m_NumAllocations.load(std::memory_order_relaxed)))) * kHeaderSize;
+        return size_t(int64_t(int32_t(CountRegistered()))) * kHeaderSize;
     }
+    size_t GetNumberOfAllocations() const override { return CountRegistered(); }
     // Grows the block from the observed overflow while the stack is empty.
     void FrameMaintenance(bool cleanup) override;
 
     // The common case inline: a 16-aligned block that fits on the stack, or null (the caller then
     // takes Allocate, which overflows or fails exactly as it always does).
-    void* AllocateInBlock(size_t size)
+    __attribute__((always_inline)) void* AllocateInBlock(size_t size)
     {
-        const size_t kAlign = 16;
+        const uintptr_t kAlign = 16;
         static_assert(kHeaderSize <= kAlign, "the header fits in one alignment step");
-        char* freePosition = m_Top != nullptr ? m_Top + (GetSizeWord(m_Top) >> 1) : m_Block;
-        char* blockEnd = m_Block + m_BlockSize;
-        char* user = AlignPointerUp(freePosition, kAlign) + kAlign;
-        if (m_Block == nullptr || user > blockEnd || size > (SIZE_MAX >> 2) || size_t(blockEnd - user) < AlignSizeUp(size, kAlign))
+        // The next 16-byte boundary above the free position, plus one step for the header. In
+        // integers: a stack without a block has null positions, which pointer steps may not leave.
+        uintptr_t user = (reinterpret_cast<uintptr_t>(m_Free) + 2 * kAlign - 1) & ~(kAlign - 1);
+        uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_BlockEnd);
+        if (user > blockEnd || size > (SIZE_MAX >> 2) || blockEnd - user < ((size + kAlign - 1) & ~(kAlign - 1)))
             return nullptr;
-        WriteHeader(user, m_Top, size << 1);
-        m_Top = user;
-        ++m_LiveInBlock;
-        RegisterAllocationCount(size);
-        return user;
+        char* block = reinterpret_cast<char*>(user);
+        WriteHeader(block, m_Top, size << 1);
+        m_Top = block;
+        m_Free = block + size;
+        AddCounter(m_LiveInBlock, 1);
+        AddAllocatedBytes(size);
+        return block;
     }
     // Releases a block of this stack's own memory; false for any other pointer (the caller then
     // takes TryDeallocate for overflow blocks).
-    bool DeallocateInBlock(void* ptr)
+    __attribute__((always_inline)) bool DeallocateInBlock(void* ptr)
     {
         if (m_Top == nullptr || !InBlock(ptr))
             return false;
         size_t sizeWord = GetSizeWord(ptr);
-        RegisterDeallocationCount(sizeWord >> 1);
+        SubtractCounter(m_TotalAllocatedBytes, sizeWord >> 1);
         SetSizeWord(ptr, sizeWord | kFreedFlag);
-        if ((sizeWord & kFreedFlag) == 0 && --m_LiveInBlock == 0)
+        if ((sizeWord & kFreedFlag) != 0)
+        {
+            // Released before: counted as a release too many, the stack itself is unchanged.
+            AddCounter(m_ExtraReleases, 1);
+            if (ptr == m_Top)
+                PopFreedBlocks();
+            return true;
+        }
+        size_t live = m_LiveInBlock.load(std::memory_order_relaxed) - 1;
+        m_LiveInBlock.store(live, std::memory_order_relaxed);
+        if (live == 0)
         {
             // The last live block: the walk below would end at the bottom, so skip it (a batch
             // freed oldest first then costs nothing per block).
             m_Top = nullptr;
+            m_Free = m_Block;
         }
         else if (ptr == m_Top)
-        {
-            // Everything freed out of order beneath the top comes back with it.
-            do
-                m_Top = GetPreviousTop(m_Top);
-            while (m_Top != nullptr && (GetSizeWord(m_Top) & kFreedFlag) != 0);
-        }
+            PopFreedBlocks();
         return true;
     }
 
@@ -95,10 +103,34 @@ private:
     static constexpr size_t kFreedFlag = 1;
 
     BaseAllocator* GetOverflowAllocator() const;
+    // Blocks registered and not yet released: live blocks, less releases of already freed ones.
+    size_t CountRegistered() const
+    {
+        return uint32_t(m_LiveInBlock.load(std::memory_order_relaxed) - m_ExtraReleases.load(std::memory_order_relaxed));
+    }
+    void AddAllocatedBytes(size_t size)
+    {
+        // The new total goes straight to the peak: only this thread writes either.
+        size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed) + size;
+        m_TotalAllocatedBytes.store(allocated, std::memory_order_relaxed);
+        if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
+            m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
+    }
+    // The top was released: it and every freed block beneath it come back.
+    void PopFreedBlocks()
+    {
+        char* top = m_Top;
+        size_t sizeWord = 0;
+        do
+            top = GetPreviousTop(top);
+        while (top != nullptr && ((sizeWord = GetSizeWord(top)) & kFreedFlag) != 0);
+        m_Top = top;
+        m_Free = top != nullptr ? top + (sizeWord >> 1) : m_Block;
+    }
     bool InBlock(const void* ptr) const
     {
         const char* address = static_cast<const char*>(ptr);
-        return address >= m_Block && address < m_Block + m_BlockSize;
+        return address >= m_Block && address < m_BlockEnd;
     }
     static size_t GetSizeWord(const void* userPtr)
     {
@@ -120,9 +152,15 @@ private:
 
     char* m_Block;
     size_t m_BlockSize;
+    char* m_BlockEnd;
     char* m_Top;
-    // Blocks on the stack not yet freed (overflow blocks are not counted).
-    size_t m_LiveInBlock;
+    // End of the top block's bytes (the block's start while the stack is empty): where the next
+    // block's header may begin.
+    char* m_Free;
+    // Blocks on the stack not yet freed (overflow blocks are not counted), and releases of blocks
+    // already freed; the allocation count is their difference. Read by other threads' overviews.
+    std::atomic<size_t> m_LiveInBlock;
+    std::atomic<size_t> m_ExtraReleases;
     uint64_t m_CurrentOverflow;
     uint64_t m_PeakOverflow;
     BaseAllocator* m_OverflowAllocator;

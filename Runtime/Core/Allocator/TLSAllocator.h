@@ -6,15 +6,8 @@
 #include <atomic>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/TLSAllocatorSlot.h"
 #include "Runtime/Core/Threads/Mutex.h"
-
-namespace TLSAllocatorSlot
-{
-    // The calling thread's allocator. A plain inline variable with a constant initialiser, so every
-    // user reaches it directly rather than through a thread-local initialisation wrapper (which a
-    // static member of the explicitly instantiated class would need).
-    inline thread_local void* t_Current = nullptr;
-}
 
 template<class T>
 class TLSAllocator final : public BaseAllocator

@@ -1,11 +1,18 @@
 // The labelled allocation entry points used by the whole engine.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
+#include "Runtime/Core/Allocator/StackAllocator.h"
+#include "Runtime/Core/Allocator/TLSAllocatorSlot.h"
 #include "Runtime/Core/Memory/MemLabel.h"
+
+#ifndef ORVIX_MEMORY_PASSTHROUGH
+#define ORVIX_MEMORY_PASSTHROUGH 0
+#endif
 
 enum AllocateOptions
 {
@@ -13,9 +20,49 @@ enum AllocateOptions
     kAllocateOptionReturnNullIfOutOfMemory = 1 << 0,
 };
 
-void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
+namespace MemoryFastPath
+{
+    // Whether the label allocators are ready (the manager's IsReady), where the inline temporary
+    // path reads it with one load.
+    extern std::atomic<bool> s_AllocatorsReady;
+    // Everything the inline path does not serve; these also report running out of memory.
+    void* AllocateFullRoute(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
+    void FreeFullRoute(void* ptr, MemLabelId label);
+}
+
+// Label "TempAlloc" bumps the calling thread's stack in place: temporary blocks are made and
+// released in inner loops, where a call chain would cost more than the bump. Anything the stack
+// cannot serve here (no stack, not ready, wider alignment, no room) takes the full route.
+__attribute__((always_inline)) inline void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+{
+#if !ORVIX_MEMORY_PASSTHROUGH
+    if (label == kMemTempAlloc && align <= 16)
+    {
+        StackAllocator* stack = static_cast<StackAllocator*>(TLSAllocatorSlot::t_Current);
+        if (stack != nullptr && MemoryFastPath::s_AllocatorsReady.load(std::memory_order_acquire))
+        {
+            if (void* ptr = stack->AllocateInBlock(size != 0 ? size : 1))
+                return ptr;
+        }
+    }
+#endif
+    return MemoryFastPath::AllocateFullRoute(size, align, label, options, file, line);
+}
+
+__attribute__((always_inline)) inline void FreeLabeled(void* ptr, MemLabelId label)
+{
+#if !ORVIX_MEMORY_PASSTHROUGH
+    if (label == kMemTempAlloc)
+    {
+        StackAllocator* stack = static_cast<StackAllocator*>(TLSAllocatorSlot::t_Current);
+        if (stack != nullptr && MemoryFastPath::s_AllocatorsReady.load(std::memory_order_acquire) && stack->DeallocateInBlock(ptr))
+            return;
+    }
+#endif
+    MemoryFastPath::FreeFullRoute(ptr, label);
+}
+
 void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
-void FreeLabeled(void* ptr, MemLabelId label);
 void* NewLabeled(size_t size, MemLabelId label, size_t align, const char* file, int line);
 void DeleteLabeled(void* ptr, MemLabelId label) noexcept;
 

@@ -213,6 +213,7 @@ void MemoryManager::InitializeAllocators()
 
     m_AllocatorsCreated = true;
     m_Ready.store(true, std::memory_order_release);
+    MemoryFastPath::s_AllocatorsReady.store(true, std::memory_order_release);
 }
 
 bool MemoryManager::IsTempLabel(MemLabelId label) const
@@ -448,6 +449,7 @@ void MemoryManager::ThreadCleanup()
 
     // Main thread at runtime clean-up: back to "ALLOC_FALLBACK" for whatever still allocates.
     m_Ready.store(false, std::memory_order_release);
+    MemoryFastPath::s_AllocatorsReady.store(false, std::memory_order_release);
     if (m_ThreadTempAllocator != nullptr)
     {
         m_ThreadTempAllocator->~TLSAllocator<StackAllocator>();
@@ -609,24 +611,15 @@ namespace
     }
 }
 
-// Label "TempAlloc" goes straight to the calling thread's stack, label "TempJobAlloc" straight to its
-// allocator's inline bump: the same blocks the manager's routes would give, without their layers.
-// Anything they cannot serve in place (no stack, not ready, wider alignment, overflow) takes the
-// full route, which also reports running out of memory.
-void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+namespace
 {
-    if (!ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
+    // Label "TempJobAlloc" goes straight to its allocator's inline bump: the same blocks the
+    // manager's route would give, without its layers. Anything that cannot be served in place (not
+    // ready, wider alignment, overflow) takes the manager's route, which also reports running out
+    // of memory.
+    __attribute__((noinline, flatten)) void* AllocateJobTemp(size_t size, size_t align, int options, const char* file, int line)
     {
-        if (label == kMemTempAlloc)
-        {
-            StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
-            if (stack != nullptr && ReadyMemoryManager() != nullptr)
-            {
-                if (void* ptr = stack->AllocateInBlock(size != 0 ? size : 1))
-                    return ptr;
-            }
-        }
-        else if (label == kMemTempJobAlloc && size != 0)
+        if (align <= kMinimumAlignment && size != 0)
         {
             const MemoryManager* manager = ReadyMemoryManager();
             ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
@@ -636,34 +629,64 @@ void* AllocateLabeled(size_t size, size_t align, MemLabelId label, int options, 
                     return ptr;
             }
         }
+        return AllocateThroughManager(size, align, kMemTempJobAlloc, options, file, line);
     }
-    return AllocateThroughManager(size, align, label, options, file, line);
+
+    __attribute__((noinline, flatten)) void FreeJobTemp(void* ptr)
+    {
+        const MemoryManager* manager = ReadyMemoryManager();
+        ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
+        if (allocator != nullptr && allocator->ThreadsafeLinearAllocator::TryDeallocate(ptr))
+            return;
+        FreeThroughManager(ptr, kMemTempJobAlloc);
+    }
+}
+
+namespace MemoryFastPath
+{
+    std::atomic<bool> s_AllocatorsReady{ false };
+
+    // Label "TempAlloc" arrives here only when the inline path in MemoryMacros.h could not serve it.
+    void* AllocateFullRoute(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
+    {
+        if (!ORVIX_MEMORY_PASSTHROUGH && label == kMemTempJobAlloc)
+            return AllocateJobTemp(size, align, options, file, line);
+        MemoryManager& manager = CurrentMemoryManager();
+        // The common request: a built-in label's heap, no special alignment. The manager would
+        // send it to the same allocator with the same arguments.
+        if (!ORVIX_MEMORY_PASSTHROUGH && size != 0 && align <= kMinimumAlignment && label != kMemTempAlloc)
+        {
+            if (BaseAllocator* allocator = manager.GetReadyBuiltInAllocator(label))
+            {
+                void* ptr = allocator->Allocate(size, kMinimumAlignment);
+                if (__builtin_expect(ptr == nullptr, 0) && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+                    manager.ReportOutOfMemory(size, kMinimumAlignment, label, line, file);
+                return ptr;
+            }
+        }
+        return manager.Allocate(size, align, label, options, file, line);
+    }
+
+    void FreeFullRoute(void* ptr, MemLabelId label)
+    {
+        if (!ORVIX_MEMORY_PASSTHROUGH && label == kMemTempJobAlloc)
+            return FreeJobTemp(ptr);
+        MemoryManager& manager = CurrentMemoryManager();
+        // A built-in label's own block goes straight back; anything else (a block of another
+        // allocator, a foreign pointer) takes the manager's search and its report.
+        if (!ORVIX_MEMORY_PASSTHROUGH && ptr != nullptr && label != kMemTempAlloc)
+        {
+            BaseAllocator* allocator = manager.GetReadyBuiltInAllocator(label);
+            if (allocator != nullptr && allocator->TryDeallocate(ptr))
+                return;
+        }
+        manager.Deallocate(ptr, label);
+    }
 }
 
 void* ReallocateLabeled(void* ptr, size_t size, size_t align, MemLabelId label, int options, const char* file, int line)
 {
     return GetMemoryManager().Reallocate(ptr, size, align, label, options, file, line);
-}
-
-void FreeLabeled(void* ptr, MemLabelId label)
-{
-    if (!ORVIX_MEMORY_PASSTHROUGH)
-    {
-        if (label == kMemTempAlloc)
-        {
-            StackAllocator* stack = ThreadTempAllocator::GetCurrentThreadAllocator();
-            if (stack != nullptr && ReadyMemoryManager() != nullptr && stack->DeallocateInBlock(ptr))
-                return;
-        }
-        else if (label == kMemTempJobAlloc)
-        {
-            const MemoryManager* manager = ReadyMemoryManager();
-            ThreadsafeLinearAllocator* allocator = manager != nullptr ? manager->GetJobTempAllocator() : nullptr;
-            if (allocator != nullptr && allocator->ThreadsafeLinearAllocator::TryDeallocate(ptr))
-                return;
-        }
-    }
-    FreeThroughManager(ptr, label);
 }
 
 void* NewLabeled(size_t size, MemLabelId label, size_t align, const char* file, int line)

@@ -39,6 +39,12 @@ public:
     void DeallocateUnlabeled(void* ptr);
 
     BaseAllocator* GetAllocator(MemLabelId label) const;
+    // A built-in label's allocator once the allocators are ready, else null (the labelled entry
+    // points' short route).
+    BaseAllocator* GetReadyBuiltInAllocator(MemLabelId label) const
+    {
+        return label >= 0 && label < kMemLabelCount && m_Ready.load(std::memory_order_acquire) ? m_Labels[label].allocator : nullptr;
+    }
     BaseAllocator* FindOwningAllocator(const void* ptr) const;
 
     // Every engine thread calls these from its entry; the main thread's first call builds the

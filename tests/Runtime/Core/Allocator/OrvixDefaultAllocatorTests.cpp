@@ -1,8 +1,11 @@
-// Tests of the tracked default heap: its block header, pointer registry and counters.
+// Tests of the tracked default heap: its block header, owner records, block cache and counters.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Allocator/AllocationHeader.h"
@@ -141,4 +144,109 @@ TEST(OrvixDefaultAllocator, ImpossibleSizesFailWithoutWrapping)
     EXPECT_TRUE(allocator.Contains(block)) << "a failed reallocation keeps the block";
     allocator.Deallocate(block);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
+}
+
+// A released small block waits in the thread's cache and may serve another heap next: it is then
+// that heap's alone.
+TEST(OrvixDefaultAllocator, AReleasedBlockBelongsOnlyToTheHeapThatMakesItAgain)
+{
+    OrvixDefaultAllocator<LowLevelAllocator> first("FIRST");
+    OrvixDefaultAllocator<LowLevelAllocator> second("SECOND");
+    void* block = first.Allocate(72, 16);
+    ASSERT_NE(block, nullptr);
+    first.Deallocate(block);
+    EXPECT_FALSE(first.Contains(block));
+    EXPECT_FALSE(first.TryDeallocate(block)) << "a second release finds nothing";
+
+    void* again = second.Allocate(80, 16);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(second.Contains(again));
+    EXPECT_FALSE(first.Contains(again));
+    EXPECT_EQ(second.GetPtrSize(again), 80u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(again) % 16, 0u);
+    memset(again, 0x3C, 80);
+    second.Deallocate(again);
+    EXPECT_EQ(first.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(second.GetNumberOfAllocations(), 0u);
+}
+
+// Blocks made on other threads and released on their own or on the heap's thread: the totals
+// are exact once the threads are done, and every block is the heap's until it is released.
+TEST(OrvixDefaultAllocator, CountsStayExactWithBlocksMadeAndReleasedOnOtherThreads)
+{
+    OrvixDefaultAllocator<LowLevelAllocator> allocator("TEST");
+    const size_t perBlock = OrvixDefaultAllocator<LowLevelAllocator>::kBookKeepingPerAllocation;
+    const int kThreads = 4;
+    const int kBlocks = 300;
+    std::vector<std::vector<char*>> kept(kThreads);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{ 0 };
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t]() {
+            for (int i = 0; i < kBlocks; ++i)
+            {
+                // Small and large requests, released at once or kept for the heap's thread.
+                size_t size = i % 10 == 0 ? 3000 : size_t(1 + (i * 37) % 900);
+                char* block = static_cast<char*>(allocator.Allocate(size, 16));
+                if (block == nullptr || !allocator.Contains(block))
+                {
+                    ++wrong;
+                    continue;
+                }
+                block[size - 1] = char(i);
+                if (i % 3 == 0)
+                    kept[t].push_back(block);
+                else
+                    allocator.Deallocate(block);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_EQ(wrong.load(), 0);
+
+    size_t live = 0;
+    size_t bytes = 0;
+    for (const std::vector<char*>& blocks : kept)
+    {
+        for (char* block : blocks)
+        {
+            ASSERT_TRUE(allocator.Contains(block));
+            bytes += allocator.GetPtrSize(block);
+            ++live;
+        }
+    }
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), live);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), bytes);
+    EXPECT_EQ(allocator.GetReservedMemorySize(), bytes + live * perBlock);
+    EXPECT_GE(allocator.GetPeakAllocatedMemorySize(), bytes);
+
+    for (const std::vector<char*>& blocks : kept)
+    {
+        for (char* block : blocks)
+        {
+            allocator.Deallocate(block);
+            EXPECT_FALSE(allocator.Contains(block));
+        }
+    }
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
+}
+
+// A heap destroyed with blocks still live leaves them to nobody, even to a later heap that is
+// given the same number in the owner map.
+TEST(OrvixDefaultAllocator, BlocksLeftByADestroyedHeapBelongToNoLaterHeap)
+{
+    void* leftover;
+    {
+        OrvixDefaultAllocator<LowLevelAllocator> gone("GONE");
+        leftover = gone.Allocate(48, 16);
+        ASSERT_NE(leftover, nullptr);
+    }
+    OrvixDefaultAllocator<LowLevelAllocator> later("LATER");
+    EXPECT_FALSE(later.Contains(leftover));
+    EXPECT_FALSE(later.TryDeallocate(leftover));
+    free(AllocationHeader::GetSystemBlock(leftover));
 }

@@ -203,3 +203,37 @@ TEST_F(StackAllocatorTest, ResizeIsRefusedWhileBlocksAreLive)
     EXPECT_FALSE(m_Overflow.Contains(big));
     stack.Deallocate(big);
 }
+
+// The stack's counters through growth, in-place resizing, release and a release too many.
+TEST_F(StackAllocatorTest, CountersFollowEveryChangeOfTheTotal)
+{
+    StackAllocator stack(16 * kKB, "TEST", &m_Overflow);
+    struct Expected { size_t allocated; size_t peak; size_t count; };
+    auto check = [&stack](const Expected& e, int step) {
+        EXPECT_EQ(stack.GetAllocatedMemorySize(), e.allocated) << "step " << step;
+        EXPECT_EQ(stack.GetPeakAllocatedMemorySize(), e.peak) << "step " << step;
+        EXPECT_EQ(stack.GetNumberOfAllocations(), e.count) << "step " << step;
+    };
+    char* a = static_cast<char*>(stack.AllocateInBlock(100));
+    char* b = static_cast<char*>(stack.Allocate(200, 16));
+    check({ 300, 300, 2 }, 1);
+    EXPECT_EQ(stack.Reallocate(b, 50, 16), b);
+    check({ 150, 300, 2 }, 2);
+    EXPECT_EQ(stack.Reallocate(b, 400, 16), b);
+    check({ 500, 500, 2 }, 3);
+    stack.Deallocate(a);
+    check({ 400, 500, 1 }, 4);
+    // A second release of a freed block below the top still counts as a release, as it always has.
+    EXPECT_TRUE(stack.DeallocateInBlock(a));
+    check({ 300, 500, 0 }, 5);
+    EXPECT_EQ(stack.GetBookKeepingMemorySize(), 0u);
+    EXPECT_FALSE(stack.IsEmpty()) << "b is still live";
+    stack.Deallocate(b);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.GetNumberOfAllocations(), size_t(UINT32_MAX)) << "one release too many";
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), size_t(0) - 100) << "a's bytes released twice";
+    EXPECT_EQ(stack.GetPeakAllocatedMemorySize(), 500u);
+    // The next block starts where the stack began.
+    EXPECT_EQ(stack.AllocateInBlock(16), a);
+    stack.Deallocate(a);
+}
