@@ -27,13 +27,9 @@ namespace AudioKit
         // Null when SDL cannot be opened (logged once).
         const SDLAudioFunctions* GetSDLAudioFunctions()
         {
-            static SDLAudioFunctions s_Table;
-            static const bool s_Opened = [] {
-                static const char* const kFileNames[] = { "libSDL2-2.0.so.0" };
-                static const char* const kFunctionNames[] = { ORVIX_AUDIOKIT_SDL_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
-                return OpenKitLibrary(s_Table, "SDL audio output", kFileNames, kFunctionNames);
-            }();
-            return s_Opened ? &s_Table : nullptr;
+            static const char* const kFileNames[] = { "libSDL2-2.0.so.0" };
+            static const char* const kFunctionNames[] = { ORVIX_AUDIOKIT_SDL_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+            return OpenKitLibraryOnce<SDLAudioFunctions>("SDL audio output", kFileNames, kFunctionNames);
         }
 #undef ORVIX_AUDIOKIT_SDL_FUNCTIONS
 

@@ -26,13 +26,9 @@ namespace AudioKit
         // Null when libsndfile cannot be opened (logged once).
         const SndfileFunctions* GetSndfileFunctions()
         {
-            static SndfileFunctions s_Table;
-            static const bool s_Opened = [] {
-                static const char* const kFileNames[] = { "libsndfile.so.1" };
-                static const char* const kFunctionNames[] = { ORVIX_AUDIOKIT_SNDFILE_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
-                return OpenKitLibrary(s_Table, "Audio decoding", kFileNames, kFunctionNames);
-            }();
-            return s_Opened ? &s_Table : nullptr;
+            static const char* const kFileNames[] = { "libsndfile.so.1" };
+            static const char* const kFunctionNames[] = { ORVIX_AUDIOKIT_SNDFILE_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+            return OpenKitLibraryOnce<SndfileFunctions>("Audio decoding", kFileNames, kFunctionNames);
         }
 #undef ORVIX_AUDIOKIT_SNDFILE_FUNCTIONS
 

@@ -31,13 +31,9 @@ struct FontconfigFunctions
 // Null when fontconfig cannot be opened (logged once).
 const FontconfigFunctions* GetFontconfigFunctions()
 {
-    static FontconfigFunctions s_Table;
-    static const bool s_Opened = [] {
-        static const char* const kFileNames[] = { "libfontconfig.so.1" };
-        static const char* const kFunctionNames[] = { ORVIX_FONTKIT_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
-        return OpenKitLibrary(s_Table, "Font service", kFileNames, kFunctionNames);
-    }();
-    return s_Opened ? &s_Table : nullptr;
+    static const char* const kFileNames[] = { "libfontconfig.so.1" };
+    static const char* const kFunctionNames[] = { ORVIX_FONTKIT_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+    return OpenKitLibraryOnce<FontconfigFunctions>("Font service", kFileNames, kFunctionNames);
 }
 #undef ORVIX_FONTKIT_FUNCTIONS
 

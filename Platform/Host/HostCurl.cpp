@@ -3,11 +3,7 @@
 
 const HostCurlFunctions* GetHostCurlFunctions()
 {
-    static HostCurlFunctions s_Table;
-    static const bool s_Opened = [] {
-        static const char* const kFileNames[] = { "libcurl.so.4", "libcurl-gnutls.so.4" };
-        static const char* const kFunctionNames[] = { ORVIX_HOST_CURL_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
-        return OpenKitLibrary(s_Table, "HTTP transfers", kFileNames, kFunctionNames);
-    }();
-    return s_Opened ? &s_Table : nullptr;
+    static const char* const kFileNames[] = { "libcurl.so.4", "libcurl-gnutls.so.4" };
+    static const char* const kFunctionNames[] = { ORVIX_HOST_CURL_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+    return OpenKitLibraryOnce<HostCurlFunctions>("HTTP transfers", kFileNames, kFunctionNames);
 }

@@ -51,6 +51,17 @@ bool OpenKitLibrary(Table& table, const char* kit, const char* const (&fileNames
     return opened;
 }
 
+// The kit's table, opened on the first call (from any thread) and kept; from then on null when
+// the library could not be opened, which was logged once. One call site per table type.
+template <typename Table, size_t FileCount, size_t FunctionCount>
+const Table* OpenKitLibraryOnce(const char* kit, const char* const (&fileNames)[FileCount], const char* const (&functionNames)[FunctionCount],
+    bool global = false)
+{
+    static Table s_Table;
+    static const bool s_Opened = OpenKitLibrary(s_Table, kit, fileNames, functionNames, global);
+    return s_Opened ? &s_Table : nullptr;
+}
+
 // Tests only: opens `fileName` instead of the table's names for the kit named `kit` (null for
 // none), to show a kit's answer when its library is missing.
 void SetKitLibraryFileOverride(const char* kit, const char* fileName);

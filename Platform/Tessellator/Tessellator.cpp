@@ -24,13 +24,9 @@ struct GluFunctions {
 
 // Null when GLU cannot be opened (logged once).
 const GluFunctions* GetGluFunctions() {
-    static GluFunctions s_Table;
-    static const bool s_Opened = [] {
-        static const char* const kFileNames[] = {"libGLU.so.1"};
-        static const char* const kFunctionNames[] = {ORVIX_TESSELLATOR_GLU_FUNCTIONS(ORVIX_KIT_TABLE_NAME)};
-        return OpenKitLibrary(s_Table, "Tessellator", kFileNames, kFunctionNames);
-    }();
-    return s_Opened ? &s_Table : nullptr;
+    static const char* const kFileNames[] = {"libGLU.so.1"};
+    static const char* const kFunctionNames[] = {ORVIX_TESSELLATOR_GLU_FUNCTIONS(ORVIX_KIT_TABLE_NAME)};
+    return OpenKitLibraryOnce<GluFunctions>("Tessellator", kFileNames, kFunctionNames);
 }
 #undef ORVIX_TESSELLATOR_GLU_FUNCTIONS
 

@@ -3,22 +3,14 @@
 
 const HostEGLFunctions* GetHostEGLFunctions()
 {
-    static HostEGLFunctions s_Table;
-    static const bool s_Opened = [] {
-        static const char* const kFileNames[] = { "libEGL.so.1" };
-        static const char* const kFunctionNames[] = { ORVIX_HOST_EGL_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
-        return OpenKitLibrary(s_Table, "EGL", kFileNames, kFunctionNames);
-    }();
-    return s_Opened ? &s_Table : nullptr;
+    static const char* const kFileNames[] = { "libEGL.so.1" };
+    static const char* const kFunctionNames[] = { ORVIX_HOST_EGL_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+    return OpenKitLibraryOnce<HostEGLFunctions>("EGL", kFileNames, kFunctionNames);
 }
 
 const HostGLESFunctions* GetHostGLESFunctions()
 {
-    static HostGLESFunctions s_Table;
-    static const bool s_Opened = [] {
-        static const char* const kFileNames[] = { "libGLESv2.so.2" };
-        static const char* const kFunctionNames[] = { ORVIX_HOST_GLES_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
-        return OpenKitLibrary(s_Table, "OpenGL ES", kFileNames, kFunctionNames, true);
-    }();
-    return s_Opened ? &s_Table : nullptr;
+    static const char* const kFileNames[] = { "libGLESv2.so.2" };
+    static const char* const kFunctionNames[] = { ORVIX_HOST_GLES_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+    return OpenKitLibraryOnce<HostGLESFunctions>("OpenGL ES", kFileNames, kFunctionNames, true);
 }

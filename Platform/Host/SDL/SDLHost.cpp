@@ -32,13 +32,9 @@ namespace
     // Null when SDL cannot be opened (logged once).
     const SDLHostFunctions* GetSDLHostFunctions()
     {
-        static SDLHostFunctions s_Table;
-        static const bool s_Opened = [] {
-            static const char* const kFileNames[] = { "libSDL2-2.0.so.0" };
-            static const char* const kFunctionNames[] = { ORVIX_SDL_HOST_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
-            return OpenKitLibrary(s_Table, "SDL host", kFileNames, kFunctionNames);
-        }();
-        return s_Opened ? &s_Table : nullptr;
+        static const char* const kFileNames[] = { "libSDL2-2.0.so.0" };
+        static const char* const kFunctionNames[] = { ORVIX_SDL_HOST_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+        return OpenKitLibraryOnce<SDLHostFunctions>("SDL host", kFileNames, kFunctionNames);
     }
 #undef ORVIX_SDL_HOST_FUNCTIONS
 
