@@ -68,13 +68,7 @@ void* StackAllocator::Allocate(size_t size, size_t align)
         return ptr;
     }
 
-    char* user = start + headerSpace;
-    WriteHeader(user, m_Top, size << 1);
-    m_Top = user;
-    m_Free = user + size;
-    AddCounter(m_LiveInBlock, 1);
-    AddAllocatedBytes(size);
-    return user;
+    return PushBlock(start + headerSpace, size);
 }
 
 bool StackAllocator::TryDeallocate(void* ptr)

@@ -50,13 +50,7 @@ public:
         uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_BlockEnd);
         if (user > blockEnd || size > (SIZE_MAX >> 2) || blockEnd - user < ((size + kAlign - 1) & ~(kAlign - 1)))
             return nullptr;
-        char* block = reinterpret_cast<char*>(user);
-        WriteHeader(block, m_Top, size << 1);
-        m_Top = block;
-        m_Free = block + size;
-        AddCounter(m_LiveInBlock, 1);
-        AddAllocatedBytes(size);
-        return block;
+        return PushBlock(reinterpret_cast<char*>(user), size);
     }
     // Releases a block of this stack's own memory; false for any other pointer (the caller then
     // takes TryDeallocate for overflow blocks).
@@ -115,6 +109,16 @@ private:
         m_TotalAllocatedBytes.store(allocated, std::memory_order_relaxed);
         if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
             m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
+    }
+    // Makes the block at `user` (its header room below it in the stack's block) the new top.
+    char* PushBlock(char* user, size_t size)
+    {
+        WriteHeader(user, m_Top, size << 1);
+        m_Top = user;
+        m_Free = user + size;
+        AddCounter(m_LiveInBlock, 1);
+        AddAllocatedBytes(size);
+        return user;
     }
     // The top was released: it and every freed block beneath it come back.
     void PopFreedBlocks()
