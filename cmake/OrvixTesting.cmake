@@ -27,14 +27,55 @@ function(orvix_add_test_binary name)
   if(NOT "gc" IN_LIST ARG_LABELS)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  # Each test carries its binary's name as its label; the configurations pick binaries by label
-  # (a list-valued property would not survive the discovery script).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${name} TIMEOUT 300)
+  # Registered once every folder has added its sources and named its isolated tests.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL orvix_register_tests [[${name}]])")
   set_property(GLOBAL APPEND PROPERTY ORVIX_TEST_BINARIES ${name})
   foreach(label IN LISTS ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY ORVIX_TEST_BINARIES_${label} ${name})
   endforeach()
+endfunction()
+
+# How CTest runs a binary's tests. Each test in a process of its own is the default: a test starts
+# from the state a process starts with, and a crash names its test. A sanitized process costs a tenth
+# of a second and more to start and to check for leaks at exit, which is most of what those trees
+# spend on three thousand tests, so they run each binary's tests in one process (as one CTest test
+# named after the binary), which also shows a test that breaks the ones after it. Tests that need a
+# process of their own there are named with orvix_isolated_tests().
+if(ORVIX_SANITIZE)
+  set(_orvix_tests_per_binary_default ON)
+else()
+  set(_orvix_tests_per_binary_default OFF)
+endif()
+option(ORVIX_TESTS_PER_BINARY "Run each test binary's tests in one process" ${_orvix_tests_per_binary_default})
+
+# Tests of a binary that rely on a fresh process (counters or devices that start fresh with it,
+# process-wide set-up done once): GoogleTest filter patterns, each run in a process of its own when
+# the binary's other tests share one.
+function(orvix_isolated_tests binary)
+  set_property(GLOBAL APPEND PROPERTY "ORVIX_ISOLATED_TESTS ${binary}" ${ARGN})
+endfunction()
+
+# Each CTest test carries its binary's name as its label; the configurations pick binaries by label
+# (a list-valued property would not survive the discovery script).
+function(orvix_register_tests binary)
+  if(NOT ORVIX_TESTS_PER_BINARY)
+    gtest_discover_tests(${binary} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${binary} TIMEOUT 300)
+    return()
+  endif()
+  get_target_property(directory ${binary} BINARY_DIR)
+  get_property(isolated GLOBAL PROPERTY "ORVIX_ISOLATED_TESTS ${binary}")
+  set(filter "*")
+  if(isolated)
+    list(JOIN isolated ":" excluded)
+    set(filter "*-${excluded}")
+  endif()
+  foreach(pattern IN LISTS isolated)
+    add_test(NAME "${binary}: ${pattern}" COMMAND ${binary} "--gtest_filter=${pattern}" --gtest_also_run_disabled_tests)
+    set_tests_properties("${binary}: ${pattern}" PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 300)
+  endforeach()
+  add_test(NAME ${binary} COMMAND ${binary} "--gtest_filter=${filter}" --gtest_also_run_disabled_tests)
+  set_tests_properties(${binary} PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 1500)
 endfunction()
 
 # Test files that run threads without naming them in their text (code under test that starts its own

@@ -329,8 +329,13 @@ namespace
             std::vector<Object*> textures;
             for (int32_t classID : { Texture2D::kClassID, Cubemap::kClassID, Texture3D::kClassID })
                 Object::FindObjectsOfType(classID, textures, false);
+            // Destroying one texture can take others with it: each is looked up again by its ID.
+            std::vector<int32_t> madeHere;
             for (Object* texture : textures)
                 if (std::find(texturesBefore.begin(), texturesBefore.end(), texture) == texturesBefore.end() && texture != target)
+                    madeHere.push_back(texture->GetInstanceID());
+            for (int32_t instanceID : madeHere)
+                if (Object* texture = Object::IDToPointer(instanceID))
                     DestroySingleObject(texture);
             SetLightingSettingsHooks(LightingSettingsHooks());
             GLESCameraTest::TearDown();

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "Platform/FontKit/FontKit.h"
@@ -23,8 +22,19 @@ const char* const kMicroHeiPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.tt
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // One read of the whole file: a character-by-character copy of the larger fonts takes over a
+    // second per test under the sanitizers.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return {};
+    const std::streamoff size = file.tellg();
+    if (size <= 0)
+        return {};
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
+        return {};
+    return bytes;
 }
 
 void EnsureGlyphCacheClassesRegistered()
