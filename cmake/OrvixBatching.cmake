@@ -1,8 +1,14 @@
 # Source files compile in batches (jumbo builds): a generated file includes a few of them, so the
 # headers they share (the standard library's, GoogleTest's, the engine's) are parsed once per batch
 # instead of once per file, which takes about half of their compile time away. Test binaries batch
-# their test files (ORVIX_TEST_BATCH_SIZE), the other executables their own sources
-# (ORVIX_BATCH_SIZE); see the top-level CMakeLists for why the engine's libraries do not.
+# their test files (ORVIX_TEST_BATCH_SIZE); the engine's libraries and the other executables their
+# own sources (ORVIX_BATCH_SIZE).
+# A binary takes from a static library only the objects it uses, and a batch's object holds all of
+# its files: what links one file of a batch links its batch-mates, what they use, and their static
+# registrations (callbacks, script classes). A test's stand-in for an engine class must hold with
+# the real class linked beside it (the real class's callbacks take whatever has its class ID for one
+# of theirs, and a second C++ definition of a script class breaks the one-definition rule); where it
+# cannot, the stand-in gets a class of its own or the test uses the real class.
 # CMake's own batching writes absolute paths into its batch files, so a checkout in another folder
 # would miss the compiler cache; these batch files include their sources by their path below the
 # project root (an include folder of every target), the same text in every checkout and build tree.
@@ -21,7 +27,7 @@
 # orvix_batch_group() beside the files it can share a batch with. Files with their own compile
 # options or definitions batch only with files that have the same ones. A batch size of 1 compiles
 # every file on its own.
-set(ORVIX_BATCH_SIZE 8 CACHE STRING "Source files of an executable compiled together in one batch (1: each on its own)")
+set(ORVIX_BATCH_SIZE 8 CACHE STRING "Source files of a library or an executable compiled together in one batch (1: each on its own)")
 set(ORVIX_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together in one batch (1: each on its own)")
 
 # Source files that compile on their own, never in a batch.

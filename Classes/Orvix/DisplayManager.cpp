@@ -91,7 +91,7 @@ namespace
     }
 
     DisplayManager* s_Instance = nullptr;
-    DisplayEngineHooks s_Hooks;
+    DisplayEngineHooks s_DisplayEngineHooks;
     // Contexts the connections made themselves (the main display's belongs to the engine).
     std::vector<HostEAGLContext*> s_OwnedContexts;
 
@@ -117,7 +117,7 @@ namespace
         if (OrvixDisplaySurfaceMTL* surface = connection.SurfaceMTL())
             if (surface->layer != nullptr)
                 return;
-        RenderingSurfaceParams params = {0, -1, -1, s_Hooks.srgbRendering != nullptr && s_Hooks.srgbRendering() ? 1 : 0, 0, 0};
+        RenderingSurfaceParams params = {0, -1, -1, s_DisplayEngineHooks.srgbRendering != nullptr && s_DisplayEngineHooks.srgbRendering() ? 1 : 0, 0, 0};
         connection.RecreateSurface(params);
         MakeCurrentEAGLContext(GetMainDisplayContextGLES());
         if (s_Instance != nullptr && s_Instance->MainDisplay() != nullptr)
@@ -211,13 +211,13 @@ void DisplayConnection::InitRendering()
 {
     if (m_Surface != nullptr)
         return;
-    const int api = s_Hooks.selectedAPI != nullptr ? s_Hooks.selectedAPI() : OrvixSelectedRenderingAPI();
+    const int api = s_DisplayEngineHooks.selectedAPI != nullptr ? s_DisplayEngineHooks.selectedAPI() : OrvixSelectedRenderingAPI();
     if (api == apiMetal)
     {
         OrvixDisplaySurfaceMTL* metal = new OrvixDisplaySurfaceMTL();
         std::memset(static_cast<void*>(metal), 0, sizeof(*metal));
         metal->layer = m_View != nullptr ? m_View->metalLayer : nullptr;
-        metal->device = mtl::Retain(s_Hooks.metalDevice != nullptr ? s_Hooks.metalDevice() : nullptr);
+        metal->device = mtl::Retain(s_DisplayEngineHooks.metalDevice != nullptr ? s_DisplayEngineHooks.metalDevice() : nullptr);
         metal->commandQueue = mtl::Send(metal->device, &mtl::Device::NewCommandQueue);
         metal->api = api;
         m_Surface = metal;
@@ -227,7 +227,7 @@ void DisplayConnection::InitRendering()
     std::memset(static_cast<void*>(surface), 0, sizeof(*surface));
     surface->layer = m_View != nullptr ? m_View->layer : nullptr;
     const bool main = s_Instance == nullptr || s_Instance->MainDisplay() == this;
-    HostEAGLContext* engineContext = s_Hooks.mainContext != nullptr ? s_Hooks.mainContext() : nullptr;
+    HostEAGLContext* engineContext = s_DisplayEngineHooks.mainContext != nullptr ? s_DisplayEngineHooks.mainContext() : nullptr;
     // The main display renders in the engine's context: framebuffers are not shared between
     // contexts, and the engine draws into this display's framebuffers.
     if (main && engineContext != nullptr)
@@ -367,8 +367,8 @@ void DisplayManager::ScreenDidDisconnect(HostScreen* screen)
         if (it->first != screen)
             continue;
         if (OrvixDisplaySurfaceBase* surface = it->second->Surface())
-            if (s_Hooks.detachSurfaces != nullptr)
-                s_Hooks.detachSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
+            if (s_DisplayEngineHooks.detachSurfaces != nullptr)
+                s_DisplayEngineHooks.detachSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
         if (m_MainDisplay == it->second.get())
             m_MainDisplay = nullptr;
         m_Connections.erase(it);
@@ -477,8 +477,8 @@ void SetDisplayRenderingResolution(const void* screen, int width, int height)
             std::printf("Requesting Native Resolution\n");
         else
             std::printf("Requesting Resolution: %ux%u\n", unsigned(width), unsigned(height));
-        if (s_Hooks.requestMainResolution != nullptr)
-            s_Hooks.requestMainResolution(width, height);
+        if (s_DisplayEngineHooks.requestMainResolution != nullptr)
+            s_DisplayEngineHooks.requestMainResolution(width, height);
         return;
     }
     connection->RequestRenderingResolution(float(width), float(height));
@@ -502,5 +502,5 @@ void StartDisplaysFrameRendering()
 
 void SetDisplayEngineHooks(const DisplayEngineHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_DisplayEngineHooks = hooks;
 }

@@ -580,3 +580,6 @@ void ReleaseSurfaceBlitterGLES()
     if (GLESEntryPoints* api = Table())
         s_Blitter.Release(*api);
 }
+
+// GLF reads this file's own entry-point table; files compiled after it in a batch name theirs.
+#undef GLF

@@ -22,10 +22,6 @@
 
 namespace
 {
-    // In-memory records take more room than their stored fields, but never this many times more:
-    // a larger stored blob size is damage, and reading without the reservation loses nothing.
-    const uint64_t kMaxBlobBytesPerStoredByte = 16;
-
     void DeliverDidModifyAnimatorController(Object* receiver, void*)
     {
         if (receiver == nullptr || !IsDerivedFrom(receiver->GetClassIDVirtual(), Component::kClassID))
@@ -267,7 +263,7 @@ void AnimatorController::SetControllerConstant(kinetra::ControllerConstant* cons
 
 bool AnimatorController::CreateDefaultConstant(uint64_t bytesLeft, bool bounded)
 {
-    if (bounded && m_ControllerSize > bytesLeft * kMaxBlobBytesPerStoredByte)
+    if (bounded && m_ControllerSize > bytesLeft * kinetra::kMaxBlobBytesPerStoredByte)
     {
         std::string message;
         FormatString(message, "AnimatorController '%s' stores a controller size of %u bytes, more than its %llu bytes of data can hold; it is read without reserving that size", GetName(), m_ControllerSize, static_cast<unsigned long long>(bytesLeft));

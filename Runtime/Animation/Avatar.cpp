@@ -19,11 +19,6 @@
 
 namespace
 {
-    // In-memory records take more room than their stored fields (an offset pointer stores nothing,
-    // an empty array only its count), but never this many times more: a larger stored blob size is
-    // damage, and reading without the reservation loses nothing.
-    const uint64_t kMaxBlobBytesPerStoredByte = 16;
-
     void DeliverDidModifyAvatar(Object* receiver, void*)
     {
         // Message handlers belong to components; any other user has none.
@@ -144,7 +139,7 @@ void Avatar::BeginRead()
 
 bool Avatar::CreateDefaultConstant(uint64_t bytesLeft, bool bounded)
 {
-    if (bounded && m_AvatarSize > bytesLeft * kMaxBlobBytesPerStoredByte)
+    if (bounded && m_AvatarSize > bytesLeft * kinetra::kMaxBlobBytesPerStoredByte)
     {
         std::string message;
         FormatString(message, "Avatar '%s' stores a blob size of %u bytes, more than its %llu bytes of data can hold; it is read without reserving that size", GetName(), m_AvatarSize, static_cast<unsigned long long>(bytesLeft));

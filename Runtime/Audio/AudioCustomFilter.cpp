@@ -16,7 +16,7 @@
 
 namespace
 {
-    const char* const kModule = "Runtime/Audio/AudioCustomFilter";
+    const char* const kCustomFilterModule = "Runtime/Audio/AudioCustomFilter";
 
     // Held by a read callback from the moment it looks its filter up until it returns, and by
     // Cleanup while it takes the filter off its unit: a release therefore waits for a running
@@ -57,7 +57,7 @@ void AudioCustomFilter::Init()
     dspdesc.read = &AudioCustomFilter::ReadCallback;
     dspdesc.userdata = this;
     AudioKit::System* system = manager->GetFMODSystem();
-    if (!LogAudioCallResult(system->createDSP(&dspdesc, &m_DSP), kModule, __LINE__, "GetAudioManager().GetFMODSystem()->createDSP(&dspdesc, &m_DSP)"))
+    if (!LogAudioCallResult(system->createDSP(&dspdesc, &m_DSP), kCustomFilterModule, __LINE__, "GetAudioManager().GetFMODSystem()->createDSP(&dspdesc, &m_DSP)"))
         m_DSP = nullptr;
     // A new script filter stays bypassed until the manager or the listener turns it on.
     if (m_DSP != nullptr)
@@ -84,7 +84,7 @@ void AudioCustomFilter::Cleanup()
         std::lock_guard<std::mutex> lifetime(s_FilterLifetime);
         m_DSP->setUserData(nullptr);
     }
-    LogAudioCallResult(m_DSP->release(), kModule, __LINE__, "m_DSP->release()");
+    LogAudioCallResult(m_DSP->release(), kCustomFilterModule, __LINE__, "m_DSP->release()");
     m_DSP = nullptr;
     m_Listener = nullptr;
 }

@@ -19,7 +19,7 @@
 
 namespace
 {
-    const char* const kModule = "Runtime/Audio/AudioListener";
+    const char* const kListenerModule = "Runtime/Audio/AudioListener";
 
     AudioKit::VECTOR ToKit(const Vector3f& v) { return AudioKit::VECTOR{ v.x, v.y, v.z }; }
 
@@ -135,7 +135,7 @@ void AudioListener::ApplyFilters()
         if (dsp == nullptr)
             continue;
         void* userData = nullptr;
-        if (!LogAudioCallResult(dsp->getUserData(&userData), kModule, __LINE__, "dsp->getUserData((void**)&filter)") || userData == nullptr)
+        if (!LogAudioCallResult(dsp->getUserData(&userData), kListenerModule, __LINE__, "dsp->getUserData((void**)&filter)") || userData == nullptr)
             continue;
         AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(userData);
         if (filter->GetPlayingSource() != nullptr)
@@ -144,8 +144,8 @@ void AudioListener::ApplyFilters()
             continue;
         }
         filter->SetListener(this);
-        LogAudioCallResult(dsp->remove(), kModule, __LINE__, "dsp->remove()");
-        LogAudioCallResult(manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr), kModule, __LINE__, "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+        LogAudioCallResult(dsp->remove(), kListenerModule, __LINE__, "dsp->remove()");
+        LogAudioCallResult(manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr), kListenerModule, __LINE__, "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
     }
 }
 

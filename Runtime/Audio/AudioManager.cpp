@@ -24,7 +24,7 @@
 
 namespace
 {
-    const char* const kModule = "Runtime/Audio/AudioManager";
+    const char* const kManagerModule = "Runtime/Audio/AudioManager";
     AudioDSPGlobalState s_DSPGlobalState;
     AudioHostHooks s_HostHooks;
 
@@ -157,10 +157,10 @@ void AudioManager::ApplySettingsToSystem()
 {
     m_AppliedVolume = m_Volume;
     if (m_ChannelGroup_FX_UseVolume != nullptr)
-        AUDIO_CALL(kModule, m_ChannelGroup_FX_UseVolume->setVolume(m_AppliedVolume));
+        AUDIO_CALL(kManagerModule, m_ChannelGroup_FX_UseVolume->setVolume(m_AppliedVolume));
     if (m_ChannelGroup_NoFX_UseVolume != nullptr)
-        AUDIO_CALL(kModule, m_ChannelGroup_NoFX_UseVolume->setVolume(m_AppliedVolume));
-    AUDIO_CALL(kModule, m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale));
+        AUDIO_CALL(kManagerModule, m_ChannelGroup_NoFX_UseVolume->setVolume(m_AppliedVolume));
+    AUDIO_CALL(kManagerModule, m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale));
 }
 
 void AudioManager::Update()
@@ -187,7 +187,7 @@ void AudioManager::Update()
         n = next;
     }
     int rate = 0;
-    AUDIO_CALL(kModule, m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    AUDIO_CALL(kManagerModule, m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
     AudioDSPGlobalState& state = GetAudioDSPGlobalState();
     state.sampleRate.store(rate);
     const uint32_t paused = GetPlayerPauseState() != kPlayerRunning ? 2u : 0u;
@@ -195,7 +195,7 @@ void AudioManager::Update()
     while (!state.flags.compare_exchange_weak(flags, (flags & ~3u) | 1u | paused))
     {
     }
-    AUDIO_CALL(kModule, m_FMODSystem->update());
+    AUDIO_CALL(kManagerModule, m_FMODSystem->update());
     if (m_ResetRequested.exchange(false))
         ResetSoundSystem();
     DispatchConfigurationChanged();
@@ -284,10 +284,10 @@ void AudioManager::ProcessScheduledSources()
         if (source.m_ScheduledStart != 0.0)
         {
             int rate = 0;
-            AUDIO_CALL(kModule, m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
+            AUDIO_CALL(kManagerModule, m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
             const uint64_t start = ScheduledStartClock(source.m_ScheduledStart, rate, m_PausedDSPTicks, now);
             if (SoundChannelInstance* channel = source.GetMainChannel().Get())
-                LogAudioCallResult(channel->setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32), static_cast<uint32_t>(start)), kModule, __LINE__, "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, hi, lo)");
+                LogAudioCallResult(channel->setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32), static_cast<uint32_t>(start)), kManagerModule, __LINE__, "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, hi, lo)");
             source.MarkScheduledStartDelay();
         }
         AddSource(source);
@@ -383,7 +383,7 @@ uint64_t AudioManager::GetDSPClock() const
         return 0;
     unsigned int high = 0;
     unsigned int low = 0;
-    AUDIO_CALL(kModule, m_FMODSystem->getDSPClock(&high, &low));
+    AUDIO_CALL(kManagerModule, m_FMODSystem->getDSPClock(&high, &low));
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 
@@ -415,7 +415,7 @@ int32_t AudioManager::GetVelocityUpdateMode(const GameObject& gameObject)
 void AudioManager::SetListener3DAttributes(const AudioKit::VECTOR& position, const AudioKit::VECTOR& velocity, const AudioKit::VECTOR& forward, const AudioKit::VECTOR& up)
 {
     if (m_FMODSystem != nullptr)
-        AUDIO_CALL(kModule, m_FMODSystem->set3DListenerAttributes(0, &position, &velocity, &forward, &up));
+        AUDIO_CALL(kManagerModule, m_FMODSystem->set3DListenerAttributes(0, &position, &velocity, &forward, &up));
 }
 
 float AudioManager::CalculateRolloff(const AudioRolloffSettings& source, float distance) const
@@ -501,6 +501,18 @@ AudioManager& GetAudioManager()
 AudioManager* GetAudioManagerPtr()
 {
     return static_cast<AudioManager*>(GetManagerPtrFromContext(kAudioManagerSlot));
+}
+
+bool IsAudioDisabled()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager == nullptr || manager->m_DisableAudio;
+}
+
+AudioKit::System* GetAudioKitSystem()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetFMODSystem() : nullptr;
 }
 
 void RegisterAudioClasses(ClassRegistry& registry)

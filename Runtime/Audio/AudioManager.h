@@ -252,5 +252,9 @@ private:
 // Context slot 3; null while no audio manager exists.
 AudioManager& GetAudioManager();
 AudioManager* GetAudioManagerPtr();
+// True without an audio manager or when its settings switch audio off.
+bool IsAudioDisabled();
+// The audio manager's kit system; null without a manager or before the system is made.
+AudioKit::System* GetAudioKitSystem();
 
 void RegisterAudioClasses(ClassRegistry& registry);

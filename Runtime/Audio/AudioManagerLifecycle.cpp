@@ -24,7 +24,7 @@
 
 namespace
 {
-    const char* const kModule = "Runtime/Audio/AudioManager";
+    const char* const kLifecycleModule = "Runtime/Audio/AudioManager";
     // The manager the kit's device callback reaches; published by the constructor's counterpart
     // here, at start-up, and cleared at destruction.
     AudioManager* s_PublishedManager = nullptr;
@@ -113,8 +113,8 @@ bool AudioManager::InitFMOD()
         if (stepRate > 0)
         {
             // Stepped by the player's frames: the null output, mixed in whole ticks.
-            AUDIO_CALL(kModule, m_FMODSystem->setOutput(AudioKit::OUTPUTTYPE_NOSOUND));
-            AUDIO_CALL(kModule, m_FMODSystem->setOutputStepRate(stepRate));
+            AUDIO_CALL(kLifecycleModule, m_FMODSystem->setOutput(AudioKit::OUTPUTTYPE_NOSOUND));
+            AUDIO_CALL(kLifecycleModule, m_FMODSystem->setOutputStepRate(stepRate));
         }
     }
 
@@ -150,7 +150,7 @@ bool AudioManager::InitFMOD()
     m_MasterDSP = handle->CreateInstance(m_FMODSystem, &global, nullptr, nullptr);
     handle->Release();
     DestroyAudioEffectHandle(handle);
-    AUDIO_CALL(kModule, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
+    AUDIO_CALL(kLifecycleModule, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
 
     ok = CheckFMODInitStep(m_FMODSystem->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume), "FMOD failed to setup channel groups ... ");
     ok = ok && CheckFMODInitStep(m_FMODSystem->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVolume), "FMOD failed to setup channel groups ... ");
@@ -273,34 +273,34 @@ void AudioManager::RerouteReverbDSPs()
 {
     if (m_FMODSystem == nullptr)
         return;
-    AUDIO_CALL(kModule, m_FMODSystem->update());
+    AUDIO_CALL(kLifecycleModule, m_FMODSystem->update());
     AudioKit::DSP* dspMaster = nullptr;
     AudioKit::DSP* dspMasterParent = nullptr;
     AudioKit::DSP* dspTarget = nullptr;
-    AUDIO_CALL(kModule, m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster));
+    AUDIO_CALL(kLifecycleModule, m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster));
     if (dspMaster == nullptr)
         return;
-    AUDIO_CALL(kModule, dspMaster->getOutput(0, &dspMasterParent, NULL));
-    AUDIO_CALL(kModule, dspMaster->getInput(0, &dspTarget, NULL));
+    AUDIO_CALL(kLifecycleModule, dspMaster->getOutput(0, &dspMasterParent, NULL));
+    AUDIO_CALL(kLifecycleModule, dspMaster->getInput(0, &dspTarget, NULL));
     if (dspMasterParent == nullptr || dspTarget == nullptr)
         return;
-    AUDIO_CALL(kModule, dspTarget->getInput(0, &dspTarget, NULL));
+    AUDIO_CALL(kLifecycleModule, dspTarget->getInput(0, &dspTarget, NULL));
     if (dspTarget == nullptr)
         return;
     int inputs = 0;
-    AUDIO_CALL(kModule, dspMasterParent->getNumInputs(&inputs));
+    AUDIO_CALL(kLifecycleModule, dspMasterParent->getNumInputs(&inputs));
     for (int n = 0; n < inputs; ++n)
     {
         AudioKit::DSP* dspToBeRerouted = nullptr;
-        AUDIO_CALL(kModule, dspMasterParent->getInput(n, &dspToBeRerouted, NULL));
+        AUDIO_CALL(kLifecycleModule, dspMasterParent->getInput(n, &dspToBeRerouted, NULL));
         if (dspToBeRerouted == nullptr)
             continue;
         char name[32] = {};
-        AUDIO_CALL(kModule, dspToBeRerouted->getInfo(name, NULL, NULL, NULL, NULL));
+        AUDIO_CALL(kLifecycleModule, dspToBeRerouted->getInfo(name, NULL, NULL, NULL, NULL));
         if (std::strcmp(name, "SFX Reverb") != 0)
             continue;
-        AUDIO_CALL(kModule, dspToBeRerouted->disconnectAll(false, true));
-        AUDIO_CALL(kModule, dspTarget->addInput(dspToBeRerouted, NULL));
+        AUDIO_CALL(kLifecycleModule, dspToBeRerouted->disconnectAll(false, true));
+        AUDIO_CALL(kLifecycleModule, dspTarget->addInput(dspToBeRerouted, NULL));
     }
 }
 
@@ -363,11 +363,11 @@ void AudioManager::SaveScriptFilterBypassStates()
         if (dsp == nullptr)
             return;
         void* userData = nullptr;
-        if (!AUDIO_CALL(kModule, dsp->getUserData(&userData)) || userData == nullptr)
+        if (!AUDIO_CALL(kLifecycleModule, dsp->getUserData(&userData)) || userData == nullptr)
             return;
         AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(userData);
         bool bypass = false;
-        if (AUDIO_CALL(kModule, dsp->getBypass(&bypass)))
+        if (AUDIO_CALL(kLifecycleModule, dsp->getBypass(&bypass)))
             filter->m_SavedBypassState = bypass;
     });
 }
@@ -379,9 +379,9 @@ void AudioManager::RestoreScriptFilterBypassStates()
         if (dsp == nullptr)
             return;
         void* userData = nullptr;
-        const bool found = AUDIO_CALL(kModule, dsp->getUserData(&userData)) && userData != nullptr;
+        const bool found = AUDIO_CALL(kLifecycleModule, dsp->getUserData(&userData)) && userData != nullptr;
         const bool bypass = found ? static_cast<AudioCustomFilter*>(userData)->m_SavedBypassState : !behaviour.GetEnabled();
-        AUDIO_CALL(kModule, dsp->setBypass(bypass));
+        AUDIO_CALL(kLifecycleModule, dsp->setBypass(bypass));
     });
 }
 
@@ -419,14 +419,14 @@ void AudioManager::CloseFMOD()
     for (AudioKit::ChannelGroup** group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume })
     {
         if (*group != nullptr)
-            AUDIO_CALL(kModule, (*group)->release());
+            AUDIO_CALL(kLifecycleModule, (*group)->release());
         *group = nullptr;
     }
     if (m_MasterDSP != nullptr)
-        AUDIO_CALL(kModule, m_MasterDSP->release());
+        AUDIO_CALL(kLifecycleModule, m_MasterDSP->release());
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
-    AUDIO_CALL(kModule, m_FMODSystem->close());
+    AUDIO_CALL(kLifecycleModule, m_FMODSystem->close());
 }
 
 void AudioManager::CleanupBeforeDestroy()

@@ -17,12 +17,6 @@ namespace
     // The attachment this cache made for the calling thread, so only that one is undone.
     thread_local ScriptingThreadPtr t_AttachedByCache = nullptr;
 
-    bool AudioDisabled()
-    {
-        AudioManager* manager = GetAudioManagerPtr();
-        return manager == nullptr || manager->m_DisableAudio;
-    }
-
     ScriptingArrayPtr NewFloatArray(uint32_t length)
     {
         return ScriptingArrayNew(Tarmic::ClassOf<float>(), sizeof(float), static_cast<int32_t>(length));
@@ -52,7 +46,7 @@ AudioScriptBufferCache::~AudioScriptBufferCache()
 
 void AudioScriptBufferCache::AllocateArrays()
 {
-    if (AudioDisabled())
+    if (IsAudioDisabled())
         return;
     // The kit is asked before the mutexes are taken: a filter callback holds the kit's lock while
     // it waits for the filter mutex, so asking the kit under that mutex could deadlock.
@@ -83,7 +77,7 @@ void AudioScriptBufferCache::AllocateArrays()
 
 void AudioScriptBufferCache::ReleaseArrays()
 {
-    if (AudioDisabled() && m_PCMHandle == 0 && m_FilterHandle == 0)
+    if (IsAudioDisabled() && m_PCMHandle == 0 && m_FilterHandle == 0)
         return;
     std::lock_guard<std::mutex> filterLock(m_FilterMutex);
     std::lock_guard<std::mutex> pcmLock(m_PCMMutex);

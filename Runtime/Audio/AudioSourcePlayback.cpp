@@ -25,18 +25,6 @@ static_assert(sizeof(OneShotEntry) == 4 * sizeof(void*), "a one-shot entry is fo
 
 namespace
 {
-    bool AudioDisabled()
-    {
-        AudioManager* manager = GetAudioManagerPtr();
-        return manager == nullptr || manager->m_DisableAudio;
-    }
-
-    AudioKit::System* KitSystem()
-    {
-        AudioManager* manager = GetAudioManagerPtr();
-        return manager != nullptr ? manager->GetFMODSystem() : nullptr;
-    }
-
     // A script behaviour's filter DSP: made on demand (when the script filters audio and the game
     // object is active), or only an existing one. Stand-ins under the behaviour's ID carry none.
     AudioKit::DSP* ScriptFilterDSP(Component& component, bool create)
@@ -58,8 +46,8 @@ namespace
 
 void AudioFilter::Init()
 {
-    AudioKit::System* system = KitSystem();
-    if (AudioDisabled() || system == nullptr || m_DSP != nullptr || m_Type == kNoDSPType)
+    AudioKit::System* system = GetAudioKitSystem();
+    if (IsAudioDisabled() || system == nullptr || m_DSP != nullptr || m_Type == kNoDSPType)
         return;
     if (system->createDSPByType(static_cast<AudioKit::DSP_TYPE>(m_Type), &m_DSP) == AudioKit::OK && m_DSP != nullptr)
         m_DSP->setBypass(!GetEnabled());
@@ -97,7 +85,7 @@ AudioKit::ChannelGroup* AudioSource::GetOutputGroup() const
 
 void AudioSource::SetupChannelGroups()
 {
-    AudioKit::System* system = KitSystem();
+    AudioKit::System* system = GetAudioKitSystem();
     if (system == nullptr)
         return;
     if (m_dryGroup == nullptr)
@@ -220,7 +208,7 @@ void AudioSource::ApplyFilters()
 
 void AudioSource::Play(double start)
 {
-    if (AudioDisabled())
+    if (IsAudioDisabled())
         return;
     if (!IsAddedToManager())
     {
@@ -272,7 +260,7 @@ void AudioSource::Play(double start)
             filter->SetPlayingSource(this);
         m_PlayingDSP = dsps[0];
         SOURCE_CALL("m_PlayingDSP->remove()", m_PlayingDSP->remove());
-        AudioKit::System* system = KitSystem();
+        AudioKit::System* system = GetAudioKitSystem();
         AudioKit::Channel* fmodChannel = nullptr;
         const AudioKit::RESULT played = system != nullptr ? system->playDSP(AudioKit::CHANNEL_FREE, m_PlayingDSP, true, &fmodChannel) : AudioKit::ERR_UNINITIALIZED;
         if (played != AudioKit::OK)
@@ -309,7 +297,7 @@ void AudioSource::Play(double start)
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
-    if (AudioDisabled())
+    if (IsAudioDisabled())
         return;
     if (!IsAddedToManager())
     {

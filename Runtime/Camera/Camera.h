@@ -315,7 +315,8 @@ private:
     bool m_HDR;
     bool m_UsingHDR;
     bool m_IsRendering;
-    bool m_IsRenderingStereo;
+    // No path renders stereo yet; only the constructor sets it.
+    [[maybe_unused]] bool m_IsRenderingStereo;
     bool m_IsCulling;
     float m_StereoSeparation;
     float m_StereoConvergence;

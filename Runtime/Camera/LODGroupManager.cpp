@@ -13,7 +13,7 @@ namespace
     constexpr float kDefaultExpiryTime = 0.5f;
 
     HandleAllocator* s_HandlePool = nullptr;
-    LODGroupManager* s_Manager = nullptr;
+    LODGroupManager* s_LODGroupManager = nullptr;
 
     double ReadTimeSinceStartup(void*)
     {
@@ -23,14 +23,14 @@ namespace
     void InitializeLODGroupManager(void*)
     {
         s_HandlePool = ORVIX_NEW(HandleAllocator, kMemCulling)(kMemCulling);
-        s_Manager = ORVIX_NEW(LODGroupManager, kMemCulling)(*s_HandlePool);
+        s_LODGroupManager = ORVIX_NEW(LODGroupManager, kMemCulling)(*s_HandlePool);
     }
 
     void CleanupLODGroupManager(void*)
     {
         // The manager hands its index back to the pool, so it goes first.
-        ORVIX_DELETE(s_Manager, kMemCulling);
-        s_Manager = nullptr;
+        ORVIX_DELETE(s_LODGroupManager, kMemCulling);
+        s_LODGroupManager = nullptr;
         ORVIX_DELETE(s_HandlePool, kMemCulling);
         s_HandlePool = nullptr;
     }
@@ -168,12 +168,12 @@ void LODGroupManager::ReleaseCameraData(CameraDataList& records, size_t position
 
 LODGroupManager* GetLODGroupManager()
 {
-    return s_Manager;
+    return s_LODGroupManager;
 }
 
 LODGroupManager* GetLODGroupManagerPtr()
 {
-    return s_Manager;
+    return s_LODGroupManager;
 }
 
 HandleAllocator* GetLODHandlePool()

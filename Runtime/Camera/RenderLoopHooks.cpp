@@ -5,24 +5,24 @@
 
 namespace
 {
-    RenderLoopHooks s_Hooks;
+    RenderLoopHooks s_RenderLoopHooks;
     LightingHooks s_LightingHooks;
 }
 
 void SetRenderLoopHooks(const RenderLoopHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_RenderLoopHooks = hooks;
 }
 
 RenderLoopHooks& GetRenderLoopHooks()
 {
-    return s_Hooks;
+    return s_RenderLoopHooks;
 }
 
 void ExecuteCameraEvent(Camera& camera, int32_t cameraEvent)
 {
-    if (s_Hooks.executeCameraEvent != nullptr)
-        s_Hooks.executeCameraEvent(camera, cameraEvent);
+    if (s_RenderLoopHooks.executeCameraEvent != nullptr)
+        s_RenderLoopHooks.executeCameraEvent(camera, cameraEvent);
 }
 
 void SetLightingHooks(const LightingHooks& hooks)

@@ -29,10 +29,8 @@ namespace
     // Made on first use and freed once emptied, so no static destructor touches the memory manager.
     PendingDeviceObjectArray* s_PendingDeviceObjects = nullptr;
 
-    enum : int32_t
-    {
-        kRenderFlagBindTargets = 2,
-    };
+    // Camera.h's kRenderFlagBindTargets, which this file does not include.
+    constexpr int32_t kBindTargetsRenderFlag = 2;
 
     void Erase(RenderManager::CameraArray& cameras, RenderCamera* camera)
     {
@@ -206,7 +204,7 @@ void RenderManager::RenderOffscreenCameras()
         {
             camera->CullDefault(output);
             if (camera->IsCameraEnabled())
-                camera->RenderWithDefaults(output, GlobalPassContext(), kRenderFlagBindTargets);
+                camera->RenderWithDefaults(output, GlobalPassContext(), kBindTargetsRenderFlag);
         }
         output.WaitForJobs();
     }
@@ -236,7 +234,7 @@ void RenderManager::RenderCameras()
         {
             camera->CullDefault(output);
             if (camera->IsCameraEnabled())
-                camera->RenderWithDefaults(output, GlobalPassContext(), kRenderFlagBindTargets);
+                camera->RenderWithDefaults(output, GlobalPassContext(), kBindTargetsRenderFlag);
         }
         output.WaitForJobs();
         // Removals deferred while the camera's cull held the scene are completed between cameras,

@@ -5,7 +5,7 @@
 
 namespace
 {
-    void SetOutCount(uint64_t* count, uint64_t value)
+    void SetByteCount(uint64_t* count, uint64_t value)
     {
         if (count != nullptr)
             *count = value;
@@ -46,14 +46,14 @@ bool MemoryFile::Close()
 
 bool MemoryFile::ReadAt(uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
-    SetOutCount(bytesRead, 0);
+    SetByteCount(bytesRead, 0);
     if (m_Data == nullptr || (m_Mode != FileOpenMode::Read && m_Mode != FileOpenMode::ReadWrite))
         return false;
     if (offset >= m_Data->Size())
         return true;
     const uint64_t count = m_Data->Read(offset, size, buffer);
     m_Position = offset + count;
-    SetOutCount(bytesRead, count);
+    SetByteCount(bytesRead, count);
     return true;
 }
 
@@ -64,12 +64,12 @@ bool MemoryFile::Read(uint64_t size, void* buffer, uint64_t* bytesRead)
 
 bool MemoryFile::WriteAt(uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten)
 {
-    SetOutCount(bytesWritten, 0);
+    SetByteCount(bytesWritten, 0);
     if (m_Data == nullptr || m_Mode == FileOpenMode::Read)
         return false;
     const uint64_t count = m_Data->Write(offset, size, data);
     m_Position = offset + count;
-    SetOutCount(bytesWritten, count);
+    SetByteCount(bytesWritten, count);
     return true;
 }
 

@@ -58,8 +58,9 @@ private:
     volatile int32_t m_RefCount;
     MemLabelId m_MemLabel;
     std::string m_Text;
-    // The web-stream reader of a streamed download; none until the stream layer exists.
-    void* m_WebStream;
+    // The web-stream reader of a streamed download; none until the stream layer exists, so only the
+    // constructor sets it.
+    [[maybe_unused]] void* m_WebStream;
     int32_t m_ThreadPriority;
     WWW* m_PreviousLive;
     WWW* m_NextLive;

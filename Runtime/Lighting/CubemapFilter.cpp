@@ -41,7 +41,7 @@ namespace
         }
     };
 
-    const CubeFilterNames& Names()
+    const CubeFilterNames& GetCubeFilterNames()
     {
         static const CubeFilterNames names;
         return names;
@@ -140,8 +140,8 @@ namespace
         {
             if ((faceMask & (1 << face)) == 0)
                 continue;
-            setup.block.SetTexture(Names().mainTex, kTexDimCube, source->GetTextureID());
-            setup.block.SetFloat(Names().level, sampleLevel);
+            setup.block.SetTexture(GetCubeFilterNames().mainTex, kTexDimCube, source->GetTextureID());
+            setup.block.SetFloat(GetCubeFilterNames().level, sampleLevel);
             setup.sampleLevel = sampleLevel;
             CubemapDrawFace(setup, target, level, face);
         }
@@ -167,9 +167,9 @@ bool CubemapBlend(Texture* textureA, Texture* textureB, float blend, RenderTextu
     if (target == nullptr || !IsGfxDeviceCreated())
         return true;
     const float value = std::clamp(blend, 0.0f, 1.0f);
-    material->SetTexture(Names().texA, textureA);
-    material->SetTexture(Names().texB, textureB);
-    material->SetFloat(Names().value, value);
+    material->SetTexture(GetCubeFilterNames().texA, textureA);
+    material->SetTexture(GetCubeFilterNames().texB, textureB);
+    material->SetFloat(GetCubeFilterNames().value, value);
     GfxDevice& device = GetGfxDevice();
     {
         SavedDeviceMatrices saved(device);
@@ -179,7 +179,7 @@ bool CubemapBlend(Texture* textureA, Texture* textureB, float blend, RenderTextu
         for (int32_t level = 0; (target->GetWidth() >> level) >= 1; ++level)
             for (int32_t face = 0; face < 6; ++face)
             {
-                setup.block.SetFloat(Names().level, float(level));
+                setup.block.SetFloat(GetCubeFilterNames().level, float(level));
                 setup.sampleLevel = float(level);
                 CubemapDrawFace(setup, target, level, face);
             }
@@ -232,11 +232,11 @@ int32_t CubemapConvolve(RenderTexture* source, RenderTexture* work, int32_t skip
             {
                 if ((faceMask & (1 << face)) == 0)
                     continue;
-                setup.block.SetTexture(Names().mainTex, kTexDimCube, read->GetTextureID());
-                setup.block.SetFloat(Names().texel, 1.0f / float(size));
-                setup.block.SetFloat(Names().scale, 1.0f);
-                setup.block.SetFloat(Names().radius, 3.0f);
-                setup.block.SetFloat(Names().level, float(m - 1));
+                setup.block.SetTexture(GetCubeFilterNames().mainTex, kTexDimCube, read->GetTextureID());
+                setup.block.SetFloat(GetCubeFilterNames().texel, 1.0f / float(size));
+                setup.block.SetFloat(GetCubeFilterNames().scale, 1.0f);
+                setup.block.SetFloat(GetCubeFilterNames().radius, 3.0f);
+                setup.block.SetFloat(GetCubeFilterNames().level, float(m - 1));
                 setup.sampleLevel = float(m - 1);
                 CubemapDrawFace(setup, write, m, face);
             }

@@ -86,7 +86,7 @@ namespace
         "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.dir, level(_mtl_u._Level));\n"
         "  return _mtl_o;\n}\n\" }\n";
 
-    std::string Shader(const char* name, const char* properties, const char* body, const char* metalFragment)
+    std::string ShaderText(const char* name, const char* properties, const char* body, const char* metalFragment)
     {
         std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n" + properties + "}\n"
             "SubShader { Pass { ZTest Always ZWrite Off Cull Off\n"
@@ -116,7 +116,7 @@ const char kCubeBlurShaderName[] = "Hidden/CubeBlur";
 
 const char* GetCubeBlendShaderText()
 {
-    static const std::string kText = Shader(kCubeBlendShaderName,
+    static const std::string kText = ShaderText(kCubeBlendShaderName,
         "  _TexA (\"A\", Cube) = \"\" {}\n  _TexB (\"B\", Cube) = \"\" {}\n  _value (\"Value\", Float) = 0.5\n  _Level (\"Level\", Float) = 0\n",
         kBlendBody, kMetalBlend);
     return kText.c_str();
@@ -124,14 +124,14 @@ const char* GetCubeBlendShaderText()
 
 const char* GetCubeCopyShaderText()
 {
-    static const std::string kText = Shader(kCubeCopyShaderName, "  _MainTex (\"Source\", Cube) = \"\" {}\n  _Level (\"Level\", Float) = 0\n", kCopyBody,
+    static const std::string kText = ShaderText(kCubeCopyShaderName, "  _MainTex (\"Source\", Cube) = \"\" {}\n  _Level (\"Level\", Float) = 0\n", kCopyBody,
         kMetalCopy);
     return kText.c_str();
 }
 
 const char* GetCubeBlurShaderText()
 {
-    static const std::string kText = Shader(kCubeBlurShaderName,
+    static const std::string kText = ShaderText(kCubeBlurShaderName,
         "  _MainTex (\"Source\", Cube) = \"\" {}\n  _Level (\"Level\", Float) = 0\n  _Texel (\"Texel\", Float) = 0\n"
         "  _Scale (\"Scale\", Float) = 1\n  _Radius (\"Radius\", Float) = 3\n",
         kBlurBody, kMetalCopy);

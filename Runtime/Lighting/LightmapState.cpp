@@ -45,7 +45,7 @@ namespace
         }
     };
 
-    const LightmapNames& Names()
+    const LightmapNames& GetLightmapNames()
     {
         static const LightmapNames names;
         return names;
@@ -79,7 +79,7 @@ void SetupLightmapState(const LightmapSettings* settings, uint16_t staticIndex, 
         directional = mode == 2 ? kKeywordDirLightmapSeparate : mode == 1 ? kKeywordDirLightmapCombined : kKeywordDirLightmapOff;
     Select(keywords, kKeywordDirLightmapOff, 3, directional);
 
-    const LightmapNames& names = Names();
+    const LightmapNames& names = GetLightmapNames();
     if (staticIndex > 0xFFFD)
     {
         Select(keywords, kKeywordLightmapOff, 2, kKeywordLightmapOff);
@@ -117,7 +117,7 @@ void SetupLightmapState(const LightmapSettings* settings, uint16_t staticIndex, 
 
 void SetLightmapShaderProperties(const LightmapSettings* settings, ShaderPassContext& context)
 {
-    const LightmapNames& names = Names();
+    const LightmapNames& names = GetLightmapNames();
     if (settings != nullptr)
     {
         context.properties.SetVector(names.lightmapHDR, settings->GetLightmapDecodeValues());

@@ -31,14 +31,14 @@ namespace
     BuiltinResourceFinder s_ResourceFinder = nullptr;
     constexpr int32_t kKeywordFogLinear = 20;
 
-    bool IsLinear()
+    bool InLinearColorSpace()
     {
         return GetActiveColorSpace() == 1;
     }
 
     float Lin(float x)
     {
-        return IsLinear() ? GammaToLinearSpace(x) : x;
+        return InLinearColorSpace() ? GammaToLinearSpace(x) : x;
     }
 
     float ToGamma(float x)
@@ -197,7 +197,7 @@ void RenderSettings::Transfer(TransferFunction& transfer)
                 m_AmbientProbeInGamma = m_AmbientProbe;
             if (transfer.IsStoredVersionAtMost(4) && m_AmbientMode == kAmbientFlat)
                 m_AmbientSkyColor = m_AmbientEquatorColor;
-            if (transfer.IsStoredVersionAtMost(5) && IsLinear())
+            if (transfer.IsStoredVersionAtMost(5) && InLinearColorSpace())
             {
                 if (m_AmbientMode != kAmbientTrilight)
                     m_AmbientIntensity = ToGamma(m_AmbientIntensity);
@@ -252,7 +252,7 @@ void RenderSettings::UpdateAmbientProbe()
     const bool useStored = m_AmbientMode == kAmbientCustom || (m_AmbientMode == kAmbientSkybox && !m_SkyboxMaterial.IsNull());
     if (useStored)
     {
-        probe = IsLinear() ? m_AmbientProbe : m_AmbientProbeInGamma;
+        probe = InLinearColorSpace() ? m_AmbientProbe : m_AmbientProbeInGamma;
         const float intensity = Lin(m_AmbientIntensity);
         for (float& value : probe.sh)
             value *= intensity;

@@ -18,7 +18,7 @@
 
 namespace
 {
-    const float kInfinity = std::numeric_limits<float>::infinity();
+    const float kFloatInfinity = std::numeric_limits<float>::infinity();
 
     // Face axes of the cube map: rows of each face's view.
     const Vector3f kCubeFaceAxes[6][3] = {
@@ -207,7 +207,7 @@ namespace
         }
         Vector3f boxCorners[8];
         all.GetCorners(boxCorners);
-        float dMin = kInfinity, dMax = -kInfinity;
+        float dMin = kFloatInfinity, dMax = -kFloatInfinity;
         for (const Vector3f& p : boxCorners)
         {
             const float d = Dot(p - origin, forward);
@@ -217,7 +217,7 @@ namespace
         const float halfDepth = (dMax - dMin) * 0.5f;
         const float midDepth = (dMax + dMin) * 0.5f;
 
-        float xMin = kInfinity, xMax = -kInfinity, yMin = kInfinity, yMax = -kInfinity;
+        float xMin = kFloatInfinity, xMax = -kFloatInfinity, yMin = kFloatInfinity, yMax = -kFloatInfinity;
         auto extend = [&](const Vector3f& p, float radius) {
             const float x = Dot(p - origin, right);
             const float y = Dot(p - origin, up);

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Containers/HandleAllocator.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Simd/SkinVertices.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Mesh/CollisionMeshData.h"
 #include "Runtime/Core/Mesh/CollisionMeshSource.h"
@@ -70,13 +71,7 @@ struct BoneInfluence
 };
 static_assert(sizeof(BoneInfluence) == 32, "a skin entry is 32 bytes");
 
-// The two-bone form of a skin entry.
-struct BoneInfluence2
-{
-    float weight[2];
-    int32_t boneIndex[2];
-};
-
+// The two-bone form of a skin entry is the skinning kernels' BoneInfluence2.
 struct BlendShapeVertex
 {
     Vector3f vertex;

@@ -63,12 +63,12 @@ namespace
             module->Update();
     }
 
-    int32_t InstanceIDOf(const Collider2D* collider)
+    int32_t ColliderInstanceID(const Collider2D* collider)
     {
         return reinterpret_cast<const Object*>(collider)->GetInstanceID();
     }
 
-    Transform& TransformOf(Rigidbody2D& body)
+    Transform& BodyTransform(Rigidbody2D& body)
     {
         return *static_cast<Transform*>(body.GetGameObject().GetTransformPtr());
     }
@@ -143,7 +143,7 @@ Physics2DManager* GetPhysics2DManager()
 }
 
 Physics2DManager::Physics2DManager()
-    : m_IgnoredPairs(&InstanceIDOf)
+    : m_IgnoredPairs(&ColliderInstanceID)
     , m_ColliderMessagesEnabled(true)
     , m_RebuildInterpolationList(true)
     , m_RigidbodyMessagesEnabled(true)
@@ -204,7 +204,7 @@ void Physics2DManager::FixedUpdate()
                 position = body->GetPosition();
                 angle = body->GetAngle();
             }
-            Transform& transform = TransformOf(rigidbody);
+            Transform& transform = BodyTransform(rigidbody);
             Vector3f worldPosition;
             Quaternionf worldRotation;
             transform.GetPositionAndRotation(worldPosition, worldRotation);
@@ -273,7 +273,7 @@ void Physics2DManager::Update()
         }
         else
             continue;
-        Transform& transform = TransformOf(rigidbody);
+        Transform& transform = BodyTransform(rigidbody);
         record.writingTransform = true;
         position.z = transform.GetPosition().z;
         transform.SetPositionAndRotation(position, rotation);

@@ -29,6 +29,13 @@ T* ScriptingObjectToNative(OrvixEngine::Object* object)
     return static_cast<T*>(object->m_CachedPtr);
 }
 
+// A script object as the script type the caller knows it to be (no check).
+template<class T>
+T* AsScript(ScriptingObjectPtr object)
+{
+    return static_cast<T*>(static_cast<TarmicObject*>(object));
+}
+
 // A null string arrives as "".
 std::string ScriptStringArgument(TarmicString* string);
 TarmicString* ScriptStringResult(std::string_view text);

@@ -6,22 +6,22 @@
 
 namespace
 {
-    ::Light& Native(OrvixEngine::Light* self) { return *ScriptingObjectToNative<::Light>(self); }
+    ::Light& NativeLight(OrvixEngine::Light* self) { return *ScriptingObjectToNative<::Light>(self); }
 }
 
 namespace LightBindings
 {
     void GetColor(OrvixEngine::Light* self, OrvixEngine::Color& value)
     {
-        const ColorRGBAf& color = Native(self).GetColor();
+        const ColorRGBAf& color = NativeLight(self).GetColor();
         value = OrvixEngine::Color::Make(color.r, color.g, color.b, color.a);
     }
 
     void SetColor(OrvixEngine::Light* self, OrvixEngine::Color& value)
     {
-        Native(self).SetColor(ColorRGBAf(value.r, value.g, value.b, value.a));
+        NativeLight(self).SetColor(ColorRGBAf(value.r, value.g, value.b, value.a));
     }
 
-    float GetIntensity(OrvixEngine::Light* self) { return Native(self).GetIntensity(); }
-    void SetIntensity(OrvixEngine::Light* self, float value) { Native(self).SetIntensity(value); }
+    float GetIntensity(OrvixEngine::Light* self) { return NativeLight(self).GetIntensity(); }
+    void SetIntensity(OrvixEngine::Light* self, float value) { NativeLight(self).SetIntensity(value); }
 }

@@ -25,12 +25,12 @@ static_assert(sizeof(OrvixEngine::Vector4) == sizeof(Vector4f) && sizeof(OrvixEn
 
 namespace
 {
-    Orvix::Material& Native(OrvixEngine::Material* self)
+    Orvix::Material& NativeMaterial(OrvixEngine::Material* self)
     {
         return *ScriptingObjectToNative<Orvix::Material>(self);
     }
 
-    ::Sprite& Native(OrvixEngine::Sprite* self)
+    ::Sprite& NativeSprite(OrvixEngine::Sprite* self)
     {
         return *ScriptingObjectToNative<::Sprite>(self);
     }
@@ -55,28 +55,28 @@ namespace MaterialBindings
 
     void SetColor(OrvixEngine::Material* self, int32_t nameID, OrvixEngine::Color& color)
     {
-        Native(self).SetColor(PropertyOf(nameID), std::bit_cast<ColorRGBAf>(color));
+        NativeMaterial(self).SetColor(PropertyOf(nameID), std::bit_cast<ColorRGBAf>(color));
     }
 
     OrvixEngine::Color GetColor(OrvixEngine::Material* self, int32_t nameID)
     {
-        return std::bit_cast<OrvixEngine::Color>(Native(self).GetColor(PropertyOf(nameID)));
+        return std::bit_cast<OrvixEngine::Color>(NativeMaterial(self).GetColor(PropertyOf(nameID)));
     }
 
     void SetTexture(OrvixEngine::Material* self, int32_t nameID, OrvixEngine::Texture* texture)
     {
-        Orvix::Material& material = Native(self);
+        Orvix::Material& material = NativeMaterial(self);
         ::Texture* native = texture != nullptr ? static_cast<::Texture*>(texture->m_CachedPtr) : nullptr;
         material.SetTexture(PropertyOf(nameID), native);
     }
 
     OrvixEngine::Texture* GetTexture(OrvixEngine::Material* self, int32_t nameID)
     {
-        return NativeToScriptingObject<OrvixEngine::Texture>(Native(self).GetTexture(PropertyOf(nameID)));
+        return NativeToScriptingObject<OrvixEngine::Texture>(NativeMaterial(self).GetTexture(PropertyOf(nameID)));
     }
 
-    void SetFloat(OrvixEngine::Material* self, int32_t nameID, float value) { Native(self).SetFloat(PropertyOf(nameID), value); }
-    bool HasProperty(OrvixEngine::Material* self, int32_t nameID) { return Native(self).HasProperty(PropertyOf(nameID)); }
+    void SetFloat(OrvixEngine::Material* self, int32_t nameID, float value) { NativeMaterial(self).SetFloat(PropertyOf(nameID), value); }
+    bool HasProperty(OrvixEngine::Material* self, int32_t nameID) { return NativeMaterial(self).HasProperty(PropertyOf(nameID)); }
 
     int32_t GetLayerValueFromID(int32_t id)
     {
@@ -102,33 +102,33 @@ namespace MaterialBindings
         return NativeToScriptingObject<OrvixEngine::Sprite>(sprite);
     }
 
-    void SpriteGetBounds(OrvixEngine::Sprite* self, OrvixEngine::Bounds& bounds) { bounds = std::bit_cast<OrvixEngine::Bounds>(Native(self).GetBounds()); }
-    void SpriteGetRect(OrvixEngine::Sprite* self, OrvixEngine::Rect& rect) { rect = std::bit_cast<OrvixEngine::Rect>(Native(self).GetRect()); }
-    float SpriteGetPixelsPerUnit(OrvixEngine::Sprite* self) { return Native(self).GetPixelsToUnits(); }
+    void SpriteGetBounds(OrvixEngine::Sprite* self, OrvixEngine::Bounds& bounds) { bounds = std::bit_cast<OrvixEngine::Bounds>(NativeSprite(self).GetBounds()); }
+    void SpriteGetRect(OrvixEngine::Sprite* self, OrvixEngine::Rect& rect) { rect = std::bit_cast<OrvixEngine::Rect>(NativeSprite(self).GetRect()); }
+    float SpriteGetPixelsPerUnit(OrvixEngine::Sprite* self) { return NativeSprite(self).GetPixelsToUnits(); }
 
     OrvixEngine::Texture2D* SpriteGetTexture(OrvixEngine::Sprite* self)
     {
-        return NativeToScriptingObject<OrvixEngine::Texture2D>(Native(self).GetRenderData().texture.Dereference());
+        return NativeToScriptingObject<OrvixEngine::Texture2D>(NativeSprite(self).GetRenderData().texture.Dereference());
     }
 
     void SpriteGetTextureRect(OrvixEngine::Sprite* self, OrvixEngine::Rect& rect)
     {
         Rectf value;
         std::string error;
-        if (!GetSpriteTextureRect(Native(self), value, &error))
+        if (!GetSpriteTextureRect(NativeSprite(self), value, &error))
             RaiseOrvixException("%s", error.c_str());
         rect = std::bit_cast<OrvixEngine::Rect>(value);
     }
 
-    void SpriteGetBorder(OrvixEngine::Sprite* self, OrvixEngine::Vector4& border) { border = std::bit_cast<OrvixEngine::Vector4>(Native(self).GetBorder()); }
+    void SpriteGetBorder(OrvixEngine::Sprite* self, OrvixEngine::Vector4& border) { border = std::bit_cast<OrvixEngine::Vector4>(NativeSprite(self).GetBorder()); }
 
     OrvixEngine::Sprite* SpriteRendererGetSprite(OrvixEngine::SpriteRenderer* self)
     {
         return NativeToScriptingObject<OrvixEngine::Sprite>(ScriptingObjectToNative<::SpriteRenderer>(self)->GetSprite());
     }
 
-    OrvixEngine::Vector4 GetInnerUV(OrvixEngine::Sprite* sprite) { return std::bit_cast<OrvixEngine::Vector4>(Native(sprite).GetInnerUV()); }
-    OrvixEngine::Vector4 GetOuterUV(OrvixEngine::Sprite* sprite) { return std::bit_cast<OrvixEngine::Vector4>(Native(sprite).GetOuterUV()); }
-    OrvixEngine::Vector4 GetPadding(OrvixEngine::Sprite* sprite) { return std::bit_cast<OrvixEngine::Vector4>(Native(sprite).GetPadding()); }
-    void GetMinSize(OrvixEngine::Sprite* sprite, OrvixEngine::Vector2& size) { size = std::bit_cast<OrvixEngine::Vector2>(Native(sprite).GetMinSize()); }
+    OrvixEngine::Vector4 GetInnerUV(OrvixEngine::Sprite* sprite) { return std::bit_cast<OrvixEngine::Vector4>(NativeSprite(sprite).GetInnerUV()); }
+    OrvixEngine::Vector4 GetOuterUV(OrvixEngine::Sprite* sprite) { return std::bit_cast<OrvixEngine::Vector4>(NativeSprite(sprite).GetOuterUV()); }
+    OrvixEngine::Vector4 GetPadding(OrvixEngine::Sprite* sprite) { return std::bit_cast<OrvixEngine::Vector4>(NativeSprite(sprite).GetPadding()); }
+    void GetMinSize(OrvixEngine::Sprite* sprite, OrvixEngine::Vector2& size) { size = std::bit_cast<OrvixEngine::Vector2>(NativeSprite(sprite).GetMinSize()); }
 }

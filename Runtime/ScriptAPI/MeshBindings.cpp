@@ -21,14 +21,16 @@ static_assert(sizeof(OrvixEngine::Color32) == sizeof(ColorRGBA32), "colours cros
 
 namespace
 {
-    using System::Collections::Generic::List;
+    // Not "List": the engine's intrusive list template takes that name in the global namespace.
+    template<class T>
+    using ScriptList = System::Collections::Generic::List<T>;
 
-    ::Mesh& Native(OrvixEngine::Mesh* self)
+    ::Mesh& NativeMesh(OrvixEngine::Mesh* self)
     {
         return *ScriptingObjectToNative<::Mesh>(self);
     }
 
-    ::Renderer& Native(OrvixEngine::Renderer* self)
+    ::Renderer& NativeRenderer(OrvixEngine::Renderer* self)
     {
         return *ScriptingObjectToNative<::Renderer>(self);
     }
@@ -55,7 +57,7 @@ namespace
     template<class T, class Read>
     Tarmic::Array<T>* ReadChannel(OrvixEngine::Mesh* self, int32_t channel, const char* what, Read read)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         if (!CheckReadable(mesh, what))
             return Tarmic::Array<T>::New(0);
         const uint32_t count = mesh.GetVertexCount();
@@ -71,10 +73,10 @@ namespace
     {
         switch (dimension)
         {
-            case 1: return List<float>::Class();
-            case 2: return List<OrvixEngine::Vector2>::Class();
-            case 3: return List<OrvixEngine::Vector3>::Class();
-            case 4: return List<OrvixEngine::Vector4>::Class();
+            case 1: return ScriptList<float>::Class();
+            case 2: return ScriptList<OrvixEngine::Vector2>::Class();
+            case 3: return ScriptList<OrvixEngine::Vector3>::Class();
+            case 4: return ScriptList<OrvixEngine::Vector4>::Class();
             default: return nullptr;
         }
     }
@@ -99,7 +101,7 @@ namespace MeshBindings
 
     void Clear(OrvixEngine::Mesh* self, bool keepVertexLayout)
     {
-        Native(self).Clear(keepVertexLayout);
+        NativeMesh(self).Clear(keepVertexLayout);
     }
 
     Tarmic::Array<OrvixEngine::Vector3>* GetVertices(OrvixEngine::Mesh* self)
@@ -108,9 +110,9 @@ namespace MeshBindings
             [](::Mesh& mesh, OrvixEngine::Vector3* out) { mesh.GetVertices(reinterpret_cast<Vector3f*>(out)); });
     }
 
-    void SetVertices(OrvixEngine::Mesh* self, List<OrvixEngine::Vector3>* list)
+    void SetVertices(OrvixEngine::Mesh* self, ScriptList<OrvixEngine::Vector3>* list)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         const ScriptListView view = ReadScriptList(list, "Mesh.SetVertices");
         if (view.valid && CheckReadable(mesh, "vertices"))
             mesh.SetVertices(static_cast<const Vector3f*>(view.data), view.count);
@@ -122,9 +124,9 @@ namespace MeshBindings
             [](::Mesh& mesh, OrvixEngine::Vector3* out) { mesh.GetNormals(reinterpret_cast<Vector3f*>(out)); });
     }
 
-    void SetNormals(OrvixEngine::Mesh* self, List<OrvixEngine::Vector3>* list)
+    void SetNormals(OrvixEngine::Mesh* self, ScriptList<OrvixEngine::Vector3>* list)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         const ScriptListView view = ReadScriptList(list, "Mesh.SetNormals");
         if (view.valid && CheckReadable(mesh, "normals"))
             mesh.SetNormals(static_cast<const Vector3f*>(view.data), view.count);
@@ -136,9 +138,9 @@ namespace MeshBindings
             [](::Mesh& mesh, OrvixEngine::Vector4* out) { mesh.GetTangents(&out->x); });
     }
 
-    void SetTangents(OrvixEngine::Mesh* self, List<OrvixEngine::Vector4>* list)
+    void SetTangents(OrvixEngine::Mesh* self, ScriptList<OrvixEngine::Vector4>* list)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         const ScriptListView view = ReadScriptList(list, "Mesh.SetTangents");
         if (view.valid && CheckReadable(mesh, "tangents"))
             mesh.SetTangents(static_cast<const float*>(view.data), view.count);
@@ -158,7 +160,7 @@ namespace MeshBindings
 
     void SetUV(OrvixEngine::Mesh* self, TarmicObject* list, int32_t channel, int32_t dimension)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         ScriptListView view;
         if (list != nullptr)
         {
@@ -171,7 +173,7 @@ namespace MeshBindings
                     mesh.GetInstanceID());
                 return;
             }
-            List<float>* floats = static_cast<List<float>*>(list);
+            ScriptList<float>* floats = static_cast<ScriptList<float>*>(list);
             view = ReadScriptListStorage(floats->_items, floats->_size, "Mesh.SetUVs");
             if (!view.valid)
                 return;
@@ -186,9 +188,9 @@ namespace MeshBindings
             [](::Mesh& mesh, OrvixEngine::Color32* out) { mesh.GetColors32(reinterpret_cast<ColorRGBA32*>(out)); });
     }
 
-    void SetColors32(OrvixEngine::Mesh* self, List<OrvixEngine::Color32>* list)
+    void SetColors32(OrvixEngine::Mesh* self, ScriptList<OrvixEngine::Color32>* list)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         const ScriptListView view = ReadScriptList(list, "Mesh.SetColors");
         if (view.valid && CheckReadable(mesh, "colors"))
             mesh.SetColors32(static_cast<const ColorRGBA32*>(view.data), view.count);
@@ -196,14 +198,14 @@ namespace MeshBindings
 
     void RecalculateBounds(OrvixEngine::Mesh* self)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         if (CheckReadableForCall(mesh, "RecalculateBounds"))
             mesh.RecalculateBounds();
     }
 
-    void SetTriangles(OrvixEngine::Mesh* self, List<int32_t>* list, int32_t submesh)
+    void SetTriangles(OrvixEngine::Mesh* self, ScriptList<int32_t>* list, int32_t submesh)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         const ScriptListView view = ReadScriptList(list, "Mesh.SetTriangles");
         if (!view.valid || !CheckReadableForCall(mesh, "SetTriangles"))
             return;
@@ -214,7 +216,7 @@ namespace MeshBindings
 
     Tarmic::Array<int32_t>* GetIndices(OrvixEngine::Mesh* self, int32_t submesh)
     {
-        ::Mesh& mesh = Native(self);
+        ::Mesh& mesh = NativeMesh(self);
         if (!CheckReadableForCall(mesh, "GetIndices"))
             return Tarmic::Array<int32_t>::New(0);
         std::vector<int32_t> indices;
@@ -225,17 +227,17 @@ namespace MeshBindings
         return array;
     }
 
-    bool RendererGetEnabled(OrvixEngine::Renderer* self) { return Native(self).GetEnabled(); }
-    void RendererSetEnabled(OrvixEngine::Renderer* self, bool value) { Native(self).SetEnabled(value); }
+    bool RendererGetEnabled(OrvixEngine::Renderer* self) { return NativeRenderer(self).GetEnabled(); }
+    void RendererSetEnabled(OrvixEngine::Renderer* self, bool value) { NativeRenderer(self).SetEnabled(value); }
 
     OrvixEngine::Material* RendererGetMaterial(OrvixEngine::Renderer* self)
     {
-        return ScriptMaterial(Native(self).GetUniqueMaterial(0, false));
+        return ScriptMaterial(NativeRenderer(self).GetUniqueMaterial(0, false));
     }
 
     void RendererSetMaterial(OrvixEngine::Renderer* self, OrvixEngine::Material* material)
     {
-        ::Renderer& renderer = Native(self);
+        ::Renderer& renderer = NativeRenderer(self);
         const int32_t count = renderer.GetMaterialCount();
         renderer.SetMaterialCount(count >= 2 ? count : 1);
         renderer.SetMaterialSlot(material != nullptr ? material->m_InstanceID : 0, 0);
@@ -243,7 +245,7 @@ namespace MeshBindings
 
     OrvixEngine::Material* RendererGetSharedMaterial(OrvixEngine::Renderer* self)
     {
-        ::Renderer& renderer = Native(self);
+        ::Renderer& renderer = NativeRenderer(self);
         if (renderer.GetMaterialCount() == 0)
             return nullptr;
         return ScriptMaterial(PPtr<Orvix::Material>(renderer.GetMaterial(0)).Dereference());
@@ -251,7 +253,7 @@ namespace MeshBindings
 
     Tarmic::Array<OrvixEngine::Material*>* RendererGetMaterials(OrvixEngine::Renderer* self)
     {
-        ::Renderer& renderer = Native(self);
+        ::Renderer& renderer = NativeRenderer(self);
         // The copies are made first: making a script object may run script code.
         std::vector<int32_t> materials;
         for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
@@ -265,8 +267,8 @@ namespace MeshBindings
         return array;
     }
 
-    int32_t RendererGetSortingLayerID(OrvixEngine::Renderer* self) { return Native(self).GetSortingLayerID(); }
-    int32_t RendererGetSortingOrder(OrvixEngine::Renderer* self) { return Native(self).GetSortingOrder(); }
+    int32_t RendererGetSortingLayerID(OrvixEngine::Renderer* self) { return NativeRenderer(self).GetSortingLayerID(); }
+    int32_t RendererGetSortingOrder(OrvixEngine::Renderer* self) { return NativeRenderer(self).GetSortingOrder(); }
 
     int32_t ScreenGetWidth() { return GetScreenManagerPtr() != nullptr ? GetScreenManager().GetWidth() : 0; }
     int32_t ScreenGetHeight() { return GetScreenManagerPtr() != nullptr ? GetScreenManager().GetHeight() : 0; }

@@ -18,12 +18,6 @@
 
 namespace
 {
-    template<class T>
-    T* AsScript(ScriptingObjectPtr object)
-    {
-        return static_cast<T*>(static_cast<TarmicObject*>(object));
-    }
-
     ScriptingObjectPtr AsScriptingType(System::Type* type)
     {
         return ToScriptingObject(type);

@@ -16,12 +16,6 @@
 
 namespace
 {
-    template<class T>
-    T* AsScript(ScriptingObjectPtr object)
-    {
-        return static_cast<T*>(static_cast<TarmicObject*>(object));
-    }
-
     char LowerASCII(char c)
     {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

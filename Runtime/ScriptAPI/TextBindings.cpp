@@ -48,7 +48,9 @@ static_assert(sizeof(Script::Rect) == sizeof(Rectf));
 
 namespace
 {
-    using System::Collections::Generic::List;
+    // Not "List": the engine's intrusive list template takes that name in the global namespace.
+    template<class T>
+    using ScriptList = System::Collections::Generic::List<T>;
 
     TextRenderingPrivate::Font& Native(Script::Font* self) { return *ScriptingObjectToNative<TextRenderingPrivate::Font>(self); }
     TextRenderingPrivate::GUIText& Native(Script::GUIText* self) { return *ScriptingObjectToNative<TextRenderingPrivate::GUIText>(self); }
@@ -125,9 +127,9 @@ namespace
         static_assert(sizeof(ScriptRecord) == sizeof(EngineRecord));
         if (object == nullptr)
             RaiseArgumentException("The results list cannot be null");
-        if (object->m_Class != List<ScriptRecord>::Class())
+        if (object->m_Class != ScriptList<ScriptRecord>::Class())
             RaiseArgumentException("The results list must be a List<%s>", ScriptRecord::TarmicClassName());
-        List<ScriptRecord>* list = static_cast<List<ScriptRecord>*>(object);
+        ScriptList<ScriptRecord>* list = static_cast<ScriptList<ScriptRecord>*>(object);
         const uint32_t count = static_cast<uint32_t>(records.size());
         if (list->_items == nullptr || list->_items->m_Length < count)
             list->_items = Tarmic::Array<ScriptRecord>::New(count);

@@ -30,7 +30,7 @@ namespace
         return texture;
     }
 
-    ColorRGBAf ToEngine(const OrvixEngine::Color& color)
+    ColorRGBAf ToEngineColor(const OrvixEngine::Color& color)
     {
         return std::bit_cast<ColorRGBAf>(color);
     }
@@ -66,7 +66,7 @@ namespace TextureBindings
 
     void SetPixel(OrvixEngine::Texture2D* self, int32_t x, int32_t y, OrvixEngine::Color& color)
     {
-        Readable(self).SetPixel(0, x, y, ToEngine(color));
+        Readable(self).SetPixel(0, x, y, ToEngineColor(color));
     }
 
     OrvixEngine::Color GetPixelBilinear(OrvixEngine::Texture2D* self, float u, float v)

@@ -28,7 +28,6 @@ namespace
     {
         kGlobalGameManagerClassID = 6,
         kLevelGameManagerClassID = 3,
-        kLightmapSettingsClassID = 157,
         kMaterialClassID = 21,
         kSpriteClassID = 213,
         kTarmicScriptClassID = 115,
@@ -191,6 +190,8 @@ void LoadSceneOperation::Perform()
         std::vector<int32_t> classIDs;
         persistentManager.GetAllFileIDsAndClassIDs(m_ScenePath, pathIDs, classIDs);
         const ClassRegistry& registry = ClassRegistry::Get();
+        // The lightmap settings are whatever class their manager slot holds (the slots know it by name).
+        const int32_t lightmapSettingsClassID = GetManagerContext().m_ManagerClassIDs[kLightmapSettingsSlot];
         for (size_t i = 0; i < pathIDs.size(); ++i)
         {
             const int32_t classID = classIDs[i];
@@ -198,7 +199,7 @@ void LoadSceneOperation::Perform()
             if (registry.IsDerivedFrom(classID, kGlobalGameManagerClassID))
                 continue;
             // An added level brings its lightmaps to the running level, but none of its other managers.
-            if (m_LoadMode == kSceneLoadAdditive && registry.IsDerivedFrom(classID, kLevelGameManagerClassID) && !registry.IsDerivedFrom(classID, kLightmapSettingsClassID))
+            if (m_LoadMode == kSceneLoadAdditive && registry.IsDerivedFrom(classID, kLevelGameManagerClassID) && !registry.IsDerivedFrom(classID, lightmapSettingsClassID))
                 continue;
             if (!IsAssetClass(classID))
                 sceneObjectPositions.push_back(selectedPathIDs.size());

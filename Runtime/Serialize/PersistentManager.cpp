@@ -20,12 +20,12 @@
 #include "Runtime/Serialize/Transfer/ResourceImage.h"
 #include "Runtime/Serialize/ResourceImageFile.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 namespace
 {
     const int32_t kTarmicBehaviourClassID = 114;
-    const int32_t kTarmicScriptClassID = 115;
     // Every read goes through the loading thread's reference lookup, also on the main thread.
     const int kThreadedReadMode = 1;
     const char* const kRecursiveLoadMessage =
@@ -482,14 +482,14 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
     Object* scriptObject = nullptr;
     if (ThreadedObjectActivation* entry = m_ThreadedObjectActivationQueue->Find(scriptID))
     {
-        if (entry->object != nullptr && IsDerived(entry->object->GetClassID(), kTarmicScriptClassID))
+        if (entry->object != nullptr && IsDerived(entry->object->GetClassID(), SerializedFileFormat::kTarmicScriptClassID))
             scriptObject = entry->object;
     }
     if (scriptObject == nullptr && scriptID != 0)
     {
         LockObjectCreation();
         Object* found = Object::IDToPointer(scriptID);
-        if (found != nullptr && IsDerived(found->GetClassID(), kTarmicScriptClassID))
+        if (found != nullptr && IsDerived(found->GetClassID(), SerializedFileFormat::kTarmicScriptClassID))
             scriptObject = found;
         UnlockObjectCreation();
     }

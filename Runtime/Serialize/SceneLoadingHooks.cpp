@@ -3,36 +3,36 @@
 
 namespace
 {
-    SceneLoadingHooks s_Hooks;
+    SceneLoadingHooks s_SceneLoadingHooks;
 }
 
 void SetSceneLoadingHooks(const SceneLoadingHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_SceneLoadingHooks = hooks;
 }
 
 const SceneLoadingHooks& GetSceneLoadingHooks()
 {
-    return s_Hooks;
+    return s_SceneLoadingHooks;
 }
 
 std::string GetLevelFileNameForBuildIndex(int32_t buildIndex)
 {
-    return s_Hooks.getLevelFileName != nullptr ? s_Hooks.getLevelFileName(buildIndex) : std::string();
+    return s_SceneLoadingHooks.getLevelFileName != nullptr ? s_SceneLoadingHooks.getLevelFileName(buildIndex) : std::string();
 }
 
 int32_t GetBuildIndexForSceneName(const char* sceneName)
 {
-    return s_Hooks.getBuildIndexForSceneName != nullptr && sceneName != nullptr ? s_Hooks.getBuildIndexForSceneName(sceneName) : -1;
+    return s_SceneLoadingHooks.getBuildIndexForSceneName != nullptr && sceneName != nullptr ? s_SceneLoadingHooks.getBuildIndexForSceneName(sceneName) : -1;
 }
 
 void FinishQueuedTextureUploads()
 {
-    if (s_Hooks.finishQueuedTextureUploads != nullptr)
-        s_Hooks.finishQueuedTextureUploads();
+    if (s_SceneLoadingHooks.finishQueuedTextureUploads != nullptr)
+        s_SceneLoadingHooks.finishQueuedTextureUploads();
 }
 
 bool IsProceduralSystemBusy()
 {
-    return s_Hooks.isProceduralSystemBusy != nullptr && s_Hooks.isProceduralSystemBusy();
+    return s_SceneLoadingHooks.isProceduralSystemBusy != nullptr && s_SceneLoadingHooks.isProceduralSystemBusy();
 }

@@ -50,6 +50,7 @@ namespace SerializedFileFormat
 
     // Class IDs the reader knows by number.
     constexpr int32_t kTarmicBehaviourClassID = 114;
+    constexpr int32_t kTarmicScriptClassID = 115;
     constexpr int64_t kBuiltinScriptPathID = 12000;
     constexpr const char* kDefaultResourcesPath = "library/orvix default resources";
 }

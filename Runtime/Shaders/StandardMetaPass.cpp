@@ -89,7 +89,7 @@ namespace
         "}\n"
         "\" }\n";
 
-    std::string Program(bool gles3)
+    std::string MetaPassProgram(bool gles3)
     {
         std::string text = gles3 ? "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\n" : "\"!!GLES\n#ifdef VERTEX\n";
         text += gles3 ? "#define OUT out\n#define IN_UV0 in_TEXCOORD0\n#define IN_UV1 in_TEXCOORD1\nin vec4 in_TEXCOORD0;\nin vec4 in_TEXCOORD1;\n"
@@ -114,8 +114,8 @@ std::string GetStandardMetaPassText()
         "    Tags { \"LightMode\"=\"Meta\" }\n"
         "    Cull Off\n"
         "    Program \"vp\" {\n";
-    out += "      SubProgram \"gles \" {\n" + Program(false) + " }\n";
-    out += "      SubProgram \"gles3 \" {\n" + Program(true) + " }\n";
+    out += "      SubProgram \"gles \" {\n" + MetaPassProgram(false) + " }\n";
+    out += "      SubProgram \"gles3 \" {\n" + MetaPassProgram(true) + " }\n";
     out += kMetalMetaVertex;
     out += "    }\n    Program \"fp\" {\n      SubProgram \"gles \" { \"!!GLES\" }\n      SubProgram \"gles3 \" { \"!!GLES3\" }\n";
     out += kMetalMetaFragment;

@@ -250,7 +250,7 @@ namespace
         return object;
     }
 
-    int32_t InstanceIDOf(const ScriptingObjectPtr* slot)
+    int32_t SlotInstanceID(const ScriptingObjectPtr* slot)
     {
         return slot != nullptr && *slot != nullptr ? GetScriptingInstanceID(*slot) : 0;
     }
@@ -442,7 +442,7 @@ namespace
     {
         K& transfer = TransferOf<K>(args);
         ScriptingObjectPtr* slot = static_cast<ScriptingObjectPtr*>(ScriptFieldAddress(args, command.offset));
-        int32_t instanceID = InstanceIDOf(slot);
+        int32_t instanceID = SlotInstanceID(slot);
         if constexpr (kIsTree<K>)
         {
             const std::string typeName = MakeScriptPPtrTypeName(command.klass);
@@ -732,7 +732,7 @@ namespace
             for (int32_t i = 0; i < count; ++i)
             {
                 ScriptingObjectPtr element = ScriptingArrayGetObject(slot.array, i);
-                int32_t instanceID = InstanceIDOf(&element);
+                int32_t instanceID = SlotInstanceID(&element);
                 transfer.TransferPPtr(instanceID);
             }
         }
@@ -783,7 +783,7 @@ namespace
             for (int32_t i = 0; i < count; ++i)
             {
                 ScriptingObjectPtr element = ScriptingArrayGetObject(slot.array, i);
-                ids[static_cast<size_t>(i)] = InstanceIDOf(&element);
+                ids[static_cast<size_t>(i)] = SlotInstanceID(&element);
             }
             transfer.PushMetaFlag(command.metaFlags);
             for (int32_t& id : ids)

@@ -27,6 +27,9 @@ struct FontMaterialTag
 
 namespace TextRenderingPrivate
 {
+// Larger sizes are laid out, measured and rasterized at this size.
+constexpr int32_t kMaxFontSize = 500;
+
 struct CharacterInfo
 {
     // Character code minus the font's start offset; -1 (all bits) is unset.

@@ -26,7 +26,6 @@ namespace TextRenderingPrivate
 {
 namespace
 {
-constexpr int32_t kMaxFontSize = 500;
 constexpr uint32_t kTextureSizeLimit = 4096;
 // The clearing buffer stays on the stack up to this size.
 constexpr size_t kClearBufferOnStack = 1984;

@@ -17,7 +17,6 @@ namespace
     constexpr uint16_t kTab = 9;
     constexpr uint16_t kLineFeed = 10;
     constexpr uint16_t kSpace = 32;
-    constexpr int32_t kMaxFontSize = 500;
 
     int32_t TruncateToInt(float v)
     {

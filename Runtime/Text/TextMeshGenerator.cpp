@@ -20,7 +20,6 @@ namespace TextRenderingPrivate
 {
 namespace
 {
-    constexpr int32_t kMaxFontSize = 500;
     // Hidden and not saved: the cache's meshes are neither shown nor written with a scene.
     constexpr uint32_t kGeneratorMeshHideFlags = 61;
     constexpr int32_t kUnusedFramesBeforeCollection = 5;

@@ -40,7 +40,7 @@ namespace
         return *s_EntryPool;
     }
 
-    bool IsPowerOfTwo(int32_t x)
+    bool IsPositivePowerOfTwo(int32_t x)
     {
         return x > 0 && (x & (x - 1)) == 0;
     }
@@ -116,7 +116,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
     }
     if (antiAliasing != 1 && antiAliasing != 2 && antiAliasing != 4 && antiAliasing != 8)
         return nullptr;
-    if ((flags & kTempBufferCubeMap) && (width != height || !IsPowerOfTwo(width)))
+    if ((flags & kTempBufferCubeMap) && (width != height || !IsPositivePowerOfTwo(width)))
         return nullptr;
     const int32_t dimension = (flags & kTempBufferCubeMap) ? kTexDimCube : kTexDim2D;
     const bool depthOption = (flags & kTempBufferDepthSurfaceOption) != 0;

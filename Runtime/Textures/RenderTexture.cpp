@@ -26,7 +26,7 @@ namespace
     };
     RenderTextureListHead s_RenderTextures;
 
-    bool IsPowerOfTwo(int32_t x)
+    bool IsPowerOfTwoOrZero(int32_t x)
     {
         return ((x - 1) & x) == 0;
     }
@@ -250,7 +250,7 @@ void RenderTexture::SetSRGBReadWrite(bool sRGB)
 
 bool RenderTexture::IsPowerOfTwoSize() const
 {
-    return IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
+    return IsPowerOfTwoOrZero(m_Width) && IsPowerOfTwoOrZero(m_Height);
 }
 
 void RenderTexture::FailCreate(const char* message)

@@ -26,7 +26,6 @@ namespace
     using namespace SerializedFileFormat;
 
     constexpr uint32_t kFirstWritableVersion = 8;
-    constexpr int32_t kTarmicScriptClassID = 115;
     constexpr uint32_t kObjectAlignment = 8;
     constexpr uint32_t kDataOffsetAlignment = 16;
 

@@ -19,7 +19,7 @@
 namespace
 {
     constexpr uint16_t kTransformClassID = 4;
-    constexpr uint16_t kAnimatorClassID = 95;
+    constexpr uint16_t kAnimatorCurveClassID = 95;
     // Animator curves of this custom type belong to the avatar, not to the value array.
     constexpr uint8_t kAvatarCustomType = 8;
     // Temporaries of small controllers stay on the stack; the threshold is in bytes.
@@ -257,7 +257,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationClip* const* cli
             }
         }
         else if (binding.isPPtrCurve == 0)
-            info.kind = binding.classID == kAnimatorClassID && binding.customType == kAvatarCustomType ? kinetra::kValueTypeUnset : kinetra::kValueTypeFloat;
+            info.kind = binding.classID == kAnimatorCurveClassID && binding.customType == kAvatarCustomType ? kinetra::kValueTypeUnset : kinetra::kValueTypeFloat;
         else
             info.kind = kinetra::kValueTypeInt;
         if (info.kind == kinetra::kValueTypeUnset)
@@ -349,7 +349,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationClip* const* cli
     {
         for (uint32_t i = 0; i < floats.size(); ++i)
         {
-            if (floats[i].classID != kAnimatorClassID)
+            if (floats[i].classID != kAnimatorCurveClassID)
                 continue;
             const int32_t parameter = kinetra::FindValueIndex(controllerValues, floats[i].attribute);
             if (parameter >= 0 && static_cast<uint32_t>(parameter) < set->m_ParameterCount)

@@ -37,13 +37,6 @@ namespace
             allocator.Deallocate(const_cast<void*>(static_cast<const void*>(pointer)));
     }
 
-    template<class T>
-    T* Construct(Allocator& allocator)
-    {
-        void* memory = allocator.Allocate(sizeof(T), alignof(T));
-        return memory != nullptr ? new (memory) T() : nullptr;
-    }
-
     const kinetra::Skeleton* SkeletonOf(const kinetra::AvatarConstant* avatar)
     {
         return avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
@@ -265,7 +258,7 @@ namespace
 
     SkeletonValueMap* CreateSkeletonValueMap(const AnimationSetBindings& set, const kinetra::AvatarConstant* avatar, const kinetra::ControllerConstant* controller, Allocator& allocator)
     {
-        SkeletonValueMap* map = Construct<SkeletonValueMap>(allocator);
+        SkeletonValueMap* map = kinetra::memory::Construct<SkeletonValueMap>(allocator);
         if (map == nullptr)
             return nullptr;
         map->m_Avatar = avatar;
@@ -468,7 +461,7 @@ void CollectTransforms(Transform& transform, uint32_t state, const kinetra::Avat
 
 AvatarSkeletonBindings* CreateAvatarSkeletonBindings(Transform& root, const kinetra::AvatarConstant& avatar, Allocator& allocator)
 {
-    AvatarSkeletonBindings* bindings = Construct<AvatarSkeletonBindings>(allocator);
+    AvatarSkeletonBindings* bindings = kinetra::memory::Construct<AvatarSkeletonBindings>(allocator);
     if (bindings == nullptr)
         return nullptr;
     bindings->m_RootInstanceID = root.GetGameObjectPtr() != nullptr ? root.GetGameObjectPtr()->GetInstanceID() : 0;
@@ -523,7 +516,7 @@ AvatarSkeletonBindings* CreateAvatarSkeletonBindings(Transform& root, const kine
 
 AvatarSkeletonBindings* CreateExposedTransforms(Transform& root, const kinetra::AvatarConstant& avatar, Allocator& allocator)
 {
-    AvatarSkeletonBindings* bindings = Construct<AvatarSkeletonBindings>(allocator);
+    AvatarSkeletonBindings* bindings = kinetra::memory::Construct<AvatarSkeletonBindings>(allocator);
     if (bindings == nullptr)
         return nullptr;
     bindings->m_RootInstanceID = root.GetGameObjectPtr() != nullptr ? root.GetGameObjectPtr()->GetInstanceID() : 0;
@@ -615,7 +608,7 @@ uint32_t CountTransformBindingsToEvaluate(const AnimationSetBindings& set, Trans
 
 ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Transform& root, const kinetra::AvatarConstant* avatar, const kinetra::ControllerConstant* controller, bool bindThroughHierarchy, Allocator& allocator)
 {
-    ControllerBindings* bindings = Construct<ControllerBindings>(allocator);
+    ControllerBindings* bindings = kinetra::memory::Construct<ControllerBindings>(allocator);
     if (bindings == nullptr)
         return nullptr;
     TransformEntryList transforms;
@@ -682,7 +675,7 @@ ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Tr
 
 ControllerBindings* CreateControllerBindingsOptimized(const AnimationSetBindings& set, Transform& root, const kinetra::AvatarConstant& avatar, const kinetra::ControllerConstant* controller, const AvatarSkeletonBindings& skeleton, bool bindThroughHierarchy, Allocator& allocator)
 {
-    ControllerBindings* bindings = Construct<ControllerBindings>(allocator);
+    ControllerBindings* bindings = kinetra::memory::Construct<ControllerBindings>(allocator);
     if (bindings == nullptr)
         return nullptr;
     TransformEntryList transforms;

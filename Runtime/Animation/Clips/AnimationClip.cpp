@@ -19,9 +19,6 @@
 
 namespace
 {
-    // As for avatars: in-memory records never take this many times their stored bytes, so a larger
-    // stored size is damage and is not reserved.
-    const uint64_t kMaxBlobBytesPerStoredByte = 16;
     const int32_t kAnimatorClassID = 95;
     const int32_t kTransformClassID = 4;
     // Bounds components carry this meta flag in the type tree.
@@ -304,7 +301,7 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
 
 bool AnimationClip::CreateMuscleClip(uint64_t bytesLeft)
 {
-    if (m_MuscleClipSize > bytesLeft * kMaxBlobBytesPerStoredByte)
+    if (m_MuscleClipSize > bytesLeft * kinetra::kMaxBlobBytesPerStoredByte)
     {
         WarningStringObject(Format("AnimationClip '%s' stores a muscle clip size of %u bytes, more than its %llu bytes of data can hold; it is read without reserving that size",
             GetName(), m_MuscleClipSize, static_cast<unsigned long long>(bytesLeft)), GetInstanceID());

@@ -95,12 +95,6 @@ namespace kinetra
 
     namespace
     {
-        template<class T>
-        bool HasStorage(const BlobArray<T>& array)
-        {
-            return array.m_Count == 0 || !array.m_Data.IsNull();
-        }
-
         bool IsIndexOrNone(int32_t index, uint32_t count)
         {
             return index == -1 || (index >= 0 && static_cast<uint32_t>(index) < count);

@@ -15,13 +15,6 @@ namespace kinetra
         // -1/pi in single precision.
         constexpr float kMinusInversePi = -0.31830987f;
 
-        template<class T>
-        T* NewRecord(memory::Allocator& allocator)
-        {
-            void* memory = allocator.Allocate(sizeof(T), alignof(T));
-            return memory != nullptr ? new (memory) T() : nullptr;
-        }
-
         void Free(void* pointer, memory::Allocator& allocator)
         {
             if (pointer != nullptr)
@@ -73,7 +66,7 @@ namespace kinetra
 
     BlendTreeInput* CreateBlendTreeInput(memory::Allocator& allocator)
     {
-        return NewRecord<BlendTreeInput>(allocator);
+        return memory::Construct<BlendTreeInput>(allocator);
     }
 
     void DestroyBlendTreeInput(BlendTreeInput* input, memory::Allocator& allocator)
@@ -83,7 +76,7 @@ namespace kinetra
 
     BlendTreeOutput* CreateBlendTreeOutput(uint32_t leafCapacity, memory::Allocator& allocator)
     {
-        BlendTreeOutput* output = NewRecord<BlendTreeOutput>(allocator);
+        BlendTreeOutput* output = memory::Construct<BlendTreeOutput>(allocator);
         if (output == nullptr || leafCapacity == 0)
             return output;
         output->m_Leaves = memory::ConstructArray<BlendTreeLeaf>(allocator, leafCapacity);
@@ -106,7 +99,7 @@ namespace kinetra
 
     BlendTreeWorkspace* CreateBlendTreeWorkspace(uint32_t nodeCapacity, memory::Allocator& allocator)
     {
-        BlendTreeWorkspace* workspace = NewRecord<BlendTreeWorkspace>(allocator);
+        BlendTreeWorkspace* workspace = memory::Construct<BlendTreeWorkspace>(allocator);
         if (workspace == nullptr || nodeCapacity == 0)
             return workspace;
         workspace->m_NodeWeights = memory::ConstructArray<float>(allocator, nodeCapacity);

@@ -320,12 +320,6 @@ namespace kinetra
             return true;
         }
 
-        template<class T>
-        bool HasStorage(const BlobArray<T>& array)
-        {
-            return array.m_Count == 0 || !array.m_Data.IsNull();
-        }
-
         bool IsStateReference(uint32_t reference, const StateMachineConstant& machine)
         {
             if (reference == kNoStateReference)

@@ -14,13 +14,6 @@ namespace kinetra
     namespace
     {
         template<class T>
-        T* NewRecord(memory::Allocator& allocator)
-        {
-            void* memory = allocator.Allocate(sizeof(T), alignof(T));
-            return memory != nullptr ? new (memory) T() : nullptr;
-        }
-
-        template<class T>
         bool NewArray(BlobArray<T>& array, uint32_t count, memory::Allocator& allocator)
         {
             array.m_Count = 0;
@@ -53,7 +46,7 @@ namespace kinetra
 
     StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator)
     {
-        StateMachineMemory* memory = NewRecord<StateMachineMemory>(allocator);
+        StateMachineMemory* memory = memory::Construct<StateMachineMemory>(allocator);
         if (memory == nullptr)
             return nullptr;
         if (!NewArray(memory->m_MotionSetAutoWeightArray, constant.m_MotionSetCount, allocator))
@@ -75,7 +68,7 @@ namespace kinetra
 
     ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator)
     {
-        ControllerMemory* memory = NewRecord<ControllerMemory>(allocator);
+        ControllerMemory* memory = memory::Construct<ControllerMemory>(allocator);
         if (memory == nullptr)
             return nullptr;
         const uint32_t layers = CountOf(constant.m_LayerArray);
@@ -126,7 +119,7 @@ namespace kinetra
 
     AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator)
     {
-        return NewRecord<AvatarMemory>(allocator);
+        return memory::Construct<AvatarMemory>(allocator);
     }
 
     void DestroyAvatarMemory(AvatarMemory* memory, memory::Allocator& allocator)
@@ -137,7 +130,7 @@ namespace kinetra
 
     ControllerInput* CreateControllerInput(const ControllerConstant& constant, memory::Allocator& allocator)
     {
-        ControllerInput* input = NewRecord<ControllerInput>(allocator);
+        ControllerInput* input = memory::Construct<ControllerInput>(allocator);
         if (input == nullptr)
             return nullptr;
         const uint32_t layers = CountOf(constant.m_LayerArray);
@@ -164,7 +157,7 @@ namespace kinetra
 
     ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator)
     {
-        ControllerWorkspace* workspace = NewRecord<ControllerWorkspace>(allocator);
+        ControllerWorkspace* workspace = memory::Construct<ControllerWorkspace>(allocator);
         if (workspace == nullptr)
             return nullptr;
         const uint32_t machines = CountOf(constant.m_StateMachineArray);

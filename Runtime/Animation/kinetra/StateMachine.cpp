@@ -13,13 +13,6 @@ namespace kinetra
     {
         constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-        template<class T>
-        T* NewRecord(memory::Allocator& allocator)
-        {
-            void* memory = allocator.Allocate(sizeof(T), alignof(T));
-            return memory != nullptr ? new (memory) T() : nullptr;
-        }
-
         void Free(void* pointer, memory::Allocator& allocator)
         {
             if (pointer != nullptr)
@@ -29,7 +22,7 @@ namespace kinetra
 
     BlendTreeRecords* CreateBlendTreeRecords(uint32_t motionSetCount, uint32_t nodeCount, uint32_t leafCapacity, memory::Allocator& allocator)
     {
-        BlendTreeRecords* records = NewRecord<BlendTreeRecords>(allocator);
+        BlendTreeRecords* records = memory::Construct<BlendTreeRecords>(allocator);
         if (records == nullptr || motionSetCount == 0)
             return records;
         records->m_Inputs = memory::ConstructArray<BlendTreeInput*>(allocator, motionSetCount);
@@ -89,7 +82,7 @@ namespace kinetra
 
     StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& constant, uint32_t leafCapacity, memory::Allocator& allocator)
     {
-        StateMachineWorkspace* workspace = NewRecord<StateMachineWorkspace>(allocator);
+        StateMachineWorkspace* workspace = memory::Construct<StateMachineWorkspace>(allocator);
         if (workspace == nullptr)
             return nullptr;
         workspace->m_BlendTreeRecords = CreateBlendTreeRecords(constant.m_MotionSetCount, GetLargestBlendTreeNodeCount(constant), leafCapacity, allocator);
@@ -111,7 +104,7 @@ namespace kinetra
 
     StateMachineOutput* CreateStateMachineOutput(memory::Allocator& allocator)
     {
-        return NewRecord<StateMachineOutput>(allocator);
+        return memory::Construct<StateMachineOutput>(allocator);
     }
 
     void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator)

@@ -16,18 +16,6 @@ namespace
     // Mixers output into mixers; a chain longer than this is taken for a loop.
     constexpr int kMaxChainLength = 64;
 
-    bool AudioDisabled()
-    {
-        AudioManager* manager = GetAudioManagerPtr();
-        return manager == nullptr || manager->m_DisableAudio;
-    }
-
-    AudioKit::System* KitSystem()
-    {
-        AudioManager* manager = GetAudioManagerPtr();
-        return manager != nullptr ? manager->GetFMODSystem() : nullptr;
-    }
-
     bool AnyAncestorFlag(const AudioMixerConstant& constant, int32_t group, uint8_t AudioMixerGroupConstant::*flag)
     {
         for (int guard = 0; group >= 0 && static_cast<uint32_t>(group) < constant.groupCount && guard <= kMaxChainLength; ++guard)
@@ -77,13 +65,13 @@ float AudioMixer::GetSuspendThresholdRatio() const
 
 bool AudioMixer::EnsureRuntime()
 {
-    if (AudioDisabled())
+    if (IsAudioDisabled())
         return false;
     if (m_Runtime != nullptr)
         return true;
     if (m_Constant == nullptr)
         m_Constant = LoadConstant();
-    AudioKit::System* system = KitSystem();
+    AudioKit::System* system = GetAudioKitSystem();
     if (m_Constant == nullptr || system == nullptr)
         return false;
     m_Runtime = AudioMixerRuntime::Create(*m_Constant, system, *this, GetStartSnapshotIndex(), m_EnableSuspend);
@@ -103,24 +91,24 @@ void AudioMixer::Cleanup()
         return;
     AudioMixerRuntime* runtime = m_Runtime;
     m_Runtime = nullptr;
-    AudioMixerRuntime::Destroy(*m_Constant, runtime, KitSystem(), *this);
+    AudioMixerRuntime::Destroy(*m_Constant, runtime, GetAudioKitSystem(), *this);
 }
 
 void AudioMixer::Update(float delta)
 {
-    if (AudioDisabled())
+    if (IsAudioDisabled())
         return;
     if (!EnsureRuntime())
     {
         ErrorString("Mixer is not initialized");
         return;
     }
-    AudioMixerRuntime::Update(*m_Constant, *m_Runtime, delta, KitSystem(), GetSuspendThresholdRatio());
+    AudioMixerRuntime::Update(*m_Constant, *m_Runtime, delta, GetAudioKitSystem(), GetSuspendThresholdRatio());
 }
 
 void AudioMixer::RouteOutput()
 {
-    if (AudioDisabled() || !EnsureRuntime())
+    if (IsAudioDisabled() || !EnsureRuntime())
         return;
     AudioKit::ChannelGroup* output = GetAudioManager().GetChannelGroup_FX_UseVolume();
     AudioMixerGroupTarget target;
@@ -142,7 +130,7 @@ void AudioMixer::RouteOutput()
 
 AudioKit::ChannelGroup* AudioMixer::GetGroupChannelGroup(const AudioMixerGroupGUID& guid)
 {
-    if (AudioDisabled())
+    if (IsAudioDisabled())
         return nullptr;
     if (!EnsureRuntime())
     {
@@ -158,7 +146,7 @@ AudioKit::ChannelGroup* AudioMixer::GetGroupChannelGroup(const AudioMixerGroupGU
 
 void AudioMixer::EnsureChainReady()
 {
-    if (AudioDisabled())
+    if (IsAudioDisabled())
         return;
     AudioMixer* mixer = this;
     for (int step = 0; mixer != nullptr && step < kMaxChainLength; ++step)
@@ -176,7 +164,7 @@ void AudioMixer::EnsureChainReady()
 
 void AudioMixer::ApplyMuteSolo()
 {
-    if (AudioDisabled() || m_Runtime == nullptr)
+    if (IsAudioDisabled() || m_Runtime == nullptr)
         return;
     const AudioMixerConstant& constant = *m_Constant;
     bool anySolo = false;
@@ -206,12 +194,12 @@ void AudioMixer::ApplyMuteSolo()
 
 void AudioMixer::ApplyBypass()
 {
-    if (!AudioDisabled() && m_Runtime != nullptr)
+    if (!IsAudioDisabled() && m_Runtime != nullptr)
         m_Runtime->UpdateBypass(*m_Constant);
 }
 
 void AudioMixer::RerouteAll()
 {
-    if (!AudioDisabled())
+    if (!IsAudioDisabled())
         GetAudioManager().RerouteSourcesAndMixers();
 }

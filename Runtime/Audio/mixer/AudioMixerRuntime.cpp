@@ -15,14 +15,14 @@
 
 namespace
 {
-    const char* const kModule = "Runtime/Audio/mixer/audiomixerruntime";
+    const char* const kMixerRuntimeModule = "Runtime/Audio/mixer/audiomixerruntime";
 
     // Kit failures inside the runtime go to the console, not the log, and processing goes on.
     bool MixerCall(int32_t result, int line)
     {
         if (result == AudioKit::OK)
             return true;
-        PrintConsole("FMOD error in %s line %d: code=%s (%d)\n", kModule, line, AudioKit::DescribeResult(result), result);
+        PrintConsole("FMOD error in %s line %d: code=%s (%d)\n", kMixerRuntimeModule, line, AudioKit::DescribeResult(result), result);
         return false;
     }
 #define MIXER_CALL(call) MixerCall(static_cast<int32_t>(call), __LINE__)

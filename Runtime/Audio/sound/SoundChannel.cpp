@@ -10,13 +10,13 @@
 
 namespace
 {
-    constexpr const char* kModule = "Runtime/Audio/sound/SoundChannel";
-#define CHANNEL_CALL(text, call) LogAudioCallResult(static_cast<int32_t>(call), kModule, __LINE__, text)
+    constexpr const char* kSoundChannelModule = "Runtime/Audio/sound/SoundChannel";
+#define CHANNEL_CALL(text, call) LogAudioCallResult(static_cast<int32_t>(call), kSoundChannelModule, __LINE__, text)
 
     // Returns the kit's code after logging a failure; the forwarded path of every setter.
     AudioKit::RESULT Forward(AudioKit::RESULT result, int line, const char* text)
     {
-        LogAudioCallResult(static_cast<int32_t>(result), kModule, line, text);
+        LogAudioCallResult(static_cast<int32_t>(result), kSoundChannelModule, line, text);
         return result;
     }
 #define FORWARD(call) Forward((call), __LINE__, #call)

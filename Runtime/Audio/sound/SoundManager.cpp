@@ -9,14 +9,8 @@
 
 namespace
 {
-    constexpr const char* kModule = "Runtime/Audio/sound/SoundManager";
-#define SOUND_CALL(text, call) LogAudioCallResult(static_cast<int32_t>(call), kModule, __LINE__, text)
-
-    AudioKit::System* KitSystem()
-    {
-        AudioManager* manager = GetAudioManagerPtr();
-        return manager != nullptr ? manager->GetFMODSystem() : nullptr;
-    }
+    constexpr const char* kSoundManagerModule = "Runtime/Audio/sound/SoundManager";
+#define SOUND_CALL(text, call) LogAudioCallResult(static_cast<int32_t>(call), kSoundManagerModule, __LINE__, text)
 
     void ReleaseRecord(SoundWeakRecord<SoundHandle::Instance>* record)
     {
@@ -176,7 +170,7 @@ SoundHandle::Instance::~Instance()
 
 bool SoundHandle::Instance::StartPendingChannel(SoundChannelInstance& channel)
 {
-    AudioKit::System* system = KitSystem();
+    AudioKit::System* system = GetAudioKitSystem();
     AudioKit::Channel* fmodChannel = nullptr;
     const AudioKit::RESULT result = system != nullptr ? system->playSound(AudioKit::CHANNEL_FREE, m_Sound, true, &fmodChannel) : AudioKit::ERR_UNINITIALIZED;
     if (result == AudioKit::OK && fmodChannel != nullptr)
@@ -232,7 +226,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         m_Channels.Append(channel->m_InstanceNode);
         return channel;
     }
-    AudioKit::System* system = KitSystem();
+    AudioKit::System* system = GetAudioKitSystem();
     AudioKit::Channel* fmodChannel = nullptr;
     const AudioKit::RESULT result = system != nullptr ? system->playSound(AudioKit::CHANNEL_FREE, m_Sound, true, &fmodChannel) : AudioKit::ERR_UNINITIALIZED;
     if (result == AudioKit::OK && fmodChannel != nullptr)
@@ -341,7 +335,7 @@ SoundManager::SoundManager()
 SoundManager::~SoundManager()
 {
     SOUND_MAIN_THREAD_OR();
-    AudioKit::System* system = KitSystem();
+    AudioKit::System* system = GetAudioKitSystem();
     const double start = SoundWatchStart();
     while (!m_LoadingSounds.Empty() && !SOUND_STUCK(start))
     {
@@ -391,7 +385,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
         ErrorStringObject(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", resource.m_Source.c_str(), "the sound data lies past 4 GiB in its file"), clipInstanceID);
         return SoundHandle();
     }
-    AudioKit::System* system = KitSystem();
+    AudioKit::System* system = GetAudioKitSystem();
     if (system == nullptr)
         return SoundHandle();
 
@@ -435,7 +429,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
 AudioKit::RESULT SoundManager::createSound(const char* name, uint32_t mode, AudioKit::CREATESOUNDEXINFO* exinfo, SoundHandle& handle, uint32_t flags, int32_t clipInstanceID)
 {
     SOUND_MAIN_THREAD_OR(AudioKit::ERR_INVALID_HANDLE);
-    AudioKit::System* system = KitSystem();
+    AudioKit::System* system = GetAudioKitSystem();
     if (system == nullptr)
     {
         handle.Release();
@@ -612,7 +606,7 @@ void SoundManager::FlushDisposedSounds()
     SOUND_MAIN_THREAD_OR();
     if (m_DisposedSounds.Empty())
         return;
-    AudioKit::System* system = KitSystem();
+    AudioKit::System* system = GetAudioKitSystem();
     Update();
     if (system != nullptr)
         system->update();

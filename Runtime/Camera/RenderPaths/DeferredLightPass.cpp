@@ -42,7 +42,7 @@ namespace
         FastPropertyName lightPos, lightDir, lightColor, lightAsQuad, lightTextureB0, srcBlend, dstBlend;
     };
 
-    const LightPassNames& Names()
+    const LightPassNames& GetLightPassNames()
     {
         static const LightPassNames s_Names;
         return s_Names;
@@ -219,7 +219,7 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
     GfxDevice& device = *stage.device;
     ShaderPassContext& passContext = *stage.passContext;
     Camera& camera = *stage.camera;
-    const LightPassNames& names = Names();
+    const LightPassNames& names = GetLightPassNames();
     const int32_t kind = LightLightmapKind(light);
 
     SetLightKeyword(light, passContext.keywords);

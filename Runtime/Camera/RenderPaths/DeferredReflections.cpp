@@ -45,7 +45,7 @@ namespace
         FastPropertyName specCube0, lightAsQuad, srcBlend, dstBlend, reflections;
     };
 
-    const ReflectionNames& Names()
+    const ReflectionNames& GetReflectionNames()
     {
         static const ReflectionNames s_Names;
         return s_Names;
@@ -60,7 +60,7 @@ namespace
     void SetProbeValues(GfxDevice& device, Texture* texture, const Vector4f& decode, const Vector4f& boxMin, const Vector4f& boxMax, const Vector4f& position,
         const Vector4f& blend)
     {
-        GetDefaultPassContext().properties.SetTexture(Names().specCube0, texture);
+        GetDefaultPassContext().properties.SetTexture(GetReflectionNames().specCube0, texture);
         SetBuiltinVectorByName(device, "orvix_SpecCube0_HDR", decode);
         SetBuiltinVectorByName(device, "orvix_SpecCube0_BoxMin", boxMin);
         SetBuiltinVectorByName(device, "orvix_SpecCube0_BoxMax", boxMax);
@@ -134,7 +134,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
     Object* cubeObject = FindLightingBuiltinResource(Mesh::kClassID, "Cube.fbx");
     Mesh* cube = cubeObject != nullptr && cubeObject->IsDerivedFromClassID(Mesh::kClassID) ? static_cast<Mesh*>(cubeObject) : nullptr;
 
-    const ReflectionNames& names = Names();
+    const ReflectionNames& names = GetReflectionNames();
     ShaderPassContext& passContext = GetDefaultPassContext();
     const float inf = std::numeric_limits<float>::infinity();
     ReflectionProbes* manager = GetReflectionProbesPtr();
@@ -219,7 +219,7 @@ void CompositeDeferredReflections(Camera& camera, RenderTexture* reflections, Re
     Material* material = GetRenderPathMaterial(kPathMaterialDeferredReflections, 1);
     if (material == nullptr || reflections == nullptr || material->GetPassCount() < 2)
         return;
-    const ReflectionNames& names = Names();
+    const ReflectionNames& names = GetReflectionNames();
     material->SetFloat(names.srcBlend, hdr ? 1.0f : 2.0f);
     material->SetFloat(names.dstBlend, hdr ? 1.0f : 0.0f);
     ShaderPassContext& passContext = GetDefaultPassContext();

@@ -71,7 +71,7 @@ namespace
         FastPropertyName depthTexture, normalsTexture, lightBuffer, stencilNonBackground;
     };
 
-    const DeferredNames& Names()
+    const DeferredNames& GetDeferredNames()
     {
         static const DeferredNames s_Names;
         return s_Names;
@@ -452,7 +452,7 @@ void ComputeDeferredShadowFade(Camera& camera, Vector4f& fade, Vector4f& centreA
 void RenderDeferredFinalPass(Camera& camera, Material& material, RenderTexture* cameraTarget, RenderTexture* lightBuffer)
 {
     GfxDevice& device = GetGfxDevice();
-    const DeferredNames& names = Names();
+    const DeferredNames& names = GetDeferredNames();
     device.SetUserBackfaceMode(false);
     RenderTexture::SetActive(cameraTarget, 0, -1, 0);
     const bool savedSRGBWrite = device.GetSRGBWrite();
@@ -504,7 +504,7 @@ void RenderPathDepth(RenderLoopContext& context, const RenderNodeQueue& queue, c
     // is not: without a target of the path's own the camera target's depth surface texture goes
     // there when the device made one, else the camera's own depth texture stands.
     ShaderPassContext& passContext = GetDefaultPassContext();
-    const FastPropertyName& name = Names().depthTexture;
+    const FastPropertyName& name = GetDeferredNames().depthTexture;
     if (outputs.depthFromPath)
     {
         passContext.properties.SetTexture(name, outputs.depthTexture);
@@ -526,7 +526,7 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetDefaultPassContext();
-    const DeferredNames& names = Names();
+    const DeferredNames& names = GetDeferredNames();
 
     DeferredPathFrame frame;
     BeginDeferredPath(context, queue, frame);

@@ -64,7 +64,7 @@ namespace
         FastPropertyName lightBuffer, depthTexture, normalsTexture;
     };
 
-    const PrepassNames& Names()
+    const PrepassNames& GetPrepassNames()
     {
         static const PrepassNames s_Names;
         return s_Names;
@@ -252,7 +252,7 @@ namespace
         camera.Clear(true);
         Texture* light = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer)
                                                 : static_cast<Texture*>(hdr ? GetBlackTexture() : GetWhiteTexture());
-        passContext.properties.SetTexture(Names().lightBuffer, light);
+        passContext.properties.SetTexture(GetPrepassNames().lightBuffer, light);
         ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass);
         device.SetViewMatrix(context.worldToCamera.GetPtr());
         const LightmapSettings* lightmapSettings = GetLightmapSettings();
@@ -358,7 +358,7 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetDefaultPassContext();
-    const PrepassNames& names = Names();
+    const PrepassNames& names = GetPrepassNames();
     DeferredPathFrame frame;
     BeginDeferredPath(context, queue, frame);
     SetBuiltinVectorByName(device, "orvix_LightmapFade", frame.fade);

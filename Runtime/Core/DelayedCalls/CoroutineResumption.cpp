@@ -5,18 +5,18 @@
 
 namespace
 {
-    CoroutineResumptionHooks s_Hooks;
+    CoroutineResumptionHooks s_CoroutineResumptionHooks;
 
     void ResumeCoroutineCall(Object* behaviour, void* coroutine)
     {
-        if (s_Hooks.resume != nullptr)
-            s_Hooks.resume(behaviour, coroutine);
+        if (s_CoroutineResumptionHooks.resume != nullptr)
+            s_CoroutineResumptionHooks.resume(behaviour, coroutine);
     }
 
     void ReleaseCoroutineCall(void* coroutine)
     {
-        if (s_Hooks.release != nullptr)
-            s_Hooks.release(coroutine);
+        if (s_CoroutineResumptionHooks.release != nullptr)
+            s_CoroutineResumptionHooks.release(coroutine);
     }
 
     bool IsSameCoroutine(void* userData, void* coroutine)
@@ -27,12 +27,12 @@ namespace
 
 void SetCoroutineResumptionHooks(const CoroutineResumptionHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_CoroutineResumptionHooks = hooks;
 }
 
 const CoroutineResumptionHooks& GetCoroutineResumptionHooks()
 {
-    return s_Hooks;
+    return s_CoroutineResumptionHooks;
 }
 
 void GetCoroutineWaitCall(CoroutineWait wait, float seconds, int32_t& outMode, float& outDelay)

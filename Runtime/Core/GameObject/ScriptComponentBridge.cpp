@@ -3,22 +3,22 @@
 
 namespace
 {
-    ScriptComponentHooks s_Hooks = {};
+    ScriptComponentHooks s_ScriptComponentHooks = {};
 }
 
 void SetScriptComponentHooks(const ScriptComponentHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_ScriptComponentHooks = hooks;
 }
 
 const ScriptComponentHooks& GetScriptComponentHooks()
 {
-    return s_Hooks;
+    return s_ScriptComponentHooks;
 }
 
 ScriptingClassPtr GetComponentScriptClass(Component& component)
 {
-    return s_Hooks.getComponentScriptClass != nullptr ? s_Hooks.getComponentScriptClass(component) : nullptr;
+    return s_ScriptComponentHooks.getComponentScriptClass != nullptr ? s_ScriptComponentHooks.getComponentScriptClass(component) : nullptr;
 }
 
 bool ScriptClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
@@ -27,13 +27,13 @@ bool ScriptClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
         return false;
     if (klass == base)
         return true;
-    return s_Hooks.isSubclassOf != nullptr && s_Hooks.isSubclassOf(klass, base);
+    return s_ScriptComponentHooks.isSubclassOf != nullptr && s_ScriptComponentHooks.isSubclassOf(klass, base);
 }
 
 const char* GetScriptClassName(ScriptingClassPtr klass)
 {
-    if (klass == nullptr || s_Hooks.getClassName == nullptr)
+    if (klass == nullptr || s_ScriptComponentHooks.getClassName == nullptr)
         return "";
-    const char* name = s_Hooks.getClassName(klass);
+    const char* name = s_ScriptComponentHooks.getClassName(klass);
     return name != nullptr ? name : "";
 }

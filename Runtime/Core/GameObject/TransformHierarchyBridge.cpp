@@ -3,30 +3,30 @@
 
 namespace
 {
-    TransformHierarchyHooks s_Hooks = {};
+    TransformHierarchyHooks s_TransformHierarchyHooks = {};
 }
 
 void SetTransformHierarchyHooks(const TransformHierarchyHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_TransformHierarchyHooks = hooks;
 }
 
 const TransformHierarchyHooks& GetTransformHierarchyHooks()
 {
-    return s_Hooks;
+    return s_TransformHierarchyHooks;
 }
 
 Component* GetParentTransform(Component& transform)
 {
-    return s_Hooks.getParent != nullptr ? s_Hooks.getParent(transform) : nullptr;
+    return s_TransformHierarchyHooks.getParent != nullptr ? s_TransformHierarchyHooks.getParent(transform) : nullptr;
 }
 
 int32_t GetTransformChildCount(Component& transform)
 {
-    return s_Hooks.getChildCount != nullptr ? s_Hooks.getChildCount(transform) : 0;
+    return s_TransformHierarchyHooks.getChildCount != nullptr ? s_TransformHierarchyHooks.getChildCount(transform) : 0;
 }
 
 Component* GetTransformChild(Component& transform, int32_t index)
 {
-    return s_Hooks.getChild != nullptr ? s_Hooks.getChild(transform, index) : nullptr;
+    return s_TransformHierarchyHooks.getChild != nullptr ? s_TransformHierarchyHooks.getChild(transform, index) : nullptr;
 }

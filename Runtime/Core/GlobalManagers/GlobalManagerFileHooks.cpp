@@ -3,15 +3,15 @@
 
 namespace
 {
-    GlobalManagerFileHooks s_Hooks = {};
+    GlobalManagerFileHooks s_GlobalManagerFileHooks = {};
 }
 
 void SetGlobalManagerFileHooks(const GlobalManagerFileHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_GlobalManagerFileHooks = hooks;
 }
 
 const GlobalManagerFileHooks& GetGlobalManagerFileHooks()
 {
-    return s_Hooks;
+    return s_GlobalManagerFileHooks;
 }

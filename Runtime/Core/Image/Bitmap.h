@@ -1,6 +1,7 @@
 // Bitmap views of pixel memory, integer rectangles and the clipped copy of one bitmap into another.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct Bitmap
@@ -21,6 +22,8 @@ struct Bitmap
     void Clear();
     // Points the view at memory it does not own; the values are stored as given.
     void Init(int32_t w, int32_t h, int32_t pitch, int32_t format, uint8_t* data);
+    // The first byte of row y.
+    uint8_t* Row(int32_t y) const { return pixels + ptrdiff_t(y) * rowPitch; }
 };
 
 struct PixelRect

@@ -14,7 +14,7 @@ namespace
         int count;
     };
 
-    ScriptThreadHooks s_Hooks = { nullptr, nullptr };
+    ScriptThreadHooks s_ScriptThreadHooks = { nullptr, nullptr };
     AttachedThread s_Threads[kMaxScriptAttachedThreads];
 
     // Made on first use, before any second thread can ask (start-up attaches nothing itself, so the
@@ -40,7 +40,7 @@ namespace
 void SetScriptThreadHooks(const ScriptThreadHooks* hooks)
 {
     Mutex::AutoLock lock(TableMutex());
-    s_Hooks = hooks != nullptr ? *hooks : ScriptThreadHooks{ nullptr, nullptr };
+    s_ScriptThreadHooks = hooks != nullptr ? *hooks : ScriptThreadHooks{ nullptr, nullptr };
 }
 
 void* AttachCurrentThreadToScripting()
@@ -55,7 +55,7 @@ void* AttachCurrentThreadToScripting()
     {
         if (entry.count != 0)
             continue;
-        void* attachment = s_Hooks.attach != nullptr ? s_Hooks.attach() : nullptr;
+        void* attachment = s_ScriptThreadHooks.attach != nullptr ? s_ScriptThreadHooks.attach() : nullptr;
         if (attachment == nullptr)
             return nullptr;
         entry.thread = pthread_self();
@@ -74,8 +74,8 @@ bool DetachCurrentThreadFromScripting()
         return false;
     if (--entry->count == 0)
     {
-        if (s_Hooks.detach != nullptr)
-            s_Hooks.detach(entry->attachment);
+        if (s_ScriptThreadHooks.detach != nullptr)
+            s_ScriptThreadHooks.detach(entry->attachment);
         entry->attachment = nullptr;
     }
     return true;

@@ -8,7 +8,7 @@ int32_t gUserMaxAniso = 16;
 
 namespace
 {
-    TextureParameterHooks s_Hooks = { nullptr, nullptr };
+    TextureParameterHooks s_TextureParameterHooks = { nullptr, nullptr };
 
     int32_t ClampInt(int32_t value, int32_t low, int32_t high)
     {
@@ -33,9 +33,9 @@ void SetGlobalAnisoLimits(int32_t minimum, int32_t maximum)
 void SetTextureParameterHooks(const TextureParameterHooks* hooks)
 {
     if (hooks != nullptr)
-        s_Hooks = *hooks;
+        s_TextureParameterHooks = *hooks;
     else
-        s_Hooks = TextureParameterHooks{ nullptr, nullptr };
+        s_TextureParameterHooks = TextureParameterHooks{ nullptr, nullptr };
 }
 
 void TextureSettings::CheckConsistency()
@@ -53,14 +53,14 @@ int32_t TextureSettings::EffectiveAniso() const
 
 void TextureSettings::Apply(GfxDevice& device, uint32_t textureID, int32_t dimension, bool flag1, bool flag2) const
 {
-    if (s_Hooks.setTextureParams == nullptr)
+    if (s_TextureParameterHooks.setTextureParams == nullptr)
         return;
-    s_Hooks.setTextureParams(device, textureID, dimension, m_FilterMode, m_WrapMode, EffectiveAniso(), m_MipBias, flag1, flag2);
+    s_TextureParameterHooks.setTextureParams(device, textureID, dimension, m_FilterMode, m_WrapMode, EffectiveAniso(), m_MipBias, flag1, flag2);
 }
 
 void TextureSettings::Apply(uint32_t textureID, int32_t dimension, bool flag1, bool flag2) const
 {
-    GfxDevice* device = s_Hooks.getDevice != nullptr ? s_Hooks.getDevice() : nullptr;
+    GfxDevice* device = s_TextureParameterHooks.getDevice != nullptr ? s_TextureParameterHooks.getDevice() : nullptr;
     if (device != nullptr)
         Apply(*device, textureID, dimension, flag1, flag2);
 }

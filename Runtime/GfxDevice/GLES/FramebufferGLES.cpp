@@ -515,3 +515,6 @@ void FramebufferStateGLES::EvictSurface(RenderSurfaceGLES& surface)
     else if (current)
         Bind(kPending);
 }
+
+// GLF reads this file's own entry-point table; files compiled after it in a batch name theirs.
+#undef GLF

@@ -460,3 +460,6 @@ void GLESTransformFeedbackSkinning::ForgetResources()
     m_FragmentShader = 0;
     m_Programs.clear();
 }
+
+// GLF reads this file's own entry-point table; files compiled after it in a batch name theirs.
+#undef GLF

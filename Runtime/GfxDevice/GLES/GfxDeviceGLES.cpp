@@ -2005,3 +2005,6 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, const VertexChan
         *static_cast<TransformFeedbackSkinPoseBuffer*>(poses), destination, vertexCount, int32_t(flags & kGPUSkinBonesPerVertexMask),
         channelMask, (flags & kGPUSkinLastInFrame) != 0);
 }
+
+// GLF reads this file's own entry-point table; files compiled after it in a batch name theirs.
+#undef GLF

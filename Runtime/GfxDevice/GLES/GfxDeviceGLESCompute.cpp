@@ -765,3 +765,6 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(int32_t topology, ComputeBufferID a
     m_API.DrawArraysIndirect(topology, size_t(argumentsOffset));
     record.buffer->RecordRender();
 }
+
+// GLF reads this file's own entry-point table; files compiled after it in a batch name theirs.
+#undef GLF

@@ -618,3 +618,6 @@ void GlslGpuProgramGLES::ApplyParameters(GfxDeviceGLES& device, const GpuProgram
     }
     SetTexturesFromValues(const_cast<uint8_t*>(in), device, kGlslStageFragment, params);
 }
+
+// GLF reads this file's own entry-point table; files compiled after it in a batch name theirs.
+#undef GLF

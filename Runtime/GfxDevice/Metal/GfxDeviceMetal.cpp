@@ -522,7 +522,7 @@ void GfxDeviceMetal::EndRenderPassMetal()
     mtl::Release(state.encoder);
     state.encoder = nullptr;
     RenderSurfaceMetal* color = AsMetal(state.activeSetup.color[0]);
-    if (color != nullptr && color->texture != nullptr && (color->createFlags & kSurfaceGenerateMips) && (color->createFlags & kSurfaceHasMips))
+    if (color != nullptr && color->texture != nullptr && (color->createFlags & kMetalSurfaceGenerateMips) && (color->createFlags & kMetalSurfaceHasMips))
     {
         mtl::BlitCommandEncoder* blit = mtl::Send(state.commandBuffer, &mtl::CommandBuffer::GetBlitCommandEncoder);
         mtl::Send(blit, &mtl::BlitCommandEncoder::GenerateMipmapsForTexture, color->texture);

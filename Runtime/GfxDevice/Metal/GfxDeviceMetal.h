@@ -41,10 +41,10 @@ struct RenderSurfaceMetal : RenderSurfaceBase
 
 enum RenderSurfaceMetalFlags : uint32_t
 {
-    kSurfaceHasMips = 0x02,
-    kSurfaceSRGB = 0x04,
-    kSurfaceRecordOnly = 0x40,
-    kSurfaceGenerateMips = 0x80,
+    kMetalSurfaceHasMips = 0x02,
+    kMetalSurfaceSRGB = 0x04,
+    kMetalSurfaceRecordOnly = 0x40,
+    kMetalSurfaceGenerateMips = 0x80,
 };
 
 // The process-wide Metal state every Metal part shares (main or render thread, never both).

@@ -17,7 +17,7 @@ namespace
     std::atomic<uint64_t> s_NextProgramIdentity{1};
     const int32_t kDefaultLineLimit = 1023;
 
-    const GpuProgramMetal* AsMetal(const GpuProgram* p)
+    const GpuProgramMetal* AsMetalProgram(const GpuProgram* p)
     {
         return p != nullptr && p->GetImplementationTag() == 2 ? static_cast<const GpuProgramMetal*>(p) : nullptr;
     }
@@ -226,7 +226,7 @@ void GfxDeviceMetal::SetShadersThreadable(const GpuProgram* const programs[kShad
     ConstantBlockStart();
     for (int32_t s = 1; s < kShaderStageCount; ++s)
     {
-        m_Programs[s] = AsMetal(programs[s]);
+        m_Programs[s] = AsMetalProgram(programs[s]);
         m_Params[s] = m_Programs[s] != nullptr ? params[s] : nullptr;
         if (m_Programs[s] != nullptr && m_Params[s] != nullptr && !m_Params[s]->GetConstantBuffers().empty())
             ConstantReserve(s, m_Params[s]->GetConstantBuffers()[0].size);
@@ -440,7 +440,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 
 void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    if (const GpuProgramMetal* p = AsMetal(program))
+    if (const GpuProgramMetal* p = AsMetalProgram(program))
         const_cast<GpuProgramMetal*>(p)->SetLabel(name);
 }
 

@@ -31,7 +31,7 @@ namespace
     uint32_t SurfaceFormat(const RenderSurfaceBase* s)
     {
         const RenderSurfaceMetal* m = static_cast<const RenderSurfaceMetal*>(s);
-        if (m == nullptr || (m->createFlags & kSurfaceRecordOnly) || m->texture == nullptr)
+        if (m == nullptr || (m->createFlags & kMetalSurfaceRecordOnly) || m->texture == nullptr)
             return 0;
         return m->texture->GetPixelFormat();
     }
@@ -335,7 +335,7 @@ void GfxDeviceMetal::BuildPipelineKeyMetal(PipelineKeyMetal& key, const VertexSt
         key.sampleCount = 1;
     const RenderSurfaceMetal* depth = static_cast<const RenderSurfaceMetal*>(setup.depth);
     key.depthFormat = SurfaceFormat(depth);
-    key.stencilFormat = depth != nullptr && !depth->isColor && !(depth->createFlags & kSurfaceRecordOnly) && depth->extra != nullptr ? depth->extra->GetPixelFormat() : 0;
+    key.stencilFormat = depth != nullptr && !depth->isColor && !(depth->createFlags & kMetalSurfaceRecordOnly) && depth->extra != nullptr ? depth->extra->GetPixelFormat() : 0;
     key.depthWrite = m_DepthState != nullptr ? m_DepthState->sourceState.depthWrite : 0;
     key.hasStencil = key.stencilFormat != 0;
     for (int32_t t = 12; t < 28; ++t)

@@ -184,7 +184,7 @@ namespace
         d->depth = 1;
         d->pixelFormat = pixelFormat;
         d->arrayLength = 1;
-        d->mipmapLevelCount = (surface->createFlags & kSurfaceHasMips) ? uint32_t(GetMipCount(surface->width, surface->height, 1)) : 1;
+        d->mipmapLevelCount = (surface->createFlags & kMetalSurfaceHasMips) ? uint32_t(GetMipCount(surface->width, surface->height, 1)) : 1;
         d->sampleCount = uint32_t(std::min(surface->samples, 4));
         mtl::Release(surface->texture);
         surface->texture = mtl::Send(GetMetalState().device, &mtl::Device::NewTextureWithDescriptor, d);
@@ -520,10 +520,10 @@ RenderSurfaceMetal* InitRenderSurfaceMetal(RenderSurfaceMetal* surface, bool isC
     surface->width = desc.width;
     surface->height = desc.height;
     surface->isBackBuffer = desc.isBackBuffer;
-    if (createFlags & kSurfaceRecordOnly)
+    if (createFlags & kMetalSurfaceRecordOnly)
     {
         surface->samples = 1;
-        surface->createFlags = kSurfaceRecordOnly;
+        surface->createFlags = kMetalSurfaceRecordOnly;
         return surface;
     }
     surface->samples = std::clamp(desc.samples, 1, 4);
@@ -553,9 +553,9 @@ void FreeRenderSurfaceMetal(RenderSurfaceMetal* surface)
 RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t,
     int32_t dimension, int32_t format, uint32_t createFlags)
 {
-    const uint32_t pixelFormat = GetMetalRenderTextureFormat(format, (createFlags & kSurfaceSRGB) != 0);
+    const uint32_t pixelFormat = GetMetalRenderTextureFormat(format, (createFlags & kMetalSurfaceSRGB) != 0);
     RenderSurfaceMetal* s = InitRenderSurfaceMetal(nullptr, true, texture, createFlags, {width, height, samples, false});
-    if (s->createFlags & kSurfaceRecordOnly)
+    if (s->createFlags & kMetalSurfaceRecordOnly)
         return s;
     mtl::TextureDescriptor* d = CreateSurfaceTextureMetal(s, dimension, pixelFormat);
     if (d != nullptr && s->samples > 1)
@@ -574,7 +574,7 @@ RenderSurfaceHandle GfxDeviceMetal::CreateRenderDepthSurface(TextureID texture, 
     int32_t depthFormat, uint32_t createFlags)
 {
     RenderSurfaceMetal* s = InitRenderSurfaceMetal(nullptr, false, texture, createFlags, {width, height, samples, false});
-    if (s->createFlags & kSurfaceRecordOnly)
+    if (s->createFlags & kMetalSurfaceRecordOnly)
         return s;
     mtl::TextureDescriptor* d = CreateSurfaceTextureMetal(s, dimension, depthFormat != 0 ? mtl::kPixelFormatDepth32Float : 0u);
     if (d != nullptr && depthFormat == 2)
@@ -615,7 +615,7 @@ void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle& surface)
 void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name)
 {
     RenderSurfaceMetal* s = AsMetal(surface);
-    if (s == nullptr || name == nullptr || (s->createFlags & kSurfaceRecordOnly))
+    if (s == nullptr || name == nullptr || (s->createFlags & kMetalSurfaceRecordOnly))
         return;
     mtl::Send(s->texture, &mtl::Texture::SetLabel, std::string(name));
     mtl::Send(s->extra, &mtl::Texture::SetLabel, std::string(name));

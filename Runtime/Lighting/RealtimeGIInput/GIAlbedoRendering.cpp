@@ -46,7 +46,7 @@ namespace
         }
     };
 
-    const MetaNames& Names()
+    const MetaNames& GetMetaNames()
     {
         static const MetaNames names;
         return names;
@@ -237,7 +237,7 @@ void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, in
 void DrawMetaPass(uint32_t metaFlags, const GIDrawEntryList& entries, int32_t emissionMode)
 {
     EnsureDefaultMetaMaterial();
-    const MetaNames& names = Names();
+    const MetaNames& names = GetMetaNames();
     ShaderPassContext& context = GetDefaultPassContext();
     context.properties.SetVector(names.vertexControl,
         (metaFlags & kGIMetaFirstUVAsPosition) != 0 ? Vector4f(1.0f, 0.0f, 0.0f, 0.0f) : Vector4f(0.0f, 1.0f, 0.0f, 0.0f));

@@ -57,7 +57,7 @@ namespace
         }
     };
 
-    const DebugNames& Names()
+    const DebugNames& GetDebugNames()
     {
         static const DebugNames names;
         return names;
@@ -127,7 +127,7 @@ float GetGITextureConvertToLinear(int32_t type)
 void SetGIDebugLightmapST(const Vector4f& scaleOffset)
 {
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    for (FastPropertyName name : { Names().lightmapST, Names().dynamicLightmapST })
+    for (FastPropertyName name : { GetDebugNames().lightmapST, GetDebugNames().dynamicLightmapST })
         if (name.IsBuiltin())
             values.SetVector(int32_t(uint32_t(name.index) & FastPropertyName::kIndexMask), scaleOffset);
 }
@@ -137,7 +137,7 @@ const VertexChannelBindings* ApplyGITextureMaterial(Texture* texture, int32_t ty
     Orvix::Material* material = GetMaterial(s_Texture);
     if (material == nullptr)
         return nullptr;
-    const DebugNames& names = Names();
+    const DebugNames& names = GetDebugNames();
     material->SetTexture(names.mainTex, texture);
     const Vector4f decode = GetGITextureDecodeVector(type);
     material->SetColor(names.decodeHDR, ColorRGBAf(decode.x, decode.y, decode.z, decode.w));
@@ -152,7 +152,7 @@ const VertexChannelBindings* ApplyColorMaterial(const ColorRGBAf& color)
     Orvix::Material* material = GetMaterial(s_Color);
     if (material == nullptr)
         return nullptr;
-    material->SetColor(Names().color, color);
+    material->SetColor(GetDebugNames().color, color);
     return ApplyPass0(*material);
 }
 
@@ -163,8 +163,8 @@ const VertexChannelBindings* ApplyUVOverlayMaterial(const ColorRGBAf& color, con
     Orvix::Material* material = GetMaterial(s_Overlay);
     if (material == nullptr)
         return nullptr;
-    material->SetColor(Names().color, color);
-    material->SetFloat(Names().staticUV1, uvSet == 0 ? 1.0f : 0.0f);
+    material->SetColor(GetDebugNames().color, color);
+    material->SetFloat(GetDebugNames().staticUV1, uvSet == 0 ? 1.0f : 0.0f);
     SetGIDebugLightmapST(scaleOffset);
     return ApplyPass0(*material);
 }

@@ -7,16 +7,15 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
 
 namespace
 {
-    const int32_t kTarmicScriptClassID = 115;
-
     typedef std::set<int32_t, std::less<int32_t>, LabelAllocator<int32_t, kMemTempAlloc>> VisitedSet;
 
     bool IsScriptClass(int32_t classID)
     {
-        return classID == kTarmicScriptClassID || IsDerivedFrom(classID, kTarmicScriptClassID);
+        return classID == TarmicScript::kClassID || IsDerivedFrom(classID, TarmicScript::kClassID);
     }
 
     // The class of a dependency without loading it: the live object's, else what its file stores.

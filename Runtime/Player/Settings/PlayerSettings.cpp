@@ -12,7 +12,7 @@ namespace
     // Load modes carrying these bits come from data; only they apply the stored cursor.
     const int32_t kLoadedFromDataModeBits = 1 | 2;
 
-    bool IsGfxDeviceCreated()
+    bool GfxDeviceExists()
     {
         const PlayerSettingsHooks& hooks = GetPlayerSettingsHooks();
         return hooks.isGfxDeviceCreated != nullptr && hooks.isGfxDeviceCreated();
@@ -149,7 +149,7 @@ void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode awakeMode)
 {
     Super::AwakeFromLoad(awakeMode);
     // Before graphics start the class hook applies the cursor instead.
-    if ((awakeMode & kLoadedFromDataModeBits) != 0 && IsGfxDeviceCreated())
+    if ((awakeMode & kLoadedFromDataModeBits) != 0 && GfxDeviceExists())
         ApplyDefaultCursorNow();
 }
 

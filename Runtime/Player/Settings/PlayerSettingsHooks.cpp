@@ -3,15 +3,15 @@
 
 namespace
 {
-    PlayerSettingsHooks s_Hooks;
+    PlayerSettingsHooks s_PlayerSettingsHooks;
 }
 
 void SetPlayerSettingsHooks(const PlayerSettingsHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_PlayerSettingsHooks = hooks;
 }
 
 const PlayerSettingsHooks& GetPlayerSettingsHooks()
 {
-    return s_Hooks;
+    return s_PlayerSettingsHooks;
 }

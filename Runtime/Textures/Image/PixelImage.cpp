@@ -26,11 +26,6 @@ namespace
         return layout > kPixelNone && layout < kPixelFormatCount;
     }
 
-    uint8_t* Row(const Bitmap& image, int y)
-    {
-        return image.pixels + ptrdiff_t(y) * image.rowPitch;
-    }
-
     // Narrows a colour byte to a channel mask by keeping its top bits.
     uint32_t PlaceChannel(uint8_t value, uint32_t mask, uint8_t width, uint8_t highBit)
     {
@@ -95,7 +90,7 @@ void BlitPixelImage(Bitmap& destination, const Bitmap& source, int mode)
         for (int i = 0; i < rows; ++i)
         {
             const int y = bottomUp ? rows - 1 - i : i;
-            std::memmove(Row(destination, y), Row(source, y), rowBytes);
+            std::memmove(destination.Row(y), source.Row(y), rowBytes);
         }
         return;
     }
@@ -118,7 +113,7 @@ void BlitPixelImage(Bitmap& destination, const Bitmap& source, int mode)
     const int width = std::min(destination.width, source.width);
     const int rows = std::min(destination.height, source.height);
     for (int y = 0; y < rows; ++y)
-        converter.Convert(Row(source, y), Row(destination, y), width);
+        converter.Convert(source.Row(y), destination.Row(y), width);
 }
 
 void ClearPixelImage(Bitmap& image, const ColorRGBA32& color, int channels)
@@ -164,7 +159,7 @@ void ClearPixelImage(Bitmap& image, const ColorRGBA32& color, int channels)
         return;
     for (int y = 0; y < image.height; ++y)
     {
-        uint8_t* p = Row(image, y);
+        uint8_t* p = image.Row(y);
         for (int x = 0; x < image.width; ++x, p += bpp)
         {
             uint32_t pixel = 0;
@@ -184,7 +179,7 @@ void FlipPixelImage(Bitmap& image)
     // Swapping whole rows of bytes moves every pixel, half and float element intact.
     const size_t rowBytes = size_t(image.width) * size_t(GetPixelFormatDesc(image.pixelFormat)->GetBytesPerPixel());
     for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(Row(image, top), Row(image, top) + rowBytes, Row(image, bottom));
+        std::swap_ranges(image.Row(top), image.Row(top) + rowBytes, image.Row(bottom));
 }
 
 void InstallImageConverter()

@@ -16,11 +16,6 @@
 
 namespace
 {
-    uint8_t* Row(const Bitmap& image, int y)
-    {
-        return image.pixels + ptrdiff_t(y) * image.rowPitch;
-    }
-
     int BytesPerPixel(int layout)
     {
         return GetPixelFormatDesc(layout)->GetBytesPerPixel();
@@ -78,12 +73,12 @@ namespace
         const uint8_t* Get(int y, int keep)
         {
             if (m_Converter == nullptr)
-                return Row(m_Source, y);
+                return m_Source.Row(y);
             for (int i = 0; i < 2; ++i)
                 if (m_Index[i] == y)
                     return m_Rows[i];
             const int slot = m_Index[0] == keep ? 1 : 0;
-            m_Converter->Convert(Row(m_Source, y), m_Rows[slot], m_Source.width);
+            m_Converter->Convert(m_Source.Row(y), m_Rows[slot], m_Source.width);
             m_Index[slot] = y;
             return m_Rows[slot];
         }
@@ -193,8 +188,8 @@ namespace
         const FloatLayout destinationLayout(destinationFloat ? destination.pixelFormat : kPixelRGBAFloat);
         for (int y = 0; y < rows; ++y)
         {
-            const uint8_t* in = Row(source, y);
-            uint8_t* out = Row(destination, y);
+            const uint8_t* in = source.Row(y);
+            uint8_t* out = destination.Row(y);
             if (!sourceFloat)
             {
                 integerSide.Convert(in, scratch, width);
@@ -250,9 +245,9 @@ namespace
             const int y0 = std::min(int(py >> 16), source.height - 1);
             const int y1 = std::min(y0 + 1, source.height - 1);
             const float fy = float(py & 0xFFFF) * kFraction;
-            const float* row0 = reinterpret_cast<const float*>(Row(source, y0));
-            const float* row1 = reinterpret_cast<const float*>(Row(source, y1));
-            float* out = reinterpret_cast<float*>(Row(destination, y));
+            const float* row0 = reinterpret_cast<const float*>(source.Row(y0));
+            const float* row1 = reinterpret_cast<const float*>(source.Row(y1));
+            float* out = reinterpret_cast<float*>(destination.Row(y));
             for (int x = 0; x < destination.width; ++x)
             {
                 const uint64_t px = startX + uint64_t(x) * stepX;
@@ -320,7 +315,7 @@ void ScaleIntegerPixelImage(Bitmap& destination, const Bitmap& source, int mode)
     {
         const uint64_t py = startY + uint64_t(y) * stepY;
         const int y0 = std::min(int(py >> 16), source.height - 1);
-        uint8_t* out = scratch != nullptr ? scratch : Row(destination, y);
+        uint8_t* out = scratch != nullptr ? scratch : destination.Row(y);
         if (mode == 1)
             nearest.nearest(rows.Get(y0, -1), out, destination.width, startX, stepX);
         else
@@ -331,7 +326,7 @@ void ScaleIntegerPixelImage(Bitmap& destination, const Bitmap& source, int mode)
             bilinear.bilinear(row0, row1, out, destination.width, startX, stepX, uint32_t(py & 0xFFFF), source.width);
         }
         if (scratch != nullptr)
-            fromWorking.Convert(scratch, Row(destination, y), destination.width);
+            fromWorking.Convert(scratch, destination.Row(y), destination.width);
     }
     ORVIX_FREE(kMemNewDelete, scratch);
 }

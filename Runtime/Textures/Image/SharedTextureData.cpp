@@ -13,7 +13,7 @@
 
 namespace
 {
-    int HighestBit(int value)
+    int FloorLog2(int value)
     {
         int bit = -1;
         for (uint32_t v = static_cast<uint32_t>(std::max(value, 0)); v != 0; v >>= 1)
@@ -188,7 +188,7 @@ void SharedTextureData::CopyMip(const SharedTextureData& source, SharedTextureDa
 
 int GetMipLevelForSize(int width, int height, int targetWidth, int targetHeight)
 {
-    const int level = std::max(HighestBit(width) - HighestBit(targetWidth), HighestBit(height) - HighestBit(targetHeight));
+    const int level = std::max(FloorLog2(width) - FloorLog2(targetWidth), FloorLog2(height) - FloorLog2(targetHeight));
     return level < 1 ? 0 : level;
 }
 

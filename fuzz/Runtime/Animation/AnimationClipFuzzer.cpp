@@ -66,7 +66,7 @@ namespace
     }
 
     template<class Kind>
-    void ReadStreamed(FuzzBlocks& blocks, uint32_t options)
+    void ReadStreamed(FuzzCachedBlocks& blocks, uint32_t options)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(options, kMemBaseObject);
@@ -77,7 +77,7 @@ namespace
         Check(clip, options);
     }
 
-    void ReadConverting(FuzzBlocks& blocks, uint32_t options)
+    void ReadConverting(FuzzCachedBlocks& blocks, uint32_t options)
     {
         ConvertingReadTransfer transfer;
         CachedReader& reader = transfer.SetupRead(s_ClipTree->Root(), 0, blocks.GetLength(), options, kMemBaseObject);
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t control = data[0];
     const uint32_t options = (control & 0x80) != 0 ? kSkipCompressedRotationCurves : 0u;
-    FuzzBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
+    FuzzCachedBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
     ReadStreamed<BinaryReadTransfer>(blocks, options);
     ReadStreamed<SwappedBinaryReadTransfer>(blocks, options);
     ReadConverting(blocks, options | ((control & 0x40) != 0 ? kSwapEndianess : 0u));

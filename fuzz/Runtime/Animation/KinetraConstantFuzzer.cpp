@@ -120,7 +120,7 @@ namespace
     }
 
     template<class Kind>
-    void ReadStreamed(FuzzBlocks& blocks, bool controller)
+    void ReadStreamed(FuzzCachedBlocks& blocks, bool controller)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -138,7 +138,7 @@ namespace
         reader.End();
     }
 
-    void ReadConverting(FuzzBlocks& blocks, bool controller, bool swap)
+    void ReadConverting(FuzzCachedBlocks& blocks, bool controller, bool swap)
     {
         ConvertingReadTransfer transfer;
         const TypeTree& tree = controller ? *s_ControllerTree : *s_AvatarTree;
@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t control = data[0];
     const bool controller = (control & 0x80) != 0;
-    FuzzBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
+    FuzzCachedBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
     ReadStreamed<BinaryReadTransfer>(blocks, controller);
     ReadStreamed<SwappedBinaryReadTransfer>(blocks, controller);
     ReadConverting(blocks, controller, (control & 0x40) != 0);

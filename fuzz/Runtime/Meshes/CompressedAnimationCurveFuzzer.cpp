@@ -54,7 +54,7 @@ namespace
     }
 
     template<class Kind>
-    void Read(FuzzBlocks& blocks, CompressedAnimationCurve& record)
+    void Read(FuzzCachedBlocks& blocks, CompressedAnimationCurve& record)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    FuzzBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
+    FuzzCachedBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
     CompressedAnimationCurve record;
     if (data[0] & 0x40)
         Read<SwappedBinaryReadTransfer>(blocks, record);

@@ -54,7 +54,7 @@ namespace
     }
 
     template<class Kind>
-    void ReadStreamed(FuzzBlocks& blocks, uint32_t options)
+    void ReadStreamed(FuzzCachedBlocks& blocks, uint32_t options)
     {
         Mesh mesh(kMemDefault);
         Kind transfer;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int kind = data[0] >> 6;
     const uint32_t options = (data[1] & 1) != 0 ? 0x4000u : 0u;
-    FuzzBlocks blocks(data + 2, size - 2, 1 + (data[0] & 0x3F));
+    FuzzCachedBlocks blocks(data + 2, size - 2, 1 + (data[0] & 0x3F));
     if (kind == 0)
     {
         ReadStreamed<BinaryReadTransfer>(blocks, options);

@@ -51,7 +51,7 @@ namespace
     }
 
     template<class Kind, class Vector>
-    bool Read(FuzzBlocks& blocks, Vector& vector)
+    bool Read(FuzzCachedBlocks& blocks, Vector& vector)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    FuzzBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
+    FuzzCachedBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
     const int kind = data[0] >> 6;
     if (kind == 1)
     {

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     s_Renderers->Read(data + 1, size - 1);
     // The streamed read once more, then the renderer settles as after a load.
-    FuzzBlocks blocks(data + 2, size - 2, 1 + (data[1] & 0x3F));
+    FuzzCachedBlocks blocks(data + 2, size - 2, 1 + (data[1] & 0x3F));
     MeshRenderer renderer(kMemBaseObject);
     BinaryReadTransfer transfer;
     CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);

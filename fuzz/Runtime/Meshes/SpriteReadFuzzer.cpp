@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     s_Sprites->Read(data, size);
-    FuzzBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
+    FuzzCachedBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
     Sprite sprite(kMemBaseObject);
     BinaryReadTransfer transfer;
     CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);

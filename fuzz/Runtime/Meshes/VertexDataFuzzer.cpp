@@ -44,7 +44,7 @@ namespace
     }
 
     template<class Kind>
-    void ReadAndUse(FuzzBlocks& blocks)
+    void ReadAndUse(FuzzCachedBlocks& blocks)
     {
         VertexData data;
         Kind transfer;
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    FuzzBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
+    FuzzCachedBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
     if ((data[0] & 0x40) != 0)
         ReadAndUse<SwappedBinaryReadTransfer>(blocks);
     else

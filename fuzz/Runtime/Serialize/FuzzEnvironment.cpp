@@ -35,7 +35,7 @@ namespace
     }
 }
 
-FuzzBlocks::FuzzBlocks(const uint8_t* data, size_t size, size_t blockSize)
+FuzzCachedBlocks::FuzzCachedBlocks(const uint8_t* data, size_t size, size_t blockSize)
     : m_Storage(CutExactly(data, size, blockSize))
     , m_Pointers(PointersTo(m_Storage))
     , m_Length(size)

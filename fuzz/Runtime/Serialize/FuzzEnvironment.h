@@ -13,12 +13,12 @@ void InitializeSerializeFuzzing();
 
 // Bytes cut into blocks that are each allocated at exactly their valid length, so that any read
 // past the data is an out-of-bounds access the address sanitizer reports.
-class FuzzBlocks
+class FuzzCachedBlocks
 {
 public:
-    FuzzBlocks(const uint8_t* data, size_t size, size_t blockSize);
-    FuzzBlocks(const FuzzBlocks&) = delete;
-    FuzzBlocks& operator=(const FuzzBlocks&) = delete;
+    FuzzCachedBlocks(const uint8_t* data, size_t size, size_t blockSize);
+    FuzzCachedBlocks(const FuzzCachedBlocks&) = delete;
+    FuzzCachedBlocks& operator=(const FuzzCachedBlocks&) = delete;
 
     MemoryCacherReadBlocks& Cacher() { return m_Cacher; }
     // The blocks, for a second cacher over the same bytes (one that its user owns).

@@ -36,7 +36,7 @@ public:
         if (size < 1)
             return;
         const uint8_t control = data[0];
-        FuzzBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
+        FuzzCachedBlocks blocks(data + 1, size - 1, 1 + (control & 0x3F));
         ReadStreamed<BinaryReadTransfer>(blocks, after);
         ReadStreamed<SwappedBinaryReadTransfer>(blocks, after);
 
@@ -66,7 +66,7 @@ public:
 
 private:
     template<class Kind>
-    static void ReadStreamed(FuzzBlocks& blocks, AfterRead after)
+    static void ReadStreamed(FuzzCachedBlocks& blocks, AfterRead after)
     {
         T object(kMemBaseObject);
         Kind transfer;

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     at += stringSize;
 
     const size_t blockSize = 1 + (control & 0x3F);
-    FuzzBlocks blocks(data + at, size - at, blockSize);
+    FuzzCachedBlocks blocks(data + at, size - at, blockSize);
     const bool swap = (control & 0x40) != 0;
     {
         FuzzTransferSubject subject(kMemBaseObject);

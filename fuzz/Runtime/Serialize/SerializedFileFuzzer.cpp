@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t blockSize = blockSizes[(control >> 5) & 7];
     const uint32_t options = (control & 0x10) != 0 ? kBuiltinResourcesFile : 0u;
 
-    FuzzBlocks blocks(bytes.data(), bytes.size(), blockSize);
+    FuzzCachedBlocks blocks(bytes.data(), bytes.size(), blockSize);
     SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
     // The cacher only points at the blocks, which outlive the file.
     CacheReaderBase* cacher = ORVIX_NEW(MemoryCacherReadBlocks, kMemSerialization)(blocks.Pointers(), blocks.GetLength(), blockSize);

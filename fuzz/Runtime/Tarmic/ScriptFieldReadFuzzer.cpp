@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t control = data[0];
     const uint32_t options = (control & 4) != 0 ? kReadWriteFromSerializedFile : 0;
-    FuzzBlocks blocks(data + 1, size - 1, 64);
+    FuzzCachedBlocks blocks(data + 1, size - 1, 64);
     Root root;
     root.instance = NewSubject();
     switch (control & 3)

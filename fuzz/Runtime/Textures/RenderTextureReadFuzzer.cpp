@@ -52,7 +52,7 @@ namespace
     }
 
     template<class Kind>
-    void ReadStreamed(RenderTexture& texture, FuzzBlocks& blocks)
+    void ReadStreamed(RenderTexture& texture, FuzzCachedBlocks& blocks)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     caps.has3DTextures = caps.has3DRenderTextures = true;
     for (bool& supported : caps.supportsRenderTextureFormat)
         supported = true;
-    FuzzBlocks blocks(data + 2, size - 2, 1 + (data[0] & 0x3F));
+    FuzzCachedBlocks blocks(data + 2, size - 2, 1 + (data[0] & 0x3F));
     RenderTexture* texture = ORVIX_NEW(RenderTexture, kMemTexture)(kMemTexture);
     if (read == 0)
         ReadStreamed<BinaryReadTransfer>(*texture, blocks);

@@ -74,7 +74,7 @@ namespace
     }
 
     template<class Kind>
-    void ReadStreamed(Texture& texture, FuzzBlocks& blocks)
+    void ReadStreamed(Texture& texture, FuzzCachedBlocks& blocks)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     caps.npot = (data[1] & 4) != 0 ? 0 : 2;
     caps.maxTextureSize = 2048;
     caps.has3DTextures = true;
-    FuzzBlocks blocks(data + 2, size - 2, 1 + (data[0] & 0x3F));
+    FuzzCachedBlocks blocks(data + 2, size - 2, 1 + (data[0] & 0x3F));
     Texture* texture = MakeTexture(kind);
     if (read == 0)
         ReadStreamed<BinaryReadTransfer>(*texture, blocks);

@@ -1,6 +1,6 @@
-// Scene-loading fixtures: stand-ins with the real IDs of a mesh and of the two level managers the
-// loader treats apart, a level written from game objects made in memory, and a fixture that loads
-// levels through the preload manager with the player's level steps played by the test.
+// Scene-loading fixtures: stand-ins for a mesh and for the two level managers the loader treats
+// apart, a level written from game objects made in memory, and a fixture that loads levels through
+// the preload manager with the player's level steps played by the test.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +30,13 @@ public:
     int32_t m_Value = 0;
 };
 
+// A class of its own, not the real LightmapSettings' ID: the real class may be linked, and its scene
+// callbacks take whatever derives from that ID in the lightmap slot for one of theirs. The loader
+// knows the lightmap settings by the class of their slot, which the fixture sets to this one.
 class LightmapSettingsStandIn : public LevelGameManager
 {
 public:
-    ORVIX_TEST_SERIALIZED_CLASS(LightmapSettingsStandIn, LevelGameManager, 157, "LightmapSettings")
+    ORVIX_TEST_SERIALIZED_CLASS(LightmapSettingsStandIn, LevelGameManager, 317, "LightmapSettingsStandIn")
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
     int32_t m_Value = 0;

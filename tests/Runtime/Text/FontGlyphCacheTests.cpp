@@ -37,6 +37,7 @@
 #include "Runtime/Text/RichText.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Scripts/Engine/Font.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -44,35 +45,16 @@
 
 using namespace TextRenderingPrivate;
 
-// The script side of fonts as the engine assembly declares it: the texture-rebuilt notice lands here.
-namespace OrvixEngine
+
+namespace
 {
+// The script fonts that the engine assembly's Font.textureRebuilt event announced.
 std::vector<TarmicObject*>& RebuiltFonts()
 {
     static std::vector<TarmicObject*> s_Fonts;
     return s_Fonts;
 }
 
-struct Object : TarmicObject
-{
-    TARMIC_CLASS(Object, TarmicObject, "OrvixEngine", "Object")
-    TARMIC_FIELD(int32_t, m_InstanceID, Tarmic::kFieldPrivate)
-    TARMIC_FIELD(void*, m_CachedPtr, Tarmic::kFieldPrivate)
-};
-
-struct Font : Object
-{
-    TARMIC_CLASS(Font, Object, "OrvixEngine", "Font")
-    TARMIC_METHOD(InvokeTextureRebuilt_Internal)
-    static void InvokeTextureRebuilt_Internal(Font* font) { RebuiltFonts().push_back(font); }
-};
-
-TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Object)
-TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Font)
-} // namespace OrvixEngine
-
-namespace
-{
 class ScriptRuntimeEnvironment : public testing::Environment
 {
 public:
@@ -159,7 +141,9 @@ protected:
         InitializeFontEngine();
         gFontsChangedCalls = 0;
         SetFontsChangedFunction(&CountFontsChanged);
-        OrvixEngine::RebuiltFonts().clear();
+        RebuiltFonts().clear();
+        m_RebuiltEvent = OrvixEngine::FontTextureRebuiltEvent::FromLambda([](OrvixEngine::Font* font) { RebuiltFonts().push_back(font); });
+        OrvixEngine::Font::add_textureRebuilt(m_RebuiltEvent);
         ASSERT_TRUE(m_Fonts.Ok());
         m_DejaVu = ReadWholeFile(kDejaVuSansPath);
         ASSERT_FALSE(m_DejaVu.empty()) << "the text tests need fonts-dejavu-core (tools/install-deps)";
@@ -167,6 +151,7 @@ protected:
 
     void TearDown() override
     {
+        OrvixEngine::Font::remove_textureRebuilt(m_RebuiltEvent);
         SetFontsChangedFunction(nullptr);
         for (int32_t classID : {Font::kClassID, Texture::kClassID, Orvix::Material::kClassID, Shader::kClassID})
         {
@@ -224,6 +209,8 @@ protected:
     ManualClock m_Clock;
     ::Object* m_SavedTime = nullptr;
     std::vector<uint8_t> m_DejaVu;
+    // Subscribed to the script-side event for the test's length; the event's field keeps it alive.
+    OrvixEngine::FontTextureRebuiltEvent* m_RebuiltEvent = nullptr;
 };
 
 TEST_F(GlyphCache, ASixteenPixelFontStartsWithFourTilesOnAClearedTextureWithoutACPUCopy)
@@ -567,8 +554,8 @@ TEST_F(GlyphCache, AFullTextureIsRebuiltWithWhatTheFrameUsesGrownAndAnnouncedOnc
 
     Font& font = MakeFont(16);
     // Waking told the script side once.
-    ASSERT_EQ(OrvixEngine::RebuiltFonts().size(), 1u);
-    OrvixEngine::RebuiltFonts().clear();
+    ASSERT_EQ(RebuiltFonts().size(), 1u);
+    RebuiltFonts().clear();
     gFontsChangedCalls = 0;
 
     NextFrame();
@@ -589,8 +576,8 @@ TEST_F(GlyphCache, AFullTextureIsRebuiltWithWhatTheFrameUsesGrownAndAnnouncedOnc
     EXPECT_EQ(font.GetTextureHeight(), 512u);
     EXPECT_EQ(font.GetTileSize(), 128u);
     EXPECT_EQ(gFontsChangedCalls, 1);
-    ASSERT_EQ(OrvixEngine::RebuiltFonts().size(), 1u);
-    EXPECT_EQ(OrvixEngine::RebuiltFonts()[0], font.GetCachedScriptingObject());
+    ASSERT_EQ(RebuiltFonts().size(), 1u);
+    EXPECT_EQ(RebuiltFonts()[0], font.GetCachedScriptingObject());
     // Everything of this frame is back; the earlier frame's letters are gone.
     EXPECT_EQ(font.m_CharacterRects.size(), many.size());
     for (uint16_t c : many)
@@ -612,11 +599,11 @@ TEST_F(GlyphCache, AFullTextureIsRebuiltWithWhatTheFrameUsesGrownAndAnnouncedOnc
             s_Font->CacheFontForText(s_Large.data(), static_cast<int32_t>(s_Large.size()), 40, 0, std::vector<FormatChange>());
     });
     gFontsChangedCalls = 0;
-    OrvixEngine::RebuiltFonts().clear();
+    RebuiltFonts().clear();
     NextFrame();
     ASSERT_TRUE(Cache(font, many, 30));
     EXPECT_EQ(gFontsChangedCalls, 2);
-    EXPECT_EQ(OrvixEngine::RebuiltFonts().size(), 1u);
+    EXPECT_EQ(RebuiltFonts().size(), 1u);
     EXPECT_GE(font.GetTileSize(), 128u);
     ExpectDisjointGlyphAreas(font);
     EXPECT_EQ(m_Device->outOfBounds, 0);

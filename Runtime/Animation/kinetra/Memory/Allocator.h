@@ -21,6 +21,14 @@ namespace memory
         ~Allocator() = default;
     };
 
+    // One default-constructed T from the allocator; null when the allocation fails.
+    template<class T>
+    T* Construct(Allocator& allocator)
+    {
+        void* memory = allocator.Allocate(sizeof(T), alignof(T));
+        return memory != nullptr ? new (memory) T() : nullptr;
+    }
+
     // count default-constructed elements from the allocator, aligned at least as T needs; null for
     // a count of 0, one whose size overflows, or a failed allocation.
     template<class T>

@@ -7,6 +7,11 @@
 
 namespace kinetra
 {
+    // In-memory records take more room than their stored fields (an offset pointer stores nothing,
+    // an empty array only its count), but never this many times more: an asset whose stored blob
+    // size claims more is damaged, and reading it without the reservation loses nothing.
+    constexpr uint64_t kMaxBlobBytesPerStoredByte = 16;
+
     // Records the fault on the calling thread.
     void ReportBlobReadFault(const char* message);
 

@@ -67,6 +67,14 @@ namespace kinetra
         T& operator[](size_t index) const { return m_Data.Get()[index]; }
     };
 
+    // Whether a read array has its elements: an empty one needs none, a counted one whose pointer is
+    // null lost them.
+    template<class T>
+    bool HasStorage(const BlobArray<T>& array)
+    {
+        return array.m_Count == 0 || !array.m_Data.IsNull();
+    }
+
     static_assert(sizeof(OffsetPtr<int>) == kOffsetPtrSize && alignof(OffsetPtr<int>) == kOffsetPtrAlignment, "offset pointer layout");
     static_assert(sizeof(BlobArray<int>) == kBlobArraySize, "blob array layout");
 }

@@ -129,7 +129,7 @@ TEST_F(MetalPassTest, CubeFacesRenderIntoTheirSliceClampedToFive)
 
 TEST_F(MetalPassTest, TheScissorMetalReceivesLiesInsideTheRenderedLevel)
 {
-    RenderSurfaceHandle color = Color(64, 32, 0, 1, 2, kSurfaceHasMips);
+    RenderSurfaceHandle color = Color(64, 32, 0, 1, 2, kMetalSurfaceHasMips);
     struct Case
     {
         int32_t level;

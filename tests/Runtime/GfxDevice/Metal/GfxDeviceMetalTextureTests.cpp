@@ -223,10 +223,10 @@ TEST_F(MetalTextureTest, DepthSurfacesHaveAStencilTextureOnlyForDepthFormat2)
         EXPECT_EQ(mtl::Send(ExtraOf(s), &mtl::Texture::GetPixelFormat), c.stencil) << "depth format " << c.depthFormat;
     }
     // A record-only surface makes no texture.
-    RenderSurfaceHandle record = device->CreateRenderColorSurface(NewID(), 16, 16, 1, 1, 2, 0, kSurfaceRecordOnly);
+    RenderSurfaceHandle record = device->CreateRenderColorSurface(NewID(), 16, 16, 1, 1, 2, 0, kMetalSurfaceRecordOnly);
     surfaces.push_back(record);
     EXPECT_EQ(TextureOf(record), nullptr);
-    EXPECT_EQ(record->createFlags, uint32_t(kSurfaceRecordOnly));
+    EXPECT_EQ(record->createFlags, uint32_t(kMetalSurfaceRecordOnly));
 }
 
 TEST_F(MetalTextureTest, BackBufferSurfacesOutliveDestroyRenderSurface)
