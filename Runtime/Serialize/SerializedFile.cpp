@@ -821,6 +821,19 @@ void SerializedFile::ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytes
                        static_cast<int>(bytesRead), static_cast<int>(entry.byteSize)));
 }
 
+// Whether a read that started at position and ended (or wanted to go on) at end took exactly the
+// entry's bytes; reports it when not.
+bool SerializedFile::ReadTookEntryBytes(const ObjectEntry& entry, uint64_t position, bool outOfBounds, uint64_t end, Object& object) const
+{
+    const uint64_t wanted = end > position ? end - position : 0;
+    if (outOfBounds || wanted != entry.byteSize)
+    {
+        ReportSizeMismatch(entry, wanted, object);
+        return false;
+    }
+    return true;
+}
+
 void SerializedFile::EndKeptReads()
 {
     m_KeptRead.GetCachedReader().End();
@@ -843,13 +856,7 @@ bool SerializedFile::ReadStreamedObject(TransferType& kept, const ObjectEntry& e
         const bool outOfBounds = reader.IsOutOfBounds();
         const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
         reader.End();
-        const uint64_t wanted = end > position ? end - position : 0;
-        if (outOfBounds || wanted != entry.byteSize)
-        {
-            ReportSizeMismatch(entry, wanted, object);
-            return false;
-        }
-        return true;
+        return ReadTookEntryBytes(entry, position, outOfBounds, end, object);
     }
 
     // The kept transfer starts each object as a new one would: no user data, no blob allocator, no
@@ -866,13 +873,7 @@ bool SerializedFile::ReadStreamedObject(TransferType& kept, const ObjectEntry& e
     const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
     reader.EndKeepingBlock();
     m_KeptReadBusy = false;
-    const uint64_t wanted = end > position ? end - position : 0;
-    if (outOfBounds || wanted != entry.byteSize)
-    {
-        ReportSizeMismatch(entry, wanted, object);
-        return false;
-    }
-    return true;
+    return ReadTookEntryBytes(entry, position, outOfBounds, end, object);
 }
 
 bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, const TypeTree** outTypeTree, bool* outConverted, Object& object)

@@ -172,6 +172,7 @@ private:
     bool ExtractScriptReferences();
     void PatchClassIDs();
     void ReportSizeMismatch(const ObjectEntry& entry, uint64_t bytesRead, Object& object) const;
+    bool ReadTookEntryBytes(const ObjectEntry& entry, uint64_t position, bool outOfBounds, uint64_t end, Object& object) const;
     template<class TransferType>
     bool ReadStreamedObject(TransferType& kept, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object);
     // Lets go of the block the kept streamed reads hold.
