@@ -15,7 +15,7 @@
 #include "Runtime/Core/Utilities/UUIDString.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/LocalFolderCreation.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 namespace

@@ -11,10 +11,10 @@
 #include "Platform/Host/EGL/HostEGL.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include "Classes/HeadlessMetalDisplay.h"
 
 #include "Platform/Metal/MetalCommands.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/Metal/MetalShellCalls.h"
+#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
 
 namespace mtl { class Device; class MetalLayer; }
 

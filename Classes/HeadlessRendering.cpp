@@ -3,7 +3,7 @@
 
 #include "Classes/HeadlessDisplay.h"
 #include "Classes/HeadlessGLContext.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 namespace
 {

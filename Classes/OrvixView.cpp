@@ -4,7 +4,7 @@
 #include "Classes/Orvix/GlesHelper.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/Host/Metal/HostMetalLayer.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 namespace

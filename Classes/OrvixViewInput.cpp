@@ -9,7 +9,7 @@
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/KeyboardDelegate.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GLES/GLESBlitter.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 
 #define GLF(name) reinterpret_cast<decltype(&::name)>(api.GetFunction(kGLES_##name))
 #define GLCHECK() CheckGLESError(__FILE__, __LINE__)

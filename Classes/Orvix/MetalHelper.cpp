@@ -8,8 +8,8 @@
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 
 namespace
 {

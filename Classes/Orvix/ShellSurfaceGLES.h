@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
+#include "Runtime/GfxDeviceGLES/FramebufferGLES.h"
 
 struct ShellSurfaceGLES : RenderSurfaceGLES
 {

@@ -11,7 +11,7 @@
 #include "Platform/Host/HostSettings.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Input/KeyboardDelegate.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
 namespace

@@ -11,8 +11,8 @@
 #include "Platform/Host/HostSettings.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

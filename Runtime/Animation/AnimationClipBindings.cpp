@@ -4,12 +4,12 @@
 #include <cmath>
 #include <new>
 
-#include "Runtime/Animation/kinetra/Clip.h"
-#include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/kinetra/Memory/Allocator.h"
-#include "Runtime/Animation/kinetra/ValueArray.h"
-#include "Runtime/Animation/kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/kinetra/ValueArrays.h"
+#include "Runtime/Animation/Kinetra/Clip.h"
+#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
+#include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Animation/Kinetra/ValueArrays.h"
 
 namespace kinetra
 {

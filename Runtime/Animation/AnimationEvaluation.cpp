@@ -3,11 +3,11 @@
 
 #include <new>
 
-#include "Runtime/Animation/kinetra/HumanPose.h"
-#include "Runtime/Animation/kinetra/Memory/Allocator.h"
-#include "Runtime/Animation/kinetra/MotionOutput.h"
-#include "Runtime/Animation/kinetra/ValueArray.h"
-#include "Runtime/Animation/kinetra/ValueArrays.h"
+#include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
+#include "Runtime/Animation/Kinetra/MotionOutput.h"
+#include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Animation/Kinetra/ValueArrays.h"
 
 namespace kinetra
 {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/kinetra/HumanPoseMask.h"
+#include "Runtime/Animation/Kinetra/HumanPoseMask.h"
 
 namespace kinetra
 {

@@ -9,7 +9,7 @@
 
 #include "Runtime/Animation/AnimationEvaluation.h"
 #include "Runtime/Animation/Director/Playable.h"
-#include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
 
 class AnimationClip;
 class AnimationPlayable;

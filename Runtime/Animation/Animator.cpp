@@ -8,8 +8,8 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/kinetra/HumanCurveNames.h"
-#include "Runtime/Animation/kinetra/KinetraFieldRenames.h"
+#include "Runtime/Animation/Kinetra/HumanCurveNames.h"
+#include "Runtime/Animation/Kinetra/KinetraFieldRenames.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -19,8 +19,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/FormatString.h"
 #include "Runtime/Core/Utilities/Crc32.h"
-#include "Runtime/Meshes/Renderers/Renderer.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

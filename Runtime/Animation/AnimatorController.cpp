@@ -7,9 +7,9 @@
 
 #include "Runtime/Animation/Bindings/AnimationSetBindings.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/kinetra/ControllerConstant.h"
-#include "Runtime/Animation/kinetra/KinetraFieldRenames.h"
-#include "Runtime/Animation/kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/Animation/Kinetra/ControllerConstant.h"
+#include "Runtime/Animation/Kinetra/KinetraFieldRenames.h"
+#include "Runtime/Animation/Kinetra/Memory/BlobReadFaults.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -17,7 +17,7 @@
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/FormatString.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 
 namespace

@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "Runtime/Animation/kinetra/AvatarConstant.h"
-#include "Runtime/Animation/kinetra/KinetraFieldRenames.h"
-#include "Runtime/Animation/kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/Animation/Kinetra/AvatarConstant.h"
+#include "Runtime/Animation/Kinetra/KinetraFieldRenames.h"
+#include "Runtime/Animation/Kinetra/Memory/BlobReadFaults.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -15,7 +15,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/FormatString.h"
 #include "Runtime/Core/Utilities/Crc32.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
 
 namespace kinetra
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Runtime/Animation/kinetra/Skeleton.h"
+#include "Runtime/Animation/Kinetra/Skeleton.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Crc32.h"

@@ -6,9 +6,9 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Runtime/Animation/kinetra/AvatarConstant.h"
-#include "Runtime/Animation/kinetra/Math/XformMath.h"
-#include "Runtime/Animation/kinetra/Skeleton.h"
+#include "Runtime/Animation/Kinetra/AvatarConstant.h"
+#include "Runtime/Animation/Kinetra/Math/XformMath.h"
+#include "Runtime/Animation/Kinetra/Skeleton.h"
 #include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
@@ -16,7 +16,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Strings/FormatString.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/Renderers/AnimatorSkinning.h"
+#include "Runtime/Renderers/AnimatorSkinning.h"
 
 namespace
 {

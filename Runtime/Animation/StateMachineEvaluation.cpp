@@ -10,11 +10,11 @@
 #include "Runtime/Animation/Bindings/AnimationSet.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
-#include "Runtime/Animation/kinetra/BlendTree.h"
-#include "Runtime/Animation/kinetra/ControllerConstant.h"
-#include "Runtime/Animation/kinetra/ControllerMemory.h"
-#include "Runtime/Animation/kinetra/StateMachine.h"
-#include "Runtime/Animation/kinetra/ValueArray.h"
+#include "Runtime/Animation/Kinetra/BlendTree.h"
+#include "Runtime/Animation/Kinetra/ControllerConstant.h"
+#include "Runtime/Animation/Kinetra/ControllerMemory.h"
+#include "Runtime/Animation/Kinetra/StateMachine.h"
+#include "Runtime/Animation/Kinetra/ValueArray.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace kinetra

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/Sound/SoundManager.h"
 #include "Runtime/Tarmic/ScriptingTypes.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/StreamedResource.h"

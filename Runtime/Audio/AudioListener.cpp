@@ -13,7 +13,7 @@
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicBehaviourMessages.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Audio/sound/SoundCommon.h"
+#include "Runtime/Audio/Sound/SoundCommon.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioScriptBufferCache.h"
-#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/Mixer/AudioMixer.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Audio/AudioSource.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
-#include "Runtime/Audio/sound/SoundCommon.h"
+#include "Runtime/Audio/Sound/SoundCommon.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 

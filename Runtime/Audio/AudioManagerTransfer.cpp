@@ -1,7 +1,7 @@
 // The audio manager's field walk and serialization entry points.
 #include "Runtime/Audio/AudioManager.h"
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/Sound/SoundManager.h"
 #include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"

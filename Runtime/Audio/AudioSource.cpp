@@ -18,7 +18,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 const char* const kAudioSourceModule = "Runtime/Audio/AudioSource";
 

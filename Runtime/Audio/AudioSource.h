@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioListener.h"
-#include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/Audio/Sound/SoundChannel.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffect.h"
-#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/Mixer/AudioMixer.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/GameObject/GameObject.h"

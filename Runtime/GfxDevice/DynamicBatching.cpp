@@ -7,7 +7,7 @@
 #include "Runtime/Core/Time/TimeSinceStartup.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Meshes/Vertex/BatchingKernels.h"
+#include "Runtime/Vertex/BatchingKernels.h"
 
 // One open batch per device.
 struct GfxDevice::DynamicBatchState

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Meshes/Vertex/SpriteVertices.h"
+#include "Runtime/Vertex/SpriteVertices.h"
 
 class DynamicVBO;
 class RenderTexture;

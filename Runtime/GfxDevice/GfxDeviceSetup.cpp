@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
 #include "Runtime/GfxDevice/PluginInterfaceRegistry.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Meshes/Vertex/VertexFormat.h"
+#include "Runtime/Vertex/VertexFormat.h"
 
 namespace
 {

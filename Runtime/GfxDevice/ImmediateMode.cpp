@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Meshes/Vertex/ChannelLayout.h"
+#include "Runtime/Vertex/ChannelLayout.h"
 
 ImmediateModeState::ImmediateModeState(GfxDevice& owner)
     : device(owner)

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
-#include "Runtime/Meshes/Vertex/ChannelLayout.h"
+#include "Runtime/Vertex/ChannelLayout.h"
 
 // A device's vertex declaration; API devices derive theirs with the API objects.
 struct VertexDeclaration

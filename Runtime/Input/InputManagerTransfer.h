@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Strings/TempString.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Core/Transfer/SerializeTraits.h"
 
 constexpr int16_t kInputManagerVersion = 2;
 constexpr int16_t kInputAxisVersion = 3;

@@ -2,7 +2,7 @@
 #include "Runtime/Lighting/Flare.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Textures/Texture.h"
 
 template<class TransferFunction>

@@ -5,7 +5,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Lighting/FlareManager.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

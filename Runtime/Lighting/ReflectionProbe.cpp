@@ -8,7 +8,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 

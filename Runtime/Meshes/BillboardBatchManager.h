@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Meshes/TreeBillboards.h"
-#include "Runtime/Meshes/Vertex/BillboardInstances.h"
+#include "Runtime/Vertex/BillboardInstances.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 class Camera;

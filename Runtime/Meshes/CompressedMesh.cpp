@@ -8,7 +8,7 @@
 #include "Runtime/Core/Color/ColorRGBAf.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

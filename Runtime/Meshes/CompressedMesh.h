@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Meshes/Vertex/PackedBitVector.h"
+#include "Runtime/Vertex/PackedBitVector.h"
 
 class Mesh;
 

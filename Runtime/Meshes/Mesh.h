@@ -16,7 +16,7 @@
 #include "Runtime/Core/Mesh/CollisionMeshData.h"
 #include "Runtime/Core/Mesh/CollisionMeshSource.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Runtime/Meshes/Vertex/VertexData.h"
+#include "Runtime/Vertex/VertexData.h"
 
 class ClassRegistry;
 class IndexBuffer;

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshDeviceSupport.h"
-#include "Runtime/Meshes/Vertex/VertexFormat.h"
+#include "Runtime/Vertex/VertexFormat.h"
 
 namespace
 {

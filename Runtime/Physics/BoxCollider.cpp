@@ -12,7 +12,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/VehicleSupport.h"
-#include "Runtime/Serialize/Transfer/FieldRenames.h"
+#include "Runtime/Core/Transfer/FieldRenames.h"
 
 namespace
 {

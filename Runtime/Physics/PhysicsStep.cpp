@@ -12,7 +12,7 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Time/TimeSinceStartup.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/KitMath.h"
 #include "Runtime/Physics/PhysicsKitAdapters.h"

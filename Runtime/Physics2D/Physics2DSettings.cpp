@@ -13,8 +13,8 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettingsTransfer.h"
-#include "Runtime/Serialize/Transfer/FieldRenames.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/FieldRenames.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Platform/iOS/PlatformEntries.h"
+#include "Runtime/Input/PlatformEntries.h"
 #include "Runtime/Platform/iOS/RuntimePlatform.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"

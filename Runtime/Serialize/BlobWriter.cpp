@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 
 namespace
 {

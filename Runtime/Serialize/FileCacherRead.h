@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/Files/AsyncReadCommand.h"
-#include "Runtime/Serialize/Transfer/CacheReaderBase.h"
+#include "Runtime/Core/Transfer/CacheReaderBase.h"
 
 class FileCacherRead : public CacheReaderBase
 {

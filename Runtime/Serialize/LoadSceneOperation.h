@@ -9,7 +9,7 @@
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Serialize/LoadOperation.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 
 struct Scene;
 

@@ -13,15 +13,15 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Strings/StringCompare.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/Converters.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/Transfer/ResourceImage.h"
+#include "Runtime/Core/Transfer/ResourceImage.h"
 #include "Runtime/Serialize/ResourceImageFile.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 
 namespace
 {

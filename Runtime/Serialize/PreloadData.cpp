@@ -2,7 +2,7 @@
 #include "Runtime/Serialize/PreloadData.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 PreloadData::PreloadData(MemLabelId label)
     : NamedObject(label)

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/Transfer/ResourceImage.h"
+#include "Runtime/Core/Transfer/ResourceImage.h"
 
 namespace
 {

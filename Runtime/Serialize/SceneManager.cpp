@@ -13,8 +13,8 @@
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/SceneLoadingHooks.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/Transfer/IDCollectorFunctor.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/IDCollectorFunctor.h"
 
 namespace
 {

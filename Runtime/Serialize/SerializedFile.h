@@ -13,8 +13,8 @@
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Memory/MemLabel.h"
-#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
-#include "Runtime/Serialize/Transfer/ResourceImage.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/ResourceImage.h"
 
 class CacheReaderBase;
 class Object;

@@ -8,8 +8,8 @@
 #include "Runtime/Core/BaseClasses/CommonString.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
-#include "Runtime/Serialize/Transfer/SwapEndian.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/SwapEndian.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/Color/ActiveColorSpace.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/Texture.h"
 

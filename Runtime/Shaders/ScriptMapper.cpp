@@ -2,7 +2,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
 #include "Runtime/Shaders/Shader.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassForgeParser.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/ScriptingMethods.h"

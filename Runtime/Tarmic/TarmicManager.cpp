@@ -5,7 +5,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Tarmic/CommonScriptMethods.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"

@@ -2,7 +2,7 @@
 #include "Runtime/Tarmic/TarmicScript.h"
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScriptCache.h"

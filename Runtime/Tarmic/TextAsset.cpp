@@ -1,7 +1,7 @@
 // The text asset and its stored form.
 #include "Runtime/Tarmic/TextAsset.h"
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"

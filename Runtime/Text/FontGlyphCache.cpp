@@ -19,7 +19,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/RichText.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace TextRenderingPrivate

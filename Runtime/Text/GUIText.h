@@ -7,7 +7,7 @@
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector2f.h"
-#include "Runtime/IMGUI/GUIElement.h"
+#include "Runtime/GUIElement/GUIElement.h"
 
 class ClassRegistry;
 namespace Orvix

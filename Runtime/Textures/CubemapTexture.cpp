@@ -10,11 +10,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Textures/Image/ImageOperations.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

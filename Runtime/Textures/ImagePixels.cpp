@@ -8,10 +8,10 @@
 #include "Runtime/Core/Color/HalfConversionTables.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Textures/Image/HalfFloat.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/PVRTCDecompressor.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/HalfFloat.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 
 namespace

@@ -34,9 +34,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Meshes/Renderers/MeshFilter.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Serialize/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/Converters.h"
 
 namespace
 {

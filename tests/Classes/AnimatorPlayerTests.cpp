@@ -25,7 +25,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Runtime/Animation/kinetra/ControllerMemory.h"
+#include "Runtime/Animation/Kinetra/ControllerMemory.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"

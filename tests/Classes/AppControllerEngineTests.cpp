@@ -14,7 +14,7 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Core/Time/PlayerPause.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

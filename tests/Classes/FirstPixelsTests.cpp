@@ -24,7 +24,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Strings/PathName.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace GoldenImage
 {

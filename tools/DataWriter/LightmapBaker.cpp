@@ -8,9 +8,9 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/Vertex/ChannelLayout.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Vertex/ChannelLayout.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Utilities/TextureSettings.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 float SoftFalloffValue(float u, float v)

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/Core/Destroy/DestroyObject.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 Texture2D* MakeTextureFromImageFile(const std::string& path)

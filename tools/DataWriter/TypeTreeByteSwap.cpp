@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Serialize/Transfer/SwapEndian.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Core/Transfer/SwapEndian.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
 
 namespace
 {

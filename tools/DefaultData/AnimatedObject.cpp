@@ -5,8 +5,8 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Meshes/Renderers/MeshFilter.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"
 
 bool AddAnimatedObject(GameObject* cube, std::vector<GameObject*>& roots, std::vector<Object*>& assets)

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Text/Font.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/kinetra/Memory/Allocator.h"
-#include "Runtime/Animation/kinetra/Memory/ResizeOffsetPtrArray.h"
+#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
+#include "Runtime/Animation/Kinetra/Memory/ResizeOffsetPtrArray.h"
 
 namespace kinetra
 {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/kinetra/ControllerConstant.h"
-#include "Runtime/Animation/kinetra/Human.h"
-#include "Runtime/Animation/kinetra/Math/Xform.h"
+#include "Runtime/Animation/Kinetra/ControllerConstant.h"
+#include "Runtime/Animation/Kinetra/Human.h"
+#include "Runtime/Animation/Kinetra/Math/Xform.h"
 
 namespace kinetra
 {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Runtime/Animation/kinetra/Human.h"
-#include "Runtime/Animation/kinetra/HumanNames.h"
-#include "Runtime/Animation/kinetra/Skeleton.h"
+#include "Runtime/Animation/Kinetra/Human.h"
+#include "Runtime/Animation/Kinetra/HumanNames.h"
+#include "Runtime/Animation/Kinetra/Skeleton.h"
 
 namespace kinetra
 {

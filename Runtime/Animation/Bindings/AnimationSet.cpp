@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "Runtime/Animation/kinetra/Memory/Allocator.h"
-#include "Runtime/Animation/kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/kinetra/ValueArrays.h"
+#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
+#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Animation/Kinetra/ValueArrays.h"
 
 kinetra::AnimationSet* CreateAnimationSetBindingsRecord(uint32_t layerCount, uint32_t clipCount, uint32_t parameterCount, kinetra::memory::Allocator& allocator)
 {

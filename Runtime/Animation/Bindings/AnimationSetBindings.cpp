@@ -7,13 +7,13 @@
 
 #include "Runtime/Animation/Bindings/AnimationSet.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/kinetra/Clip.h"
-#include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/kinetra/ControllerConstant.h"
-#include "Runtime/Animation/kinetra/Memory/Allocator.h"
-#include "Runtime/Animation/kinetra/NodeNameTable.h"
-#include "Runtime/Animation/kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/kinetra/ValueArrays.h"
+#include "Runtime/Animation/Kinetra/Clip.h"
+#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/ControllerConstant.h"
+#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
+#include "Runtime/Animation/Kinetra/NodeNameTable.h"
+#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Animation/Kinetra/ValueArrays.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
 namespace

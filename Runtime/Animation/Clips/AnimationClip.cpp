@@ -6,16 +6,16 @@
 #include <new>
 #include <string>
 
-#include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/kinetra/HumanCurveNames.h"
-#include "Runtime/Animation/kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/HumanCurveNames.h"
+#include "Runtime/Animation/Kinetra/Memory/BlobReadFaults.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/Crc32.h"
-#include "Runtime/Meshes/Vertex/CompressedAnimationCurve.h"
-#include "Runtime/Serialize/Transfer/FieldRenames.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Vertex/CompressedAnimationCurve.h"
+#include "Runtime/Core/Transfer/FieldRenames.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

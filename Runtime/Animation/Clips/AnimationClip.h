@@ -8,7 +8,7 @@
 #include "Runtime/Animation/Clips/AnimationClipCurves.h"
 #include "Runtime/Animation/Clips/AnimationEvent.h"
 #include "Runtime/Animation/Clips/Motion.h"
-#include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
 #include "Runtime/Core/Math/AABB.h"
 
 class ClassRegistry;

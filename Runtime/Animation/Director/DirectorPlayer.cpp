@@ -10,7 +10,7 @@
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Tarmic/ScriptingGC.h"
 
 void DirectorPlayerData::SetEvaluationPhase(int32_t phase)

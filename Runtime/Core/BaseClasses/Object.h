@@ -21,7 +21,7 @@ class ConvertingReadTransfer;
 class Object;
 
 // In the class declaration of every serialized class: its six transfer entry points, defined in its
-// source file with ORVIX_IMPLEMENT_OBJECT_TRANSFERS (Runtime/Serialize/Transfer/TransferFunctions.h).
+// source file with ORVIX_IMPLEMENT_OBJECT_TRANSFERS (Runtime/Core/Transfer/TransferFunctions.h).
 #define ORVIX_DECLARE_OBJECT_TRANSFERS()                                           \
     void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;          \
     void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;           \

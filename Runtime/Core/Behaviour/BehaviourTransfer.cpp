@@ -1,7 +1,7 @@
 // Behaviour's field walk and serialization entry points.
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 template<class TransferFunction>
 void Behaviour::Transfer(TransferFunction& transfer)

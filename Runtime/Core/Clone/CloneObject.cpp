@@ -15,13 +15,13 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
-#include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/RemapPPtrsTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/RemapPPtrsTransfer.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 
 namespace
 {

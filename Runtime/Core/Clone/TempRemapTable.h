@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
-#include "Runtime/Serialize/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Core/Transfer/GenerateIDFunctor.h"
 
 struct TempRemapPair
 {

@@ -1,6 +1,6 @@
 // Component's serialization entry points.
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Component)

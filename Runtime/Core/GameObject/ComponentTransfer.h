@@ -9,7 +9,7 @@
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 
 // Meta flags of the references between a game object and its components.
 enum : uint32_t

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Core/GameObject/ComponentRequirements.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/MessageData.h"

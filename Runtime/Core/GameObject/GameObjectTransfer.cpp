@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

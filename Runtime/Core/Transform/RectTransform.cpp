@@ -9,8 +9,8 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
-#include "Runtime/Serialize/Transfer/FieldRenames.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/FieldRenames.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 extern MessageIdentifier kRectTransformRemoved;
 extern MessageIdentifier kRectTransformDimensionsChange;

@@ -1,7 +1,7 @@
 // Transform's stored form: the local values, then the child and parent references.
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -20,8 +20,8 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Unload/UnloadScriptingHooks.h"
-#include "Runtime/Serialize/Transfer/GenerateIDFunctor.h"
-#include "Runtime/Serialize/Transfer/RemapPPtrsTransfer.h"
+#include "Runtime/Core/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Core/Transfer/RemapPPtrsTransfer.h"
 
 namespace
 {

@@ -10,10 +10,10 @@
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Textures/Image/ImageOperations.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/PVRTCDecompressor.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -14,8 +14,8 @@
 #include "Runtime/Lighting/GI/HLRTThreadGroup.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "Runtime/Lighting/RealtimeGIInput/GIInputHashes.h"
 #include "Runtime/Lighting/RealtimeGIInput/GIKitCallTrace.h"
 #include "Runtime/Lighting/RealtimeGIInput/GILightConversion.h"
-#include "Runtime/Meshes/Renderers/Renderer.h"
+#include "Runtime/Renderers/Renderer.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
-#include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 
 namespace

@@ -8,11 +8,11 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderPaths/DepthPasses.h"
-#include "Runtime/Camera/RenderPaths/ImageFilters.h"
-#include "Runtime/Camera/RenderPaths/RenderLoop.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/DepthPasses.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The path materials and the settings' shader access.
 #include "Runtime/Player/Graphics/RenderPathMaterials.h"
 
-#include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Rendering/DeferredShading.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Shaders/Material.h"

@@ -24,7 +24,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/GameCenterCallbacks.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Core/Logging/FrameTrace.h"

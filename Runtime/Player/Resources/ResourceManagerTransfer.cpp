@@ -1,7 +1,7 @@
 // The resource manager's field walk and serialization entry points.
 #include "Runtime/Player/Resources/ResourceManager.h"
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 template<class TransferFunction>
 void ResourceManager::Transfer(TransferFunction& transfer)

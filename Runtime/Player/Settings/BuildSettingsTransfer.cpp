@@ -1,7 +1,7 @@
 // The build settings' field walk and serialization entry points.
 #include "Runtime/Player/Settings/BuildSettings.h"
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 template<class TransferFunction>
 void BuildSettings::Transfer(TransferFunction& transfer)

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Platform/iOS/MD5.h"
-#include "Runtime/Platform/iOS/PlatformEntries.h"
+#include "Runtime/Input/PlatformEntries.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"

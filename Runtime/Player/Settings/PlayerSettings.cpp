@@ -5,7 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Player/Settings/PlayerSettingsHooks.h"
-#include "Runtime/Serialize/Transfer/FieldRenames.h"
+#include "Runtime/Core/Transfer/FieldRenames.h"
 
 namespace
 {

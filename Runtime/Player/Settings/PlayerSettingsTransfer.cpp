@@ -1,7 +1,7 @@
 // The player settings' field walk and serialization entry points.
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

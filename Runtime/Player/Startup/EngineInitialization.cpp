@@ -46,7 +46,7 @@
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/ShaderWarmUp.h"
 #include "Runtime/Player/Startup/StartupState.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Runtime/Serialize/SceneManager.h"

@@ -30,7 +30,7 @@
 #include "Runtime/Player/Startup/StartupState.h"
 #include "Runtime/ScriptAPI/ApplicationBindings.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
-#include "Runtime/Textures/Image/PixelImage.h"
+#include "Runtime/Image/PixelImage.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/UnloadScriptRoots.h"
 

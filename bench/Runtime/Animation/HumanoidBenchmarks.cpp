@@ -10,15 +10,15 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "Runtime/Animation/kinetra/AvatarConstant.h"
-#include "Runtime/Animation/kinetra/HumanIK.h"
-#include "Runtime/Animation/kinetra/HumanPose.h"
-#include "Runtime/Animation/kinetra/HumanRetarget.h"
-#include "Runtime/Animation/kinetra/LimbIK.h"
-#include "Runtime/Animation/kinetra/Math/XformMath.h"
-#include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/kinetra/Skeleton.h"
-#include "Runtime/Animation/kinetra/SkeletonPoseSpace.h"
+#include "Runtime/Animation/Kinetra/AvatarConstant.h"
+#include "Runtime/Animation/Kinetra/HumanIK.h"
+#include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Animation/Kinetra/HumanRetarget.h"
+#include "Runtime/Animation/Kinetra/LimbIK.h"
+#include "Runtime/Animation/Kinetra/Math/XformMath.h"
+#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Kinetra/Skeleton.h"
+#include "Runtime/Animation/Kinetra/SkeletonPoseSpace.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 #include "tools/KinetraBuilder/HumanRig.h"
 

@@ -8,13 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Animation/kinetra/AvatarConstant.h"
-#include "Runtime/Animation/kinetra/ControllerConstant.h"
-#include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Animation/Kinetra/AvatarConstant.h"
+#include "Runtime/Animation/Kinetra/ControllerConstant.h"
+#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 
 namespace

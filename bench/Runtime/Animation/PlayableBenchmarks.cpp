@@ -8,13 +8,13 @@
 
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/kinetra/Clip.h"
-#include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/kinetra/ValueArray.h"
-#include "Runtime/Animation/kinetra/ValueArrayBlend.h"
-#include "Runtime/Animation/kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/kinetra/ValueArrays.h"
+#include "Runtime/Animation/Kinetra/Clip.h"
+#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Animation/Kinetra/ValueArrayBlend.h"
+#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Animation/Kinetra/ValueArrays.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"
 
 namespace

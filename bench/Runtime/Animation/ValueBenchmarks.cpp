@@ -10,13 +10,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "Runtime/Animation/kinetra/Math/XformMath.h"
-#include "Runtime/Animation/kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/kinetra/Skeleton.h"
-#include "Runtime/Animation/kinetra/SkeletonPoseSpace.h"
-#include "Runtime/Animation/kinetra/ValueArrayBlend.h"
-#include "Runtime/Animation/kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/kinetra/ValueArrays.h"
+#include "Runtime/Animation/Kinetra/Math/XformMath.h"
+#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Animation/Kinetra/Skeleton.h"
+#include "Runtime/Animation/Kinetra/SkeletonPoseSpace.h"
+#include "Runtime/Animation/Kinetra/ValueArrayBlend.h"
+#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Animation/Kinetra/ValueArrays.h"
 
 using namespace kinetra;
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/mixer/AudioMixer.h"
-#include "Runtime/Audio/mixer/AudioMixerEffects.h"
-#include "Runtime/Audio/mixer/AudioMixerRuntime.h"
+#include "Runtime/Audio/Mixer/AudioMixer.h"
+#include "Runtime/Audio/Mixer/AudioMixerEffects.h"
+#include "Runtime/Audio/Mixer/AudioMixerRuntime.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/Sound/SoundManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"

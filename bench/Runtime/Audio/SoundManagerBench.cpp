@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/Sound/SoundManager.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "Runtime/Meshes/PerlinNoise.h"
 #include "Runtime/Meshes/SkinMeshInfo.h"
 #include "Runtime/Meshes/SkinningKernels.h"
-#include "Runtime/Meshes/Vertex/BillboardInstances.h"
+#include "Runtime/Vertex/BillboardInstances.h"
 
 namespace
 {

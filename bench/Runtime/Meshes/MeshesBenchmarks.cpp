@@ -9,12 +9,12 @@
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
-#include "Runtime/Meshes/Vertex/PackedBitVector.h"
-#include "Runtime/Meshes/Vertex/VertexData.h"
-#include "Runtime/Meshes/Vertex/VertexFormat.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Vertex/PackedBitVector.h"
+#include "Runtime/Vertex/VertexData.h"
+#include "Runtime/Vertex/VertexFormat.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -23,10 +23,10 @@
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Meshes/MeshSamples.h"
-#include "Runtime/Meshes/Renderers/MeshFilter.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
-#include "Runtime/Meshes/Renderers/RegisterRendererClasses.h"
-#include "Runtime/Meshes/Vertex/BatchingKernels.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RegisterRendererClasses.h"
+#include "Runtime/Vertex/BatchingKernels.h"
 
 namespace
 {

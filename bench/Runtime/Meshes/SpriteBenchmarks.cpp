@@ -11,8 +11,8 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
-#include "Runtime/Meshes/Sprites/Sprite.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 

@@ -12,7 +12,7 @@
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/Transfer/CachedReader.h"
+#include "Runtime/Core/Transfer/CachedReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 
 #include "bench/Support/BenchmarkFile.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/SerializedFileTypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 
 namespace
 {

@@ -10,10 +10,10 @@
 #include <png.h>
 #include <vector>
 
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/PngWriter.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/PngWriter.h"
 #include "tests/Support/JpegTestFiles.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

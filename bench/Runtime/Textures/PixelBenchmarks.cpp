@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Textures/Image/ImageOperations.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/PVRTCDecompressor.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_STATIC

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 #include "fuzz/Support/FuzzSeeds.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
-#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/Rendering/CommandStreamBuilder.h"
+#include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -9,7 +9,7 @@
 
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 
 namespace

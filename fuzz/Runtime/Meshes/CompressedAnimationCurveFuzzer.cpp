@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Quaternionf.h"
-#include "Runtime/Meshes/Vertex/CompressedAnimationCurve.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Vertex/CompressedAnimationCurve.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/StreamBytes.h"

@@ -8,8 +8,8 @@
 
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/StreamBytes.h"

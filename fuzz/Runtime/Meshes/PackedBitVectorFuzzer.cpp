@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Meshes/Vertex/PackedBitVector.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Vertex/PackedBitVector.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/StreamBytes.h"

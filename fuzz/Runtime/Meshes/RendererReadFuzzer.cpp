@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Meshes/Renderers/MeshFilter.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 
 namespace

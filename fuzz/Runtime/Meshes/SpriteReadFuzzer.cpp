@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 
 namespace

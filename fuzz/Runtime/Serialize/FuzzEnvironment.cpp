@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Serialize/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/Converters.h"
 #include "fuzz/Support/FuzzStartup.h"
 
 void InitializeSerializeFuzzing()

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
 
 // The engine's core services, the converters, and a quiet console: every damaged input logs, which
 // would drown the fuzzer's own output.

@@ -1,7 +1,7 @@
 // The fuzz subject's entry points and sample values.
 #include "fuzz/Runtime/Serialize/FuzzTransferSubject.h"
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(FuzzTransferSubject)
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/StreamBytes.h"

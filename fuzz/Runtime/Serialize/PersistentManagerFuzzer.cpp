@@ -27,7 +27,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/Converters.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "fuzz/Support/FuzzSeeds.h"

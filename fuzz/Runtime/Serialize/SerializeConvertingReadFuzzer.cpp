@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Runtime/Serialize/FuzzTransferSubject.h"
-#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/StreamBytes.h"
 

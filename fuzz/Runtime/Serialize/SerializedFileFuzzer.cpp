@@ -10,9 +10,9 @@
 
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Runtime/Serialize/FuzzTransferSubject.h"
 #include "tools/DataWriter/SerializedFileWriter.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/OrvixPropertySheet.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"

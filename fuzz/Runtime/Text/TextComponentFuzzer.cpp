@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"

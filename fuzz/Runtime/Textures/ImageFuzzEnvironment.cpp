@@ -8,9 +8,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/PixelImage.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/PixelImage.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "fuzz/Support/FuzzStartup.h"
 
 void InitializeImageFuzzing()

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "fuzz/Runtime/Textures/ImageFuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tests/Support/JpegTestFiles.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Textures/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
 namespace

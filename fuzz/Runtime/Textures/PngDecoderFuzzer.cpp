@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/PngWriter.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/PngWriter.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "fuzz/Runtime/Textures/ImageFuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
 

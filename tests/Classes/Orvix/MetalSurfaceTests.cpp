@@ -10,8 +10,8 @@
 #include "Platform/Host/Metal/HostMetalLayer.h"
 #include "Platform/Metal/MetalCommands.h"
 #include "Platform/Metal/MetalDevice.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "tests/Support/LogCapture.h"
 

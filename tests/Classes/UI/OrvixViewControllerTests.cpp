@@ -13,7 +13,7 @@
 #include "Platform/Host/HostObject.h"
 #include "Platform/Host/HostSettings.h"
 #include "Runtime/Camera/ScreenManager.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/UI/SystemVersionScope.h"
 

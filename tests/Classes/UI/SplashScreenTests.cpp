@@ -9,8 +9,8 @@
 
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/Host/HostSettings.h"
-#include "Runtime/Textures/Image/PngWriter.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/PngWriter.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

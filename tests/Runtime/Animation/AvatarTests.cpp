@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/kinetra/AvatarConstant.h"
+#include "Runtime/Animation/Kinetra/AvatarConstant.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
-#include "tests/Runtime/Animation/kinetra/KinetraTestSupport.h"
+#include "tests/Runtime/Animation/Kinetra/KinetraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"

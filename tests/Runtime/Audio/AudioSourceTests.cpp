@@ -12,7 +12,7 @@
 
 #include "Runtime/Audio/AudioEffect.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/Sound/SoundManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"

@@ -12,7 +12,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/Sound/SoundManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"

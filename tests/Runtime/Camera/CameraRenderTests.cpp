@@ -11,7 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderPaths/RenderLoop.h"
+#include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"

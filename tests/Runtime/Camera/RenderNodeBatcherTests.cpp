@@ -11,7 +11,7 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Meshes/Vertex/ChannelLayout.h"
+#include "Runtime/Vertex/ChannelLayout.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"

@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
-#include "Runtime/Meshes/Vertex/BatchingKernels.h"
+#include "Runtime/Vertex/BatchingKernels.h"
 #include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
 #include "tests/Support/LogCapture.h"
 

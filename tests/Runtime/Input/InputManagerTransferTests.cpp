@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Runtime/Input/InputManagerTransfer.h"
-#include "Runtime/Serialize/Transfer/Converters.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Core/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Camera/RenderPaths/RenderLoop.h"
+#include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

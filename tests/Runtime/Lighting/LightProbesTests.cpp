@@ -19,7 +19,7 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "tests/Runtime/Camera/SceneTestRenderer.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"

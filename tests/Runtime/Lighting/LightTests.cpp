@@ -6,14 +6,14 @@
 
 #include <cmath>
 
-#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"

@@ -19,7 +19,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Lighting/LightmapSettings.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadClock.h"
 #include "Runtime/Serialize/PreloadManager.h"

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
-#include "Runtime/Meshes/Vertex/BatchingKernels.h"
+#include "Runtime/Vertex/BatchingKernels.h"
 
 namespace
 {

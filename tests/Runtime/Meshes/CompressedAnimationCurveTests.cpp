@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Quaternionf.h"
-#include "Runtime/Meshes/Vertex/CompressedAnimationCurve.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Vertex/CompressedAnimationCurve.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
-#include "Runtime/Meshes/Vertex/VertexFormat.h"
+#include "Runtime/Vertex/VertexFormat.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/TreeBillboards.h"
-#include "Runtime/Meshes/Vertex/BillboardInstances.h"
+#include "Runtime/Vertex/BillboardInstances.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "tests/Support/LogCapture.h"
 

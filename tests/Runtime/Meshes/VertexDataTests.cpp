@@ -7,12 +7,12 @@
 #include <limits>
 #include <vector>
 
-#include "Runtime/Meshes/Vertex/PackedBitVector.h"
-#include "Runtime/Meshes/Vertex/VertexData.h"
-#include "Runtime/Meshes/Vertex/VertexFormat.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Vertex/PackedBitVector.h"
+#include "Runtime/Vertex/VertexData.h"
+#include "Runtime/Vertex/VertexFormat.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/ClothColliders.h"
 #include "Runtime/Physics/VehicleSupport.h"

@@ -11,7 +11,7 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/Material.h"

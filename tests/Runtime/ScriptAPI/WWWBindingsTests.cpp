@@ -12,7 +12,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/OrvixException.h"
 #include "Scripts/Engine/Random.h"

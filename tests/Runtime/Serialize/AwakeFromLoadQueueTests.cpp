@@ -8,7 +8,7 @@
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "tests/Support/TestObjectClass.h"

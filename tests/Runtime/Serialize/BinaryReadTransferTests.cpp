@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/Transfer/Converters.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Serialize/TransferFixture.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"

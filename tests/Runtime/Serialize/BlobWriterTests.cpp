@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/BlobWriter.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

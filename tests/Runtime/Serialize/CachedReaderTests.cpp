@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Serialize/Transfer/CacheReaderBase.h"
-#include "Runtime/Serialize/Transfer/CachedReader.h"
+#include "Runtime/Core/Transfer/CacheReaderBase.h"
+#include "Runtime/Core/Transfer/CachedReader.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

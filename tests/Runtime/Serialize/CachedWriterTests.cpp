@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/CachedReader.h"
-#include "Runtime/Serialize/Transfer/CachedWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/CachedReader.h"
+#include "Runtime/Core/Transfer/CachedWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/Transfer/Converters.h"
-#include "Runtime/Serialize/Transfer/FieldRenames.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/FieldRenames.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Serialize/TransferFixture.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"

@@ -10,8 +10,8 @@
 #include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/Serialize/Transfer/Converters.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 

@@ -11,11 +11,11 @@
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
-#include "Runtime/Serialize/Transfer/CachedReader.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/CachedReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ResourceImageFile.h"
-#include "Runtime/Serialize/Transfer/ResourceImage.h"
+#include "Runtime/Core/Transfer/ResourceImage.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

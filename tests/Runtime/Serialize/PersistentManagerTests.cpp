@@ -13,7 +13,7 @@
 #include "Runtime/Files/AssetBundleFileSystem.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

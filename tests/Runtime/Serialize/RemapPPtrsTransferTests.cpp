@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
-#include "Runtime/Serialize/Transfer/Converters.h"
-#include "Runtime/Serialize/Transfer/IDCollectorFunctor.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/IDCollectorFunctor.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Serialize/TransferFixture.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/TestObjectClass.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/SceneManager.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

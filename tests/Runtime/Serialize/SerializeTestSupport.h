@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 // SwapStreamByTypeTree, the layout-driven byte swapper the writer makes big-endian data with.
 #include "tools/DataWriter/StreamBytes.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/Serialize/SerializedFileTypeTree.h"
-#include "Runtime/Serialize/Transfer/SwapEndian.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Core/Transfer/SwapEndian.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/Serialize/StreamedResource.h"
-#include "Runtime/Serialize/Transfer/Converters.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/Converters.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 
 namespace

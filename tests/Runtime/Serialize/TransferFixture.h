@@ -22,7 +22,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 
 // A nested class inside arrays: variable-size elements (a string) next to fixed ones.
 struct FixtureRecord

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 
 // Objects run through their entry points; plain values through the root of the kind directly.

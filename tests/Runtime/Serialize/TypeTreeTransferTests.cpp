@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Runtime/Core/BaseClasses/CommonString.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
 #include "tests/Runtime/Serialize/TransferFixture.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 

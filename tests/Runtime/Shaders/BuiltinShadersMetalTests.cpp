@@ -13,7 +13,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
@@ -25,7 +25,7 @@
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/StandardShaderText.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

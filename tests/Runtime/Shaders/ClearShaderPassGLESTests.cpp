@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
@@ -14,8 +14,8 @@
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"

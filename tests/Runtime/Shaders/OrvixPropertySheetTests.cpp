@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Color/ActiveColorSpace.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/OrvixPropertySheet.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"

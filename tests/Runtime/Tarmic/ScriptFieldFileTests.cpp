@@ -13,7 +13,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Tarmic/ScriptingStrings.h"
 #include "tests/Runtime/Tarmic/ScriptFieldTestClasses.h"
 #include "tests/Runtime/Tarmic/ScriptFieldTestSupport.h"

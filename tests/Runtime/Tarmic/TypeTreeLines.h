@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 
 inline std::vector<std::string> TypeTreeLines(const TypeTree& tree)
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Managers/ITextRendering.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Serialize/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/NativeTextGenerator.h"
 #include "Runtime/Text/TextMeshGenerator.h"

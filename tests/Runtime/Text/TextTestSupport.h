@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
 
 extern const char* const kDejaVuSansPath;

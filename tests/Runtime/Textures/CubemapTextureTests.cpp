@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Runtime/Textures/CubemapTexture.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/PVRTCDecompressor.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageLoading.h"
 #include "Runtime/Textures/ImagePixels.h"
 #include "Runtime/Textures/Texture2D.h"

@@ -7,8 +7,8 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"

@@ -11,10 +11,10 @@
 #include "Runtime/Animation/Bindings/AnimationSetBindings.h"
 #include "Runtime/Animation/Bindings/AnimatorBindings.h"
 #include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Runtime/Animation/kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/kinetra/ValueArray.h"
-#include "Runtime/Animation/kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/kinetra/ValueArrays.h"
+#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Animation/Kinetra/ValueArrays.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -24,7 +24,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Crc32.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Support/TestObjectClass.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Unload/UnloadUnusedAssets.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Support/TestObjectClass.h"
 
 namespace

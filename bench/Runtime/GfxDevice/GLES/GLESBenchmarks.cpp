@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GLES/GLESTextureUpload.h"
 #include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

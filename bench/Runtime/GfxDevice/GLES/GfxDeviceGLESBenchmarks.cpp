@@ -10,10 +10,10 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
+#include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Classes/HeadlessGLContext.h"

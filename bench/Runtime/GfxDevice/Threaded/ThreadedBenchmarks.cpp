@@ -14,13 +14,13 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Simd/SkinVertices.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
-#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
-#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 
 namespace

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "Runtime/Animation/kinetra/NodeNameTable.h"
+#include "Runtime/Animation/Kinetra/NodeNameTable.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Utilities/Crc32.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"

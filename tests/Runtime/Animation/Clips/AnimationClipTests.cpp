@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/kinetra/Memory/ResizeOffsetPtrArray.h"
+#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/Memory/ResizeOffsetPtrArray.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Utilities/Crc32.h"
-#include "Runtime/Meshes/Vertex/CompressedAnimationCurve.h"
-#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Vertex/CompressedAnimationCurve.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"

@@ -13,9 +13,9 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Director/PlayableNodePool.h"
 #include "Runtime/Core/Jobs/Jobs.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
-#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "tests/Runtime/Animation/Director/DirectorTestSupport.h"
 
 namespace

@@ -4,8 +4,8 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderPaths/BatchKey.h"
-#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
+#include "Runtime/Rendering/BatchKey.h"
+#include "Runtime/Rendering/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
-#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/CommandStreamBuilder.h"
+#include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"

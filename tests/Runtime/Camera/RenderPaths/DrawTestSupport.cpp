@@ -6,7 +6,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"

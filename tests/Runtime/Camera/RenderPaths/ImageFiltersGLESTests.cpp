@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderPaths/ImageFilters.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
-#include "Runtime/Camera/RenderPaths/ImageFilters.h"
-#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/CommandStreamBuilder.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Shaders/FastPropertyName.h"

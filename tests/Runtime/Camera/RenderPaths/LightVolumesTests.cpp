@@ -3,14 +3,14 @@
 // lightmap kind, the light volume choice, and the vertex-lit pass filter.
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/RenderPaths/DeferredLightPass.h"
-#include "Runtime/Camera/RenderPaths/DeferredReflections.h"
-#include "Runtime/Camera/RenderPaths/DeferredShading.h"
+#include "Runtime/Rendering/DeferredLightPass.h"
+#include "Runtime/Rendering/DeferredReflections.h"
+#include "Runtime/Rendering/DeferredShading.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Camera/RenderPaths/LightPrepass.h"
-#include "Runtime/Camera/RenderPaths/LightVolumes.h"
-#include "Runtime/Camera/RenderPaths/VertexLitRenderLoop.h"
+#include "Runtime/Rendering/LightPrepass.h"
+#include "Runtime/Rendering/LightVolumes.h"
+#include "Runtime/Rendering/VertexLitRenderLoop.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/Camera/RenderPaths/ParallelPassSort.h"
-#include "Runtime/Camera/RenderPaths/RenderLoop.h"
-#include "Runtime/Camera/RenderPaths/RenderNodeQueue.h"
+#include "Runtime/Rendering/ParallelPassSort.h"
+#include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Rendering/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 
 namespace

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "Runtime/Camera/RenderPaths/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderPaths/ImageFilters.h"
-#include "Runtime/Camera/RenderPaths/RenderLoop.h"
-#include "Runtime/Camera/RenderPaths/CommandStreamBuilder.h"
-#include "Runtime/Camera/RenderPaths/RenderingCommandBuffer.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Rendering/CommandStreamBuilder.h"
+#include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

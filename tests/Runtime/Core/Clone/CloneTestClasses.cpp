@@ -2,7 +2,7 @@
 #include "tests/Runtime/Core/Clone/CloneTestClasses.h"
 
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 

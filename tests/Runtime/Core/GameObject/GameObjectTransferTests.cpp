@@ -11,11 +11,11 @@
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
 namespace

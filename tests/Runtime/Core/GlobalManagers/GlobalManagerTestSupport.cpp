@@ -18,8 +18,8 @@
 #include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Runtime/Core/Tags/TagManager.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 #include "tests/Runtime/Player/Graphics/TypeTreeRows.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Runtime/Core/Time/TimeManagerTransfer.h"
-#include "Runtime/Serialize/Transfer/BinaryReadTransfer.h"
-#include "Runtime/Serialize/Transfer/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/BinaryReadTransfer.h"
+#include "Runtime/Core/Transfer/BinaryWriteTransfer.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include "Runtime/GfxDevice/GLES/GLESCaps.h"
 #include "Runtime/GfxDevice/GLES/GLESEnumTables.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 
 TEST(GLESCaps, ReportsTheContextAtEachLevel)

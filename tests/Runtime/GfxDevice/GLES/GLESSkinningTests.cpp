@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Simd/SkinVertices.h"
-#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GLESSkinning.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
+#include "Runtime/GfxDeviceGLES/GLESSkinning.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GLESTextureUpload.h"
-#include "Runtime/Textures/Image/PVRTCDecompressor.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Support/LogCapture.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/GfxDevice/GLES/FramebufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/FramebufferGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -20,8 +20,8 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Support/LogCapture.h"
 

@@ -1,9 +1,9 @@
 // The Metal device's draws: the pipeline cache and what separates its entries, blending, depth,
 // stencil and raster state on the encoder, vertex formats, primitive types, the buffer rings and the
 // program texts, constants and samplers.
-#include "Runtime/GfxDevice/Metal/MetalShellCalls.h"
+#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/Metal/MetalDeviceFixture.h"
 #include "tests/Support/LogCapture.h"
 

@@ -2,8 +2,8 @@
 // after they ended or after a read-back, cube faces, the scissor inside the target, multisample
 // resolves and grabs into render textures.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/Metal/MetalDeviceFixture.h"
 #include "tests/Support/LogCapture.h"
 

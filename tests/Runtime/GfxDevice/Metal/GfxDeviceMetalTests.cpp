@@ -1,8 +1,8 @@
 // The Metal device on the software layer and the headless shell's Metal entries: start-up, passes
 // and read-back, uploads, the blit program, pipelines, vertex streams and the constant ring.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Metal/MetalClasses.h"
-#include "Runtime/GfxDevice/Metal/MetalShellCalls.h"
+#include "Runtime/GfxDeviceMetal/MetalClasses.h"
+#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "tests/Runtime/GfxDevice/Metal/MetalDeviceFixture.h"
 

@@ -1,6 +1,6 @@
 // The Metal device's textures: the format tables, uploads with their mip levels, re-uploads and
 // sub-uploads, refused data, depth and stencil surfaces, back-buffer surfaces and the entry pool.
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/Metal/MetalDeviceFixture.h"
 #include "tests/Support/LogCapture.h"
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/GfxDevice/Threaded/GfxCommands.h"
-#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDeviceThreaded/GfxCommands.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

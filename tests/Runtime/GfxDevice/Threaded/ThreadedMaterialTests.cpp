@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Runtime/Core/Color/ActiveColorSpace.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
@@ -18,8 +18,8 @@
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
 

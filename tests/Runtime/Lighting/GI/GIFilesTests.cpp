@@ -17,7 +17,7 @@
 #include "Runtime/Lighting/GI/GIFiles.h"
 #include "Runtime/Lighting/GI/GITextures.h"
 #include "Runtime/Textures/CubemapTexture.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "Runtime/Lighting/GI/OrvixGeoStream.h"
 #include "tests/Runtime/Lighting/GI/GITestSupport.h"

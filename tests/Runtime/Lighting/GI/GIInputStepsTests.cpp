@@ -19,8 +19,8 @@
 #include "Runtime/Lighting/RealtimeGIInput/GILightConversion.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/Lighting/GI/GITestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 

@@ -18,7 +18,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
 #include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
+#include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Platform/GIKit/GIKitTestData.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Meshes/Renderers/MeshBatching.h"
-#include "Runtime/Meshes/Renderers/IntermediateRenderer.h"
+#include "Runtime/Renderers/MeshBatching.h"
+#include "Runtime/Renderers/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Meshes/Renderers/RendererWorld.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Managers/IAnimation.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
-#include "Runtime/Meshes/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"

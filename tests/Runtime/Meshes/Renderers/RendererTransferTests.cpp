@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
-#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Serialize/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "tests/Runtime/Meshes/Renderers/RendererWorld.h"
 #include "tools/DataWriter/StreamBytes.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Runtime/Meshes/Renderers/MeshFilter.h"
-#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 
 class GameObject;

@@ -16,7 +16,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Meshes/BlendShapes.h"
-#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Meshes/Renderers/RendererWorld.h"
 #include "tests/Support/LogCapture.h"

@@ -8,7 +8,7 @@
 #include "Platform/Host/HostSettings.h"
 #include "Platform/Host/HostURLOpener.h"
 #include "Runtime/Platform/iOS/MD5.h"
-#include "Runtime/Platform/iOS/PlatformEntries.h"
+#include "Runtime/Input/PlatformEntries.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

@@ -12,10 +12,10 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
-#include "Runtime/Platform/iOS/PlatformBridge.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 
 std::vector<std::string> TypeTreeRows(const TypeTree& tree)
 {

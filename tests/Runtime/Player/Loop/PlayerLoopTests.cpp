@@ -12,7 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/WWW.h"
-#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Textures/SubstanceSystem.h"
 #include "tests/Runtime/Player/Loop/PlayerLoopTestSupport.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Serialize/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"

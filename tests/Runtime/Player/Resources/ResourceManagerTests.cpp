@@ -10,7 +10,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
-#include "Runtime/Serialize/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Core/Transfer/GenerateIDFunctor.h"
 #include "tests/Runtime/Player/Graphics/TypeTreeRows.h"
 #include "tests/Runtime/Player/Settings/SettingsTestSupport.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"

@@ -9,8 +9,8 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TypeTreeIterator.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
 
 const SettingsReadKind kAllSettingsReadKinds[4] = {
     SettingsReadKind::kStreamed,

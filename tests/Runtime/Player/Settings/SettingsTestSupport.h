@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Runtime/Player/Settings/PlayerSettingsHooks.h"
-#include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 
 class Object;

@@ -24,7 +24,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Lighting/CubemapShaderTexts.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
-#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"

@@ -8,9 +8,9 @@
 
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Textures/Image/ImageOperations.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/Textures/Image/ImageTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/Image/ImageOperations.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/PngWriter.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/PngWriter.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/Textures/Image/ImageTestSupport.h"
 #include "tests/Support/JpegTestFiles.h"
 #include "tests/Support/LogCapture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Image/PixelFormatDesc.h"
-#include "Runtime/Textures/Image/PixelImage.h"
+#include "Runtime/Image/PixelImage.h"
 
 namespace
 {

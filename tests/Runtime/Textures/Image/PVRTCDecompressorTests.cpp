@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Textures/Image/PVRTCDecompressor.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 #include "Runtime/Core/Image/Bitmap.h"
 #include "Runtime/Core/Image/PixelFormatDesc.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Textures/Image/HalfFloat.h"
-#include "Runtime/Textures/Image/PixelImage.h"
-#include "Runtime/Textures/Image/PixelKernels.h"
+#include "Runtime/Image/HalfFloat.h"
+#include "Runtime/Image/PixelImage.h"
+#include "Runtime/Image/PixelKernels.h"
 #include "tests/Runtime/Textures/Image/ImageTestSupport.h"
 #include "tests/Support/LogCapture.h"
 

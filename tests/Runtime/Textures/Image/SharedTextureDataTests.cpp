@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Textures/Image/ImageOperations.h"
-#include "Runtime/Textures/Image/ImageView.h"
-#include "Runtime/Textures/Image/SharedTextureData.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/SharedTextureData.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/Textures/Image/ImageTestSupport.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 
 TEST(TextureFormatTests, LevelSizesFollowEachFormatsBlockRule)
 {

@@ -1,0 +1,198 @@
+// String storage, byte offsets and equality of type trees.
+#include "Runtime/Core/Transfer/TypeTree.h"
+
+#include <cstring>
+
+#include "Runtime/Core/BaseClasses/CommonString.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
+
+namespace
+{
+    TypeTreeNode MakeRootNode()
+    {
+        TypeTreeNode node;
+        node.m_Version = 1;
+        node.m_Depth = 0;
+        node.m_IsArray = 0;
+        node.m_TypeStrOffset = 0;
+        node.m_NameStrOffset = 0;
+        node.m_ByteSize = -1;
+        node.m_Index = -1;
+        node.m_MetaFlag = 0;
+        return node;
+    }
+
+    constexpr uint64_t kEmptySlot = ~uint64_t(0);
+    constexpr uint32_t kNotIndexed = 0xFFFFFFFFu;
+
+    // FNV-1a: cheap, and good enough for the field and type names of a layout.
+    uint32_t HashText(const char* text, size_t length)
+    {
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<uint8_t>(text[i])) * 16777619u;
+        return hash;
+    }
+
+    uint64_t MakeSlot(uint32_t hash, uint32_t offset)
+    {
+        return (static_cast<uint64_t>(hash) << 32) | offset;
+    }
+}
+
+TypeTree::TypeTree()
+    : m_IndexedCount(0)
+    , m_IndexedBytes(0)
+{
+    m_Nodes.push_back(MakeRootNode());
+}
+
+void TypeTree::Reset()
+{
+    m_Nodes.clear();
+    m_Nodes.push_back(MakeRootNode());
+    m_StringBuffer.clear();
+    m_ByteOffsets.clear();
+    m_StringIndex.clear();
+    m_IndexedCount = 0;
+    m_IndexedBytes = 0;
+}
+
+uint32_t TypeTree::StoreString(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    if (const char* common = CommonString::Find(text))
+        return static_cast<uint32_t>(common - CommonString::BufferBegin) | TypeTreeNode::kCommonStringBit;
+
+    const size_t length = std::strlen(text);
+    IndexNewStrings();
+    const uint32_t hash = HashText(text, length);
+    const uint32_t found = FindIndexed(text, length, hash);
+    if (found != kNotIndexed)
+        return found;
+    const size_t size = m_StringBuffer.size();
+    m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
+    m_IndexedBytes = m_StringBuffer.size();
+    InsertIndexSlot(MakeSlot(hash, static_cast<uint32_t>(size)));
+    return static_cast<uint32_t>(size);
+}
+
+uint32_t TypeTree::FindIndexed(const char* text, size_t length, uint32_t hash) const
+{
+    if (m_StringIndex.empty())
+        return kNotIndexed;
+    const size_t mask = m_StringIndex.size() - 1;
+    for (size_t at = hash & mask; m_StringIndex[at] != kEmptySlot; at = (at + 1) & mask)
+    {
+        const uint64_t slot = m_StringIndex[at];
+        if (static_cast<uint32_t>(slot >> 32) != hash)
+            continue;
+        const uint32_t offset = static_cast<uint32_t>(slot);
+        // strncmp stops at the entry's terminator, so a shorter entry is never read past; once
+        // `length` characters agree, the entry's next byte is still inside the buffer.
+        const char* entry = m_StringBuffer.data() + offset;
+        if (std::strncmp(entry, text, length) == 0 && entry[length] == '\0')
+            return offset;
+    }
+    return kNotIndexed;
+}
+
+void TypeTree::InsertIndexSlot(uint64_t slot)
+{
+    // At most half full, so probe runs stay short.
+    if ((m_IndexedCount + 1) * 2 > m_StringIndex.size())
+    {
+        StringIndex grown(m_StringIndex.empty() ? 64 : m_StringIndex.size() * 2, kEmptySlot);
+        const size_t mask = grown.size() - 1;
+        for (uint64_t old : m_StringIndex)
+        {
+            if (old == kEmptySlot)
+                continue;
+            size_t at = static_cast<size_t>(old >> 32) & mask;
+            while (grown[at] != kEmptySlot)
+                at = (at + 1) & mask;
+            grown[at] = old;
+        }
+        m_StringIndex.swap(grown);
+    }
+    const size_t mask = m_StringIndex.size() - 1;
+    size_t at = static_cast<size_t>(slot >> 32) & mask;
+    while (m_StringIndex[at] != kEmptySlot)
+        at = (at + 1) & mask;
+    m_StringIndex[at] = slot;
+    ++m_IndexedCount;
+}
+
+void TypeTree::IndexNewStrings()
+{
+    const size_t size = m_StringBuffer.size();
+    while (m_IndexedBytes < size)
+    {
+        const uint32_t offset = static_cast<uint32_t>(m_IndexedBytes);
+        // The buffer ends with a terminator (SetStrings makes sure).
+        const char* entry = m_StringBuffer.data() + offset;
+        const size_t length = std::strlen(entry);
+        m_IndexedBytes += length + 1;
+        const uint32_t hash = HashText(entry, length);
+        if (FindIndexed(entry, length, hash) == kNotIndexed)
+            InsertIndexSlot(MakeSlot(hash, offset));
+    }
+}
+
+const char* TypeTree::GetString(uint32_t offset) const
+{
+    if ((offset & TypeTreeNode::kCommonStringBit) != 0)
+    {
+        const uint32_t common = offset & ~TypeTreeNode::kCommonStringBit;
+        return common < CommonString::kBlockSize ? CommonString::BufferBegin + common : "";
+    }
+    // The buffer always ends with a terminator (SetStrings makes sure), so any offset inside it
+    // names a terminated text.
+    return offset < m_StringBuffer.size() ? m_StringBuffer.data() + offset : "";
+}
+
+void TypeTree::SetStrings(const char* data, size_t size)
+{
+    m_StringBuffer.assign(data, data + size);
+    if (!m_StringBuffer.empty() && m_StringBuffer.back() != '\0')
+        m_StringBuffer.push_back('\0');
+    m_StringIndex.clear();
+    m_IndexedCount = 0;
+    m_IndexedBytes = 0;
+}
+
+TypeTreeIterator TypeTree::Root() const
+{
+    return TypeTreeIterator(this, 0);
+}
+
+uint32_t TypeTree::GetByteOffset(size_t nodeIndex) const
+{
+    return nodeIndex < m_ByteOffsets.size() ? m_ByteOffsets[nodeIndex] : kNoByteOffset;
+}
+
+bool AreTypeTreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() && b.IsNull();
+    const TypeTreeNode& nodeA = a.GetNode();
+    const TypeTreeNode& nodeB = b.GetNode();
+    if (nodeA.m_ByteSize != nodeB.m_ByteSize || nodeA.m_Version != nodeB.m_Version)
+        return false;
+    if ((nodeA.m_MetaFlag & kAlignBytesFlag) != (nodeB.m_MetaFlag & kAlignBytesFlag))
+        return false;
+    if (std::strcmp(a.Name(), b.Name()) != 0 || std::strcmp(a.Type(), b.Type()) != 0)
+        return false;
+    TypeTreeIterator childA = a.FirstChild();
+    TypeTreeIterator childB = b.FirstChild();
+    while (!childA.IsNull() && !childB.IsNull())
+    {
+        if (!AreTypeTreesEqual(childA, childB))
+            return false;
+        childA = childA.NextSibling();
+        childB = childB.NextSibling();
+    }
+    return childA.IsNull() && childB.IsNull();
+}

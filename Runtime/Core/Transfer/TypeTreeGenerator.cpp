@@ -1,0 +1,182 @@
+// Node building of type-tree generation: sizes, flags, indices and byte offsets.
+#include "Runtime/Core/Transfer/TypeTreeGenerator.h"
+
+#include "Runtime/Core/BaseClasses/CommonString.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+
+TypeTreeGenerator::TypeTreeGenerator(TypeTree& tree, uint32_t options, const void* objectStart, size_t objectSize)
+    : m_Tree(tree)
+    , m_Options(options)
+    , m_ObjectStart(static_cast<const uint8_t*>(objectStart))
+    , m_ObjectSize(objectSize)
+    , m_ScriptStart(nullptr)
+    , m_ScriptSize(0)
+    , m_NextIndex(0)
+    , m_TypelessData(false)
+{
+}
+
+void TypeTreeGenerator::SetScriptData(const void* scriptStart, size_t scriptSize)
+{
+    m_ScriptStart = static_cast<const uint8_t*>(scriptStart);
+    m_ScriptSize = scriptSize;
+}
+
+void TypeTreeGenerator::BeginTransfer(const char* name, const char* typeName, const void* valueAddress, uint32_t metaFlags)
+{
+    TypeTree::NodeArray& nodes = m_Tree.Nodes();
+    size_t index;
+    if (m_Active.empty())
+    {
+        index = 0;
+        if (nodes.empty())
+            m_Tree.Reset();
+        nodes[0].m_MetaFlag = metaFlags;
+    }
+    else
+    {
+        // Fields are described depth first, so the active node's last descendant is the last node.
+        const TypeTreeNode& parent = nodes[static_cast<size_t>(m_Active.back())];
+        TypeTreeNode node;
+        node.m_Version = 1;
+        node.m_Depth = static_cast<uint8_t>(parent.m_Depth + 1);
+        node.m_IsArray = 0;
+        node.m_TypeStrOffset = 0;
+        node.m_NameStrOffset = 0;
+        node.m_ByteSize = -1;
+        node.m_Index = -1;
+        node.m_MetaFlag = (metaFlags | parent.m_MetaFlag) & ~static_cast<uint32_t>(kAnyChildUsesAlignBytesFlag);
+        index = nodes.size();
+        nodes.push_back(node);
+    }
+
+    TypeTreeNode& node = nodes[index];
+    node.m_TypeStrOffset = m_Tree.StoreString(typeName);
+    node.m_NameStrOffset = m_Tree.StoreString(name);
+    node.m_ByteSize = 0;
+    if ((node.m_MetaFlag & kDebugPropertyMask) != 0 && (m_Options & kIgnoreDebugPropertiesForIndex) != 0)
+        node.m_Index = -1;
+    else
+        node.m_Index = m_NextIndex++;
+    RecordByteOffset(index, valueAddress);
+    m_Active.push_back(static_cast<int32_t>(index));
+}
+
+void TypeTreeGenerator::RecordByteOffset(size_t nodeIndex, const void* valueAddress)
+{
+    if (valueAddress == nullptr || m_ObjectStart == nullptr)
+        return;
+    // Compared as integers: the address may belong to an unrelated object.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(valueAddress);
+    const uintptr_t objectStart = reinterpret_cast<uintptr_t>(m_ObjectStart);
+    uint32_t offset = TypeTree::kNoByteOffset;
+    if (address >= objectStart && address - objectStart < m_ObjectSize)
+    {
+        offset = static_cast<uint32_t>(address - objectStart);
+    }
+    else if (m_ScriptStart != nullptr)
+    {
+        const uintptr_t scriptStart = reinterpret_cast<uintptr_t>(m_ScriptStart);
+        if (address >= scriptStart && address - scriptStart < m_ScriptSize)
+            offset = static_cast<uint32_t>(address - scriptStart) | TypeTree::kScriptDataOffsetBit;
+    }
+    if (offset == TypeTree::kNoByteOffset)
+        return;
+    TypeTree::ByteOffsetArray& offsets = m_Tree.ByteOffsets();
+    if (offsets.size() <= nodeIndex)
+        offsets.resize(nodeIndex + 1, TypeTree::kNoByteOffset);
+    offsets[nodeIndex] = offset;
+}
+
+void TypeTreeGenerator::EndTransfer()
+{
+    if (m_Active.empty())
+        return;
+    TypeTree::NodeArray& nodes = m_Tree.Nodes();
+    const TypeTreeNode child = nodes[static_cast<size_t>(m_Active.back())];
+    m_Active.pop_back();
+    if (m_Active.empty())
+        return;
+    TypeTreeNode& parent = nodes[static_cast<size_t>(m_Active.back())];
+    // Padding is never counted: a node with an aligning descendant is skipped by walking it.
+    if (parent.m_ByteSize == -1 || child.m_ByteSize == -1)
+        parent.m_ByteSize = -1;
+    else
+        parent.m_ByteSize += child.m_ByteSize;
+    if ((child.m_MetaFlag & kAnyChildUsesAlignBytesFlag) != 0)
+        parent.m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
+}
+
+void TypeTreeGenerator::EndTransferVariableSize()
+{
+    if (!m_Active.empty())
+        m_Tree.Nodes()[static_cast<size_t>(m_Active.back())].m_ByteSize = -1;
+    EndTransfer();
+}
+
+void TypeTreeGenerator::BeginArrayTransfer(const char* name, const char* typeName, const void* sizeAddress, uint32_t metaFlags)
+{
+    BeginTransfer(name, typeName, nullptr, metaFlags);
+    m_Tree.Nodes()[static_cast<size_t>(m_Active.back())].m_IsArray = 1;
+    BeginTransfer("size", CommonString::kLiteral_int, sizeAddress, 0);
+    SetActiveByteSize(4);
+    EndTransfer();
+}
+
+void TypeTreeGenerator::SetVersion(int16_t version)
+{
+    if (!m_Active.empty())
+        m_Tree.Nodes()[static_cast<size_t>(m_Active.back())].m_Version = version;
+}
+
+void TypeTreeGenerator::SetActiveByteSize(int32_t byteSize)
+{
+    if (!m_Active.empty())
+        m_Tree.Nodes()[static_cast<size_t>(m_Active.back())].m_ByteSize = byteSize;
+}
+
+void TypeTreeGenerator::Align()
+{
+    if (m_Active.empty())
+        return;
+    TypeTree::NodeArray& nodes = m_Tree.Nodes();
+    const size_t active = static_cast<size_t>(m_Active.back());
+    const uint8_t childDepth = static_cast<uint8_t>(nodes[active].m_Depth + 1);
+    // The last child is the last node of that depth in the active node's (final) subtree.
+    for (size_t i = nodes.size(); i-- > active + 1;)
+    {
+        if (nodes[i].m_Depth == childDepth)
+        {
+            nodes[i].m_MetaFlag |= kAlignBytesFlag;
+            nodes[active].m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
+            return;
+        }
+    }
+}
+
+void TypeTreeGenerator::TransferTypeless(const void* sizeAddress, const char* name, uint32_t metaFlags)
+{
+    BeginArrayTransfer(name, CommonString::Find("TypelessData"), sizeAddress, metaFlags);
+    BeginTransfer("data", CommonString::kLiteral_UInt8, nullptr, metaFlags);
+    SetActiveByteSize(1);
+    EndTransfer();
+    m_TypelessData = true;
+    EndTransferVariableSize();
+    Align();
+}
+
+void TypeTreeGenerator::TransferTypelessData(uint32_t, const void*)
+{
+    m_TypelessData = false;
+}
+
+void TypeTreeGenerator::TransferPPtr(int32_t& instanceID)
+{
+    BeginTransfer("m_FileID", CommonString::kLiteral_int, &instanceID, kHideInEditorMask);
+    SetActiveByteSize(4);
+    EndTransfer();
+    BeginTransfer("m_PathID", CommonString::kLiteral_SInt64, nullptr, kHideInEditorMask);
+    SetActiveByteSize(8);
+    EndTransfer();
+}
