@@ -4,12 +4,12 @@
 #include <cmath>
 #include <new>
 
-#include "Runtime/Animation/Kinetra/Clip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
-#include "Runtime/Animation/Kinetra/ValueArray.h"
-#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/Kinetra/ValueArrays.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/Memory/Allocator.h"
+#include "Runtime/Kinetra/ValueArray.h"
+#include "Runtime/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Kinetra/ValueArrays.h"
 
 namespace kinetra
 {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Bindings/AnimationSet.h"
+#include "Runtime/AnimationBindings/AnimationSet.h"
 
 struct AnimationEvaluationConstant;
 class AnimationClip;

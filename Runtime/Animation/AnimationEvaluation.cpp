@@ -3,11 +3,11 @@
 
 #include <new>
 
-#include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
-#include "Runtime/Animation/Kinetra/MotionOutput.h"
-#include "Runtime/Animation/Kinetra/ValueArray.h"
-#include "Runtime/Animation/Kinetra/ValueArrays.h"
+#include "Runtime/Kinetra/HumanPose.h"
+#include "Runtime/Kinetra/Memory/Allocator.h"
+#include "Runtime/Kinetra/MotionOutput.h"
+#include "Runtime/Kinetra/ValueArray.h"
+#include "Runtime/Kinetra/ValueArrays.h"
 
 namespace kinetra
 {

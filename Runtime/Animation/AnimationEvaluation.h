@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Animation/Kinetra/HumanPoseMask.h"
+#include "Runtime/Kinetra/HumanPoseMask.h"
 
 namespace kinetra
 {

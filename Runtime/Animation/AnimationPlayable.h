@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationEvaluation.h"
-#include "Runtime/Animation/Director/Playable.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
 
 class AnimationClip;
 class AnimationPlayable;

@@ -3,22 +3,22 @@
 
 #include <algorithm>
 
-#include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/Kinetra/Clip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/ClipRootMotion.h"
-#include "Runtime/Animation/Kinetra/ControllerMemory.h"
-#include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Animation/Kinetra/Human.h"
-#include "Runtime/Animation/Kinetra/HumanPoseBlend.h"
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
-#include "Runtime/Animation/Kinetra/NodeNameTable.h"
-#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/Kinetra/MotionOutput.h"
-#include "Runtime/Animation/Kinetra/ValueArray.h"
-#include "Runtime/Animation/Kinetra/ValueArrayBlend.h"
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
-#include "Runtime/Animation/Kinetra/ValueArrays.h"
+#include "Runtime/AnimationClips/AnimationClip.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/ClipRootMotion.h"
+#include "Runtime/Kinetra/ControllerMemory.h"
+#include "Runtime/Kinetra/HumanPose.h"
+#include "Runtime/Kinetra/Human.h"
+#include "Runtime/Kinetra/HumanPoseBlend.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/NodeNameTable.h"
+#include "Runtime/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Kinetra/MotionOutput.h"
+#include "Runtime/Kinetra/ValueArray.h"
+#include "Runtime/Kinetra/ValueArrayBlend.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/ValueArrays.h"
 
 using namespace kinetra;
 

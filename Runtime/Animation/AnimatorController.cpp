@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 
-#include "Runtime/Animation/Bindings/AnimationSetBindings.h"
-#include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/Kinetra/ControllerConstant.h"
-#include "Runtime/Animation/Kinetra/KinetraFieldRenames.h"
-#include "Runtime/Animation/Kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/AnimationBindings/AnimationSetBindings.h"
+#include "Runtime/AnimationClips/AnimationClip.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
+#include "Runtime/Kinetra/KinetraFieldRenames.h"
+#include "Runtime/Kinetra/Memory/BlobReadFaults.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"

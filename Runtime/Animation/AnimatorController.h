@@ -10,7 +10,7 @@
 
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/StateMachineBehaviourVectorDescription.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"

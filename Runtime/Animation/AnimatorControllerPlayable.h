@@ -8,7 +8,7 @@
 
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
-#include "Runtime/Animation/Kinetra/StateMachine.h"
+#include "Runtime/Kinetra/StateMachine.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
 class AnimationLayerMixerPlayable;

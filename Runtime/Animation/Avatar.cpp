@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
-#include "Runtime/Animation/Kinetra/KinetraFieldRenames.h"
-#include "Runtime/Animation/Kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/KinetraFieldRenames.h"
+#include "Runtime/Kinetra/Memory/BlobReadFaults.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"

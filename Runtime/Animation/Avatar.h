@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Strings/EngineString.h"

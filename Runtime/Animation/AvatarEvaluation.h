@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/AnimationEvaluation.h"
-#include "Runtime/Animation/Kinetra/Math/Xform.h"
+#include "Runtime/Kinetra/Math/Xform.h"
 
 namespace kinetra
 {

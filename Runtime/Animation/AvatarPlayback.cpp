@@ -3,9 +3,9 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
-#include "Runtime/Animation/Kinetra/ControllerMemory.h"
-#include "Runtime/Animation/Kinetra/Memory/InPlaceAllocator.h"
-#include "Runtime/Animation/Kinetra/MemoryBlob.h"
+#include "Runtime/Kinetra/ControllerMemory.h"
+#include "Runtime/Kinetra/Memory/InPlaceAllocator.h"
+#include "Runtime/Kinetra/MemoryBlob.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 AvatarPlayback::AvatarPlayback(MemLabelId label)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
 
 namespace kinetra
 {

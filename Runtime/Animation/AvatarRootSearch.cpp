@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Runtime/Animation/Kinetra/Skeleton.h"
+#include "Runtime/AnimationBindings/GenericAnimationBindingCache.h"
+#include "Runtime/Kinetra/Skeleton.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Crc32.h"

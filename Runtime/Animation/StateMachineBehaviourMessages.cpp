@@ -5,7 +5,7 @@
 
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/StateMachineBehaviourVectorDescription.h"
-#include "Runtime/Animation/Kinetra/StateMachine.h"
+#include "Runtime/Kinetra/StateMachine.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/FormatString.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"

@@ -7,14 +7,14 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationPlayables.h"
-#include "Runtime/Animation/Bindings/AnimationSet.h"
-#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/AnimationBindings/AnimationSet.h"
+#include "Runtime/AnimationClips/AnimationClip.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
-#include "Runtime/Animation/Kinetra/BlendTree.h"
-#include "Runtime/Animation/Kinetra/ControllerConstant.h"
-#include "Runtime/Animation/Kinetra/ControllerMemory.h"
-#include "Runtime/Animation/Kinetra/StateMachine.h"
-#include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Kinetra/BlendTree.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
+#include "Runtime/Kinetra/ControllerMemory.h"
+#include "Runtime/Kinetra/StateMachine.h"
+#include "Runtime/Kinetra/ValueArray.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace kinetra

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicRuntime.h"
-#include "Runtime/Animation/Director/DirectorManager.h"
-#include "Runtime/Animation/Director/DirectorPlayer.h"
-#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Director/Playable.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Time/TimeSinceStartup.h"

@@ -15,9 +15,9 @@
 #include "Platform/GIKit/GIKitFormats.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
-#include "Runtime/Lighting/GI/AtlasedSystem.h"
-#include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
-#include "Runtime/Lighting/GI/HLRTThreadGroup.h"
+#include "Runtime/GI/AtlasedSystem.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DefaultData/GISampleScene.h"
-#include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
+#include "Runtime/RealtimeGIInput/GIAlbedoRendering.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
-#include "Runtime/Lighting/GI/GIFiles.h"
+#include "Runtime/GI/GIFiles.h"
 
 namespace
 {

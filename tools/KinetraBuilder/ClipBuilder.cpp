@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
-#include "Runtime/Animation/Kinetra/Memory/ResizeOffsetPtrArray.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/Memory/Allocator.h"
+#include "Runtime/Kinetra/Memory/ResizeOffsetPtrArray.h"
 
 namespace kinetra
 {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
-#include "Runtime/Animation/Kinetra/HumanNames.h"
-#include "Runtime/Animation/Kinetra/Memory/Allocator.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/HumanNames.h"
+#include "Runtime/Kinetra/Memory/Allocator.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 
 namespace kinetra

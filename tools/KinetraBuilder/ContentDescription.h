@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Kinetra/ControllerConstant.h"
-#include "Runtime/Animation/Kinetra/Human.h"
-#include "Runtime/Animation/Kinetra/Math/Xform.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
+#include "Runtime/Kinetra/Human.h"
+#include "Runtime/Kinetra/Math/Xform.h"
 
 namespace kinetra
 {

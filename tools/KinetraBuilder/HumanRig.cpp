@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Runtime/Animation/Kinetra/Human.h"
-#include "Runtime/Animation/Kinetra/HumanNames.h"
-#include "Runtime/Animation/Kinetra/Skeleton.h"
+#include "Runtime/Kinetra/Human.h"
+#include "Runtime/Kinetra/HumanNames.h"
+#include "Runtime/Kinetra/Skeleton.h"
 
 namespace kinetra
 {

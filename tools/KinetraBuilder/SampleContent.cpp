@@ -1,7 +1,7 @@
 // The sample controller and avatars shared by tests, fuzz seeds, benchmarks and the default data.
 #include "tools/KinetraBuilder/ContentBuilder.h"
 
-#include "Runtime/Animation/Kinetra/HumanNames.h"
+#include "Runtime/Kinetra/HumanNames.h"
 
 namespace kinetra
 {

@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Animation/Kinetra/Clip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"
 
 namespace

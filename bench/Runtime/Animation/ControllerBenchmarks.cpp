@@ -10,10 +10,10 @@
 
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
-#include "Runtime/Animation/Kinetra/Clip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/ControllerConstant.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 

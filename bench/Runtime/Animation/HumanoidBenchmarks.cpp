@@ -10,15 +10,15 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
-#include "Runtime/Animation/Kinetra/HumanIK.h"
-#include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Animation/Kinetra/HumanRetarget.h"
-#include "Runtime/Animation/Kinetra/LimbIK.h"
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Skeleton.h"
-#include "Runtime/Animation/Kinetra/SkeletonPoseSpace.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/HumanIK.h"
+#include "Runtime/Kinetra/HumanPose.h"
+#include "Runtime/Kinetra/HumanRetarget.h"
+#include "Runtime/Kinetra/LimbIK.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Skeleton.h"
+#include "Runtime/Kinetra/SkeletonPoseSpace.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 #include "tools/KinetraBuilder/HumanRig.h"
 

@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
-#include "Runtime/Animation/Kinetra/ControllerConstant.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
 #include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
 #include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"

@@ -7,14 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include "Runtime/Animation/AnimationPlayables.h"
-#include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/Kinetra/Clip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/Kinetra/ValueArray.h"
-#include "Runtime/Animation/Kinetra/ValueArrayBlend.h"
-#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/Kinetra/ValueArrays.h"
+#include "Runtime/AnimationClips/AnimationClip.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/ValueArray.h"
+#include "Runtime/Kinetra/ValueArrayBlend.h"
+#include "Runtime/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Kinetra/ValueArrays.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"
 
 namespace

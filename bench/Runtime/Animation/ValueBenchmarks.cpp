@@ -10,13 +10,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Skeleton.h"
-#include "Runtime/Animation/Kinetra/SkeletonPoseSpace.h"
-#include "Runtime/Animation/Kinetra/ValueArrayBlend.h"
-#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/Kinetra/ValueArrays.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Skeleton.h"
+#include "Runtime/Kinetra/SkeletonPoseSpace.h"
+#include "Runtime/Kinetra/ValueArrayBlend.h"
+#include "Runtime/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Kinetra/ValueArrays.h"
 
 using namespace kinetra;
 

@@ -13,8 +13,8 @@
 
 #include "Runtime/Core/Hash/SpookyHash.h"
 #include "Runtime/Lighting/Light.h"
-#include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
-#include "Runtime/Lighting/RealtimeGIInput/GIInputHashes.h"
+#include "Runtime/RealtimeGIInput/GIAlbedoRendering.h"
+#include "Runtime/RealtimeGIInput/GIInputHashes.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/AnimationClips/AnimationClip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"

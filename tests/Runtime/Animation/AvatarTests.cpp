@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"

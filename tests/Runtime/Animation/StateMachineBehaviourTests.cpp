@@ -16,7 +16,7 @@
 #include "tools/KinetraBuilder/ContentBuilder.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/StateMachineBehaviourVectorDescription.h"
-#include "Runtime/Animation/Kinetra/StateMachine.h"
+#include "Runtime/Kinetra/StateMachine.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameObject/AddComponent.h"

@@ -11,7 +11,7 @@
 #include "Platform/GIKit/GIKit.h"
 #include "Platform/GIKit/GIKitMemoryStream.h"
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
-#include "Runtime/Lighting/GI/GIFiles.h"
+#include "Runtime/GI/GIFiles.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/GIDataGenerator.h"

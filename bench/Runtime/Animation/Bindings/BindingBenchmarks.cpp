@@ -8,13 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/Animation/Bindings/AnimationSetBindings.h"
-#include "Runtime/Animation/Bindings/AnimatorBindings.h"
-#include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/Kinetra/ValueArray.h"
-#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
-#include "Runtime/Animation/Kinetra/ValueArrays.h"
+#include "Runtime/AnimationBindings/AnimationSetBindings.h"
+#include "Runtime/AnimationBindings/AnimatorBindings.h"
+#include "Runtime/AnimationBindings/GenericAnimationBindingCache.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/ValueArray.h"
+#include "Runtime/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Kinetra/ValueArrays.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/GameObject/AddComponent.h"

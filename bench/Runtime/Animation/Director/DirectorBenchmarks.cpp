@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Animation/Director/DirectorManager.h"
-#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/Playable.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 
 namespace

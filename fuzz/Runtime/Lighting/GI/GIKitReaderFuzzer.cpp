@@ -6,7 +6,7 @@
 
 #include "Platform/GIKit/GIKit.h"
 #include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Lighting/GI/OrvixGeoStream.h"
+#include "Runtime/GI/OrvixGeoStream.h"
 #include "fuzz/Runtime/Lighting/GI/GIFuzzStream.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tests/Platform/GIKit/GIKitTestData.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Lighting/GI/GIFiles.h"
-#include "Runtime/Lighting/GI/OrvixGeoStream.h"
+#include "Runtime/GI/GIFiles.h"
+#include "Runtime/GI/OrvixGeoStream.h"
 #include "fuzz/Runtime/Lighting/GI/GIFuzzStream.h"
 #include "fuzz/Support/FuzzSeeds.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Runtime/Animation/Kinetra/NodeNameTable.h"
+#include "Runtime/Kinetra/NodeNameTable.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/AnimationClips/AnimationClip.h"
 #include "Runtime/Core/Managers/IAnimationBinding.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Clips/AnimationClip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/Memory/ResizeOffsetPtrArray.h"
+#include "Runtime/AnimationClips/AnimationClip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/Memory/ResizeOffsetPtrArray.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Utilities/Crc32.h"

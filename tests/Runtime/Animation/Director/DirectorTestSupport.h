@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Director/DirectorPlayer.h"
 
 class TestDirectorPlayer : public DirectorPlayer
 {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Animation/Director/DirectorManager.h"
-#include "Runtime/Animation/Director/Playable.h"
-#include "Runtime/Animation/Director/PlayableNodePool.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableNodePool.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transfer/TypeTreeIterator.h"

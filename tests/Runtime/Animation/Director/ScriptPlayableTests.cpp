@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicRuntime.h"
-#include "Runtime/Animation/Director/DirectorManager.h"
-#include "Runtime/Animation/Director/Playable.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/Playable.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"

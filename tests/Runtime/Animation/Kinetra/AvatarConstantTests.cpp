@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
-#include "Runtime/Animation/Kinetra/HumanNames.h"
-#include "Runtime/Animation/Kinetra/KinetraFieldRenames.h"
-#include "Runtime/Animation/Kinetra/Memory/BlobReadFaults.h"
-#include "Runtime/Animation/Kinetra/Memory/BlobTransfer.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/HumanNames.h"
+#include "Runtime/Kinetra/KinetraFieldRenames.h"
+#include "Runtime/Kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/Kinetra/Memory/BlobTransfer.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
 #include "tests/Runtime/Animation/Kinetra/KinetraTestSupport.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 

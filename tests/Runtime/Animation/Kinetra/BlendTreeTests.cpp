@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/BlendTree.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/ControllerMemory.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/Kinetra/StateMachine.h"
-#include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Kinetra/BlendTree.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/ControllerMemory.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/StateMachine.h"
+#include "Runtime/Kinetra/ValueArray.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 
 using namespace kinetra;

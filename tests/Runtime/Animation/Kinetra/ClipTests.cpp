@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "Runtime/Animation/Kinetra/Clip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/HumanCurveNames.h"
-#include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Animation/Kinetra/Memory/BlobReadFaults.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Memory/ResizeOffsetPtrArray.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/HumanCurveNames.h"
+#include "Runtime/Kinetra/HumanPose.h"
+#include "Runtime/Kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/ResizeOffsetPtrArray.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transfer/ResourceImage.h"
 #include "tests/Runtime/Animation/Kinetra/KinetraTestSupport.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/ControllerConstant.h"
-#include "Runtime/Animation/Kinetra/KinetraFieldRenames.h"
-#include "Runtime/Animation/Kinetra/Memory/BlobReadFaults.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
+#include "Runtime/Kinetra/KinetraFieldRenames.h"
+#include "Runtime/Kinetra/Memory/BlobReadFaults.h"
 #include "tests/Runtime/Animation/Kinetra/KinetraTestSupport.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/ControllerConstant.h"
-#include "Runtime/Animation/Kinetra/ControllerMemory.h"
-#include "Runtime/Animation/Kinetra/MemoryBlob.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Kinetra/ControllerConstant.h"
+#include "Runtime/Kinetra/ControllerMemory.h"
+#include "Runtime/Kinetra/MemoryBlob.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/ValueArray.h"
 #include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Core/Transfer/TransferOptions.h"
 #include "tests/Support/LogCapture.h"

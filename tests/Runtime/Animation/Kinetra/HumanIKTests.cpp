@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/HumanBody.h"
-#include "Runtime/Animation/Kinetra/HumanIK.h"
-#include "Runtime/Animation/Kinetra/HumanTwist.h"
-#include "Runtime/Animation/Kinetra/JointAxes.h"
+#include "Runtime/Kinetra/HumanBody.h"
+#include "Runtime/Kinetra/HumanIK.h"
+#include "Runtime/Kinetra/HumanTwist.h"
+#include "Runtime/Kinetra/JointAxes.h"
 #include "tests/Runtime/Animation/Kinetra/HumanTestSupport.h"
 
 using namespace kinetra;

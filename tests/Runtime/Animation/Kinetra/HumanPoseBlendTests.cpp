@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Animation/Kinetra/HumanPoseBlend.h"
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/HumanPose.h"
+#include "Runtime/Kinetra/HumanPoseBlend.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
 
 using namespace kinetra;
 

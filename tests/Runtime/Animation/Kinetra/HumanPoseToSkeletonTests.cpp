@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/Clip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/HumanBody.h"
-#include "Runtime/Animation/Kinetra/HumanCurveNames.h"
-#include "Runtime/Animation/Kinetra/HumanMuscles.h"
-#include "Runtime/Animation/Kinetra/HumanRetarget.h"
-#include "Runtime/Animation/Kinetra/JointAxes.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/HumanBody.h"
+#include "Runtime/Kinetra/HumanCurveNames.h"
+#include "Runtime/Kinetra/HumanMuscles.h"
+#include "Runtime/Kinetra/HumanRetarget.h"
+#include "Runtime/Kinetra/JointAxes.h"
 #include "tests/Runtime/Animation/Kinetra/HumanTestSupport.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"
 

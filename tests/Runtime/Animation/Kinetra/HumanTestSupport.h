@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
-#include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Skeleton.h"
-#include "Runtime/Animation/Kinetra/SkeletonPoseSpace.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/HumanPose.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Skeleton.h"
+#include "Runtime/Kinetra/SkeletonPoseSpace.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 #include "tools/KinetraBuilder/HumanRig.h"
 

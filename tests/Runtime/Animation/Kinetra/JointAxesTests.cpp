@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/JointAxes.h"
-#include "Runtime/Animation/Kinetra/Math/TrigApprox.h"
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/Kinetra/Skeleton.h"
+#include "Runtime/Kinetra/JointAxes.h"
+#include "Runtime/Kinetra/Math/TrigApprox.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/Skeleton.h"
 #include "tests/Runtime/Animation/Kinetra/HumanTestSupport.h"
 
 using namespace kinetra;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
 #include "Runtime/Core/Transfer/BlockMemoryCacheWriter.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"

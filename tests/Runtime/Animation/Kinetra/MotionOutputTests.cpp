@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
-#include "Runtime/Animation/Kinetra/MotionOutput.h"
+#include "Runtime/Kinetra/HumanPose.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/MotionOutput.h"
 
 using namespace kinetra;
 

@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/Clip.h"
-#include "Runtime/Animation/Kinetra/ClipMuscleConstant.h"
-#include "Runtime/Animation/Kinetra/ClipRootMotion.h"
-#include "Runtime/Animation/Kinetra/HumanCurveNames.h"
-#include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/MotionOutput.h"
-#include "Runtime/Animation/Kinetra/RootMotion.h"
+#include "Runtime/Kinetra/Clip.h"
+#include "Runtime/Kinetra/ClipMuscleConstant.h"
+#include "Runtime/Kinetra/ClipRootMotion.h"
+#include "Runtime/Kinetra/HumanCurveNames.h"
+#include "Runtime/Kinetra/HumanPose.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/MotionOutput.h"
+#include "Runtime/Kinetra/RootMotion.h"
 #include "tests/Runtime/Animation/Kinetra/HumanTestSupport.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"
 

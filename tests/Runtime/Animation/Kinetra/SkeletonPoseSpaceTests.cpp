@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/Math/XformMath.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/Kinetra/Skeleton.h"
-#include "Runtime/Animation/Kinetra/SkeletonPoseSpace.h"
+#include "Runtime/Kinetra/Math/XformMath.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/Skeleton.h"
+#include "Runtime/Kinetra/SkeletonPoseSpace.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "tests/Runtime/Animation/Kinetra/HumanTestSupport.h"

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/Kinetra/NodeNameTable.h"
-#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/NodeNameTable.h"
+#include "Runtime/Kinetra/ValueArrayConstant.h"
 #include "Runtime/Core/Utilities/Crc32.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "Runtime/Core/Utilities/Hash128String.h"
-#include "Runtime/Lighting/GI/GIFiles.h"
+#include "Runtime/GI/GIFiles.h"
 #include "tests/Platform/GIKit/GIKitTestData.h"
 #include "tests/Support/TempFolder.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Hash/Hash128.h"
-#include "Runtime/Lighting/GI/GISceneSource.h"
+#include "Runtime/GI/GISceneSource.h"
 #include "Runtime/Lighting/LightProbes.h"
 
 Hash128 MakeGITestHash(uint64_t first, uint64_t second);

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Lighting/RealtimeGIInput/GIAlbedoRendering.h"
+#include "Runtime/RealtimeGIInput/GIAlbedoRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"

@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Lighting/RealtimeGIInput/GIEnvironment.h"
+#include "Runtime/RealtimeGIInput/GIEnvironment.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"

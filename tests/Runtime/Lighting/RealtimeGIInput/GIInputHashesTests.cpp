@@ -11,7 +11,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Lighting/RealtimeGIInput/GIInputHashes.h"
+#include "Runtime/RealtimeGIInput/GIInputHashes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/Kinetra/AvatarConstant.h"
-#include "Runtime/Animation/Kinetra/Memory/BlobLayout.h"
-#include "Runtime/Animation/Kinetra/Memory/ChainedAllocator.h"
-#include "Runtime/Animation/Kinetra/Memory/InPlaceAllocator.h"
-#include "Runtime/Animation/Kinetra/Memory/KinetraAllocator.h"
-#include "Runtime/Animation/Kinetra/Memory/OffsetPtr.h"
-#include "Runtime/Animation/Kinetra/Memory/ResizeOffsetPtrArray.h"
+#include "Runtime/Kinetra/AvatarConstant.h"
+#include "Runtime/Kinetra/Memory/BlobLayout.h"
+#include "Runtime/Kinetra/Memory/ChainedAllocator.h"
+#include "Runtime/Kinetra/Memory/InPlaceAllocator.h"
+#include "Runtime/Kinetra/Memory/KinetraAllocator.h"
+#include "Runtime/Kinetra/Memory/OffsetPtr.h"
+#include "Runtime/Kinetra/Memory/ResizeOffsetPtrArray.h"
 #include "tools/KinetraBuilder/ContentBuilder.h"
 
 using namespace kinetra;

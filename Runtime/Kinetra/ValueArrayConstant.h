@@ -1,0 +1,62 @@
+// The declarations of a value array: each value's ID (CRC-32 of its name), type and slot.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Kinetra/Memory/OffsetPtr.h"
+
+namespace kinetra
+{
+namespace memory
+{
+    class Allocator;
+}
+
+    enum ValueType : uint32_t
+    {
+        kValueTypeFloat = 1,
+        kValueTypeInt = 3,
+        kValueTypeBool = 4,
+        kValueTypePosition = 6,
+        kValueTypeQuaternion = 7,
+        kValueTypeScale = 8,
+        kValueTypeTrigger = 9,
+        kValueTypeUnset = 10,
+    };
+
+    struct ValueConstant
+    {
+        uint32_t m_ID = 0;
+        // The type identity of the bound property; carried, not interpreted.
+        uint32_t m_TypeID = 0;
+        uint32_t m_Type = kValueTypeUnset;
+        // Slot within the value array's list of its type (bools and triggers share one list).
+        uint32_t m_Index = 0;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer);
+        static const char* GetTypeString() { return "ValueConstant"; }
+    };
+
+    struct ValueArrayConstant
+    {
+        BlobArray<ValueConstant> m_ValueArray;
+
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer);
+        static const char* GetTypeString() { return "ValueArrayConstant"; }
+    };
+
+    // count entries of one type with IDs 0 and slots 0, 1, 2, ...; null when the allocator refuses.
+    ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator);
+    // The same on an existing record (whose entries are not freed); 0 leaves it empty. False when the
+    // entries could not be allocated (the record is then empty).
+    bool InitValueArrayConstant(ValueArrayConstant& constant, uint32_t type, uint32_t count, memory::Allocator& allocator);
+    // Same count, a byte copy of the entries.
+    ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& source, memory::Allocator& allocator);
+    // Frees the entries, then the record; null is ignored.
+    void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator);
+
+    // Position of the first entry with the ID; -1 for a null or empty constant or an absent ID.
+    int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
+}
