@@ -196,6 +196,12 @@ void GetHeadlessViewBounds(float& outWidth, float& outHeight)
     outHeight = s_OrvixView != nullptr ? s_OrvixView->BoundsHeight() : 0.0f;
 }
 
+void AttachHeadlessWindowDrawable(void* windowSurface, HostEAGLLayer::SwapFunction swap, void* userData)
+{
+    if (HostEAGLLayer* layer = Layer())
+        layer->AttachWindowDrawable(windowSurface, swap, userData);
+}
+
 bool PresentHeadlessDisplays()
 {
     DisplayManager* manager = DisplayManager::Instance();

@@ -1,5 +1,5 @@
 // The headless host's display: one virtual screen whose engine view has a GL layer backed by a
-// pbuffer of its pixel size. The main display renders in the engine's master context; once the
+// pbuffer of its pixel size, or, in a window, by the window's own EGL surface. The main display renders in the engine's master context; once the
 // graphics device is up its surfaces become the device's back buffer, and every present goes
 // through the display manager (resolve, blit, the layer's present).
 #pragma once
@@ -48,6 +48,9 @@ void HeadlessDisplayDidRotate();
 bool TurnWindowToOrientation(SDLHost& window, int32_t orientation);
 // The engine view's bounds in points (0 x 0 without one).
 void GetHeadlessViewBounds(float& outWidth, float& outHeight);
+// The main display's layer draws on a window: its presents copy the frame onto the window's EGL
+// surface and call swap there (the swap presents it). Null surface and swap: the layer's own pbuffer.
+void AttachHeadlessWindowDrawable(void* windowSurface, HostEAGLLayer::SwapFunction swap, void* userData);
 // Presents every display; false when there is no main display surface (the old path presents).
 bool PresentHeadlessDisplays();
 // Reads the main display's last presented frame (RGBA rows bottom first); false without one.

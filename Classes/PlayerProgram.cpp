@@ -18,8 +18,10 @@
 #include "Classes/OrvixAppController.h"
 #include "Classes/TerminationWatch.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/EGL/HostEGL.h"
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostAssert.h"
+#include "Platform/Host/HostDisplayLink.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostSettings.h"
@@ -46,10 +48,61 @@ namespace
 
     // The window that turns with the interface; null when headless.
     SDLHost* s_TurningWindow = nullptr;
-    // The window the main display's frames are shown in; null when headless.
+    // The window the engine draws on, and its handles; null when headless.
+    SDLHost* s_Window = nullptr;
+    SDLHost::NativeWindow s_NativeWindow;
+    // The window's EGL surface, the main display's drawable; null when none could be made.
+    void* s_WindowSurface = nullptr;
+    int32_t s_WindowSurfaceWidth = 0;
+    int32_t s_WindowSurfaceHeight = 0;
+    int32_t s_SwapInterval = -1;
+    // The window the main display's frames are copied into when it has no EGL surface; null otherwise.
     SDLHost* s_ShowingWindow = nullptr;
 
-    // The engine draws into the layer's pbuffer; each presented frame is copied into the window.
+    // The main display's present on the window: the frame is on the window surface, which shows it
+    // at the swap, each swap waiting for as many refreshes as the display link's frame interval.
+    void SwapWindowSurface(void*)
+    {
+        if (s_Window == nullptr || s_WindowSurface == nullptr)
+            return;
+        int32_t width = 0, height = 0;
+        s_Window->GetPixelSize(width, height);
+        if (width != s_WindowSurfaceWidth || height != s_WindowSurfaceHeight)
+        {
+            HostEGL::ResizeWindowSurface(s_WindowSurface, width, height);
+            s_WindowSurfaceWidth = width;
+            s_WindowSurfaceHeight = height;
+        }
+        const HostDisplayLink* link = GetMainRunLoop().GetDisplayLink();
+        const int32_t interval = link != nullptr ? link->GetFrameInterval() : 1;
+        if (interval != s_SwapInterval && HostEGL::SetSwapInterval(interval))
+            s_SwapInterval = interval;
+        HostEGL::SwapBuffers(s_WindowSurface);
+    }
+
+    // Once the engine's contexts exist (on the window's display when it could be had): the window's
+    // EGL surface becomes the main display's drawable. Without one the frames go the long way: into
+    // the layer's pbuffer, read back and copied into the window.
+    void GraphicsInitedInWindow()
+    {
+        if (s_Window != nullptr && s_WindowSurface == nullptr && HostEGL::GetDisplayWindowSystem() != HostEGL::kWindowSystemNone)
+        {
+            s_Window->GetPixelSize(s_WindowSurfaceWidth, s_WindowSurfaceHeight);
+            s_WindowSurface =
+                HostEGL::CreateWindowSurface(s_NativeWindow.window, s_WindowSurfaceWidth, s_WindowSurfaceHeight, HostEGL::kColorRGBA8888);
+        }
+        if (s_WindowSurface != nullptr)
+            AttachHeadlessWindowDrawable(s_WindowSurface, &SwapWindowSurface, nullptr);
+        else if (s_Window != nullptr)
+        {
+            std::fprintf(stderr, "orvix-player: the window has no OpenGL ES surface; each frame is copied into it\n");
+            s_ShowingWindow = s_Window;
+        }
+        HeadlessDisplayGraphicsInited();
+    }
+
+    // The copy of a window without an EGL surface: the engine draws into the layer's pbuffer and
+    // each presented frame is read back and shown in the window.
     void PresentAndShowInWindow()
     {
         PresentHeadlessRenderingFrame();
@@ -218,8 +271,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     settings.frameLimit = options.frameLimit;
     settings.screenCapturePath = options.screenshotPath;
     settings.renderingProbe.hostRenderer = options.renderer;
-    // Outside batch mode the engine renders with OpenGL ES into an EGL pbuffer of the screen size,
-    // or, when asked, records its draws on the software Metal layer.
+    // Outside batch mode the engine renders with OpenGL ES into the main display's surface, presented
+    // on the window's EGL surface or, headless, into an EGL pbuffer of the screen size; or, when
+    // asked, it records its draws on the software Metal layer.
     const bool batchMode = HasCommandLineArgument("batchmode");
     const bool metal = options.renderer == kGfxRendererMetal;
     const bool gles = !batchMode && !metal;
@@ -249,6 +303,12 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
                     display.otherScreens.push_back(screen);
             }
         }
+        // The engine's contexts are to be made on the window's display, so that the window can take
+        // an EGL surface of theirs.
+        if (window == &sdl && sdl.GetNativeWindow(s_NativeWindow))
+            HostEGL::UseWindowSystem(s_NativeWindow.system == SDLHost::NativeWindow::kX11 ? HostEGL::kWindowSystemX11 : HostEGL::kWindowSystemWayland,
+                s_NativeWindow.display);
+        s_Window = window == &sdl ? &sdl : nullptr;
         display.beforeRecreate = &OrvixBeforeMainDisplaySurfaceRecreate;
         display.afterRecreate = &OrvixAfterMainDisplaySurfaceRecreate;
         display.redrawUnpresented = &OrvixRedrawAfterSurfaceRecreate;
@@ -261,14 +321,13 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         settings.rootViewLayout = &HeadlessDisplayLayout;
         settings.rootViewDidRotate = &HeadlessDisplayDidRotate;
         s_TurningWindow = window == &sdl ? &sdl : nullptr;
-        settings.graphicsInited = &HeadlessDisplayGraphicsInited;
+        settings.graphicsInited = s_Window != nullptr ? &GraphicsInitedInWindow : &HeadlessDisplayGraphicsInited;
         settings.recreateSurfaceIfNeeded = &RecreateMainDisplaySurface;
         HeadlessRenderingOptions rendering;
         rendering.allowedAPIs = GLESAPIsForRenderer(options.renderer);
         rendering.width = int(display.widthPoints * display.scale);
         rendering.height = int(display.heightPoints * display.scale);
         rendering.devicePresent = &OrvixPresentCallback;
-        s_ShowingWindow = window == &sdl ? &sdl : nullptr;
         settings.presentDisplays = &PresentAndShowInWindow;
         InstallHeadlessRendering(rendering);
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
@@ -289,10 +348,16 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     // A run that ends through termination (a closed window) waits here for the capture's store.
     if (engine.finishScreenCaptures != nullptr && !engine.finishScreenCaptures() && status == 0)
         status = 1;
+    // The window surface goes with the display, before the window closes.
+    AttachHeadlessWindowDrawable(nullptr, nullptr, nullptr);
     if (gles)
         ShutdownHeadlessRendering();
     s_TurningWindow = nullptr;
     s_ShowingWindow = nullptr;
+    s_Window = nullptr;
+    s_WindowSurface = nullptr;
+    s_NativeWindow = SDLHost::NativeWindow();
+    s_SwapInterval = -1;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);
     sdl.Close();

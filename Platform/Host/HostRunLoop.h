@@ -39,6 +39,7 @@ public:
     void RemoveSource(HostRunLoopSource& source);
     // At most one display link; null detaches it.
     void SetDisplayLink(HostDisplayLink* link) { m_DisplayLink = link; }
+    HostDisplayLink* GetDisplayLink() const { return m_DisplayLink; }
 
     // One turn: the sources, then the queued tasks; when none was queued, the display link's next
     // refresh (or, without a link, a short wait for a task from another thread).

@@ -11,7 +11,7 @@
     X(eglBindAPI) X(eglChooseConfig) X(eglCreateContext) X(eglCreatePbufferSurface) X(eglDestroyContext) X(eglDestroySurface) \
     X(eglGetConfigAttrib) X(eglGetCurrentContext) X(eglGetCurrentDisplay) X(eglGetCurrentSurface) X(eglGetError) \
     X(eglGetProcAddress) X(eglInitialize) X(eglMakeCurrent) X(eglQueryString) X(eglReleaseThread) X(eglSwapBuffers) \
-    X(eglTerminate)
+    X(eglSwapInterval) X(eglTerminate)
 
 #define ORVIX_HOST_GLES_FUNCTIONS(X) \
     X(glBindFramebuffer) X(glBlitFramebuffer) X(glDeleteFramebuffers) X(glDisable) X(glEnable) X(glFinish) \

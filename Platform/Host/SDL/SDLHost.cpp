@@ -13,6 +13,17 @@
 #include "Platform/Host/HostTextInput.h"
 #include "Platform/KitLoader/KitLibrary.h"
 
+// Last, and its X11 macros undone: SDL's window-manager header brings Xlib's macros (None, Bool,
+// Status, ...), which would reach every file after this one in its batch.
+#include <SDL_syswm.h>
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+#undef Success
+#undef Always
+
 namespace
 {
     // What the host calls of SDL, opened on the first window or pushed event: a program that never
@@ -20,9 +31,10 @@ namespace
 #define ORVIX_SDL_HOST_FUNCTIONS(X) \
     X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) \
     X(SDL_GameControllerOpen) X(SDL_GetDisplayBounds) X(SDL_GetError) X(SDL_GetNumVideoDisplays) X(SDL_GetWindowID) \
-    X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_InitSubSystem) X(SDL_JoystickInstanceID) \
+    X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_GetWindowWMInfo) X(SDL_InitSubSystem) \
+    X(SDL_JoystickInstanceID) \
     X(SDL_NumSensors) X(SDL_OpenURL) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_QuitSubSystem) \
-    X(SDL_SensorFromInstanceID) X(SDL_SensorGetDeviceType) X(SDL_SensorGetType) X(SDL_SensorOpen) X(SDL_SetSurfaceBlendMode) \
+    X(SDL_SensorFromInstanceID) X(SDL_SensorGetDeviceType) X(SDL_SensorGetType) X(SDL_SensorOpen) X(SDL_SetHint) X(SDL_SetSurfaceBlendMode) \
     X(SDL_SetWindowSize) X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_UpdateWindowSurface) X(SDL_UpperBlitScaled)
     struct SDLHostFunctions
     {
@@ -470,6 +482,31 @@ bool SDLHost::PushControllerButton(int32_t controller, int32_t button, bool down
     return PushEvent(event);
 }
 
+bool SDLHost::GetNativeWindow(NativeWindow& out) const
+{
+    out = NativeWindow();
+    if (m_Window == nullptr)
+        return false;
+    SDL_SysWMinfo info;
+    std::memset(&info, 0, sizeof(info));
+    SDL_VERSION(&info.version);
+    if (Sdl().SDL_GetWindowWMInfo(AsWindow(m_Window), &info) != SDL_TRUE)
+        return false;
+    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr && info.info.x11.window != 0)
+    {
+        out.system = NativeWindow::kX11;
+        out.display = info.info.x11.display;
+        out.window = uintptr_t(info.info.x11.window);
+    }
+    else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display != nullptr && info.info.wl.surface != nullptr)
+    {
+        out.system = NativeWindow::kWayland;
+        out.display = info.info.wl.display;
+        out.window = reinterpret_cast<uintptr_t>(info.info.wl.surface);
+    }
+    return out.system != NativeWindow::kNone;
+}
+
 bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText)
 {
     errorText.clear();
@@ -479,6 +516,7 @@ bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std
         errorText = "no window or no frame";
         return false;
     }
+    Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* target = Sdl().SDL_GetWindowSurface(window);
     if (target == nullptr)
     {

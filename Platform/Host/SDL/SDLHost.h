@@ -49,8 +49,30 @@ public:
     bool GetDisplaySize(int32_t index, float& outWidthPoints, float& outHeightPoints, float& outScale) const;
     // Resizes the window as its user would (the window system then reports the change).
     void SetSize(int32_t width, int32_t height);
+    // The window's handles on its window system, for drawing on the window itself.
+    struct NativeWindow
+    {
+        enum System
+        {
+            kNone = 0,
+            kX11 = 1,
+            kWayland = 2,
+        };
+        System system = kNone;
+        // X11: the Display*; Wayland: the wl_display*.
+        void* display = nullptr;
+        // X11: the Window id; Wayland: the wl_surface*.
+        uintptr_t window = 0;
+    };
+    // False (system kNone) without a window or on a video driver of no window system (dummy,
+    // offscreen, KMS).
+    bool GetNativeWindow(NativeWindow& out) const;
+
     // Shows a frame in the window: RGBA8 rows, the bottom one first (as GL reads them), scaled to the
     // window's surface, alpha ignored. False, with errorText, when the window has no surface to draw.
+    // The surface is SDL's software framebuffer: SDL's framebuffer acceleration is switched off before
+    // the window's surface is first asked for, since SDL would otherwise make a GL renderer of its own
+    // for it, which cannot be made current beside the host's EGL contexts.
     bool ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText);
 
     // Events as the window system would deliver them, through SDL's own queue (tests; a driver
