@@ -34,6 +34,8 @@ public:
     bool Open(const char* title, int32_t width, int32_t height, std::string& errorText);
     void Close();
     bool IsOpen() const { return m_Window != nullptr; }
+    // SDL's ID of the window (0 when closed).
+    uint32_t WindowID() const { return m_WindowID; }
 
     // Where the lifecycle events go; null drops them.
     void AttachApplication(HostApplication* application) { m_Application = application; }

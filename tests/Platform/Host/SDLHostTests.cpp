@@ -1,6 +1,7 @@
 // The SDL2 backend on SDL's dummy video driver: window events pushed through SDL's queue drive the
 // application controller as the platform's lifecycle would, a close ends the run with status 0, and
-// finger, text and controller events reach the input hook slots.
+// finger, text and controller events reach the input hook slots. On the offscreen driver a shown
+// frame goes through SDL's software framebuffer, never through a renderer SDL makes itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "tests/Classes/FakeEngine.h"
 #include "tests/Support/TempFolder.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace
@@ -111,6 +113,40 @@ namespace
         EXPECT_EQ(pixel(width - 1, 0), (std::vector<int>{ 255, 255, 255 }));
         EXPECT_EQ(pixel(0, rows - 1), (std::vector<int>{ 255, 0, 0 }));
         EXPECT_EQ(pixel(width - 1, rows - 1), (std::vector<int>{ 0, 255, 0 }));
+    }
+
+    // The copy of a frame into a window that has no OpenGL ES surface of the host's: asked for the
+    // window's surface, SDL would back it with a GL renderer of its own (on X11 a GLX context that
+    // cannot be made current beside the host's EGL one, and the process dies at the first frame),
+    // unless its framebuffer acceleration is off by then. The offscreen driver makes that renderer
+    // when it is not.
+    TEST(SDLHostFramebuffer, AShownFrameLeavesTheWindowWithoutARendererOfSDLs)
+    {
+        ScopedEnvironment driver("SDL_VIDEODRIVER", "offscreen");
+        ScopedEnvironment acceleration("SDL_FRAMEBUFFER_ACCELERATION", nullptr);
+        SDLHost host;
+        std::string why;
+        if (!host.Open("test", 64, 32, why))
+            GTEST_SKIP() << "the installed SDL has no offscreen video driver: " << why;
+        // The library the host opened, for what the host does not tell.
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(sdl, nullptr);
+        const auto resetHint = reinterpret_cast<int (*)(const char*)>(dlsym(sdl, "SDL_ResetHint"));
+        const auto windowFromID = reinterpret_cast<void* (*)(uint32_t)>(dlsym(sdl, "SDL_GetWindowFromID"));
+        const auto rendererOf = reinterpret_cast<void* (*)(void*)>(dlsym(sdl, "SDL_GetRenderer"));
+        ASSERT_TRUE(resetHint != nullptr && windowFromID != nullptr && rendererOf != nullptr);
+        // Earlier frames of this process set the hint; the show must set it itself.
+        resetHint("SDL_FRAMEBUFFER_ACCELERATION");
+        void* window = windowFromID(host.WindowID());
+        ASSERT_NE(window, nullptr);
+
+        std::vector<uint8_t> frame(size_t(64) * 32 * 4, 200);
+        ASSERT_TRUE(host.ShowPixels(frame.data(), 64, 32, why)) << why;
+        EXPECT_EQ(rendererOf(window), nullptr) << "SDL made a renderer of its own for the window's surface";
+        ASSERT_TRUE(host.ShowPixels(frame.data(), 64, 32, why)) << "a second frame goes the same way: " << why;
+        EXPECT_EQ(rendererOf(window), nullptr);
+        dlclose(sdl);
+        host.Close();
     }
 
     TEST_F(SDLHostTest, WindowEventsDriveTheLifecycleAsThePlatformDoes)
