@@ -31,6 +31,7 @@
 #include "Platform/KitLoader/KitLibrary.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Input/PlatformEntries.h"
@@ -120,6 +121,38 @@ namespace
         if (!s_Reported)
             std::fprintf(stderr, "orvix-player: the window cannot show the frame%s%s\n", why.empty() ? "" : ": ", why.c_str());
         s_Reported = true;
+    }
+
+    // A run that captures a given frame (-frames with -screenshot) plays game time at one display-link
+    // interval per frame, so the captured frame does not depend on how long the machine took for
+    // each: a window's frame and a headless one of the same data and frame are the same picture.
+    bool s_FrameClock = false;
+    double s_FrameClockSeconds = 0.0;
+    TimeManager* s_FrameClockManager = nullptr;
+    void (*s_RendererBeforeFrame)() = nullptr;
+
+    double ReadFrameClock(void*)
+    {
+        return s_FrameClockSeconds;
+    }
+
+    void BeforeFrame()
+    {
+        if (s_RendererBeforeFrame != nullptr)
+            s_RendererBeforeFrame();
+        TimeManager* time = s_FrameClock ? GetTimeManagerPtr() : nullptr;
+        if (time == nullptr)
+            return;
+        // Taken over where game time stands, so the first step is one interval like every other.
+        if (time != s_FrameClockManager)
+        {
+            s_FrameClockSeconds = time->GetZeroTime() + time->GetDynamicTime();
+            time->SetRealClock(&ReadFrameClock, nullptr);
+            s_FrameClockManager = time;
+        }
+        const HostDisplayLink* link = GetMainRunLoop().GetDisplayLink();
+        const int32_t interval = link != nullptr ? link->GetFrameInterval() : 1;
+        s_FrameClockSeconds += double(interval) / double(VirtualDisplayLink::kDefaultRate);
     }
 
     void RootViewWillRotate(int32_t to, int32_t from)
@@ -282,7 +315,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         settings.renderingProbe.createMetalDevice = &CreateMetalDeviceForHost;
         SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
         SetMetalFrameTimingSource(&CopyFrameTimingWords);
-        settings.beforeFrame = &StartHeadlessMetalFrame;
+        s_RendererBeforeFrame = &StartHeadlessMetalFrame;
         settings.afterFrame = &EndHeadlessMetalFrame;
     }
     else if (gles)
@@ -332,6 +365,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         InstallHeadlessRendering(rendering);
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }
+    s_FrameClock = options.frameLimit > 0 && !options.screenshotPath.empty();
+    if (s_FrameClock || s_RendererBeforeFrame != nullptr)
+        settings.beforeFrame = &BeforeFrame;
     OrvixAppController controller(settings, engine, application, clock, *window);
 
     // A broken pipe must not end the player. An interrupt or a termination request shuts it down
@@ -358,6 +394,11 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     s_WindowSurface = nullptr;
     s_NativeWindow = SDLHost::NativeWindow();
     s_SwapInterval = -1;
+    if (s_FrameClockManager != nullptr && s_FrameClockManager == GetTimeManagerPtr())
+        s_FrameClockManager->SetRealClock(nullptr, nullptr);
+    s_FrameClock = false;
+    s_FrameClockManager = nullptr;
+    s_RendererBeforeFrame = nullptr;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);
     sdl.Close();
