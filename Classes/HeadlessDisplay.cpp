@@ -200,6 +200,18 @@ void AttachHeadlessWindowDrawable(void* windowSurface, HostEAGLLayer::SwapFuncti
 {
     if (HostEAGLLayer* layer = Layer())
         layer->AttachWindowDrawable(windowSurface, swap, userData);
+    // The engine's context stays current on the window's surface: the present then draws on it
+    // without a switch of surfaces, which costs a software driver a new back buffer each time.
+    if (HostEAGLContext* context = EngineContext())
+        context->SetOwnSurface(windowSurface != nullptr ? windowSurface : GetHeadlessMasterSurface());
+}
+
+void GetHeadlessWindowDrawable(void*& windowSurface, HostEAGLLayer::SwapFunction& swap, void*& userData)
+{
+    HostEAGLLayer* layer = Layer();
+    windowSurface = layer != nullptr ? layer->WindowSurface() : nullptr;
+    swap = layer != nullptr ? layer->WindowSwap() : nullptr;
+    userData = layer != nullptr ? layer->WindowSwapUserData() : nullptr;
 }
 
 bool PresentHeadlessDisplays()

@@ -51,6 +51,8 @@ void GetHeadlessViewBounds(float& outWidth, float& outHeight);
 // The main display's layer draws on a window: its presents copy the frame onto the window's EGL
 // surface and call swap there (the swap presents it). Null surface and swap: the layer's own pbuffer.
 void AttachHeadlessWindowDrawable(void* windowSurface, HostEAGLLayer::SwapFunction swap, void* userData);
+// The main display's window drawable as attached; a null swap when it draws into its pbuffer.
+void GetHeadlessWindowDrawable(void*& windowSurface, HostEAGLLayer::SwapFunction& swap, void*& userData);
 // Presents every display; false when there is no main display surface (the old path presents).
 bool PresentHeadlessDisplays();
 // Reads the main display's last presented frame (RGBA rows bottom first); false without one.

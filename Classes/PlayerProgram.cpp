@@ -384,8 +384,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     // A run that ends through termination (a closed window) waits here for the capture's store.
     if (engine.finishScreenCaptures != nullptr && !engine.finishScreenCaptures() && status == 0)
         status = 1;
-    // The window surface goes with the display, before the window closes.
+    // The window surface goes before the display, and both before the window closes.
     AttachHeadlessWindowDrawable(nullptr, nullptr, nullptr);
+    HostEGL::DestroySurface(s_WindowSurface);
     if (gles)
         ShutdownHeadlessRendering();
     s_TurningWindow = nullptr;

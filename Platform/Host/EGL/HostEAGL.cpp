@@ -168,6 +168,13 @@ bool HostEAGLContext::SetCurrent(HostEAGLContext* context)
     return HostEGL::MakeCurrent(context->m_OwnSurface, context->m_Context);
 }
 
+void HostEAGLContext::SetOwnSurface(void* eglSurface)
+{
+    m_OwnSurface = eglSurface;
+    if (m_Context != nullptr && HostEGL::GetCurrentContext() == m_Context)
+        HostEGL::MakeCurrent(m_OwnSurface, m_Context);
+}
+
 HostEAGLContext* HostEAGLContext::Current()
 {
     void* native = HostEGL::GetCurrentContext();

@@ -50,6 +50,9 @@ public:
     // The window's drawable: its EGL surface (null for a surfaceless context with a window that
     // swaps itself) and the swap. Without it the layer is backed by a pbuffer.
     void AttachWindowDrawable(void* eglSurface, SwapFunction swap, void* userData);
+    void* WindowSurface() const { return m_WindowSurface; }
+    SwapFunction WindowSwap() const { return m_Swap; }
+    void* WindowSwapUserData() const { return m_SwapUserData; }
     // The EGL surface that owns framebuffer 0 for this layer (made on demand); null when none can be.
     void* Drawable();
     void Swap();
@@ -88,6 +91,9 @@ public:
 
     int API() const { return m_API; }
     void* Native() const { return m_Context; }
+    // The surface SetCurrent makes the context current with; when the context is current, it is now
+    // current with that surface.
+    void SetOwnSurface(void* eglSurface);
 
     // Gives the renderbuffer bound to GL_RENDERBUFFER an RGBA8 storage of the layer's pixel size (a
     // null layer releases it to an empty storage). False when the layer has no size or GL refuses.

@@ -1,7 +1,7 @@
 // The display manager and the OpenGL ES surfaces of its displays on Mesa's surfaceless EGL: the
 // surface parts each set of parameters makes and re-makes, the resolve and blit at present read back
-// from the layer's drawable, the fallbacks when storage is missing, and the entry points' refusal of
-// an unknown screen.
+// from the layer's drawable (its own pbuffer, or a window's surface that swaps itself), the fallbacks
+// when storage is missing, and the entry points' refusal of an unknown screen.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -151,6 +151,55 @@ namespace
         EXPECT_EQ(pixel[0], 255);
         EXPECT_EQ(pixel[1], 0);
         EXPECT_EQ(pixel[3], 255);
+    }
+
+    // A layer on a window: the present puts the frame on the window's surface (a pbuffer stands in
+    // for it here) and calls the window's swap there, once per present, with the frame already on
+    // it; the caller's surface is current again afterwards and the layer's own pbuffer is not used.
+    struct WindowSwaps
+    {
+        int count = 0;
+        uint8_t pixelAtSwap[4] = {};
+    };
+
+    void SwapStandInWindow(void* userData)
+    {
+        WindowSwaps& swaps = *static_cast<WindowSwaps*>(userData);
+        ++swaps.count;
+        GLint read = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, swaps.pixelAtSwap);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    }
+
+    TEST_F(DisplaySurfaceTest, AWindowDrawableTakesThePresentAndSwapsWithTheFrameOnIt)
+    {
+        Start(3, 640, 360);
+        void* window = HostEGL::CreatePbuffer(640, 360, HostEGL::kColorRGBA8888);
+        ASSERT_NE(window, nullptr);
+        WindowSwaps swaps;
+        m_Layer->AttachWindowDrawable(window, &SwapStandInWindow, &swaps);
+        EXPECT_EQ(m_Layer->Drawable(), window);
+        Recreate(0, 320, 180);
+        ClearEngineTarget(0, 0, 1);
+        Main().Present();
+        EXPECT_EQ(swaps.count, 1);
+        EXPECT_EQ(swaps.pixelAtSwap[0], 0);
+        EXPECT_EQ(swaps.pixelAtSwap[2], 255) << "the frame is on the window's surface before its swap";
+        EXPECT_EQ(HostEAGLContext::Current(), s_EngineContext);
+        uint8_t pixel[4];
+        ReadLayerPixel(600, 300, pixel);
+        EXPECT_EQ(pixel[2], 255);
+        EXPECT_EQ(pixel[3], 255);
+
+        ClearEngineTarget(1, 0, 0);
+        Main().Present();
+        EXPECT_EQ(swaps.count, 2);
+        EXPECT_EQ(swaps.pixelAtSwap[0], 255);
+        EXPECT_EQ(m_Layer->PresentCount(), 2);
+        m_Layer->AttachWindowDrawable(nullptr, nullptr, nullptr);
+        HostEGL::DestroySurface(window);
     }
 
     // Which parts each change re-makes: {system, target, depth, engine} after the first build.
