@@ -200,8 +200,8 @@ void AttachHeadlessWindowDrawable(void* windowSurface, HostEAGLLayer::SwapFuncti
 {
     if (HostEAGLLayer* layer = Layer())
         layer->AttachWindowDrawable(windowSurface, swap, userData);
-    // The engine's context stays current on the window's surface: the present then draws on it
-    // without a switch of surfaces, which costs a software driver a new back buffer each time.
+    // The engine's context stays current on the window's surface, so the present draws on it without
+    // a switch of surfaces (on Mesa's software driver a switch to the window took milliseconds).
     if (HostEAGLContext* context = EngineContext())
         context->SetOwnSurface(windowSurface != nullptr ? windowSurface : GetHeadlessMasterSurface());
 }
