@@ -35,6 +35,23 @@ function(orvix_add_test_binary name)
   endforeach()
 endfunction()
 
+# Test code that binaries of several folders share (fixtures, stand-in engine classes, test data), as
+# a library of the folder that holds it: the binaries link it instead of listing another folder's
+# files. An object library, so that what registers itself statically (engine classes for tests, test
+# cases) reaches every binary that links it, as a listed source did. It compiles as the test code does
+# (unoptimised), except with OPTIMISED, for code that binaries running the collector link (their
+# unoptimised frames would hold stale pointers, see orvix_add_test_binary) or benchmarks time.
+function(orvix_add_test_support name)
+  cmake_parse_arguments(ARG "OPTIMISED" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  orvix_target_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} OrvixTestClasses GTest::gtest GTest::gmock)
+  orvix_test_only_code(${name})
+  if(NOT ARG_OPTIMISED)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+endfunction()
+
 # How CTest runs a binary's tests. Each test in a process of its own is the default: a test starts
 # from the state a process starts with, and a crash names its test. A sanitized process costs a tenth
 # of a second and more to start and to check for leaks at exit, which is most of what those trees

@@ -49,6 +49,15 @@ bool LogCapture::Contains(const std::string& text) const
     return false;
 }
 
+int LogCapture::Count(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    int count = 0;
+    for (const std::string& message : s_Messages)
+        count += message.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 void LogCapture::Clear()
 {
     std::lock_guard<std::mutex> lock(s_Mutex);

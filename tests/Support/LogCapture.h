@@ -18,6 +18,8 @@ public:
     std::vector<LogType> Types() const;
     // True when some captured message contains the text.
     bool Contains(const std::string& text) const;
+    // How many captured messages contain the text.
+    int Count(const std::string& text) const;
     void Clear();
 
 private:

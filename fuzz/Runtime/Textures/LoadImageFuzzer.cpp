@@ -19,7 +19,7 @@
 #include "Runtime/Textures/ImageLoading.h"
 #include "Runtime/Textures/ImagePixels.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "fuzz/Runtime/Textures/ImageFuzzEnvironment.h"
+#include "fuzz/Runtime/Image/ImageFuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
 namespace

@@ -22,7 +22,7 @@
 #include "Runtime/Kinetra/ValueArray.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
-#include "tests/Runtime/Animation/Bindings/BindingTestSupport.h"
+#include "tests/Runtime/AnimationBindings/BindingTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"

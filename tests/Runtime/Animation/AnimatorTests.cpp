@@ -28,7 +28,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Renderers/AnimatorSkinning.h"
-#include "tests/Runtime/Animation/Bindings/BindingTestSupport.h"
+#include "tests/Runtime/AnimationBindings/BindingTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"

@@ -24,7 +24,7 @@
 #include "Runtime/Kinetra/ValueArrays.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
-#include "tests/Runtime/Animation/Kinetra/HumanTestSupport.h"
+#include "tests/Runtime/Kinetra/HumanTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tools/KinetraBuilder/ClipBuilder.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
-#include "tests/Runtime/Animation/Kinetra/KinetraTestSupport.h"
+#include "tests/Runtime/Kinetra/KinetraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"

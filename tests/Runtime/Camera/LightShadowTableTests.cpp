@@ -7,7 +7,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "tests/Runtime/Camera/RenderPaths/DrawTestSupport.h"
+#include "tests/Runtime/Rendering/DrawTestSupport.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingGLESTest.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
-#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 class LightingGLESTest : public GLESCameraTest

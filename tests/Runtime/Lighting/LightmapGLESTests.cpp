@@ -21,7 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Runtime/Lighting/LightmapTestSupport.h"
 #include "tools/DataWriter/LightmapBaker.h"

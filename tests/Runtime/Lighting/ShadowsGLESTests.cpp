@@ -57,7 +57,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Rendering/ImageFilters.h"
-#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"

@@ -28,7 +28,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "tests/Runtime/Camera/RenderPaths/GLESCameraTestSupport.h"
+#include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingGLESTest.h"

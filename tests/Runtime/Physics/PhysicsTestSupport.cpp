@@ -12,7 +12,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
-#include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
+#include "tests/Runtime/Physics/Physics2DTestSupport.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
 
 void (*g_ExtraPhysicsTestClasses)() = nullptr;

@@ -9,7 +9,7 @@
 #include "Runtime/Physics2D/ContactListener2D.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
-#include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
+#include "tests/Runtime/Physics/Physics2DTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

@@ -23,7 +23,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
+#include "tests/Runtime/Physics/Physics2DTestSupport.h"
 #include "tests/Runtime/ScriptAPI/GraphicsScriptWorld.h"
 
 namespace

@@ -16,7 +16,7 @@
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Scripts/Engine/Physics.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
-#include "tests/Runtime/Physics2D/Physics2DTestSupport.h"
+#include "tests/Runtime/Physics/Physics2DTestSupport.h"
 
 namespace
 {

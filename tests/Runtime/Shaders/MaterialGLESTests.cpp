@@ -30,6 +30,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
+#include "tests/Runtime/Shaders/ErrorShaderLookup.h"
 
 using Orvix::Material;
 
@@ -54,12 +55,6 @@ namespace
         "} } }\n";
 
     int32_t LinearSpace() { return 1; }
-
-    Shader* s_ErrorShader = nullptr;
-    Object* ErrorShaderLookup(int32_t, const char* name)
-    {
-        return std::strcmp(name, Shader::kErrorShaderName) == 0 ? s_ErrorShader : nullptr;
-    }
 
     struct Vertex
     {
