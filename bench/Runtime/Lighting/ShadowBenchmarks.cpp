@@ -131,7 +131,7 @@ namespace
                 renderers.back()->handle = GetRendererScene().AddRenderer(renderers.back().get(), 0, renderers.back()->GetWorldBounds());
             }
             output = std::make_unique<CullOutput>();
-            camera->Cull(*output, kCullFlagNeedsLighting);
+            CullCameraAndLights(*camera, *output, kCullFlagNeedsLighting);
             for (const ActiveLight& active : GetCullLightData(*output)->activeLights.lights)
                 if (active.shadowedLight != nullptr)
                     sun = &active;
