@@ -45,7 +45,7 @@ enum RenderingPath : int32_t
     kRenderPathDeferredShading = 3,
 };
 
-// Render flags of Camera::Render and the standalone renders.
+// Render flags of CameraRenderer::Render and the standalone renders.
 enum CameraRenderFlags : int32_t
 {
     kRenderFlagEvenIfDisabled = 1,

@@ -262,14 +262,7 @@ Vector4f ComputeShadowFadeParams(Camera& camera, float strength, float shadowDis
 void SetupCascadeReceiverParams(const Matrix4x4f worldToShadow[4], int32_t cascadeCount, const float splitDistances[5],
     const Vector4f splitSpheres[4], ShaderPassContext& passContext);
 
-// ---- Drawing --------------------------------------------------------------------------------
-
-// Draws the light's map into a temporary "Shadowmap" that the caller owns (header.renderTexture).
-void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext);
-// Draws the visible casters of one cascade or face (bit v of their masks).
-void RenderShadowCasters(int32_t viewIndex, ShadowMapJobHeader& header, ShaderPassContext& passContext);
-// The map's data as the camera's light shadow table keeps it.
-CachedShadowData MakeCachedShadowData(const ShadowMapJobHeader& header);
+// ---- Screen-space collection ---------------------------------------------------------------
 
 // Whether a camera can collect directional shadows into a screen-space texture (the device renders
 // to textures and cube textures, and the quality settings have shadows within a distance).

@@ -25,6 +25,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"

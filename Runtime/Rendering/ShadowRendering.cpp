@@ -1,5 +1,7 @@
 // Drawing a light's shadow map: the temporary "Shadowmap", the cube faces, cascade cells or spot
 // view with their bias values, and the casters of each view sorted by state, then depth.
+#include "Runtime/Rendering/ShadowRendering.h"
+
 #include <algorithm>
 #include <cmath>
 
