@@ -91,7 +91,6 @@ void ReleaseLightingResources()
 {
     ReleaseSkyboxGeometry();
     ReleaseFlareManager();
-    CleanupScreenSpaceShadows();
 }
 
 void RegisterLightingClasses(ClassRegistry& registry)

@@ -267,11 +267,3 @@ void SetupCascadeReceiverParams(const Matrix4x4f worldToShadow[4], int32_t casca
 // Whether a camera can collect directional shadows into a screen-space texture (the device renders
 // to textures and cube textures, and the quality settings have shadows within a distance).
 bool ScreenSpaceShadowsSupported();
-// The screen-space shadow texture of a directional light (a temporary the caller releases), or null.
-RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, RenderTexture* shadowMap, int32_t shadowType,
-    ShaderPassContext& passContext);
-// The collection shader's sub-shader: the "PCF_5x5" filter (at an index above 0) for soft shadows
-// where allowed at shader level 30, else 0.
-int32_t ChooseCollectSubShader(const Shader& shader, int32_t shadowType);
-// Frees the collection material (shut-down).
-void CleanupScreenSpaceShadows();

@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
 #include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Camera/LightShadowTable.h"

@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
 #include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderBufferManager.h"

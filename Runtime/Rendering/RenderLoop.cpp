@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/LightPrepass.h"
 #include "Runtime/Rendering/LightVolumes.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
 #include "Runtime/Rendering/VertexLitRenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
@@ -339,4 +340,5 @@ void UnregisterRenderPaths()
         SetRenderPathEntry(path, RenderPathEntry());
     // The volume meshes belong to the resource file, which may go before the next start.
     ForgetLightVolumeMeshes();
+    CleanupScreenSpaceShadows();
 }

@@ -92,6 +92,7 @@ void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput&
 RenderLoopContext* GetRenderLoopContext(Camera& camera);
 
 // Fills the path table with the vertex-lit, light prepass and deferred shading loops (forward
-// draws through the forward loop); Unregister empties it and forgets the light volume meshes.
+// draws through the forward loop); Unregister empties it and forgets the light volume meshes and
+// the screen-space shadow material.
 void RegisterRenderPaths();
 void UnregisterRenderPaths();

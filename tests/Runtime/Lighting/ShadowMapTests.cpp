@@ -31,6 +31,7 @@
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
 #include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"

@@ -33,6 +33,7 @@
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
 #include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Meshes/Mesh.h"

@@ -1,5 +1,7 @@
 // Directional shadows resolved once per pixel: a full-screen quad with the collection shader reads
 // the camera's depth texture and the cascaded map into "Screenspace ShadowMap".
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -46,15 +48,6 @@ int32_t ChooseCollectSubShader(const Shader& shader, int32_t shadowType)
         return 0;
     const int32_t index = shader.FindSubShaderByTagValue(PassForge::GetShaderTagID("ShadowmapFilter"), PassForge::GetShaderTagID("PCF_5x5"));
     return index > 0 ? index : 0;
-}
-
-bool ScreenSpaceShadowsSupported()
-{
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasRenderToTexture || !caps.hasCubeRenderTextures || caps.npotRenderTextures == 0 || !caps.supportsScreenSpaceShadows)
-        return false;
-    const ShadowQuality quality = GetShadowQuality();
-    return quality.shadows != 0 && quality.shadowDistance > 0.0f;
 }
 
 RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, RenderTexture* shadowMap, int32_t shadowType,
