@@ -31,6 +31,7 @@
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/DepthPasses.h"
+#include "Runtime/Rendering/FlareRendering.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Rendering/RenderNodeQueue.h"
@@ -212,7 +213,7 @@ void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContex
         if (output.replacementShader == nullptr)
         {
             if (CameraHasFlareLayer(camera))
-                GetFlareManager().RenderFlares(passContext);
+                RenderFlares(GetFlareManager(), passContext);
             if (RenderManager* manager = GetRenderManagerPtr())
                 manager->InvokeOnRenderObject();
         }

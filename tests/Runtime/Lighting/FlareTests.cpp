@@ -16,6 +16,7 @@
 #include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/FlareLayer.h"
 #include "Runtime/Lighting/FlareManager.h"
+#include "Runtime/Rendering/FlareRendering.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Rendering/RenderCameras.h"
