@@ -8,7 +8,6 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/LightShadowTable.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -17,6 +16,11 @@
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/ScriptingInvocation.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -175,12 +179,11 @@ Camera::Camera(MemLabelId label)
     , m_LayerCullSpherical(false)
     , m_UsingHDR(false)
     , m_IsRendering(false)
-    , m_IsRenderingStereo(false)
     , m_IsCulling(false)
     , m_StereoMirrorMode(false)
     , m_TransparencySortMode(0)
     , m_OpaqueSortMode(0)
-    , m_RenderLoop(nullptr)
+    , m_RenderState(nullptr)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
     , m_LightShadowTable(LightShadowTable::Create())
@@ -214,18 +217,20 @@ Camera::~Camera()
         s_CurrentCamera = nullptr;
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(this);
-    if (m_RenderLoop != nullptr && GetRenderLoopHooks().destroyContext != nullptr)
-        GetRenderLoopHooks().destroyContext(m_RenderLoop);
-    m_RenderLoop = nullptr;
+    SetRenderState(nullptr);
     LightShadowTable::Destroy(m_LightShadowTable);
     m_LightShadowTable = nullptr;
 }
 
-RenderLoopContext* Camera::GetRenderLoopContext()
+CameraRenderState::~CameraRenderState()
 {
-    if (m_RenderLoop == nullptr && GetRenderLoopHooks().createContext != nullptr)
-        m_RenderLoop = GetRenderLoopHooks().createContext(*this);
-    return m_RenderLoop;
+}
+
+void Camera::SetRenderState(CameraRenderState* state)
+{
+    if (m_RenderState != nullptr && m_RenderState != state)
+        ORVIX_DELETE(m_RenderState, kMemRenderer);
+    m_RenderState = state;
 }
 
 void Camera::Reset()
@@ -871,4 +876,61 @@ void Camera::CleanupClass()
 void RegisterCameraClasses(ClassRegistry& registry)
 {
     registry.RegisterClassCallback(Camera::kClassID, &RegisterObjectClass<Camera>, &Camera::InitializeClass, nullptr, &Camera::CleanupClass);
+}
+
+CameraCallbacks& GetBeforeCameraRenderCallbacks()
+{
+    static CameraCallbacks s_Callbacks;
+    return s_Callbacks;
+}
+
+CameraCallbacks& GetBeforeStandaloneRenderCallbacks()
+{
+    static CameraCallbacks s_Callbacks;
+    return s_Callbacks;
+}
+
+void FireCameraScriptCallback(Camera& camera, int32_t callback)
+{
+    const TarmicManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr)
+        return;
+    const CommonScriptingClasses& common = manager->GetCommonClasses();
+    ScriptingMethodPtr method = callback == kCameraScriptPreCull ? common.fireOnPreCull
+        : callback == kCameraScriptPreRender                    ? common.fireOnPreRender
+                                                                : common.fireOnPostRender;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.m_Arguments.AddObject(GetOrCreateScriptingObject(&camera));
+    invocation.Invoke();
+}
+
+void Camera::SetReplacementShader(Shader* shader, const char* tag)
+{
+    m_ReplacementShader = shader;
+    m_ReplacementTag = tag != nullptr && tag[0] != '\0' ? PassForge::GetShaderTagID(tag) : -1;
+}
+
+bool Camera::UsesTargetSurface(RenderSurfaceHandle surface) const
+{
+    return surface != nullptr && (m_TargetColorSurfaces[0] == surface || m_TargetDepthSurface == surface);
+}
+
+CameraRenderParams Camera::MakeRenderParams()
+{
+    CameraRenderParams params;
+    params.worldToCamera = GetWorldToCameraMatrix();
+    params.projection = GetProjectionMatrix();
+    params.position = GetPosition();
+    params.fieldOfView = m_FieldOfView;
+    params.aspect = m_Aspect;
+    return params;
+}
+
+Rectf Camera::GetRenderTargetRect() const
+{
+    if (m_CurrentTarget != nullptr && m_CurrentTarget != GetTargetTexture())
+        return Rectf(0.0f, 0.0f, float(m_CurrentTarget->GetWidth()), float(m_CurrentTarget->GetHeight()));
+    return GetScreenViewportRect();
 }

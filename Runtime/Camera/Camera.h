@@ -27,7 +27,6 @@ struct CullIndexList;
 struct CullOutput;
 struct CullParams;
 struct CullRequest;
-struct RenderLoopContext;
 
 enum CameraClearFlags : uint32_t
 {
@@ -46,7 +45,7 @@ enum RenderingPath : int32_t
     kRenderPathDeferredShading = 3,
 };
 
-// Render flags of Camera::Render and the standalone renders.
+// Render flags of CameraRenderer::Render and the standalone renders.
 enum CameraRenderFlags : int32_t
 {
     kRenderFlagEvenIfDisabled = 1,
@@ -69,11 +68,18 @@ struct CameraRenderParams
     float aspect;
 };
 
+// The rendering library's per-camera state (its render-loop context), deleted with the camera.
+struct CameraRenderState
+{
+    virtual ~CameraRenderState();
+};
+
 // A cull callback handed through a cube-map render to each face's cull.
 typedef void (*CameraCullCallback)(const SceneNode* nodes, const AABB* bounds, CullIndexList& list, void* userData);
 
 // What a camera asks of the settings above it (player, quality and build settings, the display
 // manager). The player installs them; without them a camera sees the values a fresh project has.
+// A table because those settings live in the player and the shell, which link the camera library.
 struct CameraSettingsHooks
 {
     int32_t (*getPlayerRenderingPath)() = nullptr;
@@ -115,32 +121,13 @@ public:
     void WindowSizeHasChanged() override;
     bool IsCameraEnabled() const override { return GetEnabled(); }
     uint32_t GetTargetDisplayIndex() const override { return m_TargetDisplay; }
-    void CullDefault(CullOutput& output) override;
-    void RenderWithDefaults(CullOutput& output, ShaderPassContext& passContext, int32_t renderFlags) override;
     void ClearIntermediateRenderers(size_t keepCount) override { m_IntermediateRenderers.Resize(keepCount); }
     bool UsesTargetSurface(RenderSurfaceHandle surface) const override;
     void ResetTargetToBackBuffer() override { SetTargetBuffers(nullptr); }
     int32_t GetCameraInstanceID() const override { return GetInstanceID(); }
     Camera* AsCamera() override { return this; }
 
-    // The render sequence (CameraRender.cpp).
-    void CullWithFlags(Shader* replacementShader, const char* replacementTag, CullOutput& output);
-    void Render(CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags);
-    void SetupRender(ShaderPassContext& passContext, const CameraRenderParams& params, int32_t renderFlags);
-    void SetupShaderCameraParams(ShaderPassContext& passContext, const CameraRenderParams& params);
-    void PrepareRenderPath(CullOutput& output, ShaderPassContext& passContext);
-    void RenderDepthTexture(CullOutput& output, ShaderPassContext& passContext);
-    // A fresh point-filtered temporary of the screen's size in the slot, made the target and
-    // cleared; false when the pool has none.
-    bool BeginCameraTexture(RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4]);
-    void RenderDepthNormalsTexture(CullOutput& output, ShaderPassContext& passContext);
-    typedef void (*CustomRenderFunction)(Camera& camera, RenderLoopContext* context, CullOutput& output);
-    void DoRender(CullOutput& output, CustomRenderFunction customRender, int32_t renderFlags);
-    void Clear(bool colorOnly);
-    void ClearRect(const Rectf& rect, uint32_t clearFlags, const ColorRGBAf& color);
-    void RenderSkybox();
-    void StandaloneRender(int32_t renderFlags, Shader* replacementShader, const char* replacementTag);
-    bool RenderToCubemap(Texture* cubemap, int32_t faceMask, CameraCullCallback cullCallback = nullptr, void* cullUserData = nullptr);
+    // A render's targets and depth textures; the rendering library's CameraRenderer draws.
     // The pixel rectangle the camera draws into on its current target.
     Rectf GetRenderTargetRect() const;
     CameraRenderParams MakeRenderParams();
@@ -157,8 +144,6 @@ public:
     bool IsValidToRender() const;
     bool IsStereoEnabled() const { return false; }
     bool IsHDRActive(int32_t renderingPath) const;
-    // Screen-space shadows are supported and the projection has no oblique depth terms.
-    bool UsesScreenSpaceShadows();
     bool NeedsIntermediateTarget(int32_t renderingPath, bool hasImageFilters) const;
     bool RendersDirectlyToBackBuffer(bool needsIntermediate) const;
     int32_t GetTargetAntiAliasing(int32_t renderingPath) const;
@@ -218,10 +203,17 @@ public:
     // Culling (the parts the culling core asks of the camera).
     void CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& worldToClip, float farClip, float& baseDistance, int32_t mode);
     void CalculateCullingParameters(CullParams& params);
-    // Fills the output's parameters and node lists for this camera and culls the scene; false when
-    // the camera is not valid to render, is culling already, or (without flag 1) is inactive.
+    // Fills the output's parameters and node lists for this camera and culls the scene's renderers;
+    // false when the camera is not valid to render, is culling already, or (without flag 1) is
+    // inactive. Lights and shadow casters are culled with them by the lighting library's
+    // CullCameraAndLights, which runs the same steps.
     bool Cull(const CullRequest& request, CullOutput& output);
     bool Cull(CullOutput& output, uint8_t flags);
+    // Cull's two halves around the scene cull: BeginCull sends "OnPreCull" and fills the
+    // parameters and node lists (false: nothing to cull, and EndCull is not called); EndCull marks
+    // the output valid.
+    bool BeginCull(const CullRequest& request, CullOutput& output);
+    void EndCull(CullOutput& output);
 
     // Small accessors.
     uint32_t GetClearFlags() const { return m_ClearFlags; }
@@ -263,8 +255,9 @@ public:
     // 0 default (by device), 1 front to back in distance buckets, 2 none.
     int32_t GetOpaqueSortMode() const { return m_OpaqueSortMode; }
     void SetOpaqueSortMode(int32_t mode) { m_OpaqueSortMode = mode; }
-    // Made on first render by the render-path library (null while none is installed).
-    RenderLoopContext* GetRenderLoopContext();
+    // What the rendering library keeps for this camera between renders; the camera owns it.
+    CameraRenderState* GetRenderState() const { return m_RenderState; }
+    void SetRenderState(CameraRenderState* state);
     // The shadow maps of this render, emptied after each render.
     LightShadowTable& GetLightShadowTable() { return *m_LightShadowTable; }
 
@@ -272,6 +265,10 @@ public:
     static void CleanupClass();
 
 private:
+    // The render sequence sets the per-render state: the current target, the depth textures, the
+    // rendering and HDR flags, and the cube-map render's temporary field of view and target.
+    friend class CameraRenderer;
+
     // Removes and adds the camera again while it is registered (lists and depth order).
     void ReAddToManager();
     void GetTargetSize(float& width, float& height) const;
@@ -315,15 +312,13 @@ private:
     bool m_HDR;
     bool m_UsingHDR;
     bool m_IsRendering;
-    // No path renders stereo yet; only the constructor sets it.
-    [[maybe_unused]] bool m_IsRenderingStereo;
     bool m_IsCulling;
     float m_StereoSeparation;
     float m_StereoConvergence;
     bool m_StereoMirrorMode;
     int32_t m_TransparencySortMode;
     int32_t m_OpaqueSortMode;
-    RenderLoopContext* m_RenderLoop;
+    CameraRenderState* m_RenderState;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
     LightShadowTable* m_LightShadowTable;

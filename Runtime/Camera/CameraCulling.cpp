@@ -75,7 +75,16 @@ bool Camera::Cull(CullOutput& output, uint8_t flags)
 
 bool Camera::Cull(const CullRequest& request, CullOutput& output)
 {
-    FrameTraceMark("Camera::Cull");
+    if (!BeginCull(request, output))
+        return false;
+    CullScene(output.params, this, output);
+    EndCull(output);
+    return true;
+}
+
+bool Camera::BeginCull(const CullRequest& request, CullOutput& output)
+{
+    FrameTraceMark("Camera::BeginCull");
     if (m_IsCulling)
     {
         ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
@@ -100,7 +109,7 @@ bool Camera::Cull(const CullRequest& request, CullOutput& output)
     }
     output.cullCallback = request.cullCallback;
     output.cullUserData = request.cullUserData;
-    // No occlusion module registers, so no occlusion data is ever used.
+    // Occlusion data is not used: the scene is culled against the frustum and layer distances only.
     CullParams& params = output.params;
     const int32_t path = CalculateRenderingPath();
     CalculateCullingParameters(params);
@@ -118,7 +127,7 @@ bool Camera::Cull(const CullRequest& request, CullOutput& output)
 
     RendererScene& scene = GetRendererScene();
     scene.RebuildIfOcclusionDataChanged();
-    scene.UpdateQueuedRenderers(0);
+    scene.UpdateQueuedRenderers(RendererScene::kQueuedRenderersOnly);
     scene.UpdateDirtyBounds();
 
     // The node lists: static (none without occlusion data), dynamic, the frame's and the camera's
@@ -166,9 +175,11 @@ bool Camera::Cull(const CullRequest& request, CullOutput& output)
         output.replacementShader = m_ReplacementShader.Dereference();
         output.replacementTag = output.replacementShader != nullptr ? m_ReplacementTag : -1;
     }
-    // Lights and shadows arrive with the lighting library: no shadow cull data yet.
-    CullScene(params, this, output);
+    return true;
+}
+
+void Camera::EndCull(CullOutput& output)
+{
     output.valid = 1;
     m_IsCulling = false;
-    return true;
 }

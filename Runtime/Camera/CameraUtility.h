@@ -47,7 +47,7 @@ bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const M
 void SetViewportFromRect(const Rectf& rect);
 // The intersection; rectangles that do not overlap give a zero width or height.
 void ClipRectToRect(Rectf& rect, const Rectf& clip);
-// A platform hook for viewport and scissor rectangles; changes nothing on this platform.
+// Viewport and scissor rectangles go to the device as they are: this leaves them unchanged.
 inline void AdjustDeviceRect(GfxDevice&, RectInt&) {}
 
 void GetHalfTexelOffset(float& x, float& y);

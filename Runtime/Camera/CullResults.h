@@ -124,6 +124,13 @@ struct CullRequest
     void* cullUserData = nullptr;
 };
 
+// What a library above the camera attaches to a cull (the lighting library's lights); the
+// output deletes it, waiting first for the output's jobs.
+struct CullAttachment
+{
+    virtual ~CullAttachment();
+};
+
 struct CullOutput
 {
     typedef std::vector<int32_t, LabelAllocator<int32_t, kMemTempAlloc>> IndexArray;
@@ -140,7 +147,7 @@ struct CullOutput
 
     // Sizes list i's index storage to capacity (the node count) and points the list at it.
     void AllocateIndexList(int32_t list, int32_t capacity);
-    // Occlusion, per-object light and shadow-caster jobs, in this order; none run on this platform.
+    // Waits for the occlusion, per-object light and shadow-caster occlusion jobs, in this order.
     void WaitForJobs();
 
     JobFence occlusionFence;
@@ -167,8 +174,9 @@ struct CullOutput
     // Whether the cull found lights; read by the render paths.
     uint8_t hasMainLight = 0;
     uint8_t dirLightsCastShadows = 0;
-    // The lighting library's lights of this cull (active lights, per-object lists), or null.
-    struct CullLightData* lightData = nullptr;
+    // The lighting library's lights of this cull (active lights, per-object lists), or null;
+    // deleted with the output.
+    CullAttachment* lightData = nullptr;
 
 private:
     IndexArray m_IndexStorage[kCullListCount];
@@ -178,6 +186,12 @@ private:
 // after-cull callbacks, the per-type visibility callbacks, "OnWillRenderObject" under the scene's
 // lock, and the visible renderers' transform info.
 void CullScene(CullParams& params, Camera* camera, CullOutput& output);
+// CullScene in three steps, so a library above can cull lights while the scene's jobs run and
+// after the visible renderers are known: Begin locks the scene and starts the jobs, Finish waits
+// for them and runs the main-thread steps, End unlocks the scene.
+void BeginCullScene(CullParams& params, CullOutput& output);
+void FinishCullScene(CullParams& params, Camera* camera, CullOutput& output);
+void EndCullScene();
 
 // The culling scene's and others' view of every cull: (visible index lists, node lists), after the
 // jobs and before any script runs.

@@ -2,7 +2,6 @@
 // ranges, the visible-renderer build, and the main-thread steps after the jobs.
 #include "Runtime/Camera/CullResults.h"
 
-#include "Runtime/Camera/LightingHooks.h"
 
 #include <cmath>
 
@@ -159,6 +158,15 @@ namespace
         }
         ORVIX_DELETE(data, kMemTempJobAlloc);
     }
+
+    // The build job frees it.
+    BuildJobData* NewBuildJobData(const CullParams& params, CullOutput& output)
+    {
+        BuildJobData* data = ORVIX_NEW(BuildJobData, kMemTempJobAlloc)();
+        data->params = &params;
+        data->output = &output;
+        return data;
+    }
 }
 
 AfterCullCallbacks& GetAfterCullJobsCallbacks()
@@ -185,8 +193,11 @@ CullOutput::~CullOutput()
     WaitForJobs();
     SyncFence(sceneCullJobs);
     SyncFence(buildJobFence);
-    if (lightData != nullptr && GetLightingHooks().releaseLightData != nullptr)
-        GetLightingHooks().releaseLightData(*this);
+    ORVIX_DELETE(lightData, kMemTempJobAlloc);
+}
+
+CullAttachment::~CullAttachment()
+{
 }
 
 void CullOutput::AllocateIndexList(int32_t list, int32_t capacity)
@@ -278,9 +289,9 @@ void SendWillRenderObject(const BaseRenderer* const* renderers, size_t count)
     scene.Lock(false);
 }
 
-void CullScene(CullParams& params, Camera* camera, CullOutput& output)
+void BeginCullScene(CullParams& params, CullOutput& output)
 {
-    FrameTraceMark("CullScene");
+    FrameTraceMark("BeginCullScene");
     RendererScene& scene = GetRendererScene();
     output.visibleRenderers.clear();
     output.willRenderRenderers.clear();
@@ -291,23 +302,22 @@ void CullScene(CullParams& params, Camera* camera, CullOutput& output)
     // The jobs and the callbacks after them read the nodes: removals wait, additions are refused.
     scene.Lock(true);
     ScheduleSceneCullingJobs(params, output);
-    BuildJobData* build = ORVIX_NEW(BuildJobData, kMemTempJobAlloc)();
-    build->params = &params;
-    build->output = &output;
+    // With workers the visible renderers are built on a job after the cull's; without, in
+    // FinishCullScene.
     if (JobSchedulerExists())
-        ScheduleJobDepends(output.buildJobFence, &BuildVisibleRenderersJob, build, output.sceneCullJobs);
-    const LightingHooks& lighting = GetLightingHooks();
-    const bool cullLights = params.cullLightsAndShadows != 0 && lighting.scheduleLightCulling != nullptr && lighting.finishLightCulling != nullptr;
+        ScheduleJobDepends(output.buildJobFence, &BuildVisibleRenderersJob, NewBuildJobData(params, output), output.sceneCullJobs);
     output.hasMainLight = 0;
     output.dirLightsCastShadows = 0;
-    if (cullLights)
-        lighting.scheduleLightCulling(params, camera, output);
+}
+
+void FinishCullScene(CullParams& params, Camera* camera, CullOutput& output)
+{
     SyncFence(output.sceneCullJobs);
     s_AfterCullJobs.Invoke(output.visibleIndices, params.nodeLists);
     if (JobSchedulerExists())
         SyncFence(output.buildJobFence);
     else
-        BuildVisibleRenderersJob(build);
+        BuildVisibleRenderersJob(NewBuildJobData(params, output));
     for (int32_t t = 0; t < kRendererTypeCount; ++t)
         if (s_VisibleRenderers[t].GetCount() > 0)
             s_VisibleRenderers[t].Invoke(output.visibleByType[t].data(), int32_t(output.visibleByType[t].size()), camera);
@@ -322,7 +332,16 @@ void CullScene(CullParams& params, Camera* camera, CullOutput& output)
         entry.transformInfo.localAABB = renderer.GetLocalAABB();
         entry.transformInfo.transformType = uint32_t(renderer.GetTransformType());
     }
-    if (cullLights)
-        lighting.finishLightCulling(params, camera, output);
-    scene.Lock(false);
+}
+
+void EndCullScene()
+{
+    GetRendererScene().Lock(false);
+}
+
+void CullScene(CullParams& params, Camera* camera, CullOutput& output)
+{
+    BeginCullScene(params, output);
+    FinishCullScene(params, camera, output);
+    EndCullScene();
 }

@@ -5,13 +5,9 @@
 
 #include <algorithm>
 
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicBehaviourMessages.h"
 
@@ -29,35 +25,14 @@ namespace
     // Made on first use and freed once emptied, so no static destructor touches the memory manager.
     PendingDeviceObjectArray* s_PendingDeviceObjects = nullptr;
 
-    // Camera.h's kRenderFlagBindTargets, which this file does not include.
-    constexpr int32_t kBindTargetsRenderFlag = 2;
-
     void Erase(RenderManager::CameraArray& cameras, RenderCamera* camera)
     {
         cameras.erase(std::remove(cameras.begin(), cameras.end(), camera), cameras.end());
     }
 
-    ShaderPassContext& GlobalPassContext()
-    {
-        return GetDefaultPassContext();
-    }
-
-    // The platform reports only display 0 as active.
-    bool IsDisplayActive(uint32_t display)
-    {
-        return display == 0;
-    }
 }
 
 RenderCamera::~RenderCamera()
-{
-}
-
-void RenderCamera::CullDefault(CullOutput&)
-{
-}
-
-void RenderCamera::RenderWithDefaults(CullOutput&, ShaderPassContext&, int32_t)
 {
 }
 
@@ -186,61 +161,8 @@ RenderCamera* RenderManager::GetCamera(size_t index) const
     return index < m_OffscreenCameras.size() ? m_OffscreenCameras[index] : nullptr;
 }
 
-void RenderManager::RenderOffscreenCameras()
+void RenderManager::EndCameraLoop()
 {
-    m_InCameraLoop = true;
-    // The list does not change while the loop flag is set: adds and removes wait.
-    for (size_t i = 0; i < m_OffscreenCameras.size(); ++i)
-    {
-        RenderCamera* camera = m_OffscreenCameras[i];
-        if (IsPendingRemove(camera))
-        {
-            m_CurrentCamera = nullptr;
-            continue;
-        }
-        m_CurrentCamera = camera;
-        CullOutput output;
-        if (camera->IsCameraEnabled())
-        {
-            camera->CullDefault(output);
-            if (camera->IsCameraEnabled())
-                camera->RenderWithDefaults(output, GlobalPassContext(), kBindTargetsRenderFlag);
-        }
-        output.WaitForJobs();
-    }
-    if (GetLightingHooks().updateReflectionProbes != nullptr)
-        GetLightingHooks().updateReflectionProbes();
-    m_InCameraLoop = false;
-    ApplyPendingCameraChanges();
-}
-
-void RenderManager::RenderCameras()
-{
-    FrameTraceMark("RenderCameras");
-    m_InCameraLoop = true;
-    for (size_t i = 0; i < m_OnscreenCameras.size(); ++i)
-    {
-        RenderCamera* camera = m_OnscreenCameras[i];
-        if (IsPendingRemove(camera))
-            continue;
-        if (camera->GetTargetDisplayIndex() != 0 && !IsDisplayActive(camera->GetTargetDisplayIndex()))
-            continue;
-        RendererScene& scene = GetRendererScene();
-        scene.RebuildIfOcclusionDataChanged();
-        m_CurrentCamera = camera;
-        // Stereo needs a VR module, which nothing registers here.
-        CullOutput output;
-        if (camera->IsCameraEnabled())
-        {
-            camera->CullDefault(output);
-            if (camera->IsCameraEnabled())
-                camera->RenderWithDefaults(output, GlobalPassContext(), kBindTargetsRenderFlag);
-        }
-        output.WaitForJobs();
-        // Removals deferred while the camera's cull held the scene are completed between cameras,
-        // so the next camera culls the scene without them.
-        scene.ProcessDeferredRemovals();
-    }
     m_InCameraLoop = false;
     ApplyPendingCameraChanges();
 }
@@ -259,7 +181,7 @@ void RenderManager::SkipCameraRendering()
 
 void RenderManager::UpdateAllRenderers()
 {
-    GetRendererScene().UpdateQueuedRenderers(1);
+    GetRendererScene().UpdateQueuedRenderers(RendererScene::kQueuedRenderersWithPending);
 }
 
 void RenderManager::WindowSizeHasChanged()

@@ -16,8 +16,6 @@
 class Behaviour;
 class Camera;
 class Renderable;
-struct CullOutput;
-struct ShaderPassContext;
 
 // What the render manager needs of a camera. Cameras render in ascending depth; equal depths keep
 // the order they were added in.
@@ -33,8 +31,6 @@ public:
 
     virtual bool IsCameraEnabled() const { return true; }
     virtual uint32_t GetTargetDisplayIndex() const { return 0; }
-    virtual void CullDefault(CullOutput& output);
-    virtual void RenderWithDefaults(CullOutput& output, ShaderPassContext& passContext, int32_t renderFlags);
     virtual void ClearIntermediateRenderers(size_t keepCount);
     // An off-screen camera drawing into the surface (colour 0 or depth) falls back to the back
     // buffer when the surface's texture is released.
@@ -79,11 +75,12 @@ public:
     RenderCamera* GetCurrentCamera() const { return m_CurrentCamera; }
     void SetCurrentCamera(RenderCamera* camera) { m_CurrentCamera = camera; }
 
-    // Each camera: a fresh cull output, the default cull when enabled, the render with flags 2
-    // when still enabled, then the output is waited for and destroyed. Off-screen cameras run
-    // first, then the reflection probes (none on this platform), then the on-screen ones.
-    void RenderOffscreenCameras();
-    void RenderCameras();
+    // A walk over the lists (the rendering library's RenderCameras): from Begin to End adds and
+    // removes wait; End applies them. A camera removed during the walk may already be destroyed:
+    // the walk skips every camera IsPendingRemove reports.
+    void BeginCameraLoop() { m_InCameraLoop = true; }
+    void EndCameraLoop();
+    bool IsPendingRemove(const RenderCamera* camera) const;
     // Batch mode draws nothing, but the scene's bounds are kept current for culling queries; the
     // intermediate renderers queued for the frame and for each camera, which nothing will draw,
     // are dropped.
@@ -110,7 +107,6 @@ public:
 
 private:
     void InsertByDepth(RenderCamera* camera);
-    bool IsPendingRemove(const RenderCamera* camera) const;
 
     RenderCamera* m_CurrentCamera;
     CameraArray m_OnscreenCameras;

@@ -55,8 +55,8 @@ private:
     std::vector<AABB, LabelAllocator<AABB, kMemRenderer>> m_Bounds;
 };
 
-// The optional occlusion-culling module's view of loaded occlusion data. Nothing registers one on
-// this platform; the scene's static part is built from it when one is present.
+// The optional occlusion-culling module's view of loaded occlusion data; the scene's static part
+// is built from it when one is present.
 struct OcclusionModule
 {
     int32_t (*getStaticObjectCount)(const void* data) = nullptr;
@@ -134,6 +134,13 @@ public:
 
     // Process-wide: installed once by the renderer classes' start-up, kept across scenes.
     static void SetQueuedRendererUpdate(QueuedRendererUpdate function);
+    // mergePending: kQueuedRenderersWithPending also takes the renderers that waited from an
+    // earlier pass (the frame's update); kQueuedRenderersOnly (a camera's cull) leaves them.
+    enum : int32_t
+    {
+        kQueuedRenderersOnly = 0,
+        kQueuedRenderersWithPending = 1,
+    };
     void UpdateQueuedRenderers(int32_t mergePending);
 
     // After each camera's culling jobs: the visible scene nodes are marked, and those newly

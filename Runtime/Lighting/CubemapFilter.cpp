@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -149,7 +150,7 @@ namespace
 
     void BackToBackBuffer()
     {
-        RenderTexture::SetActive(nullptr, 0, -1, 0);
+        RenderTexture::SetActive(nullptr, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     }
 }
 

@@ -1,6 +1,6 @@
 // The lens flares of every light that carries a flare asset: one entry per light, a brightness per
-// entry for every camera with a flare layer, faded towards what that camera sees, and the draw of
-// each flare's elements as screen-facing quads.
+// entry for every camera with a flare layer, faded towards what that camera sees; the rendering
+// library draws them (FlareRendering.h).
 #pragma once
 
 #include <cstdint>
@@ -61,28 +61,21 @@ public:
     // Fades the current camera's brightness of each entry towards what it sees; nothing for a
     // camera without an array.
     void UpdateVisibility(Camera& camera, float deltaTime);
-    // Updates the current camera's brightness and draws its flares; nothing without the
-    // "Hidden/Internal-Flare" shader or a current camera.
-    void RenderFlares(ShaderPassContext& passContext);
 
     const std::vector<FlareEntry>& GetFlares() const { return m_Flares; }
     // Null for a camera without a flare layer.
     const BrightnessList* GetCameraBrightness(const Camera& camera) const;
 
-private:
+    // The "Hidden/Internal-Flare" material, looked up once (null without the shader).
     Orvix::Material* GetMaterial();
+
+private:
 
     std::map<const Camera*, BrightnessList> m_CameraBrightness;
     std::vector<FlareEntry> m_Flares;
     Orvix::Material* m_Material;
     bool m_MaterialTried;
 };
-
-// Writes the four corners of every element of the flare (view position, brightness b before fog
-// and gamma, fog amount at the flare's depth); returns the vertex count. out holds four vertices
-// per element.
-int32_t WriteFlareVertices(Flare& flare, const Vector3f& viewPosition, float brightness, const FlareEntry& entry, float fogAmount, bool linear,
-    FlareVertex* out);
 
 // Created on first use, freed by ReleaseFlareManager.
 FlareManager& GetFlareManager();

@@ -1,18 +1,16 @@
-// One camera's light culling and per-object light lists, as the culling core runs them through
-// the lighting hooks: the data lives beside the cull output and goes with it.
+// One camera's light culling and per-object light lists, run beside the scene cull by
+// CullCameraAndLights: the data is attached to the cull output and goes with it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Lighting/LightManager.h"
 
 class Camera;
-struct CullOutput;
-struct CullParams;
-struct VisibleRenderer;
 
 struct LightScreenRect
 {
@@ -47,8 +45,11 @@ struct ObjectLightLists
 struct LightCullJobData;
 
 // Everything of one cull's lights. The arrays are reserved once per cull with the manager's count.
-struct CullLightData
+// Deleting it waits for its local-light jobs and frees the shadow cull data.
+struct CullLightData : CullAttachment
 {
+    ~CullLightData() override;
+
     typedef std::vector<Light*, LabelAllocator<Light*, kMemTempJobAlloc>> LightArray;
     typedef std::vector<int32_t, LabelAllocator<int32_t, kMemTempJobAlloc>> IndexArray;
 
@@ -69,7 +70,7 @@ struct CullLightData
     struct CullShadowData* shadowData = nullptr;
 };
 
-// Light culling on its own (what the culling core's two hooks run): steps 1-3 and the local-light
+// Light culling on its own (what CullCameraAndLights runs beside the scene cull): steps 1-3 and the local-light
 // jobs, then, after their fence, the local active lights. planes are the camera's culling planes.
 void ScheduleLightCulling(CullLightData& data, const Plane* planes, int32_t planeCount, uint32_t cullingMask);
 void FinishLightCulling(CullLightData& data);
@@ -90,6 +91,12 @@ const ActiveLights* GetActiveLights(const CullOutput& output);
 // Light culling's job counts: 1 without workers, else min(ceil(count / 16), 2 x workers + 2, 16).
 int32_t GetLightCullJobCount(int32_t localCount);
 
-// Installs light culling, the per-object lists and the skybox into the camera library's hooks.
-void InstallLightingHooks();
-void UninstallLightingHooks();
+// The camera's cull with its lights: the camera's cull (Camera::Cull's steps) with, when the
+// request asks for lighting (kCullFlagNeedsLighting), light culling started beside the scene's jobs
+// and finished after the visible renderers are built, then their per-object light lists and the
+// shadow casters.
+bool CullCameraAndLights(Camera& camera, const CullRequest& request, CullOutput& output);
+bool CullCameraAndLights(Camera& camera, CullOutput& output, uint8_t flags);
+// The lighting library's shared drawing resources (skybox geometry, the flare manager) go at the
+// render settings' clean-up.
+void ReleaseLightingResources();

@@ -1,12 +1,11 @@
-// The lighting library's entry points into the camera library: light culling and per-object light
-// lists through the culling core's hooks, the skybox through the camera's clear, the lens flares
-// after the camera's render loop.
+// The camera's cull with its lights, the cull's light data, the lighting classes' registration and
+// the release of the lighting library's shared drawing resources.
 #include "Runtime/Lighting/LightingModule.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/FlareLayer.h"
@@ -23,91 +22,75 @@
 
 namespace
 {
-    void HookScheduleLightCulling(CullParams& params, Camera* camera, CullOutput& output)
+    void ScheduleCameraLightCulling(CullParams& params, Camera& camera, CullOutput& output)
     {
         if (output.lightData == nullptr)
             output.lightData = ORVIX_NEW(CullLightData, kMemTempJobAlloc)();
-        CullLightData& data = *output.lightData;
-        if (camera != nullptr)
-        {
-            FillLightCullCamera(*camera, params.renderingPath, data.camera);
-            PrepareShadowCullData(*camera, params.cameraPosition, output.replacementShader, output.replacementTag, params, data.camera.shadow);
-        }
+        CullLightData& data = *static_cast<CullLightData*>(output.lightData);
+        FillLightCullCamera(camera, params.renderingPath, data.camera);
+        PrepareShadowCullData(camera, params.cameraPosition, output.replacementShader, output.replacementTag, params, data.camera.shadow);
         ScheduleLightCulling(data, params.planes, params.planeCount, params.cullingMask);
     }
 
-    void HookFinishLightCulling(CullParams& params, Camera* camera, CullOutput& output)
+    void FinishCameraLightCulling(CullParams& params, CullOutput& output)
     {
-        CullLightData* data = output.lightData;
-        if (data == nullptr)
-            return;
-        FinishLightCulling(*data);
-        output.hasMainLight = data->activeLights.hasMainLight;
-        output.dirLightsCastShadows = data->activeLights.dirLightsCastShadows;
-        ScheduleObjectLightLists(*data, output.visibleRenderers.data(), int32_t(output.visibleRenderers.size()), params.renderingPath,
+        CullLightData& data = *static_cast<CullLightData*>(output.lightData);
+        FinishLightCulling(data);
+        output.hasMainLight = data.activeLights.hasMainLight;
+        output.dirLightsCastShadows = data.activeLights.dirLightsCastShadows;
+        ScheduleObjectLightLists(data, output.visibleRenderers.data(), int32_t(output.visibleRenderers.size()), params.renderingPath,
             output.objectLightFence);
-        if (camera != nullptr)
-            ScheduleShadowCasterCulling(params, output);
+        ScheduleShadowCasterCulling(params, output);
     }
+}
 
-    void HookReleaseLightData(CullOutput& output)
-    {
-        if (output.lightData == nullptr)
-            return;
-        SyncFence(output.objectLightFence);
-        SyncFence(output.lightData->localJobs);
-        ReleaseShadowCullData(*output.lightData);
-        ORVIX_DELETE(output.lightData, kMemTempJobAlloc);
-        output.lightData = nullptr;
-    }
+CullLightData::~CullLightData()
+{
+    SyncFence(localJobs);
+    ReleaseShadowCullData(*this);
+}
 
-    void HookUpdateReflectionProbes()
-    {
-        if (ReflectionProbes* probes = GetReflectionProbesPtr())
-            probes->Update();
-    }
+bool CullCameraAndLights(Camera& camera, const CullRequest& request, CullOutput& output)
+{
+    FrameTraceMark("CullCameraAndLights");
+    if (!camera.BeginCull(request, output))
+        return false;
+    CullParams& params = output.params;
+    const bool cullLights = params.cullLightsAndShadows != 0;
+    BeginCullScene(params, output);
+    if (cullLights)
+        ScheduleCameraLightCulling(params, camera, output);
+    FinishCullScene(params, &camera, output);
+    if (cullLights)
+        FinishCameraLightCulling(params, output);
+    EndCullScene();
+    camera.EndCull(output);
+    return true;
+}
 
-    void HookRenderSkybox(Camera& camera)
-    {
-        RenderSkybox(GetCameraSkyboxMaterial(camera), camera);
-    }
-
-    void HookRenderFlares(Camera& camera, ShaderPassContext& passContext)
-    {
-        if (CameraHasFlareLayer(camera))
-            GetFlareManager().RenderFlares(passContext);
-    }
+bool CullCameraAndLights(Camera& camera, CullOutput& output, uint8_t flags)
+{
+    CullRequest request;
+    request.camera = &camera;
+    request.flags = flags;
+    return CullCameraAndLights(camera, request, output);
 }
 
 CullLightData* GetCullLightData(const CullOutput& output)
 {
-    return output.lightData;
+    return static_cast<CullLightData*>(output.lightData);
 }
 
 const ActiveLights* GetActiveLights(const CullOutput& output)
 {
-    return output.lightData != nullptr ? &output.lightData->activeLights : nullptr;
+    const CullLightData* data = GetCullLightData(output);
+    return data != nullptr ? &data->activeLights : nullptr;
 }
 
-void InstallLightingHooks()
+void ReleaseLightingResources()
 {
-    LightingHooks hooks;
-    hooks.scheduleLightCulling = &HookScheduleLightCulling;
-    hooks.finishLightCulling = &HookFinishLightCulling;
-    hooks.releaseLightData = &HookReleaseLightData;
-    hooks.renderSkybox = &HookRenderSkybox;
-    hooks.updateReflectionProbes = &HookUpdateReflectionProbes;
-    hooks.renderFlares = &HookRenderFlares;
-    hooks.screenSpaceShadowsSupported = &ScreenSpaceShadowsSupported;
-    SetLightingHooks(hooks);
-}
-
-void UninstallLightingHooks()
-{
-    SetLightingHooks(LightingHooks());
     ReleaseSkyboxGeometry();
     ReleaseFlareManager();
-    CleanupScreenSpaceShadows();
 }
 
 void RegisterLightingClasses(ClassRegistry& registry)

@@ -1,5 +1,5 @@
-// Registers the lighting classes (Skybox, RenderSettings, Light) and installs the lighting hooks
-// the camera library calls.
+// Registers the lighting classes (skybox, render settings, light, reflection probe, flare, flare
+// layer, lightmap settings, light probes).
 #pragma once
 
 class ClassRegistry;

@@ -1,5 +1,6 @@
 // What lighting asks of the quality settings above it; the player installs the answers. Without
-// them lighting sees the values of a fresh project's default quality level.
+// them lighting sees the values of a fresh project's default quality level. A table because the
+// quality settings live in the player library, which links lighting, and change at run time.
 #pragma once
 
 #include <cstdint>

@@ -189,10 +189,6 @@ namespace
     }
 
     // The probe camera's cull when there is no probe: nothing is visible, so only the background draws.
-    void CullNothing(const SceneNode*, const AABB*, CullIndexList& list, void*)
-    {
-        list.count = 0;
-    }
 }
 
 void ReflectionProbeBlend::Clear()
@@ -465,7 +461,7 @@ void ReflectionProbes::GetBlendData(const AABB& rendererBounds, const PPtr<Trans
         }
         else
         {
-            // Terrain bounds need the terrain module, which nothing registers here.
+            // Any other anchor lends its position only.
             bounds.m_Center = anchorTransform->GetPosition();
         }
     }
@@ -597,7 +593,7 @@ int32_t ReflectionProbes::RequestRender(ReflectionProbe& probe, int32_t timeSlic
     return probe.m_RequestFrame;
 }
 
-void ReflectionProbes::Update()
+bool ReflectionProbes::BeginUpdate()
 {
     for (size_t i = 0; i < m_Probes.size(); ++i)
     {
@@ -607,82 +603,39 @@ void ReflectionProbes::Update()
     }
     RebuildRecords();
     m_LastRealtimeSwitch = RealtimeProbesOn() ? 1 : 0;
-    if (m_LastRealtimeSwitch == 0)
-        return;
-    // A request may queue more (a render completes and the probe refreshes every frame next
-    // update), so the list is taken first.
-    std::vector<ReflectionProbeRequest> immediate;
-    immediate.swap(m_ImmediateRequests);
-    for (const ReflectionProbeRequest& request : immediate)
-        Execute(request);
-    if (!m_QueuedRequests.empty())
-    {
-        const ReflectionProbeRequest request = m_QueuedRequests.front();
-        m_QueuedRequests.pop_front();
-        Execute(request);
-    }
+    return m_LastRealtimeSwitch != 0;
 }
 
-void ReflectionProbes::Execute(const ReflectionProbeRequest& request)
+void ReflectionProbes::TakeImmediateRequests(std::vector<ReflectionProbeRequest>& requests)
 {
-    ReflectionProbe& probe = *request.probe;
+    requests.clear();
+    requests.swap(m_ImmediateRequests);
+}
+
+bool ReflectionProbes::PopQueuedRequest(ReflectionProbeRequest& request)
+{
+    if (m_QueuedRequests.empty())
+        return false;
+    request = m_QueuedRequests.front();
+    m_QueuedRequests.pop_front();
+    return true;
+}
+
+void ReflectionProbes::EnsureRenderData(ReflectionProbe& probe)
+{
     if (probe.m_RenderData == nullptr)
         probe.m_RenderData = GetOrCreateRenderData(probe);
-    switch (request.kind)
-    {
-    case ReflectionProbeRequest::kRenderFaces:
-        RenderFaces(probe, request.faceMask);
-        break;
-    case ReflectionProbeRequest::kBlurFirstLevel:
-        BlurFirstLevel(probe);
-        break;
-    case ReflectionProbeRequest::kFinish:
-        Finish(probe);
-        break;
-    case ReflectionProbeRequest::kRenderCompletely:
-    {
-        const int32_t bounces = ReflectionBounces();
-        for (int32_t bounce = 0; bounce < bounces; ++bounce)
-        {
-            if (probe.m_RenderData == nullptr)
-                probe.m_RenderData = GetOrCreateRenderData(probe);
-            RenderFaces(probe, kAllFaces);
-            BlurFirstLevel(probe);
-            Finish(probe);
-        }
-        // No bounce renders nothing; the request is still done, or the probe would stay pending
-        // and refuse every later request.
-        if (bounces <= 0)
-        {
-            probe.m_RenderPending = false;
-            probe.m_Immediate = false;
-            if (probe.m_RenderData != nullptr)
-            {
-                probe.m_RenderData->free = 1;
-                probe.m_RenderData = nullptr;
-            }
-        }
-        break;
-    }
-    default:
-        break;
-    }
 }
 
-void ReflectionProbes::RenderFaces(ReflectionProbe& probe, int32_t faceMask)
+void ReflectionProbes::AbandonRender(ReflectionProbe& probe)
 {
-    ProbeRenderData* data = probe.m_RenderData;
-    if (data == nullptr || data->renderTexture == nullptr)
-        return;
-    const bool oneBounce = ReflectionBounces() == 1;
-    if (oneBounce)
-        BlackOutRecords();
-    if (probe.m_Type == kReflectionProbeCube)
-        RenderCubeProbe(&probe, *data->renderTexture, faceMask);
-    else
-        RenderCardProbe(probe, *data->renderTexture);
-    if (oneBounce)
-        RebuildRecords();
+    probe.m_RenderPending = false;
+    probe.m_Immediate = false;
+    if (probe.m_RenderData != nullptr)
+    {
+        probe.m_RenderData->free = 1;
+        probe.m_RenderData = nullptr;
+    }
 }
 
 void ReflectionProbes::BlurFirstLevel(ReflectionProbe& probe)
@@ -783,77 +736,6 @@ Camera& ReflectionProbes::GetOrCreateProbeCamera()
     return *camera;
 }
 
-void ReflectionProbes::RenderCubeProbe(ReflectionProbe* probe, RenderTexture& texture, int32_t faceMask)
-{
-    texture.DiscardContents(faceMask == kAllFaces, true);
-    Camera& camera = GetOrCreateProbeCamera();
-    Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransformPtr());
-    transform.SetRotation(Quaternionf::Identity());
-    camera.SetOrthographic(false);
-    ++s_RenderCounter;
-    camera.SetAspect(1.0f);
-    if (probe != nullptr)
-    {
-        transform.SetPosition(probe->GetPosition());
-        const float savedShadowDistance = s_SettingsHooks.getShadowDistance != nullptr ? s_SettingsHooks.getShadowDistance() : 0.0f;
-        if (s_SettingsHooks.setShadowDistance != nullptr)
-            s_SettingsHooks.setShadowDistance(probe->m_ShadowDistance);
-        // The background goes through 8-bit channels, as a stored colour would.
-        const ColorRGBAf& c = probe->m_BackGroundColor;
-        const auto to8 = [](float v) { return float(int32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f)) / 255.0f; };
-        camera.SetBackgroundColor(ColorRGBAf(to8(c.r), to8(c.g), to8(c.b), 1.0f));
-        camera.SetNear(probe->m_NearClip);
-        camera.SetFar(probe->m_FarClip);
-        camera.SetClearFlags(uint32_t(probe->m_ClearFlags));
-        camera.SetCullingMask(probe->m_CullingMask);
-        camera.RenderToCubemap(&texture, faceMask);
-        if (s_SettingsHooks.setShadowDistance != nullptr)
-            s_SettingsHooks.setShadowDistance(savedShadowDistance);
-    }
-    else
-    {
-        transform.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
-        camera.SetClearFlags(1);
-        camera.RenderToCubemap(&texture, faceMask, &CullNothing, nullptr);
-    }
-    --s_RenderCounter;
-}
-
-void ReflectionProbes::RenderCardProbe(ReflectionProbe& probe, RenderTexture& texture)
-{
-    Camera& camera = GetOrCreateProbeCamera();
-    Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransformPtr());
-    const GameObject* probeObject = probe.GetGameObjectPtr();
-    const Transform* probeTransform = probeObject != nullptr ? static_cast<const Transform*>(probeObject->GetTransformPtr()) : nullptr;
-    const Quaternionf rotation = probeTransform != nullptr ? probeTransform->GetRotation() : Quaternionf::Identity();
-    const Vector3f scale = probeTransform != nullptr ? probeTransform->GetLossyScale() : Vector3f(1.0f, 1.0f, 1.0f);
-    const Vector3f forward = RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, 1.0f));
-    const Vector3f up = RotateVectorByQuat(rotation, Vector3f(0.0f, 1.0f, 0.0f));
-    transform.SetPosition(probe.GetPosition() + forward * probe.m_NearClip);
-    Quaternionf look = Quaternionf::Identity();
-    LookRotationToQuaternion(-forward, -up, look);
-    transform.SetRotation(look);
-    const float savedShadowDistance = s_SettingsHooks.getShadowDistance != nullptr ? s_SettingsHooks.getShadowDistance() : 0.0f;
-    if (s_SettingsHooks.setShadowDistance != nullptr)
-        s_SettingsHooks.setShadowDistance(probe.m_ShadowDistance);
-    const ColorRGBAf& c = probe.m_BackGroundColor;
-    const auto to8 = [](float v) { return float(int32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f)) / 255.0f; };
-    camera.SetBackgroundColor(ColorRGBAf(to8(c.r), to8(c.g), to8(c.b), 1.0f));
-    camera.SetNear(probe.m_NearClip);
-    camera.SetFar(probe.m_FarClip);
-    camera.SetClearFlags(uint32_t(probe.m_ClearFlags));
-    camera.SetCullingMask(probe.m_CullingMask);
-    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
-    camera.SetOrthographic(true);
-    camera.SetOrthographicSize(std::max(0.01f, scale.y));
-    camera.SetAspect(std::max(0.01f, scale.x) / std::max(0.01f, scale.y));
-    camera.SetTargetBuffers(&texture);
-    camera.StandaloneRender(kRenderFlagEvenIfDisabled, nullptr, "");
-    camera.SetTargetBuffers(nullptr);
-    if (s_SettingsHooks.setShadowDistance != nullptr)
-        s_SettingsHooks.setShadowDistance(savedShadowDistance);
-}
-
 void CreateReflectionProbes()
 {
     if (s_Manager == nullptr)
@@ -894,6 +776,32 @@ bool CompareReflectionProbes(const ReflectionProbe* a, const ReflectionProbe* b)
 int32_t GetReflectionProbeRenderCounter()
 {
     return s_RenderCounter;
+}
+
+void BeginReflectionProbeRender()
+{
+    ++s_RenderCounter;
+}
+
+void EndReflectionProbeRender()
+{
+    --s_RenderCounter;
+}
+
+int32_t GetReflectionBounces()
+{
+    return ReflectionBounces();
+}
+
+float GetProbeSettingsShadowDistance()
+{
+    return s_SettingsHooks.getShadowDistance != nullptr ? s_SettingsHooks.getShadowDistance() : 0.0f;
+}
+
+void SetProbeSettingsShadowDistance(float distance)
+{
+    if (s_SettingsHooks.setShadowDistance != nullptr)
+        s_SettingsHooks.setShadowDistance(distance);
 }
 
 void SetReflectionProbeSettingsHooks(const ReflectionProbeSettingsHooks& hooks)

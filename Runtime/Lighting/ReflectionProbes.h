@@ -113,7 +113,13 @@ public:
     TextureID GetDefaultReflectionTextureID() const;
     Vector4f GetDefaultReflectionDecodeValues() const;
 
-    void Update();
+    // The update the rendering library runs after the off-screen cameras (UpdateReflectionProbes):
+    // BeginUpdate requests the probes that refresh every frame and rebuilds the records (false when
+    // realtime probes are off: nothing renders); then the immediate requests, taken at once (an
+    // executed request may queue more), and one queued request.
+    bool BeginUpdate();
+    void TakeImmediateRequests(std::vector<ReflectionProbeRequest>& requests);
+    bool PopQueuedRequest(ReflectionProbeRequest& request);
     void GetBlendData(const AABB& rendererBounds, const PPtr<Transform>& anchor, int32_t usage, ReflectionProbeBlend& out) const;
     const ReflectionProbeBlend& GetDefaultBlend() const { return m_DefaultBlend; }
     Texture* GetProbeTexture(const ReflectionProbe& probe) const;
@@ -139,6 +145,18 @@ public:
     Camera* GetProbeCamera() const;
 
     void RebuildRecords();
+    // Records drawn black while a probe renders with one bounce, so it does not see itself.
+    void BlackOutRecords();
+
+    // A request's steps: the probe's working textures (shared by probes of one kind), the blur of
+    // the first mip level, and the finish (convolution into the target or the realtime texture);
+    // a render of no bounce is abandoned, leaving the probe free for later requests.
+    void EnsureRenderData(ReflectionProbe& probe);
+    void BlurFirstLevel(ReflectionProbe& probe);
+    void Finish(ReflectionProbe& probe);
+    void AbandonRender(ReflectionProbe& probe);
+    // The hidden, disabled camera probes render with.
+    Camera& GetOrCreateProbeCamera();
 
 private:
     void RefreshProbeRecord(ReflectionProbe& probe);
@@ -146,15 +164,7 @@ private:
     void FillCardRecord(ReflectionProbe& probe, int32_t index);
     void BuildDefaultBlend();
     bool Contains(const ReflectionProbe* probe) const;
-    void Execute(const ReflectionProbeRequest& request);
-    void RenderFaces(ReflectionProbe& probe, int32_t faceMask);
-    void BlurFirstLevel(ReflectionProbe& probe);
-    void Finish(ReflectionProbe& probe);
     ProbeRenderData* GetOrCreateRenderData(const ReflectionProbe& probe);
-    Camera& GetOrCreateProbeCamera();
-    void RenderCubeProbe(ReflectionProbe* probe, RenderTexture& texture, int32_t faceMask);
-    void RenderCardProbe(ReflectionProbe& probe, RenderTexture& texture);
-    void BlackOutRecords();
 
     PPtr<Texture> m_DefaultReflection;
     float m_DefaultReflectionIntensity;
@@ -184,9 +194,19 @@ bool CompareReflectionProbes(const ReflectionProbe* a, const ReflectionProbe* b)
 // While above zero the skybox gives its light zero colour: a probe's capture must not see the sun's
 // disc as a light source twice.
 int32_t GetReflectionProbeRenderCounter();
+// Around a cube probe's capture.
+void BeginReflectionProbeRender();
+void EndReflectionProbeRender();
+// The render settings' reflection bounces (1 without them).
+int32_t GetReflectionBounces();
+// The quality settings' shadow distance, which a probe's render replaces with its own for the
+// capture (0, and left alone, without the settings).
+float GetProbeSettingsShadowDistance();
+void SetProbeSettingsShadowDistance(float distance);
 
 // What the manager reads of the quality settings; the player installs the answers. Without them
-// realtime probes are on and the shadow distance is left alone.
+// realtime probes are on and the shadow distance is left alone. A table because the quality
+// settings live in the player library, which links lighting.
 struct ReflectionProbeSettingsHooks
 {
     bool (*getRealtimeReflectionProbes)() = nullptr;

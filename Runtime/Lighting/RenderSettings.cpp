@@ -417,7 +417,6 @@ void RenderSettings::InitializeClass()
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     InitializeLightManager();
     CreateReflectionProbes();
-    InstallLightingHooks();
 }
 
 void RenderSettings::PostGraphicsInitClass()
@@ -427,7 +426,7 @@ void RenderSettings::PostGraphicsInitClass()
 
 void RenderSettings::CleanupClass()
 {
-    UninstallLightingHooks();
+    ReleaseLightingResources();
     DestroyReflectionProbes();
     CleanupLightManager();
 }

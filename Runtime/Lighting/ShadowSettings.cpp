@@ -1,6 +1,8 @@
 #include "Runtime/Lighting/ShadowSettings.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/Shadows.h"
 
 namespace
 {
@@ -19,4 +21,13 @@ ShadowQuality GetShadowQuality()
     if (s_Source != nullptr)
         s_Source(quality);
     return quality;
+}
+
+bool ScreenSpaceShadowsSupported()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasRenderToTexture || !caps.hasCubeRenderTextures || caps.npotRenderTextures == 0 || !caps.supportsScreenSpaceShadows)
+        return false;
+    const ShadowQuality quality = GetShadowQuality();
+    return quality.shadows != 0 && quality.shadowDistance > 0.0f;
 }

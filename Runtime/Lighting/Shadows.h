@@ -65,8 +65,8 @@ struct CullShadowData
     int32_t directionalCount = 0;
 };
 
-// The optional occlusion module's side of caster culling. Nothing registers one on this platform;
-// with none the jobs use the plane test only.
+// The optional occlusion module's side of caster culling; without one the jobs use the plane test
+// only.
 struct ShadowOcclusionInterface
 {
     // Writes the visible indices of [start, end) of the node list for the light's query into list.
@@ -241,7 +241,7 @@ public:
 void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header);
 
 // What modules add to a light's casters before they are collected: (the light's five caster index
-// lists, the camera's five node lists). Nothing registers one on this platform.
+// lists, the camera's five node lists); with none the casters are the plane test's.
 typedef TypedCallbackArray<void(CullIndexList*, const CullNodeList*)> ShadowCasterCallbacks;
 ShadowCasterCallbacks& GetShadowCasterCallbacks();
 
@@ -262,22 +262,8 @@ Vector4f ComputeShadowFadeParams(Camera& camera, float strength, float shadowDis
 void SetupCascadeReceiverParams(const Matrix4x4f worldToShadow[4], int32_t cascadeCount, const float splitDistances[5],
     const Vector4f splitSpheres[4], ShaderPassContext& passContext);
 
-// ---- Drawing --------------------------------------------------------------------------------
+// ---- Screen-space collection ---------------------------------------------------------------
 
-// Draws the light's map into a temporary "Shadowmap" that the caller owns (header.renderTexture).
-void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext);
-// Draws the visible casters of one cascade or face (bit v of their masks).
-void RenderShadowCasters(int32_t viewIndex, ShadowMapJobHeader& header, ShaderPassContext& passContext);
-// The map's data as the camera's light shadow table keeps it.
-CachedShadowData MakeCachedShadowData(const ShadowMapJobHeader& header);
-
-// Whether the camera can collect directional shadows into a screen-space texture (selector 1).
-bool ScreenSpaceShadowsSupported(int32_t selector);
-// The screen-space shadow texture of a directional light (a temporary the caller releases), or null.
-RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, RenderTexture* shadowMap, int32_t shadowType,
-    ShaderPassContext& passContext);
-// The collection shader's sub-shader: the "PCF_5x5" filter (at an index above 0) for soft shadows
-// where allowed at shader level 30, else 0.
-int32_t ChooseCollectSubShader(const Shader& shader, int32_t shadowType);
-// Frees the collection material (shut-down).
-void CleanupScreenSpaceShadows();
+// Whether a camera can collect directional shadows into a screen-space texture (the device renders
+// to textures and cube textures, and the quality settings have shadows within a distance).
+bool ScreenSpaceShadowsSupported();

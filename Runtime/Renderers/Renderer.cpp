@@ -457,7 +457,7 @@ void Renderer::QueueForUpdate(bool queue)
 
 void Renderer::UpdateQueuedRenderers(int32_t mergePending)
 {
-    if (mergePending == 1)
+    if (mergePending == RendererScene::kQueuedRenderersWithPending)
         s_UpdateQueue.Append(s_PendingQueue);
     // The walk takes the queue as it stands; a renderer queued while it runs goes to the emptied
     // update queue and waits for the next pass, while one still in the walk stays where it is.

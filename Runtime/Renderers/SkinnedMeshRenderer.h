@@ -48,8 +48,7 @@ public:
 
     int32_t GetClassIDVirtual() const override { return kClassID; }
     void CleanupBeforeDestroy() override;
-    // Skinned renderers are not drawn in this build (no component kind creates one to draw): the
-    // skinned vertices go to the skin vertex buffer for a draw path still to come.
+    // Skins into the skin vertex buffer and issues no draw: no render path reads that buffer.
     void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
     // A cloth's bounds once the cloth step wrote them, else the mesh's.
     void UpdateLocalAABB() override;
@@ -60,12 +59,18 @@ public:
     bool IsRegisteredForSkinning() const { return m_RegistryIndex >= 0; }
     static size_t GetRegisteredCount();
 
-    // The frame's skinning. normalPass 1 (the player loop, once per rendered frame): every listed
-    // renderer without a cloth is prepared and its job handed to the device as a buffer write.
-    // normalPass 0 (the physics module): every renderer with a cloth is skinned into its CPU array
+    // The frame's skinning. kSkinningPassRender (the player loop, once per rendered frame): every
+    // listed renderer without a cloth is prepared and its job handed to the device as a buffer
+    // write. kSkinningPassCloth (the physics module): every renderer with a cloth is skinned into its CPU array
     // and the vertices handed to the cloth. The renderers kept go to outList when given. Renderers
     // that join during the step wait for the next one; a renderer that leaves is not visited.
     static void UpdateAllSkinning(int32_t normalPass, SkinnedRendererList* outList);
+    // UpdateAllSkinning's passes.
+    enum : int32_t
+    {
+        kSkinningPassCloth = 0,
+        kSkinningPassRender = 1,
+    };
     // After the cloth step: each renderer's CPU vertices are written into its skin vertex buffer and
     // its bounds taken from the cloth's.
     static void FinishClothSkinning(const SkinnedRendererList& list);

@@ -2,6 +2,8 @@
 #include "Runtime/Rendering/CommandBufferEvents.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
+#include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Rendering/RenderNodeQueue.h"
 #include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -77,36 +79,53 @@ void RemoveAllCommandBuffers(CommandBufferEventLists& lists)
 
 CommandBufferEventLists* GetCameraCommandBuffers(Camera& camera)
 {
-    RenderLoopContext* context = camera.GetRenderLoopContext();
+    RenderLoopContext* context = GetRenderLoopContext(camera);
     return context != nullptr ? &context->commandBuffers : nullptr;
 }
 
 namespace
 {
-    void ExecuteCameraEventHook(Camera& camera, int32_t cameraEvent)
-    {
-        if (CommandBufferEventLists* lists = GetCameraCommandBuffers(camera))
-            ExecuteCommandBuffers(lists, cameraEvent, GetDefaultPassContext());
-    }
+    // The frame trace's name of each event, in the enum's order.
+    const char* const kCameraEventTraceNames[kCameraEventCount] = {
+        "CameraEvent:BeforeDepthTexture", "CameraEvent:AfterDepthTexture", "CameraEvent:BeforeDepthNormalsTexture",
+        "CameraEvent:AfterDepthNormalsTexture", "CameraEvent:BeforeGBuffer", "CameraEvent:AfterGBuffer", "CameraEvent:BeforeLighting",
+        "CameraEvent:AfterLighting", "CameraEvent:BeforeFinalPass", "CameraEvent:AfterFinalPass", "CameraEvent:BeforeForwardOpaque",
+        "CameraEvent:AfterForwardOpaque", "CameraEvent:BeforeImageEffectsOpaque", "CameraEvent:AfterImageEffectsOpaque",
+        "CameraEvent:BeforeSkybox", "CameraEvent:AfterSkybox", "CameraEvent:BeforeForwardAlpha", "CameraEvent:AfterForwardAlpha",
+        "CameraEvent:BeforeImageEffects", "CameraEvent:AfterImageEffects", "CameraEvent:AfterEverything", "CameraEvent:BeforeReflections",
+        "CameraEvent:AfterReflections",
+    };
+}
 
-    void ReleaseTemporariesHook(Camera& camera, CullOutput& output)
+const char* GetCameraEventTraceName(int32_t cameraEvent)
+{
+    return cameraEvent >= 0 && cameraEvent < kCameraEventCount ? kCameraEventTraceNames[cameraEvent] : "CameraEvent:?";
+}
+
+void ExecuteCameraEvent(Camera& camera, int32_t cameraEvent)
+{
+    FrameTraceMark(GetCameraEventTraceName(cameraEvent));
+    if (CommandBufferEventLists* lists = GetCameraCommandBuffers(camera))
+        ExecuteCommandBuffers(lists, cameraEvent, GetDefaultPassContext());
+}
+
+void ReleaseCameraCommandBufferTemporaries(Camera& camera, CullOutput& output)
+{
+    // The shadowed lights ran their events during this render: what their buffers still hold
+    // goes back with the camera's.
+    const CullShadowData* shadows = GetCullShadowData(output);
+    const CullLightData* lights = GetCullLightData(output);
+    if (shadows != nullptr && lights != nullptr)
     {
-        // The shadowed lights ran their events during this render: what their buffers still hold
-        // goes back with the camera's.
-        const CullShadowData* shadows = GetCullShadowData(output);
-        const CullLightData* lights = GetCullLightData(output);
-        if (shadows != nullptr && lights != nullptr)
+        for (const ShadowedLight& shadowed : shadows->lights)
         {
-            for (const ShadowedLight& shadowed : shadows->lights)
-            {
-                const size_t index = size_t(shadowed.activeLightIndex);
-                const Light* light = index < lights->activeLights.lights.size() ? lights->activeLights.lights[index].light : nullptr;
-                if (light != nullptr)
-                    ReleaseCommandBufferTemporaries(light->GetCommandBuffers());
-            }
+            const size_t index = size_t(shadowed.activeLightIndex);
+            const Light* light = index < lights->activeLights.lights.size() ? lights->activeLights.lights[index].light : nullptr;
+            if (light != nullptr)
+                ReleaseCommandBufferTemporaries(light->GetCommandBuffers());
         }
-        ReleaseCommandBufferTemporaries(GetCameraCommandBuffers(camera));
     }
+    ReleaseCommandBufferTemporaries(GetCameraCommandBuffers(camera));
 }
 
 namespace
@@ -126,20 +145,4 @@ CommandBufferEventLists& GetLightCommandBuffers(Light& light)
     CommandBufferEventLists* lists = ORVIX_NEW(CommandBufferEventLists, kMemRenderer)(kLightEventCount);
     light.SetCommandBuffers(lists);
     return *lists;
-}
-
-void RegisterCommandBuffers()
-{
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.executeCameraEvent = &ExecuteCameraEventHook;
-    hooks.releaseCommandBufferTemporaries = &ReleaseTemporariesHook;
-    SetRenderLoopHooks(hooks);
-}
-
-void UnregisterCommandBuffers()
-{
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.executeCameraEvent = nullptr;
-    hooks.releaseCommandBufferTemporaries = nullptr;
-    SetRenderLoopHooks(hooks);
 }

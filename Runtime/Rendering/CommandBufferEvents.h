@@ -5,13 +5,42 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
 class Camera;
 class Light;
 class RenderingCommandBuffer;
+struct CullOutput;
 struct ShaderPassContext;
+
+// Camera events at which command buffers run; 23 in all.
+enum CameraEvent : int32_t
+{
+    kCameraEventBeforeDepthTexture = 0,
+    kCameraEventAfterDepthTexture = 1,
+    kCameraEventBeforeDepthNormalsTexture = 2,
+    kCameraEventAfterDepthNormalsTexture = 3,
+    kCameraEventBeforeGBuffer = 4,
+    kCameraEventAfterGBuffer = 5,
+    kCameraEventBeforeLighting = 6,
+    kCameraEventAfterLighting = 7,
+    kCameraEventBeforeFinalPass = 8,
+    kCameraEventAfterFinalPass = 9,
+    kCameraEventBeforeForwardOpaque = 10,
+    kCameraEventAfterForwardOpaque = 11,
+    kCameraEventBeforeImageEffectsOpaque = 12,
+    kCameraEventAfterImageEffectsOpaque = 13,
+    kCameraEventBeforeSkybox = 14,
+    kCameraEventAfterSkybox = 15,
+    kCameraEventBeforeForwardAlpha = 16,
+    kCameraEventAfterForwardAlpha = 17,
+    kCameraEventBeforeImageEffects = 18,
+    kCameraEventAfterImageEffects = 19,
+    kCameraEventAfterEverything = 20,
+    kCameraEventBeforeReflections = 21,
+    kCameraEventAfterReflections = 22,
+    kCameraEventCount = 23,
+};
 
 enum : int32_t
 {
@@ -49,6 +78,10 @@ CommandBufferEventLists* GetCameraCommandBuffers(Camera& camera);
 // The light's 4 lists, made on first use; the light frees them (and drops their references) when it
 // is destroyed.
 CommandBufferEventLists& GetLightCommandBuffers(Light& light);
-// Fills the render-loop hooks that run a camera's events and release their temporaries.
-void RegisterCommandBuffers();
-void UnregisterCommandBuffers();
+// The event's mark in the frame trace ("CameraEvent:BeforeSkybox"), which ExecuteCameraEvent leaves.
+const char* GetCameraEventTraceName(int32_t cameraEvent);
+// Runs the camera's buffers of the event (none while the camera has no render-loop context).
+void ExecuteCameraEvent(Camera& camera, int32_t cameraEvent);
+// After a camera rendered: what the buffers of the camera and of the cull's shadowed lights still
+// hold goes back to the pool.
+void ReleaseCameraCommandBufferTemporaries(Camera& camera, CullOutput& output);

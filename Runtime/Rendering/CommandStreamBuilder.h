@@ -1,5 +1,5 @@
 // Appends commands to a command buffer's stream in the layout the executor reads: native code and
-// tests record buffers with it (no script call records them yet).
+// tests record buffers with it.
 #pragma once
 
 #include <cstddef>

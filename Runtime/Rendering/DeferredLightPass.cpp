@@ -1,14 +1,17 @@
 // One light of a deferred light stage, and the stage around the lights.
 #include "Runtime/Rendering/DeferredLightPass.h"
 
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
+#include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +21,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -138,7 +142,7 @@ RenderTexture* SetupDeferredLightShadows(DeferredLightStage& stage, const Deferr
             // A reused map is already the collected one.
             if (record.reused == nullptr)
             {
-                camera.SetupRender(passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
+                CameraRenderer::SetupRender(camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
                 passContext.properties.SetTexture(GetShadowMapTextureName(), block.shadowMap);
                 // The collection gives the map back to the pool and answers the screen-space texture.
                 block.shadowMap = ResolveScreenSpaceShadows(camera, light, block.shadowMap, shadowType, passContext);
@@ -255,7 +259,7 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
 
     if (stage.lightColorSurface != nullptr
         && (device.GetActiveRenderColorSurface(0) != stage.lightColorSurface || device.GetActiveRenderDepthSurface() != stage.depthSurface))
-        RenderTexture::SetRenderTargetSurfaces(1, &stage.lightColorSurface, stage.depthSurface, &stage.lightBuffer, 0, -1, 0);
+        RenderTexture::SetRenderTargetSurfaces(1, &stage.lightColorSurface, stage.depthSurface, &stage.lightBuffer, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
 
     // Volumes wholly inside the depth range are marked first, so the light pass shades only the
     // pixels whose depth lies inside them.

@@ -8,7 +8,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/DeferredShading.h"
 #include "Runtime/Rendering/LightVolumes.h"
 #include "Runtime/Rendering/RenderNodeQueue.h"
@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -92,7 +93,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t format = ChooseDeferredReflectionsFormat(hdr, caps);
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, format, 0, kTempBufferReadWriteDefault, 1) : nullptr;
+    RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(kTempBufferCameraSize, kTempBufferCameraSize, kDepthFormatNone, format, kTempBufferNoFlags, kTempBufferReadWriteDefault, kTempBufferOneSample) : nullptr;
     if (texture == nullptr)
     {
         LogMessageOnce(Format("Failed to create RenderTexture with format %d", format), kScriptingWarning, 0);
@@ -106,7 +107,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
 
     RenderSurfaceHandle color = texture->GetColorSurfaceHandle();
     RenderSurfaceHandle depth = lightTarget != nullptr ? lightTarget->GetDepthSurfaceHandle() : device.GetActiveRenderDepthSurface();
-    RenderTexture::SetRenderTargetSurfaces(1, &color, depth, &texture, 0, -1, 0);
+    RenderTexture::SetRenderTargetSurfaces(1, &color, depth, &texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     const float clear[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     device.Clear(kClearColor, clear, 1.0f, 0);
     ExecuteCameraEvent(camera, kCameraEventBeforeReflections);
@@ -225,7 +226,7 @@ void CompositeDeferredReflections(Camera& camera, RenderTexture* reflections, Re
     ShaderPassContext& passContext = GetDefaultPassContext();
     passContext.properties.SetTexture(names.reflections, reflections);
     passContext.properties.SetFloat(names.lightAsQuad, 1.0f);
-    RenderTexture::SetActive(lightBuffer, 0, -1, 0);
+    RenderTexture::SetActive(lightBuffer, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     if (const VertexChannelBindings* channels = ApplyPass(*material, 1))
         DrawLightScreenQuad(camera, kFullScreen, camera.GetProjectionNear() * 1.001f, *channels);
 }

@@ -6,11 +6,12 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/DeferredLightPass.h"
@@ -44,6 +45,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -124,7 +126,7 @@ namespace
                 targets.textures[i] = lightTarget;
                 continue;
             }
-            RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, formats[i], 0, readWrite[i], 1) : nullptr;
+            RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(kTempBufferCameraSize, kTempBufferCameraSize, kDepthFormatNone, formats[i], kTempBufferNoFlags, readWrite[i], kTempBufferOneSample) : nullptr;
             if (texture == nullptr)
             {
                 targets.ReleaseTemporaries(context);
@@ -176,8 +178,8 @@ namespace
         const uint32_t load = (clearNothing ? 4u : 12u) | (hdr ? 1u : 0u);
         if (hdr)
         {
-            RenderTexture::SetActive(lightTarget, 0, -1, 0);
-            camera.Clear(true);
+            RenderTexture::SetActive(lightTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+            CameraRenderer::Clear(camera, true);
             BindTargets(targets.textures, 3, depth, load);
         }
         else
@@ -454,12 +456,12 @@ void RenderDeferredFinalPass(Camera& camera, Material& material, RenderTexture* 
     GfxDevice& device = GetGfxDevice();
     const DeferredNames& names = GetDeferredNames();
     device.SetUserBackfaceMode(false);
-    RenderTexture::SetActive(cameraTarget, 0, -1, 0);
+    RenderTexture::SetActive(cameraTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     const bool savedSRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
     ShaderPassContext& passContext = GetDefaultPassContext();
     passContext.properties.SetFloat(names.stencilNonBackground, 128.0f);
-    camera.Clear(true);
+    CameraRenderer::Clear(camera, true);
     Texture* source = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer) : static_cast<Texture*>(GetWhiteTexture());
     passContext.properties.SetTexture(names.lightBuffer, source);
     ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass);
@@ -496,7 +498,7 @@ void RenderPathDepth(RenderLoopContext& context, const RenderNodeQueue& queue, c
     {
         RenderReceiverDepth(context, depthSurface, queue, depthTexture, all);
         if (rebindTarget && cameraTarget != nullptr)
-            RenderTexture::SetActive(cameraTarget, 0, -1, 0);
+            RenderTexture::SetActive(cameraTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     }
     if (!caps.hasDepthTextures)
         return;
@@ -582,6 +584,6 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     }
     if ((camera.GetDepthTextureMode() & 2u) != 0)
         outputs.depthNormalsTexture = CombineDepthNormals(context);
-    RenderTexture::SetActive(lightTarget, 0, -1, 0);
+    RenderTexture::SetActive(lightTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     EndDeferredPath(context, frame);
 }

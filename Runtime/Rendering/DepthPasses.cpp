@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Rendering/DeferredShading.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -227,17 +228,7 @@ namespace
         RenderSurfaceHandle depth = camera.GetTargetDepthSurface();
         if (depth == nullptr && camera.GetCurrentTarget() != nullptr)
             depth = camera.GetCurrentTarget()->GetDepthSurfaceHandle();
-        RenderTexture::SetRenderTargetSurfaces(1, &color, depth, &created, 0, -1, 0);
-    }
-
-    void RenderDepthHook(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
-    {
-        RenderDepthFromCulling(output.visibleRenderers, camera.GetWorldToCameraMatrix(), ShaderReplaceData(), false, passContext);
-    }
-
-    void RenderReplacementHook(Camera& camera, CullOutput& output, Shader* shader, const char* tag, ShaderPassContext& passContext)
-    {
-        RenderReplacementFromCulling(output.visibleRenderers, camera.GetWorldToCameraMatrix(), shader, tag, passContext);
+        RenderTexture::SetRenderTargetSurfaces(1, &color, depth, &created, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     }
 }
 
@@ -325,11 +316,11 @@ void AddNodesToDepthTextures(Camera& camera, RenderTexture* depthTexture, Render
     if (GetGraphicsCaps().hasDepthRenderTextures && !skipDepth && (camera.GetDepthTextureMode() & 1) != 0)
     {
         if (depthFromPath)
-            RenderTexture::SetActive(depthTexture, 0, -1, 0);
+            RenderTexture::SetActive(depthTexture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         else
             BindWithCameraDepth(camera, depthTexture);
         RenderDepthFromNodes(queue, camera.GetWorldToCameraMatrix(), replace, false, context);
-        camera.SetupRender(context, camera.MakeRenderParams(), restoreFlags);
+        CameraRenderer::SetupRender(camera, context, camera.MakeRenderParams(), restoreFlags);
     }
     if (depthNormalsTexture != nullptr && (camera.GetDepthTextureMode() & 2) != 0)
     {
@@ -339,7 +330,7 @@ void AddNodesToDepthTextures(Camera& camera, RenderTexture* depthTexture, Render
             return;
         BindWithCameraDepth(camera, depthNormalsTexture);
         RenderReplacementFromNodes(queue, shader, "RenderType", context);
-        camera.SetupRender(context, camera.MakeRenderParams(), restoreFlags);
+        CameraRenderer::SetupRender(camera, context, camera.MakeRenderParams(), restoreFlags);
     }
 }
 
@@ -372,7 +363,7 @@ bool CreateDeferredDepthTarget(RenderLoopContext& context, int32_t format, Rende
     if (renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
         return false;
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    RenderTexture* made = pool != nullptr ? pool->GetTempBuffer(-1, -1, kDepthFormat24, format, 0, kTempBufferReadWriteDefault, 1) : nullptr;
+    RenderTexture* made = pool != nullptr ? pool->GetTempBuffer(kTempBufferCameraSize, kTempBufferCameraSize, kDepthFormat24, format, kTempBufferNoFlags, kTempBufferReadWriteDefault, kTempBufferOneSample) : nullptr;
     if (made == nullptr)
         return false;
     made->SetName("Deferred Depth");
@@ -380,7 +371,7 @@ bool CreateDeferredDepthTarget(RenderLoopContext& context, int32_t format, Rende
     made->Create();
     context.SetBuiltinTexture(kBuiltinSlotDeferredDepth, made);
     RenderSurfaceHandle color = made->GetColorSurfaceHandle();
-    RenderTexture::SetRenderTargetSurfaces(1, &color, made->GetDepthSurfaceHandle(), &made, 0, -1, 0);
+    RenderTexture::SetRenderTargetSurfaces(1, &color, made->GetDepthSurfaceHandle(), &made, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     texture = made;
     depthSurface = made->GetDepthSurfaceHandle();
     return true;
@@ -405,7 +396,7 @@ void RenderReceiverDepth(RenderLoopContext& context, RenderSurfaceHandle depthSu
             return;
     }
     RenderSurfaceHandle color = depthTexture->GetColorSurfaceHandle();
-    RenderTexture::SetRenderTargetSurfaces(1, &color, depthSurface, &depthTexture, 0, -1, 0);
+    RenderTexture::SetRenderTargetSurfaces(1, &color, depthSurface, &depthTexture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     RenderDepthFromNodes(includeAll ? queue : receivers, context.worldToCamera, ShaderReplaceData(), true, GetDefaultPassContext());
 }
 
@@ -431,12 +422,12 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
             return nullptr;
     }
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, kRTFormatARGB32, 0, kTempBufferReadWriteLinear, 1) : nullptr;
+    RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(kTempBufferCameraSize, kTempBufferCameraSize, kDepthFormatNone, kRTFormatARGB32, kTempBufferNoFlags, kTempBufferReadWriteLinear, kTempBufferOneSample) : nullptr;
     if (texture == nullptr)
         return nullptr;
     texture->SetFilterMode(0);
     texture->SetName("Camera DepthNormals");
-    RenderTexture::SetActive(texture, 0, -1, 0);
+    RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
     GetGfxDevice().Clear(kClearColor, white, 1.0f, 0);
     Blit(nullptr, texture, material, 0, false, 0);
@@ -448,20 +439,4 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
 void CleanupCombineDepthNormals()
 {
     s_CombineMaterialID = 0;
-}
-
-void RegisterDepthPasses()
-{
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.renderDepthFromCulling = &RenderDepthHook;
-    hooks.renderReplacementFromCulling = &RenderReplacementHook;
-    SetRenderLoopHooks(hooks);
-}
-
-void UnregisterDepthPasses()
-{
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.renderDepthFromCulling = nullptr;
-    hooks.renderReplacementFromCulling = nullptr;
-    SetRenderLoopHooks(hooks);
 }

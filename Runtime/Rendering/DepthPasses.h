@@ -65,6 +65,3 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context);
 // Forgets the combine material (at shut-down, with the shaders).
 void CleanupCombineDepthNormals();
 
-// Fills the camera's depth-texture hooks.
-void RegisterDepthPasses();
-void UnregisterDepthPasses();

@@ -8,10 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/Renderable.h"
@@ -239,7 +240,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     if (mainPass && camera != nullptr)
     {
         FrameTraceMark("ForwardRenderLoop:clear");
-        camera->Clear(false);
+        CameraRenderer::Clear(*camera, false);
     }
     if (camera != nullptr)
         ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);

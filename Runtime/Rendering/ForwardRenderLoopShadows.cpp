@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
+#include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -75,7 +78,7 @@ namespace
             if (record.cached == nullptr)
             {
                 SetLightKeywordBits(passContext.keywords, kLightDirectional, shadowType, false, state.soft);
-                camera.SetupRender(passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
+                CameraRenderer::SetupRender(camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
                 SetForwardShadowProperties(state, *record.light, block.shadowMap, block.worldToShadow[0], passContext, camera);
                 SetupCascadeReceiverParams(block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
                 RenderTexture* collected = ResolveScreenSpaceShadows(camera, light, block.shadowMap, shadowType, passContext);
@@ -98,7 +101,7 @@ void BeginForwardShadows(ForwardShadowState& state, CullOutput* output, Camera* 
     state.main.receiverBounds = EmptyBounds();
     CullShadowData* shadows = output != nullptr ? GetCullShadowData(*output) : nullptr;
     state.cullData = shadows != nullptr ? &shadows->cullData : nullptr;
-    state.gather = opaque && camera != nullptr && shadows != nullptr && !shadows->lights.empty() && camera->UsesScreenSpaceShadows();
+    state.gather = opaque && camera != nullptr && shadows != nullptr && !shadows->lights.empty() && CameraRenderer::UsesScreenSpaceShadows(*camera);
     state.shadowDistance = state.cullData != nullptr ? state.cullData->shadowDistance : 0.0f;
 }
 
@@ -189,7 +192,7 @@ void RenderForwardShadows(ForwardShadowState& state, Camera& camera, ShaderPassC
             RenderForwardShadowMap(state, record, camera, passContext);
     if (used)
     {
-        camera.SetupRender(passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
+        CameraRenderer::SetupRender(camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
         ResetLightKeywordBits(passContext.keywords);
     }
 }

@@ -5,7 +5,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/RenderNodeQueue.h"
 #include "Runtime/Camera/ScreenManager.h"
@@ -135,7 +135,7 @@ RenderTexture* ImageFilters::NewTemporary(bool depth, bool hdr) const
     GetCameraTargetSize(width, height);
     GfxDevice& device = GetGfxDevice();
     const int32_t format = hdr ? device.GetDefaultHDRRenderTextureFormat() : device.GetDefaultRenderTextureFormat();
-    RenderTexture* texture = pool->GetTempBuffer(width, height, depth ? kDepthFormat24 : kDepthFormatNone, format, 0,
+    RenderTexture* texture = pool->GetTempBuffer(width, height, depth ? kDepthFormat24 : kDepthFormatNone, format, kTempBufferNoFlags,
         kTempBufferReadWriteDefault, m_AntiAliasing);
     if (texture != nullptr)
     {
@@ -298,7 +298,7 @@ void ImageFilters::RunChain(RenderTexture* finalDestination, bool needsIntermedi
         {
             RenderSurfaceHandle color = device.GetActiveRenderColorSurface(0);
             RenderTexture* active = RenderTexture::GetActive();
-            RenderTexture::SetRenderTargetSurfaces(1, &color, sourceDepth, &active, 0, -1, 0);
+            RenderTexture::SetRenderTargetSurfaces(1, &color, sourceDepth, &active, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         }
     }
     if (count != 0 || copied)
@@ -362,7 +362,7 @@ void ApplyImageEffects(Camera& camera, ImageFilters& filters, CommandBufferEvent
         {
             camera.SetCurrentTarget(target);
             if (RenderTexture::GetActive() != target)
-                RenderTexture::SetActive(target, 0, -1, 0);
+                RenderTexture::SetActive(target, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         }
     }
     ExecuteCommandBuffers(events, opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
@@ -399,7 +399,7 @@ void Blit(Texture* source, RenderTexture* destination, Material* material, int32
     GfxDevice& device = GetGfxDevice();
     RenderTexture* active = RenderTexture::GetActive();
     if (setTarget || (active != nullptr && active->GetAntiAliasing() > 1))
-        RenderTexture::SetActive(destination, 0, -1, targetFlags);
+        RenderTexture::SetActive(destination, kBindFirstMipLevel, kBindNoCubeFace, targetFlags);
 
     const FastPropertyName mainTex = MainTexName();
     bool flip = false;
@@ -461,54 +461,54 @@ void BlitCopy(Texture* source, RenderTexture* destination)
 
 ImageFilters* GetCameraImageFilters(Camera& camera)
 {
-    RenderLoopContext* context = camera.GetRenderLoopContext();
+    RenderLoopContext* context = GetRenderLoopContext(camera);
     return context != nullptr ? &context->imageFilters : nullptr;
 }
 
 namespace
 {
-    bool HasImageFiltersHook(Camera& camera)
-    {
-        RenderLoopContext* context = camera.GetRenderLoopContext();
-        return context != nullptr && context->imageFilters.HasFilters();
-    }
+    bool s_ImageFiltersRegistered = false;
+}
 
-    void PrepareHook(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing)
-    {
-        if (ImageFilters* filters = GetCameraImageFilters(camera))
-            filters->Prepare(needsIntermediate, hdr, antiAliasing);
-    }
+bool CameraHasImageFilters(Camera& camera)
+{
+    return s_ImageFiltersRegistered && GetRenderLoopContext(camera)->imageFilters.HasFilters();
+}
 
-    RenderTexture* FirstTargetHook(Camera& camera)
-    {
-        ImageFilters* filters = GetCameraImageFilters(camera);
-        return filters != nullptr ? filters->GetFirstTarget() : nullptr;
-    }
+void PrepareCameraImageFilters(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing)
+{
+    if (s_ImageFiltersRegistered)
+        GetRenderLoopContext(camera)->imageFilters.Prepare(needsIntermediate, hdr, antiAliasing);
+}
 
-    RenderTexture* FinalTargetHook(Camera& camera)
-    {
-        ImageFilters* filters = GetCameraImageFilters(camera);
-        return filters != nullptr ? filters->GetLastOutput() : nullptr;
-    }
+RenderTexture* GetCameraImageFilterFirstTarget(Camera& camera)
+{
+    return s_ImageFiltersRegistered ? GetRenderLoopContext(camera)->imageFilters.GetFirstTarget() : nullptr;
+}
 
-    void ApplyHook(Camera& camera, RenderTexture* target, bool opaqueOnly)
-    {
-        RenderLoopContext* context = camera.GetRenderLoopContext();
-        if (context != nullptr)
-            ApplyImageEffects(camera, context->imageFilters, &context->commandBuffers, target, opaqueOnly, GetDefaultPassContext());
-    }
+RenderTexture* GetCameraImageFilterFinalTarget(Camera& camera)
+{
+    return s_ImageFiltersRegistered ? GetRenderLoopContext(camera)->imageFilters.GetLastOutput() : nullptr;
+}
 
-    void BlitCopyHook(RenderTexture* source, RenderTexture* destination)
-    {
-        BlitCopy(source, destination);
-    }
+void ApplyCameraImageEffects(Camera& camera, RenderTexture* target, bool opaqueOnly)
+{
+    if (!s_ImageFiltersRegistered)
+        return;
+    RenderLoopContext* context = GetRenderLoopContext(camera);
+    ApplyImageEffects(camera, context->imageFilters, &context->commandBuffers, target, opaqueOnly, GetDefaultPassContext());
+}
 
-    void BlitCopyToActiveHook(RenderTexture* source)
-    {
-        if (Material* material = GetBlitCopyMaterial())
-            Blit(source, RenderTexture::GetActive(), material, -1, false, 0);
-    }
+void BlitCopyToActiveTarget(RenderTexture* source)
+{
+    if (!s_ImageFiltersRegistered)
+        return;
+    if (Material* material = GetBlitCopyMaterial())
+        Blit(source, RenderTexture::GetActive(), material, -1, false, 0);
+}
 
+namespace
+{
     ImageFilters* FiltersOfCameraObject(Object& object)
     {
         if (!object.IsDerivedFromClassID(Camera::kClassID))
@@ -538,15 +538,7 @@ namespace
 
 void RegisterImageFilters()
 {
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.hasImageFilters = &HasImageFiltersHook;
-    hooks.prepareImageFilters = &PrepareHook;
-    hooks.getImageFilterFirstTarget = &FirstTargetHook;
-    hooks.getImageFilterFinalTarget = &FinalTargetHook;
-    hooks.applyImageEffects = &ApplyHook;
-    hooks.blitCopy = &BlitCopyHook;
-    hooks.blitCopyToActiveTarget = &BlitCopyToActiveHook;
-    SetRenderLoopHooks(hooks);
+    s_ImageFiltersRegistered = true;
     ScriptBehaviourModules& modules = GetScriptBehaviourModules();
     modules.addImageEffect = &AddScriptFilter;
     modules.removeImageEffect = &RemoveScriptFilter;
@@ -554,15 +546,7 @@ void RegisterImageFilters()
 
 void UnregisterImageFilters()
 {
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.hasImageFilters = nullptr;
-    hooks.prepareImageFilters = nullptr;
-    hooks.getImageFilterFirstTarget = nullptr;
-    hooks.getImageFilterFinalTarget = nullptr;
-    hooks.applyImageEffects = nullptr;
-    hooks.blitCopy = nullptr;
-    hooks.blitCopyToActiveTarget = nullptr;
-    SetRenderLoopHooks(hooks);
+    s_ImageFiltersRegistered = false;
     ScriptBehaviourModules& modules = GetScriptBehaviourModules();
     modules.addImageEffect = nullptr;
     modules.removeImageEffect = nullptr;

@@ -97,8 +97,22 @@ Orvix::Material* GetBlitCopyMaterial();
 // Forgets the cached material (module clean-up).
 void CleanupImageFilters();
 
-// The camera's filters (kept in its render-loop context); null while no context exists.
+// The camera's filters (kept in its render-loop context, made on first use).
 ImageFilters* GetCameraImageFilters(Camera& camera);
-// Fills the render-loop hooks of the image filters and the script bridge's image-effect entries.
+// The camera's render asks its filters: whether it has any (its intermediate-target decision
+// depends on it), prepares this render's chain, the first temporary (null: render straight to the
+// target) and the final output, and applies them (opaqueOnly: those marked to run after opaque
+// geometry). Outside RegisterImageFilters and UnregisterImageFilters (the render managers' life)
+// no chain runs: a camera has no filters and renders straight into its target.
+bool CameraHasImageFilters(Camera& camera);
+void PrepareCameraImageFilters(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing);
+RenderTexture* GetCameraImageFilterFirstTarget(Camera& camera);
+RenderTexture* GetCameraImageFilterFinalTarget(Camera& camera);
+void ApplyCameraImageEffects(Camera& camera, RenderTexture* target, bool opaqueOnly);
+// The blit copy into the target bound now (a cube face), which BlitCopy would rebind as face 0;
+// like the chains, only while the filters are registered.
+void BlitCopyToActiveTarget(RenderTexture* source);
+// Starts the cameras' filter chains and fills the script bridge's image-effect entries (the bridge
+// sits below the rendering library); Unregister stops them and forgets the blit material.
 void RegisterImageFilters();
 void UnregisterImageFilters();

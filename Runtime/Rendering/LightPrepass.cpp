@@ -5,11 +5,12 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/DeferredLightPass.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -95,7 +97,7 @@ namespace
     RenderTexture* TakeTarget(int32_t width, int32_t height, int32_t format, const char* name, bool point)
     {
         RenderBufferManager* pool = GetRenderBufferManagerPtr();
-        RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(width, height, 0, format, 0, kTempBufferReadWriteLinear, 1) : nullptr;
+        RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(width, height, kDepthFormatNone, format, kTempBufferNoFlags, kTempBufferReadWriteLinear, kTempBufferOneSample) : nullptr;
         if (texture == nullptr)
             return nullptr;
         texture->SetName(name);
@@ -197,13 +199,13 @@ namespace
     RenderTexture* RenderPrePassBaseDepth(RenderLoopContext& context, const RenderNodeQueue& queue)
     {
         RenderBufferManager* pool = GetRenderBufferManagerPtr();
-        RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(-1, -1, kDepthFormat24, kRTFormatDepth, 0, kTempBufferReadWriteDefault, 1) : nullptr;
+        RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(kTempBufferCameraSize, kTempBufferCameraSize, kDepthFormat24, kRTFormatDepth, kTempBufferNoFlags, kTempBufferReadWriteDefault, kTempBufferOneSample) : nullptr;
         if (texture == nullptr)
             return nullptr;
         texture->SetName("Deferred BasePassDepth");
         texture->SetFilterMode(0);
         texture->Create();
-        RenderTexture::SetActive(texture, 0, -1, 0);
+        RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         context.SetBuiltinTexture(kBuiltinSlotBasePassDepth, texture);
         GfxDevice& device = GetGfxDevice();
         const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
@@ -248,8 +250,8 @@ namespace
         GfxDevice& device = GetGfxDevice();
         ShaderPassContext& passContext = GetDefaultPassContext();
         device.SetUserBackfaceMode(false);
-        RenderTexture::SetActive(cameraTarget, 0, -1, 0);
-        camera.Clear(true);
+        RenderTexture::SetActive(cameraTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+        CameraRenderer::Clear(camera, true);
         Texture* light = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer)
                                                 : static_cast<Texture*>(hdr ? GetBlackTexture() : GetWhiteTexture());
         passContext.properties.SetTexture(GetPrepassNames().lightBuffer, light);
@@ -414,7 +416,7 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
             lightBuffer = TakeTarget(kFakeLightBufferSize, kFakeLightBufferSize, kRTFormatARGB32, "Fake Light Buffer", false);
             if (lightBuffer != nullptr)
             {
-                RenderTexture::SetActive(lightBuffer, 0, -1, 0);
+                RenderTexture::SetActive(lightBuffer, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
                 ClearLightBuffer(device, hdr);
             }
         }
@@ -429,7 +431,7 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
     if ((camera.GetDepthTextureMode() & 2u) != 0)
     {
         outputs.depthNormalsTexture = CombineDepthNormals(context);
-        RenderTexture::SetActive(cameraTarget, 0, -1, 0);
+        RenderTexture::SetActive(cameraTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     }
     EndDeferredPath(context, frame);
 }

@@ -6,12 +6,14 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/CameraRenderer.h"
+#include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/DeferredShading.h"
 #include "Runtime/Rendering/DepthPasses.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/LightPrepass.h"
 #include "Runtime/Rendering/LightVolumes.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
 #include "Runtime/Rendering/VertexLitRenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
@@ -94,7 +96,7 @@ const RenderPathEntry& GetRenderPathEntry(int32_t renderingPath)
 
 bool UsesDistanceBuckets(int32_t opaqueSortMode)
 {
-    // No device asks to skip default distance sorting on this platform.
+    // Modes 0 (by device) and 1 sort opaque objects front to back in distance buckets; 2 does not.
     return opaqueSortMode == 1 || opaqueSortMode == 0;
 }
 
@@ -268,10 +270,8 @@ void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput&
     {
         ForwardRenderLoop(context, context.opaqueQueue, true, false, true);
     }
-    camera.RenderSkybox();
-    RenderLoopHooks& hooks = GetRenderLoopHooks();
-    if (hooks.applyImageEffects != nullptr)
-        hooks.applyImageEffects(camera, camera.GetTargetTexture(), true);
+    CameraRenderer::RenderSkybox(camera);
+    ApplyCameraImageEffects(camera, camera.GetTargetTexture(), true);
     context.queueRange = RenderQueueRange{ kFirstTransparentRenderQueue, kLastRenderQueue };
     if (renderingPath == kRenderPathVertexLit && path.transparent != nullptr)
         path.transparent(context, context.transparentQueue);
@@ -308,31 +308,19 @@ namespace
     {
         LightPrepassRenderLoop(context, context.opaqueQueue, forwardOnly, outputs);
     }
+}
 
-    RenderLoopContext* CreateContext(Camera& camera)
-    {
-        return ORVIX_NEW(RenderLoopContext, kMemRenderer)(&camera);
-    }
-
-    void DestroyContext(RenderLoopContext* context)
-    {
-        ORVIX_DELETE(context, kMemRenderer);
-    }
-
-    void ReleaseContextTextures(RenderLoopContext& context)
-    {
-        context.ReleaseBuiltinTextures();
-    }
+RenderLoopContext* GetRenderLoopContext(Camera& camera)
+{
+    if (CameraRenderState* state = camera.GetRenderState())
+        return static_cast<RenderLoopContext*>(state);
+    RenderLoopContext* context = ORVIX_NEW(RenderLoopContext, kMemRenderer)(&camera);
+    camera.SetRenderState(context);
+    return context;
 }
 
 void RegisterRenderPaths()
 {
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.createContext = &CreateContext;
-    hooks.destroyContext = &DestroyContext;
-    hooks.doRenderLoop = &DoRenderLoop;
-    hooks.releaseBuiltinTextures = &ReleaseContextTextures;
-    SetRenderLoopHooks(hooks);
     RenderPathEntry vertexLit;
     vertexLit.opaque = &VertexLitOpaque;
     vertexLit.transparent = &VertexLitTransparent;
@@ -348,14 +336,9 @@ void RegisterRenderPaths()
 
 void UnregisterRenderPaths()
 {
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.createContext = nullptr;
-    hooks.doRenderLoop = nullptr;
-    hooks.releaseBuiltinTextures = nullptr;
     for (int32_t path = 0; path < 4; ++path)
         SetRenderPathEntry(path, RenderPathEntry());
     // The volume meshes belong to the resource file, which may go before the next start.
     ForgetLightVolumeMeshes();
-    // destroyContext stays: cameras that outlive the paths still free their contexts.
-    SetRenderLoopHooks(hooks);
+    CleanupScreenSpaceShadows();
 }

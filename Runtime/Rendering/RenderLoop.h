@@ -88,6 +88,11 @@ const RenderPathEntry& GetRenderPathEntry(int32_t renderingPath);
 // The render loop: 0 vertex lit, 1 forward, 2 light prepass, 3 deferred shading.
 void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows);
 
-// Installs the render paths into the camera's render-loop hooks.
+// The camera's context, made on first use; the camera deletes it.
+RenderLoopContext* GetRenderLoopContext(Camera& camera);
+
+// Fills the path table with the vertex-lit, light prepass and deferred shading loops (forward
+// draws through the forward loop); Unregister empties it and forgets the light volume meshes and
+// the screen-space shadow material.
 void RegisterRenderPaths();
 void UnregisterRenderPaths();

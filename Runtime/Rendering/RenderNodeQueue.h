@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/ImageFilters.h"
@@ -107,11 +108,11 @@ struct RenderQueueRange
     int32_t last;
 };
 
-// One per camera, made with it and destroyed with it.
-struct RenderLoopContext
+// One per camera, made on its first render and deleted with it (the camera's render state).
+struct RenderLoopContext : CameraRenderState
 {
     explicit RenderLoopContext(Camera* owner);
-    ~RenderLoopContext();
+    ~RenderLoopContext() override;
     RenderLoopContext(const RenderLoopContext&) = delete;
     RenderLoopContext& operator=(const RenderLoopContext&) = delete;
 

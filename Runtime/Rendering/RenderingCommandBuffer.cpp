@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 using Orvix::Material;
@@ -175,7 +176,7 @@ namespace
             }
             depth = device.GetActiveRenderDepthSurface();
         }
-        void Restore() const { RenderTexture::SetRenderTargetSurfaces(count, colors, depth, textures, 0, -1, 0); }
+        void Restore() const { RenderTexture::SetRenderTargetSurfaces(count, colors, depth, textures, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags); }
 
         int32_t count;
         RenderSurfaceHandle colors[kMaxColorTargets] = {};
@@ -234,7 +235,7 @@ RenderTexture* GetCurrentCameraBuiltinRenderTexture(int32_t builtinType)
         return nullptr;
     if (builtinType == kBuiltinRTCameraTarget)
         return camera->GetCurrentTarget();
-    if (RenderLoopContext* context = camera->GetRenderLoopContext())
+    if (RenderLoopContext* context = GetRenderLoopContext(*camera))
         return context->GetBuiltinTexture(builtinType);
     return builtinType == kBuiltinRTCurrentActive ? RenderTexture::GetActive() : nullptr;
 }

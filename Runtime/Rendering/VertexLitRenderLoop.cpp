@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/Renderable.h"
@@ -202,7 +203,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
         SyncFence(output->objectLightFence);
     const bool haveLists = lightData != nullptr && lightData->objectLights.offsets.size() == output->visibleRenderers.size() + 1;
     const ActiveLight* activeBase = lightData != nullptr && !lightData->activeLights.lights.empty() ? lightData->activeLights.lights.data() : nullptr;
-    // No device reports RGBM lightmaps on this platform's shader levels yet.
+    // Lightmaps decode as double-LDR: the RGBM decode is chosen for no device.
     const bool rgbmLightmaps = false;
     const LightmapSettings* lightmapSettings = GetLightmapSettings();
     // The lightmapped passes decode with these values; a camera drawn only by this loop would
@@ -274,7 +275,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     // Drawing.
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (mainPass && camera != nullptr)
-        camera->Clear(false);
+        CameraRenderer::Clear(*camera, false);
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     if (camera != nullptr)

@@ -21,6 +21,19 @@ enum RenderTargetBindFlags : uint32_t
     kBindDeviceFlag16 = 16,
 };
 
+// SetActive and SetRenderTargetSurfaces of a whole target: its first mip level, no cube face (a
+// cube texture binds its face 0), no binding flags.
+constexpr int32_t kBindFirstMipLevel = 0;
+constexpr int32_t kBindNoCubeFace = -1;
+constexpr uint32_t kBindNoFlags = 0;
+
+// RenderBufferManager::GetTempBuffer's arguments for a temporary the size of the current camera's
+// pixel rectangle (a size below 1 is taken from the camera), with no request flags and one sample
+// per pixel.
+constexpr int32_t kTempBufferCameraSize = 0;
+constexpr uint32_t kTempBufferNoFlags = 0;
+constexpr int32_t kTempBufferOneSample = 1;
+
 // Bits of RenderTargetSetup::flags.
 enum RenderTargetSetupFlags : uint32_t
 {
@@ -46,7 +59,8 @@ struct GrabPassCamera
     bool hdr = false;
 };
 
-// What binding asks of the cameras; an empty entry answers that no camera renders.
+// What binding asks of the cameras; an empty entry answers that no camera renders. A table
+// because binding sits in the textures library, below the camera library that answers.
 struct RenderTextureCameraHooks
 {
     // False without a current camera.
@@ -66,7 +80,8 @@ int32_t ResetCamerasTargetingSurface(RenderSurfaceHandle surface);
 bool GetCurrentCameraPixelRect(RectInt& rect);
 bool GetGrabPassCamera(GrabPassCamera& camera);
 
-// What clearing by drawing asks of the shaders.
+// What clearing by drawing asks of the shaders; a table because the shader library links the
+// textures library.
 struct RenderTextureShaderHooks
 {
     // Applies pass passIndex of the built-in clear shader's active sub-shader with the sheet and

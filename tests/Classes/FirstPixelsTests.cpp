@@ -230,8 +230,8 @@ namespace
         ASSERT_NE(lastRepaint, marks.rend());
         const std::vector<std::string> frame(lastRepaint.base() - 1, marks.end());
         const char* const road[] = {
-            "Repaint", "PlayerLoopOnce(false)", "PlayerRender", "RenderCameras", "Camera::Cull", "CullScene", "Camera::Render", "DoRenderLoop",
-            "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
+            "Repaint", "PlayerLoopOnce(false)", "PlayerRender", "RenderCameras", "CameraRenderer::CullDefault", "CullCameraAndLights",
+            "Camera::BeginCull", "BeginCullScene", "CameraRenderer::Render", "CameraRenderer::DoRender", "DoRenderLoop", "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
             "DrawMeshWithVertexDeclaration", "GfxDeviceGLES::DrawBuffers", "PresentFrame", "callbackPresent:", "DisplayManager::Present",
             "PreparePresentGLES", "CaptureScreen", "PresentGLES",
         };

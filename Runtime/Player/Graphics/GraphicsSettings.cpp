@@ -8,8 +8,6 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Rendering/CommandBufferEvents.h"
-#include "Runtime/Rendering/DepthPasses.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -103,8 +101,6 @@ void GraphicsSettings::CreateRenderManagers()
     RegisterRenderPaths();
     InstallRenderPathMaterials();
     RegisterImageFilters();
-    RegisterCommandBuffers();
-    RegisterDepthPasses();
     if (GetHaloManager() != nullptr)
         return;
     HaloManager* halos = ORVIX_NEW(HaloManager, kMemRenderer)();
@@ -122,8 +118,6 @@ void GraphicsSettings::DestroyRenderManagers()
         SetHaloManager(nullptr);
         ORVIX_DELETE(halos, kMemRenderer);
     }
-    UnregisterDepthPasses();
-    UnregisterCommandBuffers();
     UnregisterImageFilters();
     RemoveRenderPathMaterials();
     UnregisterRenderPaths();

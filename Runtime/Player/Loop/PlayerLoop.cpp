@@ -245,7 +245,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
     if (performRendering && IsDeviceUsable())
     {
         TimedSection timed(s_FrameTimingStats.skinningTicks);
-        SkinnedMeshRenderer::UpdateAllSkinning(1, 0);
+        SkinnedMeshRenderer::UpdateAllSkinning(SkinnedMeshRenderer::kSkinningPassRender, nullptr);
     }
     DeliverQueuedSendMessages(GetQueuedSendMessages());
     GetUpdateManager().Update();

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
+#include "Runtime/Rendering/RenderCameras.h"
 
 using PlayerLoopSupport::CallHook;
 using PlayerLoopSupport::ReportMissing;
@@ -33,8 +34,8 @@ void PlayerRender()
 
     if (RenderManager* renderManager = GetRenderManagerPtr())
     {
-        renderManager->RenderOffscreenCameras();
-        renderManager->RenderCameras();
+        RenderOffscreenCameras(*renderManager);
+        RenderCameras(*renderManager);
     }
     else
     {

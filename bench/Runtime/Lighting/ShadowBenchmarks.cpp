@@ -25,6 +25,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -131,7 +132,7 @@ namespace
                 renderers.back()->handle = GetRendererScene().AddRenderer(renderers.back().get(), 0, renderers.back()->GetWorldBounds());
             }
             output = std::make_unique<CullOutput>();
-            camera->Cull(*output, kCullFlagNeedsLighting);
+            CullCameraAndLights(*camera, *output, kCullFlagNeedsLighting);
             for (const ActiveLight& active : GetCullLightData(*output)->activeLights.lights)
                 if (active.shadowedLight != nullptr)
                     sun = &active;

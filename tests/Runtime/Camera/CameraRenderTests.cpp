@@ -3,14 +3,20 @@
 // draw through the forward loop for now (said once), and the cube-map render's errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/CameraRenderer.h"
+#include "Runtime/Rendering/RenderCameras.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
+#include "Runtime/Rendering/CameraRenderer.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -41,9 +47,7 @@ namespace
         void TearDown() override
         {
             SetCameraMessageTrace(nullptr);
-            RenderLoopHooks hooks = GetRenderLoopHooks();
-            hooks.executeCameraEvent = nullptr;
-            SetRenderLoopHooks(hooks);
+            SetFrameTraceRecorder(nullptr);
             world.reset();
             UnregisterRenderPaths();
             s_RenderCamera = nullptr;
@@ -68,11 +72,11 @@ TEST_F(CameraRenderTest, RecursiveCullAndRenderAreRefusedAndTheOuterOnesFinish)
         {
             CullOutput inner;
             inner.valid = 1;
-            s_RenderCamera->Render(inner, GetDefaultPassContext(), nullptr, 0);
+            CameraRenderer::Render(*s_RenderCamera, inner, GetDefaultPassContext(), nullptr, 0);
         }
     });
     LogCapture log;
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(s_RenderMessages, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "OnPostRender" }));
     ASSERT_EQ(log.Messages().size(), 2u);
     EXPECT_TRUE(log.Contains("Recursive culling with the same camera is not possible."));
@@ -85,7 +89,7 @@ TEST_F(CameraRenderTest, BuiltinCameraValues)
 {
     camera->SetNear(0.5f);
     camera->SetFar(100.0f);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     const BuiltinShaderParamValues& values = world->device->GetBuiltinParamValues();
     const Vector4f projection = values.GetVector(FindBuiltinVectorParam("_ProjectionParams"));
     EXPECT_FLOAT_EQ(projection.x, 1.0f);
@@ -116,16 +120,15 @@ TEST_F(CameraRenderTest, DepthTextureTemporariesGoBackToThePoolAfterEveryCamera)
     RenderBufferManager::InitializeClass();
     static size_t s_TakenDuring = 0;
     s_TakenDuring = 0;
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    hooks.executeCameraEvent = [](Camera&, int32_t event) {
-        if (event == kCameraEventAfterDepthTexture)
+    // Read at the camera event after the depth texture, from the mark the event leaves.
+    SetFrameTraceRecorder([](const char* step) {
+        if (std::strcmp(step, GetCameraEventTraceName(kCameraEventAfterDepthTexture)) == 0)
             s_TakenDuring = GetRenderBufferManager().GetTakenCount();
-    };
-    SetRenderLoopHooks(hooks);
+    });
     camera->SetDepthTextureMode(1);
     Camera& second = world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 1.0f);
     second.SetDepthTextureMode(1);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(s_TakenDuring, 1u);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     EXPECT_EQ(camera->GetDepthTexture(), nullptr);
@@ -140,8 +143,8 @@ TEST_F(CameraRenderTest, APathWithoutItsLoopInTheTableDrawsForwardWithoutAMessag
     SetRenderPathEntry(kRenderPathVertexLit, RenderPathEntry());
     LogCapture log;
     camera->SetRenderingPath(kRenderPathVertexLit);
-    GetRenderManager().RenderCameras();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
+    RenderCameras(GetRenderManager());
     EXPECT_TRUE(log.Messages().empty());
     SetRenderPathEntry(kRenderPathVertexLit, vertexLit);
 }
@@ -152,11 +155,11 @@ TEST_F(CameraRenderTest, CubemapRenderErrors)
     caps.hasRenderToTexture = true;
     caps.hasCubeRenderTextures = true;
     LogCapture log;
-    EXPECT_FALSE(camera->RenderToCubemap(nullptr, 63));
+    EXPECT_FALSE(CameraRenderer::RenderToCubemap(*camera, nullptr, 63));
     EXPECT_TRUE(log.Contains("A valid Cubemap texture or render texture must be provided"));
     RenderTexture* flat = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
     log.Clear();
-    EXPECT_FALSE(camera->RenderToCubemap(flat, 63));
+    EXPECT_FALSE(CameraRenderer::RenderToCubemap(*camera, flat, 63));
     EXPECT_TRUE(log.Contains("Render texture must be a cubemap"));
     DestroySingleObject(flat);
 }
@@ -178,7 +181,7 @@ TEST_F(CameraRenderTest, ACubemapRenderOfNoFaceStillSavesAndRestoresTheCamera)
     camera->SetFieldOfView(45.0f);
     camera->SetRenderingPath(kRenderPathDeferredShading);
     LogCapture log;
-    EXPECT_TRUE(camera->RenderToCubemap(cube, 0));
+    EXPECT_TRUE(CameraRenderer::RenderToCubemap(*camera, cube, 0));
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 45.0f);
     EXPECT_EQ(camera->GetRenderingPath(), kRenderPathDeferredShading);

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Camera/SceneTestRenderer.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -298,7 +299,7 @@ TEST_F(CullSceneTest, AdditionsAreRefusedAndRemovalsWaitForTheCameraToFinish)
         EXPECT_FALSE(scene.IsLocked());
     }
     // Through the render manager the removal is completed after the camera.
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(s_WillRenderCalls, 2);
     EXPECT_EQ(scene.GetNodeCount(), 2u);
     EXPECT_EQ(last.handle.index, 1);

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "tests/Runtime/Camera/SceneTestRenderer.h"
 #include "tests/Support/LogCapture.h"
 
@@ -25,12 +26,12 @@ namespace
         bool IsOffscreen() const override { return m_Offscreen; }
         bool IsCameraEnabled() const override { return enabled; }
         uint32_t GetTargetDisplayIndex() const override { return display; }
-        void CullDefault(CullOutput&) override
+        void Cull()
         {
             if (onCull)
                 onCull();
         }
-        void RenderWithDefaults(CullOutput&, ShaderPassContext&, int32_t renderFlags) override
+        void Render(int32_t renderFlags)
         {
             s_Trace.push_back("render " + m_Name + " " + std::to_string(renderFlags));
             if (onRender)
@@ -56,6 +57,12 @@ namespace
         std::string m_Name;
         float m_Depth;
         bool m_Offscreen;
+    };
+
+    // The walks' steps for the tracing cameras, in place of a camera component's cull and render.
+    const CameraWalkSteps kTracingSteps = {
+        [](RenderCamera& camera, CullOutput&) { static_cast<TracingCamera&>(camera).Cull(); },
+        [](RenderCamera& camera, CullOutput&, ShaderPassContext&, int32_t renderFlags) { static_cast<TracingCamera&>(camera).Render(renderFlags); },
     };
 
     class RenderManagerCameraTest : public testing::Test
@@ -86,8 +93,8 @@ TEST_F(RenderManagerCameraTest, CamerasRenderByDepthInTheirOwnList)
     EXPECT_EQ(m_Manager.GetOnscreenCameras().size(), 4u);
     EXPECT_EQ(m_Manager.GetOffscreenCameras().size(), 2u);
 
-    m_Manager.RenderOffscreenCameras();
-    m_Manager.RenderCameras();
+    RenderOffscreenCameras(m_Manager, kTracingSteps);
+    RenderCameras(m_Manager, kTracingSteps);
     // Adding main again moved it behind second, the other camera of its depth.
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render minimap 2", "render mirror 2", "render background 2", "render second 2", "render main 2", "render overlay 2" }));
 
@@ -95,8 +102,8 @@ TEST_F(RenderManagerCameraTest, CamerasRenderByDepthInTheirOwnList)
     m_Manager.RemoveCamera(&main);
     m_Manager.RemoveCamera(&minimap);
     m_Manager.RemoveCamera(&main);
-    m_Manager.RenderCameras();
-    m_Manager.RenderOffscreenCameras();
+    RenderCameras(m_Manager, kTracingSteps);
+    RenderOffscreenCameras(m_Manager, kTracingSteps);
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render background 2", "render second 2", "render overlay 2", "render mirror 2" }));
     // With no on-screen camera left, removing the current one leaves none.
     m_Manager.RemoveCamera(&background);
@@ -126,7 +133,7 @@ TEST_F(RenderManagerCameraTest, ChangesDuringThePassWaitUntilItEnds)
     };
     // Disabled during its own cull: culled, not rendered.
     third.onCull = [&] { third.enabled = false; };
-    m_Manager.RenderCameras();
+    RenderCameras(m_Manager, kTracingSteps);
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render first 2" }));
     EXPECT_EQ(m_Manager.GetOnscreenCameras(), (RenderManager::CameraArray{ &late, &first, &other, &third }));
     EXPECT_FALSE(m_Manager.IsInCameraLoop());
@@ -137,7 +144,7 @@ TEST_F(RenderManagerCameraTest, ChangesDuringThePassWaitUntilItEnds)
     TracingCamera a("a", 0.0f, false), b("b", -1.0f, false), c("c", 0.0f, false);
     for (TracingCamera* camera : { &a, &b, &c })
         ordered.AddCamera(camera);
-    ordered.RenderCameras();
+    RenderCameras(ordered, kTracingSteps);
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "render b 2", "render a 2", "render c 2" }));
 
     // The same holds for the window-size message: a camera removed by an earlier one is not told.
@@ -202,7 +209,7 @@ TEST_F(RenderManagerCameraTest, RenderingAndSkippingBothRefreshTheSceneBounds)
     });
     m_Manager.UpdateAllRenderers();
     EXPECT_EQ(scene.GetNode(handle)->boundsDirty, 1);
-    m_Manager.RenderCameras();
+    RenderCameras(m_Manager, kTracingSteps);
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "update 1", "render camera 2" }));
     RendererScene::SetQueuedRendererUpdate(nullptr);
 }

@@ -168,7 +168,7 @@ namespace
             s_LightsMaterial = nullptr;
             s_RealLightsMaterial = s_RealPrepassMaterial = s_RealReflectionsMaterial = nullptr;
             GLESCameraTest::TearDown();
-            UninstallLightingHooks();
+            ReleaseLightingResources();
         }
 
         // Red, green and blue at pixel (x, y) of the 32 x 32 target.
@@ -396,7 +396,6 @@ TEST_P(DeferredPathsGLESTest, ADeferredCamerasDepthTextureHoldsTheDepthOfItsForw
     sun.Precalc();
     camera->SetDepthTextureMode(1);
     // The forward camera draws its depth texture through the depth passes' hook.
-    RegisterDepthPasses();
 
     auto depthAfter = [&](int32_t path) {
         RenderPathFrame(path);
@@ -419,7 +418,6 @@ TEST_P(DeferredPathsGLESTest, ADeferredCamerasDepthTextureHoldsTheDepthOfItsForw
         EXPECT_GE(d.within8, 0.99) << "path " << path;
     }
     camera->SetDepthTextureMode(0);
-    UnregisterDepthPasses();
 
     for (CubeRenderer* r : { &wall, &nearBox, &farBox })
         GetRendererScene().RemoveRenderer(r->handle);

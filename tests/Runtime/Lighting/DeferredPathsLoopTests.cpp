@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,14 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Rendering/DeferredLightPass.h"
 #include "Runtime/Rendering/DeferredShading.h"
 #include "Runtime/Rendering/LightVolumes.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -361,7 +364,7 @@ TEST_F(DeferredPathsLoopTest, DeferredObjectsFillTheGBufferAndTheOthersDrawForwa
     camera->SetRenderingPath(kRenderPathDeferredShading);
     ASSERT_EQ(camera->CalculateRenderingPath(), kRenderPathDeferredShading);
     LogCapture log;
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(CountDraws("deferred"), 1u);
     EXPECT_EQ(CountDraws("forward"), 1u);
     // Not lightmapped nor probe-lit: bits 7 and 6 in the G-buffer.
@@ -411,7 +414,7 @@ TEST_F(DeferredPathsLoopTest, AShadowedDirectionalLightRendersItsMapAndReadsItCo
     Add("ground", Ahead(6.0f), caster);
     camera->SetRenderingPath(kRenderPathDeferredShading);
     LogCapture log;
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     // Each object drawn into the shadow map, then into the G-buffer.
     EXPECT_EQ(CountDraws("top"), 2u);
     EXPECT_EQ(CountDraws("ground"), 2u);
@@ -443,7 +446,7 @@ TEST_F(DeferredPathsLoopTest, ProbesDrawLargerFirstMarkedInsideTheDepthRangeAndF
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     camera->SetRenderingPath(kRenderPathDeferredShading);
     device->traceProbeBox = true;
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     const std::vector<std::string> marked = Lines("mesh");
     ASSERT_EQ(marked.size(), 4u);
     // Box max x: the larger box reaches centre - 3 + 2, the smaller centre + 3 + 1.
@@ -460,7 +463,7 @@ TEST_F(DeferredPathsLoopTest, ProbesDrawLargerFirstMarkedInsideTheDepthRangeAndF
     // A probe around the camera: its back faces, behind the geometry, without marking.
     s_PathTrace.clear();
     makeProbe(Vector3f(0.0f, 0.0f, 0.0f), 100.0f).m_Importance = 2;
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     const std::vector<std::string> meshes = Lines("mesh");
     ASSERT_EQ(meshes.size(), 5u);
     EXPECT_EQ(meshes[4].substr(0, meshes[4].find(" box")), "mesh cull 1 depth 5 writes 15 stencil 1 ref 128 read 128 write 255");
@@ -471,14 +474,16 @@ TEST_F(DeferredPathsLoopTest, CameraEventsRunInThePathsOrder)
 {
     static std::vector<int32_t> s_Events;
     s_Events.clear();
-    RenderLoopHooks hooks = GetRenderLoopHooks();
-    const RenderLoopHooks saved = hooks;
-    hooks.executeCameraEvent = [](Camera&, int32_t cameraEvent) { s_Events.push_back(cameraEvent); };
-    SetRenderLoopHooks(hooks);
+    // The events the render reaches, from the marks they leave in the frame trace.
+    SetFrameTraceRecorder([](const char* step) {
+        for (int32_t cameraEvent = 0; cameraEvent < kCameraEventCount; ++cameraEvent)
+            if (std::strcmp(step, GetCameraEventTraceName(cameraEvent)) == 0)
+                s_Events.push_back(cameraEvent);
+    });
     world->MakeLight(kLightPoint, Ahead(6.0f) + Vector3f(1.0f, 0.0f, 0.0f)).SetRange(6.0f);
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     camera->SetRenderingPath(kRenderPathDeferredShading);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     std::vector<int32_t> path;
     for (int32_t e : s_Events)
         if ((e >= kCameraEventBeforeGBuffer && e <= kCameraEventAfterFinalPass) || e == kCameraEventBeforeReflections || e == kCameraEventAfterReflections)
@@ -488,14 +493,14 @@ TEST_F(DeferredPathsLoopTest, CameraEventsRunInThePathsOrder)
 
     s_Events.clear();
     camera->SetRenderingPath(kRenderPathLightPrepass);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     path.clear();
     for (int32_t e : s_Events)
         if (e >= kCameraEventBeforeGBuffer && e <= kCameraEventAfterFinalPass)
             path.push_back(e);
     EXPECT_EQ(path, (std::vector<int32_t>{ kCameraEventBeforeGBuffer, kCameraEventAfterGBuffer, kCameraEventBeforeLighting, kCameraEventAfterLighting,
                         kCameraEventBeforeFinalPass, kCameraEventAfterFinalPass }));
-    SetRenderLoopHooks(saved);
+    SetFrameTraceRecorder(nullptr);
 }
 
 TEST_F(DeferredPathsLoopTest, WithoutAReflectionsMaterialTheReflectionsAreSkippedWithOneWarning)
@@ -504,8 +509,8 @@ TEST_F(DeferredPathsLoopTest, WithoutAReflectionsMaterialTheReflectionsAreSkippe
     camera->SetRenderingPath(kRenderPathDeferredShading);
     s_NoReflectionsMaterial = true;
     LogCapture log;
-    GetRenderManager().RenderCameras();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
+    RenderCameras(GetRenderManager());
     size_t warnings = 0;
     for (const std::string& message : log.Messages())
         warnings += message.find("Failed to create deferred reflections materials") != std::string::npos ? 1 : 0;
@@ -526,14 +531,14 @@ TEST_F(DeferredPathsLoopTest, ForwardObjectsOfDeferredShadingDrawWithoutFogWhich
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     Add("forward", Ahead(6.0f) + Vector3f(2.0f, 0.0f, 0.0f), MakeMaterial(kForwardOnlyShader));
     camera->SetRenderingPath(kRenderPathDeferredShading);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     ASSERT_EQ(Lines("draw forward").size(), 1u);
     EXPECT_EQ(Lines("draw forward")[0].find(" fog"), std::string::npos);
     EXPECT_TRUE(settings->GetFog());
     // The light prepass keeps fog on its forward objects.
     s_PathTrace.clear();
     camera->SetRenderingPath(kRenderPathLightPrepass);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     ASSERT_EQ(Lines("draw forward").size(), 1u);
     EXPECT_NE(Lines("draw forward")[0].find(" fog"), std::string::npos);
     SetManagerInContext(kRenderSettingsSlot, saved);
@@ -547,7 +552,7 @@ TEST_F(DeferredPathsLoopTest, WithHDRTheCameraTargetIsTheLightBufferAndNoFinalCo
     camera->SetRenderingPath(kRenderPathDeferredShading);
     camera->SetHDR(true);
     // Straight to the screen there is no target to light into: drawn as without HDR.
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(Lines("quad").size(), 3u);
     s_PathTrace.clear();
     RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
@@ -557,7 +562,7 @@ TEST_F(DeferredPathsLoopTest, WithHDRTheCameraTargetIsTheLightBufferAndNoFinalCo
     target->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     ASSERT_TRUE(target->Create());
     camera->SetTargetBuffers(target);
-    GetRenderManager().RenderOffscreenCameras();
+    RenderOffscreenCameras(GetRenderManager());
     // The reflections' quads and the light's sphere; the light buffer is the target, so no copy.
     EXPECT_EQ(Lines("quad").size(), 2u);
     EXPECT_EQ(Lines("mesh").size(), 1u);
@@ -573,8 +578,8 @@ TEST_F(DeferredPathsLoopTest, ARefusedGBufferTargetDrawsTheFrameForwardAndWarnsO
     // Target 2 asks for the 10:10:10:2 format; the device refuses it.
     device->refusedFormat = kRTFormatA2R10G10B10;
     LogCapture log;
-    GetRenderManager().RenderCameras();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
+    RenderCameras(GetRenderManager());
     // Both frames draw the object once each, forward, outside any stencil mark.
     EXPECT_EQ(CountDraws("deferred"), 2u);
     EXPECT_EQ(Lines("draw deferred"), (std::vector<std::string>{ "draw deferred ref 0", "draw deferred ref 0" }));
@@ -677,7 +682,7 @@ TEST_F(DeferredPathsLoopTest, APrepassWithoutLightsReadsTheWhiteFakeLightBuffer)
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     camera->SetRenderingPath(kRenderPathLightPrepass);
     device->ClearRecords();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     // Base pass then final pass: the object twice, first with the base-pass stencil byte.
     EXPECT_EQ(Lines("draw deferred"), (std::vector<std::string>{ "draw deferred ref 192", "draw deferred ref 0" }));
     // The 16 x 16 stand-in was made and cleared white.
@@ -700,7 +705,7 @@ TEST_F(DeferredPathsLoopTest, VertexLitDrawsTheTransparentQueueFarToNear)
     Add("far", Ahead(12.0f), glass);
     Add("middle", Ahead(8.0f), glass);
     camera->SetRenderingPath(kRenderPathVertexLit);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     std::vector<std::string> order;
     for (const std::string& line : s_PathTrace)
         if (line.rfind("draw ", 0) == 0)
@@ -719,7 +724,7 @@ TEST_F(DeferredPathsLoopTest, VertexLitDrawsOnlyVertexLitPassesAndSplitsOnLightL
     Add("forward", Ahead(6.0f) + Vector3f(2.0f, 0.0f, 0.0f), MakeMaterial(kForwardOnlyShader));
     camera->SetRenderingPath(kRenderPathVertexLit);
     s_TraceVertexLights = true;
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     // The forward-only shader has no vertex-lit passes; each lit object draws its Vertex pass once
     // (not lightmapped), alone: their light lists differ. Ten lights reach the near one; eight light it.
     EXPECT_EQ(CountDraws("forward"), 0u);

@@ -69,7 +69,7 @@ namespace
             for (GameObject* object : objects)
                 DestroyGameObjectForTests(object);
             GLESCameraTest::TearDown();
-            UninstallLightingHooks();
+            ReleaseLightingResources();
         }
 
         ScriptMapper* mapper = nullptr;

@@ -16,8 +16,10 @@
 #include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/FlareLayer.h"
 #include "Runtime/Lighting/FlareManager.h"
+#include "Runtime/Rendering/FlareRendering.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Shaders/Material.h"
@@ -448,7 +450,7 @@ TEST_F(FlareDrawTest, ACameraWithAFlareLayerDrawsEachVisibleFlareInOneDrawWithAn
     ASSERT_EQ((*GetFlareManager().GetCameraBrightness(camera))[size_t(light.GetFlareHandle())], 1.0f);
 
     world->device->ClearRecords();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     ASSERT_EQ(world->device->draws.size(), 1u);
     EXPECT_EQ(world->device->draws[0].stride, 24u);
     EXPECT_EQ(world->device->draws[0].VertexCount() > 0, true);
@@ -458,6 +460,6 @@ TEST_F(FlareDrawTest, ACameraWithAFlareLayerDrawsEachVisibleFlareInOneDrawWithAn
     FlareLayer* layer = camera.GetGameObjectPtr()->QueryComponent<FlareLayer>();
     layer->SetEnabled(false);
     world->device->ClearRecords();
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_TRUE(world->device->draws.empty());
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -152,7 +153,7 @@ TEST_F(ForwardLightingLoopTest, BasePassThenOneAdditivePassPerPixelLightUnderIts
 {
     MakeLights();
     Add(Ahead(6.0f), MakeMaterial(kLitShader));
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     // The important spot light and the nearer point light are the two pixel lights; the far point
     // light is a vertex light of the base pass (whose keyword the additive passes leave alone).
     EXPECT_EQ(s_Trace,
@@ -163,6 +164,6 @@ TEST_F(ForwardLightingLoopTest, WithoutAnAdditivePassEveryLocalLightIsAVertexLig
 {
     MakeLights();
     Add(Ahead(6.0f), MakeMaterial(kBaseOnlyShader));
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "draw DIRECTIONAL VERTEXLIGHT_ON" }));
 }

@@ -38,7 +38,7 @@ namespace
         // Culls the world's camera with lights asked for.
         const ActiveLights& CullCamera(Camera& camera, CullOutput& output)
         {
-            EXPECT_TRUE(camera.Cull(output, kCullFlagNeedsLighting));
+            EXPECT_TRUE(CullCameraAndLights(camera, output, kCullFlagNeedsLighting));
             const ActiveLights* lights = GetActiveLights(output);
             EXPECT_NE(lights, nullptr);
             static const ActiveLights kNone;

@@ -15,7 +15,6 @@ protected:
         // The lighting classes first: the camera environment's stand-ins would take their IDs.
         EnsureLightingTestEnvironment();
         InitializeLightManager();
-        InstallLightingHooks();
         GLESCameraTest::SetUp();
     }
 };

@@ -47,7 +47,6 @@ LightWorld::LightWorld()
 {
     EnsureLightingTestEnvironment();
     InitializeLightManager();
-    InstallLightingHooks();
 }
 
 LightWorld::~LightWorld()

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -199,7 +200,7 @@ TEST_F(LitSpheresForwardTest, TheNearestSphereDrawsTwoAdditivePassesAndTheOthers
         sphere->handle = GetRendererScene().AddRenderer(sphere.get(), 0, AABB(positions[i], Vector3f(0.5f, 0.5f, 0.5f)));
         spheres.push_back(std::move(sphere));
     }
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
 
     // The additive passes keep the base pass's vertex-light keyword (and values) in force.
     const std::vector<std::string> nearest = { "DIRECTIONAL vertex 1 sh", "SPOT vertex 1 scissor", "POINT vertex 1 scissor" };
@@ -339,7 +340,7 @@ namespace
                     DestroySingleObject(texture);
             SetLightingSettingsHooks(LightingSettingsHooks());
             GLESCameraTest::TearDown();
-            UninstallLightingHooks();
+            ReleaseLightingResources();
         }
 
         Light& AddLight(int32_t type, const Vector3f& position, const ColorRGBAf& color, float intensity)

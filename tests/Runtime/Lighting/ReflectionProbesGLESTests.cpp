@@ -172,7 +172,7 @@ namespace
                 DestroySingleObject(mapper);
             GLESCameraTest::TearDown();
             CleanupBuiltinTextures();
-            UninstallLightingHooks();
+            ReleaseLightingResources();
         }
 
         ReflectionProbe& MakeRealtimeProbe(const Vector3f& position, const ColorRGBAf& background)

@@ -17,6 +17,7 @@
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/CommandStreamBuilder.h"
 #include "Runtime/Rendering/ForwardRenderLoopShadows.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -30,6 +31,8 @@
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
+#include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -216,7 +219,7 @@ namespace
         ShadowMapJobHeader* Prepare(const MinMaxAABB* bounds = nullptr)
         {
             output = std::make_unique<CullOutput>();
-            EXPECT_TRUE(camera->Cull(*output, kCullFlagNeedsLighting));
+            EXPECT_TRUE(CullCameraAndLights(*camera, *output, kCullFlagNeedsLighting));
             CullLightData* lights = GetCullLightData(*output);
             if (lights == nullptr)
                 return nullptr;
@@ -804,7 +807,6 @@ TEST_F(ShadowMapTest, ACameraRenderRunsTheLightEventsInOrderAndGivesTheirTempora
     ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordLightEvent));
     s_EventDevice = world->device;
     RegisterRenderPaths();
-    RegisterCommandBuffers();
     Light& light = world->MakeLight(kLightDirectional, Vector3f(), kDown);
     light.SetShadowType(1);
     AttachLightEvents(light, { kLightEventBeforeShadowMap, kLightEventAfterShadowMap, kLightEventBeforeScreenspaceMask, kLightEventAfterScreenspaceMask },
@@ -817,12 +819,11 @@ TEST_F(ShadowMapTest, ACameraRenderRunsTheLightEventsInOrderAndGivesTheirTempora
     for (int32_t frame = 0; frame < 2; ++frame)
     {
         s_LightEvents.clear();
-        GetRenderManager().RenderCameras();
+        RenderCameras(GetRenderManager());
         EXPECT_EQ(EventOrder(), (std::vector<int32_t>{ 0, 1, 2, 3 })) << "frame " << frame;
         // The temporary the event-0 buffer took went back after the camera rendered.
         EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken) << "frame " << frame;
     }
-    UnregisterCommandBuffers();
     UnregisterRenderPaths();
     UnregisterNativePluginRenderEvent(&RecordLightEvent);
 }
@@ -888,7 +889,7 @@ TEST_F(ShadowMapTest, CastersTakeTheirLODFadeFromTheCamerasLODData)
     for (const Case& c : cases)
     {
         output = std::make_unique<CullOutput>();
-        ASSERT_TRUE(camera->Cull(*output, kCullFlagNeedsLighting));
+        ASSERT_TRUE(CullCameraAndLights(*camera, *output, kCullFlagNeedsLighting));
         // The LOD state arrives after the cull, so caster culling kept the box either way.
         SceneNode* node = GetRendererScene().GetNode(renderers[0]->handle);
         ASSERT_NE(node, nullptr);
@@ -1024,7 +1025,7 @@ TEST_F(ShadowMapTest, ForwardRenderShadowsReceiversPerDeviceAndGivesEveryTempora
         const size_t taken = GetRenderBufferManager().GetTakenCount();
         world->device->ClearRecords();
         s_ScreenDraws = s_ScreenNativeDraws = s_Draws = 0;
-        GetRenderManager().RenderCameras();
+        RenderCameras(GetRenderManager());
         EXPECT_GT(s_Draws, 0);
         EXPECT_EQ(s_ScreenDraws > 0, c.screen);
         EXPECT_EQ(s_ScreenNativeDraws > 0, c.native);
@@ -1123,7 +1124,7 @@ TEST_F(ShadowMapTest, TheVertexLitPathCullsNoCasters)
     AddCasterAndGround();
     camera->SetRenderingPath(kRenderPathVertexLit);
     output = std::make_unique<CullOutput>();
-    ASSERT_TRUE(camera->Cull(*output, kCullFlagNeedsLighting));
+    ASSERT_TRUE(CullCameraAndLights(*camera, *output, kCullFlagNeedsLighting));
     CullShadowData* shadows = GetCullShadowData(*output);
     ASSERT_NE(shadows, nullptr);
     ASSERT_EQ(shadows->lights.size(), 1u);

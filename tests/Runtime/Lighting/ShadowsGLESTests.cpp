@@ -33,6 +33,8 @@
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
+#include "Runtime/Rendering/ShadowRendering.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
@@ -149,10 +151,8 @@ namespace
             InitializeLightManager();
             // A collection material an earlier world looked for (and did not find) is looked for again.
             CleanupScreenSpaceShadows();
-            InstallLightingHooks();
             GLESCameraTest::SetUp();
             // Screen-space collection reads the camera's depth texture, which the depth passes draw.
-            RegisterDepthPasses();
             // Point lights fall off through the built-in attenuation texture.
             ClassRegistry& registry = ClassRegistry::Get();
             if (registry.GetClassInfo(Texture2D::kClassID) == nullptr || registry.GetClassInfo(Cubemap::kClassID) == nullptr)
@@ -228,11 +228,10 @@ namespace
             SetLightingSettingsHooks(LightingSettingsHooks());
             GetActiveBuiltinParamValues().textures[FindBuiltinTextureParam("white")].Init();
             device->DeleteTexture(white);
-            UnregisterDepthPasses();
             CleanupBuiltinTextures();
             GLESCameraTest::TearDown();
             s_CollectShader = nullptr;
-            UninstallLightingHooks();
+            ReleaseLightingResources();
         }
 
         void Add(const Vector3f& centre, const Vector3f& extent, Orvix::Material* material)
@@ -292,7 +291,7 @@ namespace
         {
             MapImage image;
             CullOutput output;
-            EXPECT_TRUE(camera->Cull(output, kCullFlagNeedsLighting));
+            EXPECT_TRUE(CullCameraAndLights(*camera, output, kCullFlagNeedsLighting));
             CullLightData* lights = GetCullLightData(output);
             if (lights == nullptr)
                 return image;
@@ -403,7 +402,7 @@ TEST_P(ShadowsGLESTest, DeferredShadowJobsStillReadTheirReceiverBoundsAfterThePr
 {
     MakeShadowedLight(kLightDirectional, Vector3f(), kStraightDown);
     CullOutput output;
-    ASSERT_TRUE(camera->Cull(output, kCullFlagNeedsLighting));
+    ASSERT_TRUE(CullCameraAndLights(*camera, output, kCullFlagNeedsLighting));
     RenderLoopContext context(camera);
     context.cullOutput = &output;
     DeferredPathFrame frame;

@@ -79,7 +79,7 @@ namespace
         void TearDown() override
         {
             GLESCameraTest::TearDown();
-            UninstallLightingHooks();
+            ReleaseLightingResources();
         }
 
         Texture2D* MakeFaceTexture(const uint8_t color[3])

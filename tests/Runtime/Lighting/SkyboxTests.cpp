@@ -9,6 +9,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -158,7 +159,7 @@ TEST(SkyboxTest, TheCameraClearDrawsTheSphereOrTheCubeWithTheirConstructedVertic
             skybox->SetMaterial(Orvix::Material::CreateMaterial(shader, 0));
             camera.SetClearFlags(kClearSkybox);
             world.device->ClearRecords();
-            GetRenderManager().RenderCameras();
+            RenderCameras(GetRenderManager());
             ASSERT_EQ(int32_t(world.device->draws.size()), c.draws);
             for (int32_t d = 0; d < c.draws; ++d)
             {

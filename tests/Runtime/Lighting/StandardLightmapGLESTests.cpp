@@ -129,7 +129,7 @@ namespace
             CleanupBuiltinTextures();
             GLESCameraTest::TearDown();
             SetActiveColorSpaceQuery(nullptr);
-            UninstallLightingHooks();
+            ReleaseLightingResources();
         }
 
         // The corner-lit 2x2 lightmap in the lightmap settings; returns texel (1, 0) decoded.

@@ -223,7 +223,7 @@ TEST_F(DepthPassesTest, ForwardOnlyObjectsDrawForwardAndSkipTheDepthTexture)
     camera.SetDepthTextureMode(1);
     GetGraphicsCaps().hasDepthRenderTextures = true;
     RenderTexture* depth = m_World.MakeRenderTexture(32, 32);
-    RenderLoopContext* context = camera.GetRenderLoopContext();
+    RenderLoopContext* context = GetRenderLoopContext(camera);
     ASSERT_NE(context, nullptr);
     CullOutput output;
     output.visibleRenderers.push_back(Visible(renderer, 4.0f));

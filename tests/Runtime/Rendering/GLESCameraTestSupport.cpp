@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Math/TransformType.h"
@@ -73,7 +74,6 @@ void GLESCameraTest::SetUp()
     RenderManager::CreateRenderManager();
     RegisterRenderPaths();
     RegisterImageFilters();
-    RegisterCommandBuffers();
     cameraObject = &MakeGameObject("camera");
     camera = static_cast<Camera*>(AddComponent(*cameraObject, Camera::kClassID, nullptr, nullptr));
     target = MakeTarget();
@@ -88,7 +88,6 @@ void GLESCameraTest::TearDown()
         camera->SetTargetBuffers(nullptr);
     if (cameraObject != nullptr)
         DestroyGameObjectForTests(cameraObject);
-    UnregisterCommandBuffers();
     UnregisterImageFilters();
     UnregisterRenderPaths();
     RenderManager::DestroyRenderManager();
@@ -206,7 +205,7 @@ void MeshTestRenderer::UpdateTransformInfo()
 void GLESCameraTest::RenderOffscreen()
 {
     device->BeginFrame();
-    GetRenderManager().RenderOffscreenCameras();
+    RenderOffscreenCameras(GetRenderManager());
     device->EndFrame();
 }
 

@@ -11,11 +11,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
+#include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -196,7 +198,7 @@ TEST_F(RenderLoopTest, OpaqueNearFirstThenQueuesThenTransparentFarFirst)
     Add("hidden", -5.0f, opaque);
     NodeTestRenderer& shadowOnly = Add("shadowOnly", 7.0f, opaque);
     shadowOnly.SetCastShadows(kShadowCastingShadowsOnly);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     // 2500 is the last opaque queue and draws after 2000; 2501 starts the transparent range and
     // draws before the default transparent queue (3000), whose nodes come far to near.
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw near", "draw far", "draw edge", "draw queued2501", "draw glassFar", "draw glassNear" }));
@@ -210,7 +212,7 @@ TEST_F(RenderLoopTest, IdenticalBatchableNodesDrawOnceAndTwoPassNodesNeverBatch)
         Add(("b" + std::to_string(i)).c_str(), 10.0f + float(i), shared, true);
     Add("t0", 50.0f, twoPass, true);
     Add("t1", 51.0f, twoPass, true);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     // Both passes of the first node, then both of the second: never one batch of the pair.
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "batch b0 b1 b2 b3", "draw t0", "draw t1", "draw t0", "draw t1" }));
 }
@@ -225,7 +227,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     Add("q2999", 5.0f, before);
     Add("q3000a", 6.0f, at);
     Add("q3000b", 7.0f, at);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999", "halos", "draw q3000b", "draw q3000a" }));
 
     // Without a node at or above its queue the callback runs at the end of the transparent pass.
@@ -234,7 +236,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     GetRendererScene().RemoveRenderer(renderers[1]->handle);
     GetRendererScene().ProcessDeferredRemovals();
     renderers.resize(1);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999", "halos" }));
 
     // With a replacement shader (no tag: its first sub-shader for every slot) no callback runs.
@@ -242,7 +244,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     Shader* replacement = NewShader();
     ASSERT_TRUE(replacement->SetScript(kTransparentShader));
     camera->SetReplacementShader(replacement, "");
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999" }));
     camera->ResetReplacementShader();
     GetRenderManager().RemoveRenderable(&halos);
@@ -273,7 +275,7 @@ TEST_F(RenderLoopTest, ClearFlagsAndTheLinearBackground)
         camera->SetClearFlags(c.clearFlags);
         camera->SetBackgroundColor(ColorRGBAf(0.5f, 0.04f, 1.0f, 0.25f));
         world->device->ClearRecords();
-        GetRenderManager().RenderCameras();
+        RenderCameras(GetRenderManager());
         std::vector<std::string> clears;
         for (const std::string& call : world->device->calls)
             if (call.rfind("Clear ", 0) == 0)
@@ -290,7 +292,7 @@ TEST_F(RenderLoopTest, MessagesComeInRenderOrder)
     Material* opaque = MakeMaterial(kOnePassShader);
     Add("box", 5.0f, opaque);
     SetCameraMessageTrace([](const char* message) { s_LoopTrace.push_back(message); });
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     SetCameraMessageTrace(nullptr);
     EXPECT_EQ(s_LoopTrace, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "draw box", "OnPostRender" }));
 }
@@ -300,9 +302,9 @@ TEST_F(RenderLoopTest, ADisabledCameraDrawsOnlyInAStandaloneRender)
     Material* opaque = MakeMaterial(kOnePassShader);
     Add("box", 5.0f, opaque);
     camera->SetEnabled(false);
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_TRUE(Draws().empty());
-    camera->StandaloneRender(0, nullptr, "");
+    CameraRenderer::StandaloneRender(*camera, 0, nullptr, "");
     EXPECT_EQ(Draws(), std::vector<std::string>{ "draw box" });
     EXPECT_FALSE(camera->GetIsRendering());
 }
@@ -326,7 +328,7 @@ TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
         }
         camera->SetCullingMask(0x1);
         world->device->ClearRecords();
-        GetRenderManager().RenderCameras();
+        RenderCameras(GetRenderManager());
         ASSERT_EQ(world->device->draws.size(), 1u);
         EXPECT_EQ(world->device->draws[0].range.vertexCount, 2 * HaloManager::kVerticesPerHalo);
         EXPECT_EQ(world->device->draws[0].stride, 24u);
@@ -412,7 +414,7 @@ TEST_F(RenderLoopTest, AReplacementTagKeepsOnlyTheSlotsWhoseValueItHas)
     Add("kept", 5.0f, kept);
     Add("dropped", 6.0f, dropped);
     camera->SetReplacementShader(replacement, "RenderType");
-    GetRenderManager().RenderCameras();
+    RenderCameras(GetRenderManager());
     EXPECT_EQ(Draws(), std::vector<std::string>{ "draw kept" });
     camera->ResetReplacementShader();
 }

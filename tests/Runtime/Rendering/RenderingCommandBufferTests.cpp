@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderLoop.h"
@@ -364,7 +365,6 @@ namespace
             CommandBufferTest::SetUp();
             RegisterRenderPaths();
             RegisterImageFilters();
-            RegisterCommandBuffers();
             s_ActiveAtEvent.clear();
             s_FilterTrace.clear();
             ASSERT_TRUE(RegisterNativePluginRenderEvent(&RecordActiveTarget));
@@ -372,7 +372,6 @@ namespace
         void TearDown() override
         {
             UnregisterNativePluginRenderEvent(&RecordActiveTarget);
-            UnregisterCommandBuffers();
             UnregisterImageFilters();
             UnregisterRenderPaths();
             CommandBufferTest::TearDown();
@@ -406,7 +405,7 @@ TEST_F(CameraCommandBufferTest, ABufferAtEvent10DrawsInTheCameraRenderAndTheCame
     after->Release();
 
     m_World.device->ClearRecords();
-    camera.StandaloneRender(kRenderFlagBindTargets, nullptr, nullptr);
+    CameraRenderer::StandaloneRender(camera, kRenderFlagBindTargets, nullptr, nullptr);
     EXPECT_EQ(m_World.device->draws.size(), 1u);
     // The camera draws into its target; the buffer's own target holds only inside the buffer.
     ASSERT_EQ(s_ActiveAtEvent.size(), 3u);
@@ -434,7 +433,7 @@ TEST_F(CameraCommandBufferTest, TwoFiltersRunInTheCameraRenderWithOneTemporaryBe
         entry.callback = &TraceFilter;
         filters->Add(entry);
     }
-    camera.StandaloneRender(0, nullptr, nullptr);
+    CameraRenderer::StandaloneRender(camera, 0, nullptr, nullptr);
     ASSERT_EQ(s_FilterTrace.size(), 2u);
     // The first reads what the camera rendered and writes the one temporary, which the second
     // reads into the camera's target.

@@ -1,5 +1,7 @@
 // Drawing a light's shadow map: the temporary "Shadowmap", the cube faces, cascade cells or spot
 // view with their bias values, and the casters of each view sorted by state, then depth.
+#include "Runtime/Rendering/ShadowRendering.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -156,7 +159,7 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
     {
         // 6. Cascade cells of one atlas.
         Builtins().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightDirection.x, header.lightDirection.y, header.lightDirection.z, 0.0f));
-        RenderTexture::SetActive(texture, 0, -1, 0);
+        RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
         runLightEvent(kLightEventBeforeShadowMap);
         int32_t index = 0;
@@ -187,7 +190,7 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
     {
         // 7. The spot frustum.
         Builtins().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightPosition.x, header.lightPosition.y, header.lightPosition.z, 1.0f));
-        RenderTexture::SetActive(texture, 0, -1, 0);
+        RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
         runLightEvent(kLightEventBeforeShadowMap);
         SetViewAndProjection(device, header.spotView, header.spotProjection);

@@ -1,5 +1,7 @@
 // Directional shadows resolved once per pixel: a full-screen quad with the collection shader reads
 // the camera's depth texture and the cascaded map into "Screenspace ShadowMap".
+#include "Runtime/Rendering/ScreenSpaceShadows.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -47,17 +50,6 @@ int32_t ChooseCollectSubShader(const Shader& shader, int32_t shadowType)
     return index > 0 ? index : 0;
 }
 
-bool ScreenSpaceShadowsSupported(int32_t selector)
-{
-    if (selector != 1)
-        return false;
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasRenderToTexture || !caps.hasCubeRenderTextures || caps.npotRenderTextures == 0 || !caps.supportsScreenSpaceShadows)
-        return false;
-    const ShadowQuality quality = GetShadowQuality();
-    return quality.shadows != 0 && quality.shadowDistance > 0.0f;
-}
-
 RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, RenderTexture* shadowMap, int32_t shadowType,
     ShaderPassContext& passContext)
 {
@@ -67,7 +59,7 @@ RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, Ren
         return nullptr;
     GfxDevice& device = GetGfxDevice();
     SetLightKeywordBits(passContext.keywords, kLightDirectional, shadowType, false, false);
-    RenderTexture* texture = pool->GetTempBuffer(-1, -1, 0, kRTFormatARGB32, 0, kTempBufferReadWriteDefault, 1);
+    RenderTexture* texture = pool->GetTempBuffer(kTempBufferCameraSize, kTempBufferCameraSize, kDepthFormatNone, kRTFormatARGB32, kTempBufferNoFlags, kTempBufferReadWriteDefault, kTempBufferOneSample);
     if (texture == nullptr)
     {
         // The caller drops the map for the (missing) collected texture: it goes back here.
@@ -75,7 +67,7 @@ RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, Ren
         return nullptr;
     }
     texture->SetName("Screenspace ShadowMap");
-    RenderTexture::SetActive(texture, 0, -1, 0);
+    RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     const float clear[4] = { 1.0f, 0.0f, 1.0f, 0.0f };
     device.Clear(kClearColor, clear, 1.0f, 0);
     {

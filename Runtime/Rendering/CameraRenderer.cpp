@@ -1,7 +1,7 @@
-// One camera's render: the default cull request, the render sequence with its script messages,
-// the render set-up (targets, viewport, matrices, built-in camera values), depth textures, clears,
-// the skybox call, and the standalone and cube-map renders outside the frame loop.
-#include "Runtime/Camera/Camera.h"
+// One camera's cull and render: the default cull requests, the render sequence with its script
+// messages, the render set-up (targets, viewport, matrices, built-in camera values), depth
+// textures, clears, the skybox, and the standalone and cube-map renders.
+#include "Runtime/Rendering/CameraRenderer.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,8 +9,6 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightShadowTable.h"
-#include "Runtime/Camera/LightingHooks.h"
-#include "Runtime/Camera/RenderLoopHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
@@ -21,10 +19,22 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Utilities/TextureSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/FlareLayer.h"
+#include "Runtime/Lighting/FlareManager.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/DepthPasses.h"
+#include "Runtime/Rendering/FlareRendering.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderLoop.h"
+#include "Runtime/Rendering/RenderNodeQueue.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/CurrentCameraState.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -34,9 +44,6 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Tarmic/CachedScriptObjects.h"
-#include "Runtime/Tarmic/ScriptingInvocation.h"
-#include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
@@ -114,7 +121,7 @@ namespace
 
         void Restore(GfxDevice& device)
         {
-            RenderTexture::SetActive(active, 0, -1, 0);
+            RenderTexture::SetActive(active, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
             device.SetViewport(viewport);
             device.SetSRGBWrite(srgbWrite);
             device.SetProjectionMatrix(projection);
@@ -122,6 +129,17 @@ namespace
             device.SetWorldMatrix(world.GetPtr());
         }
     };
+
+    void ClearRect(const Rectf& rect, uint32_t clearFlags, const ColorRGBAf& color)
+    {
+        GfxDevice& device = GetGfxDevice();
+        RectInt pixels = RoundRectToPixels(rect);
+        AdjustDeviceRect(device, pixels);
+        device.SetScissorRect(pixels);
+        const float rgba[4] = { color.r, color.g, color.b, color.a };
+        device.Clear(clearFlags, rgba, 1.0f, 0);
+        device.DisableScissor();
+    }
 
     // Three axis vectors per cube face.
     const float kCubeFaceAxes[6][3][3] = {
@@ -134,223 +152,152 @@ namespace
     };
 }
 
-CameraCallbacks& GetBeforeCameraRenderCallbacks()
+void CameraRenderer::CullDefault(Camera& camera, CullOutput& output)
 {
-    static CameraCallbacks s_Callbacks;
-    return s_Callbacks;
+    FrameTraceMark("CameraRenderer::CullDefault");
+    CullRequest request;
+    request.camera = &camera;
+    request.flags = uint8_t(kCullFlagNeedsLighting | (camera.m_OcclusionCulling ? kCullFlagOcclusionCull : 0));
+    CullCameraAndLights(camera, request, output);
 }
 
-CameraCallbacks& GetBeforeStandaloneRenderCallbacks()
-{
-    static CameraCallbacks s_Callbacks;
-    return s_Callbacks;
-}
-
-void FireCameraScriptCallback(Camera& camera, int32_t callback)
-{
-    const TarmicManager* manager = GetScriptingManagerPtr();
-    if (manager == nullptr)
-        return;
-    const CommonScriptingClasses& common = manager->GetCommonClasses();
-    ScriptingMethodPtr method = callback == kCameraScriptPreCull ? common.fireOnPreCull
-        : callback == kCameraScriptPreRender                    ? common.fireOnPreRender
-                                                                : common.fireOnPostRender;
-    if (method == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.m_Arguments.AddObject(GetOrCreateScriptingObject(&camera));
-    invocation.Invoke();
-}
-
-void Camera::SetReplacementShader(Shader* shader, const char* tag)
-{
-    m_ReplacementShader = shader;
-    m_ReplacementTag = tag != nullptr && tag[0] != '\0' ? PassForge::GetShaderTagID(tag) : -1;
-}
-
-bool Camera::UsesTargetSurface(RenderSurfaceHandle surface) const
-{
-    return surface != nullptr && (m_TargetColorSurfaces[0] == surface || m_TargetDepthSurface == surface);
-}
-
-void Camera::CullDefault(CullOutput& output)
+void CameraRenderer::CullWithFlags(Camera& camera, Shader* shader, const char* tagName, CullOutput& output)
 {
     CullRequest request;
-    request.camera = this;
-    request.flags = uint8_t(kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0));
-    Cull(request, output);
-}
-
-void Camera::CullWithFlags(Shader* shader, const char* tagName, CullOutput& output)
-{
-    CullRequest request;
-    request.camera = this;
+    request.camera = &camera;
     request.replacementShader = shader;
     request.replacementTag = tagName != nullptr && tagName[0] != '\0' ? PassForge::GetShaderTagID(tagName) : -1;
-    request.flags = uint8_t(kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0));
+    request.flags = uint8_t(kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (camera.m_OcclusionCulling ? kCullFlagOcclusionCull : 0));
     request.cullCallback = output.cullCallback;
     request.cullUserData = output.cullUserData;
-    Cull(request, output);
+    CullCameraAndLights(camera, request, output);
 }
 
-void Camera::RenderWithDefaults(CullOutput& output, ShaderPassContext& passContext, int32_t renderFlags)
+void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags)
 {
-    Render(output, passContext, nullptr, renderFlags);
-}
-
-CameraRenderParams Camera::MakeRenderParams()
-{
-    CameraRenderParams params;
-    params.worldToCamera = GetWorldToCameraMatrix();
-    params.projection = GetProjectionMatrix();
-    params.position = GetPosition();
-    params.fieldOfView = m_FieldOfView;
-    params.aspect = m_Aspect;
-    return params;
-}
-
-void Camera::Render(CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags)
-{
-    FrameTraceMark("Camera::Render");
-    if (!IsValidToRender() || output.valid == 0)
+    FrameTraceMark("CameraRenderer::Render");
+    if (!camera.IsValidToRender() || output.valid == 0)
         return;
-    if (m_IsRendering)
+    if (camera.m_IsRendering)
     {
-        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.", GetInstanceID());
+        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.", camera.GetInstanceID());
         return;
     }
     GfxDevice& device = GetGfxDevice();
     if (!device.IsInsideFrame())
         device.BeginFrame();
-    m_IsRendering = true;
+    camera.m_IsRendering = true;
 
-    const Vector3f position = GetPosition();
+    const Vector3f position = camera.GetPosition();
     const float invDelta = GetTimeManagerPtr() != nullptr ? GetTimeManager().GetInvDeltaTime() : 0.0f;
-    m_Velocity = (position - m_LastPosition) * invDelta;
-    m_LastPosition = position;
+    camera.m_Velocity = (position - camera.m_LastPosition) * invDelta;
+    camera.m_LastPosition = position;
 
-    SetCurrentCamera(this);
-    GetBeforeCameraRenderCallbacks().Invoke(this);
+    SetCurrentCamera(&camera);
+    GetBeforeCameraRenderCallbacks().Invoke(&camera);
 
-    if ((renderFlags & kRenderFlagNoPrePostMessages) == 0 && GetGameObjectPtr() != nullptr)
+    if ((renderFlags & kRenderFlagNoPrePostMessages) == 0 && camera.GetGameObjectPtr() != nullptr)
     {
         MessageData data;
-        SendMessage(kPreRender, data);
-        FireCameraScriptCallback(*this, kCameraScriptPreRender);
+        camera.SendMessage(kPreRender, data);
+        FireCameraScriptCallback(camera, kCameraScriptPreRender);
     }
-    const CameraRenderParams snapshot = params != nullptr ? *params : MakeRenderParams();
+    const CameraRenderParams snapshot = params != nullptr ? *params : camera.MakeRenderParams();
 
-    PrepareRenderPath(output, passContext);
-    SetupRender(passContext, snapshot, renderFlags | kRenderFlagPrepareImageFilters);
-    DoRender(output, nullptr, renderFlags);
+    PrepareRenderPath(camera, output, passContext);
+    SetupRender(camera, passContext, snapshot, renderFlags | kRenderFlagPrepareImageFilters);
+    DoRender(camera, output, renderFlags);
 
-    RenderLoopHooks& hooks = GetRenderLoopHooks();
-    if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled())
+    if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || camera.GetEnabled())
     {
         if (output.replacementShader == nullptr)
         {
-            // The lighting library draws the flares when the camera carries an enabled flare layer.
-            if (const LightingHooks& lighting = GetLightingHooks(); lighting.renderFlares != nullptr)
-                lighting.renderFlares(*this, passContext);
+            if (CameraHasFlareLayer(camera))
+                RenderFlares(GetFlareManager(), passContext);
             if (RenderManager* manager = GetRenderManagerPtr())
                 manager->InvokeOnRenderObject();
         }
-        if (hooks.applyImageEffects != nullptr)
-            hooks.applyImageEffects(*this, GetTargetTexture(), false);
+        ApplyCameraImageEffects(camera, camera.GetTargetTexture(), false);
     }
-    m_CurrentTarget = GetTargetTexture();
-    m_IsRendering = false;
+    camera.m_CurrentTarget = camera.GetTargetTexture();
+    camera.m_IsRendering = false;
 
-    if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled())
-    {
-        // No GUI layer component exists in this build.
-        ExecuteCameraEvent(*this, kCameraEventAfterEverything);
-    }
+    if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || camera.GetEnabled())
+        ExecuteCameraEvent(camera, kCameraEventAfterEverything);
     output.WaitForJobs();
     if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
-        ClearIntermediateRenderers(0);
+        camera.ClearIntermediateRenderers(0);
 
     // After-render clean-up: every temporary this render took goes back to the pool.
-    if (hooks.releaseCommandBufferTemporaries != nullptr)
-        hooks.releaseCommandBufferTemporaries(*this, output);
-    if (m_RenderLoop != nullptr && hooks.releaseBuiltinTextures != nullptr)
-        hooks.releaseBuiltinTextures(*m_RenderLoop);
+    ReleaseCameraCommandBufferTemporaries(camera, output);
+    GetRenderLoopContext(camera)->ReleaseBuiltinTextures();
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool != nullptr)
     {
-        pool->ReleaseTempBuffer(m_DepthTexture);
-        pool->ReleaseTempBuffer(m_DepthNormalsTexture);
+        pool->ReleaseTempBuffer(camera.m_DepthTexture);
+        pool->ReleaseTempBuffer(camera.m_DepthNormalsTexture);
     }
-    m_DepthTexture = nullptr;
-    m_DepthNormalsTexture = nullptr;
-    m_LightShadowTable->Clear();
+    camera.m_DepthTexture = nullptr;
+    camera.m_DepthNormalsTexture = nullptr;
+    camera.m_LightShadowTable->Clear();
 }
 
-Rectf Camera::GetRenderTargetRect() const
-{
-    if (m_CurrentTarget != nullptr && m_CurrentTarget != GetTargetTexture())
-        return Rectf(0.0f, 0.0f, float(m_CurrentTarget->GetWidth()), float(m_CurrentTarget->GetHeight()));
-    return GetScreenViewportRect();
-}
-
-void Camera::SetupRender(ShaderPassContext& passContext, const CameraRenderParams& params, int32_t flags)
+void CameraRenderer::SetupRender(Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params, int32_t flags)
 {
     GfxDevice& device = GetGfxDevice();
-    const int32_t path = CalculateRenderingPath();
-    const bool usingHDR = IsHDRActive(path);
-    m_UsingHDR = usingHDR;
+    const int32_t path = camera.CalculateRenderingPath();
+    const bool usingHDR = camera.IsHDRActive(path);
+    camera.m_UsingHDR = usingHDR;
     SetKeyword(passContext, "ORVIX_HDR_ON", usingHDR);
     SetKeyword(passContext, "ORVIX_COLORSPACE_GAMMA", GetActiveColorSpace() != 1);
 
-    RenderLoopHooks& hooks = GetRenderLoopHooks();
-    const bool hasFilters = hooks.hasImageFilters != nullptr && hooks.hasImageFilters(*this);
-    const bool needsIntermediate = NeedsIntermediateTarget(path, hasFilters);
-    if ((flags & kRenderFlagPrepareImageFilters) != 0 && hooks.prepareImageFilters != nullptr)
-        hooks.prepareImageFilters(*this, needsIntermediate, usingHDR, GetTargetAntiAliasing(path));
+    const bool needsIntermediate = camera.NeedsIntermediateTarget(path, CameraHasImageFilters(camera));
+    if ((flags & kRenderFlagPrepareImageFilters) != 0)
+        PrepareCameraImageFilters(camera, needsIntermediate, usingHDR, camera.GetTargetAntiAliasing(path));
 
-    m_CurrentTarget = nullptr;
-    RenderTexture* target = GetTargetTexture();
-    if (!RendersDirectlyToBackBuffer(needsIntermediate))
+    camera.m_CurrentTarget = nullptr;
+    RenderTexture* target = camera.GetTargetTexture();
+    if (!camera.RendersDirectlyToBackBuffer(needsIntermediate))
     {
         if ((flags & kRenderFlagUseFinalFilterTarget) == 0)
         {
-            m_CurrentTarget = hooks.getImageFilterFirstTarget != nullptr ? hooks.getImageFilterFirstTarget(*this) : nullptr;
+            camera.m_CurrentTarget = GetCameraImageFilterFirstTarget(camera);
             // An uncleared camera keeps what its target held.
-            if (m_CurrentTarget != nullptr && target != nullptr && (m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing) && hooks.blitCopy != nullptr)
-                hooks.blitCopy(target, m_CurrentTarget);
-        }
-        else if (hooks.getImageFilterFinalTarget != nullptr)
-        {
-            m_CurrentTarget = hooks.getImageFilterFinalTarget(*this);
-        }
-    }
-    if (m_CurrentTarget == nullptr)
-        m_CurrentTarget = target;
-
-    CurrentCameraState& state = GetCurrentCameraState();
-    state.hdr = usingHDR;
-    state.cameraInstanceID = GetInstanceID();
-    if ((flags & kRenderFlagBindTargets) != 0)
-    {
-        if (m_CurrentTarget != nullptr || m_TargetColorTextures[0] == nullptr)
-        {
-            if (m_CurrentTarget != nullptr && !m_CurrentTarget->IsCreated())
-                m_CurrentTarget->Create();
-            if (m_CurrentTarget != nullptr || (m_TargetColorSurfaces[0] == nullptr || m_TargetColorSurfaces[0]->isBackBuffer))
-                RenderTexture::SetActive(m_CurrentTarget, 0, -1, 0);
-            else
-                RenderTexture::SetRenderTargetSurfaces(m_TargetColorCount, m_TargetColorSurfaces, m_TargetDepthSurface, m_TargetColorTextures, 0, -1, 0);
+            if (camera.m_CurrentTarget != nullptr && target != nullptr && (camera.m_ClearFlags == kClearDepthOnly || camera.m_ClearFlags == kClearNothing))
+                BlitCopy(target, camera.m_CurrentTarget);
         }
         else
         {
-            RenderTexture::SetRenderTargetSurfaces(m_TargetColorCount, m_TargetColorSurfaces, m_TargetDepthSurface, m_TargetColorTextures, 0, -1, 0);
-            m_CurrentTarget = m_TargetColorTextures[0];
+            camera.m_CurrentTarget = GetCameraImageFilterFinalTarget(camera);
+        }
+    }
+    if (camera.m_CurrentTarget == nullptr)
+        camera.m_CurrentTarget = target;
+
+    CurrentCameraState& state = GetCurrentCameraState();
+    state.hdr = usingHDR;
+    state.cameraInstanceID = camera.GetInstanceID();
+    if ((flags & kRenderFlagBindTargets) != 0)
+    {
+        if (camera.m_CurrentTarget != nullptr || camera.m_TargetColorTextures[0] == nullptr)
+        {
+            if (camera.m_CurrentTarget != nullptr && !camera.m_CurrentTarget->IsCreated())
+                camera.m_CurrentTarget->Create();
+            if (camera.m_CurrentTarget != nullptr || (camera.m_TargetColorSurfaces[0] == nullptr || camera.m_TargetColorSurfaces[0]->isBackBuffer))
+                RenderTexture::SetActive(camera.m_CurrentTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+            else
+                RenderTexture::SetRenderTargetSurfaces(camera.m_TargetColorCount, camera.m_TargetColorSurfaces, camera.m_TargetDepthSurface, camera.m_TargetColorTextures, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+        }
+        else
+        {
+            RenderTexture::SetRenderTargetSurfaces(camera.m_TargetColorCount, camera.m_TargetColorSurfaces, camera.m_TargetDepthSurface, camera.m_TargetColorTextures, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+            camera.m_CurrentTarget = camera.m_TargetColorTextures[0];
         }
         RenderSurfaceHandle color0 = device.GetActiveRenderColorSurface(0);
-        m_CurrentTargetIsBackBuffer = color0 == nullptr || color0->isBackBuffer;
-        if (m_TargetDisplay == 0)
+        camera.m_CurrentTargetIsBackBuffer = color0 == nullptr || color0->isBackBuffer;
+        if (camera.m_TargetDisplay == 0)
         {
-            RectInt viewport = RoundRectToPixels(m_CurrentTargetIsBackBuffer ? GetScreenViewportRect() : GetRenderTargetRect());
+            RectInt viewport = RoundRectToPixels(camera.m_CurrentTargetIsBackBuffer ? camera.GetScreenViewportRect() : camera.GetRenderTargetRect());
             AdjustDeviceRect(device, viewport);
             device.SetViewport(viewport);
             state.pixelRect = viewport;
@@ -359,10 +306,10 @@ void Camera::SetupRender(ShaderPassContext& passContext, const CameraRenderParam
     }
     device.SetProjectionMatrix(params.projection);
     device.SetViewMatrix(params.worldToCamera.GetPtr());
-    SetupShaderCameraParams(passContext, params);
+    SetupShaderCameraParams(camera, passContext, params);
 }
 
-void Camera::SetupShaderCameraParams(ShaderPassContext& passContext, const CameraRenderParams& params)
+void CameraRenderer::SetupShaderCameraParams(Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params)
 {
     GfxDevice& device = GetGfxDevice();
     SetTimeShaderProperties(GetTimeManagerPtr() != nullptr ? float(GetTimeManager().GetCurTime()) : 0.0f);
@@ -391,10 +338,10 @@ void Camera::SetupShaderCameraParams(ShaderPassContext& passContext, const Camer
     passContext.properties.SetMatrix(kReflection, MultiplyMatrices4x4(worldToCamera, flipY));
     UpdateCameraWorldClipPlanes(device);
 
-    const float n = GetProjectionNear();
-    const float f = GetProjectionFar();
+    const float n = camera.GetProjectionNear();
+    const float f = camera.GetProjectionFar();
     SetBuiltinVector(device, kProjectionParams, Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, n, f, f != 0.0f ? 1.0f / f : 1.0f));
-    const Rectf rect = GetScreenViewportRect();
+    const Rectf rect = camera.GetScreenViewportRect();
     const float w = rect.width != 0.0f ? rect.width : 1.0f;
     const float h = rect.height != 0.0f ? rect.height : 1.0f;
     SetBuiltinVector(device, kScreenParams, Vector4f(rect.width, rect.height, 1.0f + 1.0f / w, 1.0f + 1.0f / h));
@@ -403,7 +350,7 @@ void Camera::SetupShaderCameraParams(ShaderPassContext& passContext, const Camer
     SetBuiltinVector(device, kZBufferParams, Vector4f(1.0f - farOverNear, farOverNear, (1.0f - farOverNear) * invFar, farOverNear * invFar));
     const Matrix4x4f& p = params.projection;
     const bool orthographic = p[3] == 0.0f && p[7] == 0.0f && p[11] == 0.0f && p[15] == 1.0f;
-    SetBuiltinVector(device, kOrthoParams, Vector4f(m_OrthographicSize * params.aspect, m_OrthographicSize, 0.0f, orthographic ? 1.0f : 0.0f));
+    SetBuiltinVector(device, kOrthoParams, Vector4f(camera.m_OrthographicSize * params.aspect, camera.m_OrthographicSize, 0.0f, orthographic ? 1.0f : 0.0f));
     SetBuiltinMatrix(device, kCameraProjection, p);
     Matrix4x4f inverse;
     if (!InvertMatrix4x4Full(p, inverse))
@@ -411,31 +358,27 @@ void Camera::SetupShaderCameraParams(ShaderPassContext& passContext, const Camer
     SetBuiltinMatrix(device, kCameraInvProjection, inverse);
 }
 
-bool Camera::UsesScreenSpaceShadows()
+bool CameraRenderer::UsesScreenSpaceShadows(Camera& camera)
 {
-    const LightingHooks& lighting = GetLightingHooks();
-    if (lighting.screenSpaceShadowsSupported == nullptr || !lighting.screenSpaceShadowsSupported(1))
+    if (!ScreenSpaceShadowsSupported())
         return false;
-    const Matrix4x4f& projection = GetProjectionMatrix();
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
     return projection[2] == 0.0f && projection[6] == 0.0f;
 }
 
-void Camera::PrepareRenderPath(CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::PrepareRenderPath(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
+    // Soft particles are off for every camera: no quality level turns them on.
     SetKeyword(passContext, "SOFTPARTICLES_ON", false);
-    // No quality level turns soft particles on in this build.
-    const bool softParticles = false;
-    uint32_t mode = m_DepthTextureMode;
-    const int32_t path = CalculateRenderingPath();
+    uint32_t mode = camera.m_DepthTextureMode;
+    const int32_t path = camera.CalculateRenderingPath();
     const bool deferred = path == kRenderPathLightPrepass || path == kRenderPathDeferredShading;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (deferred && softParticles)
-        SetKeyword(passContext, "SOFTPARTICLES_ON", true);
     // Where the deferred paths draw the depth texture themselves the camera leaves it to them;
     // elsewhere it draws one first. Forward shadows of directional lights are collected from it.
     if (deferred && !caps.deferredPathsSupplyDepthTexture)
         mode |= kDepthTextureBit;
-    if (!deferred && output.dirLightsCastShadows != 0 && UsesScreenSpaceShadows())
+    if (!deferred && output.dirLightsCastShadows != 0 && UsesScreenSpaceShadows(camera))
         mode |= kDepthTextureBit;
     if (deferred)
     {
@@ -443,105 +386,93 @@ void Camera::PrepareRenderPath(CullOutput& output, ShaderPassContext& passContex
             mode &= ~uint32_t(kDepthTextureBit);
         mode &= ~uint32_t(kDepthNormalsTextureBit);
     }
-    if (mode == 0 || !caps.hasDepthRenderTextures || !IsValidToRender() || !caps.hasRenderToTexture)
+    if (mode == 0 || !caps.hasDepthRenderTextures || !camera.IsValidToRender() || !caps.hasRenderToTexture)
         return;
-    if ((mode & kDepthTextureBit) != 0 && softParticles)
-        SetKeyword(passContext, "SOFTPARTICLES_ON", true);
     bool rendered = false;
     if ((mode & kDepthTextureBit) != 0)
     {
-        RenderDepthTexture(output, passContext);
+        RenderDepthTexture(camera, output, passContext);
         rendered = true;
     }
     if ((mode & kDepthNormalsTextureBit) != 0)
     {
-        RenderDepthNormalsTexture(output, passContext);
+        RenderDepthNormalsTexture(camera, output, passContext);
         rendered = true;
     }
     const int32_t renderer = GetGfxDevice().GetRenderer();
     if (rendered && (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore))
-        RenderTexture::SetActive(m_CurrentTarget, 0, -1, 0);
+        RenderTexture::SetActive(camera.m_CurrentTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
 }
 
-bool Camera::BeginCameraTexture(RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4])
+bool CameraRenderer::BeginCameraTexture(RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4])
 {
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool == nullptr)
         return false;
     // Last frame's texture goes back first, so the pool can hand the same one out again.
     pool->ReleaseTempBuffer(texture);
-    texture = pool->GetTempBuffer(0, 0, depthBits, format, 0, kTempBufferReadWriteDefault, 1);
+    texture = pool->GetTempBuffer(kTempBufferCameraSize, kTempBufferCameraSize, depthBits, format, kTempBufferNoFlags, kTempBufferReadWriteDefault, kTempBufferOneSample);
     if (texture == nullptr)
         return false;
     texture->SetName(name);
-    texture->SetFilterMode(0);
-    RenderTexture::SetActive(texture, 0, -1, 0);
+    texture->SetFilterMode(kTexFilterNearest);
+    RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     GetGfxDevice().Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0f, 0);
     return true;
 }
 
-void Camera::RenderDepthTexture(CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::RenderDepthTexture(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
     const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-    if (!BeginCameraTexture(m_DepthTexture, "Camera DepthTexture", 2, kRTFormatDepth, white))
+    if (!BeginCameraTexture(camera.m_DepthTexture, "Camera DepthTexture", kDepthFormat24, kRTFormatDepth, white))
         return;
     GfxDevice& device = GetGfxDevice();
-    SetupRender(passContext, MakeRenderParams(), 0);
-    ExecuteCameraEvent(*this, kCameraEventBeforeDepthTexture);
-    RenderLoopHooks& hooks = GetRenderLoopHooks();
-    if (hooks.renderDepthFromCulling != nullptr)
-        hooks.renderDepthFromCulling(*this, output, passContext);
+    SetupRender(camera, passContext, camera.MakeRenderParams(), 0);
+    ExecuteCameraEvent(camera, kCameraEventBeforeDepthTexture);
+    RenderDepthFromCulling(output.visibleRenderers, camera.GetWorldToCameraMatrix(), ShaderReplaceData(), false, passContext);
     device.SetUserBackfaceMode(false);
     static const FastPropertyName kDepthName = MakePropertyName("_CameraDepthTexture");
-    passContext.properties.SetTexture(kDepthName, m_DepthTexture);
-    ExecuteCameraEvent(*this, kCameraEventAfterDepthTexture);
+    passContext.properties.SetTexture(kDepthName, camera.m_DepthTexture);
+    ExecuteCameraEvent(camera, kCameraEventAfterDepthTexture);
 }
 
-void Camera::RenderDepthNormalsTexture(CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::RenderDepthNormalsTexture(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
     Shader* shader = GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
     if (shader == nullptr || !shader->IsSupported())
         return;
     const float clearColor[4] = { 0.5f, 0.5f, 1.0f, 1.0f };
-    if (!BeginCameraTexture(m_DepthNormalsTexture, "Camera DepthNormalsTexture", 1, 0, clearColor))
+    if (!BeginCameraTexture(camera.m_DepthNormalsTexture, "Camera DepthNormalsTexture", kDepthFormat16, kRTFormatARGB32, clearColor))
         return;
     GfxDevice& device = GetGfxDevice();
-    SetupRender(passContext, MakeRenderParams(), 0);
-    ExecuteCameraEvent(*this, kCameraEventBeforeDepthNormalsTexture);
-    RenderLoopHooks& hooks = GetRenderLoopHooks();
-    if (hooks.renderReplacementFromCulling != nullptr)
-        hooks.renderReplacementFromCulling(*this, output, shader, "RenderType", passContext);
+    SetupRender(camera, passContext, camera.MakeRenderParams(), 0);
+    ExecuteCameraEvent(camera, kCameraEventBeforeDepthNormalsTexture);
+    RenderReplacementFromCulling(output.visibleRenderers, camera.GetWorldToCameraMatrix(), shader, "RenderType", passContext);
     device.SetUserBackfaceMode(false);
     static const FastPropertyName kDepthNormalsName = MakePropertyName("_CameraDepthNormalsTexture");
-    passContext.properties.SetTexture(kDepthNormalsName, m_DepthNormalsTexture);
-    ExecuteCameraEvent(*this, kCameraEventAfterDepthNormalsTexture);
+    passContext.properties.SetTexture(kDepthNormalsName, camera.m_DepthNormalsTexture);
+    ExecuteCameraEvent(camera, kCameraEventAfterDepthNormalsTexture);
 }
 
-void Camera::DoRender(CullOutput& output, CustomRenderFunction customRender, int32_t renderFlags)
+void CameraRenderer::DoRender(Camera& camera, CullOutput& output, int32_t renderFlags)
 {
-    if (!IsValidToRender())
+    FrameTraceMark("CameraRenderer::DoRender");
+    if (!camera.IsValidToRender())
         return;
-    RenderLoopContext* context = GetRenderLoopContext();
-    if (customRender != nullptr)
-        customRender(*this, context, output);
-    else if (context != nullptr && GetRenderLoopHooks().doRenderLoop != nullptr)
-        GetRenderLoopHooks().doRenderLoop(*context, output.params.renderingPath, output, nullptr);
-    else
-        Clear(false);
-    if ((renderFlags & kRenderFlagNoPrePostMessages) == 0 && GetGameObjectPtr() != nullptr)
+    DoRenderLoop(*GetRenderLoopContext(camera), output.params.renderingPath, output, nullptr);
+    if ((renderFlags & kRenderFlagNoPrePostMessages) == 0 && camera.GetGameObjectPtr() != nullptr)
     {
         MessageData data;
-        SendMessage(kPostRender, data);
-        FireCameraScriptCallback(*this, kCameraScriptPostRender);
+        camera.SendMessage(kPostRender, data);
+        FireCameraScriptCallback(camera, kCameraScriptPostRender);
     }
-    // The realtime GI visualisation draws nothing in this build.
     GetGfxDevice().SetUserBackfaceMode(false);
 }
 
-void Camera::Clear(bool colorOnly)
+void CameraRenderer::Clear(Camera& camera, bool colorOnly)
 {
     uint32_t mask;
-    switch (m_ClearFlags)
+    switch (camera.m_ClearFlags)
     {
     case kClearDepthOnly:
         mask = kClearDepth | kClearStencil;
@@ -557,52 +488,41 @@ void Camera::Clear(bool colorOnly)
         mask &= kClearColor;
     if (mask == 0)
         return;
-    ColorRGBAf color = m_BackGroundColor;
+    ColorRGBAf color = camera.m_BackGroundColor;
     if (GetActiveColorSpace() == 1)
     {
         color.r = SRGBToLinear(color.r);
         color.g = SRGBToLinear(color.g);
         color.b = SRGBToLinear(color.b);
     }
-    ClearRect(GetRenderTargetRect(), mask, color);
+    ClearRect(camera.GetRenderTargetRect(), mask, color);
 }
 
-void Camera::ClearRect(const Rectf& rect, uint32_t clearFlags, const ColorRGBAf& color)
+void CameraRenderer::RenderSkybox(Camera& camera)
 {
-    GfxDevice& device = GetGfxDevice();
-    RectInt pixels = RoundRectToPixels(rect);
-    AdjustDeviceRect(device, pixels);
-    device.SetScissorRect(pixels);
-    const float rgba[4] = { color.r, color.g, color.b, color.a };
-    device.Clear(clearFlags, rgba, 1.0f, 0);
-    device.DisableScissor();
-}
-
-void Camera::RenderSkybox()
-{
-    // Without the lighting library (or a skybox material) the clear's background colour stays.
-    if (m_ClearFlags != kClearSkybox || GetLightingHooks().renderSkybox == nullptr)
+    if (camera.m_ClearFlags != kClearSkybox)
         return;
-    ExecuteCameraEvent(*this, kCameraEventBeforeSkybox);
-    GetLightingHooks().renderSkybox(*this);
-    ExecuteCameraEvent(*this, kCameraEventAfterSkybox);
+    ExecuteCameraEvent(camera, kCameraEventBeforeSkybox);
+    // Without a skybox material the clear's background colour stays.
+    ::RenderSkybox(GetCameraSkyboxMaterial(camera), camera);
+    ExecuteCameraEvent(camera, kCameraEventAfterSkybox);
 }
 
-void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, const char* replacementTag)
+void CameraRenderer::StandaloneRender(Camera& camera, int32_t renderFlags, Shader* replacementShader, const char* replacementTag)
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->UpdateAllRenderers();
-    GetBeforeStandaloneRenderCallbacks().Invoke(this);
+    GetBeforeStandaloneRenderCallbacks().Invoke(&camera);
     GfxDevice& device = GetGfxDevice();
     SavedDeviceState saved;
     const bool saveState = (renderFlags & kRenderFlagNoDeviceStateSave) == 0;
     if (saveState)
         saved.Save(device);
-    SetCurrentCamera(this);
-    if (m_ImplicitAspect)
-        ResetAspect();
+    SetCurrentCamera(&camera);
+    if (camera.m_ImplicitAspect)
+        camera.ResetAspect();
     CullOutput output;
-    CullWithFlags(replacementShader, replacementTag, output);
+    CullWithFlags(camera, replacementShader, replacementTag, output);
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.BeginFrame();
@@ -613,7 +533,7 @@ void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, co
         output.WaitForJobs();
         return;
     }
-    Render(output, GetDefaultPassContext(), nullptr, renderFlags | kRenderFlagEvenIfDisabled | (replacementShader != nullptr ? kRenderFlagNoPrePostMessages : 0));
+    Render(camera, output, GetDefaultPassContext(), nullptr, renderFlags | kRenderFlagEvenIfDisabled | (replacementShader != nullptr ? kRenderFlagNoPrePostMessages : 0));
     if (saveState)
         saved.Restore(device);
     output.WaitForJobs();
@@ -621,7 +541,7 @@ void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, co
         device.EndFrame();
 }
 
-bool Camera::RenderToCubemap(Texture* texture, int32_t faceMask, CameraCullCallback cullCallback, void* cullUserData)
+bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t faceMask, CameraCullCallback cullCallback, void* cullUserData)
 {
     Cubemap* cubemap = dynamic_cast<Cubemap*>(texture);
     RenderTexture* cubeTexture = dynamic_cast<RenderTexture*>(texture);
@@ -629,13 +549,13 @@ bool Camera::RenderToCubemap(Texture* texture, int32_t faceMask, CameraCullCallb
     {
         if (!cubemap->IsReadable())
         {
-            ErrorStringObject("Unable to render to cubemap, make sure it's marked as'Readable'", GetInstanceID());
+            ErrorStringObject("Unable to render to cubemap, make sure it's marked as'Readable'", camera.GetInstanceID());
             return false;
         }
         const int32_t format = cubemap->GetTextureFormat();
         if (format != kTextureFormatARGB32 && format != kTextureFormatRGB24)
         {
-            ErrorStringObject("Unsupported cubemap format - needs to be ARGB32 or RGB24", GetInstanceID());
+            ErrorStringObject("Unsupported cubemap format - needs to be ARGB32 or RGB24", camera.GetInstanceID());
             return false;
         }
     }
@@ -643,13 +563,13 @@ bool Camera::RenderToCubemap(Texture* texture, int32_t faceMask, CameraCullCallb
     {
         if (cubeTexture->GetDimension() != kTexDimCube)
         {
-            ErrorStringObject("Render texture must be a cubemap", GetInstanceID());
+            ErrorStringObject("Render texture must be a cubemap", camera.GetInstanceID());
             return false;
         }
     }
     else
     {
-        ErrorStringObject("A valid Cubemap texture or render texture must be provided", GetInstanceID());
+        ErrorStringObject("A valid Cubemap texture or render texture must be provided", camera.GetInstanceID());
         return false;
     }
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -670,10 +590,10 @@ bool Camera::RenderToCubemap(Texture* texture, int32_t faceMask, CameraCullCallb
         manager->UpdateAllRenderers();
     const int32_t size = texture->GetDataWidth();
     const int32_t colorFormat = cubeTexture != nullptr ? cubeTexture->GetColorFormat() : device.GetDefaultRenderTextureFormat();
-    RenderTexture* temporary = pool->GetTempBuffer(size, size, 2, colorFormat, kTempBufferDontCreate, kTempBufferReadWriteDefault, 1);
+    RenderTexture* temporary = pool->GetTempBuffer(size, size, kDepthFormat24, colorFormat, kTempBufferDontCreate, kTempBufferReadWriteDefault, kTempBufferOneSample);
     if (temporary == nullptr)
     {
-        ErrorStringObject("Error while rendering to cubemap - failed to get temporary render texture", GetInstanceID());
+        ErrorStringObject("Error while rendering to cubemap - failed to get temporary render texture", camera.GetInstanceID());
         if (beganFrame)
             device.EndFrame();
         return false;
@@ -681,20 +601,20 @@ bool Camera::RenderToCubemap(Texture* texture, int32_t faceMask, CameraCullCallb
 
     SavedDeviceState saved;
     saved.Save(device);
-    SetCurrentCamera(this);
-    const PPtr<RenderTexture> savedTarget = m_TargetTexture;
-    const float savedFov = m_FieldOfView;
-    const int32_t savedPath = m_RenderingPath;
-    const float savedAspect = m_Aspect;
-    const bool savedImplicitAspect = m_ImplicitAspect;
-    m_TargetTexture = temporary;
-    m_FieldOfView = 90.0f;
-    m_Aspect = 1.0f;
-    m_ImplicitAspect = false;
-    MarkProjectionDirty();
-    if (CalculateRenderingPath() > kRenderPathForward)
-        m_RenderingPath = kRenderPathForward;
-    const Vector3f position = GetPosition();
+    SetCurrentCamera(&camera);
+    const PPtr<RenderTexture> savedTarget = camera.m_TargetTexture;
+    const float savedFov = camera.m_FieldOfView;
+    const int32_t savedPath = camera.m_RenderingPath;
+    const float savedAspect = camera.m_Aspect;
+    const bool savedImplicitAspect = camera.m_ImplicitAspect;
+    camera.m_TargetTexture = temporary;
+    camera.m_FieldOfView = 90.0f;
+    camera.m_Aspect = 1.0f;
+    camera.m_ImplicitAspect = false;
+    camera.MarkProjectionDirty();
+    if (camera.CalculateRenderingPath() > kRenderPathForward)
+        camera.m_RenderingPath = kRenderPathForward;
+    const Vector3f position = camera.GetPosition();
     for (int32_t face = 0; face < 6; ++face)
     {
         if ((faceMask & (1 << face)) == 0)
@@ -708,12 +628,12 @@ bool Camera::RenderToCubemap(Texture* texture, int32_t faceMask, CameraCullCallb
                 rotation.Get(row, column) = kCubeFaceAxes[face][row][column];
         Matrix4x4f translation;
         translation.SetTranslate(-position);
-        SetWorldToCameraMatrix(MultiplyMatrices4x4(rotation, translation));
+        camera.SetWorldToCameraMatrix(MultiplyMatrices4x4(rotation, translation));
         CullOutput output;
         output.cullCallback = cullCallback;
         output.cullUserData = cullUserData;
-        CullWithFlags(nullptr, "", output);
-        Render(output, GetDefaultPassContext(), nullptr, kRenderFlagEvenIfDisabled | kRenderFlagBindTargets);
+        CullWithFlags(camera, nullptr, "", output);
+        Render(camera, output, GetDefaultPassContext(), nullptr, kRenderFlagEvenIfDisabled | kRenderFlagBindTargets);
         if (cubemap != nullptr)
         {
             cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, false, false);
@@ -722,18 +642,17 @@ bool Camera::RenderToCubemap(Texture* texture, int32_t faceMask, CameraCullCallb
         {
             RenderTexture::SetActive(cubeTexture, 0, face, 0);
             RenderTexture::DiscardContents(cubeTexture, true, true);
-            if (GetRenderLoopHooks().blitCopyToActiveTarget != nullptr)
-                GetRenderLoopHooks().blitCopyToActiveTarget(temporary);
+            BlitCopyToActiveTarget(temporary);
         }
         output.WaitForJobs();
     }
-    m_TargetTexture = savedTarget;
-    m_FieldOfView = savedFov;
-    m_RenderingPath = savedPath;
-    m_Aspect = savedAspect;
-    m_ImplicitAspect = savedImplicitAspect;
-    ResetWorldToCameraMatrix();
-    MarkProjectionDirty();
+    camera.m_TargetTexture = savedTarget;
+    camera.m_FieldOfView = savedFov;
+    camera.m_RenderingPath = savedPath;
+    camera.m_Aspect = savedAspect;
+    camera.m_ImplicitAspect = savedImplicitAspect;
+    camera.ResetWorldToCameraMatrix();
+    camera.MarkProjectionDirty();
     saved.Restore(device);
     pool->ReleaseTempBuffer(temporary);
     if (cubemap != nullptr)
