@@ -11,14 +11,6 @@
 
 #define GL_FN(name) Fn<decltype(&::name)>(kGLES_##name)
 
-namespace
-{
-    bool IsBlockCompressed(int format)
-    {
-        return (format >= 10 && format <= 12) || (format >= 30 && format <= 36) || (format >= 41 && format <= 59);
-    }
-}
-
 // ---- textures ----
 
 void GLESEntryPoints::ActiveTexture(int unit)
@@ -125,7 +117,7 @@ void GLESEntryPoints::AllocateTextureStorage(uint32_t name, int dimension, int l
     }
     else
     {
-        const bool compressed = IsBlockCompressed(format);
+        const bool compressed = IsCompressedTextureFormat(format);
         for (int level = 0; level < levels; ++level)
         {
             const int w = std::max(width >> level, 1), h = std::max(height >> level, 1), d = std::max(depth >> level, 1);
@@ -162,7 +154,7 @@ void GLESEntryPoints::TexSubImage(uint32_t name, int dimension, int level, int f
         ActiveTexture(0);
     const TextureUnit previous = m_TextureUnits[m_ActiveUnit];
     BindTextureOnActiveUnit(name, dimension);
-    if (IsBlockCompressed(format))
+    if (IsCompressedTextureFormat(format))
     {
         if (Translate(row.linear, "texture format", format, externalFormat))
             GL_FN(glCompressedTexSubImage2D)(target, level, x, y, width, height, externalFormat, GLsizei(dataSize), data);
