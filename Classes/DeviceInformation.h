@@ -52,7 +52,7 @@ void TargetResolutionFor(int32_t targetResolution, int32_t generation, float scr
 // "pt_BR.UTF-8" to "pt-BR"; "" for a value that names no language.
 const char* LanguageFromLocale(const char* locale, char* buffer, int32_t capacity);
 
-// ---- the built-in ad service: no ads on this platform ----
+// ---- the built-in ad service: it shows no ads and answers that none can be shown ----
 
 void OrvixAdsInternal_Init(const char* gameId, bool testMode);
 bool OrvixAdsInternal_Show(const char* zoneId, const char* rewardItemKey, const char* options);

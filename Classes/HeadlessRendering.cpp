@@ -13,7 +13,7 @@ namespace
     // The frame reaches the layer through the display manager; the main display's present performs
     // a pending screen capture on the way. Without a main display surface the context's own
     // framebuffer is presented.
-    void PresentFrame()
+    void PresentDisplaysOrContext()
     {
         if (!PresentHeadlessDisplays())
             PresentHeadlessFrame();
@@ -24,12 +24,12 @@ void InstallHeadlessRendering(const HeadlessRenderingOptions& options)
 {
     s_Options = options;
     RegisterGfxDeviceGLES();
-    SetPresentFrameGLES(options.devicePresent != nullptr ? options.devicePresent : PresentFrame);
+    SetPresentFrameGLES(options.devicePresent != nullptr ? options.devicePresent : PresentDisplaysOrContext);
 }
 
 void PresentHeadlessRenderingFrame()
 {
-    PresentFrame();
+    PresentDisplaysOrContext();
 }
 
 void* CreateHeadlessRenderingContext(int32_t api, void*)

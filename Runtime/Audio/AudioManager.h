@@ -38,6 +38,7 @@ AudioDSPGlobalState& GetAudioDSPGlobalState();
 
 // What the player offers the audio manager; installed by the player's start-up. Every entry may
 // be null, which reads as "absent".
+// A table because the player (its start-up, command line and settings) sits above audio.
 struct AudioHostHooks
 {
     // The first value after "-" + name on the command line, "" when absent.

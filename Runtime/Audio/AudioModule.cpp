@@ -135,7 +135,7 @@ void AudioModule::Update()
     }
 }
 
-// Nothing in this system adds to the module's object list, so its five walks have nothing to do.
+// The module keeps no list of objects, so its five walks do nothing.
 void AudioModule::QuitListedObjects() {}
 void AudioModule::UpdateListedObjects() {}
 void AudioModule::LevelLoadListedObjects() {}

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <sched.h>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
@@ -98,6 +99,7 @@ AsyncReadManager::~AsyncReadManager()
 
 void AsyncReadManager::Request(AsyncReadCommand& command)
 {
+    FrameTraceMark("AsyncReadManager::Request");
     {
         Mutex::AutoLock lock(m_Mutex);
         if (!m_ShuttingDown && m_ThreadStarted)
@@ -188,6 +190,7 @@ void AsyncReadManager::Process(AsyncReadCommand& command)
             return;
         case AsyncReadKind::ReadData:
         {
+            FrameTraceMark("AsyncReadManager::Process");
             File* file = m_Cache.GetFile(command.path);
             const bool complete = file != nullptr && file->ReadAt(command.offset, command.buffer, command.size) == command.size;
             Complete(command, complete ? AsyncReadStatus::Completed : AsyncReadStatus::Failed);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -128,6 +129,7 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
 
 bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
+    FrameTraceMark("LocalFileSystemPosix::ReadAt");
     SetOutCount(bytesRead, 0);
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
@@ -151,6 +153,7 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t offset, uint64_t si
     while (count < size)
     {
         const size_t piece = size_t(std::min<uint64_t>(size - count, uint64_t(SSIZE_MAX)));
+        FrameTraceMark("pread");
         const ssize_t got = ::pread(descriptor, static_cast<uint8_t*>(buffer) + count, piece, off_t(offset + count));
         if (got < 0 && errno == EINTR)
             continue;

@@ -505,6 +505,7 @@ public:
 };
 
 // What ReloadDeviceResources calls for each of its flags; installed by the texture and shader code.
+// A table because textures and shaders sit above the device that asks for their reload.
 struct GfxDeviceReloadHooks
 {
     void (*recreateRenderTextures)();

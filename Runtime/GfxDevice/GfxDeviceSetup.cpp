@@ -62,7 +62,7 @@ GfxDevice* InitializeGfxDevice(int api, bool batchMode)
     {
         const int mapped = GfxRendererFromRenderingAPI(api);
         const int32_t renderer = mapped < 0 ? kGfxRendererNull : mapped;
-        // The direct bit: on this platform the engine always holds the API device itself.
+        // The direct bit: the engine holds the API device itself; a threaded client is made only on request.
         device = CreateGfxDevice(renderer, kGfxCreateDirect);
         if (device == nullptr)
         {
@@ -96,7 +96,7 @@ GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags)
         return CreateRealGfxDevice(renderer, (flags & kGfxCreateFactoryFlag) != 0);
     if (s_ClientFactory != nullptr)
         return s_ClientFactory(renderer, flags);
-    ErrorString("A threaded graphics client was requested, but this build only creates API devices directly");
+    ErrorString("A threaded graphics client was requested, but no client factory is installed");
     s_ThreadingMode = 0;
     return nullptr;
 }

@@ -67,6 +67,7 @@ void SetGfxThreadingMode(int32_t mode);
 int32_t GetGfxThreadingMode();
 
 // Lists the text and UI modules fill; fired after the device reloaded its resources.
+// Callback lists because the text and UI modules sit above the device, and several may listen.
 struct GfxDeviceCallbacks
 {
     CallbackArray fontObjects;

@@ -1,5 +1,5 @@
-// Location and compass: the delegate's four answers and the stores they fill. Nothing in this
-// system creates a location manager or starts updates; a shell that has one calls the delegate.
+// Location and compass: the delegate's four answers and the stores they fill. The delegate is
+// called by whoever owns a location manager and starts its updates (a shell that has one).
 #pragma once
 
 #include <cstdint>

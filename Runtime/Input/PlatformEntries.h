@@ -25,6 +25,7 @@ void SetKeyStateFromPlatform(int32_t key, bool pressed);
 
 // What the shell answers about the device (its device-information functions); a null entry, or
 // none installed, answers 0 or "".
+// A table because the shell, which answers these, sits above the engine.
 struct DeviceInformationFunctions
 {
     int32_t (*processorCount)() = nullptr;

@@ -139,20 +139,3 @@ bool GetSoftVegetation()
 {
     return s_SoftVegetation != nullptr && s_SoftVegetation();
 }
-
-int32_t GetReplacementSubShaderIndex(Shader* materialShader, Shader* replacement, int32_t tag, int32_t materialTagValue)
-{
-    if (replacement == nullptr)
-        return materialShader != nullptr ? materialShader->GetActiveSubShaderIndex() : 0;
-    if (tag < 0)
-        return 0;
-    int32_t value = materialTagValue;
-    if (value == -1)
-    {
-        PassForge::RuntimeShader* runtime = materialShader != nullptr ? materialShader->GetRuntimeShader() : nullptr;
-        value = runtime != nullptr ? runtime->FindTagValue(tag, true) : -1;
-        if (value == -1)
-            return -1;
-    }
-    return replacement->FindSubShaderByTagValue(tag, value);
-}

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class LightmapSettings;
-class Shader;
 struct ShaderPassContext;
 struct BuiltinShaderParamValues;
 
@@ -22,9 +21,3 @@ void SetLightmapShaderProperties(const LightmapSettings* settings, ShaderPassCon
 typedef bool (*SoftVegetationSource)();
 void SetSoftVegetationSource(SoftVegetationSource source);
 bool GetSoftVegetation();
-
-// The replacement shader's sub-shader for a material's shader: without a replacement the shader's
-// active sub-shader; 0 without a tag; else the first whose tag value equals the material's (or,
-// when the material has none, its shader's active sub-shader's); -1 when nothing matches (not
-// drawn). The node builder, the depth passes and the shadow casters all choose with it.
-int32_t GetReplacementSubShaderIndex(Shader* materialShader, Shader* replacement, int32_t tag, int32_t materialTagValue);

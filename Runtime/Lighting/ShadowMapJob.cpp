@@ -11,7 +11,6 @@
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/Core/Math/Simd/MatrixKernels.h"
 #include "Runtime/Lighting/Light.h"
-#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"

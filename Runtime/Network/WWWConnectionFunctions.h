@@ -1,5 +1,6 @@
-// The shell's web connection as the engine request reaches it: a table the shell fills at start-up
-// (the shell sits above the engine, so the engine cannot call it by name).
+// The shell's web connection as the engine request reaches it: a table the shell fills at start-up.
+// A table because the shell sits above the engine and owns what a connection decides: the delegate
+// class a game names, the credentials taken from the URL and the answers to server challenges.
 #pragma once
 
 #include <cstddef>

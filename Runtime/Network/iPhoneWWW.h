@@ -11,6 +11,7 @@
 
 // What the web-stream layer offers a request whose body may be a compressed archive. Without it every
 // body is a plain download.
+// A table because an archive reader sits above the network library that downloads its bytes.
 struct WebStreamFunctions
 {
     enum Classification

@@ -8,8 +8,6 @@
 
 #include "Runtime/Rendering/ParallelPassSort.h"
 #include "Runtime/Rendering/RenderNodeQueue.h"
-// GetReplacementSubShaderIndex, which the node builder shares with the depth passes and shadows.
-#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 
 // The pass sorts compare floats by their bits and objects by instance ID (0 for none).

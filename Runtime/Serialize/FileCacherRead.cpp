@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -96,6 +97,7 @@ void FileCacherRead::RequestBlock(int64_t block, int slotIndex)
         slot.command.status.store(AsyncReadStatus::Failed);
         return;
     }
+    FrameTraceMark("FileCacherRead::RequestBlock");
     manager->Request(slot.command);
 }
 

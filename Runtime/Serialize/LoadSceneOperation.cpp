@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -35,6 +36,10 @@ namespace
 
     // Hide flag 4 is bit 16 of the object word: the object stays through a level change.
     constexpr uint32_t kKeepThroughLevelChangeHideFlag = 1u << (16 - 14);
+
+    // A load's progress once it is performed: the rest belongs to the activation on the main thread
+    // (a load held back from activation stays here).
+    constexpr float kPerformedProgress = 0.9f;
 
     bool IsKeptThroughLevelChange(const Object& object)
     {
@@ -161,14 +166,15 @@ void LoadSceneOperation::ReadPreloadData()
     m_PreloadAssets.clear();
     for (const PPtr<Object>& asset : preloadData.m_Assets)
         m_PreloadAssets.push_back(asset.GetInstanceID());
-    // The bundles a non-empty dependency list names belong to the asset-bundle system, which this
-    // build does not have: such a list keeps its stored order.
+    // A list that names dependencies (asset bundles) keeps its stored order; only one without is
+    // sorted (SortPreloadList).
     if (preloadData.m_Dependencies.empty())
         SortPreloadList(persistentManager, m_PreloadAssets);
 }
 
 void LoadSceneOperation::Perform()
 {
+    FrameTraceMark("LoadSceneOperation::Perform");
     const SceneLoadingHooks& hooks = GetSceneLoadingHooks();
     if (hooks.incrementProceduralLoadCounter != nullptr)
         hooks.incrementProceduralLoadCounter();
@@ -176,7 +182,7 @@ void LoadSceneOperation::Perform()
     if (!OpenLevelFile())
     {
         m_LevelFileFailed = true;
-        SetProgress(0.9f);
+        SetProgress(kPerformedProgress);
         return;
     }
     PersistentManager& persistentManager = GetPersistentManager();
@@ -210,7 +216,7 @@ void LoadSceneOperation::Perform()
 
     LoadProgress progress;
     progress.progressOut = GetProgressStorage();
-    progress.maxProgress = 0.9f;
+    progress.maxProgress = kPerformedProgress;
     progress.total = static_cast<float>(m_PreloadAssets.size() + selectedPathIDs.size());
     progress.current = 0.0f;
     progress.callbacks.push_back(std::make_pair(&LoadOperation::OnObjectLoaded, static_cast<void*>(&GetLoadedObjects())));
@@ -238,7 +244,7 @@ void LoadSceneOperation::Perform()
     UnloadSceneStreams();
     persistentManager.Unlock();
 
-    SetProgress(0.9f);
+    SetProgress(kPerformedProgress);
 }
 
 void LoadSceneOperation::UnloadSceneStreams()
@@ -266,6 +272,7 @@ bool LoadSceneOperation::CanIntegrate(int32_t timeBudgetMs)
 
 void LoadSceneOperation::IntegrateMainThread()
 {
+    FrameTraceMark("LoadSceneOperation::IntegrateMainThread");
     SceneManager& sceneManager = GetSceneManager();
     if (m_LevelFileFailed)
     {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
@@ -26,8 +27,6 @@
 namespace
 {
     const int32_t kTarmicBehaviourClassID = 114;
-    // Every read goes through the loading thread's reference lookup, also on the main thread.
-    const int kThreadedReadMode = 1;
     const char* const kRecursiveLoadMessage =
         "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of script classes may not load "
         "objects either; move such loading to OnEnable. See stacktrace.)";
@@ -216,6 +215,8 @@ SerializedFile* PersistentManager::GetStream(int32_t index)
         return nullptr;
     if (m_Streams[index].stream != nullptr)
         return m_Streams[index].stream;
+    // Marked only where the stream is opened.
+    FrameTraceMark("PersistentManager::GetStream");
     const std::string pathName = PathIDToPathName(index);
     if (pathName.empty())
         return nullptr;
@@ -536,7 +537,7 @@ Object* PersistentManager::ReadThreadedObject(SerializedFile& file, int32_t file
     m_CurrentLoadingFileIndex = fileIndex;
     const TypeTree* typeTree = nullptr;
     bool converted = false;
-    const bool read = file.ReadObject(pathID, kThreadedReadMode, persistent, &typeTree, &converted, object);
+    const bool read = file.ReadObject(pathID, SerializedFile::kReadThreaded, persistent, &typeTree, &converted, object);
     m_CurrentLoadingFileIndex = previousIndex;
     if (read)
     {
@@ -726,6 +727,7 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, int32_t 
 bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, std::vector<int64_t>& pathIDs, std::vector<int32_t>& outInstanceIDs, int32_t count,
     bool preallocateIDs, LoadProgress* progress)
 {
+    FrameTraceMark("PersistentManager::LoadFileCompletelyThreaded");
     Mutex::AutoLock load(m_LoadLock);
     const int32_t index = InsertPathName(path, true);
     if (index < 0)
@@ -938,7 +940,8 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     m_CurrentLoadingFileIndex = identifier.serializedFileIndex;
     const TypeTree* typeTree = nullptr;
     bool converted = false;
-    const bool read = file->ReadObject(identifier.localIdentifierInFile, kThreadedReadMode, true, &typeTree, &converted, object);
+    // A reload on the main thread also reads threaded: references go through the loading thread's lookup.
+    const bool read = file->ReadObject(identifier.localIdentifierInFile, SerializedFile::kReadThreaded, true, &typeTree, &converted, object);
     if (read)
         object.PrepareAfterLoad();
     m_CurrentLoadingFileIndex = previousIndex;

@@ -65,7 +65,7 @@ public:
         kLoadErrorVersionTooNew = 1,
         kLoadErrorFailed = -1,
     };
-    // Block size of the file cacher of every stream.
+    // Every stream's cacher block: two per open file (in use, read ahead), so open files stay cheap.
     enum { kCacheSize = 7168 };
 
     PersistentManager();

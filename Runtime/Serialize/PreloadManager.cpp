@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -20,6 +21,10 @@ namespace
 
     const int32_t kUnlimitedBudgetMs = std::numeric_limits<int32_t>::max();
     const size_t kPreloadTempArenaSize = 256 * 1024;
+    // A waiting main thread yields the processor to the preload and read threads after each pass.
+    const double kWaitPassSleepSeconds = 0.010;
+    // Then lets a thread the pass just woke finish its step; synchronous loads rely on this pacing.
+    const double kWaitPassSettleSeconds = 0.001;
 }
 
 void SetPreloadThreadScriptHooks(PreloadScriptDomainFunction getDomain, PreloadScriptAttachFunction attach, PreloadScriptDetachFunction detach)
@@ -276,13 +281,14 @@ void PreloadManager::UpdatePreloading()
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
+    FrameTraceMark("PreloadManager::WaitForAllAsyncOperationsToComplete");
     const ThreadPriority previous = m_Thread.GetPriority();
     m_Thread.SetPriority(kHighPriority);
     while (HasPendingOperations())
     {
         UpdatePreloadingSingleStep(kStepWaitForAll, kUnlimitedBudgetMs);
-        Thread::Sleep(0.010);
-        Thread::Sleep(0.001);
+        Thread::Sleep(kWaitPassSleepSeconds);
+        Thread::Sleep(kWaitPassSettleSeconds);
     }
     m_Thread.SetPriority(previous);
 }
@@ -305,7 +311,7 @@ void PreloadManager::Stop()
         if (!m_Thread.IsRunning() && !integrationPending)
             break;
         UpdatePreloadingSingleStep(kStepStopping, kUnlimitedBudgetMs);
-        Thread::Sleep(0.010);
+        Thread::Sleep(kWaitPassSleepSeconds);
     }
 
     m_Thread.WaitForExit(true);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+// A table because every step it reaches belongs to a library above serialization.
 struct SceneLoadingHooks
 {
     // The data file of a build index, "" outside the build.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
@@ -61,6 +62,7 @@ SceneManager::~SceneManager()
 
 LoadSceneOperation* SceneManager::LoadSceneAsync(const std::string& path, const std::string& assetPath, int32_t buildIndex, int32_t loadMode, bool mustCompleteNextFrame, Scene** outScene)
 {
+    FrameTraceMark("SceneManager::LoadSceneAsync");
     Scene* scene = ORVIX_NEW(Scene, kMemDynamicArray)();
     scene->m_Handle = m_NextSceneHandle++;
     scene->m_Path = path;
@@ -75,6 +77,7 @@ LoadSceneOperation* SceneManager::LoadSceneAsync(const std::string& path, const 
 
 Scene* SceneManager::LoadScene(const std::string& path, const std::string& assetPath, int32_t buildIndex, int32_t loadMode)
 {
+    FrameTraceMark("SceneManager::LoadScene");
     Scene* scene = nullptr;
     LoadSceneOperation* operation = LoadSceneAsync(path, assetPath, buildIndex, loadMode, true, &scene);
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
@@ -195,17 +198,11 @@ SceneManager* GetSceneManagerPtr()
     return s_SceneManager;
 }
 
-bool IsAssetBundleSceneLoaded(const std::string&)
-{
-    return false;
-}
-
 bool ResolveLevelPath(const std::string& name, int32_t buildIndex, std::string& outPath, std::string& outAssetPath, int32_t& outBuildIndex)
 {
     std::string path;
     int32_t index = buildIndex;
-    // A name would first be looked up among the loaded asset bundles' scenes; this build loads
-    // no bundle scenes (IsAssetBundleSceneLoaded), so names go straight to the build settings.
+    // A name is looked up in the build settings' scene list.
     if (index == -1)
         index = GetBuildIndexForSceneName(name.c_str());
     path = GetLevelFileNameForBuildIndex(index);

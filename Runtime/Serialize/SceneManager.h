@@ -88,8 +88,6 @@ void CleanupSceneManager();
 SceneManager& GetSceneManager();
 SceneManager* GetSceneManagerPtr();
 
-// The files of a level: by name (build index -1) from a loaded asset bundle or the build settings,
-// or by build index (empty name). Logs the level-not-found error and answers false when neither has it.
+// The files of a level: by name (build index -1) from the build settings' scene list, or by build
+// index (empty name). Logs the level-not-found error and answers false when neither has it.
 bool ResolveLevelPath(const std::string& name, int32_t buildIndex, std::string& outPath, std::string& outAssetPath, int32_t& outBuildIndex);
-// Asset-bundle scenes are not part of this build: always false.
-bool IsAssetBundleSceneLoaded(const std::string& name);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -239,6 +240,7 @@ const char* SerializedFile::GetPathName() const
 
 int SerializedFile::Open(const char* path, const ResourceImageGroup& images, size_t cacheSize, uint32_t options, uint64_t readOffset, int64_t readEnd)
 {
+    FrameTraceMark("SerializedFile::Open");
     CacheReaderBase* cacher = ORVIX_NEW(FileCacherRead, kMemSerialization)(path, cacheSize);
     return OpenFromCacher(cacher, images, options, readOffset, readEnd);
 }
@@ -274,6 +276,7 @@ void SerializedFile::ReportDamage(const std::string& what) const
 
 int SerializedFile::ReadHeader()
 {
+    FrameTraceMark("SerializedFile::ReadHeader");
     const uint64_t available = m_ReadEnd - m_ReadOffset;
     if (available < kHeaderSize)
     {
@@ -878,6 +881,7 @@ bool SerializedFile::ReadStreamedObject(TransferType& kept, const ObjectEntry& e
 
 bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, const TypeTree** outTypeTree, bool* outConverted, Object& object)
 {
+    FrameTraceMark("SerializedFile::ReadObject");
     if (outConverted != nullptr)
         *outConverted = false;
     if (outTypeTree != nullptr)
@@ -910,7 +914,7 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
     uint32_t options = m_Options | kReadWriteFromSerializedFile;
     if (m_SwapEndian)
         options |= kSwapEndianess;
-    if (mode == 1)
+    if (mode == kReadThreaded)
         options |= kThreadedSerialization;
     const uint64_t position = m_ReadOffset + entry->byteStart;
     const MemLabelId label = object.GetMemoryLabel();

@@ -97,6 +97,14 @@ public:
     typedef std::vector<int64_t> PathIDArray;
 
     // Empty: no types, objects or references; one reference held; build target -2. Made with
+    // How ReadObject reads: a threaded read gives the transfer kThreadedSerialization, so the object's
+    // transfer takes the loading thread's path (references resolved through its lookup).
+    enum ReadMode
+    {
+        kReadOnMainThread = 0,
+        kReadThreaded = 1,
+    };
+
     // ORVIX_NEW(SerializedFile, kMemSerialization)() and destroyed only by the last Release.
     SerializedFile();
     SerializedFile(const SerializedFile&) = delete;
@@ -120,7 +128,7 @@ public:
     // object untouched, for an unknown path ID; false, logged, when the object's data could not be
     // read as stored (size mismatch, data past its range): the caller must not keep the object.
     // outTypeTree (may be null) receives the stored tree of the entry's type; outConverted (may be
-    // null) whether the object was read with conversion.
+    // null) whether the object was read with conversion. mode is a ReadMode.
     bool ReadObject(int64_t pathID, int mode, bool isPersistent, const TypeTree** outTypeTree, bool* outConverted, Object& object);
 
     bool IsAvailable(int64_t pathID) const;

@@ -120,3 +120,9 @@ private:
 // the dependency list (by parsed name, or an old built-in name's replacement); otherwise the
 // shader-name map, and the found shader joins the list. Keeps the parser's current shader name.
 Shader* FindShaderByName(const std::string& name, Shader::DependencyArray* dependencies, bool baked);
+
+// The replacement shader's sub-shader for a material's shader: without a replacement the shader's
+// active sub-shader; 0 without a tag; else the first whose tag value equals the material's (or,
+// when the material has none, its shader's active sub-shader's); -1 when nothing matches (not
+// drawn). The node builder, the depth passes and the shadow casters all choose with it.
+int32_t GetReplacementSubShaderIndex(Shader* materialShader, Shader* replacement, int32_t tag, int32_t materialTagValue);

@@ -94,6 +94,7 @@ void RemoveCoroutineHooks();
 
 // What waiting on a web request needs; filled by the web-request module, empty until then. The
 // request calls continueCall(owner, coroutine) once done and release(coroutine) when it lets go.
+// A table because the web request's bindings sit above the script runtime.
 struct CoroutineWebRequestHooks
 {
     // The native request behind a script WWW object, or null.

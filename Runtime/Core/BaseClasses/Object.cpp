@@ -78,7 +78,6 @@ void Object::VirtualRedirectTransfer(RemapPPtrsTransfer&) {}
 void Object::VirtualRedirectTransfer(TypeTreeTransfer&) {}
 void Object::VirtualRedirectTransfer(SwappedBinaryReadTransfer&) {}
 void Object::VirtualRedirectTransfer(ConvertingReadTransfer&) {}
-void Object::ReservedVirtualHook(void*) {}
 
 void Object::SetHideFlags(uint32_t flags)
 {

@@ -68,8 +68,6 @@ public:
     virtual void VirtualRedirectTransfer(TypeTreeTransfer& transfer);
     virtual void VirtualRedirectTransfer(SwappedBinaryReadTransfer& transfer);
     virtual void VirtualRedirectTransfer(ConvertingReadTransfer& transfer);
-    // Kept so the operation table keeps its shape; nothing overrides it.
-    virtual void ReservedVirtualHook(void* argument);
 
     int32_t GetInstanceID() const { return m_InstanceID; }
     MemLabelId GetMemoryLabel() const { return static_cast<MemLabelId>(m_Bits & kLabelMask); }

@@ -7,6 +7,7 @@
 class Object;
 
 // Any entry may be null: the bridge then answers as if no file knew the object.
+// A table because the persistent manager (serialization) sits above the object model it feeds.
 struct PersistentObjectHooks
 {
     // Loads the object from its file when needed; null when it cannot be loaded.

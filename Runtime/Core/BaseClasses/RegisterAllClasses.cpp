@@ -1,4 +1,4 @@
-// The registration stubs of the engine classes built so far, in class-ID order.
+// The registration stubs of the core's engine classes, in class-ID order.
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"

@@ -1,4 +1,4 @@
-// The list of engine classes this build contains, handed to the class registry at start-up.
+// The list of the core's engine classes, handed to the class registry at start-up.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@ struct ClassRegistrationStub
     ClassHook cleanupHook;
 };
 
-// One stub per class whose code is built; a class joins the list with the code that builds it.
+// One stub per class, in class-ID order.
 const ClassRegistrationStub* GetClassRegistrationStubs();
 size_t GetClassRegistrationStubCount();
 

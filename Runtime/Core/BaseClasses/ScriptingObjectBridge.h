@@ -8,6 +8,7 @@ struct ScriptingObject;
 typedef ScriptingObject* ScriptingObjectPtr;
 
 // Any entry may be null: then no handle is taken and no back-pointer is written.
+// A table because the script runtime sits above the object model.
 struct ObjectScriptingHooks
 {
     // A strong handle that keeps the script object alive; 0 means none.

@@ -58,7 +58,7 @@ public:
     void Update() override;
 };
 
-// Run by the player loop like the others; nothing in this engine joins it.
+// Run by the player loop like the others, over the behaviours that joined it.
 class UpdateManager : public BaseBehaviourManager
 {
 public:

@@ -1,5 +1,6 @@
 // The engine-wide event hooks: 36 callback arrays, each invoked at one fixed point of the
-// engine's life. Arrays without a user keep their place so the numbering stays fixed.
+// engine's life; lists because the listeners sit in libraries above the core and several may
+// listen. Arrays without a user keep their place so the numbering stays fixed.
 #pragma once
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"

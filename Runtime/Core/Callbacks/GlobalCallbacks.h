@@ -1,4 +1,5 @@
-// The callbacks through which the statically linked engine modules are created and destroyed.
+// The callbacks through which the statically linked engine modules are created and destroyed;
+// lists because the modules sit above the core.
 #pragma once
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"

@@ -3,7 +3,8 @@
 #pragma once
 
 // One global table of plain function pointers that optional modules fill at their start-up; the
-// loop calls a slot only when it is not null. The order of the slots is fixed.
+// loop calls a slot only when it is not null. The order of the slots is fixed: the player loop's
+// phases run in it, and each module's step relies on the ones before it having run that frame.
 struct PlayerLoopCallbacks
 {
     typedef void (*Hook)();

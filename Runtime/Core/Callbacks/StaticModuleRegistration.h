@@ -1,4 +1,4 @@
-// The engine modules linked into this build and their registration into the global callbacks.
+// The engine's static modules and their registration into the global callbacks.
 // Each module's code installs its initialise and clean-up functions with SetStaticModuleHooks;
 // the callbacks registered here call whatever is installed when they run, so a module may
 // install its hooks at any time before the module callbacks are invoked.
@@ -22,6 +22,7 @@ enum StaticModule : int32_t
     kStaticModuleCount,
 };
 
+// A table because the modules sit above the core that runs their start-up and clean-up.
 struct StaticModuleHooks
 {
     // Creates the module object, fills its module slot and installs its engine hooks.

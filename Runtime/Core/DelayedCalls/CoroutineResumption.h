@@ -22,6 +22,7 @@ enum CoroutineWait : int32_t
 // Filled by the script bridge at start-up. Each queued resumption holds the coroutine once:
 // release runs exactly once per queued call, after resume, or instead of it when the call is
 // cancelled or its behaviour is gone.
+// A table because coroutines live in the script runtime, above the delayed-call manager.
 struct CoroutineResumptionHooks
 {
     void (*resume)(Object* behaviour, void* coroutine) = nullptr;

@@ -18,8 +18,8 @@ namespace
         int32_t otherClassID;
     };
 
-    // A requires B. Class IDs not registered in this build keep their rules, which never meet a
-    // real component.
+    // A requires B. A rule whose class is not registered never meets a real component and is
+    // inert.
     const Rule kRequiredRules[] = {
         { 25, 4 }, { 33, 4 }, { 12, 4 }, { 15, 4 }, { 76, 4 }, { 198, 4 }, { 199, 4 }, { 20, 4 }, { 108, 4 },
         { 212, 4 }, { 54, 4 }, { 50, 4 }, { 53, 4 }, { 230, 4 },

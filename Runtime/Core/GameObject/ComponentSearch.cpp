@@ -5,7 +5,7 @@
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"
-#include "Runtime/Core/GameObject/TransformHierarchyBridge.h"
+#include "Runtime/Core/Transform/TransformHierarchy.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
-#include "Runtime/Core/GameObject/TransformHierarchyBridge.h"
+#include "Runtime/Core/Transform/TransformHierarchy.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -452,7 +452,6 @@ int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPers
     if (found >= 2 && !allowOnPersistent && IsPersistent())
         return found;
 
-    const TransformHierarchyHooks& hooks = GetTransformHierarchyHooks();
     int32_t keptIndex = -1;
     bool classSwitched = false;
     for (size_t i = 0; i < m_Components.size();)
@@ -476,19 +475,16 @@ int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPers
         size_t removedIndex = i;
         if (keptClass == laterClass || classSwitched)
         {
-            if (hooks.mergeTransformInto != nullptr)
-                hooks.mergeTransformInto(*kept, *later, false);
+            MergeTransformInto(*kept, *later, false);
         }
         else if (keptClass == kRectTransformClassID && !preferTransform)
         {
-            if (hooks.mergeTransformInto != nullptr)
-                hooks.mergeTransformInto(*kept, *later, true);
+            MergeTransformInto(*kept, *later, true);
         }
         else
         {
             // The later one takes over: the kept one's data goes into it and the kept one goes.
-            if (hooks.mergeTransformInto != nullptr)
-                hooks.mergeTransformInto(*later, *kept, true);
+            MergeTransformInto(*later, *kept, true);
             removed = kept;
             removedIndex = static_cast<size_t>(keptIndex);
             classSwitched = true;

@@ -14,6 +14,7 @@ typedef ScriptingObject* ScriptingObjectPtr;
 typedef TarmicClass* ScriptingClassPtr;
 
 // Any entry may be null.
+// A table because the script runtime sits above the component rules.
 struct ScriptComponentHooks
 {
     // The class of a script behaviour's script instance; null for other components.

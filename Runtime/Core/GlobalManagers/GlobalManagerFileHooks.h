@@ -9,6 +9,7 @@
 #include <vector>
 
 // Any entry may be null.
+// A table because the persistent manager that reads the files sits above the core.
 struct GlobalManagerFileHooks
 {
     // The persistent manager's load lock, held while a file's managers are read.

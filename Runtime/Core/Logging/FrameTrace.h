@@ -1,6 +1,7 @@
-// Named marks on the road of one frame (repaint, player loop, cameras, draws, present, capture), for
-// the test that checks their order in the running player. Each mark hands its name to the recorder
-// a test program installs; without one a mark costs one relaxed load.
+// Named marks on the road of one frame (repaint, player loop, cameras, draws, present, capture) and on
+// the road of a level load (scene manager, preload, persistent manager, serialized file, file cacher,
+// asynchronous reads, pread), for the tests that check their order. Each mark hands its name to the
+// recorder a test installs, on whatever thread reaches it; without one a mark costs one relaxed load.
 #pragma once
 
 #include <atomic>

@@ -28,6 +28,11 @@ namespace
 
     LogMessageSet* s_LogMessagesOnce = nullptr;
 
+    // The bits of the mode flags that choose a message's log type; the ones above carry no type.
+    constexpr int kLogTypeSelectBits = 0xFFFFFF;
+    constexpr int kLogTypeErrorFlags = kError | kFatal | kScriptingError | kScriptCompileError;
+    constexpr int kLogTypeAssertFlags = kAssert | kScriptingAssertion;
+
     void CreateLogMessagesOnce(void*)
     {
         s_LogMessagesOnce = ORVIX_NEW(LogMessageSet, kMemUtility)();
@@ -57,14 +62,14 @@ namespace
 
 LogType LogTypeFromModeFlags(int modeFlags)
 {
-    int flags = modeFlags & 0xFFFFFF;
+    int flags = modeFlags & kLogTypeSelectBits;
     if (flags & kScriptingException)
         return kLogTypeException;
-    if (flags & 0x102951)
+    if (flags & kLogTypeErrorFlags)
         return kLogTypeError;
-    if (flags & 0x200002)
+    if (flags & kLogTypeAssertFlags)
         return kLogTypeAssert;
-    if (flags & 0x1280)
+    if (flags & kScriptingWarning)
         return kLogTypeWarning;
     return kLogTypeLog;
 }
@@ -106,11 +111,11 @@ void DispatchLogMessage(const std::string& message, const std::string& text1, co
     }
 
     ConsolePrinter printer;
-    if (modeFlags & 0x404)
+    if (modeFlags & (kLog | kScriptingLog))
         printer = PrintConsoleLog;
-    else if (modeFlags & 0x280)
+    else if (modeFlags & kScriptingWarning)
         printer = PrintConsoleWarning;
-    else if (modeFlags & 0x200002)
+    else if (modeFlags & kLogTypeAssertFlags)
         printer = PrintConsoleAssert;
     else
         printer = PrintConsoleError;

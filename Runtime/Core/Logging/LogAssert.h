@@ -4,28 +4,22 @@
 #include <cstdarg>
 #include <string>
 
-// Mode flags given by callers; only the low 24 bits select the log type.
+// Mode flags given by callers; only the low 24 bits select the log type. The values are fixed: the
+// script layer's Debug calls pass them as numbers.
 enum LogMessageFlags
 {
     kError = 1 << 0,
     kAssert = 1 << 1,
     kLog = 1 << 2,
     kFatal = 1 << 4,
-    kAssetImportError = 1 << 6,
-    kAssetImportWarning = 1 << 7,
     kScriptingError = 1 << 8,
     kScriptingWarning = 1 << 9,
     kScriptingLog = 1 << 10,
     kScriptCompileError = 1 << 11,
-    kScriptCompileWarning = 1 << 12,
-    kStickyError = 1 << 13,
     kMayIgnoreLineNumber = 1 << 14,
     kReportBug = 1 << 15,
-    kDisplayPreviousErrorInStatusBar = 1 << 16,
     kScriptingException = 1 << 17,
     kDontExtractStacktrace = 1 << 18,
-    kShouldClearOnPlay = 1 << 19,
-    kGraphCompileError = 1 << 20,
     kScriptingAssertion = 1 << 21,
 };
 

@@ -48,7 +48,7 @@ struct ManagerContext
     }
 
     // Looks each slot's class up by name, so the order classes register in cannot move a manager;
-    // a class this build does not register keeps -1.
+    // a slot whose class is not registered keeps -1.
     void Initialize();
     void InitializeFromRegistry(const ClassRegistry& registry);
 

@@ -32,10 +32,3 @@ IAudio* GetIAudio() { return s_Audio; }
 void SetIAudio(IAudio* module) { s_Audio = module; }
 IParticleSystem* GetIParticleSystem() { return s_ParticleSystem; }
 void SetIParticleSystem(IParticleSystem* module) { s_ParticleSystem = module; }
-
-void* GetModuleSlot84() { return nullptr; }
-void* GetMediaModule() { return nullptr; }
-void* GetModuleSlot120() { return nullptr; }
-void* GetModuleSlot128() { return nullptr; }
-void* GetModuleSlot132() { return nullptr; }
-void* GetVRModule() { return nullptr; }

@@ -33,12 +33,3 @@ IAudio* GetIAudio();
 void SetIAudio(IAudio* module);
 IParticleSystem* GetIParticleSystem();
 void SetIParticleSystem(IParticleSystem* module);
-
-// Slots no module of this system fills: they always answer null, and the paths behind them are
-// never taken. Their interfaces are not part of this build, hence the untyped answers.
-void* GetModuleSlot84();
-void* GetMediaModule();
-void* GetModuleSlot120();
-void* GetModuleSlot128();
-void* GetModuleSlot132();
-void* GetVRModule();

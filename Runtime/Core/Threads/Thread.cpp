@@ -84,7 +84,7 @@ void* Thread::ThreadMain(void* data)
     Thread* thread = static_cast<Thread*>(data);
     GetMemoryManager().ThreadInitialize(0);
 
-    // The processor mask is recorded only: threads are not pinned on this platform.
+    // The processor mask is recorded only: threads are never pinned to processors.
     if (thread->m_Name != nullptr)
     {
         std::string shortName = PlatformThreadName(thread->m_Name);

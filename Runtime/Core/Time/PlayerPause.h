@@ -22,6 +22,7 @@ enum
 // audio module's pause operation (called only while the audio module slot holds a module), the
 // screen manager's cursor-lock release and focus loss, and the platform's resume hook. An empty
 // entry is skipped.
+// A table because audio, the screen manager and the platform sit above the core's pause steps.
 struct PlayerPauseHooks
 {
     void (*pauseAudio)(IAudio* audio, bool paused) = nullptr;

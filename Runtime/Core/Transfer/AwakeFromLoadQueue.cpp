@@ -7,7 +7,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"
-#include "Runtime/Core/GameObject/TransformHierarchyBridge.h"
+#include "Runtime/Core/Transform/TransformHierarchy.h"
 
 namespace
 {

@@ -17,7 +17,6 @@ public:
 
     // Records the size and keeps (size / 256) + 1 blocks.
     bool CompleteWriting(uint64_t size) override;
-    int32_t GetPendingState() override { return 0; }
     // Grows the block list to include the block.
     bool LockCacheBlock(int64_t block, uint8_t*& outStart, uint8_t*& outEnd) override;
     void UnlockCacheBlock(int64_t block) override;

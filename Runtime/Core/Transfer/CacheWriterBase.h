@@ -11,8 +11,6 @@ public:
 
     // Called once with the number of bytes written; false when the data could not be kept.
     virtual bool CompleteWriting(uint64_t size) = 0;
-    // Nothing calls it; kept so sinks can report a pending state. The memory sink answers 0.
-    virtual int32_t GetPendingState() = 0;
     // Makes the block writable and gives its first byte and its end; false when it cannot be had.
     virtual bool LockCacheBlock(int64_t block, uint8_t*& outStart, uint8_t*& outEnd) = 0;
     virtual void UnlockCacheBlock(int64_t block) = 0;

@@ -60,10 +60,7 @@ public:
     ORVIX_DECLARE_OBJECT_TRANSFERS()
     void SupportedMessagesDidChange(uint32_t newMask) override;
 
-    // Registers the class and installs the game objects' hierarchy hooks with it: the class has
-    // no start-up hook of its own, and game objects must see real parents as soon as it exists.
     static void RegisterClass(ClassRegistry& registry);
-    static void InstallHierarchyHooks();
 
     // Reading.
     const Vector3f& GetLocalPosition() const { return m_LocalPosition; }

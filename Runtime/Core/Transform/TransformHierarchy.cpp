@@ -1,7 +1,8 @@
 // Changing the transform tree's shape: reparenting, sibling order, detaching, the repair of loaded
-// hierarchies, and the hooks that let game objects walk the tree.
+// hierarchies, and the walk of the tree game objects ask for.
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Transform/RectTransform.h"
+#include "Runtime/Core/Transform/TransformHierarchy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
-#include "Runtime/Core/GameObject/TransformHierarchyBridge.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
@@ -43,77 +43,67 @@ namespace
             value = 0.0f;
     }
 
-    Component* HookGetParent(Component& transform)
-    {
-        Transform* self = AsTransform(&transform);
-        return self != nullptr ? self->GetParent() : nullptr;
-    }
+}
 
-    int32_t HookGetChildCount(Component& transform)
-    {
-        Transform* self = AsTransform(&transform);
-        return self != nullptr ? self->GetChildrenCount() : 0;
-    }
+Component* GetParentTransform(Component& transform)
+{
+    Transform* self = AsTransform(&transform);
+    return self != nullptr ? self->GetParent() : nullptr;
+}
 
-    Component* HookGetChild(Component& transform, int32_t index)
-    {
-        Transform* self = AsTransform(&transform);
-        if (self == nullptr || index < 0 || index >= self->GetChildrenCount())
-            return nullptr;
-        return &self->GetChild(index);
-    }
+int32_t GetTransformChildCount(Component& transform)
+{
+    Transform* self = AsTransform(&transform);
+    return self != nullptr ? self->GetChildrenCount() : 0;
+}
 
-    void HookMerge(Component& keptComponent, Component& removedComponent, bool convertingCopy)
+Component* GetTransformChild(Component& transform, int32_t index)
+{
+    Transform* self = AsTransform(&transform);
+    if (self == nullptr || index < 0 || index >= self->GetChildrenCount())
+        return nullptr;
+    return &self->GetChild(index);
+}
+
+void MergeTransformInto(Component& keptComponent, Component& removedComponent, bool convertingCopy)
+{
+    Transform* kept = AsTransform(&keptComponent);
+    Transform* removed = AsTransform(&removedComponent);
+    if (kept == nullptr || removed == nullptr || kept == removed)
+        return;
+    if (Transform* parent = removed->GetParent())
     {
-        Transform* kept = AsTransform(&keptComponent);
-        Transform* removed = AsTransform(&removedComponent);
-        if (kept == nullptr || removed == nullptr || kept == removed)
-            return;
-        if (Transform* parent = removed->GetParent())
+        std::vector<Transform*>& siblings = parent->GetChildrenInternal();
+        std::vector<Transform*>::iterator slot = std::find(siblings.begin(), siblings.end(), removed);
+        if (kept->GetParent() == nullptr && slot != siblings.end())
         {
-            std::vector<Transform*>& siblings = parent->GetChildrenInternal();
-            std::vector<Transform*>::iterator slot = std::find(siblings.begin(), siblings.end(), removed);
-            if (kept->GetParent() == nullptr && slot != siblings.end())
-            {
-                // The kept transform takes the removed one's place among its siblings.
-                *slot = kept;
-                kept->SetParentInternal(parent);
-            }
-            else if (slot != siblings.end())
-            {
-                siblings.erase(slot);
-            }
-            removed->SetParentInternal(nullptr);
+            // The kept transform takes the removed one's place among its siblings.
+            *slot = kept;
+            kept->SetParentInternal(parent);
         }
-        std::vector<Transform*>& keptChildren = kept->GetChildrenInternal();
-        for (Transform* child : removed->GetChildrenInternal())
+        else if (slot != siblings.end())
         {
-            if (child == nullptr || std::find(keptChildren.begin(), keptChildren.end(), child) != keptChildren.end())
-                continue;
-            keptChildren.push_back(child);
-            child->SetParentInternal(kept);
+            siblings.erase(slot);
         }
-        removed->GetChildrenInternal().clear();
-        if (convertingCopy)
-            kept->CopyLocalTRS(*removed);
-        kept->InvalidateCachedMatrices();
+        removed->SetParentInternal(nullptr);
     }
+    std::vector<Transform*>& keptChildren = kept->GetChildrenInternal();
+    for (Transform* child : removed->GetChildrenInternal())
+    {
+        if (child == nullptr || std::find(keptChildren.begin(), keptChildren.end(), child) != keptChildren.end())
+            continue;
+        keptChildren.push_back(child);
+        child->SetParentInternal(kept);
+    }
+    removed->GetChildrenInternal().clear();
+    if (convertingCopy)
+        kept->CopyLocalTRS(*removed);
+    kept->InvalidateCachedMatrices();
 }
 
 void Transform::RegisterClass(ClassRegistry& registry)
 {
     RegisterObjectClass<Transform>(registry);
-    InstallHierarchyHooks();
-}
-
-void Transform::InstallHierarchyHooks()
-{
-    TransformHierarchyHooks hooks = {};
-    hooks.getParent = HookGetParent;
-    hooks.getChildCount = HookGetChildCount;
-    hooks.getChild = HookGetChild;
-    hooks.mergeTransformInto = HookMerge;
-    SetTransformHierarchyHooks(hooks);
 }
 
 void Transform::CleanupBeforeDestroy()

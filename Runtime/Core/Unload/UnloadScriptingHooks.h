@@ -14,6 +14,7 @@ typedef void (*UnloadScriptMarkCallback)(const int32_t* instanceIDs, int32_t cou
 
 // Any entry may be null. The walk and the behaviour entries have different installers, so each
 // installer gets the hooks, changes its own entries and sets them back.
+// A table because the script runtime sits above the collector.
 struct UnloadScriptingHooks
 {
     // Starts a walk; the script world's own roots (static fields) may be reported at once. Null when

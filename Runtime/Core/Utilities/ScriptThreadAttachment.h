@@ -5,6 +5,7 @@
 #include <cstddef>
 
 // What the attachment table needs of the script runtime; the script bridge installs it at start-up.
+// A table because the script runtime sits above the core.
 struct ScriptThreadHooks
 {
     // Attaches the calling thread; returns the runtime's attachment, or null on failure.

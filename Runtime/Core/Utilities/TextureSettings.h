@@ -56,6 +56,7 @@ extern int32_t gUserMaxAniso;
 void SetGlobalAnisoLimits(int32_t minimum, int32_t maximum);
 
 // What Apply needs of the graphics device, installed by the device when it is created.
+// A table because the graphics device sits above the core's texture settings.
 struct TextureParameterHooks
 {
     // The device the engine draws with, or null.

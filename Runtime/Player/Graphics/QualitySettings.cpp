@@ -6,7 +6,6 @@
 
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
@@ -302,8 +301,6 @@ void QualitySettings::ReapplyScreenMode()
             requested.fullScreen != -1 ? requested.fullScreen : current.fullScreen,
             requested.refreshRate != -1 ? requested.refreshRate : current.refreshRate);
     }
-    // A VR module would be told of the new surface here; no module of this system fills its slot.
-    (void)GetVRModule();
 }
 
 template<class TransferFunction>

@@ -41,7 +41,7 @@ namespace
             if (Material* material = PPtr<Material>(materialInstanceID).Dereference())
                 material->SetShader(PPtr<Shader>(shaderInstanceID).Dereference());
         }
-        // Variant collections are not warmed up on this platform: their programs compile on first use.
+        // Variant collections are never warmed up: their programs compile on first use.
         bool WarmUpCollection(int32_t) override { return false; }
     };
 

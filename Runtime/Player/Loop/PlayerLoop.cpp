@@ -49,6 +49,14 @@ namespace
     PlayerExitFunction s_ExitFunction = nullptr;
     PlayerShutdownFunction s_ShutdownFunction = nullptr;
 
+    // Free temporary render textures released more than this many frames ago are destroyed: one a
+    // camera or an effect takes every frame, or every few frames, stays in the pool.
+    constexpr int32_t kUnusedRenderBufferFrames = 15;
+    // The script side's mouse-event dispatch is told the player has a mouse to report.
+    constexpr int32_t kMouseUsed = 1;
+    // The substance system's per-frame update (its other modes belong to loading).
+    constexpr int32_t kSubstanceFrameUpdate = 0;
+
     // Clears the re-entry guard on every way out of the frame.
     struct InsideLoopScope
     {
@@ -176,7 +184,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
     if (performRendering)
         GetRendererScene().BeginFrame();
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())
-        renderBuffers->GarbageCollect(15);
+        renderBuffers->GarbageCollect(kUnusedRenderBufferFrames);
     CallHook(callbacks.TextUpdate);
     CallHook(callbacks.UICanvasUpdate);
     if (input != nullptr)
@@ -199,7 +207,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
     if (buildSettings == nullptr)
         ReportMissing("build settings");
     else if (buildSettings->usesOnMouseEvents)
-        InvokeDoSendMouseEvents(1);
+        InvokeDoSendMouseEvents(kMouseUsed);
     CallHook(callbacks.VegetationWindUpdate);
     {
         TimedSection timed(s_FrameTimingStats.behaviourTicks);
@@ -233,7 +241,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         CallHook(callbacks.PhysicsDeformableMeshUpdate);
     CallHook(callbacks.ParticlesLateUpdate);
     if (SubstanceSystem* substances = GetSubstanceSystem())
-        substances->Update(0);
+        substances->Update(kSubstanceFrameUpdate);
     RenderManager* renderManager = GetRenderManagerPtr();
     if (renderManager == nullptr)
         ReportMissing("render manager");

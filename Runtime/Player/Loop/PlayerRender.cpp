@@ -11,6 +11,12 @@
 #include "Runtime/Rendering/RenderCameras.h"
 
 using PlayerLoopSupport::CallHook;
+
+namespace
+{
+    constexpr int32_t kStereoLeftEye = 0;
+    constexpr int32_t kStereoRightEye = 1;
+}
 using PlayerLoopSupport::ReportMissing;
 
 void PlayerRender()
@@ -49,9 +55,11 @@ void PlayerRender()
     if (screen != nullptr && screen->IsStereoRequested())
     {
         RenderIMGUI();
-        device->SetStereoTarget(1);
+        // Once per eye, the right eye's pass between the two target switches; the left eye stays the
+        // target after the frame.
+        device->SetStereoTarget(kStereoRightEye);
         RenderIMGUI();
-        device->SetStereoTarget(0);
+        device->SetStereoTarget(kStereoLeftEye);
     }
     else
     {

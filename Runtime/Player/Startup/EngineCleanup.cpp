@@ -150,7 +150,6 @@ void CleanupEngine()
 
     // From here on no thread may create objects while the rest, the managers among them, are deleted.
     LockObjectCreation();
-    // Fonts belong to the text module, which this build does not have.
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())
         renderBuffers->Cleanup();
     CleanupShaderRuntime();
@@ -235,8 +234,10 @@ void UnloadPreviousLevelObjects()
 void PostLevelLoadCleanup()
 {
     EngineCallbacks::Get().levelLoadCleanup.Invoke();
+    // Every free temporary render texture goes: the new level's cameras take what they need.
+    constexpr int32_t kKeepNoFreeFrames = 0;
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())
-        renderBuffers->GarbageCollect(0);
+        renderBuffers->GarbageCollect(kKeepNoFreeFrames);
     if (IsGfxDeviceCreated())
         GetGfxDevice().InvalidateState();
     ClearLogMessagesOnce();

@@ -50,7 +50,6 @@ namespace
         GetManagerContext().Initialize();
         registry.CallClassPostRegistration();
         SetupMessageHandlerTables();
-        Transform::InstallHierarchyHooks();
         GenericAnimationBindingCache::Initialize(nullptr);
         CreateJobScheduler();
     }

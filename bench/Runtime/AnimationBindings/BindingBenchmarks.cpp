@@ -69,7 +69,6 @@ namespace
         GetManagerContext().Initialize();
         registry.CallClassPostRegistration();
         SetupMessageHandlerTables();
-        Transform::InstallHierarchyHooks();
         GenericAnimationBindingCache::Initialize(nullptr);
     }
 

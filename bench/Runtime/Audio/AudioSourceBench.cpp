@@ -43,7 +43,6 @@ namespace
         AudioListener::InitializeClass();
         AudioSource::InitializeClass();
         SetupMessageHandlerTables();
-        Transform::InstallHierarchyHooks();
     }
 
     Vector3f Place(int i)

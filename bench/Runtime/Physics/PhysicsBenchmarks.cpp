@@ -72,7 +72,6 @@ namespace
         registry.CallClassPostRegistration();
         GameObject::RegisterMessageHandler(ContactCounter::kClassID, kCollisionStay, &ContactCounter::OnCollisionStay, kMessageParameterCollision);
         SetupMessageHandlerTables();
-        Transform::InstallHierarchyHooks();
         SetManagerInContext(kPhysicsManagerSlot, Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));
     }
 

@@ -47,7 +47,6 @@ namespace
         GetManagerContext().Initialize();
         registry.CallClassPostRegistration();
         SetupMessageHandlerTables();
-        Transform::InstallHierarchyHooks();
         s_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));
         SetManagerInContext(kPhysicsManagerSlot, s_Manager);
         return s_Manager;

@@ -61,7 +61,6 @@ namespace
         // Starts the world and registers the collider base's message handlers.
         registry.CallClassPostRegistration();
         SetupMessageHandlerTables();
-        Transform::InstallHierarchyHooks();
         Physics2DSettings* settings = static_cast<Physics2DSettings*>(Object::Produce(Physics2DSettings::kClassID, 0, kMemPhysics, kCreateNormal));
         settings->Reset();
         SetManagerInContext(kPhysics2DSettingsSlot, settings);

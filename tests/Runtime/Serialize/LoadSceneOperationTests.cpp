@@ -1,13 +1,16 @@
-// Tests of level loads through the preload manager: the three load modes, kept objects across a
-// single load, the level managers an added level brings, the shared assets' preload list, a level
-// file that cannot be opened, held-back activation, must-complete loads and stopping with loads
-// still queued.
+// Tests of level loads through the preload manager: the road a load takes down to the file reads,
+// the three load modes, kept objects across a single load, the level managers an added level
+// brings, the shared assets' preload list, a level file that cannot be opened, held-back
+// activation, must-complete loads and stopping with loads still queued.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
@@ -38,6 +41,15 @@ namespace
 
     int s_CompletionCalls = 0;
     int s_CleanupCalls = 0;
+
+    // The marks a load passes, from the main, preload and read threads, in the order reached.
+    std::mutex s_RouteMutex;
+    std::vector<std::string> s_Route;
+    void RecordRouteStep(const char* step)
+    {
+        std::lock_guard<std::mutex> lock(s_RouteMutex);
+        s_Route.push_back(step);
+    }
 
     class LoadSceneOperationTest : public SceneLoadingTest
     {
@@ -169,6 +181,45 @@ namespace
         EXPECT_EQ(GetSceneManager().GetLoadedLevelIndex(), 0);
         // No unload of unused assets follows a first level.
         EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+    }
+
+    // The road of a synchronous level load: the scene manager queues the operation and waits on the
+    // preload manager; the preload thread opens the level file through the persistent manager, whose
+    // serialized file reads its header through the file cacher, the read manager's thread and pread;
+    // then the level's objects are read and the main thread integrates them.
+    TEST_F(LoadSceneOperationTest, ALevelLoadTakesTheLoadRoadInOrder)
+    {
+        WriteLevelA();
+        GetSceneManager().ResetLevelState(0);
+        {
+            std::lock_guard<std::mutex> lock(s_RouteMutex);
+            s_Route.clear();
+        }
+        SetFrameTraceRecorder(&RecordRouteStep);
+        Scene* scene = GetSceneManager().LoadScene("levelA", "sharedassets0.assets", 0, kSceneLoadFirstLevel);
+        SetFrameTraceRecorder(nullptr);
+        ASSERT_NE(scene, nullptr);
+        std::vector<std::string> route;
+        {
+            std::lock_guard<std::mutex> lock(s_RouteMutex);
+            route = s_Route;
+        }
+
+        const char* const road[] = {
+            "SceneManager::LoadScene", "SceneManager::LoadSceneAsync", "PreloadManager::WaitForAllAsyncOperationsToComplete",
+            "LoadSceneOperation::Perform", "PersistentManager::GetStream", "SerializedFile::Open", "SerializedFile::ReadHeader",
+            "FileCacherRead::RequestBlock", "AsyncReadManager::Request", "AsyncReadManager::Process", "LocalFileSystemPosix::ReadAt", "pread",
+            "PersistentManager::LoadFileCompletelyThreaded", "SerializedFile::ReadObject", "LoadSceneOperation::IntegrateMainThread",
+        };
+        size_t next = 0;
+        for (const char* step : road)
+        {
+            const auto found = std::find(route.begin() + std::ptrdiff_t(next), route.end(), step);
+            ASSERT_NE(found, route.end()) << step << " missing or out of order in the load";
+            next = size_t(found - route.begin()) + 1;
+        }
+        // Nothing of the load runs before the scene manager is asked.
+        EXPECT_EQ(route.front(), "SceneManager::LoadScene");
     }
 
     TEST_F(LoadSceneOperationTest, ASingleLoadReplacesTheLevelButKeepsWhatWasMarkedAndWhatItReferences)

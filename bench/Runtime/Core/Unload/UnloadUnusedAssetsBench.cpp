@@ -87,7 +87,6 @@ namespace
         InitializeMessageHandlers();
         registry.CallClassPostRegistration();
         SetupMessageHandlerTables();
-        Transform::InstallHierarchyHooks();
     }
 
     Scene BuildScene()

@@ -154,8 +154,6 @@ void EnsureGameObjectTestEnvironment()
     GameObject::RegisterMessageHandler(RendererStandIn::kClassID, kLayersChanged, RendererMessage, 0);
     GameObject::RegisterAllMessagesHandler(GenericHandlerBehaviour::kClassID, GenericMessage, GenericCanHandle);
     SetupMessageHandlerTables();
-
-    Transform::InstallHierarchyHooks();
 }
 
 GameObject& MakeGameObject(const char* name, GameObject* parent)

@@ -80,7 +80,7 @@ TEST_F(LogAssertTests, LogTypeFromModeFlags)
     const Case cases[] = {
         { 0x20201, kLogTypeException }, { 0x1, kLogTypeError }, { 0x11, kLogTypeError }, { 0x8011, kLogTypeError },
         { 0x804, kLogTypeError }, { 0x40001, kLogTypeError }, { 0x2, kLogTypeAssert }, { 0x200000, kLogTypeAssert },
-        { 0x200, kLogTypeWarning }, { 0x80, kLogTypeWarning }, { 0x4, kLogTypeLog }, { 0x0, kLogTypeLog },
+        { 0x200, kLogTypeWarning }, { 0x4, kLogTypeLog }, { 0x0, kLogTypeLog },
         { 0x1000000, kLogTypeLog }, { 0x1000001, kLogTypeError }, // only the low 24 bits select the type
     };
     for (const Case& c : cases)

@@ -88,6 +88,5 @@ namespace
         EXPECT_EQ(sink.GetAddressOfMemory(), nullptr);
         EXPECT_TRUE(log.Contains("GetAddressOfMemory called on CacheWriterBase which does not support it"));
         EXPECT_STREQ(sink.GetSourceName(), "MemoryStream");
-        EXPECT_EQ(sink.GetPendingState(), 0);
     }
 }
