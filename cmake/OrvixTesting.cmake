@@ -52,18 +52,13 @@ function(orvix_add_test_support name)
   endif()
 endfunction()
 
-# How CTest runs a binary's tests. Each test in a process of its own is the default: a test starts
-# from the state a process starts with, and a crash names its test. A sanitized process costs a tenth
-# of a second and more to start and to check for leaks at exit, which is most of what those trees
-# spend on three thousand tests, so they run each binary's tests in one process (as one CTest test
-# named after the binary), which also shows a test that breaks the ones after it. Tests that need a
-# process of their own there are named with orvix_isolated_tests().
-if(ORVIX_SANITIZE)
-  set(_orvix_tests_per_binary_default ON)
-else()
-  set(_orvix_tests_per_binary_default OFF)
-endif()
-option(ORVIX_TESTS_PER_BINARY "Run each test binary's tests in one process" ${_orvix_tests_per_binary_default})
+# How CTest runs a binary's tests. Every tree runs each binary's tests in one process, as one CTest
+# test named after the binary: a process per test spent most of the main tree's test time starting
+# processes (and a sanitized one takes a tenth of a second and more to start and to check for leaks
+# at exit), and one process shows a test that breaks the ones after it. Tests that need a process of
+# their own are named with orvix_isolated_tests(). ORVIX_TESTS_PER_BINARY=OFF makes one CTest test
+# of each GoogleTest test instead (for `ctest -R`), each in a fresh process.
+option(ORVIX_TESTS_PER_BINARY "Run each test binary's tests in one process" ON)
 
 # Tests of a binary that rely on a fresh process (counters or devices that start fresh with it,
 # process-wide set-up done once): GoogleTest filter patterns, each run in a process of its own when
@@ -92,7 +87,11 @@ function(orvix_register_tests binary)
     set_tests_properties("${binary}: ${pattern}" PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 300)
   endforeach()
   add_test(NAME ${binary} COMMAND ${binary} "--gtest_filter=${filter}" --gtest_also_run_disabled_tests)
-  set_tests_properties(${binary} PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 1500)
+  # CTest starts the costliest tests first; until it has timed a run, a binary's number of source
+  # batches stands for its cost, so the large binaries do not start last and run on alone.
+  get_target_property(sources ${binary} SOURCES)
+  list(LENGTH sources cost)
+  set_tests_properties(${binary} PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 1500 COST ${cost})
 endfunction()
 
 # Test files that run threads without naming them in their text (code under test that starts its own

@@ -1,0 +1,28 @@
+# Every binary links with lld: with the default linker the links were most of a warm build's time
+# (a relink of six large test binaries took 13 s at four jobs, 5 s with lld). mold links about as
+# fast and can be chosen; "default" leaves the compiler's own linker.
+set(ORVIX_LINKER "lld" CACHE STRING "Linker of every binary: lld, mold or default (the compiler's own)")
+if(NOT ORVIX_LINKER STREQUAL "default")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=${ORVIX_LINKER}" ORVIX_LINKER_${ORVIX_LINKER}_WORKS)
+  if(ORVIX_LINKER_${ORVIX_LINKER}_WORKS)
+    add_link_options(-fuse-ld=${ORVIX_LINKER})
+  else()
+    message(WARNING "The ${ORVIX_LINKER} linker is not installed (tools/install-deps installs lld); linking with the compiler's own")
+  endif()
+endif()
+
+# Debug information in .dwo files beside the objects (-gsplit-dwarf): the linker reads and copies
+# only the line tables, which took a relink of six large test binaries from 16 s to 9 s of link time
+# (at four jobs, with lld). ccache keeps each .dwo with its object, and tools/check-batches reads it.
+# The sanitizer trees keep their debug information in the binaries: their reports are symbolized
+# from it, and a cached object's .dwo is named by the folder of the checkout that compiled it first.
+if(ORVIX_SANITIZE OR ORVIX_BUILD_FUZZ)
+  set(_orvix_split_dwarf_default OFF)
+else()
+  set(_orvix_split_dwarf_default ON)
+endif()
+option(ORVIX_SPLIT_DWARF "Keep debug information in .dwo files beside the objects, out of the links" ${_orvix_split_dwarf_default})
+if(ORVIX_SPLIT_DWARF)
+  add_compile_options(-gsplit-dwarf)
+endif()
