@@ -161,12 +161,10 @@ void HaloManager::RenderRenderable(CullOutput& output, ShaderPassContext& passCo
     if (material == nullptr || camera == nullptr)
         return;
     Shader* shader = material->GetShader();
-    PassForge::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+    const PassForge::SubShader* activeSubShader = shader != nullptr ? shader->GetActiveSubShader() : nullptr;
+    if (activeSubShader == nullptr || activeSubShader->GetPassCount() == 0)
         return;
-    const PassForge::SubShader& subShader = runtime->GetSubShader(shader->GetActiveSubShaderIndex());
-    if (subShader.GetPassCount() == 0)
-        return;
+    const PassForge::SubShader& subShader = *activeSubShader;
 
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();

@@ -121,12 +121,10 @@ void RenderFlares(FlareManager& manager, ShaderPassContext& passContext)
     if (material == nullptr || camera == nullptr)
         return;
     Shader* shader = material->GetShader();
-    PassForge::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+    const PassForge::SubShader* activeSubShader = shader != nullptr ? shader->GetActiveSubShader() : nullptr;
+    if (activeSubShader == nullptr || activeSubShader->GetPassCount() == 0)
         return;
-    const PassForge::SubShader& subShader = runtime->GetSubShader(shader->GetActiveSubShaderIndex());
-    if (subShader.GetPassCount() == 0)
-        return;
+    const PassForge::SubShader& subShader = *activeSubShader;
 
     TimeManager* time = GetTimeManagerPtr();
     manager.UpdateVisibility(*camera, time != nullptr ? time->GetDeltaTime() : 0.0f);

@@ -240,6 +240,13 @@ int32_t Shader::GetActiveSubShaderIndex() const
     return m_RuntimeShader ? m_RuntimeShader->GetActiveSubShaderIndex() : 0;
 }
 
+const PassForge::SubShader* Shader::GetActiveSubShader() const
+{
+    if (m_RuntimeShader == nullptr || m_RuntimeShader->GetSubShaderCount() == 0)
+        return nullptr;
+    return &m_RuntimeShader->GetSubShader(m_RuntimeShader->GetActiveSubShaderIndex());
+}
+
 PassForge::Pass* Shader::GetShadowCasterPass(int32_t subShaderIndex, int32_t& passIndex) const
 {
     passIndex = 0;

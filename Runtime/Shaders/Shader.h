@@ -16,6 +16,7 @@ namespace PassForge
 {
     class Pass;
     class RuntimeShader;
+    class SubShader;
 }
 
 class Shader : public NamedObject
@@ -71,6 +72,8 @@ public:
     // False while the shader draws with the error shader's runtime form (or with none).
     bool IsSupported() const;
     int32_t GetActiveSubShaderIndex() const;
+    // The sub-shader draws use; null while there is no runtime form or it has no sub-shader.
+    const PassForge::SubShader* GetActiveSubShader() const;
     PassForge::Pass* GetShadowCasterPass(int32_t subShaderIndex, int32_t& passIndex) const;
     bool IsBatchingDisabled(float lodFade) const;
     int32_t FindSubShaderByTagValue(int32_t tag, int32_t value) const;

@@ -347,6 +347,11 @@ private:
     };
     TextureUnit m_TextureUnits[kMaxTextureUnits];
     uint32_t m_VertexInputDirty = 0;
+
+    // A texture edited outside a draw is bound on the active unit for the edit; the unit's binding
+    // before it is put back afterwards, so the state cache stays true.
+    TextureUnit BindTextureForEdit(uint32_t name, int dimension);
+    void RestoreTextureAfterEdit(const TextureUnit& previous);
 };
 
 // The GLESEntryPoints of the context in use (set by Init); null before.

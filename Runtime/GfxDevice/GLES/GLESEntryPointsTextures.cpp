@@ -104,10 +104,7 @@ void GLESEntryPoints::AllocateTextureStorage(uint32_t name, int dimension, int l
         return;
     }
 
-    if (m_ActiveUnit < 0)
-        ActiveTexture(0);
-    const TextureUnit previous = m_TextureUnits[m_ActiveUnit];
-    BindTextureOnActiveUnit(name, dimension);
+    const TextureUnit previous = BindTextureForEdit(name, dimension);
     if (g.hasTextureStorage)
     {
         if (dimension == 2)
@@ -137,8 +134,7 @@ void GLESEntryPoints::AllocateTextureStorage(uint32_t name, int dimension, int l
     if (generateMips)
         GL_FN(glGenerateMipmap)(target);
     SetTextureSamplerParams(name, dimension, 0, 1, 0, 0.0f, false);
-    if (previous.valid)
-        BindTextureOnActiveUnit(previous.name, previous.dimension);
+    RestoreTextureAfterEdit(previous);
 }
 
 void GLESEntryPoints::TexSubImage(uint32_t name, int dimension, int level, int format, int x, int y, int z, int width,
@@ -150,10 +146,7 @@ void GLESEntryPoints::TexSubImage(uint32_t name, int dimension, int level, int f
     uint32_t target = 0, externalFormat = 0;
     if (!Translate(m_Tables.textureTargets[dimension], "texture dimension", dimension, target))
         return;
-    if (m_ActiveUnit < 0)
-        ActiveTexture(0);
-    const TextureUnit previous = m_TextureUnits[m_ActiveUnit];
-    BindTextureOnActiveUnit(name, dimension);
+    const TextureUnit previous = BindTextureForEdit(name, dimension);
     if (IsCompressedTextureFormat(format))
     {
         if (Translate(row.linear, "texture format", format, externalFormat))
@@ -166,8 +159,7 @@ void GLESEntryPoints::TexSubImage(uint32_t name, int dimension, int level, int f
         else
             GL_FN(glTexSubImage2D)(target, level, x, y, width, height, externalFormat, row.type, data);
     }
-    if (previous.valid)
-        BindTextureOnActiveUnit(previous.name, previous.dimension);
+    RestoreTextureAfterEdit(previous);
 }
 
 void GLESEntryPoints::TexSubImage(uint32_t target, int dimension, int level, int format, bool sRGB, int width, int height,
@@ -246,13 +238,9 @@ void GLESEntryPoints::GenerateMipmap(uint32_t name, int dimension)
     uint32_t target = 0;
     if (!Translate(m_Tables.textureTargets[dimension], "texture dimension", dimension, target))
         return;
-    if (m_ActiveUnit < 0)
-        ActiveTexture(0);
-    const TextureUnit previous = m_TextureUnits[m_ActiveUnit];
-    BindTextureOnActiveUnit(name, dimension);
+    const TextureUnit previous = BindTextureForEdit(name, dimension);
     GL_FN(glGenerateMipmap)(target);
-    if (previous.valid)
-        BindTextureOnActiveUnit(previous.name, previous.dimension);
+    RestoreTextureAfterEdit(previous);
 }
 
 void GLESEntryPoints::DeleteGLTexture(int32_t& name)
@@ -319,4 +307,19 @@ void GLESEntryPoints::BindSampler(int unit, uint32_t name)
     GL_FN(glBindSampler)(GLuint(unit), name);
     slot.sampler = name;
     slot.samplerValid = true;
+}
+
+GLESEntryPoints::TextureUnit GLESEntryPoints::BindTextureForEdit(uint32_t name, int dimension)
+{
+    if (m_ActiveUnit < 0)
+        ActiveTexture(0);
+    const TextureUnit previous = m_TextureUnits[m_ActiveUnit];
+    BindTextureOnActiveUnit(name, dimension);
+    return previous;
+}
+
+void GLESEntryPoints::RestoreTextureAfterEdit(const TextureUnit& previous)
+{
+    if (previous.valid)
+        BindTextureOnActiveUnit(previous.name, previous.dimension);
 }
