@@ -7,7 +7,7 @@
 
 #include "Runtime/Camera/LightShadowTable.h"
 
-struct ShadowMapJobHeader;
+class ShadowMapJobHeader;
 struct ShaderPassContext;
 
 // Draws the light's map into a temporary "Shadowmap" that the caller owns (header.renderTexture).

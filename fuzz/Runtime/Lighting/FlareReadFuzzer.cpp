@@ -7,6 +7,7 @@
 
 #include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/FlareManager.h"
+#include "Runtime/Rendering/FlareRendering.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 
 namespace
