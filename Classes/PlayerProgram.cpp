@@ -60,6 +60,13 @@ namespace
     // The window the main display's frames are copied into when it has no EGL surface; null otherwise.
     SDLHost* s_ShowingWindow = nullptr;
 
+    // How many display-link refreshes a frame lasts (1 before the link exists).
+    int32_t DisplayLinkFrameInterval()
+    {
+        const HostDisplayLink* link = GetMainRunLoop().GetDisplayLink();
+        return link != nullptr ? link->GetFrameInterval() : 1;
+    }
+
     // The main display's present on the window: the frame is on the window surface, which shows it
     // at the swap, each swap waiting for as many refreshes as the display link's frame interval.
     void SwapWindowSurface(void*)
@@ -74,8 +81,7 @@ namespace
             s_WindowSurfaceWidth = width;
             s_WindowSurfaceHeight = height;
         }
-        const HostDisplayLink* link = GetMainRunLoop().GetDisplayLink();
-        const int32_t interval = link != nullptr ? link->GetFrameInterval() : 1;
+        const int32_t interval = DisplayLinkFrameInterval();
         if (interval != s_SwapInterval && HostEGL::SetSwapInterval(interval))
             s_SwapInterval = interval;
         HostEGL::SwapBuffers(s_WindowSurface);
@@ -150,8 +156,7 @@ namespace
             time->SetRealClock(&ReadFrameClock, nullptr);
             s_FrameClockManager = time;
         }
-        const HostDisplayLink* link = GetMainRunLoop().GetDisplayLink();
-        const int32_t interval = link != nullptr ? link->GetFrameInterval() : 1;
+        const int32_t interval = DisplayLinkFrameInterval();
         s_FrameClockSeconds += double(interval) / double(VirtualDisplayLink::kDefaultRate);
     }
 
