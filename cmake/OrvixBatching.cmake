@@ -158,3 +158,13 @@ function(orvix_group_sources target batch_size folder)
   # One line per batch (the batch file, then its members) for tools/check-batches.
   set_property(GLOBAL APPEND_STRING PROPERTY ORVIX_BATCH_LIST "${batch_list}")
 endfunction()
+
+# Definitions that hold absolute paths (of the build tree, of the checkout, of a built tool) go only
+# on the sources that read them: a path differs in every checkout, and as a definition of the whole
+# target it would change every one of the target's compile commands, so a new clone would miss the
+# compiler cache on all of them. On the files that read it only their own batch misses.
+#   orvix_path_definitions(<target> SOURCES <files...> DEFINITIONS <NAME="value">...)
+function(orvix_path_definitions target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
+  set_property(SOURCE ${ARG_SOURCES} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+endfunction()
