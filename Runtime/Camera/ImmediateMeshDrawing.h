@@ -22,6 +22,13 @@ void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChann
 // and, when the mesh has an index buffer, draws the sub-mesh with DrawMeshRaw.
 void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams);
 
+// Draws the whole mesh with the mask's channels. The API devices draw sub-mesh 0 from the mesh's own
+// buffers (DrawMeshWithVertexDeclaration); a device that has none for it (renderers 0 and 18)
+// copies every vertex, converted into the mask's default layout, and the 16-bit indices into one
+// dynamic-buffer chunk and draws that. A mesh lacking a channel of the mask draws nothing there and
+// logs once; a chunk that cannot be acquired draws nothing.
+void DrawMeshImmediate(const VertexChannelBindings& channels, Mesh& mesh, uint32_t channelMask);
+
 // The device's world matrix, with its backface mode from bit 2 of the transform type (an odd
 // negative scale flips the winding).
 void SetDeviceWorldMatrix(const Matrix4x4f& matrix, uint32_t transformType);

@@ -33,6 +33,8 @@ ORVIX_IMPLEMENT_OBJECT_TRANSFERS(GUIText)
 namespace
 {
     constexpr uint32_t kHideInInspectorMeta = 2048;
+    // What a GUI text's glyph quads carry.
+    constexpr uint32_t kGUITextChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
     Vector3f WorldPosition(const GUIText& text)
     {
@@ -222,8 +224,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
         const VertexChannelBindings* channels = material->SetPass(pass, GetDefaultPassContext(), subShader);
         if (channels == nullptr)
             continue;
-        for (uint32_t subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
-            DrawMeshWithVertexDeclaration(*channels, *mesh, int32_t(subMesh), nullptr);
+        DrawMeshImmediate(*channels, *mesh, kGUITextChannels);
     }
 }
 

@@ -1,8 +1,10 @@
 // The node batcher on the recording device: batched runs of one pass and renderer type, flushes on
 // a change, single nodes through the plain draw, the spherical-harmonics vectors and the small
-// per-node writers; and the immediate mesh draws with a world matrix.
+// per-node writers; and the immediate mesh draws: with a world matrix, and of a whole mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Vertex/ChannelLayout.h"
+#include "Runtime/Vertex/VertexFormat.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -251,4 +255,116 @@ TEST(ProceduralDrawTest, ChecksInstancingIndirectSupportAndTheBuffer)
     EXPECT_EQ(device->procedural, (std::vector<std::string>{ "0 3 1", "1 4 6", "indirect 2 5 16" }));
     DestroyGfxDevice();
     ResetGraphicsCaps();
+}
+
+namespace
+{
+    constexpr uint32_t kPositionColorUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+
+    // A cube of 24 vertices (four per face) and 36 indices, with colours when asked.
+    Mesh* MakeCube(bool withColors)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+        Vector3f positions[24];
+        float uvs[48];
+        ColorRGBA32 colors[24];
+        uint16_t indices[36];
+        for (int face = 0; face < 6; ++face)
+        {
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                const int v = face * 4 + corner;
+                positions[v] = Vector3f(float(face), float(corner & 1), float(corner >> 1));
+                uvs[v * 2] = float(corner & 1);
+                uvs[v * 2 + 1] = 0.25f * float(face);
+                colors[v] = ColorRGBA32(uint8_t(10 * v), uint8_t(255 - v), uint8_t(face), 255);
+            }
+            const uint16_t base = uint16_t(face * 4);
+            const uint16_t quad[6] = { base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2) };
+            std::copy(quad, quad + 6, indices + face * 6);
+        }
+        mesh->SetVertices(positions, 24);
+        mesh->SetUV(0, uvs, 2, 24);
+        if (withColors)
+            mesh->SetColors32(colors, 24);
+        mesh->SetSubMeshCount(1, false);
+        EXPECT_TRUE(mesh->SetTriangles(indices, 36, 0, kMeshTriangles, Mesh::kIndicesAre16Bit));
+        return mesh;
+    }
+}
+
+TEST_F(RenderNodeBatcherTest, DrawMeshImmediateCopiesTheWholeMeshIntoOneChunkOnDevicesWithoutMeshBuffers)
+{
+    Mesh* cube = MakeCube(true);
+    VertexChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, 0);
+    channels.Bind(kShaderChannelColor, 1);
+    channels.Bind(kShaderChannelTexCoord0, 2);
+    m_World.device->UseRenderer(0);
+    m_World.device->draws.clear();
+    DrawMeshImmediate(channels, *cube, kPositionColorUV);
+    ASSERT_EQ(m_World.device->draws.size(), 1u);
+    const RecordedDraw& draw = m_World.device->draws[0];
+    EXPECT_EQ(draw.stride, 24u);
+    EXPECT_TRUE(draw.indexed);
+    EXPECT_EQ(draw.range.indexCount, 36);
+    EXPECT_EQ(draw.range.vertexCount, 24);
+    ASSERT_GE(draw.vertexBytes.size(), size_t(draw.range.baseVertex + 24) * 24u);
+    VertexFormat* format = GetMeshVertexFormatManager().GetDefaultVertexFormat(kPositionColorUV);
+    EXPECT_EQ(draw.declaration, format->GetVertexDeclaration(kPositionColorUV, nullptr));
+    // Each vertex in the mask's default layout: position, colour bytes, then the texture coordinate,
+    // taken from wherever the mesh keeps them.
+    std::vector<ColorRGBA32> colors(24);
+    cube->GetColors32(colors.data());
+    for (uint32_t v = 0; v < 24; ++v)
+    {
+        const uint8_t* bytes = draw.vertexBytes.data() + size_t(draw.range.baseVertex + v) * 24;
+        float position[3], uv[2];
+        std::memcpy(position, bytes, sizeof(position));
+        std::memcpy(uv, bytes + 16, sizeof(uv));
+        EXPECT_EQ(position[0], float(v / 4)) << v;
+        EXPECT_EQ(position[2], float((v % 4) >> 1)) << v;
+        EXPECT_EQ(std::memcmp(bytes + 12, &colors[v], 4), 0) << v;
+        EXPECT_EQ(uv[1], 0.25f * float(v / 4)) << v;
+    }
+    EXPECT_EQ(draw.indices.size(), 36u);
+    EXPECT_EQ(draw.indices[4], 3);
+
+    // Without colours the mask cannot be filled: nothing is drawn, and the mesh is reported once.
+    Mesh* plain = MakeCube(false);
+    LogCapture log;
+    m_World.device->draws.clear();
+    DrawMeshImmediate(channels, *plain, kPositionColorUV);
+    DrawMeshImmediate(channels, *plain, kPositionColorUV);
+    EXPECT_TRUE(m_World.device->draws.empty());
+    EXPECT_EQ(log.Count("lacks vertex channels an immediate draw needs"), 1);
+    // A mask the mesh can fill still draws it.
+    DrawMeshImmediate(channels, *plain, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+    ASSERT_EQ(m_World.device->draws.size(), 1u);
+    EXPECT_EQ(m_World.device->draws[0].stride, 20u);
+
+    // Renderer 18 takes the same road; the API devices draw sub-mesh 0 from the mesh's own buffers,
+    // exactly as the declaration draw does.
+    m_World.device->UseRenderer(18);
+    m_World.device->draws.clear();
+    DrawMeshImmediate(channels, *cube, kPositionColorUV);
+    EXPECT_EQ(m_World.device->draws.size(), 1u);
+    for (int32_t renderer : { kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererMetal })
+    {
+        m_World.device->UseRenderer(renderer);
+        m_World.device->draws.clear();
+        DrawMeshImmediate(channels, *cube, kPositionColorUV);
+        DrawMeshWithVertexDeclaration(channels, *cube, 0, nullptr);
+        ASSERT_EQ(m_World.device->draws.size(), 2u) << renderer;
+        const RecordedDraw& immediate = m_World.device->draws[0];
+        const RecordedDraw& declared = m_World.device->draws[1];
+        EXPECT_EQ(immediate.declaration, declared.declaration) << renderer;
+        EXPECT_EQ(immediate.stride, declared.stride) << renderer;
+        EXPECT_EQ(immediate.range.indexCount, declared.range.indexCount) << renderer;
+        EXPECT_EQ(immediate.range.firstIndexByte, declared.range.firstIndexByte) << renderer;
+        EXPECT_EQ(immediate.vertexBytes, declared.vertexBytes) << renderer;
+    }
+    m_World.device->UseRenderer(kGfxRendererNull);
+    DestroySingleObject(plain);
+    DestroySingleObject(cube);
 }

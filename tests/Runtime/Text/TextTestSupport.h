@@ -53,8 +53,6 @@ public:
         bool allZero;
     };
 
-    void UseRenderer(int32_t renderer) { SetRenderer(renderer); }
-
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
         int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) override
     {

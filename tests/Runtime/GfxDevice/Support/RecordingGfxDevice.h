@@ -45,6 +45,8 @@ public:
     std::vector<RecordedUnmap> unmaps;
 
     size_t CountCalls(const std::string& name) const;
+    // Makes the device answer as another renderer id would.
+    void UseRenderer(int32_t renderer) { SetRenderer(renderer); }
     void ClearRecords();
 
     void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
