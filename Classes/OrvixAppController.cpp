@@ -473,8 +473,14 @@ void OrvixAppController::CallbackGfxInited()
 void OrvixAppController::CallbackPresent()
 {
     FrameTraceMark("callbackPresent:");
-    if (m_DidResignActive || m_SkipPresent)
+    if (m_DidResignActive)
         return;
+    if (m_SkipPresent)
+    {
+        if (m_Settings.captureUnpresentedFrame != nullptr)
+            m_Settings.captureUnpresentedFrame();
+        return;
+    }
     ++m_PresentCount;
     if (m_Settings.presentDisplays != nullptr)
         m_Settings.presentDisplays();

@@ -53,6 +53,9 @@ struct AppControllerSettings
     // The engine's present reaching the application: every display is presented here (not while
     // resigned, nor for the first frame under skip-present). Null: nothing.
     void (*presentDisplays)() = nullptr;
+    // The first frame under skip-present, when a screen capture waits for it: the capture is taken
+    // from the drawn frame without presenting it. Null: nothing.
+    void (*captureUnpresentedFrame)() = nullptr;
     // The orientation the screen's shape shows at launch (the status bar starts in it); 0 keeps the
     // host's portrait.
     int32_t launchOrientation = 0;

@@ -13,6 +13,7 @@
 #include "Classes/HeadlessMetalDisplay.h"
 #include "Classes/HeadlessRendering.h"
 #include "Classes/HostOptions.h"
+#include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/PendingOperation.h"
 #include "Classes/Orvix/WWWConnection.h"
 #include "Classes/OrvixAppController.h"
@@ -127,6 +128,13 @@ namespace
         if (!s_Reported)
             std::fprintf(stderr, "orvix-player: the window cannot show the frame%s%s\n", why.empty() ? "" : ": ", why.c_str());
         s_Reported = true;
+    }
+
+    // The first frame is drawn but not presented; a capture asked of it is taken all the same.
+    void CaptureUnpresentedFrame()
+    {
+        if (DisplayManager* manager = DisplayManager::Instance())
+            manager->CaptureUnpresentedFrame();
     }
 
     // A run that captures a given frame (-frames with -screenshot) plays game time at one display-link
@@ -308,6 +316,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
     settings.screenCapturePath = options.screenshotPath;
+    settings.captureUnpresentedFrame = &CaptureUnpresentedFrame;
     settings.renderingProbe.hostRenderer = options.renderer;
     // Outside batch mode the engine renders with OpenGL ES into the main display's surface, presented
     // on the window's EGL surface or, headless, into an EGL pbuffer of the screen size; or, when

@@ -293,6 +293,18 @@ void DisplayConnection::RequestRenderingResolution(float width, float height)
     m_NeedRecreateSurface = true;
 }
 
+void DisplayConnection::CaptureUnpresented()
+{
+    // The capture sits in the present's preparation, after the resolve and before anything reaches
+    // the screen, so the preparation alone takes it.
+    if (m_Surface == nullptr || !IsScreenCapturePending())
+        return;
+    if (OrvixDisplaySurfaceMTL* metal = SurfaceMTL())
+        PreparePresentMTL(metal);
+    else
+        PreparePresentGLES(SurfaceGLES());
+}
+
 void DisplayConnection::Present()
 {
     if (m_Surface == nullptr)
@@ -415,6 +427,12 @@ void DisplayManager::Present()
 {
     FrameTraceMark("DisplayManager::Present");
     EnumerateDisplays([](DisplayConnection& connection) { connection.Present(); });
+}
+
+void DisplayManager::CaptureUnpresentedFrame()
+{
+    if (m_MainDisplay != nullptr)
+        m_MainDisplay->CaptureUnpresented();
 }
 
 std::vector<void*> DisplayManager::DisplayList() const

@@ -41,6 +41,9 @@ public:
     void RecreateSurface(const RenderingSurfaceParams& params);
     void RequestRenderingResolution(float width, float height);
     void Present();
+    // A frame drawn but not presented that a screen capture waits for: resolved and captured, not
+    // presented. Nothing without a pending capture.
+    void CaptureUnpresented();
 
     HostScreen* Screen() const { return m_Screen; }
     DisplayView* View() const { return m_View; }
@@ -97,6 +100,8 @@ public:
     void StartFrameRendering();
     void EndFrameRendering();
     void Present();
+    // The main display's CaptureUnpresented.
+    void CaptureUnpresentedFrame();
     // The screens whose displays are available, in order, as native handles.
     std::vector<void*> DisplayList() const;
 

@@ -3,8 +3,9 @@
 // and stores it as PNG. The frame is compared with the reference beside this file and checked against
 // what needs no reference: the corners are the camera's background, the pixel the camera projects the
 // cube's centre to is a texel, and the cube's silhouette is the box of its projected corners. The
-// frame's road is traced once; a window under SDL's offscreen driver captures the same frame; a path
-// that cannot be written fails the run and leaves no file.
+// frame's road is traced once; the first frame, which is never presented, is captured too; a window
+// under SDL's offscreen driver captures the same frame; a path that cannot be written fails the run
+// and leaves no file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -146,17 +147,14 @@ namespace
         return fixture;
     }
 
-    TEST(FirstPixels, TheHeadlessFrameShowsTheTexturedCubeOverTheBackground)
+    // What a frame of the first scene shows without a reference: the background in the corners, a
+    // texel at the cube's projected centre, and the cube's box where its corners project.
+    void ExpectTheCubeOverTheBackground(const Picture& frame, const Expected& e)
     {
-        const Fixture& fixture = GetFixture();
-        ASSERT_TRUE(fixture.ready) << Describe(fixture.run);
-        const Picture& frame = fixture.frame;
         ASSERT_EQ(frame.width, kScreenWidth);
         ASSERT_EQ(frame.height, kScreenHeight);
-        EXPECT_EQ(FindLoggedMessages(fixture.run.out), std::vector<std::string>()) << Describe(fixture.run);
         ASSERT_FALSE(IsUniform(frame)) << "the captured frame holds one colour only: nothing was drawn";
 
-        const Expected& e = fixture.expected;
         // The corners are the camera's clear colour, exactly (alpha dropped, no blending).
         for (const auto& corner : { std::make_pair(0, 0), std::make_pair(kScreenWidth - 1, 0), std::make_pair(0, kScreenHeight - 1),
                  std::make_pair(kScreenWidth - 1, kScreenHeight - 1) })
@@ -197,6 +195,15 @@ namespace
         EXPECT_NEAR(float(maxCol + 1), e.maxX, 1.0f);
         EXPECT_NEAR(float(kScreenHeight - minRow), e.maxY, 1.0f);
         EXPECT_NEAR(float(kScreenHeight - (maxRow + 1)), e.minY, 1.0f);
+    }
+
+    TEST(FirstPixels, TheHeadlessFrameShowsTheTexturedCubeOverTheBackground)
+    {
+        const Fixture& fixture = GetFixture();
+        ASSERT_TRUE(fixture.ready) << Describe(fixture.run);
+        const Picture& frame = fixture.frame;
+        EXPECT_EQ(FindLoggedMessages(fixture.run.out), std::vector<std::string>()) << Describe(fixture.run);
+        ExpectTheCubeOverTheBackground(frame, fixture.expected);
 
         // And the whole frame is the reference's within its tolerance.
         Picture reference;
@@ -206,6 +213,21 @@ namespace
         const Difference difference = Compare(frame, reference);
         EXPECT_GE(difference.withinThree, 0.995);
         EXPECT_LE(difference.mean, 0.5);
+    }
+
+    // The first frame is drawn but never presented (the shell shows the game only from the second);
+    // a capture asked of it is taken from the drawn frame all the same.
+    TEST(FirstPixels, TheFirstFrameIsCapturedThoughItIsNotPresented)
+    {
+        const Fixture& fixture = GetFixture();
+        ASSERT_TRUE(fixture.ready) << Describe(fixture.run);
+        const std::string shot = AppendPathName(fixture.bundle, "first.png");
+        const PlayerProcessResult run = RunPlayer({ "-headless", "-bundlePath", fixture.bundle, "-frames", "1", "-screenshot", shot });
+        ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+        EXPECT_EQ(FindLoggedMessages(run.out), std::vector<std::string>()) << Describe(run);
+        Picture frame;
+        ASSERT_TRUE(ReadPicture(shot, frame)) << Describe(run);
+        ExpectTheCubeOverTheBackground(frame, fixture.expected);
     }
 
     // Once: the marks of the captured frame come in the order of the frame's road.
