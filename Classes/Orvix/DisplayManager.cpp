@@ -378,11 +378,13 @@ void DisplayManager::ScreenDidDisconnect(HostScreen* screen)
     {
         if (it->first != screen)
             continue;
+        // The main screen's connection stays (the window system moves the window to another screen):
+        // the engine always has a main display to render to.
+        if (m_MainDisplay == it->second.get())
+            return;
         if (OrvixDisplaySurfaceBase* surface = it->second->Surface())
             if (s_DisplayEngineHooks.detachSurfaces != nullptr)
                 s_DisplayEngineHooks.detachSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
-        if (m_MainDisplay == it->second.get())
-            m_MainDisplay = nullptr;
         m_Connections.erase(it);
         return;
     }

@@ -89,7 +89,8 @@ public:
     static void Shutdown();
 
     void RegisterScreen(HostScreen* screen);
-    // A screen going away: its buffers are detached from the engine, then the connection goes.
+    // A secondary screen going away: its buffers are detached from the engine, then the connection
+    // goes. The main screen's connection stays.
     void ScreenDidDisconnect(HostScreen* screen);
     DisplayConnection* Display(const void* screen) const;
     bool DisplayAvailable(const void* screen) const { return Display(screen) != nullptr; }

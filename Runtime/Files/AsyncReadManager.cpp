@@ -21,11 +21,7 @@ namespace
 
     bool CanSpin()
     {
-        static const bool s_CanSpin = [] {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            return sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 1;
-        }();
+        static const bool s_CanSpin = Thread::GetUsableProcessorCount() > 1;
         return s_CanSpin;
     }
 

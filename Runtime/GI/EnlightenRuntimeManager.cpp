@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Hash128String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -21,12 +21,6 @@
 namespace
 {
     void GIError(const std::string& text) { LogMessage(text, 0, "", 0, kError, 0); }
-
-    int32_t QueryGIProcessorCount()
-    {
-        const long count = sysconf(_SC_NPROCESSORS_ONLN);
-        return count < 1 ? 1 : (count > 4096 ? 4096 : int32_t(count));
-    }
 
     // An atlas texture's first upload makes its device texture; later ones replace its texels in
     // place, since a full upload would specify the (immutable) device storage a second time.
@@ -55,7 +49,7 @@ EnlightenRuntimeManager::EnlightenRuntimeManager(GISceneSource& source) : m_Sour
 {
     m_EnvironmentGuid.m_First = 0;
     m_EnvironmentGuid.m_Second = 8;
-    m_ProcessorCount = QueryGIProcessorCount();
+    m_ProcessorCount = Thread::GetUsableProcessorCount();
 }
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()

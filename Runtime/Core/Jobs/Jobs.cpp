@@ -1,24 +1,15 @@
 // The job system's entry points over the one process-wide scheduler.
 #include "Runtime/Core/Jobs/Jobs.h"
 
-#include <unistd.h>
-
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
     // Written only by engine start-up and clean-up on the main thread, while no job runs.
     JobScheduler* s_JobScheduler = nullptr;
-
-    int32_t QueryProcessorCount()
-    {
-        long count = sysconf(_SC_NPROCESSORS_ONLN);
-        if (count < 1)
-            return 1;
-        return count > 4096 ? 4096 : int32_t(count);
-    }
 
     inline int32_t GroupType(int32_t flags)
     {
@@ -100,7 +91,7 @@ int32_t JobWorkerCountForProcessors(int32_t processorCount)
 
 void CreateJobScheduler()
 {
-    CreateJobScheduler(JobWorkerCountForProcessors(QueryProcessorCount()));
+    CreateJobScheduler(JobWorkerCountForProcessors(Thread::GetUsableProcessorCount()));
 }
 
 void CreateJobScheduler(int32_t workerCount)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <sched.h>
+#include <unistd.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -192,6 +193,20 @@ void Thread::SleepDuration(double seconds, long& outSeconds, long& outNanosecond
     long whole = long(single);
     outSeconds = whole;
     outNanoseconds = long((seconds - double(whole)) * 1000000.0) * 1000;
+}
+
+int32_t Thread::GetUsableProcessorCount()
+{
+    long count = 0;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        count = CPU_COUNT(&allowed);
+    if (count < 1)
+        count = sysconf(_SC_NPROCESSORS_ONLN);
+    if (count < 1)
+        return 1;
+    return count > 4096 ? 4096 : int32_t(count);
 }
 
 void Thread::Sleep(double seconds)

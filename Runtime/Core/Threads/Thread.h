@@ -44,6 +44,9 @@ public:
     pthread_t GetHandle() const { return m_Thread; }
 
     static void Sleep(double seconds);
+    // The processors this process may run on (its affinity mask, which a pinned or containerised
+    // process narrows), 1 to 4096; the machine's online count when the mask cannot be read.
+    static int32_t GetUsableProcessorCount();
     static pthread_t GetCurrentThreadID();
     static bool EqualsCurrentThreadID(pthread_t id);
 

@@ -377,5 +377,14 @@ namespace
         EXPECT_EQ(external->SurfaceGLES()->targetWidth, 320u);
         DisplayManager::Instance()->ScreenDidDisconnect(&m_External);
         EXPECT_EQ(GetDisplayCount(), 1);
+        // A screen reported twice is one display; the main screen going away leaves the main
+        // display in place.
+        DisplayManager::Instance()->RegisterScreen(&m_External);
+        DisplayManager::Instance()->RegisterScreen(&m_External);
+        EXPECT_EQ(GetDisplayCount(), 2);
+        DisplayConnection* main = DisplayManager::Instance()->MainDisplay();
+        DisplayManager::Instance()->ScreenDidDisconnect(&m_Screen);
+        EXPECT_EQ(DisplayManager::Instance()->MainDisplay(), main);
+        EXPECT_EQ(GetDisplayCount(), 2);
     }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -553,4 +554,34 @@ TEST(JobSchedulerLifetime, RefusedWorkerThreadsLeaveAWorkingScheduler)
     SyncFence(fence);
     EXPECT_EQ(int64_t(10) * 500500, loop.total);
     DestroyJobScheduler();
+}
+
+// A process pinned to fewer processors than the machine has (taskset, a container's CPU set) sizes
+// its pool for the processors it may use, not for the machine's.
+TEST(JobSchedulerSize, FollowsTheProcessorsTheProcessMayRunOn)
+{
+    cpu_set_t original;
+    CPU_ZERO(&original);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    for (int allowed : { 1, 2 })
+    {
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < allowed; ++cpu)
+            if (CPU_ISSET(cpu, &original))
+            {
+                CPU_SET(cpu, &pinned);
+                ++taken;
+            }
+        if (taken < allowed)
+            continue;
+        ASSERT_EQ(sched_setaffinity(0, sizeof(pinned), &pinned), 0);
+        EXPECT_EQ(Thread::GetUsableProcessorCount(), allowed);
+        CreateJobScheduler();
+        EXPECT_EQ(GetJobScheduler().GetWorkerCount(), JobWorkerCountForProcessors(allowed)) << allowed << " processors";
+        DestroyJobScheduler();
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
+    EXPECT_EQ(Thread::GetUsableProcessorCount(), CPU_COUNT(&original));
 }
