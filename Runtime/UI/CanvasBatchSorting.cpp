@@ -200,7 +200,7 @@ namespace
 
     // One batch from sorted[first]; returns the index after its last entry.
     int32_t BuildBatch(CanvasBatchData& batchData, const BatchEntry* sorted, int32_t first, int32_t count, GeometryRecord* records,
-        BuildCursor& cursor)
+        BuildCursor& cursor, int32_t& firstSkipped)
     {
         const BatchEntry& f = sorted[first];
         CanvasBatch& batch = TakeBatch(batchData);
@@ -222,8 +222,15 @@ namespace
         while (i < count)
         {
             const BatchEntry& e = sorted[i];
-            if (i != first && (e.nestedCanvas || FitsNoBatch(e) || !SameBatchState(f, e)))
+            if (i != first && (e.nestedCanvas || !SameBatchState(f, e)))
                 break;
+            // An entry no batch can hold is dropped where it stands; the batch goes on past it.
+            if (FitsNoBatch(e))
+            {
+                SkipEntry(e, records, cursor, batchData, firstSkipped);
+                ++i;
+                continue;
+            }
             if (total + int64_t(e.subMesh.vertexCount) > kMaxBatchVertices)
                 break;
             FillGeometryRecord(e, baseVertex, records, cursor);
@@ -343,7 +350,7 @@ void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, Geo
                 ++i;
                 continue;
             }
-            i = BuildBatch(batchData, sorted, i, count, records, cursor);
+            i = BuildBatch(batchData, sorted, i, count, records, cursor, firstSkippedEntry);
             ++batches;
         }
         // Command objects may have moved while batches were appended; the command is the last one.
