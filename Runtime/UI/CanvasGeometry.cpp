@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxBuffers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Meshes/MeshDeviceSupport.h"
 #include "Runtime/Renderers/IntermediateRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -209,8 +210,7 @@ float ByteToLinear(uint8_t value)
 
 void SetGUIZTestMode(float mode)
 {
-    if (ShaderPassContext* context = GetShaderPassContextPtr())
-        context->properties.SetFloat(GUIZTestModeName(), mode);
+    GetDefaultPassContext().properties.SetFloat(GUIZTestModeName(), mode);
 }
 
 void EnsureBatchBuffers(CanvasBatchData& batchData, int32_t vertices, int32_t indices)
@@ -218,6 +218,8 @@ void EnsureBatchBuffers(CanvasBatchData& batchData, int32_t vertices, int32_t in
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
+    // The vertex formats reach the device's declarations through providers the mesh layer installs.
+    InstallMeshDeviceProviders();
     if (batchData.vertexFormat == nullptr)
     {
         VertexChannelsLayout layout = {};

@@ -62,9 +62,13 @@ UIWorld::UIWorld(int32_t workers, bool recordingDevice)
     SetScreenManager(&screen);
     if (GetRenderManagerPtr() == nullptr)
         RenderManager::CreateRenderManager();
-    InitializePropertyNames();
-    PassForge::StartShaderRuntimeStep();
-    PassForge::InitializeRuntime();
+    // A real device's suite keeps the shader runtime for all its tests.
+    if (recordingDevice)
+    {
+        InitializePropertyNames();
+        PassForge::StartShaderRuntimeStep();
+        PassForge::InitializeRuntime();
+    }
     UI::CreateCanvasManager();
 }
 
@@ -78,9 +82,12 @@ UIWorld::~UIWorld()
         DestroySingleObject(assets[i]);
     if (shader != nullptr)
         DestroySingleObject(shader);
-    CleanupShaderRuntime();
-    PassForge::CleanupRuntime();
-    PassForge::CleanupShaderRuntimeStep();
+    if (device != nullptr)
+    {
+        CleanupShaderRuntime();
+        PassForge::CleanupRuntime();
+        PassForge::CleanupShaderRuntimeStep();
+    }
     RenderManager::DestroyRenderManager();
     SetScreenManager(nullptr);
     DestroyRendererScene();
