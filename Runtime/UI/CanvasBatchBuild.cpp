@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "Runtime/Core/Jobs/BlockRange.h"
@@ -188,6 +189,9 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, int32_t n, const Instruction
     batchData.skippedEntries = 0;
     batchData.firstSkippedEntry = -1;
     batchData.skipReported = false;
+    // The byte sizes stay within 32 bits; the geometry job writes no more than the buffers hold.
+    vertices = std::clamp(vertices, 0, std::numeric_limits<int32_t>::max() / kUIVertexStride);
+    indices = std::clamp(indices, 0, std::numeric_limits<int32_t>::max() / 2);
     EnsureBatchBuffers(batchData, vertices, indices);
     s_LastPrepareJobCount = 0;
     if (n <= 0)

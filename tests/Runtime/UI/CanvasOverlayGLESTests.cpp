@@ -127,7 +127,8 @@ protected:
 
     Picture Draw()
     {
-        m_Color = s_Device->CreateRenderColorSurface(s_Device->CreateTextureID(), kWidth, kHeight, 1, 1, 2, 0, 0);
+        if (m_Color == nullptr)
+            m_Color = s_Device->CreateRenderColorSurface(s_Device->CreateTextureID(), kWidth, kHeight, 1, 1, 2, 0, 0);
         s_Device->SetRenderTargets(MakeRenderTargetSetup(m_Color, nullptr));
         s_Device->SetViewport(RectInt{0, 0, kWidth, kHeight});
         const float clear[4] = {kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f};
@@ -289,5 +290,33 @@ TEST_F(CanvasOverlayGLES, TheOverlayCanvasMatchesItsReference)
                                  : "no reference at " + reference)
                       << "; the drawn image is in " << actual << " (tools/update-ui-golden rewrites the reference)";
     }
+}
+
+// A device reload releases the canvas's buffers; the next frame makes them again and draws the same
+// picture.
+TEST_F(CanvasOverlayGLES, AfterADeviceReloadTheNextFrameDrawsTheSameImage)
+{
+    Material& material = m_World->MakeMaterial();
+    const TextureID white = MakeTexture(std::vector<uint8_t>(4 * 4, 255), 2);
+    UI::Canvas& canvas = m_World->MakeCanvas("overlay", UI::kScreenSpaceOverlay);
+    GameObject& root = canvas.GetGameObject();
+    Quad("left", root, Rectf(-120, -80, 100, 60), material, white, ColorRGBA32(230, 40, 40, 255));
+    Quad("right", root, Rectf(20, 0, 80, 90), material, white, ColorRGBA32(40, 90, 230, 200));
+    const Picture before = Draw();
+    // At scale 1 the canvas origin is the screen's centre and a unit is a pixel: (-70, -50) is the
+    // pixel (90, 169) counted from the top.
+    const uint8_t red[4] = {230, 40, 40, 255};
+    ASSERT_TRUE(before.Is(90, 169, red));
+
+    UI::ResetCanvasesAfterDeviceReload();
+    EXPECT_EQ(canvas.GetBatchData().vertexBuffer, nullptr);
+    EXPECT_EQ(canvas.GetBatchData().indexBuffer, nullptr);
+    const Picture after = Draw();
+    EXPECT_NE(canvas.GetBatchData().vertexBuffer, nullptr);
+    EXPECT_EQ(m_Draws, 1) << "one material, one batch";
+    size_t differing = 0;
+    for (size_t i = 0; i < before.rgba.size(); ++i)
+        differing += before.rgba[i] != after.rgba[i];
+    EXPECT_EQ(differing, 0u);
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/MathConstants.h"
@@ -200,5 +201,30 @@ TEST(CanvasManagerTest, SortingTheRootsOrdersByModeThenOrderOrDistanceAndKeepsWo
     // Sorting again changes nothing: the key is a total order.
     manager.SortRootCanvases();
     EXPECT_EQ(manager.GetRootCanvases(), expected);
+}
+} // namespace
+
+namespace
+{
+TEST(CanvasManagerTest, TheManagerFillsTheSixLoopSlotsAndEmptiesThemWhenItGoes)
+{
+    UIWorld world;
+    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    EXPECT_EQ(loop.UIBeforeJobsComplete, &UI::AddWorldCanvasesToRender);
+    EXPECT_EQ(loop.UIAfterJobsComplete, &UI::AddCameraCanvasesToRender);
+    EXPECT_EQ(loop.UIAfterCameras, &UI::DrawOverlayCanvases);
+    EXPECT_EQ(loop.UICanvasUpdate, &UI::UpdateCanvasRectTransforms);
+    EXPECT_EQ(loop.UICanvasLateUpdate, &UI::PlaceCameraCanvases);
+    EXPECT_EQ(loop.UIWillRenderCanvases, &UI::SendWillRenderCanvasesHook);
+    UI::DestroyCanvasManager();
+    EXPECT_EQ(loop.UIBeforeJobsComplete, nullptr);
+    EXPECT_EQ(loop.UIAfterJobsComplete, nullptr);
+    EXPECT_EQ(loop.UIAfterCameras, nullptr);
+    EXPECT_EQ(loop.UICanvasUpdate, nullptr);
+    EXPECT_EQ(loop.UICanvasLateUpdate, nullptr);
+    EXPECT_EQ(loop.UIWillRenderCanvases, nullptr);
+    EXPECT_EQ(UI::GetCanvasManagerPtr(), nullptr);
+    UI::CreateCanvasManager();
+    EXPECT_EQ(loop.UIAfterCameras, &UI::DrawOverlayCanvases);
 }
 } // namespace
