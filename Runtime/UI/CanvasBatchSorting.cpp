@@ -73,7 +73,8 @@ namespace
         const double x0 = std::floor(double(minX) / kBatchGridCellSize), x1 = std::ceil(double(maxX) / kBatchGridCellSize) - 1.0;
         const double y0 = std::floor(double(minY) / kBatchGridCellSize), y1 = std::ceil(double(maxY) / kBatchGridCellSize) - 1.0;
         const double columns = std::max(0.0, x1 - x0 + 1.0), rows = std::max(0.0, y1 - y0 + 1.0);
-        if (columns * rows > double(kMaxGridCellsPerEntry) || x0 < -2e9 || x1 > 2e9 || y0 < -2e9 || y1 > 2e9)
+        auto outside = [](double v) { return v < -2e9 || v > 2e9; };
+        if (columns * rows > double(kMaxGridCellsPerEntry) || outside(x0) || outside(x1) || outside(y0) || outside(y1))
             return false;
         out = CellRange{int32_t(x0), int32_t(x1), int32_t(y0), int32_t(y1)};
         return true;

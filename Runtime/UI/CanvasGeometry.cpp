@@ -193,7 +193,7 @@ namespace
             layerValue = tags->GetSortingLayerValueFromUniqueID(uint32_t(root.GetSortingLayerID()));
         const int16_t v = int16_t(layerValue);
         const int16_t o = int16_t(root.GetSortingOrder());
-        renderer->SetSortingKey(uint32_t((int32_t(v) + 32768) * 65536) + uint32_t(int32_t(o) + 32768));
+        renderer->SetSortingKey((uint32_t(int32_t(v) + 32768) << 16) + uint32_t(int32_t(o) + 32768));
         for (int32_t b = 0; b < command.batchCount; ++b)
         {
             const CanvasBatch& batch = batchData.batches[size_t(command.firstBatch + b)];
@@ -259,32 +259,38 @@ GeometryJobFence ScheduleCanvasGeometryJob(CanvasBatchData& batchData, BatchBuil
     return instruction.fence;
 }
 
+void WriteGeometryRecords(const GeometryRecord* records, int32_t count, bool linear, void* vertexData, uint64_t vertexBytes,
+    void* indexData, uint64_t indexBytes)
+{
+    if (vertexData == nullptr || indexData == nullptr || records == nullptr)
+        return;
+    UIVertexOut* vertices = static_cast<UIVertexOut*>(vertexData);
+    uint16_t* indices = static_cast<uint16_t*>(indexData);
+    const uint64_t vertexCapacity = vertexBytes / kUIVertexStride;
+    const uint64_t indexCapacity = indexBytes / 2;
+    uint32_t o = 0, io = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const GeometryRecord& r = records[i];
+        if (r.emit == 0 || r.meshData == nullptr)
+            continue;
+        // A record that would pass the mapped ranges or its own mesh is not written.
+        if (uint64_t(o) + r.vertexCount > vertexCapacity || uint64_t(io) + r.indexCount > indexCapacity || !RecordFitsMesh(r))
+            continue;
+        WriteRecord(r, linear, vertices, o, indices, io);
+        o += r.vertexCount;
+        io += r.indexCount;
+    }
+}
+
 void GenerateGeometryJob(void* jobData, GeometryJobOutput& output)
 {
     GeometryJobData* data = static_cast<GeometryJobData*>(jobData);
     if (!data->buildFence.IsEmpty())
         SyncFence(data->buildFence);
     BatchBuildState* state = data->state;
-    if (output.vertexData != nullptr && output.indexData != nullptr && state->records != nullptr)
-    {
-        UIVertexOut* vertices = static_cast<UIVertexOut*>(output.vertexData);
-        uint16_t* indices = static_cast<uint16_t*>(output.indexData);
-        const uint64_t vertexCapacity = output.vertexSize / kUIVertexStride;
-        const uint64_t indexCapacity = output.indexSize / 2;
-        uint32_t o = 0, io = 0;
-        for (int32_t i = 0; i < state->recordCount; ++i)
-        {
-            const GeometryRecord& r = state->records[i];
-            if (r.emit == 0 || r.meshData == nullptr)
-                continue;
-            // A record that would pass the mapped ranges or its own mesh is not written.
-            if (uint64_t(o) + r.vertexCount > vertexCapacity || uint64_t(io) + r.indexCount > indexCapacity || !RecordFitsMesh(r))
-                continue;
-            WriteRecord(r, data->linear, vertices, o, indices, io);
-            o += r.vertexCount;
-            io += r.indexCount;
-        }
-    }
+    WriteGeometryRecords(state->records, state->recordCount, data->linear, output.vertexData, output.vertexSize, output.indexData,
+        output.indexSize);
     FreeBatchBuildState(state, true);
     ORVIX_DELETE(data, kMemTempJobAlloc);
 }

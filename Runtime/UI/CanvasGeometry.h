@@ -16,6 +16,7 @@ class Canvas;
 struct BatchBuildState;
 struct CanvasBatchData;
 struct DrawCommand;
+struct GeometryRecord;
 
 // The UI vertex: position, normal, colour, uv0, uv1, tangent.
 constexpr uint32_t kUIVertexChannelMask = 0x9F;
@@ -29,6 +30,10 @@ void EnsureBatchBuffers(CanvasBatchData& batchData, int32_t vertexCount, int32_t
 GeometryJobFence ScheduleCanvasGeometryJob(CanvasBatchData& batchData, BatchBuildState* state, int32_t vertexCount, int32_t indexCount);
 // The job body the device runs.
 void GenerateGeometryJob(void* jobData, GeometryJobOutput& output);
+// What the job writes: the records' vertices (60 bytes each) and their indices, one after another,
+// leaving out records that would pass the given byte sizes or their own mesh data.
+void WriteGeometryRecords(const GeometryRecord* records, int32_t count, bool linear, void* vertexData, uint64_t vertexBytes,
+    void* indexData, uint64_t indexBytes);
 // sRGB byte to linear float, as the geometry job converts vertex colours in linear space.
 float ByteToLinear(uint8_t value);
 

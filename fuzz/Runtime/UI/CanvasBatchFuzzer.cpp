@@ -34,6 +34,12 @@ namespace
 
     SharedMeshData* s_MeshData = nullptr;
 
+    void RegisterClasses(ClassRegistry& registry)
+    {
+        RegisterMeshClasses(registry);
+        UI::RegisterUIClasses(registry);
+    }
+
     struct Reader
     {
         const uint8_t* data;
@@ -133,9 +139,11 @@ namespace
         e.inheritedAlpha = (shapes & 32) != 0 ? in.F32() : 1.0f;
     }
 
-    int32_t ClampTotal(int64_t total)
+    // A canvas's totals come from the sub-meshes of real meshes; a few times the mesh keeps each
+    // input's buffers small while still letting totals and entries disagree.
+    int32_t ClampTotal(int64_t total, int64_t limit)
     {
-        return total < 0 ? 0 : total > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(total);
+        return total < 0 ? 0 : total > limit ? int32_t(limit) : int32_t(total);
     }
 
     void RunBuild(const uint8_t* data, size_t size)
@@ -143,13 +151,13 @@ namespace
         Reader in{ data, size };
         const int32_t count = in.U8() % (kMaxEntries + 1);
         const uint8_t mode = in.U8();
-        std::vector<UI::InstructionEntry> entries(size_t(count));
+        std::vector<UI::InstructionEntry> entries(static_cast<size_t>(count));
         int64_t vertices = 0, indices = 0;
         for (int32_t i = 0; i < count; ++i)
             ReadEntry(in, i, entries[size_t(i)], vertices, indices);
         // The totals as the canvas keeps them, or halved, or taken from the input.
-        int32_t vertexTotal = ClampTotal(vertices);
-        int32_t indexTotal = ClampTotal(indices);
+        int32_t vertexTotal = ClampTotal(vertices, 4 * int64_t(kMeshVertices));
+        int32_t indexTotal = ClampTotal(indices, 6 * int64_t(kMeshVertices));
         if ((mode & 3) == 1)
         {
             vertexTotal /= 2;
@@ -213,7 +221,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    StartClassFuzzing(&UI::RegisterUIClasses);
+    StartClassFuzzing(&RegisterClasses);
     CreateJobScheduler(2);
     SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
     MakeMesh();

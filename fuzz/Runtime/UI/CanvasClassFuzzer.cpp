@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/UIModule.h"

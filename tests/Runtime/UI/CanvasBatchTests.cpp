@@ -503,4 +503,27 @@ TEST(CanvasSortingTest, EntriesPastTheGridOrFiniteBoundsAreOrderedOneAfterAnothe
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(sorted[i].sequence, i);
 }
+
+TEST(CanvasSortingTest, AnInvertedRectangleFarOutsideTheGridIsOrderedOneAfterAnother)
+{
+    // Its minimum lies past every grid cell and its maximum near the origin: no cell range exists.
+    UI::BatchEntry far;
+    far.sequence = 1;
+    far.material = 1;
+    far.rectA = Vector4f(1.3e27f, 0.0f, -5.0f, -10.0f);
+    far.rectB = Vector4f(5.0f, 10.0f, -1.3e27f, 0.0f);
+    far.visible = true;
+    UI::BatchEntry plain = far;
+    plain.sequence = 0;
+    plain.rectA = Vector4f(0.0f, 0.0f, -10.0f, -10.0f);
+    plain.rectB = Vector4f(10.0f, 10.0f, 0.0f, 0.0f);
+    const UI::BatchEntry entries[2] = {plain, far};
+    UI::BatchEntry sorted[2];
+    int32_t depths[2] = {};
+    UI::SortBatchEntries(entries, 2, sorted, depths);
+    EXPECT_EQ(depths[0], 0);
+    EXPECT_EQ(depths[1], 1);
+    EXPECT_EQ(sorted[1].sequence, 1);
+}
 } // namespace
+
