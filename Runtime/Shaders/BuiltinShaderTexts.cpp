@@ -144,6 +144,93 @@ namespace
         "Fallback Off\n"
         "}\n";
 
+    // The UI's default: "_MainTex" plus "_TextureSampleAdd" (white for alpha-only textures) times
+    // the vertex colour, blended over what is drawn, both faces, no depth writes, the depth test
+    // the canvas hooks set globally. With "_UseClipRect" on, fragments outside "_ClipRect" (x min,
+    // y min, x max, y max in root canvas space, where the vertex positions are) are discarded. The
+    // stencil and colour-mask state comes from seven material properties whose defaults draw
+    // plainly; masks change them.
+    const char kUIDefaultShader[] =
+        "Shader \"UI/Default\" {\n"
+        "Properties {\n"
+        "  _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+        "  _MaskCompare (\"Stencil Comparison\", Float) = 8\n"
+        "  _MaskRef (\"Stencil ID\", Float) = 0\n"
+        "  _MaskOp (\"Stencil Operation\", Float) = 0\n"
+        "  _MaskWriteBits (\"Stencil Write Mask\", Float) = 255\n"
+        "  _MaskReadBits (\"Stencil Read Mask\", Float) = 255\n"
+        "  _ColorWriteMask (\"Color Mask\", Float) = 15\n"
+        "  _AlphaClipOn (\"Alpha Clip\", Float) = 0\n"
+        "  _TextureSampleAdd (\"\", Vector) = (0,0,0,0)\n"
+        "  _UseClipRect (\"\", Float) = 0\n"
+        "  _ClipRect (\"\", Vector) = (-32767,-32767,32767,32767)\n"
+        "}\n"
+        "SubShader {\n"
+        "  Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n"
+        "  Stencil { Ref [_MaskRef] Comp [_MaskCompare] Pass [_MaskOp] ReadMask [_MaskReadBits] WriteMask [_MaskWriteBits] }\n"
+        "  Cull Off ZWrite Off ZTest [orvix_GUIZTestMode]\n"
+        "  Blend SrcAlpha OneMinusSrcAlpha\n"
+        "  ColorMask [_ColorWriteMask]\n"
+        "  Pass {\n"
+        "    Program \"vp\" {\n"
+        "      SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"color\" Color Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\n"
+        "uniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 xlv_COLOR;\nvarying highp vec2 xlv_TEXCOORD0;\nvarying highp vec2 xlv_CANVAS;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_COLOR = _glesColor; xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;"
+        " xlv_CANVAS = _glesVertex.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nprecision mediump float;\nuniform sampler2D _MainTex;\nuniform lowp vec4 _TextureSampleAdd;\nuniform highp float _UseClipRect;\n"
+        "uniform highp vec4 _ClipRect;\nuniform highp float _AlphaClipOn;\n"
+        "varying lowp vec4 xlv_COLOR;\nvarying highp vec2 xlv_TEXCOORD0;\nvarying highp vec2 xlv_CANVAS;\n"
+        "void main() {\n  lowp vec4 c = (texture2D(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR;\n"
+        "  if (_UseClipRect > 0.5 && (xlv_CANVAS.x < _ClipRect.x || xlv_CANVAS.y < _ClipRect.y || xlv_CANVAS.x >= _ClipRect.z"
+        " || xlv_CANVAS.y >= _ClipRect.w)) discard;\n"
+        "  if (_AlphaClipOn > 0.5 && c.a < 0.001) discard;\n  gl_FragColor = c;\n}\n#endif\n\" }\n"
+        "      SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"color\" Color Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]\n"
+        "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_COLOR0;\nin vec4 in_TEXCOORD0;\n"
+        "uniform mat4 glstate_matrix_mvp;\nout lowp vec4 xlv_COLOR;\nout highp vec2 xlv_TEXCOORD0;\nout highp vec2 xlv_CANVAS;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; xlv_COLOR = in_COLOR0; xlv_TEXCOORD0 = in_TEXCOORD0.xy;"
+        " xlv_CANVAS = in_POSITION0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform sampler2D _MainTex;\nuniform lowp vec4 _TextureSampleAdd;\n"
+        "uniform highp float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform highp float _AlphaClipOn;\n"
+        "in lowp vec4 xlv_COLOR;\nin highp vec2 xlv_TEXCOORD0;\nin highp vec2 xlv_CANVAS;\nout vec4 fragment;\n"
+        "void main() {\n  lowp vec4 c = (texture(_MainTex, xlv_TEXCOORD0) + _TextureSampleAdd) * xlv_COLOR;\n"
+        "  if (_UseClipRect > 0.5 && (xlv_CANVAS.x < _ClipRect.x || xlv_CANVAS.y < _ClipRect.y || xlv_CANVAS.x >= _ClipRect.z"
+        " || xlv_CANVAS.y >= _ClipRect.w)) discard;\n"
+        "  if (_AlphaClipOn > 0.5 && c.a < 0.001) discard;\n  fragment = c;\n}\n#endif\n\" }\n"
+        "      SubProgram \"metal \" { Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 Bind \"texcoord\" ATTR2 ConstBuffer \"$Globals\" 64"
+        " Matrix 0 [glstate_matrix_mvp] BindCB \"$Globals\" 0\n"
+        "\"metal_vs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; float4 _glesColor [[attribute(1)]]; float4 _glesMultiTexCoord0 [[attribute(2)]]; };\n"
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; half4 xlv_COLOR; float2 xlv_TEXCOORD0; float2 xlv_CANVAS; };\n"
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; };\n"
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n"
+        "  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);\n  _mtl_o.xlv_TEXCOORD0 = _mtl_i._glesMultiTexCoord0.xy;\n"
+        "  _mtl_o.xlv_CANVAS = _mtl_i._glesVertex.xy;\n  return _mtl_o;\n}\n\" }\n"
+        "    }\n"
+        "    Program \"fp\" {\n"
+        "      SubProgram \"gles \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES\" }\n"
+        "      SubProgram \"gles3 \" { SetTexture 0 [_MainTex] 2D 0 \"!!GLES3\" }\n"
+        "      SubProgram \"metal \" { ConstBuffer \"$Globals\" 48 Vector 0 [_TextureSampleAdd] Vector 16 [_ClipRect] Float 32 [_UseClipRect]"
+        " Float 36 [_AlphaClipOn] BindCB \"$Globals\" 0 SetTexture 0 [_MainTex] 2D 0\n"
+        "\"metal_fs\n#include <metal_stdlib>\nusing namespace metal;\n"
+        "struct xlatMtlShaderInput { half4 xlv_COLOR; float2 xlv_TEXCOORD0; float2 xlv_CANVAS; };\n"
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"
+        "struct xlatMtlShaderUniform { float4 _TextureSampleAdd; float4 _ClipRect; float _UseClipRect; float _AlphaClipOn; };\n"
+        "fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]],\n"
+        "  texture2d<half> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]])\n"
+        "{\n  xlatMtlShaderOutput _mtl_o;\n"
+        "  half4 c = (_MainTex.sample(_mtlsmp__MainTex, _mtl_i.xlv_TEXCOORD0) + half4(_mtl_u._TextureSampleAdd)) * _mtl_i.xlv_COLOR;\n"
+        "  if (_mtl_u._UseClipRect > 0.5 && (_mtl_i.xlv_CANVAS.x < _mtl_u._ClipRect.x || _mtl_i.xlv_CANVAS.y < _mtl_u._ClipRect.y"
+        " || _mtl_i.xlv_CANVAS.x >= _mtl_u._ClipRect.z || _mtl_i.xlv_CANVAS.y >= _mtl_u._ClipRect.w)) discard_fragment();\n"
+        "  if (_mtl_u._AlphaClipOn > 0.5 && c.w < 0.001) discard_fragment();\n"
+        "  _mtl_o._glesFragData_0 = c;\n  return _mtl_o;\n}\n\" }\n"
+        "    }\n"
+        "  }\n"
+        "}\n"
+        "Fallback Off\n"
+        "}\n";
+
     const std::string& ClearShaderText()
     {
         static const std::string text = [] {
@@ -179,5 +266,7 @@ const char* FindBuiltinShaderText(const char* resourceName)
         return GetCollectShadowsShaderText();
     if (std::strcmp(resourceName, "Internal-BlitCopy.shader") == 0)
         return kBlitCopyShader;
+    if (std::strcmp(resourceName, "UI/UI-Default.shader") == 0)
+        return kUIDefaultShader;
     return FindDeferredShaderText(resourceName);
 }

@@ -28,6 +28,7 @@
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DefaultData/DeferredPathShaders.h"
+#include "tools/DefaultData/UIScene.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/AnimatedObject.h"
 #include "tools/DefaultData/DefaultLitContent.h"
@@ -332,6 +333,8 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     // shaders, so a test's own level can use them by name too.
     SharedAssetShaders named;
     ok = ok && MapSharedAssetShaders(writer, FindScriptMapper(managers), named);
+    // The UI's default material finds its shader by name.
+    ok = ok && MapUIDefaultShader(writer, FindScriptMapper(managers), pathShaders);
     // Level 0 shares "mainData" with the managers and follows them.
     LevelObjects level;
     if (!content.addLevel)

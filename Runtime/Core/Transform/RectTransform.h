@@ -75,6 +75,22 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
+    // Which object drives this rectangle (a screen-space canvas drives its own) and which of its
+    // properties; the setters do not consult it. -1 drives every property. Run-time state only.
+    static constexpr int32_t kDriveAllProperties = -1;
+    void SetDrivenBy(int32_t driverInstanceID, int32_t drivenProperties)
+    {
+        m_DrivenByObject = driverInstanceID;
+        m_DrivenProperties = drivenProperties;
+    }
+    void ReleaseDrive()
+    {
+        m_DrivenByObject = 0;
+        m_DrivenProperties = 0;
+    }
+    int32_t GetDrivenByObject() const { return m_DrivenByObject; }
+    int32_t GetDrivenProperties() const { return m_DrivenProperties; }
+
 private:
     void ResetRectValues();
 
@@ -84,6 +100,8 @@ private:
     Vector2f m_AnchoredPosition;
     Vector2f m_SizeDelta;
     Vector2f m_Pivot;
+    int32_t m_DrivenByObject = 0;
+    int32_t m_DrivenProperties = 0;
 };
 }
 

@@ -68,6 +68,7 @@ namespace
         { 10411, kTexture2DClassID, "WarningSign.psd" },
         { 10753, kShaderClassID, "Sprites-Default.shader" },
         { 10754, kMaterialClassID, "Sprites-Default.mat" },
+        { 10770, kShaderClassID, "UI/UI-Default.shader" },
         { 11000, kTarmicBehaviourClassID, "GameSkin/GameSkin.guiskin" },
         { 11001, kTexture2DClassID, "GameSkin/box.png" },
         { 11002, kTexture2DClassID, "GameSkin/button active.png" },

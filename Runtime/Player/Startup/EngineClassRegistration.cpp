@@ -31,6 +31,7 @@
 #include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/UI/UIModule.h"
 
 namespace
 {
@@ -75,6 +76,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     TextRenderingPrivate::RegisterFontClass(registry);
     TextRenderingPrivate::RegisterTextMeshClass(registry);
     TextRenderingPrivate::RegisterGUITextClass(registry);
+    UI::RegisterUIClasses(registry);
     // Glyphs no other face has come from the built-in font.
     TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);
 }

@@ -83,7 +83,7 @@ void ResourceStandIn<ID>::VirtualRedirectTransfer(ConvertingReadTransfer& transf
 TEST(BuiltinResourceRowsTest, EveryRowHasItsOwnFileIDAndNameClassPair)
 {
     const BuiltinResourceRow* rows = GetBuiltinResourceRows();
-    ASSERT_EQ(GetBuiltinResourceRowCount(), 70u);
+    ASSERT_EQ(GetBuiltinResourceRowCount(), 71u);
     std::set<int64_t> fileIDs;
     std::set<std::pair<std::string, int32_t>> keys;
     for (size_t i = 0; i < GetBuiltinResourceRowCount(); ++i)

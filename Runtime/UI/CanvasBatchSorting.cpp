@@ -1,0 +1,363 @@
+// Depth assignment over the overlap grid, the key sort and the merge into commands and batches.
+#include "Runtime/UI/CanvasBatchSorting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
+#include "Runtime/Vertex/VertexData.h"
+
+namespace UI
+{
+namespace
+{
+    // The texture dimension of "_MainTex".
+    constexpr int32_t kTextureDimension2D = 2;
+    // Clip rectangles this close count as one.
+    constexpr float kClipRectTolerance = 1e-6f;
+
+    FastPropertyName s_MainTex;
+    FastPropertyName s_TextureSampleAdd;
+    FastPropertyName s_UseClipRect;
+    FastPropertyName s_ClipRect;
+
+    struct SortKey
+    {
+        int32_t sequence;
+        int32_t depth;
+        int32_t material;
+        uint32_t texture;
+    };
+
+    bool KeyLess(const SortKey& a, const SortKey& b)
+    {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        return a.sequence < b.sequence;
+    }
+
+    struct PlacedItem
+    {
+        Vector4f rectA;
+        Vector4f rectB;
+        int32_t sequence;
+        int32_t depth;
+    };
+
+    typedef std::pair<int32_t, int32_t> Cell;
+    typedef std::vector<PlacedItem, LabelAllocator<PlacedItem, kMemTempAlloc>> CellItems;
+    typedef std::map<Cell, CellItems, std::less<Cell>, LabelAllocator<std::pair<const Cell, CellItems>, kMemTempAlloc>> Grid;
+
+    struct CellRange
+    {
+        int32_t x0, x1, y0, y1;
+    };
+
+    // The cells an entry covers; false when its bounds cannot be placed in the grid (not finite, or
+    // too many cells), and it is ordered as a non-flat entry instead.
+    bool CoveredCells(const BatchEntry& e, CellRange& out)
+    {
+        const float minX = e.rectA.x, minY = e.rectA.y, maxX = -e.rectA.z, maxY = -e.rectA.w;
+        if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY))
+            return false;
+        const double x0 = std::floor(double(minX) / kBatchGridCellSize), x1 = std::ceil(double(maxX) / kBatchGridCellSize) - 1.0;
+        const double y0 = std::floor(double(minY) / kBatchGridCellSize), y1 = std::ceil(double(maxY) / kBatchGridCellSize) - 1.0;
+        const double columns = std::max(0.0, x1 - x0 + 1.0), rows = std::max(0.0, y1 - y0 + 1.0);
+        auto outside = [](double v) { return v < -2e9 || v > 2e9; };
+        if (columns * rows > double(kMaxGridCellsPerEntry) || outside(x0) || outside(x1) || outside(y0) || outside(y1))
+            return false;
+        out = CellRange{int32_t(x0), int32_t(x1), int32_t(y0), int32_t(y1)};
+        return true;
+    }
+
+    bool Overlaps(const BatchEntry& e, const PlacedItem& item)
+    {
+        return -e.rectA.z > item.rectA.x && -e.rectA.w > item.rectA.y && e.rectA.x < -item.rectA.z && e.rectA.y < -item.rectA.w;
+    }
+
+    class OverlapGrid
+    {
+    public:
+        explicit OverlapGrid(const BatchEntry* entries) : m_Entries(entries) {}
+
+        int32_t Place(const BatchEntry& e, const CellRange& cells)
+        {
+            int32_t d = 0;
+            for (int32_t x = cells.x0; x <= cells.x1; ++x)
+                for (int32_t y = cells.y0; y <= cells.y1; ++y)
+                    d = std::max(d, CellDepth(m_Cells[Cell(x, y)], e));
+            const PlacedItem item{e.rectA, e.rectB, e.sequence, d};
+            for (int32_t x = cells.x0; x <= cells.x1; ++x)
+                for (int32_t y = cells.y0; y <= cells.y1; ++y)
+                    m_Cells[Cell(x, y)].push_back(item);
+            return d + m_BaseDepth;
+        }
+
+        void Reset(int32_t baseDepth)
+        {
+            m_Cells.clear();
+            m_BaseDepth = baseDepth;
+        }
+
+    private:
+        int32_t CellDepth(const CellItems& items, const BatchEntry& e) const
+        {
+            const PlacedItem* deepest = nullptr;
+            for (const PlacedItem& item : items)
+                if (Overlaps(e, item) && (deepest == nullptr || item.depth > deepest->depth))
+                    deepest = &item;
+            if (deepest == nullptr)
+                return 0;
+            return deepest->depth + (CanShareBatch(m_Entries[deepest->sequence], e) ? 0 : 1);
+        }
+
+        const BatchEntry* m_Entries;
+        Grid m_Cells;
+        int32_t m_BaseDepth = 0;
+    };
+
+    bool SameClipRect(const Rectf& a, const Rectf& b)
+    {
+        return std::fabs(a.x - b.x) <= kClipRectTolerance && std::fabs(a.y - b.y) <= kClipRectTolerance
+            && std::fabs(a.width - b.width) <= kClipRectTolerance && std::fabs(a.height - b.height) <= kClipRectTolerance;
+    }
+
+    // Same material, clipping, texture and (when clipping) clip rectangle.
+    bool SameBatchState(const BatchEntry& a, const BatchEntry& b)
+    {
+        return a.material == b.material && a.clippingEnabled == b.clippingEnabled && a.textureID == b.textureID
+            && a.textureFlag == b.textureFlag && (!a.clippingEnabled || SameClipRect(a.clipRect, b.clipRect));
+    }
+
+    bool Sequential(const BatchEntry& e, CellRange& cells)
+    {
+        return !e.flat || e.nestedCanvas || !CoveredCells(e, cells);
+    }
+
+    struct BuildCursor
+    {
+        int32_t vertexCursor = 0;
+        int32_t indexCursor = 0;
+        int32_t record = 0;
+        Vector3f boundsMin = kEmptyBoundsMin;
+        Vector3f boundsMax = kEmptyBoundsMax;
+        ColorRGBAf tint;
+    };
+
+    bool FitsNoBatch(const BatchEntry& e)
+    {
+        return !e.nestedCanvas && e.subMesh.vertexCount > uint32_t(kMaxBatchVertices);
+    }
+
+    void SkipEntry(const BatchEntry& e, GeometryRecord* records, BuildCursor& cursor, CanvasBatchData& batchData, int32_t& firstSkipped)
+    {
+        if (e.meshData != nullptr)
+            e.meshData->Release(kMemVertexData);
+        records[cursor.record] = GeometryRecord();
+        ++cursor.record;
+        if (batchData.skippedEntries++ == 0)
+            firstSkipped = e.entryIndex;
+    }
+
+    void FillGeometryRecord(const BatchEntry& e, int32_t batchFirstVertex, GeometryRecord* records, BuildCursor& cursor)
+    {
+        GeometryRecord& r = records[cursor.record++];
+        r.meshData = e.meshData;
+        r.firstVertex = e.subMesh.firstVertex;
+        r.vertexCount = e.subMesh.vertexCount;
+        r.firstIndexByte = e.subMesh.firstByte;
+        r.indexCount = e.subMesh.indexCount;
+        r.matrix = e.matrix;
+        r.batchFirstVertex = batchFirstVertex;
+        r.emit = 1;
+        cursor.vertexCursor += int32_t(e.subMesh.vertexCount);
+        cursor.indexCursor += int32_t(e.subMesh.indexCount);
+        // The tint goes through the 32-bit colour, as the vertex colour does.
+        const float tr = FloatToColorByte(cursor.tint.r) / 255.0f, tg = FloatToColorByte(cursor.tint.g) / 255.0f;
+        const float tb = FloatToColorByte(cursor.tint.b) / 255.0f, ta = FloatToColorByte(cursor.tint.a) / 255.0f;
+        r.color = ColorRGBAf(tr * e.color.r, tg * e.color.g, tb * e.color.b, ta * e.color.a * e.inheritedAlpha);
+    }
+
+    CanvasBatch& TakeBatch(CanvasBatchData& batchData)
+    {
+        if (batchData.usedBatches >= int32_t(batchData.batches.size()))
+        {
+            CanvasBatch batch;
+            batch.properties = ORVIX_NEW(ShaderPropertyBlock, kMemRenderer)();
+            batchData.batches.push_back(batch);
+        }
+        return batchData.batches[size_t(batchData.usedBatches++)];
+    }
+
+    // One batch from sorted[first]; returns the index after its last entry.
+    int32_t BuildBatch(CanvasBatchData& batchData, const BatchEntry* sorted, int32_t first, int32_t count, GeometryRecord* records,
+        BuildCursor& cursor, int32_t& firstSkipped)
+    {
+        const BatchEntry& f = sorted[first];
+        CanvasBatch& batch = TakeBatch(batchData);
+        ShaderPropertyBlock& block = *batch.properties;
+        block.SetTexture(s_MainTex, kTextureDimension2D, f.textureID);
+        const float sampleAdd[4] = {f.textureFlag ? 1.0f : 0.0f, f.textureFlag ? 1.0f : 0.0f, f.textureFlag ? 1.0f : 0.0f, 0.0f};
+        block.SetVector(s_TextureSampleAdd, sampleAdd);
+        block.SetFloat(s_UseClipRect, f.clippingEnabled ? 1.0f : 0.0f);
+        const float clip[4] = {f.clipRect.x, f.clipRect.y, f.clipRect.x + f.clipRect.width, f.clipRect.y + f.clipRect.height};
+        block.SetVector(s_ClipRect, clip);
+        DrawBuffersRange range;
+        range.topology = 0;
+        range.firstIndexByte = cursor.indexCursor * 2;
+        range.baseVertex = cursor.vertexCursor;
+        range.firstVertex = 0;
+        const int32_t baseVertex = cursor.vertexCursor;
+        int64_t total = 0;
+        int32_t i = first;
+        while (i < count)
+        {
+            const BatchEntry& e = sorted[i];
+            if (i != first && (e.nestedCanvas || !SameBatchState(f, e)))
+                break;
+            // An entry no batch can hold is dropped where it stands; the batch goes on past it.
+            if (FitsNoBatch(e))
+            {
+                SkipEntry(e, records, cursor, batchData, firstSkipped);
+                ++i;
+                continue;
+            }
+            if (total + int64_t(e.subMesh.vertexCount) > kMaxBatchVertices)
+                break;
+            FillGeometryRecord(e, baseVertex, records, cursor);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                cursor.boundsMin[axis] = std::min(cursor.boundsMin[axis], e.worldBoundsMin[axis]);
+                cursor.boundsMax[axis] = std::max(cursor.boundsMax[axis], e.worldBoundsMax[axis]);
+            }
+            total += e.subMesh.vertexCount;
+            ++i;
+        }
+        range.vertexCount = cursor.vertexCursor - baseVertex;
+        range.indexCount = cursor.indexCursor - range.firstIndexByte / 2;
+        batch.range = range;
+        return i;
+    }
+}
+
+void InitializeCanvasBatchPropertyNames()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    s_MainTex.Init("_MainTex");
+    s_TextureSampleAdd.Init("_TextureSampleAdd");
+    s_UseClipRect.Init("_UseClipRect");
+    s_ClipRect.Init("_ClipRect");
+}
+
+bool CanShareBatch(const BatchEntry& p, const BatchEntry& e)
+{
+    return e.flat && !e.nestedCanvas && SameBatchState(p, e);
+}
+
+void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out, int32_t* depths)
+{
+    if (count <= 0)
+        return;
+    std::vector<SortKey, LabelAllocator<SortKey, kMemTempJobAlloc>> keys(static_cast<size_t>(count));
+    OverlapGrid grid(entries);
+    int32_t base = 0;
+    int32_t i = 0;
+    CellRange cells{};
+    while (i < count)
+    {
+        if (Sequential(entries[i], cells))
+        {
+            int32_t m = 0;
+            while (i < count && Sequential(entries[i], cells))
+            {
+                ++m;
+                keys[size_t(i)] = SortKey{entries[i].sequence, base + m, 0, 0};
+                ++i;
+            }
+            if (i == count)
+                base += m;
+            else
+            {
+                base += m + 1;
+                grid.Reset(base);
+            }
+            continue;
+        }
+        const BatchEntry& e = entries[i];
+        const int32_t d = grid.Place(e, cells);
+        keys[size_t(i)] = SortKey{e.sequence, d, e.material, uint32_t(e.textureID)};
+        base = std::max(base, d);
+        ++i;
+    }
+    grid.Reset(0);
+    std::sort(keys.begin(), keys.end(), KeyLess);
+    for (int32_t j = 0; j < count; ++j)
+    {
+        out[j] = entries[keys[size_t(j)].sequence];
+        if (depths != nullptr)
+            depths[keys[size_t(j)].sequence] = keys[size_t(j)].depth;
+    }
+}
+
+void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, GeometryRecord* records, int32_t count, const float tint[4],
+    int32_t& firstSkippedEntry)
+{
+    BuildCursor cursor;
+    cursor.tint = ColorRGBAf(tint[0], tint[1], tint[2], tint[3]);
+    int32_t i = 0;
+    while (i < count)
+    {
+        const BatchEntry& f = sorted[i];
+        if (FitsNoBatch(f))
+        {
+            SkipEntry(f, records, cursor, batchData, firstSkippedEntry);
+            ++i;
+            continue;
+        }
+        batchData.commands.emplace_back();
+        DrawCommand& command = batchData.commands.back();
+        if (f.nestedCanvas)
+        {
+            command.nestedCanvas = 1;
+            records[cursor.record] = GeometryRecord();
+            ++cursor.record;
+            ++i;
+            continue;
+        }
+        command.firstBatch = batchData.usedBatches;
+        command.material = f.material;
+        int32_t batches = 0;
+        while (i < count)
+        {
+            const BatchEntry& e = sorted[i];
+            if (e.nestedCanvas || e.material != f.material)
+                break;
+            if (FitsNoBatch(e))
+            {
+                SkipEntry(e, records, cursor, batchData, firstSkippedEntry);
+                ++i;
+                continue;
+            }
+            i = BuildBatch(batchData, sorted, i, count, records, cursor, firstSkippedEntry);
+            ++batches;
+        }
+        // Command objects may have moved while batches were appended; the command is the last one.
+        batchData.commands.back().batchCount = batches;
+    }
+    batchData.boundsMin = cursor.boundsMin;
+    batchData.boundsMax = cursor.boundsMax;
+}
+} // namespace UI

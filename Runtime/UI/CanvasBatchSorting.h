@@ -1,0 +1,34 @@
+// Depths from an overlap grid of 120-unit cells, the sort on (depth, material, texture, sequence),
+// and the merge of sorted batch entries into draw commands and batches of at most 65535 vertices.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/UI/CanvasBatchBuild.h"
+
+namespace UI
+{
+// Side of an overlap-grid cell in canvas units.
+constexpr float kBatchGridCellSize = 120.0f;
+// An entry that would cover more cells than this (or has bounds that are not finite) is ordered as
+// non-flat entries are: one depth after another.
+constexpr int64_t kMaxGridCellsPerEntry = 4096;
+// 16-bit indices relative to a batch's first vertex reach this many vertices.
+constexpr int32_t kMaxBatchVertices = 65535;
+
+// The shader properties of a batch, interned on the main thread before the first build.
+void InitializeCanvasBatchPropertyNames();
+
+// Writes the entries (in sequence order) to out in drawing order. Also returns each entry's depth in
+// depths when it is given (indexed by sequence), for tests.
+void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out, int32_t* depths = nullptr);
+
+// Commands and batches of the batch data from the sorted entries; fills one record per entry.
+// Entries that fit no batch release their mesh reference and are counted in skippedEntries (the
+// first one's entry index in firstSkippedEntry).
+void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, GeometryRecord* records, int32_t count,
+    const float tint[4], int32_t& firstSkippedEntry);
+
+// Whether e may share a batch with the placed entry p.
+bool CanShareBatch(const BatchEntry& p, const BatchEntry& e);
+} // namespace UI

@@ -1,0 +1,529 @@
+// The batch build on the recording device: canvas renderers' state reaching the entries, the
+// preparation on worker jobs, the sort and merge into commands and batches, the geometry job's
+// vertices and indices, overlay drawing, and camera and world canvases handed to cameras.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Transform/RectTransform.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Renderers/IntermediateRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/UI/CanvasBatchBuild.h"
+#include "Runtime/UI/CanvasBatchSorting.h"
+#include "Runtime/UI/CanvasGeometry.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Runtime/UI/UITestSupport.h"
+
+using Orvix::Material;
+using UI::Canvas;
+using UI::CanvasRenderer;
+
+namespace
+{
+// Two materials, named by the order of their instance IDs (the sort's tie-break after depth).
+struct TwoMaterials
+{
+    explicit TwoMaterials(UIWorld& world) : first(world.MakeMaterial()), second(world.MakeMaterial()),
+        low(first.GetInstanceID() < second.GetInstanceID() ? first : second),
+        high(first.GetInstanceID() < second.GetInstanceID() ? second : first) {}
+    Material& first;
+    Material& second;
+    Material& low;
+    Material& high;
+};
+
+const UI::CanvasBatchData& Built(Canvas& canvas)
+{
+    canvas.WaitForBatchJobs();
+    return canvas.GetBatchData();
+}
+
+int32_t BatchVertices(const UI::CanvasBatchData& data, int32_t batch)
+{
+    return data.batches[size_t(batch)].range.vertexCount;
+}
+
+TEST(CanvasBatchTest, NonOverlappingElementsSortByMaterialAndMergeAcrossTheHierarchy)
+{
+    UIWorld world;
+    TwoMaterials m(world);
+    ASSERT_LT(m.low.GetInstanceID(), m.high.GetInstanceID());
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    GameObject& root = canvas.GetGameObject();
+    world.MakeQuad("A", &root, Rectf(0, 0, 50, 50), &m.high);
+    world.MakeQuad("B", &root, Rectf(200, 0, 50, 50), &m.low);
+    world.MakeQuad("C", &root, Rectf(400, 0, 50, 50), &m.high);
+    world.Frame();
+
+    const UI::CanvasBatchData& data = Built(canvas);
+    ASSERT_EQ(data.commands.size(), 2u);
+    EXPECT_EQ(data.commands[0].material, m.low.GetInstanceID());
+    EXPECT_EQ(data.commands[0].batchCount, 1);
+    EXPECT_EQ(data.commands[1].material, m.high.GetInstanceID());
+    ASSERT_EQ(data.commands[1].batchCount, 1);
+    EXPECT_EQ(data.usedBatches, 2);
+    EXPECT_EQ(BatchVertices(data, 0), 4);
+    EXPECT_EQ(BatchVertices(data, 1), 8) << "A and C share one batch";
+    EXPECT_EQ(data.batches[1].range.baseVertex, 4);
+    EXPECT_EQ(data.batches[1].range.firstIndexByte, 12);
+    EXPECT_EQ(data.batches[1].range.indexCount, 12);
+    // Drawn as an overlay: one draw per batch for the material's one pass.
+    EXPECT_EQ(world.device->draws.size(), 2u);
+}
+
+TEST(CanvasBatchTest, OverlapsKeepTheirOrderUnlessTheyCanShareABatch)
+{
+    UIWorld world;
+    TwoMaterials m(world);
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    GameObject& root = canvas.GetGameObject();
+    // An element over an earlier one of the same material and texture joins its batch.
+    world.MakeQuad("under", &root, Rectf(0, 0, 100, 100), &m.high);
+    world.MakeQuad("over", &root, Rectf(50, 50, 100, 100), &m.high);
+    // With another texture it draws after them in a batch of its own.
+    CanvasRenderer& textured = world.MakeQuad("textured", &root, Rectf(60, 60, 100, 100), &m.high);
+    textured.SetTextureID(77, false);
+    // A lower material that overlaps nothing comes first.
+    world.MakeQuad("apart", &root, Rectf(600, 0, 10, 10), &m.low);
+    world.Frame();
+
+    const UI::CanvasBatchData& data = Built(canvas);
+    ASSERT_EQ(data.commands.size(), 2u);
+    EXPECT_EQ(data.commands[0].material, m.low.GetInstanceID());
+    ASSERT_EQ(data.commands[1].batchCount, 2);
+    EXPECT_EQ(BatchVertices(data, data.commands[1].firstBatch), 8);
+    EXPECT_EQ(BatchVertices(data, data.commands[1].firstBatch + 1), 4);
+}
+
+TEST(CanvasBatchTest, ARotatedElementLiftsEveryLaterFlatElementAboveIt)
+{
+    UIWorld world;
+    TwoMaterials m(world);
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    GameObject& root = canvas.GetGameObject();
+    world.MakeQuad("first", &root, Rectf(0, 0, 50, 50), &m.low);
+    CanvasRenderer& rotated = world.MakeQuad("rotated", &root, Rectf(300, 0, 50, 50), &m.high);
+    world.MakeQuad("last", &root, Rectf(600, 0, 50, 50), &m.low);
+    world.Frame();
+    EXPECT_EQ(Built(canvas).commands.size(), 2u) << "flat, the two low elements share a batch";
+
+    RectOf(rotated).SetLocalRotation(Quaternionf(0.0f, 0.3826834f, 0.0f, 0.9238795f));
+    world.Frame();
+    const UI::CanvasBatchData& data = Built(canvas);
+    ASSERT_EQ(data.commands.size(), 3u);
+    EXPECT_EQ(data.commands[0].material, m.low.GetInstanceID());
+    EXPECT_EQ(data.commands[1].material, m.high.GetInstanceID());
+    EXPECT_EQ(data.commands[2].material, m.low.GetInstanceID());
+}
+
+TEST(CanvasBatchTest, ClipRectanglesMergeWithinAMillionthAndSplitBeyond)
+{
+    struct Case
+    {
+        float offset;
+        int32_t batches;
+    };
+    for (const Case& c : {Case{1e-5f, 2}, Case{1e-7f, 1}})
+    {
+        UIWorld world;
+        Material& material = world.MakeMaterial();
+        Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+        CanvasRenderer& a = world.MakeQuad("a", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material);
+        CanvasRenderer& b = world.MakeQuad("b", &canvas.GetGameObject(), Rectf(300, 0, 10, 10), &material);
+        a.EnableRectClipping(Rectf(0.5f, 0.5f, 400.0f, 20.0f));
+        b.EnableRectClipping(Rectf(0.5f + c.offset, 0.5f, 400.0f, 20.0f));
+        world.Frame();
+        const UI::CanvasBatchData& data = Built(canvas);
+        ASSERT_EQ(data.commands.size(), 1u);
+        EXPECT_EQ(data.commands[0].batchCount, c.batches) << "clip rectangles " << c.offset << " apart";
+    }
+}
+
+TEST(CanvasBatchTest, BatchesHoldAtMost65535VerticesAndAnElementOverThatIsSkippedWithAWarning)
+{
+    UIWorld world;
+    Material& material = world.MakeMaterial();
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    for (int i = 0; i < 7; ++i)
+    {
+        GameObject& element = world.MakeRectObject("part", &canvas.GetGameObject());
+        CanvasRenderer& renderer = *static_cast<CanvasRenderer*>(AddComponent(element, CanvasRenderer::kClassID, nullptr, nullptr));
+        renderer.SetMesh(&world.MakeQuadMesh(Rectf(float(i) * 3.0f, 0.0f, 1.0f, 1.0f), ColorRGBA32(255, 255, 255, 255), 2500));
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(&material, 0);
+    }
+    world.Frame();
+    {
+        const UI::CanvasBatchData& data = Built(canvas);
+        ASSERT_EQ(data.commands.size(), 1u);
+        ASSERT_EQ(data.commands[0].batchCount, 2);
+        EXPECT_EQ(BatchVertices(data, 0), 60000);
+        EXPECT_EQ(BatchVertices(data, 1), 10000);
+        EXPECT_EQ(data.batches[1].range.baseVertex, 60000);
+    }
+
+    // An entry that claims more vertices than one batch reaches fits no batch: the build still ends,
+    // the others draw, and the warning names the element once per build.
+    UI::InstructionEntry& big = canvas.GetRenderData().entries[2];
+    big.subMeshes[0].vertexCount = 70000;
+    canvas.GetRenderData().flags |= UI::kRenderDataRebatch;
+    LogCapture log;
+    world.Frame();
+    const UI::CanvasBatchData& data = Built(canvas);
+    EXPECT_EQ(data.skippedEntries, 1);
+    ASSERT_EQ(data.commands.size(), 1u);
+    EXPECT_EQ(BatchVertices(data, 0), 60000);
+    EXPECT_EQ(data.usedBatches, 1);
+    EXPECT_EQ(log.Count("more than 65535 vertices"), 1u);
+    EXPECT_TRUE(log.Contains("\"part\""));
+    canvas.WaitForBatchJobs();
+    EXPECT_EQ(log.Count("more than 65535 vertices"), 1u);
+}
+
+TEST(CanvasBatchTest, SubMeshesAndMaterialsDrawTheSmallerCountUpToFive)
+{
+    struct Case
+    {
+        int32_t subMeshes;
+        int32_t materials;
+        int32_t draws;
+    };
+    for (const Case& c : {Case{7, 2, 2}, Case{7, 7, 5}, Case{1, 3, 1}})
+    {
+        UIWorld world;
+        Material& material = world.MakeMaterial();
+        Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+        GameObject& element = world.MakeRectObject("element", &canvas.GetGameObject());
+        CanvasRenderer& renderer = *static_cast<CanvasRenderer*>(AddComponent(element, CanvasRenderer::kClassID, nullptr, nullptr));
+        Mesh& mesh = world.MakeQuadMesh(Rectf(0, 0, 10, 10), ColorRGBA32(255, 255, 255, 255), c.subMeshes);
+        // One quad per sub-mesh.
+        std::vector<uint16_t> indices;
+        mesh.SetSubMeshCount(uint32_t(c.subMeshes), false);
+        for (int32_t s = 0; s < c.subMeshes; ++s)
+        {
+            const uint16_t b = uint16_t(s * 4);
+            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 3), b};
+            mesh.SetTriangles(quad, 6, uint32_t(s), kMeshTriangles, Mesh::kIndicesAre16Bit);
+        }
+        renderer.SetMesh(&mesh);
+        renderer.SetMaterialCount(c.materials);
+        for (int32_t k = 0; k < c.materials; ++k)
+            renderer.SetMaterial(&material, k);
+        world.Frame();
+        const UI::CanvasBatchData& data = Built(canvas);
+        EXPECT_EQ(canvas.GetRenderData().entries[0].drawCount, c.draws);
+        ASSERT_EQ(data.usedBatches, 1);
+        EXPECT_EQ(BatchVertices(data, 0), 4 * c.draws) << c.subMeshes << " sub-meshes, " << c.materials << " materials";
+    }
+}
+
+TEST(CanvasRendererTest, CulledAndPoppedElementsCountTheirVerticesOnTheCanvas)
+{
+    UIWorld world;
+    Material& material = world.MakeMaterial();
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    CanvasRenderer& element = world.MakeQuad("element", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material);
+    world.Frame();
+    UI::CanvasRenderData& data = canvas.GetRenderData();
+    EXPECT_EQ(data.vertexCount, 4);
+    EXPECT_EQ(data.indexCount, 6);
+    element.SetCull(true);
+    world.Frame();
+    EXPECT_EQ(data.vertexCount, 0);
+    EXPECT_TRUE(Built(canvas).commands.empty()) << "a culled element is not drawn";
+    element.SetCull(false);
+    element.SetHasPopInstruction(true);
+    element.SetPopMaterialCount(1);
+    element.SetPopMaterial(&material, 0);
+    world.Frame();
+    EXPECT_EQ(data.vertexCount, 8);
+    EXPECT_EQ(data.indexCount, 12);
+    EXPECT_EQ(data.entries.size(), 2u);
+    EXPECT_EQ(Built(canvas).batches[0].range.vertexCount, 8) << "the pop entry draws after the element";
+
+    LogCapture log;
+    element.SetMaterial(&material, 1);
+    EXPECT_TRUE(log.Contains("Failed setting material. Index is out of bounds."));
+}
+
+TEST(CanvasRendererTest, ChangesAreSyncedOnceAFrameAndOnlyColourIsNoMove)
+{
+    UIWorld world;
+    Material& material = world.MakeMaterial();
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    CanvasRenderer& element = world.MakeQuad("element", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material);
+    world.Frame();
+    EXPECT_EQ(element.GetDirty(), 0);
+    element.SetColor(ColorRGBAf(1, 0, 0, 1));
+    element.SetColor(ColorRGBAf(1, 0, 0, 1));
+    EXPECT_FALSE(element.HasMoved());
+    EXPECT_EQ(UI::GetCanvasManager().GetPendingRendererCount(canvas), 1u);
+    element.EnableRectClipping(Rectf(0, 0, 5, 5));
+    const uint16_t dirty = element.GetDirty();
+    element.EnableRectClipping(Rectf(0, 0, 5, 5));
+    EXPECT_EQ(element.GetDirty(), dirty) << "the same rectangle again is no change";
+    world.Frame();
+    EXPECT_EQ(canvas.GetRenderData().entries[0].color, ColorRGBAf(1, 0, 0, 1));
+    EXPECT_EQ(UI::GetCanvasManager().GetPendingRendererCount(canvas), 0u);
+    element.Clear();
+    EXPECT_TRUE(element.HasMoved());
+    // An inactive element keeps its changes, except after a clear.
+    element.GetGameObject().SetActive(false);
+    world.Frame();
+    EXPECT_EQ(element.GetDirty(), 0) << "a clear syncs even while inactive";
+    element.SetColor(ColorRGBAf(0, 1, 0, 1));
+    world.Frame();
+    EXPECT_NE(element.GetDirty(), 0);
+}
+
+TEST(CanvasBatchTest, FiveThousandEntriesOnThreeWorkersArePreparedInFiveJobs)
+{
+    UIWorld world(3);
+    Material& material = world.MakeMaterial();
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    for (int i = 0; i < 5000; ++i)
+        world.MakeQuad("q", &canvas.GetGameObject(), Rectf(float(i % 100) * 5.0f, float(i / 100) * 5.0f, 4, 4), &material);
+    world.Frame();
+    EXPECT_EQ(UI::GetLastPrepareJobCount(), 5);
+    const UI::CanvasBatchData& data = Built(canvas);
+    ASSERT_EQ(data.usedBatches, 1);
+    EXPECT_EQ(BatchVertices(data, 0), 20000);
+}
+
+TEST(CanvasBatchTest, ACanvasWithoutAlphaAndElementsWithoutBoundsDrawNothing)
+{
+    UIWorld world;
+    Material& material = world.MakeMaterial();
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    // Zero width and height: hidden; zero width alone is still drawn.
+    world.MakeQuad("point", &canvas.GetGameObject(), Rectf(5, 5, 0, 0), &material);
+    world.MakeQuad("line", &canvas.GetGameObject(), Rectf(5, 5, 0, 10), &material);
+    CanvasRenderer& transparent = world.MakeQuad("transparent", &canvas.GetGameObject(), Rectf(50, 5, 10, 10), &material);
+    transparent.SetColor(ColorRGBAf(1, 1, 1, 0));
+    CanvasRenderer& noMaterial = world.MakeQuad("no material", &canvas.GetGameObject(), Rectf(90, 5, 10, 10), nullptr);
+    (void)noMaterial;
+    world.Frame();
+    const UI::CanvasBatchData& data = Built(canvas);
+    ASSERT_EQ(data.usedBatches, 1);
+    EXPECT_EQ(BatchVertices(data, 0), 4);
+}
+
+TEST(CanvasGeometryTest, TheGeometryJobWritesTransformedVerticesWithDefaultsAndIndicesPerBatch)
+{
+    UIWorld world;
+    world.screen.width = 640;
+    world.screen.height = 480;
+    Material& material = world.MakeMaterial();
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    world.MakeQuad("first", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material);
+    CanvasRenderer& scaled = world.MakeQuad("scaled", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material, ColorRGBA32(128, 64, 255, 255));
+    RectOf(scaled).SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    RectOf(scaled).SetAnchoredPosition(Vector2f(100.0f, 0.0f));
+    scaled.SetColor(ColorRGBAf(1.0f, 0.5f, 1.0f, 1.0f));
+    world.device->ClearRecords();
+    world.Frame();
+    canvas.WaitForBatchJobs();
+
+    const RecordedUnmap* vertices = nullptr;
+    const RecordedUnmap* indices = nullptr;
+    for (const RecordedUnmap& unmap : world.device->unmaps)
+        (unmap.vertexBuffer ? vertices : indices) = &unmap;
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_NE(indices, nullptr);
+    ASSERT_GE(vertices->bytes.size(), 8u * 60u);
+    struct Vertex
+    {
+        float position[3], normal[3];
+        uint8_t color[4];
+        float uv0[2], uv1[2], tangent[4];
+    };
+    static_assert(sizeof(Vertex) == 60, "the UI vertex");
+    Vertex v[8];
+    std::memcpy(v, vertices->bytes.data(), sizeof(v));
+    // The scaled element's second vertex: (0, 10) scaled by 2 and moved by 100 in canvas space.
+    EXPECT_FLOAT_EQ(v[5].position[0], 100.0f);
+    EXPECT_FLOAT_EQ(v[5].position[1], 20.0f);
+    // No normals or tangents in the mesh: (0, 0, -1) and (1, 0, 0, -1), of unit length after scaling.
+    EXPECT_FLOAT_EQ(v[5].normal[2], -1.0f);
+    EXPECT_FLOAT_EQ(v[5].tangent[0], 1.0f);
+    EXPECT_FLOAT_EQ(v[5].tangent[3], -1.0f);
+    EXPECT_FLOAT_EQ(v[5].uv0[1], 1.0f);
+    EXPECT_FLOAT_EQ(v[5].uv1[0], 0.0f);
+    // Gamma space: the vertex colour times the element colour, unconverted.
+    EXPECT_EQ(v[5].color[0], 128);
+    EXPECT_EQ(v[5].color[1], 32);
+    EXPECT_EQ(v[5].color[2], 255);
+    // Indices are relative to the batch's first vertex.
+    std::vector<uint16_t> written(indices->bytes.size() / 2);
+    std::memcpy(written.data(), indices->bytes.data(), written.size() * 2);
+    ASSERT_GE(written.size(), 12u);
+    EXPECT_EQ(written[6], 4);
+    EXPECT_EQ(written[8], 6);
+
+    // Linear space converts the vertex colour byte first: 128 is 0.2159.
+    EXPECT_NEAR(UI::ByteToLinear(128), 0.2159f, 1e-4f);
+    SetActiveColorSpaceQuery([] { return int32_t(1); });
+    scaled.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    world.device->ClearRecords();
+    world.Frame();
+    canvas.WaitForBatchJobs();
+    SetActiveColorSpaceQuery(nullptr);
+    for (const RecordedUnmap& unmap : world.device->unmaps)
+        if (unmap.vertexBuffer)
+            std::memcpy(v, unmap.bytes.data(), sizeof(v));
+    EXPECT_EQ(v[5].color[0], 55) << "0.2159 of 255";
+}
+
+TEST(CanvasGeometryTest, TheOverlayProjectionMapsTheScreenToClipSpaceAndAZeroScreenDrawsNothing)
+{
+    UIWorld world;
+    world.screen.width = 640;
+    world.screen.height = 480;
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    canvas.UpdateCanvasRectTransform(false);
+    const Matrix4x4f projection = UI::GetOverlayProjection(canvas);
+    const Vector3f corner = projection.MultiplyPoint3(Vector3f(-320.0f, -240.0f, 0.0f));
+    EXPECT_NEAR(corner.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(corner.y, -1.0f, 1e-6f);
+    const Vector3f centre = projection.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(centre.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-6f);
+
+    Material& material = world.MakeMaterial();
+    world.MakeQuad("quad", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material);
+    world.screen.width = 0;
+    world.screen.height = 0;
+    world.device->ClearRecords();
+    world.Frame();
+    EXPECT_TRUE(world.device->draws.empty());
+}
+
+TEST(CanvasDrawingTest, WorldCanvasesGiveEachCameraOneIntermediateRendererPerCommand)
+{
+    UIWorld world;
+    TwoMaterials m(world);
+    Camera& camera = world.MakeCamera(Vector3f(0, 0, -10));
+    Canvas& canvas = world.MakeCanvas("world", UI::kWorldSpace);
+    canvas.SetStoredSorting(0, -5, false);
+    world.MakeQuad("a", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &m.low);
+    world.MakeQuad("b", &canvas.GetGameObject(), Rectf(50, 0, 10, 10), &m.high);
+    world.MakeCanvas("empty world", UI::kWorldSpace);
+    world.Frame();
+    // The normal frame puts them in the scene's list for every camera.
+    RendererScene& scene = GetRendererScene();
+    ASSERT_EQ(scene.GetIntermediateRenderers().GetCount(), 2u) << "the empty canvas adds none";
+    scene.ClearIntermediateRenderers();
+
+    UI::AddCanvasesForCamera(camera);
+    IntermediateRendererList& list = camera.GetIntermediateRenderers();
+    ASSERT_EQ(list.GetCount(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const BaseRenderer& renderer = *list.GetNodes()[i].renderer;
+        EXPECT_EQ(renderer.GetSortingKey(), 32768u * 65536u + uint32_t(-5 + 32768));
+        EXPECT_EQ(renderer.GetBatchOrder(), int32_t(i + 1));
+        EXPECT_EQ(static_cast<const CanvasBatchIntermediateRenderer&>(renderer).GetSubBatchCount(), 1u);
+    }
+    camera.ClearIntermediateRenderers(0);
+}
+
+TEST(CanvasDrawingTest, ACameraCanvasWhoseCameraIsDisabledIsHandedOverOnlyWhenForced)
+{
+    UIWorld world;
+    Material& material = world.MakeMaterial();
+    Camera& camera = world.MakeCamera(Vector3f(0, 0, 0));
+    Canvas& canvas = world.MakeCanvas("camera canvas", UI::kScreenSpaceCamera);
+    canvas.SetCamera(&camera);
+    world.MakeQuad("a", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material);
+    world.Frame();
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 1u);
+    camera.ClearIntermediateRenderers(0);
+
+    camera.SetEnabled(false);
+    world.Frame();
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 0u);
+    UI::AddCanvasesForCamera(camera);
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 1u);
+    camera.ClearIntermediateRenderers(0);
+}
+
+TEST(CanvasDrawingTest, ADeviceReloadReleasesTheBuffersAndTheNextFrameDrawsTheSame)
+{
+    UIWorld world;
+    Material& material = world.MakeMaterial();
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    world.MakeQuad("a", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material);
+    world.MakeQuad("b", &canvas.GetGameObject(), Rectf(40, 0, 10, 10), &material);
+    world.device->ClearRecords();
+    world.Frame();
+    ASSERT_EQ(world.device->draws.size(), 1u);
+    const std::vector<uint8_t> before = world.device->draws[0].vertexBytes;
+
+    InvokeGfxDeviceCallbacks();
+    EXPECT_EQ(canvas.GetBatchData().vertexBuffer, nullptr);
+    EXPECT_EQ(world.device->CountCalls("DeleteVertexBuffer"), 1u);
+    world.device->ClearRecords();
+    world.Frame();
+    ASSERT_EQ(world.device->draws.size(), 1u);
+    EXPECT_EQ(world.device->draws[0].vertexBytes, before);
+}
+
+TEST(CanvasSortingTest, EntriesPastTheGridOrFiniteBoundsAreOrderedOneAfterAnother)
+{
+    // Entries built directly: a huge one, one with infinite bounds and plain ones in between.
+    auto make = [](int32_t sequence, float minX, float maxX, int32_t material) {
+        UI::BatchEntry e;
+        e.sequence = sequence;
+        e.material = material;
+        e.rectA = Vector4f(minX, 0.0f, -maxX, -10.0f);
+        e.rectB = Vector4f(maxX, 10.0f, -minX, 0.0f);
+        e.flat = true;
+        e.visible = true;
+        return e;
+    };
+    UI::BatchEntry entries[4] = {make(0, 0, 10, 2), make(1, -1e30f, 1e30f, 1), make(2, 20, 30, 2), make(3, 0, INFINITY, 1)};
+    UI::BatchEntry sorted[4];
+    int32_t depths[4] = {};
+    UI::SortBatchEntries(entries, 4, sorted, depths);
+    EXPECT_EQ(depths[0], 0);
+    EXPECT_EQ(depths[1], 1);
+    EXPECT_EQ(depths[2], 2) << "the plain entry after a sequential one sits above it";
+    EXPECT_EQ(depths[3], 3);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(sorted[i].sequence, i);
+}
+
+TEST(CanvasSortingTest, AnInvertedRectangleFarOutsideTheGridIsOrderedOneAfterAnother)
+{
+    // Its minimum lies past every grid cell and its maximum near the origin: no cell range exists.
+    UI::BatchEntry far;
+    far.sequence = 1;
+    far.material = 1;
+    far.rectA = Vector4f(1.3e27f, 0.0f, -5.0f, -10.0f);
+    far.rectB = Vector4f(5.0f, 10.0f, -1.3e27f, 0.0f);
+    far.visible = true;
+    UI::BatchEntry plain = far;
+    plain.sequence = 0;
+    plain.rectA = Vector4f(0.0f, 0.0f, -10.0f, -10.0f);
+    plain.rectB = Vector4f(10.0f, 10.0f, 0.0f, 0.0f);
+    const UI::BatchEntry entries[2] = {plain, far};
+    UI::BatchEntry sorted[2];
+    int32_t depths[2] = {};
+    UI::SortBatchEntries(entries, 2, sorted, depths);
+    EXPECT_EQ(depths[0], 0);
+    EXPECT_EQ(depths[1], 1);
+    EXPECT_EQ(sorted[1].sequence, 1);
+}
+} // namespace
+

@@ -1,0 +1,57 @@
+// Helpers that add UI objects to a level: a canvas with its settings, a rect transform placed by
+// anchors, pivot, position and size, and a canvas renderer; and the built-in "UI/Default" shader
+// listed by name in the shader map.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/UI/Canvas.h"
+
+class Camera;
+class GameObject;
+class Object;
+class ScriptMapper;
+class SerializedFileWriter;
+
+namespace UI
+{
+class CanvasRenderer;
+class RectTransform;
+}
+
+struct UICanvasSettings
+{
+    UI::RenderMode mode = UI::kScreenSpaceOverlay;
+    Camera* camera = nullptr;
+    float planeDistance = 100.0f;
+    bool pixelPerfect = false;
+    int32_t sortingLayerID = 0;
+    int16_t sortingOrder = 0;
+    bool overrideSorting = false;
+};
+
+struct UIRectSettings
+{
+    Vector2f anchorMin = Vector2f(0.5f, 0.5f);
+    Vector2f anchorMax = Vector2f(0.5f, 0.5f);
+    Vector2f pivot = Vector2f(0.5f, 0.5f);
+    Vector2f anchoredPosition = Vector2f(0.0f, 0.0f);
+    Vector2f sizeDelta = Vector2f(100.0f, 100.0f);
+};
+
+// A game object with a rect transform and a canvas, below parent when one is given. Null, logged,
+// when the classes are not registered.
+GameObject* MakeUICanvas(const char* name, const UICanvasSettings& settings, GameObject* parent = nullptr);
+// A game object with a rect transform placed by the settings, below parent.
+GameObject* MakeUIRect(const char* name, const UIRectSettings& settings, GameObject* parent = nullptr);
+// Places the game object's rect transform; false when it has none.
+bool PlaceUIRect(GameObject& gameObject, const UIRectSettings& settings);
+// Adds a canvas renderer to the game object.
+UI::CanvasRenderer* AddUICanvasRenderer(GameObject& gameObject);
+// Lists "UI/Default" of the built-in resource file in the shader map, through a stand-in shader
+// added to made (the caller destroys it after writing).
+bool MapUIDefaultShader(SerializedFileWriter& writer, ScriptMapper* mapper, std::vector<Object*>& made);
+// Adds the game object, its components and, depth first, its children's.
+bool AddUIHierarchy(SerializedFileWriter& writer, GameObject* gameObject);
