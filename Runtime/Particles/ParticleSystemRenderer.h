@@ -38,7 +38,7 @@ public:
 
     int32_t GetRenderMode() const { return m_RenderMode; }
     void SetRenderMode(int32_t mode) { m_RenderMode = mode; }
-    float GetSortingFudge() const { return m_SortingFudge; }
+    float GetSortingFudge() const override { return m_SortingFudge; }
 
     int32_t m_RenderMode;
     int32_t m_SortMode;
