@@ -19,6 +19,7 @@
 #include "Runtime/ScriptAPI/MeshBindings.h"
 #include "Runtime/ScriptAPI/NotificationBindings.h"
 #include "Runtime/ScriptAPI/ObjectBindings.h"
+#include "Runtime/ScriptAPI/ParticleSystemBindings.h"
 #include "Runtime/ScriptAPI/PhysicsBindings.h"
 #include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
 #include "Runtime/ScriptAPI/RandomBindings.h"

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Light.h"
+#include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Director/FrameData.h"
 #include "Scripts/Engine/Director/Playable.h"
@@ -153,6 +154,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CameraEventHandler)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Camera)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Light)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ParticleSystem)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RenderBuffer)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, DisplaysUpdatedHandler)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Display)

@@ -18,6 +18,7 @@
 #include "Scripts/Engine/InternalCallBinding.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/OrvixAdsInternal.h"
+#include "Scripts/Engine/ParticleSystemInternalCallTables.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resources.h"
@@ -637,7 +638,8 @@
     ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
     ORVIX_TEXT_INTERNAL_CALLS(ROW) \
     ORVIX_LIGHT_INTERNAL_CALLS(ROW) \
-    ORVIX_ANIMATION_INTERNAL_CALLS(ROW)
+    ORVIX_ANIMATION_INTERNAL_CALLS(ROW) \
+    ORVIX_PARTICLESYSTEM_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

@@ -1,4 +1,4 @@
-// GradientNEW defaults, read fix-up and the fixed-point lookup table.
+// GradientNEW defaults, read fix-up and the fixed-point lookup form.
 #include "Runtime/Core/Color/Gradient.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -95,7 +95,7 @@ namespace
     }
 }
 
-void GradientNEW::BuildFixedPointTable(const GradientNEW& gradient, uint32_t* table)
+void GradientNEW::BuildOptimized(const GradientNEW& gradient, OptimizedGradient& out)
 {
     const int numColorKeys = ClampedCount(gradient.m_NumColorKeys);
     const int numAlphaKeys = ClampedCount(gradient.m_NumAlphaKeys);
@@ -153,16 +153,16 @@ void GradientNEW::BuildFixedPointTable(const GradientNEW& gradient, uint32_t* ta
             FindSegment(gradient.m_AlphaTimes, numAlphaKeys, t, k, l);
             a = Interpolate(gradient.m_Keys[k].a, gradient.m_Keys[k + 1].a, l);
         }
-        table[kGradientTableColors + i] = (a << 24) | (b << 16) | (g << 8) | r;
-        table[kGradientTableTimes + i] = t;
+        out.colors[i] = (a << 24) | (b << 16) | (g << 8) | r;
+        out.times[i] = t;
     }
 
-    table[kGradientTableCount] = static_cast<uint32_t>(count);
+    out.count = static_cast<uint32_t>(count);
     for (int i = 1; i < count; ++i)
     {
         uint32_t step = times[i] - times[i - 1];
         if (step == 0)
             step = 1;
-        table[kGradientTableReciprocals + i] = (1u << 24) / step + 1;
+        out.reciprocals[i] = (1u << 24) / step + 1;
     }
 }

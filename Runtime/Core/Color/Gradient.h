@@ -5,13 +5,16 @@
 
 #include "Runtime/Core/Color/ColorRGBA32.h"
 
-// Words 0-15 colours at the merged key times, 16-31 the times, 32-47 fixed-point reciprocals of the
-// time steps (from word 33 on), 48 the number of merged times.
-const int kGradientTableSize = 49;
-const int kGradientTableColors = 0;
-const int kGradientTableTimes = 16;
-const int kGradientTableReciprocals = 32;
-const int kGradientTableCount = 48;
+// The fixed-point lookup form of a gradient: the colours at the merged colour and alpha key times
+// (ascending, duplicates removed), and for i >= 1 the reciprocal 2^24 / (times[i] - times[i-1]) + 1.
+struct OptimizedGradient
+{
+    static constexpr int kMaxTimes = 16;
+    uint32_t colors[kMaxTimes];
+    uint32_t times[kMaxTimes];
+    uint32_t reciprocals[kMaxTimes];
+    uint32_t count;
+};
 
 class GradientNEW
 {
@@ -34,8 +37,8 @@ public:
     // two keys become a constant gradient of the first key.
     void ValidateKeysAfterRead();
 
-    // Fills `table` (kGradientTableSize words). Counts above kMaxKeys are not trusted.
-    static void BuildFixedPointTable(const GradientNEW& gradient, uint32_t* table);
+    // Fills the lookup form. Counts above kMaxKeys are not trusted.
+    static void BuildOptimized(const GradientNEW& gradient, OptimizedGradient& out);
 
     // Serialized as "key0".."key7" (one "rgba" word each), "ctime0".."ctime7", "atime0".."atime7",
     // "m_NumColorKeys", "m_NumAlphaKeys", then padding to 68 bytes. Counts read from data are

@@ -13,6 +13,7 @@
 #include "Runtime/GI/GIModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Particles/RegisterParticleClasses.h"
 #include "Runtime/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
@@ -67,6 +68,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPhysics2DClasses(registry);
     RegisterMeshClasses(registry);
     RegisterRendererClasses(registry);
+    RegisterParticleClasses(registry);
     RegisterSpriteClass(registry);
     RegisterSpriteRendererClass(registry);
     RegisterCameraClasses(registry);

@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Particles/RegisterParticleClasses.h"
 #include "Runtime/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
@@ -44,6 +45,7 @@ namespace
             RegisterRenderTextureClass(registry);
             RegisterMeshClasses(registry);
             RegisterRendererClasses(registry);
+            RegisterParticleClasses(registry);
             RegisterSpriteClass(registry);
             RegisterSpriteRendererClass(registry);
             RegisterCameraClasses(registry);

@@ -1,6 +1,7 @@
-// Tests of GradientNEW: defaults, read fix-up and clamping, and the fixed-point lookup table.
+// Tests of GradientNEW: defaults, read fix-up and clamping, and the fixed-point lookup form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,10 +10,26 @@
 
 namespace
 {
+    // The lookup form as one word table: colours, times, reciprocals, then the count.
+    const int kGradientTableSize = 49;
+    const int kGradientTableColors = 0;
+    const int kGradientTableTimes = 16;
+    const int kGradientTableReciprocals = 32;
+    const int kGradientTableCount = 48;
+    static_assert(sizeof(OptimizedGradient) == kGradientTableSize * sizeof(uint32_t), "the lookup form is 49 words");
+
     std::vector<uint32_t> BuildTable(const GradientNEW& gradient)
     {
+        OptimizedGradient form{};
+        GradientNEW::BuildOptimized(gradient, form);
         std::vector<uint32_t> table(kGradientTableSize, 0);
-        GradientNEW::BuildFixedPointTable(gradient, table.data());
+        for (int i = 0; i < OptimizedGradient::kMaxTimes; ++i)
+        {
+            table[kGradientTableColors + i] = form.colors[i];
+            table[kGradientTableTimes + i] = form.times[i];
+            table[kGradientTableReciprocals + i] = form.reciprocals[i];
+        }
+        table[kGradientTableCount] = form.count;
         return table;
     }
 
@@ -190,10 +207,15 @@ namespace
         gradient.m_NumAlphaKeys = 255;
 
         const uint32_t kGuard = 0xA5A5A5A5;
-        std::vector<uint32_t> table(kGradientTableSize + 8, kGuard);
-        GradientNEW::BuildFixedPointTable(gradient, table.data());
-        EXPECT_EQ(table[kGradientTableCount], 16u);
-        for (int i = kGradientTableSize; i < kGradientTableSize + 8; ++i)
-            EXPECT_EQ(table[i], kGuard) << "word " << i;
+        struct Guarded
+        {
+            OptimizedGradient form;
+            uint32_t guard[8];
+        } guarded;
+        std::fill(guarded.guard, guarded.guard + 8, kGuard);
+        GradientNEW::BuildOptimized(gradient, guarded.form);
+        EXPECT_EQ(guarded.form.count, 16u);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(guarded.guard[i], kGuard) << "word " << i;
     }
 }

@@ -1,0 +1,18 @@
+// The module base and the repair warnings of stored particle settings.
+#include "Runtime/Particles/ParticleSystemModule.h"
+
+#include <cmath>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+
+ParticleSystemModule::~ParticleSystemModule() = default;
+
+bool ParticleConsistencyContext::ReplaceNonFinite(float& value, float fallback, const char* field) const
+{
+    if (std::isfinite(value))
+        return false;
+    WarningStringObject(Format("Particle system '%s': the stored %s is not a finite number; %g is used", objectName, field, double(fallback)),
+        instanceID);
+    value = fallback;
+    return true;
+}

@@ -1,0 +1,90 @@
+// The particle renderer's settings: defaults, stored form and repairs.
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/GameObject/ComponentTransfer.h"
+#include "Runtime/Meshes/BoundsGeometry.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemModule.h"
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(ParticleSystemRenderer)
+
+ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label)
+    : Renderer(kRendererParticleSystem, label)
+    , m_RenderMode(kParticleRenderBillboard)
+    , m_SortMode(0)
+    , m_MaxParticleSize(0.5f)
+    , m_CameraVelocityScale(0.0f)
+    , m_VelocityScale(0.0f)
+    , m_LengthScale(2.0f)
+    , m_SortingFudge(0.0f)
+    , m_NormalDirection(1.0f)
+{
+}
+
+ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+
+int32_t ParticleSystemRenderer::GetClassIDVirtual() const
+{
+    return kClassID;
+}
+
+void ParticleSystemRenderer::Reset()
+{
+    Super::Reset();
+    m_RenderMode = kParticleRenderBillboard;
+    m_SortMode = 0;
+    m_MaxParticleSize = 0.5f;
+    m_CameraVelocityScale = 0.0f;
+    m_VelocityScale = 0.0f;
+    m_LengthScale = 2.0f;
+    m_SortingFudge = 0.0f;
+    m_NormalDirection = 1.0f;
+    for (PPtr<Mesh>& mesh : m_Mesh)
+        mesh = PPtr<Mesh>();
+    m_LocalAABB = kZeroAABB;
+}
+
+void ParticleSystemRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ParticleConsistencyContext context;
+    context.objectName = GetName();
+    context.instanceID = GetInstanceID();
+    context.ReplaceNonFinite(m_MaxParticleSize, 0.5f, "renderer max particle size");
+    context.ReplaceNonFinite(m_NormalDirection, 1.0f, "renderer normal direction");
+    m_MaxParticleSize = m_MaxParticleSize > 0.0f ? m_MaxParticleSize : 0.0f;
+    m_NormalDirection = m_NormalDirection < 0.0f ? 0.0f : std::min(1.0f, m_NormalDirection);
+}
+
+template<class TransferFunction>
+void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
+{
+    static const char* const kMeshNames[kMeshCount] = { "m_Mesh", "m_Mesh1", "m_Mesh2", "m_Mesh3" };
+    Super::Transfer(transfer);
+    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    transfer.Transfer(m_MaxParticleSize, "m_MaxParticleSize");
+    transfer.Transfer(m_CameraVelocityScale, "m_CameraVelocityScale");
+    transfer.Transfer(m_VelocityScale, "m_VelocityScale");
+    transfer.Transfer(m_LengthScale, "m_LengthScale");
+    transfer.Transfer(m_SortingFudge, "m_SortingFudge");
+    transfer.Transfer(m_NormalDirection, "m_NormalDirection");
+    transfer.Transfer(m_SortMode, "m_SortMode");
+    for (int i = 0; i < kMeshCount; ++i)
+        transfer.Transfer(m_Mesh[i], kMeshNames[i]);
+}
+
+template void ParticleSystemRenderer::Transfer(BinaryWriteTransfer&);
+template void ParticleSystemRenderer::Transfer(BinaryReadTransfer&);
+template void ParticleSystemRenderer::Transfer(SwappedBinaryReadTransfer&);
+template void ParticleSystemRenderer::Transfer(RemapPPtrsTransfer&);
+template void ParticleSystemRenderer::Transfer(TypeTreeTransfer&);
+template void ParticleSystemRenderer::Transfer(ConvertingReadTransfer&);
+
+void ParticleSystemRenderer::Render(int32_t, const VertexChannelBindings&)
+{
+    // Drawing reads the particle buffers only once no simulation job writes them.
+    ParticleSystem::SyncJobs();
+}

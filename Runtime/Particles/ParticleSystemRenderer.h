@@ -1,0 +1,52 @@
+// The renderer component of particle systems: how particles are drawn (billboards of four kinds or
+// meshes), their on-screen size limit, the stretch factors and the meshes of mesh mode.
+#pragma once
+
+#include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Renderers/Renderer.h"
+
+enum ParticleRenderMode : int32_t
+{
+    kParticleRenderBillboard = 0,
+    kParticleRenderStretched = 1,
+    kParticleRenderHorizontalBillboard = 2,
+    kParticleRenderVerticalBillboard = 3,
+    kParticleRenderMesh = 4,
+};
+
+class ParticleSystemRenderer : public Renderer
+{
+public:
+    typedef Renderer Super;
+    static constexpr int32_t kClassID = 199;
+    static constexpr const char* kClassName = "ParticleSystemRenderer";
+    static constexpr bool kIsAbstract = false;
+    static constexpr int kMeshCount = 4;
+
+    explicit ParticleSystemRenderer(MemLabelId label);
+    ~ParticleSystemRenderer() override;
+
+    int32_t GetClassIDVirtual() const override;
+    void CheckConsistency() override;
+    void Reset() override;
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+
+    int32_t GetRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(int32_t mode) { m_RenderMode = mode; }
+    float GetSortingFudge() const override { return m_SortingFudge; }
+
+    int32_t m_RenderMode;
+    int32_t m_SortMode;
+    float m_MaxParticleSize;
+    float m_CameraVelocityScale;
+    float m_VelocityScale;
+    float m_LengthScale;
+    float m_SortingFudge;
+    float m_NormalDirection;
+    PPtr<Mesh> m_Mesh[kMeshCount];
+};

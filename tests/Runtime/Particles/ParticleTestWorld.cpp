@@ -1,0 +1,65 @@
+// The particle tests' world.
+#include "tests/Runtime/Particles/ParticleTestWorld.h"
+
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/RegisterParticleClasses.h"
+#include "Runtime/Renderers/RegisterRendererClasses.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+
+void EnsureParticleTestEnvironment()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    EnsureEngineClassesRegistered();
+    // Before the game-object environment, whose stand-ins take the renderer IDs otherwise.
+    ClassRegistry& registry = ClassRegistry::Get();
+    if (registry.GetClassInfo(Mesh::kClassID) == nullptr)
+        RegisterMeshClasses(registry);
+    if (registry.GetClassInfo(Orvix::Material::kClassID) == nullptr)
+        RegisterShadersClasses(registry);
+    RegisterRendererClasses(registry);
+    RegisterParticleClasses(registry);
+    registry.BuildClassTables();
+    EnsureGameObjectTestEnvironment();
+    Renderer::InitializeClass();
+    ParticleSystem::InitializeClass();
+    SetupMessageHandlerTables();
+}
+
+ParticleTestWorld::ParticleTestWorld()
+{
+    EnsureParticleTestEnvironment();
+    DestroyRendererScene();
+}
+
+ParticleTestWorld::~ParticleTestWorld()
+{
+    for (size_t i = objects.size(); i-- > 0;)
+        DestroyGameObjectForTests(objects[i]);
+    Renderer::UpdateQueuedRenderers(1);
+    DestroyRendererScene();
+}
+
+GameObject& ParticleTestWorld::MakeObject(const char* name, GameObject* parent)
+{
+    GameObject& gameObject = MakeGameObject(name, parent);
+    objects.push_back(&gameObject);
+    return gameObject;
+}
+
+ParticleSystem& ParticleTestWorld::MakeSystem(const char* name, GameObject* parent)
+{
+    GameObject& gameObject = MakeObject(name, parent);
+    return *static_cast<ParticleSystem*>(AddComponent(gameObject, ParticleSystem::kClassID, nullptr, nullptr));
+}
