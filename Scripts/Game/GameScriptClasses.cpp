@@ -1,0 +1,27 @@
+// The classes of the game's "Game.dll" image.
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/Game/Audio/SoundSettings.h"
+#include "Scripts/Game/Data/CharacterCatalog.h"
+#include "Scripts/Game/Data/JsonCodec.h"
+#include "Scripts/Game/Data/JsonPath.h"
+#include "Scripts/Game/Data/RandomLineTable.h"
+#include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Data/TutorialFlags.h"
+#include "Scripts/Game/GameScriptImage.h"
+#include "Scripts/Game/Menus/CharacterRecord.h"
+#include "Scripts/Game/Menus/Localization.h"
+#include "Scripts/Game/Menus/SocialManager.h"
+
+namespace Game
+{
+    TARMIC_REGISTER_CLASS(kGameImageName, JsonCodec)
+    TARMIC_REGISTER_CLASS(kGameImageName, JsonPath)
+    TARMIC_REGISTER_CLASS(kGameImageName, SaveData)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialFlags)
+    TARMIC_REGISTER_CLASS(kGameImageName, CharacterCatalog)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomLineTable)
+    TARMIC_REGISTER_CLASS(kGameImageName, CharacterRecord)
+    TARMIC_REGISTER_CLASS(kGameImageName, Localization)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialManager)
+    TARMIC_REGISTER_CLASS(kGameImageName, SoundSettings)
+}
