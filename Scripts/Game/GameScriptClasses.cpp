@@ -11,6 +11,9 @@
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/Localization.h"
 #include "Scripts/Game/Menus/SocialManager.h"
+#include "Scripts/Game/Tween/TweenPath.h"
+#include "Scripts/Game/Tween/TweenRunner.h"
+#include "Scripts/Game/Tween/Tweener.h"
 
 namespace Game
 {
@@ -24,4 +27,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, Localization)
     TARMIC_REGISTER_CLASS(kGameImageName, SocialManager)
     TARMIC_REGISTER_CLASS(kGameImageName, SoundSettings)
+    TARMIC_REGISTER_CLASS(kGameImageName, Tweener)
+    TARMIC_REGISTER_CLASS(kGameImageName, TweenPath)
+    TARMIC_REGISTER_CLASS(kGameImageName, TweenRunner)
 }
