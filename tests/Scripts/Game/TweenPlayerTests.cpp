@@ -1,0 +1,258 @@
+// Tweens in the headless player: a level whose behaviour requests a move and a value tween at its
+// start, run by the hidden runner on the real loop at 30 frames a second. The move lands exactly on
+// its target and its done message arrives by name once; the value tween reports 1 down to 0 over
+// two seconds. Each scenario starts the engine once, so it runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/EngineEntryPoints.h"
+#include "Classes/OrvixAppController.h"
+#include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/HostApplication.h"
+#include "Platform/Host/HostNotificationCenter.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostWindow.h"
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Tween/Tweener.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempFolder.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+#include "tools/DefaultData/DefaultData.h"
+
+namespace TweenPlayer
+{
+    // "Arrived x y z" and "Fade v", in the order the engine delivered them.
+    std::vector<std::string>& Trace()
+    {
+        static std::vector<std::string> trace;
+        return trace;
+    }
+
+    TarmicObject* Name(const char* text) { return Tarmic::StringNewUTF8(text); }
+
+    template<class T>
+    TarmicObject* Box(T value)
+    {
+        return Tarmic::ValueBox(Tarmic::ClassOf<T>(), &value);
+    }
+
+    // Requests its tweens when it starts and records their messages.
+    struct TweenProbe : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(TweenProbe, OrvixEngine::TarmicBehaviour, "GameTests", "TweenProbe")
+        TARMIC_METHOD(Start)
+        TARMIC_METHOD(Arrived)
+        TARMIC_METHOD(OnFade)
+
+        OrvixEngine::GameObject* Self() { return static_cast<OrvixEngine::GameObject*>(GetGameObjectObject()); }
+
+        void Start()
+        {
+            Tarmic::Array<TarmicObject*>* move = Tarmic::Array<TarmicObject*>::New(8);
+            TarmicObject* const moveArgs[] = { Name("position"), Box(OrvixEngine::Vector3{ 1.5f, -2.25f, 7.1f }), Name("duration"), Box(0.5),
+                Name("ease"), Box<int32_t>(3), Name("onDone"), Name("Arrived") };
+            for (uint32_t i = 0; i < 8; ++i)
+                move->Data()[i] = moveArgs[i];
+            Game::Tweener::MoveTo(Self(), Game::Tweener::Args(move));
+            Tarmic::Array<TarmicObject*>* fade = Tarmic::Array<TarmicObject*>::New(10);
+            TarmicObject* const fadeArgs[] = { Name("from"), Box(1.0f), Name("to"), Box(0.0f), Name("duration"), Box(2.0f), Name("ease"), Box<int32_t>(21),
+                Name("onStep"), Name("OnFade") };
+            for (uint32_t i = 0; i < 10; ++i)
+                fade->Data()[i] = fadeArgs[i];
+            Game::Tweener::ValueTo(Self(), Game::Tweener::Args(fade));
+        }
+
+        void Arrived()
+        {
+            const OrvixEngine::Vector3 p = Self()->GetTransform()->GetPosition();
+            char text[96];
+            std::snprintf(text, sizeof(text), "Arrived %.9g %.9g %.9g", p.x, p.y, p.z);
+            Trace().push_back(text);
+        }
+
+        void OnFade(float value) { Trace().push_back("Fade " + std::to_string(value)); }
+    };
+    TARMIC_REGISTER_CLASS("Game.dll", TweenProbe)
+
+    bool Step(bool ok, const char* what)
+    {
+        if (!ok)
+            std::fprintf(stderr, "writing the bundle failed at: %s\n", what);
+        return ok;
+    }
+
+    std::vector<Object*> s_LevelObjects;
+
+    bool AddLevel(SerializedFileWriter& writer)
+    {
+        std::vector<Object*> managers;
+        Object::FindObjectsOfType(TarmicManager::kClassID, managers, false);
+        for (Object* object : s_LevelObjects)
+        {
+            if (!Step(writer.AddObject(object), object->GetName()))
+                return false;
+            if (object->IsDerivedFromClassID(TarmicScript::kClassID))
+                for (Object* manager : managers)
+                    static_cast<TarmicManager*>(manager)->RegisterScript(*static_cast<TarmicScript*>(object));
+        }
+        return true;
+    }
+
+    bool WriteData(const std::string& dataFolder)
+    {
+        if (!Step(InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) != 0, "the script runtime"))
+            return false;
+        TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+        manager->GetAssemblyNames() = { "OrvixEngine.dll", "Game.dll" };
+        SetManagerInContext(kTarmicManagerSlot, manager);
+        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders"))
+            return false;
+        TarmicScript* script = CreateTarmicScriptForClass(TweenProbe::Class());
+        if (!Step(script != nullptr, "the probe's script"))
+            return false;
+        GameObject* gameObject = CreateGameObject("Mover", "Transform", nullptr);
+        TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+        behaviour->SetScript(script);
+        if (!Step(behaviour->GetInstance() != nullptr, "the probe"))
+            return false;
+        behaviour->SetEnabled(true);
+        gameObject->AddComponentRaw(behaviour);
+        s_LevelObjects = { script, gameObject, gameObject->GetComponentPtrAtIndex(0), behaviour };
+        MainDataContent content;
+        content.extraAssemblies = { "Game.dll" };
+        content.addLevel = &AddLevel;
+        return Step(WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content), "mainData") &&
+            Step(WriteDefaultLevels(dataFolder), "the levels") && Step(WriteBuiltinResourcesFile(dataFolder), "the built-in resources");
+    }
+
+    std::string s_Bundle;
+    ChildChecks s_Checks;
+
+    void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
+    [[noreturn]] void EndChild() { s_Checks.Finish(s_Bundle); }
+
+    // The headless shell in batch mode; game time follows a clock the scenario moves.
+    struct Player
+    {
+        VirtualHeadlessClock displayClock{ 1000 };
+        HostRunLoop loop;
+        HostNotificationCenter center;
+        HostApplication application{ loop, center };
+        FixedSizeHostWindow window;
+        OrvixAppController* controller = nullptr;
+        double gameSeconds = 0.0;
+
+        static double GameClock(void* userData) { return static_cast<Player*>(userData)->gameSeconds; }
+
+        bool Start()
+        {
+            AppControllerSettings settings;
+            settings.bundlePath = s_Bundle;
+            controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
+            static const char* argv[] = { "orvix-player", "-batchmode" };
+            controller->Main(2, argv);
+            application.Launch(*controller);
+            loop.RunOneTurn();
+            if (!controller->IsStarted())
+                return false;
+            GetTimeManager().SetRealClock(&GameClock, this);
+            return true;
+        }
+
+        void Frame(double seconds)
+        {
+            gameSeconds += seconds;
+            controller->Repaint();
+        }
+    };
+
+    int Count(const std::string& prefix)
+    {
+        int count = 0;
+        for (const std::string& line : Trace())
+            count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    void MoveAndFadeScenario()
+    {
+        s_Bundle = MakeTempFolder("orvix-tweens");
+        if (s_Bundle.empty() || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                return WriteData(AppendPathName(s_Bundle, "Data"));
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        constexpr double kFrame = 1.0 / 30.0;
+        for (int frame = 0; frame < 12; ++frame)
+            player.Frame(kFrame);
+        Check(Count("Arrived") == 0, "the move has not ended after 12 frames");
+        Check(Count("Fade") >= 10, "the value tween reports every frame: " + std::to_string(Count("Fade")));
+        for (int frame = 0; frame < 8; ++frame)
+            player.Frame(kFrame);
+        Check(Count("Arrived") == 1, "the done message arrived once");
+        Check(std::find(Trace().begin(), Trace().end(), "Arrived 1.5 -2.25 7.0999999") != Trace().end(), "the move landed exactly on its target");
+        for (int frame = 0; frame < 60; ++frame)
+            player.Frame(kFrame);
+        Check(Count("Arrived") == 1, "the done message came only once");
+        std::vector<std::string> fades;
+        for (const std::string& line : Trace())
+            if (line.rfind("Fade ", 0) == 0)
+                fades.push_back(line);
+        Check(!fades.empty() && fades.back() == "Fade 0.000000", "the value tween ends at exactly 0");
+        bool falling = true;
+        float previous = 1.0f;
+        for (const std::string& line : fades)
+        {
+            const float value = std::stof(line.substr(5));
+            falling = falling && value <= previous && value >= 0.0f;
+            previous = value;
+        }
+        Check(falling, "the value falls from 1 to 0");
+        // Two seconds at 30 frames a second, one report a frame (the frame count may round up by one).
+        Check(fades.size() >= 59 && fades.size() <= 62, "reports over two seconds: " + std::to_string(fades.size()));
+        EndChild();
+    }
+
+    class TweenPlayerTests : public testing::Test
+    {
+    protected:
+        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    };
+
+    TEST_F(TweenPlayerTests, AMoveLandsOnItsTargetAndAValueTweenReportsEveryFrame)
+    {
+        EXPECT_EXIT(MoveAndFadeScenario(), testing::ExitedWithCode(0), "");
+    }
+}
