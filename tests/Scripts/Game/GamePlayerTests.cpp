@@ -1,10 +1,12 @@
-// Tweens in the headless player: a level whose behaviour requests a move and a value tween at its
-// start, run by the hidden runner on the real loop at 30 frames a second. The move lands exactly on
-// its target and its done message arrives by name once; the value tween reports 1 down to 0 over
-// two seconds. Each scenario starts the engine once, so it runs in a child process of its own.
+// The game's scripts in the headless player: a level whose behaviours request a move and a value
+// tween at their start, run by the hidden runner on the real loop at 30 frames a second, and write or
+// read the save data. Each scenario starts the engine once, so it runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Audio/SoundSettings.h"
+#include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Tween/Tweener.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempFolder.h"
@@ -40,7 +45,7 @@
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 
-namespace TweenPlayer
+namespace GamePlayer
 {
     // "Arrived x y z" and "Fade v", in the order the engine delivered them.
     std::vector<std::string>& Trace()
@@ -95,6 +100,36 @@ namespace TweenPlayer
     };
     TARMIC_REGISTER_CLASS("Game.dll", TweenProbe)
 
+    // A first run (play count 0) writes the save data; a later one records what it reads.
+    struct SaveProbe : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(SaveProbe, OrvixEngine::TarmicBehaviour, "GameTests", "SaveProbe")
+        TARMIC_METHOD(Start)
+
+        void Start()
+        {
+            Game::SaveData* data = Game::SaveData::Instance();
+            if (data->GetPlayCount() == 0)
+            {
+                data->SetPlayCount(1);
+                data->SetCoins(120);
+                data->SubmitDistance(77);
+                data->SetOutfitPart1(Tarmic::StringNewUTF8("skater_red"));
+                data->SetSteeringMode(1.0f);
+                Game::TutorialFlags::Instance()->SetShotCount(2);
+                Game::SoundSettings::SetMusicVolume(0.5f);
+                Trace().push_back("wrote");
+                return;
+            }
+            char text[160];
+            std::snprintf(text, sizeof(text), "read %d %d %d %s %g %d %g", data->GetPlayCount(), data->GetCoins(), data->GetBestDistance(),
+                Tarmic::StringToUTF8(data->GetOutfitPart1()).c_str(), data->GetSteeringMode(), Game::TutorialFlags::Instance()->GetShotCount(),
+                Game::SoundSettings::GetMusicVolume());
+            Trace().push_back(text);
+        }
+    };
+    TARMIC_REGISTER_CLASS("Game.dll", SaveProbe)
+
     bool Step(bool ok, const char* what)
     {
         if (!ok)
@@ -129,17 +164,25 @@ namespace TweenPlayer
         manager->AwakeFromLoad(kDefaultAwakeFromLoad);
         if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders"))
             return false;
-        TarmicScript* script = CreateTarmicScriptForClass(TweenProbe::Class());
-        if (!Step(script != nullptr, "the probe's script"))
-            return false;
-        GameObject* gameObject = CreateGameObject("Mover", "Transform", nullptr);
-        TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
-        behaviour->SetScript(script);
-        if (!Step(behaviour->GetInstance() != nullptr, "the probe"))
-            return false;
-        behaviour->SetEnabled(true);
-        gameObject->AddComponentRaw(behaviour);
-        s_LevelObjects = { script, gameObject, gameObject->GetComponentPtrAtIndex(0), behaviour };
+        const struct
+        {
+            const char* object;
+            ScriptingClassPtr klass;
+        } probes[] = { { "Mover", TweenProbe::Class() }, { "Saver", SaveProbe::Class() } };
+        for (const auto& probe : probes)
+        {
+            TarmicScript* script = CreateTarmicScriptForClass(probe.klass);
+            if (!Step(script != nullptr, probe.object))
+                return false;
+            GameObject* gameObject = CreateGameObject(probe.object, "Transform", nullptr);
+            TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+            behaviour->SetScript(script);
+            if (!Step(behaviour->GetInstance() != nullptr, probe.object))
+                return false;
+            behaviour->SetEnabled(true);
+            gameObject->AddComponentRaw(behaviour);
+            s_LevelObjects.insert(s_LevelObjects.end(), { script, gameObject, gameObject->GetComponentPtrAtIndex(0), behaviour });
+        }
         MainDataContent content;
         content.extraAssemblies = { "Game.dll" };
         content.addLevel = &AddLevel;
@@ -186,7 +229,29 @@ namespace TweenPlayer
             gameSeconds += seconds;
             controller->Repaint();
         }
+
+        // The player's quit, which saves the preferences.
+        void Quit()
+        {
+            std::fflush(stdout);
+            application.Terminate();
+        }
     };
+
+    // The bundle, and a preferences folder of the scenario's own.
+    void StartChild(const char* prefix)
+    {
+        s_Bundle = MakeTempFolder(prefix);
+        if (s_Bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(s_Bundle, "config").c_str(), 1) != 0 || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                return WriteData(AppendPathName(s_Bundle, "Data"));
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+    }
 
     int Count(const std::string& prefix)
     {
@@ -198,16 +263,7 @@ namespace TweenPlayer
 
     void MoveAndFadeScenario()
     {
-        s_Bundle = MakeTempFolder("orvix-tweens");
-        if (s_Bundle.empty() || !RunInChildProcess([] {
-                CreateFileSystem();
-                RegisterEngineClassesForTools();
-                return WriteData(AppendPathName(s_Bundle, "Data"));
-            }))
-        {
-            Check(false, "the bundle was written");
-            EndChild();
-        }
+        StartChild("orvix-tweens");
         Player player;
         if (!player.Start())
         {
@@ -245,14 +301,43 @@ namespace TweenPlayer
         EndChild();
     }
 
-    class TweenPlayerTests : public testing::Test
+    // Two batch-mode runs of the player on one bundle and preferences folder.
+    void SaveDataScenario()
+    {
+        StartChild("orvix-save-data");
+        for (const char* expected : { "wrote", "read 1 120 77 skater_red 1 2 0.5" })
+        {
+            const bool matched = RunInChildProcess([expected] {
+                Player player;
+                if (!player.Start())
+                    return false;
+                for (int frame = 0; frame < 3; ++frame)
+                    player.Frame(1.0 / 30.0);
+                const bool found = std::find(Trace().begin(), Trace().end(), expected) != Trace().end();
+                if (!found)
+                    for (const std::string& line : Trace())
+                        std::fprintf(stderr, "trace: %s\n", line.c_str());
+                player.Quit();
+                return found;
+            });
+            Check(matched, std::string("the run saw \"") + expected + "\"");
+        }
+        EndChild();
+    }
+
+    class GamePlayerScenarios : public testing::Test
     {
     protected:
         void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
     };
 
-    TEST_F(TweenPlayerTests, AMoveLandsOnItsTargetAndAValueTweenReportsEveryFrame)
+    TEST_F(GamePlayerScenarios, AMoveLandsOnItsTargetAndAValueTweenReportsEveryFrame)
     {
         EXPECT_EXIT(MoveAndFadeScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(GamePlayerScenarios, SaveDataWrittenInOneRunIsReadInTheNext)
+    {
+        EXPECT_EXIT(SaveDataScenario(), testing::ExitedWithCode(0), "");
     }
 }
