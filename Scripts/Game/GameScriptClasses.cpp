@@ -1,5 +1,8 @@
 // The classes of the game's "Game.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/Game/Audio/AudioPlayer.h"
+#include "Scripts/Game/Audio/MusicVolumeFollower.h"
+#include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Audio/SoundSettings.h"
 #include "Scripts/Game/Data/CharacterCatalog.h"
 #include "Scripts/Game/Data/JsonCodec.h"
@@ -27,6 +30,16 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, Localization)
     TARMIC_REGISTER_CLASS(kGameImageName, SocialManager)
     TARMIC_REGISTER_CLASS(kGameImageName, SoundSettings)
+    TARMIC_REGISTER_CLASS(kGameImageName, SoundBank)
+    TARMIC_REGISTER_CLASS(kGameImageName, MenuClipSet)
+    TARMIC_REGISTER_CLASS(kGameImageName, PlayScreenClipSet)
+    TARMIC_REGISTER_CLASS(kGameImageName, RunEndClipSet)
+    TARMIC_REGISTER_CLASS(kGameImageName, PlayerClipSet)
+    TARMIC_REGISTER_CLASS(kGameImageName, EffectClipSet)
+    TARMIC_REGISTER_CLASS(kGameImageName, AudioPlayer)
+    TARMIC_REGISTER_CLASS(kGameImageName, MusicQueueEntry)
+    TARMIC_REGISTER_CLASS(kGameImageName, MusicVolumeFollower)
+    TARMIC_REGISTER_CLASS(kGameImageName, AudioSourceRegistrar)
     TARMIC_REGISTER_CLASS(kGameImageName, Tweener)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenPath)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenRunner)

@@ -34,11 +34,16 @@
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/Audio/AudioPlayer.h"
+#include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Audio/SoundSettings.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Tween/Tweener.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
@@ -55,6 +60,15 @@ namespace GamePlayer
     }
 
     TarmicObject* Name(const char* text) { return Tarmic::StringNewUTF8(text); }
+
+    // Which probe acts in this run; the others stay idle.
+    enum class Scenario
+    {
+        Tweens,
+        SaveData,
+        Sound,
+    };
+    Scenario s_Scenario = Scenario::Tweens;
 
     template<class T>
     TarmicObject* Box(T value)
@@ -74,6 +88,8 @@ namespace GamePlayer
 
         void Start()
         {
+            if (s_Scenario != Scenario::Tweens)
+                return;
             Tarmic::Array<TarmicObject*>* move = Tarmic::Array<TarmicObject*>::New(8);
             TarmicObject* const moveArgs[] = { Name("position"), Box(OrvixEngine::Vector3{ 1.5f, -2.25f, 7.1f }), Name("duration"), Box(0.5),
                 Name("ease"), Box<int32_t>(3), Name("onDone"), Name("Arrived") };
@@ -108,6 +124,8 @@ namespace GamePlayer
 
         void Start()
         {
+            if (s_Scenario != Scenario::SaveData)
+                return;
             Game::SaveData* data = Game::SaveData::Instance();
             if (data->GetPlayCount() == 0)
             {
@@ -263,6 +281,7 @@ namespace GamePlayer
 
     void MoveAndFadeScenario()
     {
+        s_Scenario = Scenario::Tweens;
         StartChild("orvix-tweens");
         Player player;
         if (!player.Start())
@@ -304,6 +323,7 @@ namespace GamePlayer
     // Two batch-mode runs of the player on one bundle and preferences folder.
     void SaveDataScenario()
     {
+        s_Scenario = Scenario::SaveData;
         StartChild("orvix-save-data");
         for (const char* expected : { "wrote", "read 1 120 77 skater_red 1 2 0.5" })
         {
@@ -325,6 +345,74 @@ namespace GamePlayer
         EndChild();
     }
 
+    int64_t s_WallTicks = System::DateTime::Epoch2010Ticks;
+    const Tarmic::DateTimeClock kWallClock = { [] { return s_WallTicks; }, [](int64_t) -> int64_t { return 0; } };
+
+    // The sound layer on a bundle without the bank's prefab: the bare bank, the one-shot pool's
+    // turns, the cached effects switch and the music fade in game time.
+    void SoundScenario()
+    {
+        s_Scenario = Scenario::Sound;
+        StartChild("orvix-sound");
+        Tarmic::SetDateTimeClock(&kWallClock);
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        {
+            LogCapture log;
+            Game::SoundBank* bank = Game::SoundBank::Instance();
+            Check(bank != nullptr && Game::SoundBank::Instance() == bank, "a bare bank stands in for the missing prefab");
+            Check(log.Count("sound bank prefab") == 1, "one error for the missing prefab");
+            Check(bank != nullptr && bank->playerClips != nullptr && bank->playerClips->coin == nullptr, "the bare bank's sets are empty");
+            if (bank != nullptr)
+                bank->Play(bank->playerClips->coin, 0.5f);
+        }
+        Game::SoundSettings::SetEffectsVolume(1.0f);
+        Game::AudioPlayer* audio = Game::AudioPlayer::Instance();
+        Tarmic::Array<OrvixEngine::AudioSource*>* pool = audio->oneShotSources;
+        bool rotates = pool != nullptr && pool->m_Length == 32;
+        for (int32_t shot = 1; rotates && shot <= 33; ++shot)
+        {
+            OrvixEngine::AudioSource* source = audio->PlayOneShot(nullptr, 1.0f);
+            rotates = source == pool->Data()[shot % 32];
+        }
+        Check(rotates, "33 one-shots take slots 1 to 31, then 0, then 1");
+
+        // Switched off, one-shots go on until the cached switch is a second old.
+        Game::SoundSettings::SetEffectsVolume(0.0f);
+        Check(audio->PlayOneShot(nullptr, 1.0f) != nullptr, "within the second the cached switch still reads on");
+        s_WallTicks += System::DateTime::TicksPerSecond;
+        Check(audio->PlayOneShot(nullptr, 1.0f) == nullptr, "a second later one-shots are refused");
+
+        // The fade: two seconds of game time to exactly 0, standing still at time scale 0.
+        constexpr double kFrame = 1.0 / 30.0;
+        LogCapture fadeLog;
+        Game::SoundBank::Instance()->StopMusic(2.0f);
+        for (int frame = 0; frame < 30; ++frame)
+            player.Frame(kFrame);
+        const float halfway = audio->musicVolume;
+        std::string logged;
+        for (const std::string& line : fadeLog.Messages())
+            logged += "\n    " + line;
+        Check(halfway > 0.3f && halfway < 0.45f, "halfway through the fade: " + std::to_string(halfway) + logged);
+        OrvixEngine::Time::set_timeScale(0.0f);
+        for (int frame = 0; frame < 30; ++frame)
+            player.Frame(kFrame);
+        Check(audio->musicVolume == halfway, "the fade stands still at time scale 0");
+        OrvixEngine::Time::set_timeScale(1.0f);
+        for (int frame = 0; frame < 29; ++frame)
+            player.Frame(kFrame);
+        Check(audio->musicVolume > 0.0f, "not yet at the end");
+        for (int frame = 0; frame < 3; ++frame)
+            player.Frame(kFrame);
+        Check(audio->musicVolume == 0.0f, "exactly 0 once two seconds of game time passed: " + std::to_string(audio->musicVolume));
+        Tarmic::SetDateTimeClock(nullptr);
+        EndChild();
+    }
+
     class GamePlayerScenarios : public testing::Test
     {
     protected:
@@ -334,6 +422,11 @@ namespace GamePlayer
     TEST_F(GamePlayerScenarios, AMoveLandsOnItsTargetAndAValueTweenReportsEveryFrame)
     {
         EXPECT_EXIT(MoveAndFadeScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(GamePlayerScenarios, TheSoundLayerRotatesItsPoolCachesItsSwitchAndFadesInGameTime)
+    {
+        EXPECT_EXIT(SoundScenario(), testing::ExitedWithCode(0), "");
     }
 
     TEST_F(GamePlayerScenarios, SaveDataWrittenInOneRunIsReadInTheNext)
