@@ -37,6 +37,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, PlayerClipSet)
     TARMIC_REGISTER_CLASS(kGameImageName, EffectClipSet)
     TARMIC_REGISTER_CLASS(kGameImageName, AudioPlayer)
+    TARMIC_REGISTER_CLASS(kGameImageName, MusicFadeRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, MusicQueueEntry)
     TARMIC_REGISTER_CLASS(kGameImageName, MusicVolumeFollower)
     TARMIC_REGISTER_CLASS(kGameImageName, AudioSourceRegistrar)

@@ -39,27 +39,35 @@ namespace Game
         {
             return static_cast<GameObject*>(component->GetGameObjectObject());
         }
+    }
 
-        // Steps once a frame in game time (stands still at time scale 0) and ends exactly at the target.
-        Tarmic::Coroutine MusicFadeRoutine(AudioPlayer* owner, float target, float duration)
+    MusicFadeRoutine* MusicFadeRoutine::New(AudioPlayer* owner, float target, float duration)
+    {
+        MusicFadeRoutine* routine = static_cast<MusicFadeRoutine*>(Tarmic::ObjectNew(Class()));
+        routine->owner = owner;
+        routine->target = target;
+        routine->duration = duration;
+        return routine;
+    }
+
+    bool MusicFadeRoutine::MoveNext()
+    {
+        const float now = OrvixEngine::Time::get_time();
+        if (!started)
         {
-            const float startTime = OrvixEngine::Time::get_time();
-            const float from = owner->musicVolume;
-            for (;;)
-            {
-                const float elapsed = OrvixEngine::Time::get_time() - startTime;
-                if (elapsed >= duration)
-                {
-                    owner->musicVolume = target;
-                    co_return;
-                }
-                const float progress = elapsed / duration;
-                owner->musicVolume = std::clamp(from + (target - from) * progress, 0.0f, 1.0f);
-                // One step a frame, resumed after the Update behaviours: a batch-mode player never
-                // resumes end-of-frame waits, and the fade must run there too.
-                co_yield nullptr;
-            }
+            started = true;
+            startTime = now;
+            startLevel = owner->musicVolume;
         }
+        const float elapsed = now - startTime;
+        if (elapsed >= duration)
+        {
+            owner->musicVolume = target;
+            return false;
+        }
+        progress = elapsed / duration;
+        owner->musicVolume = std::clamp(startLevel + (target - startLevel) * progress, 0.0f, 1.0f);
+        return true;
     }
 
     AudioPlayer* AudioPlayer::Instance()
@@ -186,6 +194,6 @@ namespace Game
     {
         MusicVolumeFollower* host = MusicHost();
         host->StopAllCoroutines();
-        host->StartCoroutine(static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(MusicFadeRoutine(this, target, duration))));
+        host->StartCoroutine(static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(MusicFadeRoutine::New(this, target, duration))));
     }
 }

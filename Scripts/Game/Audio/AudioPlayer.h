@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Platform/Tarmic/ClassLibrary/Enumerators.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Audio.h"
@@ -11,6 +12,32 @@
 
 namespace Game
 {
+    struct AudioPlayer;
+
+    // A fade's steps: once a frame in game time (standing still at time scale 0), ending exactly at
+    // the target.
+    struct MusicFadeRoutine : TarmicObject
+    {
+        TARMIC_CLASS(MusicFadeRoutine, TarmicObject, "Game", "MusicFadeRoutine", Tarmic::kTypeSealed)
+        TARMIC_IMPLEMENTS(System::Collections::IEnumerator)
+        TARMIC_FIELD(bool, started, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, startTime, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, duration, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, progress, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, startLevel, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, target, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(AudioPlayer*, owner, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kVirtual)
+        TARMIC_METHOD(get_Current, Tarmic::kVirtual)
+        TARMIC_METHOD(Reset, Tarmic::kVirtual)
+
+        static MusicFadeRoutine* New(AudioPlayer* owner, float target, float duration);
+        bool MoveNext();
+        // Null: the next step comes the next frame, after the Update behaviours (a batch-mode
+        // player never resumes end-of-frame waits, and the fade must run there too).
+        TarmicObject* get_Current() { return nullptr; }
+        void Reset() { started = false; }
+    };
 
     struct AudioPlayer : TarmicObject
     {

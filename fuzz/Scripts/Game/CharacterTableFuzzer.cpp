@@ -10,6 +10,7 @@
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Data/CharacterCatalog.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
@@ -22,9 +23,10 @@ namespace
             std::abort();
         return true;
     }
-    bool StoreOther(TarmicString*, void*) { return true; }
+    bool StoreFloat(TarmicString*, float) { return true; }
+    bool StoreText(TarmicString*, TarmicString*) { return true; }
     int32_t ReadInt(TarmicString*, int32_t fallback) { return fallback; }
-    void Log(int32_t, TarmicString*, void*) {}
+    void Log(int32_t, TarmicString*, OrvixEngine::Object*) {}
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
@@ -46,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool s_Started = [] {
         Tarmic::AddInternalCall("OrvixEngine.PlayerPrefs::TrySetInt", reinterpret_cast<void*>(&StoreInt));
-        Tarmic::AddInternalCall("OrvixEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<void*>(&StoreOther));
-        Tarmic::AddInternalCall("OrvixEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<void*>(&StoreOther));
+        Tarmic::AddInternalCall("OrvixEngine.PlayerPrefs::TrySetFloat", reinterpret_cast<void*>(&StoreFloat));
+        Tarmic::AddInternalCall("OrvixEngine.PlayerPrefs::TrySetSetString", reinterpret_cast<void*>(&StoreText));
         Tarmic::AddInternalCall("OrvixEngine.PlayerPrefs::GetInt", reinterpret_cast<void*>(&ReadInt));
         Tarmic::AddInternalCall("OrvixEngine.Debug::Internal_Log", reinterpret_cast<void*>(&Log));
         return Tarmic::RuntimeStart(Tarmic::RuntimeConfig{ "Fuzz Domain", "", nullptr });
