@@ -306,12 +306,14 @@ namespace Game
                     return Fail(start);
                 if (result.ec == std::errc::result_out_of_range)
                 {
-                    // A magnitude past the double range is its infinity; a tiny one is zero.
-                    const bool negative = ascii[0] == '-';
+                    // A magnitude past the double range has no value to keep (the writer could only
+                    // write its infinity, which no reader takes); one too small for it is zero.
                     const std::string text(ascii, count);
                     const size_t exponent = text.find_first_of("eE");
                     const bool tiny = exponent != std::string::npos && text.find('-', exponent) != std::string::npos;
-                    value = tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
+                    if (!tiny)
+                        return Fail(start);
+                    value = ascii[0] == '-' ? -0.0 : 0.0;
                 }
                 m_Position = end;
                 return Tarmic::ValueBox(Tarmic::ClassOf<double>(), &value);

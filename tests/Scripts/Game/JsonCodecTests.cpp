@@ -66,6 +66,9 @@ namespace
         { "[1, -]", "<null>", 4 },
         { "1.2.3", "<null>", 0 },
         { "1e", "<null>", 0 },
+        // Past the double range nothing can be kept; below it the value is zero.
+        { "[2.e533]", "<null>", 1 },
+        { "1e-999", "0", -1 },
         // A nested container that fails fails the whole parse: c is never silently lost.
         { R"({"a":{"b" 1},"c":2})", "<null>", 10 },
         { R"({"a":[1,2)", "<null>", 9 },
