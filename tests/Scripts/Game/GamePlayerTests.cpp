@@ -39,6 +39,8 @@
 #include "Scripts/Game/Audio/AudioPlayer.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Audio/SoundSettings.h"
+#include "Scripts/Game/Data/CharacterCatalog.h"
+#include "Scripts/Game/Data/RandomLineTable.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Tween/Tweener.h"
@@ -348,7 +350,8 @@ namespace GamePlayer
     int64_t s_WallTicks = System::DateTime::Epoch2010Ticks;
     const Tarmic::DateTimeClock kWallClock = { [] { return s_WallTicks; }, [](int64_t) -> int64_t { return 0; } };
 
-    // The sound layer on a bundle without the bank's prefab: the bare bank, the one-shot pool's
+    // The sound layer and the data tables on a bundle without their assets: the bare bank, the
+    // missing tables, the one-shot pool's
     // turns, the cached effects switch and the music fade in game time.
     void SoundScenario()
     {
@@ -370,16 +373,28 @@ namespace GamePlayer
             if (bank != nullptr)
                 bank->Play(bank->playerClips->coin, 0.5f);
         }
+        {
+            // Nor are the character and line tables in this bundle's resources.
+            LogCapture log;
+            Game::CharacterCatalog* catalog = Game::CharacterCatalog::Instance();
+            catalog->CreateList();
+            catalog->Load();
+            Game::RandomLineTable::Instance()->Load();
+            Check(catalog->Records()->get_Count() == 0 && Game::RandomLineTable::Instance()->Lines()->get_Count() == 0, "missing tables load nothing");
+            Check(log.Count("is not among the resources") == 2, "one error for each missing table");
+        }
         Game::SoundSettings::SetEffectsVolume(1.0f);
         Game::AudioPlayer* audio = Game::AudioPlayer::Instance();
         Tarmic::Array<OrvixEngine::AudioSource*>* pool = audio->oneShotSources;
         bool rotates = pool != nullptr && pool->m_Length == 32;
         for (int32_t shot = 1; rotates && shot <= 33; ++shot)
         {
-            OrvixEngine::AudioSource* source = audio->PlayOneShot(nullptr, 1.0f);
+            OrvixEngine::AudioSource* source = audio->PlayOneShot(nullptr, 1.0f + 0.01f * static_cast<float>(shot));
             rotates = source == pool->Data()[shot % 32];
         }
         Check(rotates, "33 one-shots take slots 1 to 31, then 0, then 1");
+        // The pitch belongs to the pool source: slot 1's first one-shot now rings at the 33rd's pitch.
+        Check(pool != nullptr && std::fabs(pool->Data()[1]->get_pitch() - (1.0f + 0.01f * 33.0f)) < 1e-6f, "a later one-shot on a source sets its pitch");
 
         // Switched off, one-shots go on until the cached switch is a second old.
         Game::SoundSettings::SetEffectsVolume(0.0f);
