@@ -41,6 +41,7 @@ namespace
 {
     // The assembly start-up opens first; the engine's script classes are compiled into it.
     const char* const kEngineAssemblyName = "OrvixEngine.dll";
+    const char* const kGameAssemblyName = "Game.dll";
 
     // A class without transfers describes no root "Base": stored, its empty type would make the
     // whole file unreadable.
@@ -296,7 +297,11 @@ std::vector<int32_t> GetStoredGlobalManagerClasses()
 
 bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs)
 {
-    return WriteMainData(dataFolder, classIDs, MainDataContent());
+    // The game's script classes are compiled into the player as "Game.dll"; a player without them
+    // finds no such image and keeps the slot empty.
+    MainDataContent content;
+    content.extraAssemblies = { kGameAssemblyName };
+    return WriteMainData(dataFolder, classIDs, content);
 }
 
 bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs, const MainDataContent& content)

@@ -34,7 +34,7 @@ std::vector<int32_t> GetStoredGlobalManagerClasses();
 const std::vector<std::string>& GetDefaultSceneNames();
 
 // Writes "<dataFolder>/mainData" with one default manager per class ID, in the order given, then
-// level 0's objects. The script manager names the compiled-in engine assembly; the build settings
+// level 0's objects. The script manager names the compiled-in engine assembly, then the game's; the build settings
 // list the default scenes. False, logged, when a class cannot be produced or the file cannot be
 // written.
 bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs);

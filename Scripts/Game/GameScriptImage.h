@@ -1,0 +1,7 @@
+// The image the game's script classes register into.
+#pragma once
+
+namespace Game
+{
+    inline constexpr const char* kGameImageName = "Game.dll";
+}

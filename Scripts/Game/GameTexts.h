@@ -1,0 +1,73 @@
+// The game's own fixed texts: preference keys, resource paths, JSON member keys, object names and
+// messages. The content builder writes its assets under the same texts.
+#pragma once
+
+namespace GameTexts
+{
+    // ---- save data (player-preferences keys) ----
+    inline constexpr const char* kSteeringModeKey = "SteeringMode";
+    inline constexpr const char* kControlSettingKey = "ControlSetting";
+    inline constexpr const char* kSelectedCharacterKey = "SelectedCharacter";
+    inline constexpr const char* kBestDistanceKey = "BestDistance";
+    inline constexpr const char* kSkinNameKey = "OutfitSkin";
+    inline constexpr const char* kOutfitPart1Key = "OutfitPart1";
+    inline constexpr const char* kOutfitPart2Key = "OutfitPart2";
+    inline constexpr const char* kOutfitPart3Key = "OutfitPart3";
+    inline constexpr const char* kVariantNameKey = "CharacterVariant";
+    inline constexpr const char* kKindNameKey = "CharacterKind";
+    inline constexpr const char* kEnemySkinKey = "EnemySkin";
+    inline constexpr const char* kCoinsKey = "Coins";
+    inline constexpr const char* kLevelSettingKey = "LevelSetting";
+    inline constexpr const char* kPlayCountKey = "PlayCount";
+    inline constexpr const char* kDayStampKey = "DayStamp";
+    inline constexpr const char* kRatedKey = "Rated";
+    inline constexpr const char* kRewardBonusKey = "RewardBonus";
+
+    // ---- tutorial flags ----
+    inline constexpr const char* kShotTutorialKey = "TutorialShots";
+    inline constexpr const char* kDuelTutorialKey = "TutorialDuel";
+    inline constexpr const char* kHintShownKey = "TutorialHintShown";
+    inline constexpr const char* kUnlockTutorialKey = "TutorialUnlock";
+    inline constexpr const char* kFirstRunKey = "TutorialFirstRun";
+
+    // ---- sound settings ----
+    inline constexpr const char* kEffectsVolumeKey = "EffectsVolume";
+    inline constexpr const char* kMusicVolumeKey = "MusicVolume";
+    inline constexpr const char* kSoundOptionKey = "SoundOption";
+
+    // The skin a fresh install wears; any other is the player's own choice.
+    inline constexpr const char* kDefaultSkinName = "skater_blue";
+
+    // ---- characters ----
+    // A record's unlocked flag is an int under its name followed by this suffix.
+    inline constexpr const char* kUnlockedSuffix = "_unlocked";
+    // Unlocking this character also sets the reward-bonus flag.
+    inline constexpr const char* kRewardBonusCharacter = "Captain";
+    inline constexpr const char* kDefaultPriceLabel = "LOCKED";
+
+    // ---- resources ----
+    inline constexpr const char* kCharacterTablePath = "Data/Characters";
+    inline constexpr const char* kLineTablePath = "Data/Lines";
+    inline constexpr const char* kSoundBankPath = "Audio/SoundBank";
+
+    // ---- JSON member keys ----
+    inline constexpr const char* kCharactersKey = "characters";
+    inline constexpr const char* kLinesKey = "lines";
+    inline constexpr const char* kNameKey = "name";
+    // The five texts a record carries for the menus.
+    inline constexpr const char* kRecordTextKeys[5] = { "team", "position", "number", "motto", "hometown" };
+    inline constexpr const char* kDisplayNameKey = "displayName";
+    inline constexpr const char* kSkinKey = "skin";
+    inline constexpr const char* kPortraitKey = "portrait";
+    inline constexpr const char* kLookKey = "look";
+    inline constexpr const char* kVariantKey = "variant";
+    inline constexpr const char* kKindKey = "kind";
+    inline constexpr const char* kUnlockedKey = "unlocked";
+    inline constexpr const char* kPartKeys[3] = { "part1", "part2", "part3" };
+
+    // ---- object names ----
+    inline constexpr const char* kSoundBankName = "SoundBank";
+    inline constexpr const char* kMusicHostName = "MusicHost";
+    inline constexpr const char* kLoopingSoundName = "LoopingSound";
+    inline constexpr const char* kSocialManagerName = "SocialManager";
+}

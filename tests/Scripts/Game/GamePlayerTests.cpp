@@ -1,0 +1,451 @@
+// The game's scripts in the headless player: a level whose behaviours request a move and a value
+// tween at their start, run by the hidden runner on the real loop at 30 frames a second, and write or
+// read the save data. Each scenario starts the engine once, so it runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Classes/EngineEntryPoints.h"
+#include "Classes/OrvixAppController.h"
+#include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/HostApplication.h"
+#include "Platform/Host/HostNotificationCenter.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostWindow.h"
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/Audio/AudioPlayer.h"
+#include "Scripts/Game/Audio/SoundBank.h"
+#include "Scripts/Game/Audio/SoundSettings.h"
+#include "Scripts/Game/Data/CharacterCatalog.h"
+#include "Scripts/Game/Data/RandomLineTable.h"
+#include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Data/TutorialFlags.h"
+#include "Scripts/Game/Tween/Tweener.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempFolder.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+#include "tools/DefaultData/DefaultData.h"
+
+namespace GamePlayer
+{
+    // "Arrived x y z" and "Fade v", in the order the engine delivered them.
+    std::vector<std::string>& Trace()
+    {
+        static std::vector<std::string> trace;
+        return trace;
+    }
+
+    TarmicObject* Name(const char* text) { return Tarmic::StringNewUTF8(text); }
+
+    // Which probe acts in this run; the others stay idle.
+    enum class Scenario
+    {
+        Tweens,
+        SaveData,
+        Sound,
+    };
+    Scenario s_Scenario = Scenario::Tweens;
+
+    template<class T>
+    TarmicObject* Box(T value)
+    {
+        return Tarmic::ValueBox(Tarmic::ClassOf<T>(), &value);
+    }
+
+    // Requests its tweens when it starts and records their messages.
+    struct TweenProbe : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(TweenProbe, OrvixEngine::TarmicBehaviour, "GameTests", "TweenProbe")
+        TARMIC_METHOD(Start)
+        TARMIC_METHOD(Arrived)
+        TARMIC_METHOD(OnFade)
+
+        OrvixEngine::GameObject* Self() { return static_cast<OrvixEngine::GameObject*>(GetGameObjectObject()); }
+
+        void Start()
+        {
+            if (s_Scenario != Scenario::Tweens)
+                return;
+            Tarmic::Array<TarmicObject*>* move = Tarmic::Array<TarmicObject*>::New(8);
+            TarmicObject* const moveArgs[] = { Name("position"), Box(OrvixEngine::Vector3{ 1.5f, -2.25f, 7.1f }), Name("duration"), Box(0.5),
+                Name("ease"), Box<int32_t>(3), Name("onDone"), Name("Arrived") };
+            for (uint32_t i = 0; i < 8; ++i)
+                move->Data()[i] = moveArgs[i];
+            Game::Tweener::MoveTo(Self(), Game::Tweener::Args(move));
+            Tarmic::Array<TarmicObject*>* fade = Tarmic::Array<TarmicObject*>::New(10);
+            TarmicObject* const fadeArgs[] = { Name("from"), Box(1.0f), Name("to"), Box(0.0f), Name("duration"), Box(2.0f), Name("ease"), Box<int32_t>(21),
+                Name("onStep"), Name("OnFade") };
+            for (uint32_t i = 0; i < 10; ++i)
+                fade->Data()[i] = fadeArgs[i];
+            Game::Tweener::ValueTo(Self(), Game::Tweener::Args(fade));
+        }
+
+        void Arrived()
+        {
+            const OrvixEngine::Vector3 p = Self()->GetTransform()->GetPosition();
+            char text[96];
+            std::snprintf(text, sizeof(text), "Arrived %.9g %.9g %.9g", p.x, p.y, p.z);
+            Trace().push_back(text);
+        }
+
+        void OnFade(float value) { Trace().push_back("Fade " + std::to_string(value)); }
+    };
+    TARMIC_REGISTER_CLASS("Game.dll", TweenProbe)
+
+    // A first run (play count 0) writes the save data; a later one records what it reads.
+    struct SaveProbe : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(SaveProbe, OrvixEngine::TarmicBehaviour, "GameTests", "SaveProbe")
+        TARMIC_METHOD(Start)
+
+        void Start()
+        {
+            if (s_Scenario != Scenario::SaveData)
+                return;
+            Game::SaveData* data = Game::SaveData::Instance();
+            if (data->GetPlayCount() == 0)
+            {
+                data->SetPlayCount(1);
+                data->SetCoins(120);
+                data->SubmitDistance(77);
+                data->SetOutfitPart1(Tarmic::StringNewUTF8("skater_red"));
+                data->SetSteeringMode(1.0f);
+                Game::TutorialFlags::Instance()->SetShotCount(2);
+                Game::SoundSettings::SetMusicVolume(0.5f);
+                Trace().push_back("wrote");
+                return;
+            }
+            char text[160];
+            std::snprintf(text, sizeof(text), "read %d %d %d %s %g %d %g", data->GetPlayCount(), data->GetCoins(), data->GetBestDistance(),
+                Tarmic::StringToUTF8(data->GetOutfitPart1()).c_str(), data->GetSteeringMode(), Game::TutorialFlags::Instance()->GetShotCount(),
+                Game::SoundSettings::GetMusicVolume());
+            Trace().push_back(text);
+        }
+    };
+    TARMIC_REGISTER_CLASS("Game.dll", SaveProbe)
+
+    bool Step(bool ok, const char* what)
+    {
+        if (!ok)
+            std::fprintf(stderr, "writing the bundle failed at: %s\n", what);
+        return ok;
+    }
+
+    std::vector<Object*> s_LevelObjects;
+
+    bool AddLevel(SerializedFileWriter& writer)
+    {
+        std::vector<Object*> managers;
+        Object::FindObjectsOfType(TarmicManager::kClassID, managers, false);
+        for (Object* object : s_LevelObjects)
+        {
+            if (!Step(writer.AddObject(object), object->GetName()))
+                return false;
+            if (object->IsDerivedFromClassID(TarmicScript::kClassID))
+                for (Object* manager : managers)
+                    static_cast<TarmicManager*>(manager)->RegisterScript(*static_cast<TarmicScript*>(object));
+        }
+        return true;
+    }
+
+    bool WriteData(const std::string& dataFolder)
+    {
+        if (!Step(InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) != 0, "the script runtime"))
+            return false;
+        TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+        manager->GetAssemblyNames() = { "OrvixEngine.dll", "Game.dll" };
+        SetManagerInContext(kTarmicManagerSlot, manager);
+        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders"))
+            return false;
+        const struct
+        {
+            const char* object;
+            ScriptingClassPtr klass;
+        } probes[] = { { "Mover", TweenProbe::Class() }, { "Saver", SaveProbe::Class() } };
+        for (const auto& probe : probes)
+        {
+            TarmicScript* script = CreateTarmicScriptForClass(probe.klass);
+            if (!Step(script != nullptr, probe.object))
+                return false;
+            GameObject* gameObject = CreateGameObject(probe.object, "Transform", nullptr);
+            TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+            behaviour->SetScript(script);
+            if (!Step(behaviour->GetInstance() != nullptr, probe.object))
+                return false;
+            behaviour->SetEnabled(true);
+            gameObject->AddComponentRaw(behaviour);
+            s_LevelObjects.insert(s_LevelObjects.end(), { script, gameObject, gameObject->GetComponentPtrAtIndex(0), behaviour });
+        }
+        MainDataContent content;
+        content.extraAssemblies = { "Game.dll" };
+        content.addLevel = &AddLevel;
+        return Step(WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content), "mainData") &&
+            Step(WriteDefaultLevels(dataFolder), "the levels") && Step(WriteBuiltinResourcesFile(dataFolder), "the built-in resources");
+    }
+
+    std::string s_Bundle;
+    ChildChecks s_Checks;
+
+    void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
+    [[noreturn]] void EndChild() { s_Checks.Finish(s_Bundle); }
+
+    // The headless shell in batch mode; game time follows a clock the scenario moves.
+    struct Player
+    {
+        VirtualHeadlessClock displayClock{ 1000 };
+        HostRunLoop loop;
+        HostNotificationCenter center;
+        HostApplication application{ loop, center };
+        FixedSizeHostWindow window;
+        OrvixAppController* controller = nullptr;
+        double gameSeconds = 0.0;
+
+        static double GameClock(void* userData) { return static_cast<Player*>(userData)->gameSeconds; }
+
+        bool Start()
+        {
+            AppControllerSettings settings;
+            settings.bundlePath = s_Bundle;
+            controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
+            static const char* argv[] = { "orvix-player", "-batchmode" };
+            controller->Main(2, argv);
+            application.Launch(*controller);
+            loop.RunOneTurn();
+            if (!controller->IsStarted())
+                return false;
+            GetTimeManager().SetRealClock(&GameClock, this);
+            return true;
+        }
+
+        void Frame(double seconds)
+        {
+            gameSeconds += seconds;
+            controller->Repaint();
+        }
+
+        // The player's quit, which saves the preferences.
+        void Quit()
+        {
+            std::fflush(stdout);
+            application.Terminate();
+        }
+    };
+
+    // The bundle, and a preferences folder of the scenario's own.
+    void StartChild(const char* prefix)
+    {
+        s_Bundle = MakeTempFolder(prefix);
+        if (s_Bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(s_Bundle, "config").c_str(), 1) != 0 || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                return WriteData(AppendPathName(s_Bundle, "Data"));
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+    }
+
+    int Count(const std::string& prefix)
+    {
+        int count = 0;
+        for (const std::string& line : Trace())
+            count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    void MoveAndFadeScenario()
+    {
+        s_Scenario = Scenario::Tweens;
+        StartChild("orvix-tweens");
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        constexpr double kFrame = 1.0 / 30.0;
+        for (int frame = 0; frame < 12; ++frame)
+            player.Frame(kFrame);
+        Check(Count("Arrived") == 0, "the move has not ended after 12 frames");
+        Check(Count("Fade") >= 10, "the value tween reports every frame: " + std::to_string(Count("Fade")));
+        for (int frame = 0; frame < 8; ++frame)
+            player.Frame(kFrame);
+        Check(Count("Arrived") == 1, "the done message arrived once");
+        Check(std::find(Trace().begin(), Trace().end(), "Arrived 1.5 -2.25 7.0999999") != Trace().end(), "the move landed exactly on its target");
+        for (int frame = 0; frame < 60; ++frame)
+            player.Frame(kFrame);
+        Check(Count("Arrived") == 1, "the done message came only once");
+        std::vector<std::string> fades;
+        for (const std::string& line : Trace())
+            if (line.rfind("Fade ", 0) == 0)
+                fades.push_back(line);
+        Check(!fades.empty() && fades.back() == "Fade 0.000000", "the value tween ends at exactly 0");
+        bool falling = true;
+        float previous = 1.0f;
+        for (const std::string& line : fades)
+        {
+            const float value = std::stof(line.substr(5));
+            falling = falling && value <= previous && value >= 0.0f;
+            previous = value;
+        }
+        Check(falling, "the value falls from 1 to 0");
+        // Two seconds at 30 frames a second, one report a frame (the frame count may round up by one).
+        Check(fades.size() >= 59 && fades.size() <= 62, "reports over two seconds: " + std::to_string(fades.size()));
+        EndChild();
+    }
+
+    // Two batch-mode runs of the player on one bundle and preferences folder.
+    void SaveDataScenario()
+    {
+        s_Scenario = Scenario::SaveData;
+        StartChild("orvix-save-data");
+        for (const char* expected : { "wrote", "read 1 120 77 skater_red 1 2 0.5" })
+        {
+            const bool matched = RunInChildProcess([expected] {
+                Player player;
+                if (!player.Start())
+                    return false;
+                for (int frame = 0; frame < 3; ++frame)
+                    player.Frame(1.0 / 30.0);
+                const bool found = std::find(Trace().begin(), Trace().end(), expected) != Trace().end();
+                if (!found)
+                    for (const std::string& line : Trace())
+                        std::fprintf(stderr, "trace: %s\n", line.c_str());
+                player.Quit();
+                return found;
+            });
+            Check(matched, std::string("the run saw \"") + expected + "\"");
+        }
+        EndChild();
+    }
+
+    int64_t s_WallTicks = System::DateTime::Epoch2010Ticks;
+    const Tarmic::DateTimeClock kWallClock = { [] { return s_WallTicks; }, [](int64_t) -> int64_t { return 0; } };
+
+    // The sound layer and the data tables on a bundle without their assets: the bare bank, the
+    // missing tables, the one-shot pool's
+    // turns, the cached effects switch and the music fade in game time.
+    void SoundScenario()
+    {
+        s_Scenario = Scenario::Sound;
+        StartChild("orvix-sound");
+        Tarmic::SetDateTimeClock(&kWallClock);
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        {
+            LogCapture log;
+            Game::SoundBank* bank = Game::SoundBank::Instance();
+            Check(bank != nullptr && Game::SoundBank::Instance() == bank, "a bare bank stands in for the missing prefab");
+            Check(log.Count("sound bank prefab") == 1, "one error for the missing prefab");
+            Check(bank != nullptr && bank->playerClips != nullptr && bank->playerClips->coin == nullptr, "the bare bank's sets are empty");
+            if (bank != nullptr)
+                bank->Play(bank->playerClips->coin, 0.5f);
+        }
+        {
+            // Nor are the character and line tables in this bundle's resources.
+            LogCapture log;
+            Game::CharacterCatalog* catalog = Game::CharacterCatalog::Instance();
+            catalog->CreateList();
+            catalog->Load();
+            Game::RandomLineTable::Instance()->Load();
+            Check(catalog->Records()->get_Count() == 0 && Game::RandomLineTable::Instance()->Lines()->get_Count() == 0, "missing tables load nothing");
+            Check(log.Count("is not among the resources") == 2, "one error for each missing table");
+        }
+        Game::SoundSettings::SetEffectsVolume(1.0f);
+        Game::AudioPlayer* audio = Game::AudioPlayer::Instance();
+        Tarmic::Array<OrvixEngine::AudioSource*>* pool = audio->oneShotSources;
+        bool rotates = pool != nullptr && pool->m_Length == 32;
+        for (int32_t shot = 1; rotates && shot <= 33; ++shot)
+        {
+            OrvixEngine::AudioSource* source = audio->PlayOneShot(nullptr, 1.0f + 0.01f * static_cast<float>(shot));
+            rotates = source == pool->Data()[shot % 32];
+        }
+        Check(rotates, "33 one-shots take slots 1 to 31, then 0, then 1");
+        // The pitch belongs to the pool source: slot 1's first one-shot now rings at the 33rd's pitch.
+        Check(pool != nullptr && std::fabs(pool->Data()[1]->get_pitch() - (1.0f + 0.01f * 33.0f)) < 1e-6f, "a later one-shot on a source sets its pitch");
+
+        // Switched off, one-shots go on until the cached switch is a second old.
+        Game::SoundSettings::SetEffectsVolume(0.0f);
+        Check(audio->PlayOneShot(nullptr, 1.0f) != nullptr, "within the second the cached switch still reads on");
+        s_WallTicks += System::DateTime::TicksPerSecond;
+        Check(audio->PlayOneShot(nullptr, 1.0f) == nullptr, "a second later one-shots are refused");
+
+        // The fade: two seconds of game time to exactly 0, standing still at time scale 0.
+        constexpr double kFrame = 1.0 / 30.0;
+        LogCapture fadeLog;
+        Game::SoundBank::Instance()->StopMusic(2.0f);
+        for (int frame = 0; frame < 30; ++frame)
+            player.Frame(kFrame);
+        const float halfway = audio->musicVolume;
+        std::string logged;
+        for (const std::string& line : fadeLog.Messages())
+            logged += "\n    " + line;
+        Check(halfway > 0.3f && halfway < 0.45f, "halfway through the fade: " + std::to_string(halfway) + logged);
+        OrvixEngine::Time::set_timeScale(0.0f);
+        for (int frame = 0; frame < 30; ++frame)
+            player.Frame(kFrame);
+        Check(audio->musicVolume == halfway, "the fade stands still at time scale 0");
+        OrvixEngine::Time::set_timeScale(1.0f);
+        for (int frame = 0; frame < 29; ++frame)
+            player.Frame(kFrame);
+        Check(audio->musicVolume > 0.0f, "not yet at the end");
+        for (int frame = 0; frame < 3; ++frame)
+            player.Frame(kFrame);
+        Check(audio->musicVolume == 0.0f, "exactly 0 once two seconds of game time passed: " + std::to_string(audio->musicVolume));
+        Tarmic::SetDateTimeClock(nullptr);
+        EndChild();
+    }
+
+    class GamePlayerScenarios : public testing::Test
+    {
+    protected:
+        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    };
+
+    TEST_F(GamePlayerScenarios, AMoveLandsOnItsTargetAndAValueTweenReportsEveryFrame)
+    {
+        EXPECT_EXIT(MoveAndFadeScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(GamePlayerScenarios, TheSoundLayerRotatesItsPoolCachesItsSwitchAndFadesInGameTime)
+    {
+        EXPECT_EXIT(SoundScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(GamePlayerScenarios, SaveDataWrittenInOneRunIsReadInTheNext)
+    {
+        EXPECT_EXIT(SaveDataScenario(), testing::ExitedWithCode(0), "");
+    }
+}
