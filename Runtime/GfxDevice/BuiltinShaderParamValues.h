@@ -69,6 +69,7 @@ enum BuiltinMatrixSlot : int32_t
     kBuiltinMatView = 0,
     kBuiltinMatProj = 1,
     kBuiltinMatViewProj = 2,
+    kBuiltinMatGUIClip = 13,
 };
 
 struct BuiltinShaderParamValues
