@@ -18,6 +18,7 @@
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/IMGUIModule/GUILayer.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
@@ -75,6 +76,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     TextRenderingPrivate::RegisterFontClass(registry);
     TextRenderingPrivate::RegisterTextMeshClass(registry);
     TextRenderingPrivate::RegisterGUITextClass(registry);
+    RegisterGUILayerClasses(registry);
     // Glyphs no other face has come from the built-in font.
     TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);
 }
