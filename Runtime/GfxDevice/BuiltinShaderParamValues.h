@@ -69,7 +69,6 @@ enum BuiltinMatrixSlot : int32_t
     kBuiltinMatView = 0,
     kBuiltinMatProj = 1,
     kBuiltinMatViewProj = 2,
-    kBuiltinMatGUIClip = 13,
 };
 
 struct BuiltinShaderParamValues

@@ -396,9 +396,6 @@ public:
 
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
-    // The matrix the GUI clip shaders map positions into the clip mask with.
-    void SetGUIClipTextureMatrix(const Matrix4x4f& matrix) { m_BuiltinParamValues.SetMatrix(kBuiltinMatGUIClip, matrix); }
-    const Matrix4x4f& GetGUIClipTextureMatrix() const { return m_BuiltinParamValues.GetMatrix(kBuiltinMatGUIClip); }
     const BuiltinMatrixBinding* GetBuiltinMatrixBindings(int32_t stage) const { return m_StageMatrixBindings[stage]; }
 
     // The render texture bound as each colour target by the render-texture layer's last binding

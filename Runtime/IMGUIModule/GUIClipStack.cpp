@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -256,9 +257,16 @@ Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect)
     return m;
 }
 
+int32_t GetGUIClipTextureMatrixSlot()
+{
+    // The device's built-in matrix that shaders name "_GUIClipTextureMatrix".
+    static const int32_t slot = FindBuiltinMatrixParam("_GUIClipTextureMatrix");
+    return slot;
+}
+
 void SetGUIClipRect(const Rectf& rect)
 {
     s_CurrentGUIClipRect = rect;
     if (IsGfxDeviceCreated())
-        GetGfxDevice().SetGUIClipTextureMatrix(CalculateGUIClipTextureMatrix(rect));
+        GetGfxDevice().GetBuiltinParamValues().SetMatrix(GetGUIClipTextureMatrixSlot(), CalculateGUIClipTextureMatrix(rect));
 }

@@ -68,6 +68,8 @@ const Rectf& GetGUIClipRect();
 // Stores the rect and loads the mask mapping into the device's GUI clip texture matrix. A rect of no
 // width or height maps every point outside the mask's inner texels, so it draws nothing.
 void SetGUIClipRect(const Rectf& rect);
+// The device's built-in matrix slot SetGUIClipRect loads.
+int32_t GetGUIClipTextureMatrixSlot();
 // The mapping SetGUIClipRect loads: rect edges onto the mask's texels 1 to 14.
 Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect);
 // The projection that draws the entry's local points at their clipped place on the target; the

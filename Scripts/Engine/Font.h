@@ -178,9 +178,15 @@ namespace OrvixEngine
         int32_t get_fontSize();
     };
 
+    struct Camera;
+
     struct GUIElement : Behaviour
     {
         TARMIC_CLASS(GUIElement, Behaviour, "OrvixEngine", "GUIElement")
+        TARMIC_METHOD(GetScreenRect)
+
+        // In the camera's pixel rect, or the whole screen's for a null camera.
+        Rect GetScreenRect(Camera* camera);
     };
 
     struct GUIText : GUIElement
