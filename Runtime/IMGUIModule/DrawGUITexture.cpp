@@ -89,7 +89,7 @@ void BuildGUITextureGeometry(const Rectf& rect, int32_t textureWidth, int32_t te
             const uint16_t b = uint16_t(a + 1);
             const uint16_t c = uint16_t(a + 4);
             const uint16_t d = uint16_t(c + 1);
-            const uint16_t quad[6] = { a, c, b, b, c, d };
+            const uint16_t quad[6] = { a, b, c, b, d, c };
             std::memcpy(indices + n, quad, sizeof(quad));
             n += 6;
         }

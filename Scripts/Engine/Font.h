@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
@@ -177,8 +178,6 @@ namespace OrvixEngine
         int32_t get_lineHeight();
         int32_t get_fontSize();
     };
-
-    struct Camera;
 
     struct GUIElement : Behaviour
     {
