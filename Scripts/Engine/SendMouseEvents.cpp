@@ -122,6 +122,7 @@ namespace OrvixEngine
             ScreenPointToRayFunction screenPointToRay = Lookup<ScreenPointToRayFunction>(kScreenPointToRay);
             RaycastTryFunction raycast = Lookup<RaycastTryFunction>(kRaycastTry);
             RaycastTry2DFunction raycast2D = Lookup<RaycastTry2DFunction>(kRaycastTry2D);
+            const bool guiLayers = Tarmic::LookupInternalCall(kGetComponentFastPath) != nullptr && Tarmic::LookupInternalCall(kGUILayerHitTest) != nullptr;
 
             for (uint32_t i = 0; i < m_CameraBuffer->Length(); ++i)
             {
@@ -138,7 +139,7 @@ namespace OrvixEngine
 
                 // A camera over the pointer decides the GUI-layer hit: its layer's element there,
                 // or none.
-                GUILayer* layer = camera->GetComponent<GUILayer>();
+                GUILayer* layer = guiLayers ? camera->GetComponent<GUILayer>() : nullptr;
                 GUIElement* element = IsAlive(layer) ? layer->HitTest(position) : nullptr;
                 if (IsAlive(element))
                     (*m_CurrentHits)[kHitGUILayer] = MouseHit{ element->GetGameObjectObject(), camera };

@@ -130,8 +130,8 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsTheShadersWithTextsAndTheErrorShaderLoads
         EXPECT_TRUE(static_cast<Shader*>(object)->IsSupported()) << rows[i].name;
     }
     // The error, clear, font and shadow-collection shaders, the three light-stage shaders of the
-    // deferred paths, the depth-normals combine and the blit copy.
-    EXPECT_EQ(shaderRows, 9u);
+    // deferred paths, the depth-normals combine, the blit copy and the three GUI shaders.
+    EXPECT_EQ(shaderRows, 12u);
 
     s_LookupManager = &m_Resources;
     SetBuiltinShaderLookup(&LookUpInManager);
