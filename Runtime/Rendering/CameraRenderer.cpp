@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/IMGUIModule/GUILayer.h"
 #include "Runtime/Lighting/FlareLayer.h"
 #include "Runtime/Lighting/FlareManager.h"
 #include "Runtime/Lighting/LightCulling.h"
@@ -218,6 +219,7 @@ void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContex
                 manager->InvokeOnRenderObject();
         }
         ApplyCameraImageEffects(camera, camera.GetTargetTexture(), false);
+        RenderCameraGUILayer(camera);
     }
     camera.m_CurrentTarget = camera.GetTargetTexture();
     camera.m_IsRendering = false;

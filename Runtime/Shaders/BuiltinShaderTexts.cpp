@@ -230,6 +230,90 @@ namespace
         "}\n"
         "Fallback Off\n"
         "}\n";
+    // The GUI shaders share one shape: position, vertex colour and one UV; drawn over everything,
+    // both faces, blended, without depth. The GLES 2 and GLES 3 programs differ only in their heads.
+    std::string GUIShaderText(const char* name, const char* properties, const char* vertexBody, const char* fragmentBody,
+        const char* uniforms)
+    {
+        const std::string vertex2 = std::string("attribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\n") +
+            "uniform mat4 glstate_matrix_mvp;\n" + uniforms + "varying lowp vec4 color;\nvarying highp vec2 uv;\nvarying highp vec2 clipUV;\n" +
+            "void main() { vec4 position = _glesVertex; vec4 vertexColor = _glesColor; vec4 texcoord = _glesMultiTexCoord0;\n" + vertexBody +
+            "}\n";
+        const std::string fragment2 = std::string("precision mediump float;\n") + uniforms +
+            "varying lowp vec4 color;\nvarying highp vec2 uv;\nvarying highp vec2 clipUV;\n#define TEX texture2D\n"
+            "void main() { vec4 result;\n" + fragmentBody + "gl_FragColor = result; }\n";
+        const std::string vertex3 = std::string("#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_COLOR0;\nin vec4 in_TEXCOORD0;\n") +
+            "uniform mat4 glstate_matrix_mvp;\n" + uniforms + "out lowp vec4 color;\nout highp vec2 uv;\nout highp vec2 clipUV;\n" +
+            "void main() { vec4 position = in_POSITION0; vec4 vertexColor = in_COLOR0; vec4 texcoord = in_TEXCOORD0;\n" + vertexBody + "}\n";
+        const std::string fragment3 = std::string("#version 300 es\nprecision mediump float;\n") + uniforms +
+            "in lowp vec4 color;\nin highp vec2 uv;\nin highp vec2 clipUV;\nout vec4 fragment;\n#define TEX texture\n"
+            "void main() { vec4 result;\n" + fragmentBody + "fragment = result; }\n";
+        const char* bind = "Bind \"vertex\" Vertex Bind \"color\" Color Bind \"texcoord\" TexCoord0 Matrix 0 [glstate_matrix_mvp]";
+        return std::string("Shader \"") + name + "\" {\n" + "Properties { " + properties + " }\n" +
+            "SubShader {\n"
+            "  Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n"
+            "  Cull Off ZWrite Off ZTest Always\n"
+            "  Blend SrcAlpha OneMinusSrcAlpha\n"
+            "  Pass {\n"
+            "    Program \"vp\" {\n"
+            "      SubProgram \"gles \" { " + bind + "\n\"!!GLES\n#ifdef VERTEX\n" + vertex2 + "#endif\n#ifdef FRAGMENT\n" + fragment2 +
+            "#endif\n\" }\n"
+            "      SubProgram \"gles3 \" { " + bind + "\n\"!!GLES3\n#ifdef VERTEX\n" + vertex3 + "#endif\n#ifdef FRAGMENT\n" + fragment3 +
+            "#endif\n\" }\n"
+            "    }\n"
+            "    Program \"fp\" {\n"
+            "      SubProgram \"gles \" { \"!!GLES\" }\n"
+            "      SubProgram \"gles3 \" { \"!!GLES3\" }\n"
+            "    }\n"
+            "  }\n"
+            "}\n"
+            "Fallback Off\n"
+            "}\n";
+    }
+
+    const char kGUIClipUniforms[] =
+        "uniform sampler2D _MainTex;\nuniform highp vec4 _MainTex_ST;\nuniform lowp vec4 _Color;\n"
+        "uniform sampler2D _GUIClipTexture;\nuniform highp mat4 _GUIClipTextureMatrix;\n";
+    // The clip mask is sampled where the clip texture matrix maps the GUI position: 1 inside the
+    // current clip rect, 0 outside it.
+    const char kGUIClipVertex[] =
+        "  gl_Position = glstate_matrix_mvp * position;\n"
+        "  color = vertexColor;\n"
+        "  uv = texcoord.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "  clipUV = (_GUIClipTextureMatrix * vec4(position.xyz, 1.0)).xy;\n";
+
+    // Images and backgrounds: texture times colour times vertex colour, cut by the mask.
+    const std::string& GUITextureClipShaderText()
+    {
+        static const std::string text = GUIShaderText("Hidden/Internal-GUITextureClip",
+            "_MainTex (\"Texture\", 2D) = \"white\" {} _Color (\"Color\", Color) = (1,1,1,1)", kGUIClipVertex,
+            "  result = TEX(_MainTex, uv) * _Color * color;\n  result.a *= TEX(_GUIClipTexture, clipUV).a;\n", kGUIClipUniforms);
+        return text;
+    }
+
+    // Text: the font texture's alpha is the glyph coverage, cut by the mask.
+    const std::string& GUITextureClipTextShaderText()
+    {
+        static const std::string text = GUIShaderText("Hidden/Internal-GUITextureClipText",
+            "_MainTex (\"Font Texture\", 2D) = \"white\" {} _Color (\"Color\", Color) = (1,1,1,1)", kGUIClipVertex,
+            "  vec4 tint = _Color * color;\n"
+            "  result = vec4(tint.rgb, tint.a * TEX(_MainTex, uv).a * TEX(_GUIClipTexture, clipUV).a);\n",
+            kGUIClipUniforms);
+        return text;
+    }
+
+    // The legacy GUI textures: texture times vertex colour times 2, so the elements' default colour
+    // (0.5, 0.5, 0.5, 0.5) shows the texture as it is.
+    const std::string& GUITextureShaderText()
+    {
+        static const std::string text = GUIShaderText("Hidden/Internal-GUITexture", "_MainTex (\"Texture\", 2D) = \"white\" {}",
+            "  gl_Position = glstate_matrix_mvp * position;\n"
+            "  color = vertexColor;\n"
+            "  uv = texcoord.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+            "  clipUV = vec2(0.0);\n",
+            "  result = TEX(_MainTex, uv) * color * 2.0;\n", "uniform sampler2D _MainTex;\nuniform highp vec4 _MainTex_ST;\n");
+        return text;
+    }
 
     const std::string& ClearShaderText()
     {
@@ -267,6 +351,11 @@ const char* FindBuiltinShaderText(const char* resourceName)
     if (std::strcmp(resourceName, "Internal-BlitCopy.shader") == 0)
         return kBlitCopyShader;
     if (std::strcmp(resourceName, "UI/UI-Default.shader") == 0)
-        return kUIDefaultShader;
+        return kUIDefaultShader;    if (std::strcmp(resourceName, "Internal-GUITextureClip.shader") == 0)
+        return GUITextureClipShaderText().c_str();
+    if (std::strcmp(resourceName, "Internal-GUITextureClipText.shader") == 0)
+        return GUITextureClipTextShaderText().c_str();
+    if (std::strcmp(resourceName, "Internal-GUITexture.shader") == 0)
+        return GUITextureShaderText().c_str();
     return FindDeferredShaderText(resourceName);
 }

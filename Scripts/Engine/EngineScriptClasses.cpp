@@ -7,6 +7,7 @@
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Debug.h"
@@ -176,6 +177,8 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, FontTextureRebuiltHandler)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Font)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIElement)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUITexture)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIText)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextMesh)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UIVertex)

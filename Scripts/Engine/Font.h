@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
@@ -181,6 +182,10 @@ namespace OrvixEngine
     struct GUIElement : Behaviour
     {
         TARMIC_CLASS(GUIElement, Behaviour, "OrvixEngine", "GUIElement")
+        TARMIC_METHOD(GetScreenRect)
+
+        // In the camera's pixel rect, or the whole screen's for a null camera.
+        Rect GetScreenRect(Camera* camera);
     };
 
     struct GUIText : GUIElement

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/GUIElementInternalCallTables.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/LightInternalCallTables.h"
 #include "Scripts/Engine/Material.h"
@@ -637,6 +638,7 @@
     ORVIX_SPRITERENDERER_INTERNAL_CALLS(ROW) \
     ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
     ORVIX_TEXT_INTERNAL_CALLS(ROW) \
+    ORVIX_GUIELEMENT_INTERNAL_CALLS(ROW) \
     ORVIX_LIGHT_INTERNAL_CALLS(ROW) \
     ORVIX_ANIMATION_INTERNAL_CALLS(ROW) \
     ORVIX_PARTICLESYSTEM_INTERNAL_CALLS(ROW)

@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/InternalCallTables.h"
 
 namespace OrvixEngine
@@ -121,6 +122,7 @@ namespace OrvixEngine
             ScreenPointToRayFunction screenPointToRay = Lookup<ScreenPointToRayFunction>(kScreenPointToRay);
             RaycastTryFunction raycast = Lookup<RaycastTryFunction>(kRaycastTry);
             RaycastTry2DFunction raycast2D = Lookup<RaycastTry2DFunction>(kRaycastTry2D);
+            const bool guiLayers = Tarmic::LookupInternalCall(kGetComponentFastPath) != nullptr && Tarmic::LookupInternalCall(kGUILayerHitTest) != nullptr;
 
             for (uint32_t i = 0; i < m_CameraBuffer->Length(); ++i)
             {
@@ -135,9 +137,14 @@ namespace OrvixEngine
                 if (!RectContains(rect, position))
                     continue;
 
-                // No camera carries a GUI layer component yet, so a camera over the pointer
-                // always clears the GUI-layer hit.
-                (*m_CurrentHits)[kHitGUILayer] = MouseHit{};
+                // A camera over the pointer decides the GUI-layer hit: its layer's element there,
+                // or none.
+                GUILayer* layer = guiLayers ? camera->GetComponent<GUILayer>() : nullptr;
+                GUIElement* element = IsAlive(layer) ? layer->HitTest(position) : nullptr;
+                if (IsAlive(element))
+                    (*m_CurrentHits)[kHitGUILayer] = MouseHit{ element->GetGameObjectObject(), camera };
+                else
+                    (*m_CurrentHits)[kHitGUILayer] = MouseHit{};
 
                 const int32_t events = eventMask != nullptr ? eventMask(camera) : 0;
                 if (events == 0 || screenPointToRay == nullptr)

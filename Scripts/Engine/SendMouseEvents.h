@@ -49,6 +49,9 @@ namespace OrvixEngine
         constexpr const char* kRaycastTry = InternalCalls::Camera_RaycastTry::kName;
         constexpr const char* kRaycastTry2D = InternalCalls::Camera_RaycastTry2D::kName;
         constexpr const char* kSendMessage = InternalCalls::GameObject_SendMessage::kName;
+        // The camera's GUI layer and the element under the pointer.
+        constexpr const char* kGetComponentFastPath = InternalCalls::Component_GetComponentFastPath::kName;
+        constexpr const char* kGUILayerHitTest = InternalCalls::GUILayer_INTERNAL_CALL_HitTest::kName;
 
         using MousePositionFunction = InternalCalls::Input_get_mousePosition::Function;
         using MouseButtonFunction = InternalCalls::Input_GetMouseButton::Function;

@@ -994,6 +994,8 @@ namespace
                 { kScreenPointToRay, reinterpret_cast<void*>(forward) },
                 { kRaycastTry, reinterpret_cast<void*>(hitTarget) },
                 { kRaycastTry2D, reinterpret_cast<void*>(noHit2D) },
+                // The stand-in camera is a game object: no GUI layer is asked for.
+                { kGUILayerHitTest, nullptr },
             };
             for (const auto& call : calls)
                 Tarmic::AddInternalCall(call.name, call.function);

@@ -21,6 +21,7 @@
 #include "tools/DefaultData/LitScene.h"
 #include "tools/DefaultData/LitSpheresScene.h"
 #include "tools/DefaultData/RenderPathsScene.h"
+#include "tools/DefaultData/GUITextureScene.h"
 #include "tools/DefaultData/TextScene.h"
 
 int main(int argc, char** argv)
@@ -28,19 +29,21 @@ int main(int argc, char** argv)
     const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
     const bool firstScene = argc == 3 && std::strcmp(argv[1], "--first-scene") == 0;
     const bool textScene = argc == 3 && std::strcmp(argv[1], "--text-scene") == 0;
+    const bool guiTextures = argc == 3 && std::strcmp(argv[1], "--gui-textures") == 0;
     const bool litSpheres = argc == 3 && std::strcmp(argv[1], "--lit-spheres") == 0;
     const bool litScene = argc == 3 && std::strcmp(argv[1], "--lit-scene") == 0;
     const bool giSample = argc == 3 && std::strcmp(argv[1], "--gi-sample") == 0;
     const bool renderPaths = argc == 4 && std::strcmp(argv[1], "--render-paths") == 0 && argv[2][0] >= '0' && argv[2][0] <= '3' && argv[2][1] == '\0';
     const char* folder = argv[argc - 1];
-    if ((argc != 2 && !firstScene && !textScene && !litSpheres && !litScene && !giSample && !renderPaths) || folder[0] == '\0' || help)
+    if ((argc != 2 && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !giSample && !renderPaths) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
-            "usage: orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --gi-sample | --render-paths N] <output Data folder>\n"
+            "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --gi-sample | --render-paths N] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
             "file and an empty Managed folder into the folder, creating it when missing. With\n"
             "--first-scene level 0 holds only the first scene (the camera and the textured cube),\n"
             "with --text-scene only the text scene (the camera and two text meshes on the built-in font),\n"
+            "with --gui-textures only the GUI texture scene (a camera with a GUI layer and four GUI textures),\n"
             "with --lit-spheres only the lit spheres scene (five spheres under four lights),\n"
             "with --lit-scene only the lit scene (the cube on Standard, a ground and a sun with shadows),\n"
             "with --gi-sample the realtime GI sample (a floor, a red wall and a box in two GI systems that\n"
@@ -71,6 +74,13 @@ int main(int argc, char** argv)
         written = MakeTextScene(scene) &&
             WriteSceneDataFolder(folder, [&scene](SerializedFileWriter& writer) { return AddTextScene(writer, scene); });
         DestroyTextScene(scene);
+    }
+    else if (guiTextures)
+    {
+        GUITextureSceneObjects scene;
+        written = MakeGUITextureScene(scene) &&
+            WriteSceneDataFolder(folder, [&scene](SerializedFileWriter& writer) { return AddGUITextureScene(writer, scene); });
+        DestroyGUITextureScene(scene);
     }
     else if (litSpheres)
     {

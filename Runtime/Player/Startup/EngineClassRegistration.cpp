@@ -19,6 +19,7 @@
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/IMGUIModule/GUILayer.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
@@ -78,7 +79,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     TextRenderingPrivate::RegisterFontClass(registry);
     TextRenderingPrivate::RegisterTextMeshClass(registry);
     TextRenderingPrivate::RegisterGUITextClass(registry);
-    UI::RegisterUIClasses(registry);
+    UI::RegisterUIClasses(registry);    RegisterGUILayerClasses(registry);
     // Glyphs no other face has come from the built-in font.
     TextRenderingPrivate::SetBuiltinFontFunction(&GetBuiltinFont);
 }

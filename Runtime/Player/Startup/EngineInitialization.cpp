@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
@@ -296,6 +297,7 @@ bool InitializeEngineNoGraphics()
     InstallAudioModuleHooks();
     InstallAnimationModuleHooks();
     TextRenderingPrivate::InstallTextRenderingModuleHooks();
+    InstallIMGUIModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
     GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);
     CreateScreenManager();

@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/IMGUIModule/GUILayer.h"
+#include "Runtime/IMGUIModule/GUITexture.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Renderer.h"
@@ -46,6 +49,8 @@ namespace
             case ::RenderTexture::kClassID: return OrvixEngine::RenderTexture::Class();
             case ::Sprite::kClassID: return OrvixEngine::Sprite::Class();
             case ::SpriteRenderer::kClassID: return OrvixEngine::SpriteRenderer::Class();
+            case ::GUILayer::kClassID: return OrvixEngine::GUILayer::Class();
+            case ::GUITexture::kClassID: return OrvixEngine::GUITexture::Class();
             default: return nullptr;
         }
     }

@@ -19,6 +19,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
+#include "Runtime/IMGUIModule/GUILayer.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
@@ -53,7 +54,9 @@ namespace
             TextRenderingPrivate::RegisterGUITextClass(registry);
             TextRenderingPrivate::RegisterTextMeshClass(registry);
             RegisterLightingClasses(registry);
+            RegisterGUILayerClasses(registry);
             registry.BuildClassTables();
+            GUILayer::InitializeClass();
         }
         void TearDown() override { CleanupScriptRuntime(); }
     };

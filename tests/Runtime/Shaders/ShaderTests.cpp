@@ -130,8 +130,9 @@ TEST_F(ShaderFileTest, BuiltinFileHoldsTheShadersWithTextsAndTheErrorShaderLoads
         EXPECT_TRUE(static_cast<Shader*>(object)->IsSupported()) << rows[i].name;
     }
     // The error, clear, font and shadow-collection shaders, the three light-stage shaders of the
-    // deferred paths, the depth-normals combine, the blit copy and the UI's default.
-    EXPECT_EQ(shaderRows, 10u);
+    // deferred paths, the depth-normals combine, the blit copy, the UI's default and the three GUI
+    // shaders.
+    EXPECT_EQ(shaderRows, 13u);
 
     s_LookupManager = &m_Resources;
     SetBuiltinShaderLookup(&LookUpInManager);

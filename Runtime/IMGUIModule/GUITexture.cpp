@@ -1,0 +1,166 @@
+// The GUI texture's stored form, its screen rectangle and its drawing.
+#include "Runtime/IMGUIModule/GUITexture.h"
+
+#include <cmath>
+
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/IMGUIModule/DrawGUITexture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Textures/Texture.h"
+
+using Orvix::Material;
+
+namespace
+{
+    // Hidden, not saved, not unloaded with the scene.
+    constexpr uint32_t kBuiltinMaterialHideFlags = 61;
+
+    int32_t s_MaterialInstanceID = 0;
+
+    Transform* TransformOf(const GUITexture& element)
+    {
+        GameObject* owner = element.GetGameObjectPtr();
+        return owner != nullptr ? static_cast<Transform*>(owner->GetTransformPtr()) : nullptr;
+    }
+
+    uint8_t ToByte(float value)
+    {
+        const float scaled = std::floor(value * 255.0f + 0.5f);
+        return uint8_t(scaled < 0.0f ? 0.0f : scaled > 255.0f ? 255.0f : scaled);
+    }
+
+    int32_t MipLimitOf(const Texture& texture)
+    {
+        return texture.HasMipMap() ? GetMasterTextureLimit() : 0;
+    }
+}
+
+Material* GetGUITextureMaterial()
+{
+    if (Material* material = dynamic_cast<Material*>(Object::IDToPointer(s_MaterialInstanceID)))
+        return material;
+    BuiltinShaderLookup lookup = GetBuiltinShaderLookup();
+    Shader* shader = lookup != nullptr ? dynamic_cast<Shader*>(lookup(Shader::kClassID, "Internal-GUITexture.shader")) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
+    s_MaterialInstanceID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+GUITexture::GUITexture(MemLabelId label)
+    : Super(label)
+    , m_Color(0.5f, 0.5f, 0.5f, 0.5f)
+    , m_TextureScale(1.0f, 1.0f, 0.0f, 0.0f)
+{
+}
+
+GUITexture::~GUITexture() = default;
+
+void GUITexture::Reset()
+{
+    Super::Reset();
+    m_Color = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f);
+    m_PixelInset = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    m_LeftBorder = m_RightBorder = m_TopBorder = m_BottomBorder = 0;
+}
+
+template<class TransferFunction>
+void GUITexture::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Texture, "m_Texture");
+    transfer.Transfer(m_Color, "m_Color");
+    transfer.Transfer(m_PixelInset, "m_PixelInset");
+    transfer.Transfer(m_LeftBorder, "m_LeftBorder");
+    transfer.Transfer(m_RightBorder, "m_RightBorder");
+    transfer.Transfer(m_TopBorder, "m_TopBorder");
+    transfer.Transfer(m_BottomBorder, "m_BottomBorder");
+}
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(GUITexture)
+
+void GUITexture::AwakeFromLoad(AwakeFromLoadMode awakeMode)
+{
+    Super::AwakeFromLoad(awakeMode);
+    BuildProperties();
+}
+
+Texture* GUITexture::GetTexture() const
+{
+    return m_Texture.Dereference();
+}
+
+void GUITexture::SetTexture(Texture* texture)
+{
+    m_Texture = PPtr<Texture>(texture);
+    BuildProperties();
+}
+
+void GUITexture::SetColor(const ColorRGBAf& color)
+{
+    m_Color = color;
+    BuildProperties();
+}
+
+void GUITexture::BuildProperties()
+{
+    Texture* texture = m_Texture.Dereference();
+    if (texture == nullptr)
+    {
+        m_CachedWidth = m_CachedHeight = m_CachedMipLimit = -1;
+        m_TextureScale = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+        return;
+    }
+    m_CachedWidth = texture->GetDataWidth();
+    m_CachedHeight = texture->GetDataHeight();
+    m_CachedMipLimit = MipLimitOf(*texture);
+    m_TextureScale = CalculateGUITextureScale(*texture);
+}
+
+Rectf GUITexture::GetScreenRect(const Rectf& cameraRect)
+{
+    Vector3f position(0.0f, 0.0f, 0.0f);
+    Vector3f scale(1.0f, 1.0f, 1.0f);
+    if (Transform* transform = TransformOf(*this))
+    {
+        position = transform->GetPosition();
+        scale = transform->GetLossyScale();
+    }
+    const float x = (position.x - scale.x * 0.5f) * cameraRect.width + m_PixelInset.x;
+    const float right = (position.x + scale.x * 0.5f) * cameraRect.width + m_PixelInset.x + m_PixelInset.width;
+    const float y = (position.y - scale.y * 0.5f) * cameraRect.height + m_PixelInset.y;
+    const float top = (position.y + scale.y * 0.5f) * cameraRect.height + m_PixelInset.y + m_PixelInset.height;
+    return Rectf(x, y, right - x, top - y);
+}
+
+void GUITexture::RenderGUIElement(const Rectf& cameraRect)
+{
+    Texture* texture = m_Texture.Dereference();
+    if (texture == nullptr || !IsGfxDeviceCreated())
+        return;
+    if (texture->GetDataWidth() != m_CachedWidth || texture->GetDataHeight() != m_CachedHeight || MipLimitOf(*texture) != m_CachedMipLimit)
+        BuildProperties();
+    Material* material = GetGUITextureMaterial();
+    if (material == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SavedDeviceMatrices saved(device);
+    SetupPixelOrthoProjection(Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), device, 1, 0);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetWorldMatrix(identity.GetPtr());
+    SetGUITextureProperties(*material, texture);
+    const ColorRGBA32 color(ToByte(m_Color.r), ToByte(m_Color.g), ToByte(m_Color.b), ToByte(m_Color.a));
+    // The pixel projection has y upwards, the quad's rect.y edge takes the source's top v: the
+    // source is flipped and the borders swap ends so the texture and its top border stay on top.
+    DrawGUITexture(GetScreenRect(cameraRect), texture, Rectf(0.0f, 1.0f, 1.0f, -1.0f), m_LeftBorder, m_RightBorder, m_BottomBorder,
+        m_TopBorder, color, material);
+}
