@@ -16,7 +16,6 @@
 
 namespace
 {
-
     int64_t Now()
     {
         return int64_t(std::time(nullptr));
@@ -33,28 +32,6 @@ namespace
                 size += fileSystem.GetFileSize(entry.path);
         }
         return size;
-    }
-
-    // Reads the folder information file: its expiry when the file is valid.
-    bool ReadFolderInfo(const std::string& path, int64_t& outExpiry)
-    {
-        FileSystem* fileSystem = GetFileSystem();
-        std::string text;
-        if (fileSystem == nullptr || !fileSystem->ReadTextFile(text, path.c_str()))
-            return false;
-        const size_t firstEnd = text.find('\n');
-        const std::string first = text.substr(0, firstEnd);
-        if (first.empty())
-            return false;
-        if (firstEnd != std::string::npos && firstEnd + 1 < text.size())
-        {
-            const size_t secondEnd = text.find('\n', firstEnd + 1);
-            const std::string second = text.substr(firstEnd + 1, secondEnd == std::string::npos ? std::string::npos : secondEnd - firstEnd - 1);
-            if (std::strtol(second.c_str(), nullptr, 10) <= 0 || secondEnd == std::string::npos || secondEnd + 1 >= text.size())
-                return false;
-        }
-        outExpiry = int64_t(std::strtoull(first.c_str(), nullptr, 10));
-        return true;
     }
 }
 
@@ -83,7 +60,7 @@ void CacheFolder::Open(const std::string& name, bool startIndexThread)
     m_Name = name;
     m_ExpiryTime = Now() + kCacheExpirationDelay;
     int64_t expiry = 0;
-    if (ReadFolderInfo(GetPath(kCacheInfoFileName, false), expiry))
+    if (ReadFolderInfoFile(GetPath(kCacheInfoFileName, false), expiry))
         m_ExpiryTime = expiry;
     if (!startIndexThread)
     {
@@ -133,6 +110,27 @@ void CacheFolder::ReadIndex()
         WriteFolderInfoLocked();
     }
     m_IndexComplete.store(true);
+}
+
+bool CacheFolder::ReadFolderInfoFile(const std::string& path, int64_t& outExpiry)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    std::string text;
+    if (fileSystem == nullptr || !fileSystem->ReadTextFile(text, path.c_str()))
+        return false;
+    const size_t firstEnd = text.find('\n');
+    const std::string first = text.substr(0, firstEnd);
+    if (first.empty())
+        return false;
+    if (firstEnd != std::string::npos && firstEnd + 1 < text.size())
+    {
+        const size_t secondEnd = text.find('\n', firstEnd + 1);
+        const std::string second = text.substr(firstEnd + 1, secondEnd == std::string::npos ? std::string::npos : secondEnd - firstEnd - 1);
+        if (std::strtol(second.c_str(), nullptr, 10) <= 0 || secondEnd == std::string::npos || secondEnd + 1 >= text.size())
+            return false;
+    }
+    outExpiry = int64_t(std::strtoull(first.c_str(), nullptr, 10));
+    return true;
 }
 
 int32_t CacheFolder::ParseEntryVersion(const std::string& path)

@@ -71,6 +71,9 @@ public:
     // expiry becomes now plus the delay first. Takes the lock.
     bool WriteFolderInfo(bool refreshExpiry);
 
+    // Reads a folder information file: its expiry when the file is valid (a first line, and either no
+    // second line or a positive second line followed by a third).
+    static bool ReadFolderInfoFile(const std::string& path, int64_t& outExpiry);
     // The version of an entry folder: the number after the last "@" of its name, else 0.
     static int32_t ParseEntryVersion(const std::string& path);
 

@@ -307,8 +307,9 @@ void FileStream::WriteFiles(uint64_t position, const uint8_t* data, size_t lengt
             return;
         FileSystem* fileSystem = GetFileSystem();
         // Kept out of device backups while it is written; a file system without the attribute is
-        // no reason to fail.
-        fileSystem->SetFlags(m_Folder.c_str(), 3, 3);
+        // no reason to fail. Files in memory are never backed up.
+        if (m_Folder.compare(0, sizeof(kMemoryFileSystemPrefix) - 1, kMemoryFileSystemPrefix) != 0)
+            fileSystem->SetFlags(m_Folder.c_str(), 3, 3);
         m_LockPath = AppendPathName(m_Folder, kCacheLockFileName);
         m_LockFile.Open(m_LockPath.c_str(), FileOpenMode::Write, kFileOpenFlagExclusiveLock);
         m_Crc = Crc32Init();
