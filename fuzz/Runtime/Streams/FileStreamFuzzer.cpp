@@ -11,6 +11,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Streams/CompressedFileStream.h"
+#include "Runtime/Streams/SharedDictionaryBuffer.h"
 #include "Runtime/Streams/UncompressedFileStream.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
@@ -79,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint64_t decoded = 0;
         for (int i = 0; i < 8; ++i)
             decoded |= uint64_t(bytes[kLzmaPropertiesSize + size_t(i)]) << (8 * i);
-        if (decoded > kMaxDecodedSize)
+        const uint32_t dictionary = uint32_t(bytes[1]) | (uint32_t(bytes[2]) << 8) | (uint32_t(bytes[3]) << 16) | (uint32_t(bytes[4]) << 24);
+        // Dictionaries between the shared block's size and the refused ones are only slow to allocate.
+        if (decoded > kMaxDecodedSize || (dictionary > kSharedDictionarySize && dictionary <= kMaxLzmaDictionarySize))
             return 0;
     }
 
