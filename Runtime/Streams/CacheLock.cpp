@@ -25,6 +25,6 @@ CacheLock::~CacheLock()
         if (FileSystem* fileSystem = GetFileSystem())
             fileSystem->Delete(AppendPathName(m_Path, kCacheLockFileName).c_str());
     }
-    if (CacheFolder* folder = DownloadCache::Instance().GetActiveFolder())
-        folder->ReleaseLock(m_Path);
+    // At shut-down the cache may be gone already; releasing must not make a new one.
+    ReleaseCacheEntryInUse(m_Path);
 }

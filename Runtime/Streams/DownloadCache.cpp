@@ -131,6 +131,13 @@ void CleanupDownloadCache()
     SetKnownRoot(nullptr);
 }
 
+void ReleaseCacheEntryInUse(const std::string& path)
+{
+    Mutex::AutoLock lock(InstanceLock());
+    if (s_Instance != nullptr && s_Instance->GetActiveFolder() != nullptr)
+        s_Instance->GetActiveFolder()->ReleaseLock(path);
+}
+
 void DownloadCache::Initialize()
 {
     ORVIX_DELETE(m_ActiveFolder, kMemFile);

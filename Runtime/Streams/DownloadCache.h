@@ -47,6 +47,9 @@ private:
 // new one. Engine clean-up calls it.
 void CleanupDownloadCache();
 
+// Takes the path out of the active folder's in-use set when a cache exists; makes none.
+void ReleaseCacheEntryInUse(const std::string& path);
+
 // The caches folder joined with "OrvixCache"; "" when there is no caches folder.
 std::string GetCacheRootFolder();
 // root/name, created with its parents when asked ("" when that fails); the root for "".

@@ -103,8 +103,16 @@ void FileStream::ReleaseLockFile()
 
 void FileStream::Finish()
 {
-    if (m_Aborted || HasError())
+    if (m_Aborted || HasError() || m_Finished)
         return;
+    m_Finished = true;
+    // No more bytes can come: a directory still incomplete is an error now, and there is no
+    // folder to commit.
+    if (!m_DirectoryDone)
+    {
+        SetError(kDirectoryError);
+        return;
+    }
     if (m_ExpectedCrc != 0)
     {
         const uint32_t computed = Crc32Finish(m_Crc);

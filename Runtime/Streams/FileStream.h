@@ -49,7 +49,8 @@ public:
 
     // The next bytes of the data area, in order. Ignored after an error or an abort.
     virtual void Feed(const void* data, size_t length) = 0;
-    // After the last byte: checks the CRC when one is expected, then commits.
+    // After the last byte: a directory that never completed is an error; otherwise checks the CRC
+    // when one is expected, then commits. Runs once.
     virtual void Finish();
     // Later feeds and the finish are ignored.
     virtual void Abort();
@@ -130,4 +131,5 @@ private:
     uint32_t m_DirectoryCount = 0;
     bool m_DirectoryCountRead = false;
     bool m_DirectoryDone = false;
+    bool m_Finished = false;
 };

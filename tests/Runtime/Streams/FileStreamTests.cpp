@@ -354,7 +354,7 @@ TEST_F(FileStreamTest, StoredBytesPastTheExpectedSizeAreDropped)
     EXPECT_TRUE(ReadEngineFile(stream.GetFolder() + "/CAB-1234") == GetFixture("one").files[0].contents);
 }
 
-TEST_F(FileStreamTest, ConsecutiveArchivesShareOneDictionaryBlockAndConcurrentOnesDoNot)
+TEST_F(FileStreamTest, ConsecutiveArchivesShareOneDictionaryBlockAndSimultaneousOnesDoNot)
 {
     const std::vector<uint8_t>& bytes = GetStreamBytes("three", true);
     CleanupSharedDictionaryBuffer();
@@ -379,4 +379,16 @@ TEST_F(FileStreamTest, ConsecutiveArchivesShareOneDictionaryBlockAndConcurrentOn
     EXPECT_EQ("", first.GetError());
     EXPECT_EQ("", second.GetError());
     EXPECT_EQ(before + 2, GetDictionaryBlockAllocationCount());
+}
+
+TEST_F(FileStreamTest, AnAreaThatEndsInsideItsDirectoryFailsAtFinish)
+{
+    const std::vector<uint8_t>& bytes = GetStreamBytes("three", false);
+    UncompressedFileStream stream;
+    stream.SetExpectedSize(bytes.size());
+    stream.Feed(bytes.data(), 20);
+    EXPECT_EQ("", stream.GetError());
+    stream.Finish();
+    EXPECT_EQ("Invalid Orvix Web File (Can't read Directory).", stream.GetError());
+    EXPECT_EQ("", stream.GetFolder());
 }
