@@ -112,9 +112,9 @@ void CompressedFileStream::Feed(const void* data, size_t length)
     }
 
     // A finished or aborted stream has freed its decoder.
-    while (m_Decoder != nullptr && m_Decoded < m_UncompressedSize)
+    while (m_Decoder != nullptr && m_Decoded.load() < m_UncompressedSize.load())
     {
-        const uint64_t remaining = m_UncompressedSize - m_Decoded;
+        const uint64_t remaining = m_UncompressedSize.load() - m_Decoded.load();
         SizeT outputSize = SizeT(std::min<uint64_t>(kDecodeBufferSize, remaining));
         const ELzmaFinishMode finishMode = outputSize == remaining ? LZMA_FINISH_END : LZMA_FINISH_ANY;
         SizeT inputSize = available;
@@ -139,8 +139,10 @@ void CompressedFileStream::Feed(const void* data, size_t length)
 void CompressedFileStream::WriteDecoded(size_t length)
 {
     // Bytes past the declared size belong to no file.
-    const uint64_t room = m_UncompressedSize - std::min<uint64_t>(m_UncompressedSize, m_Decoded);
-    WriteFiles(m_Decoded, m_DecodeBuffer, size_t(std::min<uint64_t>(length, room)));
+    const uint64_t total = m_UncompressedSize.load();
+    const uint64_t decoded = m_Decoded.load();
+    const uint64_t room = total - std::min(total, decoded);
+    WriteFiles(decoded, m_DecodeBuffer, size_t(std::min<uint64_t>(length, room)));
 }
 
 void CompressedFileStream::Finish()

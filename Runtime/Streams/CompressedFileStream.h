@@ -2,6 +2,8 @@
 // size, then the LZMA stream, decoded in 256 KB steps straight into the files.
 #pragma once
 
+#include <atomic>
+
 #include "Runtime/Streams/FileStream.h"
 
 struct CompressedFileStreamDecoder;
@@ -28,8 +30,8 @@ public:
     // A header that never arrived whole is reported here, once no more bytes can come.
     void Finish() override;
     void Abort() override;
-    uint64_t GetTotalSize() const override { return m_UncompressedSize; }
-    uint64_t GetProcessedSize() const override { return m_Decoded; }
+    uint64_t GetTotalSize() const override { return m_UncompressedSize.load(); }
+    uint64_t GetProcessedSize() const override { return m_Decoded.load(); }
     // The next decoded bytes, from the decode buffer.
     virtual void WriteDecoded(size_t length);
 
@@ -41,8 +43,9 @@ private:
     bool m_DecoderReady = false;
     uint8_t m_Header[kLzmaHeaderSize];
     uint32_t m_HeaderCount = 0;
-    uint32_t m_UncompressedSize = 0;
-    uint64_t m_Decoded = 0;
+    // Read by the main thread while the decoding thread advances them.
+    std::atomic<uint32_t> m_UncompressedSize{0};
+    std::atomic<uint64_t> m_Decoded{0};
     uint8_t* m_DecodeBuffer = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // File streams over a stored data area: the bytes are the directory and the files as they are.
 #pragma once
 
+#include <atomic>
+
 #include "Runtime/Streams/FileStream.h"
 
 class MemoryFileSystem;
@@ -18,7 +20,7 @@ public:
     // been passed are logged and dropped.
     void Feed(const void* data, size_t length) override;
     uint64_t GetTotalSize() const override { return m_ExpectedSize; }
-    uint64_t GetProcessedSize() const override { return m_Processed; }
+    uint64_t GetProcessedSize() const override { return m_Processed.load(); }
     bool Commit() override;
     bool PrepareFolder() override;
     virtual void WriteData(const uint8_t* data, size_t length);
@@ -31,6 +33,7 @@ protected:
 
 private:
     uint64_t m_ExpectedSize = 0;
-    uint64_t m_Processed = 0;
+    // Read by the main thread while the feeding thread advances it.
+    std::atomic<uint64_t> m_Processed{0};
     MemoryFileSystem* m_MemoryFileSystem = nullptr;
 };
