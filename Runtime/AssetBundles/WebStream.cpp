@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Streams/CompressedFileStream.h"
 #include "Runtime/Streams/FileStreamDiskCache.h"
@@ -23,10 +24,12 @@ namespace
         return lock;
     }
 
+    // Never destroyed: streams and pooled buffers stay reachable until CleanupWebStreams, however
+    // late in the process it runs.
     std::vector<WebStream*>& LinkedStreams()
     {
-        static std::vector<WebStream*> streams;
-        return streams;
+        static std::vector<WebStream*>* streams = new std::vector<WebStream*>();
+        return *streams;
     }
 
     Mutex& PoolLock()
@@ -37,9 +40,16 @@ namespace
 
     std::vector<uint8_t*>& BufferPool()
     {
-        static std::vector<uint8_t*> pool;
-        return pool;
+        static std::vector<uint8_t*>* pool = new std::vector<uint8_t*>();
+        return *pool;
     }
+
+    void WebStreamsStaticCleanup(void*)
+    {
+        CleanupWebStreams();
+    }
+
+    InitCleanupRegistration s_WebStreamsRegistration(nullptr, &WebStreamsStaticCleanup, 0, nullptr);
 }
 
 WebStream::WebStream(const char* cacheName, uint32_t hash0, uint32_t hash1, uint32_t hash2, uint32_t hash3, uint32_t crc)
