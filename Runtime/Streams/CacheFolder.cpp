@@ -72,6 +72,7 @@ void CacheFolder::Open(const std::string& name, bool startIndexThread)
         Mutex::AutoLock lock(m_Lock);
         m_UsedBytes = 0;
         m_Entries.clear();
+        m_EntriesByPath.clear();
     }
     if (!m_IndexThread.Run(&CacheFolder::IndexThreadMain, this))
         m_IndexComplete.store(true);
@@ -161,17 +162,15 @@ void CacheFolder::AddEntry(const std::string& path, uint64_t size)
     entry.time = time;
     Mutex::AutoLock lock(m_Lock);
     // A download that replaced an entry registers the same path again: its old size goes.
-    for (EntryMap::iterator it = m_Entries.begin(); it != m_Entries.end(); ++it)
+    PathIndex::iterator known = m_EntriesByPath.find(path);
+    if (known != m_EntriesByPath.end())
     {
-        if (it->second.path == path)
-        {
-            m_UsedBytes -= std::min(m_UsedBytes, it->second.size);
-            m_Entries.erase(it);
-            break;
-        }
+        m_UsedBytes -= std::min(m_UsedBytes, known->second->second.size);
+        m_Entries.erase(known->second);
+        m_EntriesByPath.erase(known);
     }
     m_UsedBytes += size;
-    m_Entries.emplace(time, entry);
+    m_EntriesByPath[path] = m_Entries.emplace(time, entry);
 }
 
 bool CacheFolder::EnsureSpace(uint64_t bytes)
@@ -192,6 +191,7 @@ bool CacheFolder::EnsureSpace(uint64_t bytes)
             continue;
         }
         m_UsedBytes -= std::min(m_UsedBytes, entry.size);
+        m_EntriesByPath.erase(entry.path);
         it = m_Entries.erase(it);
     }
     return m_UsedBytes <= m_MaximumBytes && m_MaximumBytes - m_UsedBytes >= bytes;
@@ -200,17 +200,13 @@ bool CacheFolder::EnsureSpace(uint64_t bytes)
 void CacheFolder::TouchEntry(const std::string& path, int64_t time)
 {
     Mutex::AutoLock lock(m_Lock);
-    for (EntryMap::iterator it = m_Entries.begin(); it != m_Entries.end(); ++it)
-    {
-        if (it->second.path == path)
-        {
-            CacheEntry entry = it->second;
-            m_Entries.erase(it);
-            entry.time = time;
-            m_Entries.emplace(time, entry);
-            return;
-        }
-    }
+    PathIndex::iterator known = m_EntriesByPath.find(path);
+    if (known == m_EntriesByPath.end())
+        return;
+    CacheEntry entry = known->second->second;
+    m_Entries.erase(known->second);
+    entry.time = time;
+    known->second = m_Entries.emplace(time, entry);
 }
 
 void CacheFolder::AddInUse(const std::string& path)

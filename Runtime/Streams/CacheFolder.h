@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
 
     typedef std::multimap<int64_t, CacheEntry, std::less<int64_t>, LabelAllocator<std::pair<const int64_t, CacheEntry>, kMemFile>> EntryMap;
     typedef std::set<std::string, std::less<std::string>, LabelAllocator<std::string, kMemFile>> PathSet;
+    // Entries by path, so that registering and touching one does not walk them all.
+    typedef std::unordered_map<std::string, EntryMap::iterator, std::hash<std::string>, std::equal_to<std::string>,
+        LabelAllocator<std::pair<const std::string, EntryMap::iterator>, kMemFile>> PathIndex;
 
     bool m_PerApplication = false;
     std::string m_Name;
@@ -96,5 +100,6 @@ private:
     mutable Mutex m_Lock;
     std::atomic<bool> m_IndexComplete{true};
     EntryMap m_Entries;
+    PathIndex m_EntriesByPath;
     PathSet m_InUse;
 };

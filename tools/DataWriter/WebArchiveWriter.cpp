@@ -13,7 +13,6 @@
 namespace
 {
     const uint32_t kDictionarySize = 8 * 1024 * 1024;
-    const int kCompressionLevel = 5;
 
     void* EncoderAllocate(void*, size_t size)
     {
@@ -67,11 +66,11 @@ std::vector<uint8_t> BuildArchiveDataArea(const std::vector<WebArchiveFile>& fil
     return area;
 }
 
-bool CompressArchiveDataArea(const std::vector<uint8_t>& dataArea, std::vector<uint8_t>& out)
+bool CompressArchiveDataArea(const std::vector<uint8_t>& dataArea, std::vector<uint8_t>& out, int level)
 {
     CLzmaEncProps properties;
     LzmaEncProps_Init(&properties);
-    properties.level = kCompressionLevel;
+    properties.level = level;
     properties.dictSize = kDictionarySize;
     LzmaEncProps_Normalize(&properties);
 

@@ -34,8 +34,9 @@ struct WebArchive
 // The count, then per file its name, offset and size (big-endian), then the contents in order.
 std::vector<uint8_t> BuildArchiveDataArea(const std::vector<WebArchiveFile>& files);
 // The LZMA form of a data area: 5 property bytes (8 MB dictionary), the exact size as 8 bytes
-// little-endian, then the stream without an end mark. False when the encoder fails.
-bool CompressArchiveDataArea(const std::vector<uint8_t>& dataArea, std::vector<uint8_t>& out);
+// little-endian, then the stream without an end mark. The level (0 to 9) trades the encoder's time
+// for size. False when the encoder fails.
+bool CompressArchiveDataArea(const std::vector<uint8_t>& dataArea, std::vector<uint8_t>& out, int level = 5);
 uint32_t ArchiveContentCrc(const std::vector<WebArchiveFile>& files);
 // The whole archive: header, then the data area in the form asked for.
 bool BuildWebArchive(const std::vector<WebArchiveFile>& files, const WebArchiveOptions& options, WebArchive& out);

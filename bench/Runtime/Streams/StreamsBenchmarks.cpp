@@ -49,7 +49,8 @@ namespace
             }
             const std::vector<uint8_t> area = BuildArchiveDataArea(archive.files);
             archive.dataAreaSize = area.size();
-            CompressArchiveDataArea(area, archive.stream);
+            // The fast encoder level: what is timed is decoding, and the data needs making only once.
+            CompressArchiveDataArea(area, archive.stream, 1);
             if (GetFileSystem() == nullptr)
                 CreateFileSystem();
         }
