@@ -43,7 +43,7 @@ bool File::OpenEntry(const FileEntry& entry, FileOpenMode mode, uint32_t flags)
     {
         if (attempt != 0)
             Thread::Sleep(kRetrySleepSeconds);
-        if (OpenOnce(mode))
+        if (OpenOnce(mode, flags & kFileOpenFlagExclusiveLock))
             return true;
     }
     // Nothing was opened, so a handler that refuses to close an unopened entry is no error here.
@@ -51,9 +51,9 @@ bool File::OpenEntry(const FileEntry& entry, FileOpenMode mode, uint32_t flags)
     return false;
 }
 
-bool File::OpenOnce(FileOpenMode mode)
+bool File::OpenOnce(FileOpenMode mode, uint32_t handlerFlags)
 {
-    return m_Accessor->Open(*m_Entry, mode, 0);
+    return m_Accessor->Open(*m_Entry, mode, handlerFlags);
 }
 
 uint64_t File::Read(void* buffer, uint64_t size)

@@ -42,7 +42,7 @@ public:
 
 private:
     bool Release(bool logFailure);
-    bool OpenOnce(FileOpenMode mode);
+    bool OpenOnce(FileOpenMode mode, uint32_t handlerFlags);
 
     FileEntry* m_Entry;
     FileAccessor* m_Accessor;

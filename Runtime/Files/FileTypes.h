@@ -33,12 +33,16 @@ enum class SeekOrigin : int32_t
     End = 3,
 };
 
-// Flags of File::Open; the handlers themselves receive 0.
+// Flags of File::Open; the handlers receive only kFileOpenFlagExclusiveLock.
 enum FileOpenFlags : uint32_t
 {
     kFileOpenFlagNone = 0,
     // Up to five attempts with 0.2 seconds of sleep before each new one.
     kFileOpenFlagRetry = 1 << 1,
+    // Holds an exclusive advisory lock (flock) on the file for as long as it stays open, so that
+    // FileSystem::IsLocked reports it here and in other processes; the open fails when another
+    // holder has it. Handlers without such locks ignore it. The only flag handlers receive.
+    kFileOpenFlagExclusiveLock = 1 << 2,
 };
 
 // Fixed capacity of every stored path, terminator included. Longer paths are refused with a logged

@@ -102,7 +102,7 @@ LocalFileSystemPosix::~LocalFileSystemPosix()
 {
 }
 
-bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
+bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t flags)
 {
     entry.handler = this;
     entry.accessorHandler = this;
@@ -121,6 +121,15 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t)
     const int openError = errno;
     if (stream != nullptr && mode == FileOpenMode::Append)
         ::fseeko(stream, 0, SEEK_END);
+    // The lock belongs to this open file description: closing the stream releases it.
+    if (stream != nullptr && (flags & kFileOpenFlagExclusiveLock) != 0 && ::flock(::fileno(stream), LOCK_EX | LOCK_NB) != 0)
+    {
+        const int lockError = errno;
+        std::fclose(stream);
+        entry.handle = nullptr;
+        entry.lastError = FileErrorFromErrno(lockError);
+        return false;
+    }
 
     entry.handle = stream;
     entry.lastError = stream != nullptr ? FileError::None : FileErrorFromErrno(openError);

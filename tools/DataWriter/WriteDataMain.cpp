@@ -6,7 +6,10 @@
 // material, or with --texture one Texture2D of a PNG or JPEG file (full mip chain, named after the
 // file), or with --light-probes a baked LightProbes lattice of nx x ny x nz probes one unit apart
 // (every count at least 2) lit by a grey ambient and one sun, in the format version and byte order
-// asked for. Usage:
+// asked for; or with --web-archive a web-stream archive of the files given (see WebArchiveWriter.h).
+// Usage:
+//   orvix-write-data --web-archive [--stored] [--format 1|2|3] [--archive-file <name>=<file>]...
+//                    [--level-end] <output path>
 //   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources]
 //                    [--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip]
 //                    [--font <font file>] [--texture <PNG or JPEG>] [--light-probes <nx>x<ny>x<nz>] <output path>
@@ -36,6 +39,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/TextureWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
+#include "tools/DataWriter/WebArchiveWriter.h"
 
 namespace
 {
@@ -43,7 +47,9 @@ namespace
     {
         std::fprintf(stderr, "usage: orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources] "
             "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] [--font <font file>] "
-            "[--texture <PNG or JPEG>] [--light-probes <nx>x<ny>x<nz>] <output path>\n");
+            "[--texture <PNG or JPEG>] [--light-probes <nx>x<ny>x<nz>] <output path>\n"
+            "       orvix-write-data --web-archive [--stored] [--format 1|2|3] [--archive-file <name>=<file>]... "
+            "[--level-end] <output path>\n");
         return 2;
     }
 
@@ -241,6 +247,12 @@ namespace
 
 int main(int argc, char** argv)
 {
+    // Archives need none of the engine's classes.
+    if (argc > 1 && std::strcmp(argv[1], "--web-archive") == 0)
+    {
+        const int status = RunWebArchiveCommand(argc, argv, 2);
+        return status == 2 ? Usage() : status;
+    }
     SerializedFileWriteSettings settings;
     const char* output = nullptr;
     bool builtinResources = false;

@@ -48,6 +48,18 @@ std::string FormatWordsAsHex(const uint32_t words[4])
     return text;
 }
 
+std::string FormatWordsAsHexLeastSignificantFirst(const uint32_t words[4])
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text(32, '0');
+    for (int w = 0; w < 4; ++w)
+    {
+        for (int digit = 0; digit < 8; ++digit)
+            text[static_cast<size_t>(w * 8 + digit)] = kDigits[(words[w] >> (4 * digit)) & 0xFu];
+    }
+    return text;
+}
+
 std::string NewUUIDString()
 {
     uint8_t bytes[16];

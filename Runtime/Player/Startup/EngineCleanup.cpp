@@ -38,6 +38,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Streams/DownloadCache.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
@@ -172,6 +173,8 @@ void CleanupEngine()
     }
 
     DeleteObjectsWhere([](const Object&) { return true; });
+    // The cache's index thread stops before object creation is allowed again.
+    CleanupDownloadCache();
     UnlockObjectCreation();
 }
 

@@ -139,3 +139,26 @@ TEST_F(FileTests, OpeningAgainDropsTheEarlierFile)
     EXPECT_EQ(file.GetSize(), 2u);
     EXPECT_STREQ(file.GetPath(), second.c_str());
 }
+
+TEST_F(FileTests, TheExclusiveLockFlagHoldsALockUntilTheFileCloses)
+{
+    const std::string folder = m_Temp.Child("locked");
+    ASSERT_TRUE(GetFileSystem()->CreateDirectory(folder.c_str()));
+    const std::string path = folder + "/__lock";
+    File holder;
+    ASSERT_TRUE(holder.Open(path.c_str(), FileOpenMode::Write, kFileOpenFlagExclusiveLock));
+    EXPECT_TRUE(GetFileSystem()->IsLocked(path.c_str()));
+    EXPECT_TRUE(GetFileSystem()->IsLocked(folder.c_str()));
+    // A second holder is refused; a plain open is not.
+    File second;
+    EXPECT_FALSE(second.Open(path.c_str(), FileOpenMode::ReadWrite, kFileOpenFlagExclusiveLock));
+    EXPECT_TRUE(second.Open(path.c_str(), FileOpenMode::Read));
+    second.Close();
+
+    holder.Close();
+    EXPECT_FALSE(GetFileSystem()->IsLocked(folder.c_str()));
+    // Files in memory have no such locks: the flag changes nothing there.
+    GetFileSystem()->MountMemoryFileSystem();
+    File memory;
+    EXPECT_TRUE(memory.Open("mem:/lockless", FileOpenMode::Write, kFileOpenFlagExclusiveLock));
+}
