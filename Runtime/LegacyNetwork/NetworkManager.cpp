@@ -1,0 +1,685 @@
+// The network manager: construction, stored form, logging, the per-frame packet loop, the
+// dispatch of messages, the connection handshake with its player list, disconnecting and quitting.
+#include "Runtime/LegacyNetwork/NetworkManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/NetKit/NetKitLog.h"
+#include "Platform/NetKit/NetKitPeer.h"
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetwork/NetworkView.h"
+#include "Runtime/LegacyNetwork/NetworkViewID.h"
+
+namespace
+{
+    using NetKit::SystemAddress;
+
+    constexpr float kDefaultSendRate = 15.0f;
+    constexpr int32_t kDefaultMinimumViewIDs = 100;
+    constexpr int32_t kDefaultBatchSize = 50;
+    constexpr int32_t kNetworkProtocolVersion = 1;
+    constexpr uint32_t kQuitBlockMs = 100;
+    constexpr int kPeerThreadSleepMs = 1;
+    constexpr uint8_t kClientInit = 131;
+    constexpr uint8_t kServerInit = 129;
+    constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+
+    // The kit reports from its own thread; its verbose lines follow this copy of the debug level.
+    std::atomic<int32_t> s_KitDebugLevel{ 0 };
+
+    void KitLog(NetKit::LogLevel level, const char* text)
+    {
+        if (level == NetKit::kLogError)
+            ErrorString(text);
+        else if (s_KitDebugLevel.load() >= 2)
+            LogString(text);
+    }
+
+    void InitializeNetworkKit()
+    {
+        NetKit::SetLogFunction(&KitLog);
+        NetKit::Initialize();
+    }
+
+    void CleanupNetworkKit()
+    {
+        NetKit::Deinitialize();
+        NetKit::SetLogFunction(nullptr);
+    }
+
+    SystemAddress ZeroAddress()
+    {
+        SystemAddress address;
+        address.binaryAddress = 0;
+        address.port = 0;
+        return address;
+    }
+}
+
+NetworkManager::NetworkManager(MemLabelId label)
+    : GlobalGameManager(label)
+    , m_MessageQueueRunning(true)
+    , m_Sendrate(kDefaultSendRate)
+    , m_LastSendTime(-1.0)
+    , m_PeerType(kDisconnected)
+    , m_PlayerID(-1)
+    , m_HighestPlayerID(0)
+    , m_MinimumAllocatableViewIDs(kDefaultMinimumViewIDs)
+    , m_Peer(nullptr)
+    , m_OwnsPeer(true)
+    , m_Packet(nullptr)
+    , m_AwaitingServerInit(false)
+    , m_DebugLevel(0)
+    , m_SendGroups(0)
+    , m_MaxConnections(0)
+{
+    m_ViewIDAllocator.Reset(kDefaultBatchSize, kDefaultMinimumViewIDs, 0, -1);
+    m_Peer = NetKit::CreatePeer();
+    // The kit keeps its connections alive with pings of its own.
+    m_Peer->SetOccasionalPing(true);
+    Disconnect(0, true);
+}
+
+NetworkManager::~NetworkManager()
+{
+    if (m_Peer != nullptr && m_OwnsPeer)
+        NetKit::DestroyPeer(m_Peer);
+    m_Peer = nullptr;
+}
+
+int32_t NetworkManager::GetClassIDVirtual() const
+{
+    return kClassID;
+}
+
+void NetworkManager::CleanupBeforeDestroy()
+{
+    if (m_Peer != nullptr && m_OwnsPeer)
+        NetKit::DestroyPeer(m_Peer);
+    m_Peer = nullptr;
+    m_SyncViews.clear();
+    m_NonSyncViews.clear();
+    m_AllViews.clear();
+    Super::CleanupBeforeDestroy();
+}
+
+void NetworkManager::Reset()
+{
+    Super::Reset();
+    SetDebugLevel(0);
+    m_Sendrate = kDefaultSendRate;
+    m_AssetToPrefab.clear();
+}
+
+void NetworkManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    m_PrefabToAsset.clear();
+    for (const auto& pair : m_AssetToPrefab)
+        m_PrefabToAsset.emplace(pair.second.GetInstanceID(), pair.first);
+}
+
+template<class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab");
+    if constexpr (TransferFunction::IsReading())
+    {
+        s_KitDebugLevel.store(m_DebugLevel);
+        // The update divides by the rate: zero, negative or non-finite rates would divide by zero,
+        // send every frame or never.
+        if (!std::isfinite(m_Sendrate) || m_Sendrate <= 0.0f)
+        {
+            ErrorString(Format("The network send rate %g is not a positive number; using %g", double(m_Sendrate), double(kDefaultSendRate)));
+            m_Sendrate = kDefaultSendRate;
+        }
+    }
+}
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(NetworkManager)
+
+void NetworkManager::SetDebugLevel(int32_t level)
+{
+    m_DebugLevel = level;
+    s_KitDebugLevel.store(level);
+}
+
+void NetworkManager::SetSendRate(float rate)
+{
+    if (!std::isfinite(rate) || rate <= 0.0f)
+    {
+        ErrorString(Format("The network send rate %g is not a positive number", double(rate)));
+        return;
+    }
+    m_Sendrate = rate;
+}
+
+void NetworkManager::UsePeer(NetKit::PeerInterface* peer)
+{
+    if (m_Peer != nullptr && m_OwnsPeer)
+        NetKit::DestroyPeer(m_Peer);
+    m_Peer = peer;
+    m_OwnsPeer = false;
+}
+
+void NetworkManager::LogError(const std::string& text, int32_t contextInstanceID) const
+{
+    if (m_DebugLevel >= 0)
+        LogMessage(text, 0, __FILE__, __LINE__, kError, contextInstanceID);
+}
+
+void NetworkManager::LogInfo(const std::string& text) const
+{
+    if (m_DebugLevel >= 1)
+        LogString(text);
+}
+
+void NetworkManager::LogVerbose(const std::string& text) const
+{
+    if (m_DebugLevel >= 2)
+        LogString(text);
+}
+
+void NetworkManager::LogAlwaysError(const std::string& text) const
+{
+    ErrorString(text);
+}
+
+void NetworkManager::LogAlways(const std::string& text) const
+{
+    LogString(text);
+}
+
+void NetworkManager::SendToEveryone(const MessageIdentifier& message, int32_t value)
+{
+    MessageData data;
+    data.SetData<int32_t>(value, kMessageParameterInt);
+    SendMessageToEveryone(message, data);
+}
+
+void NetworkManager::SendToEveryone(const MessageIdentifier& message)
+{
+    MessageData data;
+    SendMessageToEveryone(message, data);
+}
+
+void NetworkManager::UpdateHook()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    NetworkFrameUpdate(time != nullptr ? time->GetRealtimeSinceStartup() : 0.0);
+}
+
+void NetworkManager::ShutdownHook()
+{
+    NetworkQuit();
+}
+
+void NetworkManager::NetworkFrameUpdate(double now)
+{
+    m_Packet = nullptr;
+    if (m_Peer == nullptr)
+        return;
+    if (m_MessageQueueRunning)
+        m_Packet = m_Peer->Receive();
+    while (m_Packet != nullptr)
+    {
+        int identifier = m_Packet->length > 0 ? m_Packet->data[0] : -1;
+        if (identifier == NetKit::kIDTimestamp && m_Packet->length > NetKit::kTimestampHeaderSize)
+            identifier = m_Packet->data[NetKit::kTimestampHeaderSize];
+        // The kit drops empty packets; a peer that delivers one anyway gets it dropped here.
+        if (identifier >= 0)
+            ProcessPacket(identifier);
+        m_Peer->DeallocatePacket(m_Packet);
+        m_Packet = nullptr;
+        if (!m_MessageQueueRunning)
+            break;
+        m_Packet = m_Peer->Receive();
+    }
+    m_Packet = nullptr;
+    if (!m_Peer->IsActive())
+        return;
+    if (now > m_LastSendTime + 1.0 / double(m_Sendrate) && !m_Players.empty())
+    {
+        // The state pass over the synchronised views goes here; with no view sending state yet,
+        // only its clock advances.
+        m_LastSendTime = now;
+    }
+    NetKit::Sleep(0);
+}
+
+void NetworkManager::ProcessPacket(int identifier)
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    const std::string senderText = sender.ToString();
+    switch (identifier)
+    {
+        case NetKit::kIDInternal:
+            return;
+        case NetKit::kIDRemoteProcedureCall:
+        {
+            if (const char* error = m_Peer->HandleRPCPacket(m_Packet->data, m_Packet->length, sender))
+                LogError(Format("%s", error));
+            return;
+        }
+        case NetKit::kIDConnectionRequestAccepted:
+        {
+            m_Stream.Reset();
+            m_Stream.Write(kClientInit);
+            m_Stream.Write(int32_t(kNetworkProtocolVersion));
+            m_ServerAddress = sender;
+            if (!m_Peer->Send(m_Stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, sender, false))
+                LogAlwaysError("Failed to send client init to server.");
+            else
+                m_AwaitingServerInit = true;
+            LogInfo(Format("Connected to %s\n", senderText.c_str()));
+            return;
+        }
+        case NetKit::kIDConnectionAttemptFailed:
+            LogAlwaysError(Format("The connection request to %s failed. Are you sure the server can be connected to?", senderText.c_str()));
+            SendToEveryone(kFailedToConnect, identifier);
+            return;
+        case NetKit::kIDAlreadyConnected:
+            LogError(Format("Failed to connect to %s because this system is already connected. This can occur when the network connection is "
+                            "disconnected too quickly for the remote system to receive the disconnect notification, for example when using "
+                            "Network.Disconnect(0).",
+                senderText.c_str()));
+            SendToEveryone(kFailedToConnect, identifier);
+            return;
+        case NetKit::kIDNewIncomingConnection:
+            if (IsServer())
+            {
+                LogInfo(Format("New connection established (%s)", senderText.c_str()));
+            }
+            else
+            {
+                m_Peer->CloseConnection(sender, true, 0, NetKit::kLowPriority);
+                LogError("New incoming connection but not a server.");
+            }
+            return;
+        case NetKit::kIDNoFreeIncomingConnections:
+            LogAlwaysError("The system we attempted to connect to is not accepting new connections.");
+            SendToEveryone(kFailedToConnect, identifier);
+            return;
+        case NetKit::kIDDisconnectionNotification:
+        case NetKit::kIDConnectionLost:
+            ProcessDisconnection(identifier);
+            return;
+        case NetKit::kIDPublicKeyMismatch:
+            LogAlwaysError("We preset an RSA public key which does not match what the system we connected to is using.");
+            SendToEveryone(kFailedToConnect, identifier);
+            return;
+        case NetKit::kIDConnectionBanned:
+            LogAlwaysError("We are banned from the system we attempted to connect to.");
+            SendToEveryone(kFailedToConnect, identifier);
+            return;
+        case NetKit::kIDInvalidPassword:
+            LogAlwaysError("The remote system is using a password and has refused our connection because we did not set the correct password.");
+            SendToEveryone(kFailedToConnect, identifier);
+            return;
+        case NetKit::kIDModifiedPacket:
+            LogAlwaysError("A packet has been tampered with in transit.");
+            return;
+        case kServerInit:
+            // Only the reply this client waits for, from its server, counts: a reply from anyone
+            // else would turn this peer into someone's client.
+            if (m_PeerType != kDisconnected || !m_AwaitingServerInit || sender != m_ServerAddress)
+            {
+                LogError(Format("Refused a server initialization message from %s: this peer is not waiting for one from it", senderText.c_str()));
+                return;
+            }
+            ReceiveServerInit();
+            return;
+        case kClientInit:
+            if (!IsServer())
+            {
+                LogError(Format("Refused a client initialization message from %s: this peer is not a server", senderText.c_str()));
+                return;
+            }
+            if (GetPlayerRecord(sender) != nullptr)
+            {
+                LogError(Format("Refused a second client initialization message from %s: it is already a player", senderText.c_str()));
+                return;
+            }
+            m_Stream.SetData(m_Packet->data, m_Packet->length);
+            m_Stream.IgnoreBytes(1);
+            ReceiveClientInit(NetKit::kUnassignedSystemAddress);
+            return;
+        default:
+            LogError(Format("Unhandled message %d from %s", identifier, senderText.c_str()));
+            return;
+    }
+}
+
+void NetworkManager::ProcessDisconnection(int identifier)
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    if (IsServer())
+    {
+        LogInfo(Format("A client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndexOfAddress(sender), sender.ToString().c_str()));
+        RemovePlayer(sender);
+        return;
+    }
+    if (sender == m_ServerAddress)
+    {
+        LogAlways("The server has disconnected from the client. Most likely the server has shut down.");
+        SendToEveryone(kDisconnectedFromServer, identifier);
+        m_PeerType = kDisconnected;
+        m_AwaitingServerInit = false;
+        m_Players.clear();
+        return;
+    }
+    LogInfo(Format("Disconnected from %s, which is not the server", sender.ToString().c_str()));
+}
+
+void NetworkManager::Disconnect(uint32_t blockMs, bool resetParameters)
+{
+    if (m_Peer != nullptr)
+        m_Peer->Shutdown(blockMs, 0, NetKit::kLowPriority);
+    if (m_PeerType == kServer || m_PeerType == kClient)
+        SendToEveryone(kDisconnectedFromServer, NetKit::kIDDisconnectionNotification);
+    if (resetParameters && m_Peer != nullptr)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword(nullptr, 0);
+    }
+    m_Players.clear();
+    m_PeerType = kDisconnected;
+    m_MessageQueueRunning = true;
+    m_SendGroups = 0;
+    m_ServerAddress = NetKit::kUnassignedSystemAddress;
+    m_ServerPassword.clear();
+    m_AwaitingServerInit = false;
+    m_PlayerID = -1;
+    m_HighestPlayerID = 0;
+    m_LastSendTime = -1.0;
+    m_UsedInitIndices.clear();
+    for (NetworkView* view : m_AllViews)
+    {
+        view->ClearInitialStateSent();
+        view->SetOwnerAddress(ZeroAddress());
+    }
+}
+
+void NetworkManager::NetworkQuit()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || !input->GetShouldQuit())
+        return;
+    Disconnect(kQuitBlockMs, true);
+    m_MinimumAllocatableViewIDs = kDefaultMinimumViewIDs;
+    m_MaxConnections = 0;
+}
+
+int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::string& password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    {
+        LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return -3;
+    }
+    if (!m_Peer->Connect(host, port, reinterpret_cast<const uint8_t*>(password.data()), password.size()))
+    {
+        LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return -3;
+    }
+    LogInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
+bool NetworkManager::InitializeServer(int32_t connections, uint16_t port)
+{
+    if (connections <= 0 || connections > 0xFFFF)
+    {
+        LogAlwaysError(Format("Cannot start a server for %d connections", connections));
+        return false;
+    }
+    if (m_Peer->IsActive())
+        Disconnect(0, false);
+    if (!m_Peer->Startup(uint16_t(connections), port, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    {
+        LogAlwaysError("Failed to initialize network interface. Is the listen port already in use?");
+        return false;
+    }
+    m_MaxConnections = connections;
+    m_PeerType = kServer;
+    m_PlayerID = 0;
+    m_HighestPlayerID = 0;
+    m_SendGroups = kAllGroups;
+    m_ViewIDAllocator.Reset(kDefaultBatchSize, m_MinimumAllocatableViewIDs, m_PlayerID, m_PlayerID);
+    LogInfo(Format("Running as server. Player ID is %d.", m_PlayerID));
+    SendToEveryone(kServerInitialized, 0);
+    return true;
+}
+
+void NetworkManager::ReceiveClientInit(const SystemAddress& clientAddress)
+{
+    int32_t version = 0;
+    if (!m_Stream.Read(version))
+    {
+        LogError(Format("Refused a client initialization message from %s: it is too short", m_Packet->systemAddress.ToString().c_str()));
+        return;
+    }
+    m_HighestPlayerID += 1;
+    const int32_t playerIndex = m_HighestPlayerID;
+    LogVerbose(Format("Network protocol version %d connected", version));
+    m_Stream.Reset();
+
+    PlayerRecord record;
+    record.playerIndex = playerIndex;
+    record.initIndex = AllocateInitIndex();
+    record.guid = m_Packet->guid.ToString();
+    if (clientAddress.IsUnassigned())
+    {
+        record.address = m_Packet->systemAddress;
+        record.relayed = false;
+    }
+    else
+    {
+        record.address = clientAddress;
+        record.relayed = true;
+        LogInfo(Format("Registering new proxied client %s", clientAddress.ToString().c_str()));
+        m_Stream.Write(uint8_t(134));
+        m_Stream.WriteAddress(clientAddress);
+    }
+    m_Players.push_back(record);
+
+    m_Stream.Write(kServerInit);
+    m_Stream.Write(int32_t(1));
+    m_Stream.Write(int32_t(m_PlayerID));
+    m_Stream.Write(int32_t(playerIndex));
+    const int32_t batchSize = m_ViewIDAllocator.GetBatchSize();
+    m_Stream.Write(uint32_t(batchSize));
+    const uint32_t batchCount = uint32_t((std::max(m_MinimumAllocatableViewIDs, 1) - 1) / batchSize + 1);
+    m_Stream.Write(batchCount);
+    for (uint32_t i = 0; i < batchCount; ++i)
+        m_Stream.Write(m_ViewIDAllocator.AppendBatchOwner(playerIndex));
+    LogVerbose(Format("Allocated %u batches of size %d for player %d", batchCount, batchSize, playerIndex));
+
+    if (m_Peer->Send(m_Stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, m_Packet->systemAddress, false))
+        LogInfo(Format("Sent initalization to player %d", playerIndex));
+    else
+        LogAlwaysError("Failed to send initialization message to new client");
+    SendToEveryone(kPlayerConnected, playerIndex);
+}
+
+void NetworkManager::ReceiveServerInit()
+{
+    m_Stream.SetData(m_Packet->data, m_Packet->length);
+    m_Stream.IgnoreBytes(1);
+    int32_t version = 0;
+    int32_t serverIndex = 0;
+    int32_t ownIndex = 0;
+    uint32_t batchSize = 0;
+    uint32_t batchCount = 0;
+    const std::string senderText = m_Packet->systemAddress.ToString();
+    if (!m_Stream.Read(version) || !m_Stream.Read(serverIndex) || !m_Stream.Read(ownIndex) || !m_Stream.Read(batchSize) || !m_Stream.Read(batchCount))
+    {
+        LogError(Format("Refused the server initialization message from %s: it is too short", senderText.c_str()));
+        return;
+    }
+    // Owners are found by dividing by the batch size, and the count sizes the read below.
+    if (batchSize == 0 || batchSize > 0x7FFFFFFFu || batchCount > m_Stream.GetNumberOfUnreadBits() / 32)
+    {
+        LogError(Format("Refused the server initialization message from %s: batch size %u and count %u do not fit it", senderText.c_str(), batchSize,
+            batchCount));
+        return;
+    }
+    m_AwaitingServerInit = false;
+    m_PlayerID = ownIndex;
+    m_ViewIDAllocator.Reset(int32_t(batchSize), m_MinimumAllocatableViewIDs, serverIndex, ownIndex);
+    for (uint32_t i = 0; i < batchCount; ++i)
+    {
+        uint32_t batch = 0;
+        m_Stream.Read(batch);
+        m_ViewIDAllocator.AddBatch(batch);
+    }
+    PlayerRecord server;
+    server.playerIndex = serverIndex;
+    server.initIndex = 0;
+    server.address = m_Packet->systemAddress;
+    m_Players.push_back(server);
+    m_PeerType = kClient;
+    m_SendGroups = kAllGroups;
+    SendToEveryone(kConnectedToServer);
+    LogInfo(Format("Set player ID to %d\n", m_PlayerID));
+}
+
+int32_t NetworkManager::AllocateInitIndex()
+{
+    auto clear = std::find(m_UsedInitIndices.begin(), m_UsedInitIndices.end(), false);
+    if (clear == m_UsedInitIndices.end())
+    {
+        m_UsedInitIndices.push_back(true);
+        const int32_t index = int32_t(m_UsedInitIndices.size() - 1);
+        for (NetworkView* view : m_AllViews)
+            view->SetScope(index, true);
+        return index;
+    }
+    *clear = true;
+    const int32_t index = int32_t(clear - m_UsedInitIndices.begin());
+    for (NetworkView* view : m_AllViews)
+    {
+        view->SetInitialStateSent(index, false);
+        view->SetScope(index, true);
+    }
+    return index;
+}
+
+void NetworkManager::FreeInitIndex(int32_t index)
+{
+    if (index >= 0 && size_t(index) < m_UsedInitIndices.size())
+        m_UsedInitIndices[size_t(index)] = false;
+}
+
+bool NetworkManager::IsInitIndexUsed(int32_t index) const
+{
+    return index >= 0 && size_t(index) < m_UsedInitIndices.size() && m_UsedInitIndices[size_t(index)];
+}
+
+void NetworkManager::RemovePlayer(const SystemAddress& address)
+{
+    auto it = std::find_if(m_Players.begin(), m_Players.end(), [&](const PlayerRecord& record) { return record.address == address; });
+    if (it == m_Players.end())
+    {
+        LogAlwaysError("A client which was not in the connected player list disconnected. ???");
+        return;
+    }
+    it->removed = true;
+    const int32_t playerIndex = it->playerIndex;
+    const int32_t initIndex = it->initIndex;
+    SendToEveryone(kPlayerDisconnected, playerIndex);
+    FreeInitIndex(initIndex);
+    // The message may have changed the list: look the record up again.
+    it = std::find_if(m_Players.begin(), m_Players.end(), [&](const PlayerRecord& record) { return record.address == address; });
+    if (it != m_Players.end())
+        m_Players.erase(it);
+}
+
+bool NetworkManager::IsPasswordProtected() const
+{
+    return m_Peer != nullptr && !m_Peer->GetIncomingPassword().empty();
+}
+
+uint16_t NetworkManager::GetOwnExternalPort() const
+{
+    if (m_Peer == nullptr || !m_Peer->IsActive())
+        return 0;
+    return m_Peer->GetExternalID(NetKit::kUnassignedSystemAddress).port;
+}
+
+SystemAddress NetworkManager::GetOwnExternalAddress() const
+{
+    if (m_Peer == nullptr)
+        return NetKit::kUnassignedSystemAddress;
+    return m_Peer->GetExternalID(NetKit::kUnassignedSystemAddress);
+}
+
+int32_t NetworkManager::GetPlayerIndexOfAddress(const SystemAddress& address) const
+{
+    for (const PlayerRecord& record : m_Players)
+        if (record.address == address)
+            return record.playerIndex;
+    return -1;
+}
+
+PlayerRecord* NetworkManager::GetPlayerRecord(const SystemAddress& address)
+{
+    for (PlayerRecord& record : m_Players)
+        if (record.address == address)
+            return &record;
+    return nullptr;
+}
+
+SystemAddress NetworkManager::GetAddressOfPlayer(int32_t playerIndex) const
+{
+    for (const PlayerRecord& record : m_Players)
+        if (record.playerIndex == playerIndex)
+            return record.address;
+    return NetKit::kUnassignedSystemAddress;
+}
+
+bool NetworkManager::MaySendToPlayer(const SystemAddress& address, uint32_t group)
+{
+    const PlayerRecord* record = GetPlayerRecord(address);
+    if (record == nullptr)
+    {
+        LogInfo(Format("NetworkPlayer instance not found for address %s, probably not connected", address.ToString().c_str()));
+        return false;
+    }
+    return IsGroupInMask(record->sendGroups, group);
+}
+
+void NetworkManager::AddNetworkView(NetworkView& view)
+{
+    if (std::find(m_AllViews.begin(), m_AllViews.end(), &view) == m_AllViews.end())
+        m_AllViews.push_back(&view);
+}
+
+void NetworkManager::RemoveNetworkView(NetworkView& view)
+{
+    m_AllViews.erase(std::remove(m_AllViews.begin(), m_AllViews.end(), &view), m_AllViews.end());
+    m_SyncViews.erase(std::remove(m_SyncViews.begin(), m_SyncViews.end(), &view), m_SyncViews.end());
+    m_NonSyncViews.erase(std::remove(m_NonSyncViews.begin(), m_NonSyncViews.end(), &view), m_NonSyncViews.end());
+}
+
+NetworkManager* GetNetworkManagerPtr()
+{
+    Object* manager = GetManagerPtrFromContext(kNetworkManagerSlot);
+    return manager != nullptr && manager->GetClassIDVirtual() == NetworkManager::kClassID ? static_cast<NetworkManager*>(manager) : nullptr;
+}
+
+void RegisterLegacyNetworkClasses(ClassRegistry& registry)
+{
+    registry.RegisterClassCallback(NetworkManager::kClassID, &RegisterObjectClass<NetworkManager>, &InitializeNetworkKit, nullptr, &CleanupNetworkKit);
+}
