@@ -705,7 +705,10 @@ namespace NetKit
                 if (message.kind == kHandshakeRefuse && connection.state == kAwaitingAccept)
                 {
                     Deliver(MakePacket(message.refusal, connection.address, kUnassignedGUID));
-                    enet_peer_reset(connection.peer);
+                    // Tells the refusing side at once, so that its slot is free for the next peer.
+                    connection.peer->data = nullptr;
+                    enet_peer_disconnect_now(connection.peer, kRefusedData);
+                    connection.peer = nullptr;
                     RemoveConnection(&connection);
                     return;
                 }
@@ -776,6 +779,8 @@ namespace NetKit
                     }
                     case ENET_EVENT_TYPE_DISCONNECT:
                     {
+                        // ENet reuses the slot; it must not point at a connection that is gone.
+                        event.peer->data = nullptr;
                         if (connection == nullptr)
                             break;
                         connection->peer = nullptr;
