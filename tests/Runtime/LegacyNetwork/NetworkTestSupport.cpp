@@ -53,6 +53,12 @@ void EnsureNetworkTestEnvironment()
     SetupMessageHandlerTables();
 }
 
+FakePeer::~FakePeer()
+{
+    for (NetKit::Packet* packet : m_Queue)
+        DeallocatePacket(packet);
+}
+
 void FakePeer::Queue(const std::vector<uint8_t>& data, const NetKit::SystemAddress& from, uint64_t guid)
 {
     NetKit::Packet* packet = new NetKit::Packet;

@@ -41,6 +41,11 @@ public:
         bool broadcast;
     };
 
+    FakePeer() = default;
+    ~FakePeer() override;
+    FakePeer(const FakePeer&) = delete;
+    FakePeer& operator=(const FakePeer&) = delete;
+
     void Queue(const std::vector<uint8_t>& data, const NetKit::SystemAddress& from, uint64_t guid = 1);
 
     bool Startup(uint16_t maxConnections, uint16_t, int, const char*) override;

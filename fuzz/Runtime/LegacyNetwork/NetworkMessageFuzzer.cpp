@@ -1,0 +1,107 @@
+// Fuzz target: packets into the network manager's packet loop. Byte 0: bit 0 makes the manager a
+// server, else a client; bit 1 (client) has it wait for the server's init reply first. Then
+// packets, each a length byte, a sender byte (0: the server's address, else another port) and the
+// packet's bytes; one frame runs after each.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Platform/NetKit/BitStream.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
+#include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
+
+namespace
+{
+    constexpr uint16_t kServerPort = 7000;
+
+    void AddPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet)
+    {
+        seed.push_back(uint8_t(packet.size()));
+        seed.push_back(sender);
+        seed.insert(seed.end(), packet.begin(), packet.end());
+    }
+
+    std::vector<uint8_t> ServerInit(uint32_t batchSize, uint32_t count)
+    {
+        NetKit::BitStream reply;
+        reply.Write(uint8_t(129));
+        for (uint32_t word : { 1u, 0u, 2u, batchSize, count })
+            reply.Write(word);
+        for (uint32_t i = 0; i < count && i < 4; ++i)
+            reply.Write(i);
+        return std::vector<uint8_t>(reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed());
+    }
+
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        std::vector<uint8_t> server{ 1 };
+        AddPacket(server, 1, { 17 });
+        AddPacket(server, 1, { 131, 0, 0, 0, 1 });
+        AddPacket(server, 1, { 131, 0, 0, 0, 1 });
+        AddPacket(server, 2, { 19 });
+        AddPacket(server, 1, { 20 });
+        AddPacket(server, 3, { 27, 0, 0, 0, 0, 0, 0, 0, 5, 128 });
+        writer.Add("server", server);
+        std::vector<uint8_t> client{ 2 };
+        AddPacket(client, 0, ServerInit(50, 2));
+        AddPacket(client, 0, ServerInit(0, 2));
+        AddPacket(client, 1, ServerInit(50, 3));
+        AddPacket(client, 0, { 11, 0, 3, 'a', 'b', 'c' });
+        AddPacket(client, 0, { 19 });
+        writer.Add("client", client);
+        std::vector<uint8_t> failures{ 0 };
+        for (uint8_t id : { 15, 16, 18, 21, 22, 23, 26, 1, 14 })
+            AddPacket(failures, 0, { id });
+        writer.Add("failures", failures);
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartFuzzingCore();
+    EnsureNetworkTestEnvironment();
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    FakePeer peer;
+    {
+        ScopedNetworkManager manager;
+        manager->UsePeer(&peer);
+        if ((data[0] & 1) != 0)
+        {
+            manager->InitializeServer(4, kServerPort);
+        }
+        else
+        {
+            manager->ConnectToServer("127.0.0.1", kServerPort, "");
+            if ((data[0] & 2) != 0)
+            {
+                peer.Queue({ 14 }, LoopbackAddress(kServerPort));
+                manager->NetworkFrameUpdate(0.0);
+            }
+        }
+        size_t offset = 1;
+        double now = 1.0;
+        while (offset + 2 <= size)
+        {
+            const size_t length = data[offset];
+            const uint8_t sender = data[offset + 1];
+            offset += 2;
+            const size_t available = size - offset < length ? size - offset : length;
+            peer.Queue(std::vector<uint8_t>(data + offset, data + offset + available), LoopbackAddress(uint16_t(kServerPort + sender)));
+            offset += available;
+            manager->NetworkFrameUpdate(now);
+            now += 0.016;
+        }
+    }
+    return 0;
+}
