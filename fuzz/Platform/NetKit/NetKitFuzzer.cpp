@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NetKitLog.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitWire.h"
 #include "Platform/NetKit/StringCompressor.h"
