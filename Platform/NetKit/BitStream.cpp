@@ -74,8 +74,21 @@ namespace NetKit
         for (size_t byte = 0; bits > 0; ++byte)
         {
             const int count = bits >= 8 ? 8 : int(bits);
-            for (int bit = count - 1; bit >= 0; --bit)
-                WriteBit(((data[byte] >> bit) & 1u) != 0);
+            // The chunk's bits moved to the top of a byte, then split over the stream's last byte
+            // and a new one.
+            const uint8_t aligned = uint8_t(data[byte] << (8 - count));
+            const int offset = int(m_BitsUsed % 8);
+            if (offset == 0)
+            {
+                m_Data.push_back(aligned);
+            }
+            else
+            {
+                m_Data.back() = uint8_t(m_Data.back() | (aligned >> offset));
+                if (count > 8 - offset)
+                    m_Data.push_back(uint8_t(aligned << (8 - offset)));
+            }
+            m_BitsUsed += size_t(count);
             bits -= size_t(count);
         }
     }
@@ -149,14 +162,11 @@ namespace NetKit
         for (size_t byte = 0; bits > 0; ++byte)
         {
             const int count = bits >= 8 ? 8 : int(bits);
-            uint8_t value = 0;
-            for (int i = 0; i < count; ++i)
-            {
-                bool bit = false;
-                ReadBit(bit);
-                value = uint8_t((value << 1) | (bit ? 1u : 0u));
-            }
-            out[byte] = value;
+            const size_t index = m_ReadOffset / 8;
+            const int shift = int(m_ReadOffset % 8);
+            const uint32_t window = uint32_t(m_Data[index]) << 8 | (index + 1 < m_Data.size() ? m_Data[index + 1] : 0u);
+            out[byte] = uint8_t((window >> (16 - shift - count)) & ((1u << count) - 1u));
+            m_ReadOffset += size_t(count);
             bits -= size_t(count);
         }
         return true;
