@@ -7,6 +7,7 @@
 
 #include "Platform/NetKit/NetKitLog.h"
 #include "Platform/NetKit/NetKitPeer.h"
+#include "Platform/NetKit/NetKitTypes.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
@@ -32,6 +33,11 @@ namespace
     constexpr uint8_t kClientInit = 131;
     constexpr uint8_t kServerInit = 129;
     constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
+    // One client could otherwise take the whole view-ID space.
+    constexpr int32_t kDefaultMaxExtraBatches = 64;
+    constexpr uint16_t kUnassignedNetworkID = 0xFFFF;
+    const char* const kRequestViewIDBatchRPC = "__RPCRequestViewIDBatch";
+    const char* const kReceiveViewIDBatchRPC = "__RPCReceiveViewIDBatch";
 
     // The kit reports from its own thread; its verbose lines follow this copy of the debug level.
     std::atomic<int32_t> s_KitDebugLevel{ 0 };
@@ -54,6 +60,18 @@ namespace
     {
         NetKit::Deinitialize();
         NetKit::SetLogFunction(nullptr);
+    }
+
+    void RPCRequestViewIDBatch(NetKit::RPCParameters* parameters)
+    {
+        if (NetworkManager* manager = GetNetworkManagerPtr())
+            manager->ReceiveViewIDBatchRequest(parameters->sender);
+    }
+
+    void RPCReceiveViewIDBatch(NetKit::RPCParameters* parameters)
+    {
+        if (NetworkManager* manager = GetNetworkManagerPtr())
+            manager->ReceiveViewIDBatch(parameters->input, parameters->numberOfBitsOfData, parameters->sender);
     }
 
     SystemAddress ZeroAddress()
@@ -81,9 +99,12 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_DebugLevel(0)
     , m_SendGroups(0)
     , m_MaxConnections(0)
+    , m_MaxExtraBatchesPerPlayer(kDefaultMaxExtraBatches)
 {
     m_ViewIDAllocator.Reset(kDefaultBatchSize, kDefaultMinimumViewIDs, 0, -1);
     m_Peer = NetKit::CreatePeer();
+    m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatchRPC, &RPCReceiveViewIDBatch);
     // The kit keeps its connections alive with pings of its own.
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
@@ -171,6 +192,8 @@ void NetworkManager::UsePeer(NetKit::PeerInterface* peer)
         NetKit::DestroyPeer(m_Peer);
     m_Peer = peer;
     m_OwnsPeer = false;
+    m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatchRPC, &RPCReceiveViewIDBatch);
 }
 
 void NetworkManager::LogError(const std::string& text, int32_t contextInstanceID) const
@@ -671,6 +694,45 @@ void NetworkManager::RemoveNetworkView(NetworkView& view)
     m_AllViews.erase(std::remove(m_AllViews.begin(), m_AllViews.end(), &view), m_AllViews.end());
     m_SyncViews.erase(std::remove(m_SyncViews.begin(), m_SyncViews.end(), &view), m_SyncViews.end());
     m_NonSyncViews.erase(std::remove(m_NonSyncViews.begin(), m_NonSyncViews.end(), &view), m_NonSyncViews.end());
+}
+
+void NetworkManager::ReceiveViewIDBatchRequest(const SystemAddress& sender)
+{
+    PlayerRecord* record = IsServer() ? GetPlayerRecord(sender) : nullptr;
+    if (record == nullptr)
+    {
+        LogError("Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    if (record->extraBatches >= m_MaxExtraBatchesPerPlayer)
+    {
+        LogError(Format("Refused a view ID batch request of player %d: it already holds %d batches beyond its first ones", record->playerIndex,
+            record->extraBatches));
+        return;
+    }
+    const int32_t playerIndex = record->playerIndex;
+    const uint32_t batch = m_ViewIDAllocator.AppendBatchOwner(playerIndex);
+    record->extraBatches += 1;
+    NetKit::BitStream parameters;
+    parameters.Write(batch);
+    if (m_Peer->RPC(kReceiveViewIDBatchRPC, parameters.GetData(), uint32_t(parameters.GetNumberOfBitsUsed()), NetKit::kHighPriority,
+            NetKit::kReliableOrdered, 0, sender, false, NetKit::GetTime(), kUnassignedNetworkID, nullptr))
+        LogVerbose(Format("Sent batch %u of size %d to %d\n", batch, m_ViewIDAllocator.GetBatchSize(), playerIndex));
+    else
+        LogError("Failed to send RPC batch to client!");
+}
+
+void NetworkManager::ReceiveViewIDBatch(const uint8_t* bits, uint32_t bitCount, const SystemAddress& sender)
+{
+    NetKit::BitStream parameters(bits, (size_t(bitCount) + 7) / 8);
+    uint32_t batch = 0;
+    if (bitCount < 32 || !parameters.Read(batch) || m_PeerType != kClient || sender != m_ServerAddress)
+    {
+        LogError("Failed receiving RPC batch index");
+        return;
+    }
+    m_ViewIDAllocator.AddBatch(batch);
+    m_ViewIDAllocator.ReceivedRequestedBatch();
 }
 
 NetworkManager* GetNetworkManagerPtr()

@@ -63,6 +63,8 @@ struct PlayerRecord
     bool removed = false;
     bool relayed = false;
     std::string guid;
+    // View-ID batches the player asked for beyond those of its init reply.
+    int32_t extraBatches = 0;
 };
 
 // Whether a group's bit is set; groups of 32 and above match no bit.
@@ -155,6 +157,13 @@ public:
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
     const PrefabToAsset& GetPrefabToAsset() const { return m_PrefabToAsset; }
 
+    // View-ID batches a player may request beyond its initial ones.
+    int32_t GetMaxExtraBatchesPerPlayer() const { return m_MaxExtraBatchesPerPlayer; }
+    void SetMaxExtraBatchesPerPlayer(int32_t count) { m_MaxExtraBatchesPerPlayer = count; }
+    // The internal RPCs of the view-ID batches.
+    void ReceiveViewIDBatchRequest(const NetKit::SystemAddress& sender);
+    void ReceiveViewIDBatch(const uint8_t* bits, uint32_t bitCount, const NetKit::SystemAddress& sender);
+
     // The address the peer binds to (empty: every interface); the test programs bind loopback.
     void SetBindAddress(const std::string& address) { m_BindAddress = address; }
     // Replaces the kit's peer with one the caller owns (tests stand in their own).
@@ -203,6 +212,7 @@ private:
     uint32_t m_SendGroups;
     std::vector<bool> m_UsedInitIndices;
     int32_t m_MaxConnections;
+    int32_t m_MaxExtraBatchesPerPlayer;
     std::string m_BindAddress;
     AssetToPrefab m_AssetToPrefab;
     PrefabToAsset m_PrefabToAsset;

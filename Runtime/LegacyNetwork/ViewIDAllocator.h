@@ -20,6 +20,15 @@ public:
     // The player index that owns the ID; -1 on a server for a batch beyond the owner table.
     int32_t FindOwner(const NetworkViewID& id) const;
     bool IsOwnedByThisPeer(const NetworkViewID& id) const;
+    // Batch requests sent and not yet answered.
+    int32_t GetRequestedBatches() const { return m_RequestedBatches; }
+    void RequestedBatch() { ++m_RequestedBatches; }
+    // An answer arrived: one request fewer is open.
+    void ReceivedRequestedBatch()
+    {
+        if (m_RequestedBatches > 0)
+            --m_RequestedBatches;
+    }
 
     int32_t GetBatchSize() const { return m_BatchSize; }
     int32_t GetMinimumAvailable() const { return m_MinimumAvailable; }

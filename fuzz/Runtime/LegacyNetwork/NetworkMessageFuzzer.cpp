@@ -1,12 +1,13 @@
 // Fuzz target: packets into the network manager's packet loop. Byte 0: bit 0 makes the manager a
 // server, else a client; bit 1 (client) has it wait for the server's init reply first. Then
 // packets, each a length byte, a sender byte (0: the server's address, else another port) and the
-// packet's bytes; one frame runs after each.
+// packet's bytes; one frame runs after each. The stand-in peer runs the manager's internal RPCs.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NetKitWire.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
@@ -45,12 +46,15 @@ namespace
         AddPacket(server, 2, { 19 });
         AddPacket(server, 1, { 20 });
         AddPacket(server, 3, { 27, 0, 0, 0, 0, 0, 0, 0, 5, 128 });
+        AddPacket(server, 1, NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF));
         writer.Add("server", server);
         std::vector<uint8_t> client{ 2 };
         AddPacket(client, 0, ServerInit(50, 2));
         AddPacket(client, 0, ServerInit(0, 2));
         AddPacket(client, 1, ServerInit(50, 3));
         AddPacket(client, 0, { 11, 0, 3, 'a', 'b', 'c' });
+        const uint8_t batch[] = { 0, 0, 0, 7 };
+        AddPacket(client, 0, NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 32, 0, 0xFFFF));
         AddPacket(client, 0, { 19 });
         writer.Add("client", client);
         std::vector<uint8_t> failures{ 0 };

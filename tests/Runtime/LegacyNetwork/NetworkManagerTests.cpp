@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NetKitWire.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transfer/TypeTreeIterator.h"
@@ -197,7 +198,7 @@ TEST_F(NetworkManagerTest, UnhandledAndKitMessagesAreLoggedWithTheirSender)
         { { 27, 0, 0, 0, 0, 0, 0, 0, 9 }, "Unhandled message 27 from 127.0.0.1:6001" },
         { { 27, 0, 0, 0, 0, 0, 0, 0, 9, 200 }, "Unhandled message 200 from 127.0.0.1:6001" },
         { { 127, 1, 2 }, "Unhandled message 127 from 127.0.0.1:6001" },
-        { { 11, 0 }, "no RPC is registered" },
+        { { 11, 0 }, "Malformed RPC packet from 127.0.0.1:6001" },
         { { 26 }, "A packet has been tampered with in transit." },
         { { 19 }, "A client which was not in the connected player list disconnected. ???" },
         { { 17 }, "" },
@@ -373,4 +374,45 @@ TEST(NetworkGroups, GroupsOfThirtyTwoAndAboveMatchNoBit)
     EXPECT_FALSE(IsGroupInMask(0xFFFFFFFFu, 32));
     EXPECT_FALSE(IsGroupInMask(0xFFFFFFFFu, 33));
     EXPECT_FALSE(IsGroupInMask(0xFFFFFFFFu, 0xFFFFFFFFu));
+}
+
+TEST_F(NetworkManagerTest, ViewIDBatchesGoOnlyToPlayersWithinTheirLimitAndComeOnlyFromTheServer)
+{
+    ASSERT_TRUE(m_Manager->InitializeServer(8, 0));
+    m_Manager->SetMaxExtraBatchesPerPlayer(3);
+    Deliver({ 131, 0, 0, 0, 1 }, LoopbackAddress(6001));
+    m_Peer.m_Sent.clear();
+    const std::vector<uint8_t> request = NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF);
+    LogCapture log;
+    for (int i = 0; i < 4; ++i)
+        Deliver(request, LoopbackAddress(6001));
+    Deliver(request, LoopbackAddress(6009));
+    // Two batches came with the init reply; three more, then the limit.
+    ASSERT_EQ(m_Peer.m_Sent.size(), 3u);
+    NetKit::RPCHeader header;
+    std::string error;
+    ASSERT_TRUE(NetKit::DecodeRPCHeader(m_Peer.m_Sent[2].data.data(), m_Peer.m_Sent[2].data.size(), header, error)) << error;
+    EXPECT_EQ(header.name, "__RPCReceiveViewIDBatch");
+    EXPECT_EQ(header.bitCount, 32u);
+    EXPECT_EQ(std::vector<uint8_t>(m_Peer.m_Sent[2].data.begin() + long(header.parameterOffset), m_Peer.m_Sent[2].data.end()),
+        (std::vector<uint8_t>{ 0, 0, 0, 4 }));
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetBatchOwners(), (std::vector<int32_t>{ 1, 1, 1, 1, 1 }));
+    EXPECT_EQ(log.Count("Refused a view ID batch request of player 1"), 1);
+    EXPECT_TRUE(log.Contains("Failed to send RPC batch to because he is not in the player list!"));
+}
+
+TEST_F(NetworkManagerTest, ABatchFromAnyoneButTheServerIsRefused)
+{
+    BecomeConnectingClient();
+    Deliver(ServerInit(50, 2, 2), LoopbackAddress(7000));
+    ASSERT_TRUE(m_Manager->IsClient());
+    const uint8_t batch[] = { 0, 0, 0, 9 };
+    LogCapture log;
+    Deliver(NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 32, 0, 0xFFFF), LoopbackAddress(7001));
+    Deliver(NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 16, 0, 0xFFFF), LoopbackAddress(7000));
+    EXPECT_EQ(log.Count("Failed receiving RPC batch index"), 2);
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{ 10, 11 }));
+    Deliver(NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 32, 0, 0xFFFF), LoopbackAddress(7000));
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{ 10, 11, 9 }));
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetFreeRanges().back(), (std::pair<uint32_t, uint32_t>{ 450, 50 }));
 }

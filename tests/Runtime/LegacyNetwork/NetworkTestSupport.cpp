@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NetKitWire.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -106,6 +107,36 @@ bool FakePeer::Send(const uint8_t* data, size_t length, NetKit::PacketPriority, 
         return false;
     m_Sent.push_back(Sent{ std::vector<uint8_t>(data, data + length), address, broadcast });
     return true;
+}
+
+bool FakePeer::RPC(const char* name, const uint8_t* bits, uint32_t bitCount, NetKit::PacketPriority, NetKit::PacketReliability, uint8_t,
+    const NetKit::SystemAddress& address, bool broadcast, NetKit::Time timestamp, uint16_t networkID, NetKit::BitStream*)
+{
+    if (!m_Active)
+        return false;
+    m_Sent.push_back(Sent{ NetKit::EncodeRPC(name, bits, bitCount, timestamp, networkID), address, broadcast });
+    return true;
+}
+
+const char* FakePeer::HandleRPCPacket(const uint8_t* data, size_t length, const NetKit::SystemAddress& sender)
+{
+    NetKit::RPCHeader header;
+    std::string error;
+    if (!NetKit::DecodeRPCHeader(data, length, header, error))
+    {
+        m_RPCError = "Malformed RPC packet from " + sender.ToString() + ": " + error;
+        return m_RPCError.c_str();
+    }
+    auto it = m_RPCs.find(header.name);
+    if (it == m_RPCs.end())
+    {
+        m_RPCError = "Unknown RPC function '" + header.name + "' called by " + sender.ToString();
+        return m_RPCError.c_str();
+    }
+    NetKit::RPCParameters parameters{ header.bitCount > 0 ? data + header.parameterOffset : nullptr, header.bitCount, sender, header.timestamp,
+        header.name.c_str(), this };
+    it->second(&parameters);
+    return nullptr;
 }
 
 NetKit::SystemAddress FakePeer::GetExternalID(const NetKit::SystemAddress&) const

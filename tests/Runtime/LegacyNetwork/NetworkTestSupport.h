@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,21 +75,22 @@ public:
     bool IsBanned(const char*) const override { return false; }
     void AttachPlugin(NetKit::Plugin*) override {}
     void DetachPlugin(NetKit::Plugin*) override {}
-    void RegisterAsRemoteProcedureCall(const char*, NetKit::RPCFunction) override {}
-    void UnregisterAsRemoteProcedureCall(const char*) override {}
-    bool RPC(const char*, const uint8_t*, uint32_t, NetKit::PacketPriority, NetKit::PacketReliability, uint8_t, const NetKit::SystemAddress&, bool,
-        NetKit::Time, uint16_t, NetKit::BitStream*) override
-    {
-        return false;
-    }
+    void RegisterAsRemoteProcedureCall(const char* name, NetKit::RPCFunction function) override { m_RPCs[name] = function; }
+    void UnregisterAsRemoteProcedureCall(const char* name) override { m_RPCs.erase(name); }
+    // Kept in m_Sent as the kit's RPC message would be.
+    bool RPC(const char* name, const uint8_t* bits, uint32_t bitCount, NetKit::PacketPriority, NetKit::PacketReliability, uint8_t,
+        const NetKit::SystemAddress& address, bool broadcast, NetKit::Time timestamp, uint16_t networkID, NetKit::BitStream*) override;
     bool RPCThroughProxy(const char*, const uint8_t*, uint32_t, NetKit::PacketPriority, NetKit::PacketReliability, uint8_t, const NetKit::SystemAddress&,
         NetKit::Time, uint16_t, uint8_t, const NetKit::SystemAddress&) override
     {
         return false;
     }
-    const char* HandleRPCPacket(const uint8_t*, size_t, const NetKit::SystemAddress&) override { return "no RPC is registered"; }
+    // Decodes with the kit's own header reader and runs the registered call.
+    const char* HandleRPCPacket(const uint8_t* data, size_t length, const NetKit::SystemAddress& sender) override;
     void InjectFault(const NetKit::SystemAddress& from, uint8_t id) override { Queue({ id }, from); }
 
+    std::map<std::string, NetKit::RPCFunction> m_RPCs;
+    std::string m_RPCError;
     std::vector<Sent> m_Sent;
     std::deque<NetKit::Packet*> m_Queue;
     bool m_Active = false;
