@@ -36,6 +36,11 @@ namespace
     // One client could otherwise take the whole view-ID space.
     constexpr int32_t kDefaultMaxExtraBatches = 64;
     constexpr uint16_t kUnassignedNetworkID = 0xFFFF;
+    // Every buffered call is replayed to every later player: a cap per sender bounds both.
+    constexpr int32_t kDefaultMaxBufferedRPCs = 1024;
+    constexpr uint16_t kDefaultProxyPort = 10746;
+    constexpr uint8_t kRelayTag = 134;
+    constexpr uint8_t kRemoveRPCs = 130;
     const char* const kRequestViewIDBatchRPC = "__RPCRequestViewIDBatch";
     const char* const kReceiveViewIDBatchRPC = "__RPCReceiveViewIDBatch";
 
@@ -100,7 +105,10 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_SendGroups(0)
     , m_MaxConnections(0)
     , m_MaxExtraBatchesPerPlayer(kDefaultMaxExtraBatches)
+    , m_MaxBufferedRPCsPerPlayer(kDefaultMaxBufferedRPCs)
 {
+    m_ProxyAddress.binaryAddress = 0;
+    m_ProxyAddress.port = kDefaultProxyPort;
     m_ViewIDAllocator.Reset(kDefaultBatchSize, kDefaultMinimumViewIDs, 0, -1);
     m_Peer = NetKit::CreatePeer();
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
@@ -378,6 +386,9 @@ void NetworkManager::ProcessPacket(int identifier)
             m_Stream.IgnoreBytes(1);
             ReceiveClientInit(NetKit::kUnassignedSystemAddress);
             return;
+        case kRemoveRPCs:
+            ReceiveRemoveRPCs();
+            return;
         default:
             LogError(Format("Unhandled message %d from %s", identifier, senderText.c_str()));
             return;
@@ -427,6 +438,7 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetParameters)
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
     m_UsedInitIndices.clear();
+    m_RPCBuffer.clear();
     for (NetworkView* view : m_AllViews)
     {
         view->ClearInitialStateSent();
@@ -533,6 +545,7 @@ void NetworkManager::ReceiveClientInit(const SystemAddress& clientAddress)
         LogInfo(Format("Sent initalization to player %d", playerIndex));
     else
         LogAlwaysError("Failed to send initialization message to new client");
+    SendRPCBuffer(record);
     SendToEveryone(kPlayerConnected, playerIndex);
 }
 
@@ -733,6 +746,148 @@ void NetworkManager::ReceiveViewIDBatch(const uint8_t* bits, uint32_t bitCount, 
     }
     m_ViewIDAllocator.AddBatch(batch);
     m_ViewIDAllocator.ReceivedRequestedBatch();
+}
+
+void NetworkManager::RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group, NetKit::Time timestamp,
+    const SystemAddress& sender, const uint8_t* bits, uint32_t bitCount)
+{
+    const int32_t receivers = mode & 3;
+    LogVerbose(Format("Relay RPC - name: %s - mode %d - sender %s", name, receivers, sender.ToString().c_str()));
+    if (!IsServer())
+        return;
+    if ((mode & kRPCBuffered) != 0 && !AddToRPCBuffer(name, GetPlayerIndexOfAddress(sender), viewID, group, bits, bitCount))
+        return;
+    if (receivers == kRPCOthers || receivers == kRPCAll)
+        SendRPCToPlayers(name, bits, bitCount, NetKit::kHighPriority, sender, timestamp, group);
+}
+
+bool NetworkManager::AddToRPCBuffer(const char* name, int32_t senderIndex, const NetworkViewID& viewID, uint32_t group, const uint8_t* bits, uint32_t bitCount)
+{
+    const int32_t held = int32_t(std::count_if(m_RPCBuffer.begin(), m_RPCBuffer.end(), [&](const BufferedRPC& entry) { return entry.sender == senderIndex; }));
+    if (held >= m_MaxBufferedRPCsPerPlayer)
+    {
+        LogError(Format("Refused to buffer RPC '%s' of player %d: it already has %d buffered calls", name, senderIndex, held));
+        return false;
+    }
+    BufferedRPC entry;
+    entry.name = name;
+    entry.sender = senderIndex;
+    entry.viewID = viewID;
+    entry.group = group;
+    entry.bitCount = bitCount;
+    if (bitCount > 0 && bits != nullptr)
+        entry.parameters.assign(bits, bits + (size_t(bitCount) + 7) / 8);
+    m_RPCBuffer.push_back(std::move(entry));
+    LogInfo(Format("Added RPC '%s' to buffer.", name));
+    return true;
+}
+
+void NetworkManager::SendRPCToPlayers(const char* name, const uint8_t* bits, uint32_t bitCount, NetKit::PacketPriority priority,
+    const SystemAddress& excluded, NetKit::Time timestamp, uint32_t group)
+{
+    for (const PlayerRecord& player : m_Players)
+    {
+        if (player.address == excluded || !IsGroupInMask(player.sendGroups, group) || player.removed)
+            continue;
+        if (player.relayed)
+        {
+            if (!m_Peer->RPCThroughProxy(name, bits, bitCount, priority, NetKit::kReliableOrdered, 0, m_ProxyAddress, timestamp, kUnassignedNetworkID,
+                    kRelayTag, player.address))
+                LogError(Format("Couldn't send RPC function '%s' through proxy\n", name));
+        }
+        else if (!m_Peer->RPC(name, bits, bitCount, priority, NetKit::kReliableOrdered, 0, player.address, false, timestamp, kUnassignedNetworkID, nullptr))
+        {
+            LogError(Format("Couldn't send RPC function '%s'\n", name));
+        }
+    }
+}
+
+void NetworkManager::SendRPCBuffer(const PlayerRecord& player)
+{
+    // Replayed calls carry the time of the replay, not that of their first sending.
+    const NetKit::Time now = NetKit::GetTime();
+    for (const BufferedRPC& entry : m_RPCBuffer)
+    {
+        const uint8_t* bits = entry.parameters.empty() ? nullptr : entry.parameters.data();
+        if (player.relayed)
+        {
+            if (!m_Peer->RPCThroughProxy(entry.name.c_str(), bits, entry.bitCount, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, m_ProxyAddress, now,
+                    kUnassignedNetworkID, kRelayTag, player.address))
+                LogAlwaysError("Couldn't send buffered RPCs to proxied client");
+        }
+        else if (!m_Peer->RPC(entry.name.c_str(), bits, entry.bitCount, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, player.address, false, now,
+                     kUnassignedNetworkID, nullptr))
+        {
+            LogAlwaysError("Couldn't send buffered RPCs to client");
+        }
+    }
+}
+
+void NetworkManager::RemoveRPCs(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (IsClient())
+    {
+        m_Stream.Reset();
+        m_Stream.Write(kRemoveRPCs);
+        m_Stream.Write(playerIndex);
+        if (!NetworkViewID::Write(viewID, m_Stream))
+            return;
+        m_Stream.Write(groupMask);
+        if (m_Peer->Send(m_Stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, m_ServerAddress, false))
+            LogInfo("Sent remove RPCs player command to server");
+        else
+            LogError("Failed to send remove RPCs command to network");
+        return;
+    }
+    RemoveRPCsLocally(playerIndex, viewID, groupMask);
+}
+
+void NetworkManager::RemoveRPCsLocally(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    int removed = 0;
+    for (auto it = m_RPCBuffer.begin(); it != m_RPCBuffer.end();)
+    {
+        const bool matches = IsGroupInMask(groupMask, it->group) && (viewID == NetworkViewID::Unassigned() || it->viewID == viewID) &&
+                             (playerIndex == -1 || it->sender == playerIndex);
+        if (!matches)
+        {
+            ++it;
+            continue;
+        }
+        LogInfo(Format("RPC %s with %s, player ID %d and group %u, removed from RPC buffer.", it->name.c_str(), NetworkViewID::ToString(it->viewID).c_str(),
+            it->sender, it->group));
+        it = m_RPCBuffer.erase(it);
+        ++removed;
+    }
+    LogInfo(Format("%d RPC function were removed with RemoveRPC", removed));
+}
+
+void NetworkManager::ReceiveRemoveRPCs()
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    if (!IsServer())
+    {
+        LogError(Format("Refused a remove RPCs command from %s: this peer is not a server", sender.ToString().c_str()));
+        return;
+    }
+    m_Stream.SetData(m_Packet->data, m_Packet->length);
+    m_Stream.IgnoreBytes(1);
+    int32_t playerIndex = 0;
+    NetworkViewID viewID;
+    uint32_t groupMask = 0;
+    if (!m_Stream.Read(playerIndex) || !NetworkViewID::Read(m_Stream, viewID) || !m_Stream.Read(groupMask))
+    {
+        LogError(Format("Refused a remove RPCs command from %s: it is malformed", sender.ToString().c_str()));
+        return;
+    }
+    // A client may remove only its own calls; -1 from it means its own.
+    const int32_t senderIndex = GetPlayerIndexOfAddress(sender);
+    if (senderIndex == -1 || (playerIndex != -1 && playerIndex != senderIndex))
+    {
+        LogError(Format("Refused a remove RPCs command from %s: it names player %d, not its own calls", sender.ToString().c_str(), playerIndex));
+        return;
+    }
+    RemoveRPCsLocally(senderIndex, viewID, groupMask);
 }
 
 NetworkManager* GetNetworkManagerPtr()

@@ -13,6 +13,7 @@
 #include "Platform/NetKit/NetKitTypes.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/LegacyNetwork/NetworkViewID.h"
 #include "Runtime/LegacyNetwork/ViewIDAllocator.h"
 
 namespace NetKit
@@ -65,6 +66,26 @@ struct PlayerRecord
     std::string guid;
     // View-ID batches the player asked for beyond those of its init reply.
     int32_t extraBatches = 0;
+};
+
+// A call the server keeps for players who join later; it owns a copy of the parameter bytes.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int32_t sender = -1;
+    uint32_t group = 0;
+    std::vector<uint8_t> parameters;
+    uint32_t bitCount = 0;
+};
+
+// RPC modes: the low two bits name the receivers, 4 marks a buffered call.
+enum RPCMode
+{
+    kRPCServer = 0,
+    kRPCOthers = 1,
+    kRPCAll = 2,
+    kRPCBuffered = 4,
 };
 
 // Whether a group's bit is set; groups of 32 and above match no bit.
@@ -164,6 +185,21 @@ public:
     void ReceiveViewIDBatchRequest(const NetKit::SystemAddress& sender);
     void ReceiveViewIDBatch(const uint8_t* bits, uint32_t bitCount, const NetKit::SystemAddress& sender);
 
+    // Relays an arriving call to the other players by its mode and buffers it when asked (server).
+    void RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group, NetKit::Time timestamp,
+        const NetKit::SystemAddress& sender, const uint8_t* bits, uint32_t bitCount);
+    // False when the sender already holds the most buffered calls a player may have.
+    bool AddToRPCBuffer(const char* name, int32_t senderIndex, const NetworkViewID& viewID, uint32_t group, const uint8_t* bits, uint32_t bitCount);
+    void SendRPCToPlayers(const char* name, const uint8_t* bits, uint32_t bitCount, NetKit::PacketPriority priority,
+        const NetKit::SystemAddress& excluded, NetKit::Time timestamp, uint32_t group);
+    void SendRPCBuffer(const PlayerRecord& player);
+    // Player -1 and the zero view ID match any; a client sends the command to the server instead.
+    void RemoveRPCs(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    int32_t GetMaxBufferedRPCsPerPlayer() const { return m_MaxBufferedRPCsPerPlayer; }
+    void SetMaxBufferedRPCsPerPlayer(int32_t count) { m_MaxBufferedRPCsPerPlayer = count; }
+    const NetKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+
     // The address the peer binds to (empty: every interface); the test programs bind loopback.
     void SetBindAddress(const std::string& address) { m_BindAddress = address; }
     // Replaces the kit's peer with one the caller owns (tests stand in their own).
@@ -186,6 +222,8 @@ public:
 
 private:
     void ProcessDisconnection(int identifier);
+    void ReceiveRemoveRPCs();
+    void RemoveRPCsLocally(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     void FreeInitIndex(int32_t index);
 
     bool m_MessageQueueRunning;
@@ -213,6 +251,9 @@ private:
     std::vector<bool> m_UsedInitIndices;
     int32_t m_MaxConnections;
     int32_t m_MaxExtraBatchesPerPlayer;
+    std::vector<BufferedRPC> m_RPCBuffer;
+    int32_t m_MaxBufferedRPCsPerPlayer;
+    NetKit::SystemAddress m_ProxyAddress;
     std::string m_BindAddress;
     AssetToPrefab m_AssetToPrefab;
     PrefabToAsset m_PrefabToAsset;

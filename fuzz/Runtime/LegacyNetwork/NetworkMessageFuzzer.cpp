@@ -11,6 +11,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "Runtime/LegacyNetwork/NetworkViewID.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
@@ -47,6 +48,8 @@ namespace
         AddPacket(server, 1, { 20 });
         AddPacket(server, 3, { 27, 0, 0, 0, 0, 0, 0, 0, 5, 128 });
         AddPacket(server, 1, NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF));
+        AddPacket(server, 1, { 130, 0xFF, 0xFF, 0xFF, 0xFF, 0x4B, 0x01, 0xFF, 0xFF, 0xFF, 0xFF });
+        AddPacket(server, 1, { 130, 0, 0, 0, 2, 0x00, 0x00, 0, 0, 0, 4 });
         writer.Add("server", server);
         std::vector<uint8_t> client{ 2 };
         AddPacket(client, 0, ServerInit(50, 2));
@@ -83,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if ((data[0] & 1) != 0)
         {
             manager->InitializeServer(4, kServerPort);
+            // Buffered calls for the remove commands to find.
+            manager->AddToRPCBuffer("Fuzzed", 1, NetworkViewID::Allocated(300), 2, data, 8);
+            manager->AddToRPCBuffer("Fuzzed", -1, NetworkViewID::Unassigned(), 40, nullptr, 0);
         }
         else
         {

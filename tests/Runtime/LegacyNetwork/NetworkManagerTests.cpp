@@ -416,3 +416,119 @@ TEST_F(NetworkManagerTest, ABatchFromAnyoneButTheServerIsRefused)
     EXPECT_EQ(m_Manager->GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{ 10, 11, 9 }));
     EXPECT_EQ(m_Manager->GetViewIDAllocator().GetFreeRanges().back(), (std::pair<uint32_t, uint32_t>{ 450, 50 }));
 }
+
+namespace
+{
+    struct SentRPC
+    {
+        std::string name;
+        uint16_t port;
+        NetKit::Time timestamp;
+    };
+
+    std::vector<SentRPC> SentRPCs(const FakePeer& peer)
+    {
+        std::vector<SentRPC> calls;
+        for (const FakePeer::Sent& sent : peer.m_Sent)
+        {
+            NetKit::RPCHeader header;
+            std::string error;
+            if (!sent.data.empty() && sent.data[0] == 11 && NetKit::DecodeRPCHeader(sent.data.data(), sent.data.size(), header, error))
+                calls.push_back(SentRPC{ header.name, sent.address.port, header.timestamp });
+        }
+        return calls;
+    }
+}
+
+TEST_F(NetworkManagerTest, RelayedCallsGoToTheOtherPlayersOfTheirGroupAndBufferedOnesToLaterPlayers)
+{
+    ASSERT_TRUE(m_Manager->InitializeServer(8, 0));
+    for (uint16_t port : { 6001, 6002, 6003 })
+        Deliver({ 131, 0, 0, 0, 1 }, LoopbackAddress(port));
+    m_Manager->GetPlayerRecord(LoopbackAddress(6003))->sendGroups = ~(1u << 3);
+    m_Peer.m_Sent.clear();
+    const uint8_t bits[] = { 0xAA };
+    m_Manager->RelayRPC("Jump", kRPCAll | kRPCBuffered, NetworkViewID::Allocated(60), 3, 1234, LoopbackAddress(6001), bits, 8);
+    m_Manager->RelayRPC("Wave", kRPCServer, NetworkViewID::Allocated(60), 0, 1234, LoopbackAddress(6001), bits, 8);
+    std::vector<SentRPC> calls = SentRPCs(m_Peer);
+    // Not to the sender, not to the player whose mask lacks group 3, and a server-only call to nobody.
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "Jump");
+    EXPECT_EQ(calls[0].port, 6002);
+    EXPECT_EQ(calls[0].timestamp, 1234u);
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(m_Manager->GetRPCBuffer()[0].sender, 1);
+    EXPECT_EQ(m_Manager->GetRPCBuffer()[0].parameters, (std::vector<uint8_t>{ 0xAA }));
+
+    // A later player gets the buffered call with the time of the replay.
+    m_Peer.m_Sent.clear();
+    const NetKit::Time before = NetKit::GetTime();
+    Deliver({ 131, 0, 0, 0, 1 }, LoopbackAddress(6004));
+    calls = SentRPCs(m_Peer);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].port, 6004);
+    EXPECT_GE(calls[0].timestamp, before);
+
+    // Each player may hold a bounded number of buffered calls.
+    m_Manager->SetMaxBufferedRPCsPerPlayer(2);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        m_Manager->RelayRPC("Spawn", kRPCOthers | kRPCBuffered, NetworkViewID::Unassigned(), 0, 0, LoopbackAddress(6002), nullptr, 0);
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 3u);
+    EXPECT_TRUE(log.Contains("Refused to buffer RPC 'Spawn' of player 2"));
+}
+
+TEST_F(NetworkManagerTest, RemovingBufferedCallsMatchesGroupViewAndPlayerAndClientsRemoveOnlyTheirOwn)
+{
+    ASSERT_TRUE(m_Manager->InitializeServer(8, 0));
+    for (uint16_t port : { 6001, 6002 })
+        Deliver({ 131, 0, 0, 0, 1 }, LoopbackAddress(port));
+    m_Manager->AddToRPCBuffer("A", 1, NetworkViewID::Allocated(60), 3, nullptr, 0);
+    m_Manager->AddToRPCBuffer("B", 1, NetworkViewID::Allocated(61), 2, nullptr, 0);
+    m_Manager->AddToRPCBuffer("C", 2, NetworkViewID::Allocated(60), 2, nullptr, 0);
+    {
+        LogCapture log;
+        m_Manager->SetDebugLevel(1);
+        // Group 3 survives a mask of group 2; of group 2, only view 61's call.
+        m_Manager->RemoveRPCs(-1, NetworkViewID::Allocated(61), 1u << 2);
+        EXPECT_TRUE(log.Contains("1 RPC function were removed with RemoveRPC"));
+    }
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 2u);
+
+    // A client's command naming another player is refused; -1 from it removes its own only.
+    auto removeCommand = [](int32_t player) {
+        NetKit::BitStream command;
+        command.Write(uint8_t(130));
+        command.Write(player);
+        NetworkViewID::Write(NetworkViewID::Unassigned(), command);
+        command.Write(0xFFFFFFFFu);
+        return std::vector<uint8_t>(command.GetData(), command.GetData() + command.GetNumberOfBytesUsed());
+    };
+    LogCapture log;
+    Deliver(removeCommand(2), LoopbackAddress(6001));
+    EXPECT_TRUE(log.Contains("it names player 2, not its own calls"));
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 2u);
+    Deliver(removeCommand(-1), LoopbackAddress(6002));
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(m_Manager->GetRPCBuffer()[0].name, "A");
+    Deliver({ 130, 0xFF }, LoopbackAddress(6001));
+    EXPECT_TRUE(log.Contains("it is malformed"));
+
+    // Disconnecting empties the buffer.
+    m_Manager->Disconnect(0, true);
+    EXPECT_TRUE(m_Manager->GetRPCBuffer().empty());
+}
+
+TEST_F(NetworkManagerTest, AClientsRemoveSendsOneCommandAndChangesNothingLocally)
+{
+    BecomeConnectingClient();
+    Deliver(ServerInit(50, 2, 2), LoopbackAddress(7000));
+    m_Manager->RemoveRPCs(-1, NetworkViewID::Allocated(300), 0xFFFFFFFFu);
+    ASSERT_EQ(m_Peer.m_Sent.size(), 1u);
+    EXPECT_EQ(m_Peer.m_Sent[0].address, LoopbackAddress(7000));
+    EXPECT_EQ(m_Peer.m_Sent[0].data, (std::vector<uint8_t>{ 130, 0xFF, 0xFF, 0xFF, 0xFF, 0x4B, 0x01, 0xFF, 0xFF, 0xFF, 0xFF }));
+    // A client takes no remove command.
+    LogCapture log;
+    Deliver(m_Peer.m_Sent[0].data, LoopbackAddress(7000));
+    EXPECT_TRUE(log.Contains("this peer is not a server"));
+}
