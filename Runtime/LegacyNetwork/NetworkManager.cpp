@@ -41,6 +41,8 @@ namespace
     constexpr uint16_t kDefaultProxyPort = 10746;
     constexpr uint8_t kRelayTag = 134;
     constexpr uint8_t kRemoveRPCs = 130;
+    constexpr uint8_t kStateUpdate = 127;
+    constexpr uint8_t kInitialState = 128;
     const char* const kRequestViewIDBatchRPC = "__RPCRequestViewIDBatch";
     const char* const kReceiveViewIDBatchRPC = "__RPCReceiveViewIDBatch";
 
@@ -106,6 +108,7 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_MaxConnections(0)
     , m_MaxExtraBatchesPerPlayer(kDefaultMaxExtraBatches)
     , m_MaxBufferedRPCsPerPlayer(kDefaultMaxBufferedRPCs)
+    , m_UseProxy(false)
 {
     m_ProxyAddress.binaryAddress = 0;
     m_ProxyAddress.port = kDefaultProxyPort;
@@ -282,8 +285,23 @@ void NetworkManager::NetworkFrameUpdate(double now)
         return;
     if (now > m_LastSendTime + 1.0 / double(m_Sendrate) && !m_Players.empty())
     {
-        // The state pass over the synchronised views goes here; with no view sending state yet,
-        // only its clock advances.
+        const SystemAddress ownAddress = m_Peer->GetExternalID(NetKit::kUnassignedSystemAddress);
+        // A send may change the list (a view's observed object can be gone): walk a copy.
+        const std::vector<NetworkView*> views = m_SyncViews;
+        for (NetworkView* view : views)
+        {
+            if (!IsGroupInMask(m_SendGroups, view->GetGroup()))
+                continue;
+            if (IsClient())
+            {
+                if (view->GetOwnerAddress() == ownAddress)
+                    SendState(*view, m_ServerAddress, false);
+            }
+            else
+            {
+                SendState(*view, view->GetOwnerAddress(), true);
+            }
+        }
         m_LastSendTime = now;
     }
     NetKit::Sleep(0);
@@ -388,6 +406,10 @@ void NetworkManager::ProcessPacket(int identifier)
             return;
         case kRemoveRPCs:
             ReceiveRemoveRPCs();
+            return;
+        case kStateUpdate:
+        case kInitialState:
+            ReceiveState();
             return;
         default:
             LogError(Format("Unhandled message %d from %s", identifier, senderText.c_str()));
@@ -698,8 +720,160 @@ bool NetworkManager::MaySendToPlayer(const SystemAddress& address, uint32_t grou
 
 void NetworkManager::AddNetworkView(NetworkView& view)
 {
-    if (std::find(m_AllViews.begin(), m_AllViews.end(), &view) == m_AllViews.end())
-        m_AllViews.push_back(&view);
+    if (std::find(m_AllViews.begin(), m_AllViews.end(), &view) != m_AllViews.end())
+        return;
+    m_AllViews.push_back(&view);
+    if (view.GetStateSynchronization() != kNetworkSyncOff)
+        m_SyncViews.push_back(&view);
+    else
+        m_NonSyncViews.push_back(&view);
+}
+
+NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& id) const
+{
+    for (const std::vector<NetworkView*>* list : { &m_SyncViews, &m_NonSyncViews })
+        for (NetworkView* view : *list)
+            if (view->GetViewID() == id)
+                return view;
+    return nullptr;
+}
+
+void NetworkManager::SendState(NetworkView& view, const SystemAddress& address, bool broadcast)
+{
+    const bool reliable = view.GetStateSynchronization() == kNetworkSyncReliableDeltaCompressed;
+    const std::vector<PlayerRecord> players = m_Players;
+    std::vector<const PlayerRecord*> updates;
+    std::vector<const PlayerRecord*> initials;
+    for (const PlayerRecord& player : players)
+    {
+        const bool target = broadcast ? player.address != address : player.address == address;
+        if (!((IsGroupInMask(player.sendGroups, view.GetGroup()) && target) || IsClient()))
+            continue;
+        // New players start in scope.
+        if (size_t(player.initIndex) >= view.GetScopeCount())
+            view.SetScope(player.initIndex, true);
+        if (!view.IsInScope(player.initIndex))
+            continue;
+        if (view.WasInitialStateSent(player.initIndex))
+        {
+            updates.push_back(&player);
+        }
+        else
+        {
+            initials.push_back(&player);
+            view.SetInitialStateSent(player.initIndex, true);
+        }
+    }
+    const std::string viewText = NetworkViewID::ToString(view.GetViewID());
+    auto sendTo = [&](const PlayerRecord& player, NetKit::PacketReliability reliability, const char* relayError, const char* relayVerbose,
+                      const char* directError) {
+        if (player.relayed)
+        {
+            NetKit::BitStream relayed;
+            relayed.Write(kRelayTag);
+            relayed.WriteAddress(player.address);
+            relayed.WriteBytes(m_Stream.GetData(), m_Stream.GetNumberOfBytesUsed());
+            if (!m_Peer->Send(relayed, NetKit::kHighPriority, reliability, 0, m_ProxyAddress, false))
+                LogError(relayError);
+            else
+                LogVerbose(Format(relayVerbose, player.address.ToString().c_str()));
+        }
+        else if (!m_Peer->Send(m_Stream, NetKit::kHighPriority, reliability, 0, player.address, false))
+        {
+            LogError(directError);
+        }
+    };
+    if (!updates.empty())
+    {
+        std::vector<uint8_t> newState;
+        bool changed = false;
+        if (reliable)
+        {
+            newState.reserve(view.GetLastState().size());
+            changed = view.Pack(m_Stream, &newState, view.GetLastState().data(), view.GetLastState().size(), 127);
+        }
+        else
+        {
+            changed = view.Pack(m_Stream, nullptr, nullptr, 0, 127);
+        }
+        if (changed)
+        {
+            for (const PlayerRecord* player : updates)
+                sendTo(*player, reliable ? NetKit::kReliableOrdered : NetKit::kUnreliableSequenced, "Failed to send relayed state update",
+                    "Sending state update relay message through proxy, destination is %s", "Failed to send state update");
+            LogVerbose(Format("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", viewText.c_str()));
+            if (reliable)
+                view.GetLastState().swap(newState);
+        }
+    }
+    if (!initials.empty())
+    {
+        std::vector<uint8_t> newState;
+        if (reliable)
+            view.Pack(m_Stream, &newState, nullptr, 0, 128);
+        else
+            view.Pack(m_Stream, nullptr, nullptr, 0, 128);
+        for (const PlayerRecord* player : initials)
+            sendTo(*player, NetKit::kReliableOrdered, "Failed to send relayed initial update", "Sending initial state relay message through proxy, destination is %s",
+                "Failed to send initial update");
+        LogVerbose(Format("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", viewText.c_str()));
+        if (reliable)
+            view.GetLastState().swap(newState);
+    }
+}
+
+void NetworkManager::ReceiveState()
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    m_Stream.SetData(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    m_Stream.Read(id);
+    if (id == NetKit::kIDTimestamp)
+    {
+        uint64_t time = 0;
+        m_Stream.Read(time);
+        m_Stream.Read(id);
+    }
+    NetworkViewID viewID;
+    if (!NetworkViewID::Read(m_Stream, viewID))
+    {
+        LogError(Format("Received a state update from %s without a view ID", sender.ToString().c_str()));
+        return;
+    }
+    NetworkView* view = FindNetworkView(viewID);
+    const std::string viewText = NetworkViewID::ToString(viewID);
+    if (view == nullptr)
+    {
+        LogError(Format("Received state update for view id' %s' but the NetworkView doesn't exist", viewText.c_str()));
+        return;
+    }
+    const PlayerRecord* record = GetPlayerRecord(sender);
+    if (record == nullptr || !IsGroupInMask(record->receiveGroups, view->GetGroup()))
+    {
+        LogInfo(Format("Received state update for view '%s' and ignored it because the channel %u is disabled.\n", viewText.c_str(), view->GetGroup()));
+        return;
+    }
+    if (IsClient())
+    {
+        const SystemAddress owner = view->GetOwnerAddress();
+        if (owner.binaryAddress != 0 || owner.port != 0)
+        {
+            LogError("State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
+        {
+            LogError(Format("State update was received from someone else than the server. Packet was ignored. Sender was %s", sender.ToString().c_str()));
+            return;
+        }
+    }
+    else if (IsServer() && view->GetOwnerAddress() != sender)
+    {
+        // State belongs to the view's owner; anyone else would move other players' objects.
+        LogError(Format("Refused the state update for view ID %s from %s: it is not the view's owner", viewText.c_str(), sender.ToString().c_str()));
+        return;
+    }
+    view->Unpack(m_Stream, id);
 }
 
 void NetworkManager::RemoveNetworkView(NetworkView& view)

@@ -205,6 +205,14 @@ public:
     // Replaces the kit's peer with one the caller owns (tests stand in their own).
     void UsePeer(NetKit::PeerInterface* peer);
 
+    bool UsesProxy() const { return m_UseProxy; }
+    // Sends the view's state to the players that have it in scope: first their initial state,
+    // then updates when a value changed. Broadcast serves everyone but the address.
+    void SendState(NetworkView& view, const NetKit::SystemAddress& address, bool broadcast);
+    // Synchronised views first, then the others; null when none has the ID.
+    NetworkView* FindNetworkView(const NetworkViewID& id) const;
+    const std::vector<NetworkView*>& GetSynchronisedViews() const { return m_SyncViews; }
+
     void AddNetworkView(NetworkView& view);
     void RemoveNetworkView(NetworkView& view);
     const std::vector<NetworkView*>& GetAllNetworkViews() const { return m_AllViews; }
@@ -223,6 +231,7 @@ public:
 private:
     void ProcessDisconnection(int identifier);
     void ReceiveRemoveRPCs();
+    void ReceiveState();
     void RemoveRPCsLocally(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     void FreeInitIndex(int32_t index);
 
@@ -254,6 +263,7 @@ private:
     std::vector<BufferedRPC> m_RPCBuffer;
     int32_t m_MaxBufferedRPCsPerPlayer;
     NetKit::SystemAddress m_ProxyAddress;
+    bool m_UseProxy;
     std::string m_BindAddress;
     AssetToPrefab m_AssetToPrefab;
     PrefabToAsset m_PrefabToAsset;

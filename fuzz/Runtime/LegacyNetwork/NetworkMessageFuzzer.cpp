@@ -11,7 +11,9 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "Runtime/LegacyNetwork/NetworkView.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
@@ -58,6 +60,8 @@ namespace
         AddPacket(client, 0, { 11, 0, 3, 'a', 'b', 'c' });
         const uint8_t batch[] = { 0, 0, 0, 7 };
         AddPacket(client, 0, NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 32, 0, 0xFFFF));
+        AddPacket(client, 0, { 27, 0, 0, 0, 0, 0, 0, 0, 0, 128, 0x00, 0x04, 0x80, 0x3F, 0x80, 0, 0 });
+        AddPacket(client, 0, { 27, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0x00, 0x04, 0x00 });
         AddPacket(client, 0, { 19 });
         writer.Add("client", client);
         std::vector<uint8_t> failures{ 0 };
@@ -83,6 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ScopedNetworkManager manager;
         manager->UsePeer(&peer);
+        // Two views over one transform, for the state messages: reliable with a scene ID, and
+        // unreliable with an allocated one.
+        GameObject& observed = MakeGameObject("Observed");
+        NetworkView reliable(kMemBaseObject);
+        NetworkView unreliable(kMemBaseObject);
+        unreliable.SetStateSynchronization(kNetworkSyncUnreliable);
+        for (NetworkView* view : { &reliable, &unreliable })
+        {
+            view->SetObserved(&TransformOf(observed));
+            manager->AddNetworkView(*view);
+        }
         if ((data[0] & 1) != 0)
         {
             manager->InitializeServer(4, kServerPort);
@@ -99,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 manager->NetworkFrameUpdate(0.0);
             }
         }
+        reliable.SetViewID(NetworkViewID::Scene(1, 0));
+        unreliable.SetViewID(NetworkViewID::Allocated(10));
         size_t offset = 1;
         double now = 1.0;
         while (offset + 2 <= size)
@@ -112,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager->NetworkFrameUpdate(now);
             now += 0.016;
         }
+        manager->RemoveNetworkView(reliable);
+        manager->RemoveNetworkView(unreliable);
+        DestroyGameObjectForTests(&observed);
     }
     return 0;
 }
