@@ -9,6 +9,7 @@
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitTypes.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/Clone/DelayedDestroy.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
@@ -45,6 +46,9 @@ namespace
     constexpr uint8_t kInitialState = 128;
     const char* const kRequestViewIDBatchRPC = "__RPCRequestViewIDBatch";
     const char* const kReceiveViewIDBatchRPC = "__RPCReceiveViewIDBatch";
+    const char* const kNetworkDestroyRPC = "__RPCNetworkDestroy";
+    // Destroyed in the next delayed-call pass.
+    constexpr float kDestroyAtNextPass = -1.0f;
 
     // The kit reports from its own thread; its verbose lines follow this copy of the debug level.
     std::atomic<int32_t> s_KitDebugLevel{ 0 };
@@ -79,6 +83,12 @@ namespace
     {
         if (NetworkManager* manager = GetNetworkManagerPtr())
             manager->ReceiveViewIDBatch(parameters->input, parameters->numberOfBitsOfData, parameters->sender);
+    }
+
+    void RPCNetworkDestroy(NetKit::RPCParameters* parameters)
+    {
+        if (NetworkManager* manager = GetNetworkManagerPtr())
+            manager->ReceiveNetworkDestroy(parameters->input, parameters->numberOfBitsOfData, parameters->sender);
     }
 
     SystemAddress ZeroAddress()
@@ -116,6 +126,7 @@ NetworkManager::NetworkManager(MemLabelId label)
     m_Peer = NetKit::CreatePeer();
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatchRPC, &RPCReceiveViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkDestroyRPC, &RPCNetworkDestroy);
     // The kit keeps its connections alive with pings of its own.
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
@@ -205,6 +216,7 @@ void NetworkManager::UsePeer(NetKit::PeerInterface* peer)
     m_OwnsPeer = false;
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatchRPC, &RPCReceiveViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkDestroyRPC, &RPCNetworkDestroy);
 }
 
 void NetworkManager::LogError(const std::string& text, int32_t contextInstanceID) const
@@ -1062,6 +1074,50 @@ void NetworkManager::ReceiveRemoveRPCs()
         return;
     }
     RemoveRPCsLocally(senderIndex, viewID, groupMask);
+}
+
+void NetworkManager::ReceiveNetworkDestroy(const uint8_t* bits, uint32_t bitCount, const SystemAddress& sender)
+{
+    NetKit::BitStream parameters(bits, (size_t(bitCount) + 7) / 8);
+    NetworkViewID viewID;
+    if (!NetworkViewID::Read(parameters, viewID))
+    {
+        LogError(Format("Refused a remote destroy from %s: it holds no view ID", sender.ToString().c_str()));
+        return;
+    }
+    const std::string viewText = NetworkViewID::ToString(viewID);
+    LogVerbose(Format("Network destroying view ID '%s'", viewText.c_str()));
+    // Only the view's owner may destroy it through the server, and a client takes destroys only
+    // from its server.
+    if (IsServer())
+    {
+        const int32_t senderIndex = GetPlayerIndexOfAddress(sender);
+        if (senderIndex == -1 || m_ViewIDAllocator.FindOwner(viewID) != senderIndex)
+        {
+            LogError(Format("Refused the remote destroy of view ID %s from %s: it does not own the view", viewText.c_str(), sender.ToString().c_str()));
+            return;
+        }
+    }
+    else if (!IsClient() || sender != m_ServerAddress)
+    {
+        LogError(Format("Refused the remote destroy of view ID %s from %s: it is not the server", viewText.c_str(), sender.ToString().c_str()));
+        return;
+    }
+    NetworkView* view = FindNetworkView(viewID);
+    uint32_t group = 0;
+    if (view != nullptr)
+    {
+        group = view->GetGroup();
+        QueueDelayedDestroy(view->GetGameObjectPtr(), kDestroyAtNextPass);
+    }
+    else
+    {
+        LogAlwaysError(Format("View ID %s not found during lookup. Strange behaviour may occur", viewText.c_str()));
+        LogError(Format("Couldn't perform remote Network.Destroy because the network view '%s' could not be located.", viewText.c_str()));
+    }
+    // Remote destroys are passed on, never buffered.
+    if (IsServer())
+        SendRPCToPlayers(kNetworkDestroyRPC, bits, bitCount, NetKit::kHighPriority, sender, NetKit::GetTime(), group);
 }
 
 NetworkManager* GetNetworkManagerPtr()

@@ -184,6 +184,9 @@ public:
     // The internal RPCs of the view-ID batches.
     void ReceiveViewIDBatchRequest(const NetKit::SystemAddress& sender);
     void ReceiveViewIDBatch(const uint8_t* bits, uint32_t bitCount, const NetKit::SystemAddress& sender);
+    // The remote destroy of a view's game object, taken from the view's owner (server) or the
+    // server (client); a server passes it on to the view's group.
+    void ReceiveNetworkDestroy(const uint8_t* bits, uint32_t bitCount, const NetKit::SystemAddress& sender);
 
     // Relays an arriving call to the other players by its mode and buffers it when asked (server).
     void RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group, NetKit::Time timestamp,

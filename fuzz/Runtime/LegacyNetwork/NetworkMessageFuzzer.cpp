@@ -51,6 +51,8 @@ namespace
         AddPacket(server, 3, { 27, 0, 0, 0, 0, 0, 0, 0, 5, 128 });
         AddPacket(server, 1, NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF));
         AddPacket(server, 1, { 130, 0xFF, 0xFF, 0xFF, 0xFF, 0x4B, 0x01, 0xFF, 0xFF, 0xFF, 0xFF });
+        const uint8_t view[] = { 0x40, 0x0A };
+        AddPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkDestroy", view, 16, 0, 0xFFFF));
         AddPacket(server, 1, { 130, 0, 0, 0, 2, 0x00, 0x00, 0, 0, 0, 4 });
         writer.Add("server", server);
         std::vector<uint8_t> client{ 2 };

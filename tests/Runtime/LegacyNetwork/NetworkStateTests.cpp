@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NetKitWire.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -183,4 +184,54 @@ TEST_F(NetworkStateTest, AServerTakesStateOnlyFromTheViewsOwner)
     m_Peer.Queue(StateMessage(128, Vector3f{ 3.0f, 0.0f, 0.0f }), LoopbackAddress(6001));
     m_Manager->NetworkFrameUpdate(1.0);
     EXPECT_EQ(transform.GetLocalPosition().x, 3.0f);
+}
+
+TEST_F(NetworkStateTest, RemoteDestroysComeOnlyFromTheViewsOwnerAndPassOnToItsGroup)
+{
+    ASSERT_TRUE(m_Manager->InitializeServer(8, 0));
+    for (uint16_t port : { 6001, 6002, 6003 })
+        m_Peer.Queue({ 131, 0, 0, 0, 1 }, LoopbackAddress(port));
+    m_Manager->NetworkFrameUpdate(1.0);
+    m_View.SetViewID(NetworkViewID::Allocated(10));
+    m_Peer.m_Sent.clear();
+    NetKit::BitStream id;
+    NetworkViewID::Write(m_View.GetViewID(), id);
+    const std::vector<uint8_t> destroy = NetKit::EncodeRPC("__RPCNetworkDestroy", id.GetData(), uint32_t(id.GetNumberOfBitsUsed()), 0, 0xFFFF);
+    {
+        LogCapture log;
+        m_Peer.Queue(destroy, LoopbackAddress(6002));
+        m_Manager->NetworkFrameUpdate(1.0);
+        EXPECT_TRUE(log.Contains("Refused the remote destroy of view ID AllocatedID: 10 from 127.0.0.1:6002: it does not own the view"));
+        EXPECT_TRUE(m_Peer.m_Sent.empty());
+    }
+    LogCapture log;
+    m_Peer.Queue(destroy, LoopbackAddress(6001));
+    m_Manager->NetworkFrameUpdate(1.0);
+    // The owner's destroy reaches the delayed destroy, which these tests run without its manager.
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_TRUE(log.Contains("Destroy with a delay needs the delayed-call manager"));
+    std::vector<uint16_t> passedOn;
+    for (const FakePeer::Sent& sent : m_Peer.m_Sent)
+        if (!sent.data.empty() && sent.data[0] == 11)
+            passedOn.push_back(sent.address.port);
+    EXPECT_EQ(passedOn, (std::vector<uint16_t>{ 6002, 6003 }));
+}
+
+TEST_F(NetworkStateTest, AClientTakesRemoteDestroysOnlyFromTheServer)
+{
+    BecomeClient();
+    NetKit::BitStream id;
+    NetworkViewID::Write(m_View.GetViewID(), id);
+    LogCapture log;
+    m_Peer.Queue(NetKit::EncodeRPC("__RPCNetworkDestroy", id.GetData(), uint32_t(id.GetNumberOfBitsUsed()), 0, 0xFFFF), LoopbackAddress(7005));
+    m_Manager->NetworkFrameUpdate(0.0);
+    EXPECT_TRUE(log.Contains("it is not the server"));
+    m_Peer.Queue(NetKit::EncodeRPC("__RPCNetworkDestroy", nullptr, 0, 0, 0xFFFF), LoopbackAddress(7000));
+    m_Manager->NetworkFrameUpdate(0.0);
+    EXPECT_TRUE(log.Contains("it holds no view ID"));
+    NetKit::BitStream other;
+    NetworkViewID::Write(NetworkViewID::Scene(77, 0), other);
+    m_Peer.Queue(NetKit::EncodeRPC("__RPCNetworkDestroy", other.GetData(), uint32_t(other.GetNumberOfBitsUsed()), 0, 0xFFFF), LoopbackAddress(7000));
+    m_Manager->NetworkFrameUpdate(0.0);
+    EXPECT_TRUE(log.Contains("Couldn't perform remote Network.Destroy because the network view 'SceneID: 77 Level Prefix: 0' could not be located."));
 }
