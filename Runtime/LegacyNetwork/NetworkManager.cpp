@@ -9,7 +9,13 @@
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitTypes.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/Clone/CloneObject.h"
 #include "Runtime/Core/Clone/DelayedDestroy.h"
+#include "Runtime/Core/Clone/TempRemapTable.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/LegacyNetwork/StatePacker.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
@@ -47,6 +53,10 @@ namespace
     const char* const kRequestViewIDBatchRPC = "__RPCRequestViewIDBatch";
     const char* const kReceiveViewIDBatchRPC = "__RPCReceiveViewIDBatch";
     const char* const kNetworkDestroyRPC = "__RPCNetworkDestroy";
+    const char* const kNetworkInstantiateRPC = "__RPCNetworkInstantiate";
+    constexpr uint8_t kWholeGameObject = 255;
+    // The fewest bits a view ID takes on the wire.
+    constexpr size_t kMinimumViewIDBits = 16;
     // Destroyed in the next delayed-call pass.
     constexpr float kDestroyAtNextPass = -1.0f;
 
@@ -91,6 +101,26 @@ namespace
             manager->ReceiveNetworkDestroy(parameters->input, parameters->numberOfBitsOfData, parameters->sender);
     }
 
+    void RPCNetworkInstantiate(NetKit::RPCParameters* parameters)
+    {
+        if (NetworkManager* manager = GetNetworkManagerPtr())
+            manager->ReceiveNetworkInstantiate(parameters->input, parameters->numberOfBitsOfData, parameters->sender, parameters->remoteTimestamp);
+    }
+
+    // Components in component order, then the children in child order.
+    void CollectNetworkViews(Transform& transform, std::vector<NetworkView*>& views)
+    {
+        GameObject& gameObject = transform.GetGameObject();
+        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component* component = gameObject.GetComponentPtrAtIndex(i);
+            if (component != nullptr && component->IsDerivedFromClassID(NetworkView::kClassID))
+                views.push_back(static_cast<NetworkView*>(component));
+        }
+        for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+            CollectNetworkViews(transform.GetChild(i), views);
+    }
+
     SystemAddress ZeroAddress()
     {
         SystemAddress address;
@@ -127,6 +157,7 @@ NetworkManager::NetworkManager(MemLabelId label)
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatchRPC, &RPCReceiveViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall(kNetworkDestroyRPC, &RPCNetworkDestroy);
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkInstantiateRPC, &RPCNetworkInstantiate);
     // The kit keeps its connections alive with pings of its own.
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
@@ -217,6 +248,7 @@ void NetworkManager::UsePeer(NetKit::PeerInterface* peer)
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall(kReceiveViewIDBatchRPC, &RPCReceiveViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall(kNetworkDestroyRPC, &RPCNetworkDestroy);
+    m_Peer->RegisterAsRemoteProcedureCall(kNetworkInstantiateRPC, &RPCNetworkInstantiate);
 }
 
 void NetworkManager::LogError(const std::string& text, int32_t contextInstanceID) const
@@ -1118,6 +1150,110 @@ void NetworkManager::ReceiveNetworkDestroy(const uint8_t* bits, uint32_t bitCoun
     // Remote destroys are passed on, never buffered.
     if (IsServer())
         SendRPCToPlayers(kNetworkDestroyRPC, bits, bitCount, NetKit::kHighPriority, sender, NetKit::GetTime(), group);
+}
+
+Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t bitCount, const SystemAddress& sender, NetKit::Time timestamp)
+{
+    NetKit::BitStream stream(bits, (size_t(bitCount) + 7) / 8);
+    StatePacker packer(stream, true);
+    int32_t group = 0;
+    packer.PackInt(group);
+    const PlayerRecord* senderRecord = GetPlayerRecord(sender);
+    if (senderRecord == nullptr || !IsGroupInMask(senderRecord->receiveGroups, uint32_t(group)))
+    {
+        LogInfo("Network.Instantiate was ignored since the group of the network view is disabled.");
+        return nullptr;
+    }
+    if (IsClient() && sender != m_ServerAddress)
+    {
+        LogError(Format("Refused a network instantiation from %s: it is not the server", sender.ToString().c_str()));
+        return nullptr;
+    }
+    NetworkGUID guid;
+    for (uint32_t& word : guid.data)
+    {
+        int32_t value = 0;
+        packer.PackInt(value);
+        word = uint32_t(value);
+    }
+    uint8_t componentIndex = 0;
+    packer.PackByte(componentIndex);
+    Vector3f position;
+    Quaternionf rotation;
+    packer.PackVector3(position);
+    packer.PackQuaternion(rotation);
+    int32_t count = 0;
+    packer.PackInt(count);
+    // The count sizes the ID array: it must fit in what is left of the message.
+    if (count < 0 || size_t(count) > packer.GetStream().GetNumberOfUnreadBits() / kMinimumViewIDBits)
+    {
+        LogError(Format("Refused a network instantiation from %s: its %d view IDs do not fit in the message", sender.ToString().c_str(), count));
+        return nullptr;
+    }
+    std::vector<NetworkViewID> viewIDs(static_cast<size_t>(count));
+    for (NetworkViewID& id : viewIDs)
+        packer.PackViewID(id);
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) && std::isfinite(rotation.x) &&
+                        std::isfinite(rotation.y) && std::isfinite(rotation.z) && std::isfinite(rotation.w);
+    if (!finite)
+    {
+        LogError(Format("Refused a network instantiation from %s: its position or rotation is not a finite number", sender.ToString().c_str()));
+        return nullptr;
+    }
+    // Every view ID must come from the sender's own batches, or one player could take over the
+    // views of another.
+    if (IsServer())
+    {
+        for (const NetworkViewID& id : viewIDs)
+        {
+            if (m_ViewIDAllocator.FindOwner(id) != senderRecord->playerIndex)
+            {
+                LogError(Format("Refused a network instantiation from %s: it does not own the view ID %s", sender.ToString().c_str(),
+                    NetworkViewID::ToString(id).c_str()));
+                return nullptr;
+            }
+        }
+    }
+
+    Object* clone = nullptr;
+    auto prefab = m_AssetToPrefab.find(guid);
+    if (prefab == m_AssetToPrefab.end())
+    {
+        LogError("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+    }
+    else if (GameObject* prefabObject = prefab->second.Dereference(); prefabObject == nullptr)
+    {
+        LogError("Network.Instantiate sent component but found asset is not a prefab.");
+    }
+    else if (componentIndex != kWholeGameObject && componentIndex >= prefabObject->GetComponentCount())
+    {
+        LogError("Network.Instantiate component index is out of bounds.");
+    }
+    else
+    {
+        Object& source = componentIndex == kWholeGameObject ? static_cast<Object&>(*prefabObject) : prefabObject->GetComponentAtIndex(componentIndex);
+        TempRemapTable remap;
+        clone = InstantiateAtPositionAndRotation(source, position, rotation, remap);
+        if (clone != nullptr)
+        {
+            GameObject* cloneObject = clone->IsDerivedFromClassID(GameObject::kClassID) ? static_cast<GameObject*>(clone)
+                                                                                        : static_cast<Component*>(clone)->GetGameObjectPtr();
+            std::vector<NetworkView*> views;
+            if (cloneObject != nullptr && cloneObject->GetTransformPtr() != nullptr)
+                CollectNetworkViews(*static_cast<Transform*>(cloneObject->GetTransformPtr()), views);
+            const size_t given = std::min(views.size(), viewIDs.size());
+            for (size_t i = 0; i < given; ++i)
+                views[i]->SetViewID(viewIDs[i]);
+            if (views.size() != viewIDs.size())
+                LogError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+            AwakeAndActivateClonedObjects(remap);
+        }
+    }
+    // Everyone else gets the call too, and later players from the buffer.
+    if (IsServer())
+        RelayRPC(kNetworkInstantiateRPC, kRPCAll | kRPCBuffered, viewIDs.empty() ? NetworkViewID::Unassigned() : viewIDs[0], uint32_t(group), timestamp,
+            sender, bits, bitCount);
+    return clone;
 }
 
 NetworkManager* GetNetworkManagerPtr()

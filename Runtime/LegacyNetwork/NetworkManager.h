@@ -187,6 +187,9 @@ public:
     // The remote destroy of a view's game object, taken from the view's owner (server) or the
     // server (client); a server passes it on to the view's group.
     void ReceiveNetworkDestroy(const uint8_t* bits, uint32_t bitCount, const NetKit::SystemAddress& sender);
+    // A network instantiation: the server takes it from a player whose batches hold its view IDs
+    // and relays it to all, buffered; a client takes it from the server. Answers the clone or null.
+    Object* ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t bitCount, const NetKit::SystemAddress& sender, NetKit::Time timestamp);
 
     // Relays an arriving call to the other players by its mode and buffers it when asked (server).
     void RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group, NetKit::Time timestamp,

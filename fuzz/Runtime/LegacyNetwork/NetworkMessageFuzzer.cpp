@@ -53,6 +53,16 @@ namespace
         AddPacket(server, 1, { 130, 0xFF, 0xFF, 0xFF, 0xFF, 0x4B, 0x01, 0xFF, 0xFF, 0xFF, 0xFF });
         const uint8_t view[] = { 0x40, 0x0A };
         AddPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkDestroy", view, 16, 0, 0xFFFF));
+        // Group 0, a GUID, the whole object, position, rotation, one view ID.
+        NetKit::BitStream instantiate;
+        for (uint32_t word : { 0u, 1u, 2u, 3u, 4u })
+            instantiate.Write(word);
+        instantiate.Write(uint8_t(255));
+        for (float value : { 0.0f, 1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f })
+            instantiate.Write(value);
+        instantiate.Write(uint32_t(1));
+        NetworkViewID::Write(NetworkViewID::Allocated(3), instantiate);
+        AddPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkInstantiate", instantiate.GetData(), uint32_t(instantiate.GetNumberOfBitsUsed()), 0, 0xFFFF));
         AddPacket(server, 1, { 130, 0, 0, 0, 2, 0x00, 0x00, 0, 0, 0, 4 });
         writer.Add("server", server);
         std::vector<uint8_t> client{ 2 };
