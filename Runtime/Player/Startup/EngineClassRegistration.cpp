@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/RegisterInputClasses.h"
+#include "Runtime/LegacyNetwork/NetworkManager.h"
 #include "Runtime/GI/GIModule.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -67,6 +68,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterAudioClasses(registry);
     RegisterPhysicsClasses(registry);
     RegisterPhysics2DClasses(registry);
+    RegisterLegacyNetworkClasses(registry);
     RegisterMeshClasses(registry);
     RegisterRendererClasses(registry);
     RegisterParticleClasses(registry);

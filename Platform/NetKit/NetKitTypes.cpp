@@ -1,0 +1,82 @@
+// Addresses, GUIDs and the kit clock.
+#include "Platform/NetKit/NetKitTypes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace NetKit
+{
+    const SystemAddress kUnassignedSystemAddress;
+    const NetKitGUID kUnassignedGUID;
+
+    bool SystemAddress::IsUnassigned() const
+    {
+        return *this == kUnassignedSystemAddress;
+    }
+
+    std::string SystemAddress::ToString() const
+    {
+        if (IsUnassigned())
+            return "unassigned";
+        char text[32];
+        std::snprintf(text, sizeof(text), "%u.%u.%u.%u:%u", Octet(0), Octet(1), Octet(2), Octet(3), unsigned(port));
+        return text;
+    }
+
+    bool SystemAddress::SetIP(const char* text)
+    {
+        if (text == nullptr)
+            return false;
+        uint32_t value = 0;
+        int parts = 0;
+        const char* p = text;
+        while (parts < 4)
+        {
+            if (*p < '0' || *p > '9')
+                return false;
+            uint32_t part = 0;
+            int digits = 0;
+            while (*p >= '0' && *p <= '9')
+            {
+                part = part * 10 + uint32_t(*p - '0');
+                if (++digits > 3 || part > 255)
+                    return false;
+                ++p;
+            }
+            value = (value << 8) | part;
+            ++parts;
+            if (parts < 4)
+            {
+                if (*p != '.')
+                    return false;
+                ++p;
+            }
+        }
+        if (*p != '\0')
+            return false;
+        binaryAddress = value;
+        return true;
+    }
+
+    std::string NetKitGUID::ToString() const
+    {
+        char text[24];
+        std::snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(g));
+        return text;
+    }
+
+    Time GetTime()
+    {
+        using namespace std::chrono;
+        return Time(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+
+    void Sleep(uint32_t milliseconds)
+    {
+        if (milliseconds == 0)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}

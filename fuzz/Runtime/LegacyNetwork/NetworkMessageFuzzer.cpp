@@ -1,0 +1,149 @@
+// Fuzz target: packets into the network manager's packet loop. Byte 0: bit 0 makes the manager a
+// server, else a client; bit 1 (client) has it wait for the server's init reply first. Then
+// packets, each a length byte, a sender byte (0: the server's address, else another port) and the
+// packet's bytes; one frame runs after each. The stand-in peer runs the manager's internal RPCs.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NetKitWire.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "Runtime/LegacyNetwork/NetworkView.h"
+#include "Runtime/LegacyNetwork/NetworkViewID.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
+#include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
+
+namespace
+{
+    constexpr uint16_t kServerPort = 7000;
+
+    void AddPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet)
+    {
+        seed.push_back(uint8_t(packet.size()));
+        seed.push_back(sender);
+        seed.insert(seed.end(), packet.begin(), packet.end());
+    }
+
+    std::vector<uint8_t> ServerInit(uint32_t batchSize, uint32_t count)
+    {
+        NetKit::BitStream reply;
+        reply.Write(uint8_t(129));
+        for (uint32_t word : { 1u, 0u, 2u, batchSize, count })
+            reply.Write(word);
+        for (uint32_t i = 0; i < count && i < 4; ++i)
+            reply.Write(i);
+        return std::vector<uint8_t>(reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed());
+    }
+
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        std::vector<uint8_t> server{ 1 };
+        AddPacket(server, 1, { 17 });
+        AddPacket(server, 1, { 131, 0, 0, 0, 1 });
+        AddPacket(server, 1, { 131, 0, 0, 0, 1 });
+        AddPacket(server, 2, { 19 });
+        AddPacket(server, 1, { 20 });
+        AddPacket(server, 3, { 27, 0, 0, 0, 0, 0, 0, 0, 5, 128 });
+        AddPacket(server, 1, NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF));
+        AddPacket(server, 1, { 130, 0xFF, 0xFF, 0xFF, 0xFF, 0x4B, 0x01, 0xFF, 0xFF, 0xFF, 0xFF });
+        const uint8_t view[] = { 0x40, 0x0A };
+        AddPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkDestroy", view, 16, 0, 0xFFFF));
+        // Group 0, a GUID, the whole object, position, rotation, one view ID.
+        NetKit::BitStream instantiate;
+        for (uint32_t word : { 0u, 1u, 2u, 3u, 4u })
+            instantiate.Write(word);
+        instantiate.Write(uint8_t(255));
+        for (float value : { 0.0f, 1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f })
+            instantiate.Write(value);
+        instantiate.Write(uint32_t(1));
+        NetworkViewID::Write(NetworkViewID::Allocated(3), instantiate);
+        AddPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkInstantiate", instantiate.GetData(), uint32_t(instantiate.GetNumberOfBitsUsed()), 0, 0xFFFF));
+        AddPacket(server, 1, { 130, 0, 0, 0, 2, 0x00, 0x00, 0, 0, 0, 4 });
+        writer.Add("server", server);
+        std::vector<uint8_t> client{ 2 };
+        AddPacket(client, 0, ServerInit(50, 2));
+        AddPacket(client, 0, ServerInit(0, 2));
+        AddPacket(client, 1, ServerInit(50, 3));
+        AddPacket(client, 0, { 11, 0, 3, 'a', 'b', 'c' });
+        const uint8_t batch[] = { 0, 0, 0, 7 };
+        AddPacket(client, 0, NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 32, 0, 0xFFFF));
+        AddPacket(client, 0, { 27, 0, 0, 0, 0, 0, 0, 0, 0, 128, 0x00, 0x04, 0x80, 0x3F, 0x80, 0, 0 });
+        AddPacket(client, 0, { 27, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0x00, 0x04, 0x00 });
+        AddPacket(client, 0, { 19 });
+        writer.Add("client", client);
+        std::vector<uint8_t> failures{ 0 };
+        for (uint8_t id : { 15, 16, 18, 21, 22, 23, 26, 1, 14 })
+            AddPacket(failures, 0, { id });
+        writer.Add("failures", failures);
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartFuzzingCore();
+    EnsureNetworkTestEnvironment();
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    FakePeer peer;
+    {
+        ScopedNetworkManager manager;
+        manager->UsePeer(&peer);
+        // Two views over one transform, for the state messages: reliable with a scene ID, and
+        // unreliable with an allocated one.
+        GameObject& observed = MakeGameObject("Observed");
+        NetworkView reliable(kMemBaseObject);
+        NetworkView unreliable(kMemBaseObject);
+        unreliable.SetStateSynchronization(kNetworkSyncUnreliable);
+        for (NetworkView* view : { &reliable, &unreliable })
+        {
+            view->SetObserved(&TransformOf(observed));
+            manager->AddNetworkView(*view);
+        }
+        if ((data[0] & 1) != 0)
+        {
+            manager->InitializeServer(4, kServerPort);
+            // Buffered calls for the remove commands to find.
+            manager->AddToRPCBuffer("Fuzzed", 1, NetworkViewID::Allocated(300), 2, data, 8);
+            manager->AddToRPCBuffer("Fuzzed", -1, NetworkViewID::Unassigned(), 40, nullptr, 0);
+        }
+        else
+        {
+            manager->ConnectToServer("127.0.0.1", kServerPort, "");
+            if ((data[0] & 2) != 0)
+            {
+                peer.Queue({ 14 }, LoopbackAddress(kServerPort));
+                manager->NetworkFrameUpdate(0.0);
+            }
+        }
+        reliable.SetViewID(NetworkViewID::Scene(1, 0));
+        unreliable.SetViewID(NetworkViewID::Allocated(10));
+        size_t offset = 1;
+        double now = 1.0;
+        while (offset + 2 <= size)
+        {
+            const size_t length = data[offset];
+            const uint8_t sender = data[offset + 1];
+            offset += 2;
+            const size_t available = size - offset < length ? size - offset : length;
+            peer.Queue(std::vector<uint8_t>(data + offset, data + offset + available), LoopbackAddress(uint16_t(kServerPort + sender)));
+            offset += available;
+            manager->NetworkFrameUpdate(now);
+            now += 0.016;
+        }
+        manager->RemoveNetworkView(reliable);
+        manager->RemoveNetworkView(unreliable);
+        DestroyGameObjectForTests(&observed);
+    }
+    return 0;
+}

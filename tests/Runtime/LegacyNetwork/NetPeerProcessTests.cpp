@@ -1,0 +1,164 @@
+// Two test peer programs on loopback, each bounded by its frames and by a kill deadline: the server
+// and client messages of a connection, and the client's view of a server that quits or is killed.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/NetKit/NetKitPeer.h"
+#include "tests/Support/TempFolder.h"
+
+namespace
+{
+    // One program run with its output in a file.
+    class PeerProcess
+    {
+    public:
+        PeerProcess(const std::string& outputPath, const std::vector<std::string>& arguments)
+            : m_OutputPath(outputPath)
+        {
+            std::vector<std::string> all = { ORVIX_NET_PEER_PATH, "-batchmode" };
+            all.insert(all.end(), arguments.begin(), arguments.end());
+            m_Pid = fork();
+            if (m_Pid == 0)
+            {
+                const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(out, 1);
+                dup2(out, 2);
+                std::vector<char*> argv;
+                for (std::string& argument : all)
+                    argv.push_back(argument.data());
+                argv.push_back(nullptr);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+        }
+        ~PeerProcess() { Wait(0); }
+
+        std::string Output() const
+        {
+            std::ifstream file(m_OutputPath);
+            std::stringstream text;
+            text << file.rdbuf();
+            return text.str();
+        }
+        bool WaitForOutput(const std::string& text, int seconds) const
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (std::chrono::steady_clock::now() < deadline)
+            {
+                if (HasLine(text))
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return HasLine(text);
+        }
+        bool HasLine(const std::string& line) const { return ("\n" + Output()).find("\n" + line + "\n") != std::string::npos; }
+        void Kill()
+        {
+            if (m_Pid > 0)
+                kill(m_Pid, SIGKILL);
+        }
+        // The exit status, or -1 when it had to be killed at the deadline (or a signal ended it).
+        int Wait(int seconds)
+        {
+            if (m_Pid <= 0)
+                return m_Status;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            int status = 0;
+            while (waitpid(m_Pid, &status, WNOHANG) == 0)
+            {
+                if (std::chrono::steady_clock::now() >= deadline)
+                {
+                    kill(m_Pid, SIGKILL);
+                    waitpid(m_Pid, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            m_Pid = 0;
+            m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return m_Status;
+        }
+
+    private:
+        std::string m_OutputPath;
+        pid_t m_Pid = 0;
+        int m_Status = -1;
+    };
+
+    uint16_t FreePort()
+    {
+        NetKit::PeerInterface* probe = NetKit::CreatePeer();
+        probe->Startup(1, 0, 1, "127.0.0.1");
+        const uint16_t port = probe->GetExternalID(NetKit::kUnassignedSystemAddress).port;
+        NetKit::DestroyPeer(probe);
+        return port;
+    }
+}
+
+TEST(NetPeerPrograms, ServerAndClientHearEachOtherComeAndGo)
+{
+    TempFolder folder;
+    // Three pairs at once: the client quits first; the server quits first; the server is killed.
+    const uint16_t ports[3] = { FreePort(), FreePort(), FreePort() };
+    auto serve = [&](int i, int frames) {
+        return std::make_unique<PeerProcess>(folder.Path() + "/server" + std::to_string(i), std::vector<std::string>{ "-frames", std::to_string(frames), "-netServer", std::to_string(ports[i]) });
+    };
+    auto join = [&](int i, int frames) {
+        return std::make_unique<PeerProcess>(folder.Path() + "/client" + std::to_string(i),
+            std::vector<std::string>{ "-frames", std::to_string(frames), "-netConnect", "127.0.0.1:" + std::to_string(ports[i]) });
+    };
+    auto server0 = serve(0, 400);
+    auto server1 = serve(1, 150);
+    auto server2 = serve(2, 2000);
+    for (auto* server : { server0.get(), server1.get(), server2.get() })
+        ASSERT_TRUE(server->WaitForOutput("OnServerInitialized 0", 30)) << server->Output();
+    auto client0 = join(0, 60);
+    auto client1 = join(1, 900);
+    auto client2 = join(2, 900);
+
+    // The client quits first.
+    EXPECT_EQ(client0->Wait(40), 0) << client0->Output();
+    EXPECT_TRUE(client0->HasLine("OnConnectedToServer")) << client0->Output();
+    EXPECT_TRUE(server0->WaitForOutput("OnPlayerDisconnected 1", 20)) << server0->Output();
+    EXPECT_TRUE(server0->HasLine("OnPlayerConnected 1")) << server0->Output();
+
+    // The server quits first: a notice.
+    EXPECT_EQ(server1->Wait(40), 0) << server1->Output();
+    EXPECT_TRUE(client1->WaitForOutput("OnDisconnectedFromServer 19", 20)) << client1->Output();
+    EXPECT_TRUE(client1->HasLine("OnConnectedToServer")) << client1->Output();
+    client1->Kill();
+
+    // The server is killed: the kit's time-out.
+    ASSERT_TRUE(server2->WaitForOutput("OnPlayerConnected 1", 30)) << server2->Output();
+    ASSERT_TRUE(client2->WaitForOutput("OnConnectedToServer", 30)) << client2->Output();
+    server2->Kill();
+    const auto killed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client2->WaitForOutput("OnDisconnectedFromServer 20", 25)) << client2->Output();
+    EXPECT_GE(std::chrono::steady_clock::now() - killed, std::chrono::seconds(8));
+    client2->Kill();
+    EXPECT_EQ(server0->Wait(40), 0);
+    for (auto* process : { server0.get(), client0.get() })
+        EXPECT_EQ(process->Output().find("Filename:"), std::string::npos) << process->Output();
+}
+
+TEST(NetPeerPrograms, HostsOutsideLoopbackAndBadOptionsAreRefused)
+{
+    TempFolder folder;
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             { "-netConnect", "10.0.0.1:4000" }, { "-netConnect", "localhost:4000" }, { "-netConnect", "127.0.0.1:99999" }, { "-netServer" } })
+    {
+        PeerProcess process(folder.Path() + "/refused", arguments);
+        EXPECT_EQ(process.Wait(20), 2) << arguments[0] << " " << (arguments.size() > 1 ? arguments[1] : "");
+    }
+}

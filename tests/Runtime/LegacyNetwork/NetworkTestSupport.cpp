@@ -1,0 +1,174 @@
+// The network tests' recorder, stand-in peer and manager scope.
+#include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
+
+#include <cstring>
+
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NetKitWire.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "Runtime/LegacyNetwork/NetworkView.h"
+#include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+
+std::vector<std::string> NetworkMessageRecorder::s_Messages;
+
+namespace
+{
+    void RecordNetworkMessage(Component*, int32_t messageID, MessageData& data)
+    {
+        std::string entry = GetMessageHandler().MessageIDToName(messageID);
+        if (data.type == kMessageParameterInt)
+            entry += " " + std::to_string(data.GetData<int32_t>());
+        NetworkMessageRecorder::s_Messages.push_back(entry);
+    }
+}
+
+void EnsureNetworkTestEnvironment()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    EnsureEngineClassesRegistered();
+    ClassRegistry& registry = ClassRegistry::Get();
+    RegisterLegacyNetworkClasses(registry);
+    RegisterNetworkViewClass(registry);
+    registry.RegisterClassCallback(NetworkMessageRecorder::kClassID, &RegisterObjectClass<NetworkMessageRecorder>, nullptr, nullptr, nullptr);
+    registry.BuildClassTables();
+    GetManagerContext().Initialize();
+    EnsureGameObjectTestEnvironment();
+    // The class hook start-up runs: the kit comes up and reports through the engine's log.
+    if (const ClassRegistrationEntry* entry = registry.GetRegistrationEntry(NetworkManager::kClassID))
+        if (entry->initHook != nullptr)
+            entry->initHook();
+    for (const MessageIdentifier* message : { &kServerInitialized, &kPlayerConnected, &kConnectedToServer, &kPlayerDisconnected,
+             &kDisconnectedFromServer, &kFailedToConnect })
+        GameObject::RegisterMessageHandler(NetworkMessageRecorder::kClassID, *message, &RecordNetworkMessage, message->parameterClassID);
+    SetupMessageHandlerTables();
+}
+
+FakePeer::~FakePeer()
+{
+    for (NetKit::Packet* packet : m_Queue)
+        DeallocatePacket(packet);
+}
+
+void FakePeer::Queue(const std::vector<uint8_t>& data, const NetKit::SystemAddress& from, uint64_t guid)
+{
+    NetKit::Packet* packet = new NetKit::Packet;
+    packet->length = uint32_t(data.size());
+    packet->data = new uint8_t[data.empty() ? 1 : data.size()];
+    if (!data.empty())
+        std::memcpy(packet->data, data.data(), data.size());
+    packet->systemAddress = from;
+    packet->guid.g = guid;
+    m_Queue.push_back(packet);
+}
+
+bool FakePeer::Startup(uint16_t maxConnections, uint16_t, int, const char*)
+{
+    m_Active = true;
+    m_MaxConnections = maxConnections;
+    return true;
+}
+
+NetKit::Packet* FakePeer::Receive()
+{
+    if (m_Queue.empty())
+        return nullptr;
+    NetKit::Packet* packet = m_Queue.front();
+    m_Queue.pop_front();
+    return packet;
+}
+
+void FakePeer::DeallocatePacket(NetKit::Packet* packet)
+{
+    delete[] packet->data;
+    delete packet;
+}
+
+bool FakePeer::Send(const NetKit::BitStream& stream, NetKit::PacketPriority priority, NetKit::PacketReliability reliability, uint8_t channel,
+    const NetKit::SystemAddress& address, bool broadcast)
+{
+    return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, channel, address, broadcast);
+}
+
+bool FakePeer::Send(const uint8_t* data, size_t length, NetKit::PacketPriority, NetKit::PacketReliability, uint8_t, const NetKit::SystemAddress& address,
+    bool broadcast)
+{
+    if (!m_Active)
+        return false;
+    m_Sent.push_back(Sent{ std::vector<uint8_t>(data, data + length), address, broadcast });
+    return true;
+}
+
+bool FakePeer::RPC(const char* name, const uint8_t* bits, uint32_t bitCount, NetKit::PacketPriority, NetKit::PacketReliability, uint8_t,
+    const NetKit::SystemAddress& address, bool broadcast, NetKit::Time timestamp, uint16_t networkID, NetKit::BitStream*)
+{
+    if (!m_Active)
+        return false;
+    m_Sent.push_back(Sent{ NetKit::EncodeRPC(name, bits, bitCount, timestamp, networkID), address, broadcast });
+    return true;
+}
+
+const char* FakePeer::HandleRPCPacket(const uint8_t* data, size_t length, const NetKit::SystemAddress& sender)
+{
+    NetKit::RPCHeader header;
+    std::string error;
+    if (!NetKit::DecodeRPCHeader(data, length, header, error))
+    {
+        m_RPCError = "Malformed RPC packet from " + sender.ToString() + ": " + error;
+        return m_RPCError.c_str();
+    }
+    auto it = m_RPCs.find(header.name);
+    if (it == m_RPCs.end())
+    {
+        m_RPCError = "Unknown RPC function '" + header.name + "' called by " + sender.ToString();
+        return m_RPCError.c_str();
+    }
+    NetKit::RPCParameters parameters{ header.bitCount > 0 ? data + header.parameterOffset : nullptr, header.bitCount, sender, header.timestamp,
+        header.name.c_str(), this };
+    it->second(&parameters);
+    return nullptr;
+}
+
+NetKit::SystemAddress FakePeer::GetExternalID(const NetKit::SystemAddress&) const
+{
+    return m_Active ? LoopbackAddress(5000) : NetKit::kUnassignedSystemAddress;
+}
+
+NetKit::SystemAddress LoopbackAddress(uint16_t port)
+{
+    NetKit::SystemAddress address;
+    address.SetIP("127.0.0.1");
+    address.port = port;
+    return address;
+}
+
+ScopedNetworkManager::ScopedNetworkManager()
+{
+    EnsureNetworkTestEnvironment();
+    m_Manager = static_cast<NetworkManager*>(Object::Produce(NetworkManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+    m_Manager->Reset();
+    m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    m_Manager->SetBindAddress("127.0.0.1");
+    SetManagerInContext(kNetworkManagerSlot, m_Manager);
+    m_Listener = &MakeGameObject("NetworkListener");
+    AddComponent(*m_Listener, NetworkMessageRecorder::kClassID, nullptr, nullptr);
+    NetworkMessageRecorder::s_Messages.clear();
+}
+
+ScopedNetworkManager::~ScopedNetworkManager()
+{
+    DestroyGameObjectForTests(m_Listener);
+    SetManagerInContext(kNetworkManagerSlot, nullptr);
+    DestroySingleObject(m_Manager);
+    NetworkMessageRecorder::s_Messages.clear();
+}
