@@ -11,10 +11,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "Platform/Host/HostFileRead.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Utilities/UUIDString.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/LocalFolderCreation.h"
+#include "Runtime/Files/ReplaceLocalFile.h"
 #include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
@@ -22,6 +25,8 @@ namespace
 {
     const char kApplicationFolder[] = "orvix3d";
     const char kVendorIdentifierFile[] = "VendorIdentifier";
+    // An identifier is 36 characters; anything much longer is not one.
+    const size_t kMaxVendorIdentifierBytes = 64;
 
     enum CachedText
     {
@@ -122,28 +127,20 @@ namespace
         if (library == nullptr)
             return NewVendorUUID();
         const std::string path = AppendPathName(library, kVendorIdentifierFile);
-        if (FILE* file = std::fopen(path.c_str(), "rb"))
+        std::string stored;
+        std::string problem;
+        const HostFileReadResult read = ReadHostFile(path, kMaxVendorIdentifierBytes, stored, problem);
+        if (read == HostFileReadResult::kRead)
         {
-            char text[64] = {};
-            const size_t length = std::fread(text, 1, sizeof(text) - 1, file);
-            std::fclose(file);
-            std::string stored(text, length);
             while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r'))
                 stored.pop_back();
             if (IsUUIDText(stored))
                 return stored;
         }
-        // Missing or damaged: a new identifier replaces it.
+        // Missing or damaged: a new identifier replaces it (never through a link or over a device).
         const std::string made = NewVendorUUID();
-        const std::string temporary = path + ".tmp";
-        if (FILE* file = std::fopen(temporary.c_str(), "wb"))
-        {
-            const bool written = std::fwrite(made.data(), 1, made.size(), file) == made.size();
-            if (std::fclose(file) == 0 && written)
-                std::rename(temporary.c_str(), path.c_str());
-            else
-                std::remove(temporary.c_str());
-        }
+        if (!ReplaceLocalFile(path, made.data(), made.size(), problem))
+            ErrorString(Format("The vendor identifier could not be stored: %s", problem.c_str()));
         return made;
     }
 

@@ -1,15 +1,18 @@
 // Host option parsing and the default bundle folder.
 #include "Classes/HostOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Platform/Host/Headless/VirtualDisplayLink.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Strings/StringCompare.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 
 namespace
@@ -18,6 +21,74 @@ namespace
     {
         struct stat info = {};
         return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    struct KnownKey
+    {
+        const char* name;
+        bool takesValue;
+    };
+
+    // The host's options and the engine's command-line keys; anything else is refused. "--help" is
+    // "-" followed by the key "-help".
+    const KnownKey kKnownKeys[] = {
+        { "bundlePath", true }, { "frames", true }, { "api", true }, { "screenshot", true }, { "headless", false },
+        { "help", false }, { "-help", false }, { "h", false },
+        { "batchmode", false }, { "automated", false }, { "runUnitTests", false }, { "stackTraceLogType", true },
+    };
+
+    const KnownKey* FindKnownKey(const char* argument)
+    {
+        if (argument[0] != '-')
+            return nullptr;
+        for (const KnownKey& key : kKnownKeys)
+            if (CompareStringNoCase(argument + 1, key.name) == 0)
+                return &key;
+        return nullptr;
+    }
+
+    // Every argument must be a known key, the one value a key with a value takes, and each key with
+    // a value comes once: a silently ignored option would run something other than what was asked.
+    bool CheckArgumentWords(std::string& errorText)
+    {
+        const int count = GetCommandLineArgumentCount();
+        std::vector<const KnownKey*> seen;
+        for (int i = 1; i < count; ++i)
+        {
+            const char* argument = GetCommandLineArgument(i);
+            const KnownKey* key = FindKnownKey(argument);
+            if (key == nullptr)
+            {
+                errorText = argument[0] == '-' ? Format("unknown option \"%s\"", argument) : Format("unexpected argument \"%s\"", argument);
+                return false;
+            }
+            if (!key->takesValue)
+                continue;
+            if (std::find(seen.begin(), seen.end(), key) != seen.end())
+            {
+                errorText = Format("-%s is given twice", key->name);
+                return false;
+            }
+            seen.push_back(key);
+            // A missing value is reported with the option's own message below.
+            const char* next = GetCommandLineArgument(i + 1);
+            if (i + 1 < count && next[0] != '-')
+                ++i;
+        }
+        return true;
+    }
+
+    std::string MakeAbsolutePath(const std::string& path)
+    {
+        if (path.empty() || path[0] == '/')
+            return path;
+        char folder[PATH_MAX];
+        if (getcwd(folder, sizeof(folder)) == nullptr)
+            return path;
+        std::string relative = path;
+        while (relative.size() >= 2 && relative.compare(0, 2, "./") == 0)
+            relative.erase(0, 2);
+        return relative.empty() || relative == "." ? std::string(folder) : AppendPathName(folder, relative);
     }
 
     // True when the key is given; its first value goes to outValue, and a key without one sets errorText.
@@ -54,8 +125,10 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
 {
     out = HostOptions();
     errorText.clear();
+    if (!CheckArgumentWords(errorText))
+        return false;
     // "--help" is "-" followed by the key "-help".
-    out.showHelp = HasCommandLineArgument("-help") || HasCommandLineArgument("help");
+    out.showHelp = HasCommandLineArgument("-help") || HasCommandLineArgument("help") || HasCommandLineArgument("h");
     out.bundlePath = defaultBundlePath;
     out.headless = HasCommandLineArgument("headless");
 
@@ -64,7 +137,9 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
     {
         if (!errorText.empty())
             return false;
-        out.bundlePath = value;
+        // Made absolute once, here: the engine joins the data folder onto the bundle path in more
+        // than one place, and a relative one would be joined twice.
+        out.bundlePath = MakeAbsolutePath(value);
     }
     if (ReadOptionValue("frames", value, errorText))
     {
@@ -76,7 +151,9 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
         errno = 0;
         char* end = nullptr;
         const long long count = std::strtoll(value.c_str(), &end, 10);
-        if (errno != 0 || end == value.c_str() || *end != '\0' || count < 1)
+        // Digits only: strtoll would also take leading blanks and a sign.
+        const bool digitsOnly = value[0] >= '0' && value[0] <= '9';
+        if (!digitsOnly || errno != 0 || end == value.c_str() || *end != '\0' || count < 1)
         {
             errorText = Format("-frames needs a frame count, a whole number of 1 or more; \"%s\" is not one", value.c_str());
             return false;
@@ -150,7 +227,7 @@ std::string GetHostUsage(const std::string& defaultBundlePath)
         "                         cameras are not rendered and nothing is presented\n"
         "  -automated, -runUnitTests, -stackTraceLogType None|ScriptOnly|Full\n"
         "                         read by the engine\n"
-        "  --help                 this text\n"
+        "  -h, --help             this text\n"
         "\n"
         "Exit status: 0 after a clean shut-down, 1 when the engine cannot start, 2 for a bad option.\n",
         VirtualDisplayLink::kDefaultRate, defaultBundlePath.c_str());

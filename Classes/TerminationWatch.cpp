@@ -96,12 +96,18 @@ namespace
     }
 }
 
+void TerminationWatch::BlockSignals()
+{
+    sigset_t set;
+    MakeSignalSet(set);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 bool TerminationWatch::Start(OrvixAppController& shell, uint32_t graceMilliseconds)
 {
     sigset_t set;
     MakeSignalSet(set);
-    sigset_t previous;
-    if (pthread_sigmask(SIG_BLOCK, &set, &previous) != 0)
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
         return false;
     {
         std::lock_guard<std::mutex> lock(s_ShellLock);
@@ -112,7 +118,8 @@ bool TerminationWatch::Start(OrvixAppController& shell, uint32_t graceMillisecon
     if (pthread_create(&thread, nullptr, &WatchSignals, nullptr) != 0)
     {
         Stop();
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        // Nothing would take a blocked signal: the default action comes back.
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         return false;
     }
     pthread_detach(thread);

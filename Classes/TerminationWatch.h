@@ -12,9 +12,12 @@ namespace TerminationWatch
 {
     constexpr uint32_t kDefaultGraceMilliseconds = 750;
 
+    // Blocks SIGINT and SIGTERM in the calling thread, so one that comes before Start waits for the
+    // watch instead of ending the process by its default action. First thing in main.
+    void BlockSignals();
     // Blocks SIGINT and SIGTERM in the calling thread, and so in every thread started after it, and
     // starts the thread that waits for them. Call before the engine starts a thread. False, with
-    // nothing changed, when the thread cannot be started.
+    // the signals unblocked again, when the thread cannot be started.
     bool Start(OrvixAppController& shell, uint32_t graceMilliseconds = kDefaultGraceMilliseconds);
     // The shell is about to go away: a signal from now on ends the process at once.
     void Stop();

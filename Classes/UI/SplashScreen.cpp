@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Classes/UI/OrientationSupport.h"
+#include "Platform/Host/HostFileRead.h"
 #include "Platform/Host/HostSettings.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -125,18 +126,28 @@ std::string LaunchImageFileName(const SplashScreenInfo& info, const SplashFlags&
     return "LaunchImage" + systemPiece + orientationPiece + sizePiece + scalePiece;
 }
 
+namespace
+{
+    // A launch image is a screen's worth of PNG; far more is not one.
+    const size_t kMaxSplashImageBytes = 64u * 1024u * 1024u;
+}
+
 bool LoadSplashImage(const std::string& path, SplashImage& out)
 {
     out = SplashImage();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[16384];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + read);
-    std::fclose(file);
+    std::string text;
+    std::string problem;
+    switch (ReadHostFile(path, kMaxSplashImageBytes, text, problem))
+    {
+        case HostFileReadResult::kMissing:
+            return false;
+        case HostFileReadResult::kFailed:
+            ErrorString(("The launch image " + path + " cannot be read: " + problem + ".").c_str());
+            return false;
+        case HostFileReadResult::kRead:
+            break;
+    }
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
 
     PngDecoder decoder;
     // Setting the source reads the header.

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Platform/AudioKit/AudioKitInternal.h"
@@ -149,9 +152,22 @@ namespace AudioKit
 
         RESULT DefaultOpen(const char* name, int, unsigned int* filesize, void** handle, void**)
         {
-            std::FILE* file = std::fopen(name, "rb");
-            if (file == nullptr)
+            // Not blocking in open() and a regular file only: a named pipe in a sound's place is refused.
+            const int descriptor = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (descriptor < 0)
                 return ERR_FILE_NOTFOUND;
+            struct stat info;
+            if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+            {
+                ::close(descriptor);
+                return ERR_FILE_BAD;
+            }
+            std::FILE* file = ::fdopen(descriptor, "rb");
+            if (file == nullptr)
+            {
+                ::close(descriptor);
+                return ERR_FILE_NOTFOUND;
+            }
             std::fseek(file, 0, SEEK_END);
             const long size = std::ftell(file);
             std::fseek(file, 0, SEEK_SET);

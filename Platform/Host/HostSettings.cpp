@@ -2,8 +2,9 @@
 #include "Platform/Host/HostSettings.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
+
+#include "Platform/Host/HostFileRead.h"
 
 namespace
 {
@@ -108,17 +109,15 @@ bool ReadHostSettings(const std::string& path, HostSettings& out, std::string& e
 {
     out = HostSettings();
     errorText.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return true;
     std::string text;
-    text.resize(kMaxSettingsBytes + 1);
-    file.read(&text[0], std::streamsize(text.size()));
-    text.resize(size_t(file.gcount()));
-    if (text.size() > kMaxSettingsBytes)
+    switch (ReadHostFile(path, kMaxSettingsBytes, text, errorText))
     {
-        errorText = "the file is larger than 64 KB";
-        return false;
+        case HostFileReadResult::kMissing:
+            return true;
+        case HostFileReadResult::kFailed:
+            return false;
+        case HostFileReadResult::kRead:
+            break;
     }
     return ParseHostSettings(text, out, errorText);
 }

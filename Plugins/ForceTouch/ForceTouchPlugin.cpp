@@ -10,6 +10,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Plugins/ForceTouch/ForceTouchEntries.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Scripts/Engine/Renderer.h"
 
 namespace OrvixPlugins
@@ -62,8 +63,16 @@ namespace OrvixPlugins
         }
     }
 
-    void AppendForceTouchRecords(ForceTouchList* list, const uint8_t* bytes, size_t length)
+    bool AppendForceTouchRecords(ForceTouchList* list, const uint8_t* bytes, size_t length)
     {
+        // A length that is no whole number of records means the two sides disagree on the layout:
+        // no record of it can be trusted, so none is taken.
+        if (length % kRecordSize != 0)
+        {
+            ErrorString(Format("The force-touch buffer of %zu bytes is not a whole number of %zu-byte records; its touches are dropped.", length,
+                static_cast<size_t>(kRecordSize)));
+            return false;
+        }
         for (size_t i = 0; kRecordSize * (i + 1) <= length; ++i)
         {
             const uint8_t* record = bytes + kRecordSize * i;
@@ -78,6 +87,7 @@ namespace OrvixPlugins
             data.radiusTolerance = ReadFloat(record + 32);
             list->Add(data);
         }
+        return true;
     }
 
     ForceTouchList* ForceTouchPlugin::GetTouches()

@@ -72,7 +72,7 @@ namespace OrvixPlugins
         static bool SupportsRadius();
     };
 
-    // Appends the whole 36-byte records of a native buffer to the list (a trailing part record is
-    // left out).
-    void AppendForceTouchRecords(ForceTouchList* list, const uint8_t* bytes, size_t length);
+    // Appends the 36-byte records of a native buffer to the list. A length that is not a whole
+    // number of records appends nothing: false, logged.
+    bool AppendForceTouchRecords(ForceTouchList* list, const uint8_t* bytes, size_t length);
 }

@@ -57,6 +57,23 @@ namespace
         return nullptr;
     }
 
+    // The open(2) flags of the stream modes above.
+    int OpenFlags(FileOpenMode mode)
+    {
+        switch (mode)
+        {
+            case FileOpenMode::Read:
+                return O_RDONLY;
+            case FileOpenMode::Write:
+                return O_WRONLY | O_CREAT | O_TRUNC;
+            case FileOpenMode::ReadWrite:
+                return O_RDWR;
+            case FileOpenMode::Append:
+                return O_WRONLY | O_CREAT | O_APPEND;
+        }
+        return O_RDONLY;
+    }
+
     bool StatPath(const char* path, struct stat& info)
     {
         return ::stat(path, &info) == 0;
@@ -115,11 +132,33 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t fl
         return false;
     }
 
-    FILE* stream = std::fopen(entry.path, streamMode);
-    if (stream == nullptr && mode == FileOpenMode::ReadWrite)
-        stream = std::fopen(entry.path, "w+b");
-    const int openError = errno;
-    if (stream != nullptr && mode == FileOpenMode::Append)
+    int descriptor = ::open(entry.path, OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (descriptor < 0 && errno == ENOENT && mode == FileOpenMode::ReadWrite)
+        descriptor = ::open(entry.path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (descriptor < 0)
+    {
+        entry.lastError = FileErrorFromErrno(errno);
+        return false;
+    }
+    // Opened without blocking, so a named pipe or a device in a file's place cannot hold the caller
+    // in open(); the kind is checked on the open descriptor, so nothing can swap the path between.
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ErrorString(Format("'%s' is not a regular file; it is not opened.", entry.path));
+        ::close(descriptor);
+        entry.lastError = FileError::OtherError;
+        return false;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = ::fdopen(descriptor, streamMode);
+    if (stream == nullptr)
+    {
+        entry.lastError = FileErrorFromErrno(errno);
+        ::close(descriptor);
+        return false;
+    }
+    if (mode == FileOpenMode::Append)
         ::fseeko(stream, 0, SEEK_END);
     // The lock belongs to this open file description: closing the stream releases it.
     if (stream != nullptr && (flags & kFileOpenFlagExclusiveLock) != 0 && ::flock(::fileno(stream), LOCK_EX | LOCK_NB) != 0)
@@ -132,8 +171,8 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t fl
     }
 
     entry.handle = stream;
-    entry.lastError = stream != nullptr ? FileError::None : FileErrorFromErrno(openError);
-    return stream != nullptr;
+    entry.lastError = FileError::None;
+    return true;
 }
 
 bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)

@@ -10,6 +10,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
@@ -79,6 +80,20 @@ namespace
     }
 }
 
+namespace
+{
+    // Opens the file (asking for its load error does) and logs one error when it cannot be: the
+    // caller's text, with the reader's own reason when it has one.
+    bool OpenOrReport(PersistentManager& persistentManager, const std::string& path, const std::string& failureText)
+    {
+        const std::string loadError = persistentManager.GetLoadError(path);
+        if (persistentManager.IsStreamLoaded(path))
+            return true;
+        ErrorString(loadError.empty() ? failureText : failureText + " " + loadError);
+        return false;
+    }
+}
+
 LoadSceneOperation* LoadSceneOperation::Create(Scene* scene, const std::string& path, int32_t loadMode, bool mustCompleteNextFrame)
 {
     LoadSceneOperation* operation = ORVIX_NEW(LoadSceneOperation, kMemSerialization)(kMemSerialization, scene, path, loadMode, mustCompleteNextFrame);
@@ -136,17 +151,9 @@ bool LoadSceneOperation::IsAssetClass(int32_t classID)
 
 bool LoadSceneOperation::OpenLevelFile()
 {
-    PersistentManager& persistentManager = GetPersistentManager();
-    // Asking for the load error opens the file.
-    const std::string loadError = persistentManager.GetLoadError(m_ScenePath);
-    if (!loadError.empty())
-        ErrorString(loadError);
-    if (persistentManager.IsStreamLoaded(m_ScenePath))
-        return true;
     // Checked before anything is read or destroyed: a level that cannot be opened must not replace
     // the running one with an empty level.
-    ErrorString(Format("The level file '%s' could not be opened; the current level is kept.", m_ScenePath.c_str()));
-    return false;
+    return OpenOrReport(GetPersistentManager(), m_ScenePath, Format("The level file '%s' could not be opened; the current level is kept.", m_ScenePath.c_str()));
 }
 
 void LoadSceneOperation::ReadPreloadData()
@@ -154,6 +161,10 @@ void LoadSceneOperation::ReadPreloadData()
     if (m_AssetPath.empty())
         return;
     PersistentManager& persistentManager = GetPersistentManager();
+    // Without it the level's objects lose their materials, meshes and shaders; the level still loads.
+    if (!OpenOrReport(persistentManager, m_AssetPath,
+            Format("The shared assets file '%s' of the level '%s' could not be opened; the level loads without its assets.", m_AssetPath.c_str(), m_ScenePath.c_str())))
+        return;
     const int32_t instanceID = persistentManager.SerializedObjectIdentifierToInstanceID(m_AssetPath, 1);
     LockObjectCreation();
     Object* object = Object::IDToPointer(instanceID);
@@ -316,9 +327,45 @@ void LoadSceneOperation::AwakeSceneObjects()
     callbacks.afterSceneAwake.Invoke(handle, m_AwakeQueue, m_LoadMode);
 }
 
+void LoadSceneOperation::RepairSceneObjects()
+{
+    // Data can name links the objects do not agree on (a component its game object does not list, a
+    // child that names another parent); each class mends or reports its own before anything wakes.
+    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+        for (size_t i = 0; i < m_AwakeQueue.GetBucketSize(bucket); ++i)
+            if (Object* object = Object::IDToPointer(m_AwakeQueue.GetItem(bucket, i).instanceID))
+                object->CheckConsistency();
+
+    // What is left without a place in the hierarchy cannot be woken: every component reaches its
+    // game object's transform. It goes now, before anything has seen it; the queue skips it then.
+    std::vector<int32_t> broken;
+    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+        for (size_t i = 0; i < m_AwakeQueue.GetBucketSize(bucket); ++i)
+        {
+            Object* object = Object::IDToPointer(m_AwakeQueue.GetItem(bucket, i).instanceID);
+            if (object == nullptr)
+                continue;
+            if (object->IsDerivedFromClassID(GameObject::kClassID))
+            {
+                if (static_cast<GameObject*>(object)->GetTransformPtr() != nullptr)
+                    continue;
+                ErrorString(Format("The game object '%s' in '%s' has no Transform; it is not loaded.", object->GetName(), m_ScenePath.c_str()));
+                broken.push_back(object->GetInstanceID());
+            }
+            else if (object->IsDerivedFromClassID(Component::kClassID) && static_cast<Component*>(object)->GetGameObjectPtr() == nullptr)
+            {
+                ErrorString(Format("A %s in '%s' belongs to no game object; it is not loaded.", object->GetClassName(), m_ScenePath.c_str()));
+                broken.push_back(object->GetInstanceID());
+            }
+        }
+    for (int32_t instanceID : broken)
+        DestroyObjectImmediately(Object::IDToPointer(instanceID), true);
+}
+
 void LoadSceneOperation::ActivateLevel()
 {
     m_AwakeQueue.RegisterObjectInstanceIDs();
+    RepairSceneObjects();
     // The level's managers wake first and take their context slots.
     RebuildManagerContext(&m_AwakeQueue);
     AwakeSceneObjects();
@@ -372,6 +419,7 @@ void LoadSceneOperation::IntegrateSingle()
 void LoadSceneOperation::IntegrateAdditive()
 {
     m_AwakeQueue.RegisterObjectInstanceIDs();
+    RepairSceneObjects();
     AwakeSceneObjects();
 }
 
@@ -379,6 +427,7 @@ void LoadSceneOperation::IntegrateFirstLevel()
 {
     DestroyLevelManagers();
     m_AwakeQueue.RegisterObjectInstanceIDs();
+    RepairSceneObjects();
     RebuildManagerContext(&m_AwakeQueue);
     AwakeSceneObjects();
 

@@ -48,6 +48,7 @@ private:
     void IntegrateAdditive();
     void IntegrateFirstLevel();
     void AwakeSceneObjects();
+    void RepairSceneObjects();
     void UnloadSceneStreams();
     void Cleanup();
 

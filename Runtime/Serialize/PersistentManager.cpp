@@ -88,6 +88,10 @@ namespace
         local.localIdentifierInFile = pathID;
         return s_PersistentManager->LocalSerializedObjectIdentifierToInstanceID(local);
     }
+    std::string HookFileIndexToPathName(int32_t fileIndex)
+    {
+        return s_PersistentManager != nullptr ? s_PersistentManager->PathIDToPathName(fileIndex) : std::string();
+    }
 }
 
 void SetPersistentManagerScriptOnLoad(SetScriptOnLoadFunction function)
@@ -1067,6 +1071,7 @@ void InitPersistentManager()
     hooks.makeObjectUnpersistent = HookMakeObjectUnpersistent;
     hooks.instanceIDToPersistentID = HookInstanceIDToPersistentID;
     hooks.persistentIDToInstanceID = HookPersistentIDToInstanceID;
+    hooks.fileIndexToPathName = HookFileIndexToPathName;
     SetPersistentObjectHooks(hooks);
 }
 

@@ -42,7 +42,10 @@ namespace
         return { width, height };
     }
 
-    const char* const kNoMainData = "No mainData file was found, quitting player!\n   engine intialization failed\n";
+    std::string NoMainData(const std::string& bundle)
+    {
+        return "No mainData file was found in '" + bundle + "/Data', quitting player!\n   engine intialization failed\n";
+    }
     const char* const kEngineVersion = "Initialize engine version: 7.2.3p3 (5f0c2e9a71d4)\n";
 
     size_t CountOf(const std::string& text, const std::string& part)
@@ -93,7 +96,7 @@ namespace
         {
             const PlayerProcessResult result = RunPlayer({ "-batchmode", "-bundlePath", bundle });
             EXPECT_EQ(result.exitStatus, 1) << Describe(result);
-            EXPECT_NE(result.out.find(kNoMainData), std::string::npos) << Describe(result);
+            EXPECT_NE(result.out.find(NoMainData(bundle)), std::string::npos) << Describe(result);
             EXPECT_EQ(result.out.find("Initialize engine version"), std::string::npos) << Describe(result);
         }
     }

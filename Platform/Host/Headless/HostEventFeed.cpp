@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "Platform/Host/HostApplication.h"
+#include "Platform/Host/HostFileRead.h"
 #include "Platform/Host/HostGameControllers.h"
 #include "Platform/Host/HostInputHooks.h"
 #include "Platform/Host/HostMotionManager.h"
@@ -21,6 +21,8 @@ namespace
     const char* const kEditKeyNames[] = { "return", "escape", "backspace" };
     // Sane bounds for hand-written files; nothing legitimate comes near them.
     const int64_t kMaxFrame = int64_t(1) << 40;
+    // A recorded session of hours is a few megabytes; the bound keeps a wrong path from filling memory.
+    const size_t kMaxEventFeedBytes = 64u * 1024u * 1024u;
 
     // Splits off the next blank-separated word; empty at the end.
     std::string_view NextWord(std::string_view& rest)
@@ -275,16 +277,15 @@ bool ReadHostEventFeed(std::string_view text, std::vector<HostFeedEvent>& out, s
 
 bool LoadHostEventFeed(const std::string& path, std::vector<HostFeedEvent>& out, std::string& errorText)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    std::string problem;
+    if (ReadHostFile(path, kMaxEventFeedBytes, text, problem) != HostFileReadResult::kRead)
     {
         out.clear();
-        errorText = "cannot read the event feed \"" + path + "\"";
+        errorText = "cannot read the event feed \"" + path + "\"" + (problem.empty() ? "" : ": " + problem);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ReadHostEventFeed(text.str(), out, errorText);
+    return ReadHostEventFeed(text, out, errorText);
 }
 
 void HostEventFeedPlayer::PlayFrame(int64_t frame, uint32_t timeMilliseconds, HostApplication* application)

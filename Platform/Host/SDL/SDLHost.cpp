@@ -30,7 +30,7 @@ namespace
     // opens a window never loads SDL and the display, sound and input libraries it pulls in.
 #define ORVIX_SDL_HOST_FUNCTIONS(X) \
     X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) \
-    X(SDL_GameControllerOpen) X(SDL_GetDisplayBounds) X(SDL_GetError) X(SDL_GetNumVideoDisplays) X(SDL_GetWindowID) \
+    X(SDL_GameControllerOpen) X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayBounds) X(SDL_GetError) X(SDL_GetNumVideoDisplays) X(SDL_GetWindowID) \
     X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_GetWindowWMInfo) X(SDL_InitSubSystem) \
     X(SDL_JoystickInstanceID) \
     X(SDL_NumSensors) X(SDL_OpenURL) X(SDL_PollEvent) X(SDL_PushEvent) X(SDL_QuitSubSystem) \
@@ -139,6 +139,16 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
     if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         errorText = Sdl().SDL_GetError();
+        return false;
+    }
+    // Unless a driver was asked for, SDL falls back on one that shows nothing (offscreen, dummy)
+    // when the display named in the environment does not answer: that is no window to draw on.
+    const char* driver = Sdl().SDL_GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if ((requested == nullptr || requested[0] == '\0') && (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)))
+    {
+        errorText = std::string("no display server answers; SDL fell back on its ") + (driver != nullptr ? driver : "null") + " video driver";
+        Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     m_InitFlags = SDL_INIT_VIDEO | SDL_INIT_EVENTS;

@@ -2,10 +2,11 @@
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
-    PersistentObjectHooks s_PersistentHooks = { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+    PersistentObjectHooks s_PersistentHooks = { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
 }
 
 void SetPersistentObjectHooks(const PersistentObjectHooks& hooks)
@@ -54,4 +55,28 @@ Object* ResolveImmediatePtr(int32_t instanceID, bool threadedLoad)
     if (instanceID <= 0 || s_PersistentHooks.readObject == nullptr)
         return nullptr;
     return s_PersistentHooks.readObject(instanceID);
+}
+
+namespace
+{
+    std::string DescribePersistentPlace(int32_t instanceID)
+    {
+        int32_t fileIndex = 0;
+        int64_t pathID = 0;
+        if (!InstanceIDToPersistentID(instanceID, fileIndex, pathID))
+            return Format("instance ID %d, in no file", instanceID);
+        std::string path;
+        if (s_PersistentHooks.fileIndexToPathName != nullptr)
+            path = s_PersistentHooks.fileIndexToPathName(fileIndex);
+        return Format("path ID %lld in '%s'", static_cast<long long>(pathID), path.c_str());
+    }
+}
+
+void ReportUnresolvedReference(const Object& holder, const char* field, int32_t instanceID)
+{
+    const std::string holderPlace = DescribePersistentPlace(holder.GetInstanceID());
+    const std::string missingPlace = DescribePersistentPlace(instanceID);
+    // No object ID with the message: the holder may still be on the loading thread, unregistered.
+    ErrorString(Format("The %s '%s' (%s) refers in %s to %s, which cannot be loaded as the kind it must be; the reference is dropped.",
+                          holder.GetClassName(), holder.GetName(), holderPlace.c_str(), field, missingPlace.c_str()));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Object;
 
@@ -21,6 +22,8 @@ struct PersistentObjectHooks
     void (*makeObjectUnpersistent)(int32_t instanceID, int32_t mode);
     bool (*instanceIDToPersistentID)(int32_t instanceID, int32_t& fileIndex, int64_t& pathID);
     int32_t (*persistentIDToInstanceID)(int32_t fileIndex, int64_t pathID);
+    // The path of a file index; empty when the index names no file.
+    std::string (*fileIndexToPathName)(int32_t fileIndex);
 };
 
 void SetPersistentObjectHooks(const PersistentObjectHooks& hooks);
@@ -34,3 +37,8 @@ int32_t PersistentIDToInstanceID(int32_t fileIndex, int64_t pathID);
 Object* LoadObjectByInstanceID(int32_t instanceID);
 // The live object, else the object read (threadedLoad) or loaded from its file.
 Object* ResolveImmediatePtr(int32_t instanceID, bool threadedLoad);
+
+// Logs one error for a reference read from data that names no loadable object of the expected kind:
+// the holder (its class, name and place in its file), the field and the missing object's path ID
+// and file. The caller drops the reference.
+void ReportUnresolvedReference(const Object& holder, const char* field, int32_t instanceID);

@@ -1,5 +1,6 @@
 // GameObject's field walk and serialization entry points. The component list and the owner links
 // are pointers in memory and (file ID, path ID) pairs in data.
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ void GameObject::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(kGameObjectVersion);
 
+    std::vector<int32_t, LabelAllocator<int32_t, kMemTempAlloc>> droppedComponents;
     if ((transfer.GetFlags() & kInMemoryCopy) == 0)
     {
         // Filled from the list for every kind, so a stored tree without the list keeps it as it is.
@@ -33,16 +35,29 @@ void GameObject::Transfer(TransferFunction& transfer)
         if constexpr (TransferFunction::IsReading())
         {
             // The recorded class IDs are only a hint; CheckConsistency re-syncs them after loading.
+            // An entry that does not resolve is dropped here: every user of the list trusts it.
             m_Components.clear();
             m_Components.reserve(entries.size());
             for (const ComponentEntry& entry : entries)
-                m_Components.push_back(ComponentPair{ entry.first, ResolveReferencedPointer<Component>(entry.second.GetInstanceID(), transfer.GetFlags(), false) });
+            {
+                const int32_t instanceID = entry.second.GetInstanceID();
+                if (Component* component = ResolveReferencedPointer<Component>(instanceID, transfer.GetFlags(), false))
+                    m_Components.push_back(ComponentPair{ entry.first, component });
+                else
+                    droppedComponents.push_back(instanceID);
+            }
         }
         else if constexpr (TransferFunction::IsRemapPPtrTransfer())
         {
             if (transfer.IsWritingBack())
+            {
                 for (size_t i = 0; i < entries.size() && i < m_Components.size(); ++i)
                     m_Components[i].component = ResolveReferencedPointer<Component>(entries[i].second.GetInstanceID(), transfer.GetFlags(), true);
+                // A remap to nothing removes the entry rather than leaving a null in the list.
+                for (size_t i = m_Components.size(); i-- > 0;)
+                    if (m_Components[i].component == nullptr)
+                        m_Components.erase(m_Components.begin() + static_cast<std::ptrdiff_t>(i));
+            }
         }
     }
 
@@ -57,6 +72,9 @@ void GameObject::Transfer(TransferFunction& transfer)
         SetName(name.c_str());
         // The switch may have changed under the cached state.
         m_ActiveCache = kActiveCacheUnknown;
+        // Reported once the name is known.
+        for (int32_t instanceID : droppedComponents)
+            ReportUnresolvedReference(*this, "m_Component", instanceID);
     }
     if constexpr (TransferFunction::IsConvertingRead())
     {

@@ -1,4 +1,6 @@
 // Transform's stored form: the local values, then the child and parent references.
+#include <algorithm>
+
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -31,19 +33,37 @@ void Transform::Transfer(TransferFunction& transfer)
     transfer.Transfer(children, "m_Children", kChildrenMetaFlags);
     if constexpr (TransferFunction::IsReading())
     {
-        // Unresolvable entries stay as null; CheckConsistency removes and reports them.
+        // An entry that does not resolve is dropped here: the hierarchy walks trust every child.
         m_Children.clear();
         m_Children.reserve(children.size());
         for (const PPtr<Transform>& child : children)
-            m_Children.push_back(ResolveReferencedPointer<Transform>(child.GetInstanceID(), transfer.GetFlags(), false));
+        {
+            if (Transform* resolved = ResolveReferencedPointer<Transform>(child.GetInstanceID(), transfer.GetFlags(), false))
+                m_Children.push_back(resolved);
+            else
+                ReportUnresolvedReference(*this, "m_Children", child.GetInstanceID());
+        }
     }
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         if (transfer.IsWritingBack())
+        {
             for (size_t i = 0; i < children.size() && i < m_Children.size(); ++i)
                 m_Children[i] = ResolveReferencedPointer<Transform>(children[i].GetInstanceID(), transfer.GetFlags(), true);
+            m_Children.erase(std::remove(m_Children.begin(), m_Children.end(), nullptr), m_Children.end());
+        }
     }
-    TransferImmediatePtr(transfer, m_Father, "m_Father", kFatherMetaFlags);
+    if constexpr (TransferFunction::IsReading())
+    {
+        // A parent that does not resolve leaves the transform a root, and says so.
+        PPtr<Transform> father(m_Father);
+        transfer.Transfer(father, "m_Father", kFatherMetaFlags);
+        m_Father = ResolveReferencedPointer<Transform>(father.GetInstanceID(), transfer.GetFlags(), false);
+        if (m_Father == nullptr && father.GetInstanceID() != 0)
+            ReportUnresolvedReference(*this, "m_Father", father.GetInstanceID());
+    }
+    else
+        TransferImmediatePtr(transfer, m_Father, "m_Father", kFatherMetaFlags);
 }
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Transform)

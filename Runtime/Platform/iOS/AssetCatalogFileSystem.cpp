@@ -40,7 +40,8 @@ namespace
     // The whole file into a buffer under the file label; false (nothing allocated) on any failure.
     bool ReadWholeFile(const std::string& file, uint8_t*& outBytes, uint64_t& outLength)
     {
-        int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not blocking: a named pipe in an asset's place fails the kind check below instead of hanging.
+        int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             return false;
         struct stat info;

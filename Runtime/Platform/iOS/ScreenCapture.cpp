@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/ReplaceLocalFile.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Image/ImageView.h"
@@ -40,9 +41,8 @@ namespace
     void* StoreJob(void* userData)
     {
         CaptureJob& job = *static_cast<CaptureJob*>(userData);
+        // A failed store logs its own reason.
         const bool stored = StoreScreenCaptureImage(job.pixels.data, job.pixels.width, job.pixels.height, job.path.c_str());
-        if (!stored)
-            ErrorString(kStoreFailed);
         s_JobStored.store(stored);
         return nullptr;
     }
@@ -71,16 +71,6 @@ namespace
         return width > 0 && height > 0;
     }
 
-    bool WriteWhole(const std::vector<uint8_t>& bytes, const std::string& path)
-    {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr)
-            return false;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        // A full disk may only show at the flush that closing does.
-        const bool closed = std::fclose(file) == 0;
-        return written && closed;
-    }
 }
 
 void RequestScreenCapture(const char* path)
@@ -150,10 +140,16 @@ bool FinishScreenCaptures()
 bool StoreScreenCaptureImage(const uint8_t* rgba, int32_t width, int32_t height, const char* path)
 {
     if (rgba == nullptr || width <= 0 || height <= 0 || path == nullptr || *path == '\0')
+    {
+        ErrorString(Format("%s: no image or no path", kStoreFailed));
         return false;
+    }
     ImageBuffer rgb(width, height, kTexFormatRGB24, kMemTexture);
     if (!rgb.HasData())
+    {
+        ErrorString(Format("%s: no memory for the image", kStoreFailed));
         return false;
+    }
     for (int32_t y = 0; y < height; ++y)
     {
         const uint8_t* from = rgba + size_t(y) * size_t(width) * 4;
@@ -168,11 +164,14 @@ bool StoreScreenCaptureImage(const uint8_t* rgba, int32_t width, int32_t height,
     // The writer starts at the last row, which is the screen's top.
     std::vector<uint8_t> png;
     if (!EncodeImageToPNG(rgb, png))
-        return false;
-    const std::string temporary = std::string(path) + ".tmp";
-    if (!WriteWhole(png, temporary) || std::rename(temporary.c_str(), path) != 0)
     {
-        std::remove(temporary.c_str());
+        ErrorString(Format("%s: the image could not be encoded", kStoreFailed));
+        return false;
+    }
+    std::string reason;
+    if (!ReplaceLocalFile(path, png.data(), png.size(), reason))
+    {
+        ErrorString(Format("%s to '%s': %s", kStoreFailed, path, reason.c_str()));
         return false;
     }
     return true;

@@ -19,9 +19,11 @@ bool FinishScreenCaptures();
 
 // The store itself, on whichever thread calls it: RGBA8 rows bottom first (as the device reads
 // them) become an RGB PNG whose first row is the image's top (the screen has no alpha, and an
-// unlit background's alpha would make the file see-through). The bytes go to "<path>.tmp", which
-// is then renamed to path, so the file appears only complete. False, with nothing left at either
-// name, when encoding or writing fails; it logs nothing.
+// unlit background's alpha would make the file see-through). The bytes go to a new temporary
+// beside path, which is then renamed to path, so the file appears only complete (ReplaceLocalFile:
+// a target that is a device, a folder or a link is refused). False, with the target untouched and
+// no temporary left, when encoding or writing fails; it logs "Failed to store screen shot" with
+// the reason.
 bool StoreScreenCaptureImage(const uint8_t* rgba, int32_t width, int32_t height, const char* path);
 
 // Forgets the request and the outcome (tests); waits for a running store first.

@@ -67,6 +67,16 @@ void ParseCommandLine(int argc, const char* const* argv)
     }
 }
 
+int GetCommandLineArgumentCount()
+{
+    return s_Argc;
+}
+
+const char* GetCommandLineArgument(int index)
+{
+    return index >= 0 && index < s_Argc ? GetArgument(index) : "";
+}
+
 bool HasCommandLineArgument(const char* name)
 {
     if (name == nullptr)

@@ -9,6 +9,10 @@
 // A negative count or a null vector is taken as no arguments.
 void ParseCommandLine(int argc, const char* const* argv);
 
+// The stored arguments, the program path at index 0; an index out of range or a hole gives "".
+int GetCommandLineArgumentCount();
+const char* GetCommandLineArgument(int index);
+
 // True when some argument, the program path in position 0 included, is "-" + name, ignoring ASCII case.
 bool HasCommandLineArgument(const char* name);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -131,12 +132,21 @@ PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, con
     std::vector<uint8_t>& outBytes, std::string& outError)
 {
     outBytes.clear();
-    const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    // Non-blocking, so a named pipe in the file's place cannot hold start-up in open(); the kind is
+    // checked on the open descriptor, leaving no window between the check and the open.
+    const int fd = calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0)
     {
         if (errno == ENOENT || errno == ENOTDIR)
             return PlayerPrefsReadResult::kMissing;
         outError = "opening it failed: " + ErrorText(errno);
+        return PlayerPrefsReadResult::kFailed;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        outError = "it is not a regular file";
+        calls.close(fd);
         return PlayerPrefsReadResult::kFailed;
     }
 

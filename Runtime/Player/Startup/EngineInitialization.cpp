@@ -259,7 +259,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr || !fileSystem->Exists(mainDataPath.c_str()))
     {
-        PrintConsole("No mainData file was found, quitting player!\n");
+        // Where it looked: a wrong bundle path is the usual cause.
+        PrintConsole("No mainData file was found in '%s', quitting player!\n", dataFolder.c_str());
         return false;
     }
     s_MainDataPath = mainDataPath;

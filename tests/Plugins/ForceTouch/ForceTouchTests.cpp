@@ -268,6 +268,42 @@ namespace
         return out;
     }
 
+    TEST_F(ForceTouchPlayerTest, ABufferThatIsNoWholeNumberOfRecordsGivesAnErrorAndNoRecord)
+    {
+        // Two records: ids 7 and 8, the first one's x 1.5.
+        std::vector<uint8_t> buffer(72, 0);
+        const int32_t ids[2] = { 7, 8 };
+        std::memcpy(buffer.data(), &ids[0], 4);
+        std::memcpy(buffer.data() + 36, &ids[1], 4);
+        const float x = 1.5f;
+        std::memcpy(buffer.data() + 4, &x, 4);
+        struct Case
+        {
+            size_t length;
+            bool ok;
+            int32_t records;
+        };
+        const Case cases[] = { { 0, true, 0 }, { 1, false, 0 }, { 35, false, 0 }, { 36, true, 1 }, { 37, false, 0 }, { 71, false, 0 }, { 72, true, 2 } };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.length);
+            LogCapture log;
+            OrvixPlugins::ForceTouchList* list = OrvixPlugins::ForceTouchList::New();
+            EXPECT_EQ(OrvixPlugins::AppendForceTouchRecords(list, buffer.data(), c.length), c.ok);
+            ASSERT_EQ(list->get_Count(), c.records);
+            if (c.records > 0)
+            {
+                EXPECT_EQ(list->get_Item(0).id, 7);
+                EXPECT_FLOAT_EQ(list->get_Item(0).position.x, 1.5f);
+            }
+            if (c.records > 1)
+            {
+                EXPECT_EQ(list->get_Item(1).id, 8);
+            }
+            EXPECT_EQ(log.Count("is not a whole number of 36-byte records"), c.ok ? 0 : 1);
+        }
+    }
+
     TEST_F(ForceTouchPlayerTest, TheEnginesTouchesAreTheSameWithAndWithoutThePlugin)
     {
         const std::string feed = "1 finger down 1 0.25 0.5 force 0.5 6.67\n2 finger move 1 0.5 0.5\n2 finger down 2 0.1 0.1\n"

@@ -80,6 +80,38 @@ TEST_F(LocalFileSystemPosixTests, OpenModesCreateTruncateAppendAndReportMissingF
     EXPECT_FALSE(accessor.Open(path.c_str(), FileOpenMode(7), 0));
 }
 
+TEST_F(LocalFileSystemPosixTests, WhatIsNotARegularFileIsRefusedAtOnceInEveryMode)
+{
+    // Nobody opens the pipe's other end: a blocking open would never return.
+    const std::string pipe = m_Temp.Child("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = m_Temp.Child("folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& path : { pipe, folder, std::string("/dev/null") })
+        for (FileOpenMode mode : { FileOpenMode::Read, FileOpenMode::Write, FileOpenMode::ReadWrite, FileOpenMode::Append })
+        {
+            SCOPED_TRACE(path + " mode " + std::to_string(int(mode)));
+            FileAccessor accessor;
+            EXPECT_FALSE(accessor.Open(path.c_str(), mode, 0));
+            EXPECT_NE(accessor.GetEntry().lastError, FileError::None);
+            accessor.Close();
+        }
+    struct stat info;
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // A link to a regular file is the file.
+    const std::string target = m_Temp.Child("target");
+    WriteBytes(target, "linked");
+    const std::string link = m_Temp.Child("link");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    FileAccessor accessor;
+    ASSERT_TRUE(accessor.Open(link.c_str(), FileOpenMode::Read, 0));
+    char text[6] = {};
+    uint64_t count = 0;
+    EXPECT_TRUE(accessor.Read(6, text, &count));
+    EXPECT_EQ(std::string(text, 6), "linked");
+}
+
 TEST_F(LocalFileSystemPosixTests, ReadAtTheEndFailsButReadAtBeyondItDoesNot)
 {
     const std::string path = m_Temp.Child("short");

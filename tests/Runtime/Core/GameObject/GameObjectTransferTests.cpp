@@ -17,6 +17,7 @@
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transfer/TypeTreeIterator.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -333,11 +334,13 @@ TEST_F(GameObjectTransferTests, FileLocalReferencesGoThroughThePersistentIDs)
     EXPECT_EQ(fileID, 2);
     EXPECT_EQ(pathID, 77);
 
+    LogCapture log;
     ASSERT_TRUE(ReadBytes<BinaryReadTransfer>(*m_Copy, bytes, kReadWriteFromSerializedFile));
-    ASSERT_EQ(m_Copy->GetComponentCount(), 2u);
-    // The transform's pair maps to no object: it reads as null, for the repair to remove.
-    EXPECT_EQ(m_Copy->GetComponentPtrAtIndex(0), nullptr);
-    EXPECT_EQ(m_Copy->GetComponentPtrAtIndex(1), m_Renderer);
+    // The transform's pair maps to no object: it is dropped, never kept as a null entry, and the
+    // error names the missing path ID once.
+    ASSERT_EQ(m_Copy->GetComponentCount(), 1u);
+    EXPECT_EQ(m_Copy->GetComponentPtrAtIndex(0), m_Renderer);
+    EXPECT_EQ(log.Count("in m_Component to path ID 1 in"), 1) << ::testing::PrintToString(log.Messages());
 }
 
 TEST_F(GameObjectTransferTests, OldPersistentGameObjectReadsAsActive)

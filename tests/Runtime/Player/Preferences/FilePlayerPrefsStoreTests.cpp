@@ -216,23 +216,32 @@ TEST_F(FilePlayerPrefsStoreTests, AFileThatCouldNotBeReadStaysInPlaceAndIsNeverS
         const char* name;
         FaultyFileCalls::Step step;
         int error;
-        // A real folder where the file should be, instead of an injected error.
-        bool folderInPlace;
+        // A real folder or named pipe where the file should be, instead of an injected error.
+        char inPlace;
     };
     const Case cases[] = {
-        { "too many open files", FaultyFileCalls::kOpen, EMFILE, false },
-        { "no permission", FaultyFileCalls::kOpen, EACCES, false },
-        { "I/O error while reading", FaultyFileCalls::kRead, EIO, false },
-        { "a folder where the file should be", FaultyFileCalls::kNone, EISDIR, true },
+        { "too many open files", FaultyFileCalls::kOpen, EMFILE, 0 },
+        { "no permission", FaultyFileCalls::kOpen, EACCES, 0 },
+        { "I/O error while reading", FaultyFileCalls::kRead, EIO, 0 },
+        { "a folder where the file should be", FaultyFileCalls::kNone, 0, 'd' },
+        // No writer ever opens it: a blocking open would wait for ever.
+        { "a named pipe where the file should be", FaultyFileCalls::kNone, 0, 'p' },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (c.folderInPlace)
+        if (c.inPlace != 0)
         {
             ASSERT_EQ(0, ::unlink(m_Path.c_str()));
+        }
+        if (c.inPlace == 'd')
+        {
             ASSERT_EQ(0, ::mkdir(m_Path.c_str(), 0700));
             WriteBytes(m_Path + "/inside", "kept");
+        }
+        if (c.inPlace == 'p')
+        {
+            ASSERT_EQ(0, ::mkfifo(m_Path.c_str(), 0600));
         }
         FaultyFileCalls calls;
         calls.Fail(c.step, c.error);
@@ -244,7 +253,7 @@ TEST_F(FilePlayerPrefsStoreTests, AFileThatCouldNotBeReadStaysInPlaceAndIsNeverS
         EXPECT_EQ(kLogTypeError, log.Types()[0]);
         const std::string message = log.Messages()[0];
         EXPECT_NE(std::string::npos, message.find("Player preferences file '" + m_Path + "' could not be read")) << message;
-        EXPECT_NE(std::string::npos, message.find(strerror(c.error))) << message;
+        EXPECT_NE(std::string::npos, message.find(c.inPlace != 0 ? "it is not a regular file" : strerror(c.error))) << message;
         EXPECT_NE(std::string::npos, message.find("left as it is")) << message;
         EXPECT_EQ("", store.GetSetAsidePath());
         EXPECT_FALSE(store.HasKey("coins")) << "the run starts from the defaults";
@@ -262,12 +271,21 @@ TEST_F(FilePlayerPrefsStoreTests, AFileThatCouldNotBeReadStaysInPlaceAndIsNeverS
         EXPECT_EQ(6, store.GetInt("coins", 0));
         EXPECT_EQ(0, calls.RenameCount());
 
-        if (c.folderInPlace)
+        if (c.inPlace == 'd')
         {
             EXPECT_EQ("PlayerPrefs.dat", m_Folder.ListNames());
             EXPECT_EQ("kept", ReadBytes(m_Path + "/inside"));
             ASSERT_EQ(0, ::unlink((m_Path + "/inside").c_str()));
             ASSERT_EQ(0, ::rmdir(m_Path.c_str()));
+            WriteBytes(m_Path, m_Saved);
+        }
+        else if (c.inPlace == 'p')
+        {
+            struct stat info;
+            EXPECT_EQ("PlayerPrefs.dat", m_Folder.ListNames());
+            ASSERT_EQ(0, ::lstat(m_Path.c_str(), &info));
+            EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is left as it is";
+            ASSERT_EQ(0, ::unlink(m_Path.c_str()));
             WriteBytes(m_Path, m_Saved);
         }
         else

@@ -403,7 +403,7 @@ TEST(EngineStartup, FailuresPrintTheirLinesAndExitWithOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(LaunchOn(BundleContents::kWithoutMainData), testing::ExitedWithCode(1),
-        "No mainData file was found, quitting player!\n   engine intialization failed\n");
+        "No mainData file was found in '[^']*/Data', quitting player!\n   engine intialization failed\n");
     EXPECT_EXIT(LaunchOn(BundleContents::kWithoutPlayerSettings), testing::ExitedWithCode(1),
         "PlayerInitEngineNoGraphics settings: [^\n]+\n   engine intialization failed\n");
     EXPECT_EXIT(StartRenderingWithoutAnAPI(), testing::ExitedWithCode(1), "\n   gfx device intialization failed\n");
