@@ -8,6 +8,7 @@
 #include "Runtime/ScriptAPI/CameraBindings.h"
 #include "Runtime/ScriptAPI/CoroutineBindings.h"
 #include "Runtime/ScriptAPI/DebugBindings.h"
+#include "Runtime/ScriptAPI/GameCenterBindings.h"
 #include "Runtime/ScriptAPI/GizmosBindings.h"
 #include "Runtime/ScriptAPI/InputBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"

@@ -278,8 +278,22 @@ namespace GameService
         screens.erase(std::remove(screens.begin(), screens.end(), this), screens.end());
     }
 
+    void Screen::ViewDidAppear(bool animated)
+    {
+        HostViewController::ViewDidAppear(animated);
+        if (m_Kind == kAchievements)
+            Log("showScreen achievements");
+        else if (m_Kind == kSignIn)
+            Log("showScreen signIn");
+        else if (m_HasCategory)
+            Log("showScreen leaderboard " + m_Category + " timeScope " + std::to_string(m_TimeScope));
+        else
+            Log("showScreen leaderboard");
+    }
+
     void Screen::Finish()
     {
+        // A copy runs: the handler may destroy this screen.
         if (m_FinishHandler)
         {
             std::function<void(Screen*)> handler = m_FinishHandler;

@@ -148,6 +148,8 @@ namespace GameService
         int32_t GetTimeScope() const { return m_TimeScope; }
         // The player closed the screen (the test interface's FinishScreens).
         void Finish();
+        // Logged as shown (the test interface's call log).
+        void ViewDidAppear(bool animated) override;
 
     private:
         Kind m_Kind;
