@@ -106,10 +106,12 @@ namespace GameService
             GetMainRunLoop().Post([turns, answer = std::move(answer)]() mutable { PostAfter(turns - 1, std::move(answer)); });
         }
 
-        // Posts the answer of an operation with its scripted error (or none) and delay.
-        void Answer(const std::string& operation, std::function<void(const Error*)> answer)
+        // Posts the answer of an operation with its scripted error (or none) and delay; an outcome
+        // scripted for "operation:detail" (one player's photo) wins over the operation's own.
+        void Answer(const std::string& operation, std::function<void(const Error*)> answer, const std::string& detail = std::string())
         {
-            const Outcome outcome = OutcomeOf(operation);
+            const auto specific = GetState().outcomes.find(operation + ":" + detail);
+            const Outcome outcome = !detail.empty() && specific != GetState().outcomes.end() ? specific->second : OutcomeOf(operation);
             PostAfter(outcome.delayTurns, [outcome, answer = std::move(answer)]() {
                 answer(outcome.error.name.empty() ? nullptr : &outcome.error);
             });
@@ -361,13 +363,16 @@ namespace GameService
         const Player* player = FindPlayer(playerID);
         // The answer carries a copy: the state may change before it runs.
         std::shared_ptr<Image> photo = player != nullptr && player->hasPhoto ? std::make_shared<Image>(player->photo) : nullptr;
-        Answer("loadPhoto", [photo, completion = std::move(completion)](const Error* error) {
-            static const Error kNoPhoto{ "NoPhoto", "The player has no photo." };
-            if (error != nullptr)
-                completion(nullptr, error);
-            else
-                completion(photo.get(), photo == nullptr ? &kNoPhoto : nullptr);
-        });
+        Answer(
+            "loadPhoto",
+            [photo, completion = std::move(completion)](const Error* error) {
+                static const Error kNoPhoto{ "NoPhoto", "The player has no photo." };
+                if (error != nullptr)
+                    completion(nullptr, error);
+                else
+                    completion(photo.get(), photo == nullptr ? &kNoPhoto : nullptr);
+            },
+            player != nullptr ? player->playerID : playerID);
     }
 
     void LoadFriendIDs(std::function<void(const std::vector<std::string>& ids, bool hasIDs, const Error* error)> completion)

@@ -24,7 +24,8 @@ namespace GameService::Testing
     // "reportAchievement", "resetAchievements", "reportScore", "loadScores".
     // Every later request of the operation fails with the error (empty name: succeeds again).
     void SetError(const std::string& operation, const std::string& name, const std::string& description);
-    // Every later answer of the operation waits this many run-loop turns (at least 1).
+    // Every later answer of the operation waits this many run-loop turns (at least 1). The photo of
+    // one player is the operation "loadPhoto:<player ID>"; its outcome wins over "loadPhoto"'s.
     void SetDelayTurns(const std::string& operation, int turns);
 
     // Ends the sign-in the sign-in screen stands for: signed in with the fixture's player, or not.
