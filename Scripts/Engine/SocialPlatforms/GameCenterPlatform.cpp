@@ -133,16 +133,22 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
 
     LocalUser* GameCenterPlatform::get_localUser()
     {
+        return LocalPlayer();
+    }
+
+    LocalUser* GameCenterPlatform::LocalPlayer()
+    {
         if (m_LocalUser == nullptr)
             m_LocalUser = LocalUser::New();
-        if (Internal_Authenticated() && Tarmic::StringToUTF8(m_LocalUser->get_id()) == "0")
+        // A user signed in before anyone asked still carries the initial ID: fill it in now.
+        if (Internal_Authenticated() && Tarmic::StringToUTF8(m_LocalUser->get_id()) == Tarmic::StringToUTF8(Tarmic::StringNew(UserProfile::kInitialID)))
             RefreshLocalUser();
         return m_LocalUser;
     }
 
     bool GameCenterPlatform::RequireAuthentication()
     {
-        if (New()->get_localUser()->get_authenticated())
+        if (LocalPlayer()->get_authenticated())
             return true;
         LogText("Not authenticated: sign the local user in before using the game service.");
         return false;
@@ -361,7 +367,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
     {
         EnsureStatics();
         if (s_friends != nullptr)
-            New()->get_localUser()->SetFriends(s_friends);
+            LocalPlayer()->SetFriends(s_friends);
         Call(s_FriendsCallback, result == 1);
     }
 

@@ -215,6 +215,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
 
         // Private helpers.
         static void EnsureStatics();
+        static LocalUser* LocalPlayer();
         static bool RequireAuthentication();
         static void RefreshLocalUser();
         static void ResizeProfileArray(Tarmic::Array<UserProfile*>*& array, int32_t size);

@@ -295,6 +295,21 @@ namespace
         EXPECT_EQ(users.calls[0], std::vector<std::string>{ "Goalie|P:2|friend|76x76 placeholder" });
     }
 
+    TEST_F(GameCenterServiceTest, APlayerWithoutAnAliasHasANullName)
+    {
+        GameService::Fixture fixture = WithFriends();
+        fixture.players[1].hasAlias = false;
+        fixture.players[1].alias.clear();
+        SignIn(fixture);
+        ProfileAnswers users;
+        Tarmic::Array<TarmicString*>* ids = Tarmic::Array<TarmicString*>::New(1);
+        ids->Data()[0] = S("P:3");
+        Platform()->LoadUsers(ids, users.Callback());
+        Settle();
+        ASSERT_EQ(users.calls.size(), 1u);
+        EXPECT_EQ(users.calls[0], std::vector<std::string>{ "<null>|P:3|friend|8x4" });
+    }
+
     // ---- achievements ----
 
     GameService::AchievementDescription Description(const char* id, bool image)
