@@ -34,7 +34,7 @@ namespace
     std::unique_ptr<AchievementCache> s_Cache;
     bool s_ShowCompletionBanner = false;
 
-    TarmicString* ScriptText(const std::string& text)
+    TarmicString* NewScriptString(const std::string& text)
     {
         return Tarmic::StringNewUTF8(text.c_str());
     }
@@ -107,13 +107,13 @@ namespace
     GcScoreData ScoreRecord(const GameService::Score& score)
     {
         GcScoreData record{};
-        record.m_Category = ScriptText(score.category);
+        record.m_Category = NewScriptString(score.category);
         const uint64_t value = static_cast<uint64_t>(score.value);
         record.m_ValueLow = static_cast<int32_t>(static_cast<uint32_t>(value & 0xFFFFFFFFu));
         record.m_ValueHigh = static_cast<int32_t>(static_cast<uint32_t>(value >> 32));
         record.m_Date = WholeSeconds(score.date);
-        record.m_FormattedValue = ScriptText(score.formattedValue);
-        record.m_PlayerID = ScriptText(score.playerID);
+        record.m_FormattedValue = NewScriptString(score.formattedValue);
+        record.m_PlayerID = NewScriptString(score.playerID);
         record.m_Rank = score.rank;
         return record;
     }
@@ -257,10 +257,10 @@ void GameCenterLoadAchievementDescriptions()
         {
             const GameService::AchievementDescription& description = descriptions[size_t(i)];
             GcAchievementDescriptionData record{};
-            record.m_Identifier = ScriptText(description.identifier);
-            record.m_Title = ScriptText(description.title);
-            record.m_AchievedDescription = ScriptText(description.achievedDescription);
-            record.m_UnachievedDescription = ScriptText(description.unachievedDescription);
+            record.m_Identifier = NewScriptString(description.identifier);
+            record.m_Title = NewScriptString(description.title);
+            record.m_AchievedDescription = NewScriptString(description.achievedDescription);
+            record.m_UnachievedDescription = NewScriptString(description.unachievedDescription);
             record.m_Hidden = description.hidden ? 1 : 0;
             record.m_Points = description.maximumPoints;
             InvokeGameCenterStaticRecordInt("SetAchievementDescription", &record, i);
@@ -295,7 +295,7 @@ void GameCenterLoadAchievements()
                     DateText(achievement.lastReportedDate).c_str()));
                 (*s_Cache)[achievement.identifier] = achievement;
                 GcAchievementData& record = records->Data()[i];
-                record.m_Identifier = ScriptText(achievement.identifier);
+                record.m_Identifier = NewScriptString(achievement.identifier);
                 record.m_PercentCompleted = achievement.percentComplete;
                 record.m_Completed = achievement.IsCompleted() ? 1 : 0;
                 record.m_Hidden = achievement.hidden ? 1 : 0;

@@ -55,7 +55,7 @@ namespace
         });
     }
 
-    TarmicString* ScriptText(const std::string& text, bool has)
+    TarmicString* OptionalScriptString(const std::string& text, bool has)
     {
         return has ? Tarmic::StringNewUTF8(text.c_str()) : nullptr;
     }
@@ -88,8 +88,8 @@ namespace
         {
             const GameService::Player& player = players[size_t(i)];
             GcUserProfileData record{};
-            record.userName = ScriptText(player.alias, player.hasAlias);
-            record.userID = ScriptText(player.playerID, true);
+            record.userName = OptionalScriptString(player.alias, player.hasAlias);
+            record.userID = OptionalScriptString(player.playerID, true);
             record.isFriend = player.isFriend ? 1 : 0;
             record.image = photos ? nullptr : static_cast<OrvixEngine::Texture2D*>(static_cast<TarmicObject*>(CreateGameCenterPlaceholder()));
             InvokeGameCenterStaticRecordInt(friends ? "SetFriends" : "SetUser", &record, i);

@@ -24,7 +24,7 @@ namespace GameCenterBindings
             std::string utf8;
         };
 
-        TarmicString* Text(const std::string& text)
+        TarmicString* NewResultString(const std::string& text)
         {
             return Tarmic::StringNewUTF8(text.c_str());
         }
@@ -53,8 +53,8 @@ namespace GameCenterBindings
 
     void Authenticate() { GameCenterAuthenticate(); }
     bool Authenticated() { return GameCenterIsAuthenticated(); }
-    TarmicString* UserName() { return Text(GameCenterGetUserName()); }
-    TarmicString* UserID() { return Text(GameCenterGetUserID()); }
+    TarmicString* UserName() { return NewResultString(GameCenterGetUserName()); }
+    TarmicString* UserID() { return NewResultString(GameCenterGetUserID()); }
     bool Underage() { return GameCenterIsUnderage(); }
 
     OrvixEngine::Texture2D* UserImage()

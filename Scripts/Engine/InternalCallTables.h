@@ -24,7 +24,6 @@
 #include "Scripts/Engine/TextInternalCallTables.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
-#include "Scripts/Engine/SocialPlatforms/GameCenterInternalCallTables.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Engine/WWW.h"
 #include "Scripts/Engine/YieldInstructions.h"
@@ -638,8 +637,7 @@
     ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
     ORVIX_TEXT_INTERNAL_CALLS(ROW) \
     ORVIX_LIGHT_INTERNAL_CALLS(ROW) \
-    ORVIX_ANIMATION_INTERNAL_CALLS(ROW) \
-    ORVIX_GAMECENTER_INTERNAL_CALLS(ROW)
+    ORVIX_ANIMATION_INTERNAL_CALLS(ROW)
 
 namespace OrvixEngine::InternalCalls
 {

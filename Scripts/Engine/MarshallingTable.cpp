@@ -33,12 +33,12 @@ namespace OrvixEngine
 
         // Value records arrive boxed: their fields follow the object header.
         template<class Record>
-        const Record& Unboxed(const TarmicObject* object)
+        const Record& RecordOf(const TarmicObject* object)
         {
             return *reinterpret_cast<const Record*>(reinterpret_cast<const char*>(object) + Tarmic::kObjectHeaderSize);
         }
         template<class Record>
-        Record& Unboxed(TarmicObject* object)
+        Record& RecordOf(TarmicObject* object)
         {
             return *reinterpret_cast<Record*>(reinterpret_cast<char*>(object) + Tarmic::kObjectHeaderSize);
         }
@@ -47,11 +47,11 @@ namespace OrvixEngine
 
         void AchievementToNative(const TarmicObject* object, void* native)
         {
-            GC::GcAchievementDataToNative(Unboxed<GC::GcAchievementData>(object), *static_cast<GC::GcAchievementDataNative*>(native));
+            GC::GcAchievementDataToNative(RecordOf<GC::GcAchievementData>(object), *static_cast<GC::GcAchievementDataNative*>(native));
         }
         void AchievementFromNative(TarmicObject* object, const void* native)
         {
-            GC::GcAchievementDataFromNative(*static_cast<const GC::GcAchievementDataNative*>(native), Unboxed<GC::GcAchievementData>(object));
+            GC::GcAchievementDataFromNative(*static_cast<const GC::GcAchievementDataNative*>(native), RecordOf<GC::GcAchievementData>(object));
         }
         void AchievementCleanup(void* native)
         {
@@ -59,11 +59,11 @@ namespace OrvixEngine
         }
         void ScoreToNative(const TarmicObject* object, void* native)
         {
-            GC::GcScoreDataToNative(Unboxed<GC::GcScoreData>(object), *static_cast<GC::GcScoreDataNative*>(native));
+            GC::GcScoreDataToNative(RecordOf<GC::GcScoreData>(object), *static_cast<GC::GcScoreDataNative*>(native));
         }
         void ScoreFromNative(TarmicObject* object, const void* native)
         {
-            GC::GcScoreDataFromNative(*static_cast<const GC::GcScoreDataNative*>(native), Unboxed<GC::GcScoreData>(object));
+            GC::GcScoreDataFromNative(*static_cast<const GC::GcScoreDataNative*>(native), RecordOf<GC::GcScoreData>(object));
         }
         void ScoreCleanup(void* native)
         {

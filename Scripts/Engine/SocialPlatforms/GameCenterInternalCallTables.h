@@ -1,7 +1,9 @@
-// The platform game service's internal calls, one row each, in the form of InternalCallTables.h,
-// which joins them into the whole table.
+// The platform game service's internal calls, one row each, in the form of InternalCallTables.h.
+// A table of its own, expanded here into its row types: only the service's script classes and the
+// registration list include it, so the calls do not reach every user of the shared table.
 #pragma once
 
+#include "Scripts/Engine/InternalCallBinding.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 
 #define ORVIX_GAMECENTERPLATFORM_INTERNAL_CALLS(ROW) \
@@ -57,3 +59,8 @@
 #define ORVIX_GAMECENTER_INTERNAL_CALLS(ROW) \
     ORVIX_GAMECENTERPLATFORM_INTERNAL_CALLS(ROW) \
     ORVIX_GCLEADERBOARD_INTERNAL_CALLS(ROW)
+
+namespace OrvixEngine::InternalCalls
+{
+    ORVIX_GAMECENTER_INTERNAL_CALLS(ORVIX_INTERNAL_CALL_ROW_TYPE)
+}

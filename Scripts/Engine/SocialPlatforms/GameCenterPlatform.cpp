@@ -9,7 +9,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/FinalizerRule.h"
-#include "Scripts/Engine/InternalCallTables.h"
+#include "Scripts/Engine/SocialPlatforms/GameCenterInternalCallTables.h"
 
 namespace OrvixEngine::SocialPlatforms::GameCenter
 {

@@ -26,7 +26,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
             return copy;
         }
 
-        TarmicString* ScriptText(const char* text)
+        TarmicString* ScriptStringOrNull(const char* text)
         {
             return text != nullptr ? Tarmic::StringNewUTF8(text) : nullptr;
         }
@@ -83,7 +83,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
 
     void GcAchievementDataFromNative(const GcAchievementDataNative& native, GcAchievementData& record)
     {
-        record.m_Identifier = ScriptText(native.identifier);
+        record.m_Identifier = ScriptStringOrNull(native.identifier);
         record.m_PercentCompleted = native.percentCompleted;
         record.m_Completed = native.completed;
         record.m_Hidden = native.hidden;
@@ -108,12 +108,12 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
 
     void GcScoreDataFromNative(const GcScoreDataNative& native, GcScoreData& record)
     {
-        record.m_Category = ScriptText(native.category);
+        record.m_Category = ScriptStringOrNull(native.category);
         record.m_ValueLow = native.valueLow;
         record.m_ValueHigh = native.valueHigh;
         record.m_Date = native.date;
-        record.m_FormattedValue = ScriptText(native.formattedValue);
-        record.m_PlayerID = ScriptText(native.playerID);
+        record.m_FormattedValue = ScriptStringOrNull(native.formattedValue);
+        record.m_PlayerID = ScriptStringOrNull(native.playerID);
         record.m_Rank = native.rank;
     }
 
