@@ -130,7 +130,7 @@ namespace GameService
             return nullptr;
         }
 
-        std::string Number(double value)
+        std::string NumberText(double value)
         {
             std::ostringstream text;
             text << value;
@@ -453,7 +453,7 @@ namespace GameService
     {
         if (!IsPresent())
             return;
-        Log("reportAchievement " + achievement.identifier + " " + Number(achievement.percentComplete) +
+        Log("reportAchievement " + achievement.identifier + " " + NumberText(achievement.percentComplete) +
             (achievement.showsCompletionBanner ? " banner" : ""));
         Loaded();
         Answer("reportAchievement", [achievement, completion = std::move(completion)](const Error* error) {

@@ -3,6 +3,8 @@
 // script class by name.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
@@ -36,7 +38,15 @@ namespace
             SetManagerInContext(kTarmicManagerSlot, manager);
             manager->AwakeFromLoad(kDefaultAwakeFromLoad);
         }
-        void TearDown() override { CleanupScriptRuntime(); }
+        void TearDown() override
+        {
+            // Textures made by scripts and by the service live until someone unloads them.
+            std::vector<Object*> textures;
+            Object::FindObjectsOfType(Texture2D::kClassID, textures, false);
+            for (Object* texture : textures)
+                DestroySingleObject(texture);
+            CleanupScriptRuntime();
+        }
     };
 
     testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new GameServiceEnvironment());

@@ -6,6 +6,7 @@
 #include "Platform/Host/HostViewController.h"
 #include "Platform/Services/GameService/GameServiceTesting.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/GameService/GameCenterService.h"
 #include "Runtime/Image/ImageView.h"
@@ -35,6 +36,12 @@ namespace GameServiceTestWorld
         GameCenterPlatform::s_UsersCallback = nullptr;
         GameCenterPlatform::s_ResetAchievements = nullptr;
         GameCenterPlatform::m_LocalUser = nullptr;
+        // The queries of the last test's boards go with them, as their finalizers would let them go.
+        if (GameCenterPlatform::m_GcBoards != nullptr)
+        {
+            for (int32_t i = 0; i < GameCenterPlatform::m_GcBoards->get_Count(); ++i)
+                GameCenterPlatform::m_GcBoards->get_Item(i)->Dispose();
+        }
         GameCenterPlatform::StaticConstruct();
         // Answers still on their way from the last test reach nobody now.
         for (int turn = 0; turn < 50 && GetMainRunLoop().GetPendingCount() > 0; ++turn)
@@ -44,6 +51,11 @@ namespace GameServiceTestWorld
         ResetGameCenterServiceForTests();
         GameCenterPlatform::m_LocalUser = nullptr;
         GameCenterPlatform::StaticConstruct();
+        // The photos and placeholders of the last test go, as unused assets go between levels.
+        std::vector<Object*> textures;
+        Object::FindObjectsOfType(Texture2D::kClassID, textures, false);
+        for (Object* texture : textures)
+            DestroySingleObject(texture);
     }
 
     void Frame()
