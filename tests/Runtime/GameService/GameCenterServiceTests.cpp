@@ -440,6 +440,34 @@ namespace
         EXPECT_EQ(GetGameCenterAchievementCacheCount(), 3);
     }
 
+    TEST_F(GameCenterServiceTest, ANewAchievementCarriesTheBannerFlagFromTheSystemThatShowsBanners)
+    {
+        struct Case
+        {
+            const char* version;
+            const char* reported;
+        };
+        const Case cases[] = {
+            { "9.1", "reportAchievement ach.new 30 banner" },
+            { "4.3", "reportAchievement ach.new 30" },
+        };
+        for (const Case& c : cases)
+        {
+            Reset(c.version);
+            SignIn(SkaterOne());
+            LoadAchievementsIntoCache();
+            Platform()->ShowDefaultAchievementCompletionBanner(true);
+            BoolAnswers answers;
+            Platform()->ReportProgress(S("ach.new"), 30, answers.Callback());
+            Settle();
+            EXPECT_EQ(answers.values, std::vector<bool>{ true }) << c.version;
+            bool found = false;
+            for (const std::string& line : Kit::GetCallLog())
+                found = found || line == c.reported;
+            EXPECT_TRUE(found) << c.version << ": " << testing::PrintToString(Kit::GetCallLog());
+        }
+    }
+
     TEST_F(GameCenterServiceTest, WithoutACacheTheReportWaitsForTheLoadAndAFailedLoadAnswersFalse)
     {
         GameService::Fixture fixture = SkaterOne();
