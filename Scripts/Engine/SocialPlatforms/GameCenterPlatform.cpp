@@ -131,12 +131,12 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         Internal_LoadFriends();
     }
 
-    LocalUser* GameCenterPlatform::get_localUser()
+    LocalUser* GameCenterPlatform::get_LocalPlayer()
     {
-        return LocalPlayer();
+        return LocalUserObject();
     }
 
-    LocalUser* GameCenterPlatform::LocalPlayer()
+    LocalUser* GameCenterPlatform::LocalUserObject()
     {
         if (m_LocalUser == nullptr)
             m_LocalUser = LocalUser::New();
@@ -148,7 +148,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
 
     bool GameCenterPlatform::RequireAuthentication()
     {
-        if (LocalPlayer()->get_authenticated())
+        if (LocalUserObject()->get_authenticated())
             return true;
         LogText("Not authenticated: sign the local user in before using the game service.");
         return false;
@@ -261,7 +261,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
             entry->Internal_LoadScoresWithUsers(leaderboard->get_id(), static_cast<int32_t>(leaderboard->get_timeScope()), filter);
     }
 
-    bool GameCenterPlatform::GetLoading(TarmicObject* board)
+    bool GameCenterPlatform::IsLeaderboardLoading(TarmicObject* board)
     {
         if (!RequireAuthentication())
             return false;
@@ -292,7 +292,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         Internal_ResetAllAchievements();
     }
 
-    void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value)
+    void GameCenterPlatform::ShowDefaultAchievementBanner(bool value)
     {
         Internal_ShowDefaultAchievementBanner(value);
     }
@@ -307,7 +307,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         Internal_ShowLeaderboardUI();
     }
 
-    void GameCenterPlatform::ShowLeaderboardUIWithTimeScope(TarmicString* leaderboardID, TimeScope timeScope)
+    void GameCenterPlatform::ShowSpecificLeaderboardUI(TarmicString* leaderboardID, TimeScope timeScope)
     {
         Internal_ShowSpecificLeaderboardUI(leaderboardID, static_cast<int32_t>(timeScope));
     }
@@ -367,7 +367,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
     {
         EnsureStatics();
         if (s_friends != nullptr)
-            LocalPlayer()->SetFriends(s_friends);
+            LocalUserObject()->SetFriends(s_friends);
         Call(s_FriendsCallback, result == 1);
     }
 

@@ -86,22 +86,22 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         // What scripts call.
         TARMIC_METHOD(Authenticate)
         TARMIC_METHOD(LoadFriends)
-        TARMIC_METHOD(get_localUser)
+        TARMIC_METHOD(get_LocalPlayer)
         TARMIC_METHOD(LoadAchievementDescriptions)
         TARMIC_METHOD(LoadAchievements)
         TARMIC_METHOD(ReportProgress)
         TARMIC_METHOD(ReportScore)
         TARMIC_METHOD_OVERLOAD(LoadScores, Tarmic::kMethodPublic, void (GameCenterPlatform::*)(TarmicString*, ScoresCallback*))
         TARMIC_METHOD_OVERLOAD(LoadScores, Tarmic::kMethodPublic, void (GameCenterPlatform::*)(TarmicObject*, BoolCallback*))
-        TARMIC_METHOD(GetLoading)
+        TARMIC_METHOD(IsLeaderboardLoading)
         TARMIC_METHOD(LoadUsers)
         TARMIC_METHOD(ResetAllAchievements)
-        TARMIC_METHOD(ShowDefaultAchievementCompletionBanner)
+        TARMIC_METHOD(ShowDefaultAchievementBanner)
         TARMIC_METHOD(ShowAchievementsUI)
         TARMIC_METHOD(ShowLeaderboardUI)
-        TARMIC_METHOD(ShowLeaderboardUIWithTimeScope)
-        TARMIC_METHOD(CreateLeaderboard)
-        TARMIC_METHOD(CreateAchievement)
+        TARMIC_METHOD(ShowSpecificLeaderboardUI)
+        TARMIC_METHOD(NewLeaderboard)
+        TARMIC_METHOD(NewAchievement)
 
         // What the native service calls by name.
         TARMIC_METHOD(AuthenticateCallbackWrapper)
@@ -153,7 +153,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         void Authenticate(LocalUser* user, BoolCallback* callback);
         void LoadFriends(LocalUser* user, BoolCallback* callback);
         // The local user, refreshed from the service once it is signed in.
-        LocalUser* get_localUser();
+        LocalUser* get_LocalPlayer();
         void LoadAchievementDescriptions(DescriptionsCallback* callback);
         void LoadAchievements(AchievementsCallback* callback);
         void ReportProgress(TarmicString* id, double progress, BoolCallback* callback);
@@ -162,15 +162,15 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         // board must be a Leaderboard (InvalidCastException otherwise).
         void LoadScores(TarmicObject* board, BoolCallback* callback);
         // Whether the query of this board is still loading; false for a board never loaded.
-        bool GetLoading(TarmicObject* board);
+        bool IsLeaderboardLoading(TarmicObject* board);
         void LoadUsers(Tarmic::Array<TarmicString*>* userIDs, ProfilesCallback* callback);
         void ResetAllAchievements(BoolCallback* callback);
-        void ShowDefaultAchievementCompletionBanner(bool value);
+        void ShowDefaultAchievementBanner(bool value);
         void ShowAchievementsUI();
         void ShowLeaderboardUI();
-        void ShowLeaderboardUIWithTimeScope(TarmicString* leaderboardID, TimeScope timeScope);
-        Leaderboard* CreateLeaderboard() { return Leaderboard::New(); }
-        Achievement* CreateAchievement() { return Achievement::New(); }
+        void ShowSpecificLeaderboardUI(TarmicString* leaderboardID, TimeScope timeScope);
+        Leaderboard* NewLeaderboard() { return Leaderboard::New(); }
+        Achievement* NewAchievement() { return Achievement::New(); }
 
         static void AuthenticateCallbackWrapper(int32_t result);
         static void ClearFriends(int32_t size);
@@ -215,7 +215,7 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
 
         // Private helpers.
         static void EnsureStatics();
-        static LocalUser* LocalPlayer();
+        static LocalUser* LocalUserObject();
         static bool RequireAuthentication();
         static void RefreshLocalUser();
         static void ResizeProfileArray(Tarmic::Array<UserProfile*>*& array, int32_t size);

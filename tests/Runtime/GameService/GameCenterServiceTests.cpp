@@ -105,7 +105,7 @@ namespace
         EXPECT_TRUE(answers.values.empty()) << "the answer came inside the request";
         Settle();
         EXPECT_EQ(answers.values, std::vector<bool>{ false });
-        EXPECT_FALSE(Platform()->get_localUser()->get_authenticated());
+        EXPECT_FALSE(Platform()->get_LocalPlayer()->get_authenticated());
     }
 
     TEST_F(GameCenterServiceTest, TheFixturePlayerIsRefreshedBeforeTheCallbackRuns)
@@ -113,7 +113,7 @@ namespace
         Kit::SetFixture(SkaterOne());
         std::string seen;
         Platform()->Authenticate(nullptr, GC::BoolCallback::FromLambda([&seen](bool value) {
-            SP::LocalUser* user = GC::GameCenterPlatform::New()->get_localUser();
+            SP::LocalUser* user = GC::GameCenterPlatform::New()->get_LocalPlayer();
             seen = std::string(value ? "true " : "false ") + (user->get_authenticated() ? "signed-in " : "out ") + Describe(user);
         }));
         Settle();
@@ -127,7 +127,7 @@ namespace
         BoolAnswers answers;
         Platform()->Authenticate(nullptr, answers.Callback());
         EXPECT_EQ(answers.values, std::vector<bool>{ false }) << "the unavailable service answers inside the request";
-        SP::LocalUser* user = Platform()->get_localUser();
+        SP::LocalUser* user = Platform()->get_LocalPlayer();
         EXPECT_EQ(Utf8(GC::GameCenterPlatform::Internal_UserName()), "");
         EXPECT_EQ(Utf8(GC::GameCenterPlatform::Internal_UserID()), "");
         EXPECT_EQ(Describe(user), "||-|76x76 placeholder");
@@ -152,7 +152,7 @@ namespace
         EXPECT_EQ(GetRootPresentedViewController(), nullptr) << "the finished sign-in screen is still shown";
         Settle();
         EXPECT_EQ(answers.values, std::vector<bool>{ true });
-        EXPECT_EQ(Utf8(Platform()->get_localUser()->get_userName()), "Skater One");
+        EXPECT_EQ(Utf8(Platform()->get_LocalPlayer()->get_userName()), "Skater One");
         SetHostRootViewController(nullptr);
     }
 
@@ -186,7 +186,7 @@ namespace
         std::vector<std::string> heard;
         Platform()->LoadFriends(nullptr, GC::BoolCallback::FromLambda([&heard](bool value) {
             heard.push_back(value ? "true" : "false");
-            Tarmic::Array<SP::UserProfile*>* friends = GC::GameCenterPlatform::New()->get_localUser()->m_Friends;
+            Tarmic::Array<SP::UserProfile*>* friends = GC::GameCenterPlatform::New()->get_LocalPlayer()->m_Friends;
             for (uint32_t i = 0; friends != nullptr && i < friends->m_Length; ++i)
                 heard.push_back(Describe(friends->Data()[i]));
         }));
@@ -207,7 +207,7 @@ namespace
         Platform()->LoadFriends(nullptr, answers.Callback());
         Settle();
         ASSERT_EQ(answers.values, std::vector<bool>{ true });
-        Tarmic::Array<SP::UserProfile*>* friends = Platform()->get_localUser()->m_Friends;
+        Tarmic::Array<SP::UserProfile*>* friends = Platform()->get_LocalPlayer()->m_Friends;
         ASSERT_EQ(friends->m_Length, 3u);
         for (uint32_t i = 0; i < 3; ++i)
             EXPECT_NE(Describe(friends->Data()[i]).find("76x76 placeholder"), std::string::npos) << i;
@@ -243,7 +243,7 @@ namespace
         ProfileAnswers users;
         Platform()->LoadFriends(nullptr, GC::BoolCallback::FromLambda([&friends](bool value) {
             friends.push_back(value ? "true" : "false");
-            Tarmic::Array<SP::UserProfile*>* list = GC::GameCenterPlatform::New()->get_localUser()->m_Friends;
+            Tarmic::Array<SP::UserProfile*>* list = GC::GameCenterPlatform::New()->get_LocalPlayer()->m_Friends;
             for (uint32_t i = 0; list != nullptr && i < list->m_Length; ++i)
                 friends.push_back(Describe(list->Data()[i]));
         }));
@@ -456,7 +456,7 @@ namespace
             Reset(c.version);
             SignIn(SkaterOne());
             LoadAchievementsIntoCache();
-            Platform()->ShowDefaultAchievementCompletionBanner(true);
+            Platform()->ShowDefaultAchievementBanner(true);
             BoolAnswers answers;
             Platform()->ReportProgress(S("ach.new"), 30, answers.Callback());
             Settle();
@@ -589,15 +589,15 @@ namespace
     {
         SignIn(WithBoard(12));
         Kit::SetDelayTurns("loadScores", 3);
-        SP::Leaderboard* board = Platform()->CreateLeaderboard();
+        SP::Leaderboard* board = Platform()->NewLeaderboard();
         board->set_id(S("goals"));
         BoolAnswers answers;
         Platform()->LoadScores(board, answers.Callback());
-        EXPECT_TRUE(Platform()->GetLoading(board)) << "the kit holds the answer";
+        EXPECT_TRUE(Platform()->IsLeaderboardLoading(board)) << "the kit holds the answer";
         Frame();
-        EXPECT_TRUE(Platform()->GetLoading(board));
+        EXPECT_TRUE(Platform()->IsLeaderboardLoading(board));
         Settle();
-        EXPECT_FALSE(Platform()->GetLoading(board));
+        EXPECT_FALSE(Platform()->IsLeaderboardLoading(board));
         EXPECT_EQ(answers.values, std::vector<bool>{ true });
         ASSERT_NE(board->m_Scores, nullptr);
         EXPECT_EQ(board->m_Scores->m_Length, 10u);
@@ -614,7 +614,7 @@ namespace
     TEST_F(GameCenterServiceTest, APlayerFilteredBoardAsksForTheFirstTenOfEveryone)
     {
         SignIn(WithBoard(12));
-        SP::Leaderboard* board = Platform()->CreateLeaderboard();
+        SP::Leaderboard* board = Platform()->NewLeaderboard();
         board->set_id(S("goals"));
         board->set_timeScope(SP::TimeScope::Week);
         board->set_userScope(SP::UserScope::FriendsOnly);
@@ -636,7 +636,7 @@ namespace
     {
         SignIn(WithBoard(12));
         Kit::SetDelayTurns("loadScores", 3);
-        SP::Leaderboard* board = Platform()->CreateLeaderboard();
+        SP::Leaderboard* board = Platform()->NewLeaderboard();
         board->set_id(S("goals"));
         BoolAnswers answers;
         Platform()->LoadScores(board, answers.Callback());
@@ -653,7 +653,7 @@ namespace
     TEST_F(GameCenterServiceTest, LoadingABoardTwiceKeepsOneEntryThatAnswersForTheLatestLoad)
     {
         SignIn(WithBoard(12));
-        SP::Leaderboard* board = Platform()->CreateLeaderboard();
+        SP::Leaderboard* board = Platform()->NewLeaderboard();
         board->set_id(S("goals"));
         BoolAnswers answers;
         Platform()->LoadScores(board, answers.Callback());
@@ -661,11 +661,11 @@ namespace
         Kit::SetDelayTurns("loadScores", 3);
         Platform()->LoadScores(board, answers.Callback());
         EXPECT_EQ(GC::GameCenterPlatform::m_GcBoards->get_Count(), 1);
-        EXPECT_TRUE(Platform()->GetLoading(board)) << "the loading flag answers from the finished first load";
+        EXPECT_TRUE(Platform()->IsLeaderboardLoading(board)) << "the loading flag answers from the finished first load";
         Settle();
         EXPECT_EQ(answers.values, (std::vector<bool>{ true, true }));
-        SP::Leaderboard* never = Platform()->CreateLeaderboard();
-        EXPECT_FALSE(Platform()->GetLoading(never));
+        SP::Leaderboard* never = Platform()->NewLeaderboard();
+        EXPECT_FALSE(Platform()->IsLeaderboardLoading(never));
     }
 
     TEST_F(GameCenterServiceTest, RequestsBeforeSignInAnswerAtOnceWithoutTheService)
@@ -674,7 +674,7 @@ namespace
         int descriptions = -1, achievements = -1, scores = -1;
         Platform()->ReportProgress(S("ach.one"), 10, progress.Callback());
         Platform()->ReportScore(1, S("goals"), score.Callback());
-        Platform()->LoadScores(Platform()->CreateLeaderboard(), board.Callback());
+        Platform()->LoadScores(Platform()->NewLeaderboard(), board.Callback());
         Platform()->LoadAchievementDescriptions(
             GC::DescriptionsCallback::FromLambda([&descriptions](Tarmic::Array<SP::AchievementDescription*>* d) { descriptions = int(d->m_Length); }));
         Platform()->LoadAchievements(GC::AchievementsCallback::FromLambda([&achievements](Tarmic::Array<SP::Achievement*>* a) { achievements = int(a->m_Length); }));
@@ -702,7 +702,7 @@ namespace
         };
         const Case cases[] = {
             { [] { GC::GameCenterPlatform::New()->ShowLeaderboardUI(); }, "showScreen leaderboard" },
-            { [] { GC::GameCenterPlatform::New()->ShowLeaderboardUIWithTimeScope(S("goals"), SP::TimeScope::Week); }, "showScreen leaderboard goals timeScope 1" },
+            { [] { GC::GameCenterPlatform::New()->ShowSpecificLeaderboardUI(S("goals"), SP::TimeScope::Week); }, "showScreen leaderboard goals timeScope 1" },
             { [] { GC::GameCenterPlatform::New()->ShowAchievementsUI(); }, "showScreen achievements" },
         };
         for (const Case& c : cases)
