@@ -4,10 +4,14 @@
 #include <deque>
 #include <string>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Utilities/ScriptThreadAttachment.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/ScriptingMethods.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 
 namespace
@@ -85,20 +89,99 @@ void SetGameCenterInvoker(GameCenterInvoker invoker)
     s_Invoker = invoker != nullptr ? invoker : &InvokeGameCenterScript;
 }
 
+namespace
+{
+    ScriptingClassPtr GameCenterPlatformClass()
+    {
+        TarmicManager* manager = GetScriptingManagerPtr();
+        if (manager == nullptr)
+            return nullptr;
+        return manager->FindScriptClass("OrvixEngine.dll", "OrvixEngine.SocialPlatforms.GameCenter", "GameCenterPlatform");
+    }
+
+    // Runs the invocation on this thread, attached when it is not the main thread.
+    void InvokeAttached(ScriptingInvocation& invocation)
+    {
+        if (CurrentThread::IsMainThread())
+        {
+            invocation.Invoke();
+            return;
+        }
+        ScriptThreadAttachScope attach;
+        if (!attach.IsAttached())
+        {
+            ErrorString("A game service answer was dropped: its thread could not be attached to the script runtime.");
+            return;
+        }
+        invocation.Invoke();
+    }
+
+    void InvokeStatic(const char* methodName, const ScriptingArguments& arguments)
+    {
+        ScriptingClassPtr klass = GameCenterPlatformClass();
+        if (klass == nullptr || methodName == nullptr)
+            return;
+        ScriptingMethodRef method;
+        if (!ScriptingFindMethod(method, klass, methodName, arguments.Count(), kScriptingMethodStaticOnly))
+            return;
+        ScriptingInvocation invocation(method);
+        invocation.m_Arguments = arguments;
+        InvokeAttached(invocation);
+    }
+}
+
 void InvokeGameCenterScript(const char* methodName, int32_t value)
 {
-    TarmicManager* manager = GetScriptingManagerPtr();
-    if (manager == nullptr)
+    if (value == kGameCenterNoArgument)
+        InvokeGameCenterStatic(methodName);
+    else
+        InvokeGameCenterStaticInt(methodName, value);
+}
+
+void InvokeGameCenterStatic(const char* methodName)
+{
+    InvokeStatic(methodName, ScriptingArguments());
+}
+
+void InvokeGameCenterStaticInt(const char* methodName, int32_t value)
+{
+    ScriptingArguments arguments;
+    arguments.AddInt(value);
+    InvokeStatic(methodName, arguments);
+}
+
+void InvokeGameCenterStaticArray(const char* methodName, ScriptingArrayPtr array)
+{
+    ScriptingArguments arguments;
+    arguments.AddArray(array);
+    InvokeStatic(methodName, arguments);
+}
+
+void InvokeGameCenterStaticObjectInt(const char* methodName, ScriptingObjectPtr object, int32_t value)
+{
+    ScriptingArguments arguments;
+    arguments.AddObject(object);
+    arguments.AddInt(value);
+    InvokeStatic(methodName, arguments);
+}
+
+void InvokeGameCenterStaticRecordInt(const char* methodName, void* record, int32_t value)
+{
+    ScriptingArguments arguments;
+    arguments.AddStructPointer(record);
+    arguments.AddInt(value);
+    InvokeStatic(methodName, arguments);
+}
+
+void InvokeGameCenterInstance(ScriptingObjectPtr target, const char* methodName, const ScriptingArguments& arguments)
+{
+    if (target == nullptr || methodName == nullptr)
         return;
-    ScriptingClassPtr klass = manager->FindScriptClass("OrvixEngine.dll", "OrvixEngine.SocialPlatforms.GameCenter", "GameCenterPlatform");
-    if (klass == nullptr)
-        return;
-    const bool hasArgument = value != kGameCenterNoArgument;
     ScriptingMethodRef method;
-    if (!ScriptingFindMethod(method, klass, methodName, hasArgument ? 1 : 0, kScriptingMethodStaticOnly))
+    if (!ScriptingFindMethod(method, ScriptingObjectGetClass(target), methodName, arguments.Count(), kScriptingMethodInstanceOnly))
         return;
     ScriptingInvocation invocation(method);
-    if (hasArgument)
-        invocation.m_Arguments.AddInt(value);
-    invocation.Invoke();
+    invocation.m_Object = target;
+    invocation.m_Arguments = arguments;
+    InvokeAttached(invocation);
 }

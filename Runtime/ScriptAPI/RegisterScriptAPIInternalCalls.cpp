@@ -8,7 +8,7 @@
 #include "Runtime/ScriptAPI/CameraBindings.h"
 #include "Runtime/ScriptAPI/CoroutineBindings.h"
 #include "Runtime/ScriptAPI/DebugBindings.h"
-#include "Runtime/ScriptAPI/GUIElementBindings.h"
+#include "Runtime/ScriptAPI/GUIElementBindings.h"#include "Runtime/ScriptAPI/GameCenterBindings.h"
 #include "Runtime/ScriptAPI/GizmosBindings.h"
 #include "Runtime/ScriptAPI/InputBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
@@ -32,6 +32,7 @@
 #include "Runtime/ScriptAPI/TransformBindings.h"
 #include "Runtime/ScriptAPI/WWWBindings.h"
 #include "Scripts/Engine/InternalCallTables.h"
+#include "Scripts/Engine/SocialPlatforms/GameCenterInternalCallTables.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ namespace
 #define ORVIX_REGISTRATION_STUB_ROW(Id, Kind, Type, Method, Implementation, ...) \
     { OrvixEngine::InternalCalls::Id::kName, &RegisterInternalCallStub<OrvixEngine::InternalCalls::Id, &Implementation> },
 
-    const StubRow kStubs[] = { ORVIX_INTERNAL_CALL_TABLES(ORVIX_REGISTRATION_STUB_ROW) };
+    const StubRow kStubs[] = { ORVIX_INTERNAL_CALL_TABLES(ORVIX_REGISTRATION_STUB_ROW) ORVIX_GAMECENTER_INTERNAL_CALLS(ORVIX_REGISTRATION_STUB_ROW) };
 
 #undef ORVIX_REGISTRATION_STUB_ROW
 }

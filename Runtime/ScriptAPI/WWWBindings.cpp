@@ -13,6 +13,7 @@
 #include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/Coroutine.h"
+#include "Runtime/Textures/CreateTexture2D.h"
 #include "Runtime/Textures/ImageLoading.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/WWW.h"
@@ -33,19 +34,6 @@ namespace WWWBindings
         void* RequestOfScriptObject(ScriptingObjectPtr www)
         {
             return www != nullptr ? static_cast<OrvixEngine::WWW*>(static_cast<TarmicObject*>(www))->m_Ptr : nullptr;
-        }
-
-        // A new runtime texture, as scripts make them: reset to its defaults and awoken as made
-        // from code.
-        Texture2D* CreateTexture2DObject()
-        {
-            Object* object = Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal);
-            if (object == nullptr)
-                return nullptr;
-            Texture2D* texture = static_cast<Texture2D*>(object);
-            texture->Reset();
-            texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-            return texture;
         }
 
         void ScheduleWait(void* request, int32_t ownerInstanceID, void* coroutine, void (*continueCall)(Object*, void*), void (*release)(void*))
@@ -130,7 +118,7 @@ namespace WWWBindings
             ErrorString(kCachedOnly);
             return nullptr;
         }
-        Texture2D* texture = CreateTexture2DObject();
+        Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemTexture);
         if (texture == nullptr)
         {
             ErrorString("A texture for the web request's body could not be created.");

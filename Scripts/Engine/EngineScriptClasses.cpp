@@ -36,6 +36,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SerializationAttributes.h"
 #include "Scripts/Engine/SetupCoroutine.h"
+#include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "Scripts/Engine/TextGenerator.h"
 #include "Scripts/Engine/Texture.h"
@@ -75,6 +76,19 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Random)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, PlayerPrefs)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWW)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::ScoreRange)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::UserProfile)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::LocalUser)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::Achievement)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::AchievementDescription)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::Score)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::Leaderboard)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::GameCenter::GcUserProfileData)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::GameCenter::GcAchievementDescriptionData)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::GameCenter::GcAchievementData)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::GameCenter::GcScoreData)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::GameCenter::GcLeaderboard)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SocialPlatforms::GameCenter::GameCenterPlatform)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWWPostForm)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WWWCodec)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, iOS::NotificationServices)

@@ -6,6 +6,7 @@
 
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SocialPlatforms/GameCenterRecords.h"
 
 namespace OrvixEngine
 {
@@ -30,8 +31,49 @@ namespace OrvixEngine
         // The records own nothing.
         void NoCleanup(void*) {}
 
+        // Value records arrive boxed: their fields follow the object header.
+        template<class Record>
+        const Record& RecordOf(const TarmicObject* object)
+        {
+            return *reinterpret_cast<const Record*>(reinterpret_cast<const char*>(object) + Tarmic::kObjectHeaderSize);
+        }
+        template<class Record>
+        Record& RecordOf(TarmicObject* object)
+        {
+            return *reinterpret_cast<Record*>(reinterpret_cast<char*>(object) + Tarmic::kObjectHeaderSize);
+        }
+
+        namespace GC = SocialPlatforms::GameCenter;
+
+        void AchievementToNative(const TarmicObject* object, void* native)
+        {
+            GC::GcAchievementDataToNative(RecordOf<GC::GcAchievementData>(object), *static_cast<GC::GcAchievementDataNative*>(native));
+        }
+        void AchievementFromNative(TarmicObject* object, const void* native)
+        {
+            GC::GcAchievementDataFromNative(*static_cast<const GC::GcAchievementDataNative*>(native), RecordOf<GC::GcAchievementData>(object));
+        }
+        void AchievementCleanup(void* native)
+        {
+            GC::GcAchievementDataCleanup(*static_cast<GC::GcAchievementDataNative*>(native));
+        }
+        void ScoreToNative(const TarmicObject* object, void* native)
+        {
+            GC::GcScoreDataToNative(RecordOf<GC::GcScoreData>(object), *static_cast<GC::GcScoreDataNative*>(native));
+        }
+        void ScoreFromNative(TarmicObject* object, const void* native)
+        {
+            GC::GcScoreDataFromNative(*static_cast<const GC::GcScoreDataNative*>(native), RecordOf<GC::GcScoreData>(object));
+        }
+        void ScoreCleanup(void* native)
+        {
+            GC::GcScoreDataCleanup(*static_cast<GC::GcScoreDataNative*>(native));
+        }
+
         const MarshalRecord kRecords[] = {
             { &Object::Class, kNativeObjectSize, &ObjectToNative, &ObjectFromNative, &NoCleanup },
+            { &GC::GcAchievementData::Class, sizeof(GC::GcAchievementDataNative), &AchievementToNative, &AchievementFromNative, &AchievementCleanup },
+            { &GC::GcScoreData::Class, sizeof(GC::GcScoreDataNative), &ScoreToNative, &ScoreFromNative, &ScoreCleanup },
         };
     }
 
