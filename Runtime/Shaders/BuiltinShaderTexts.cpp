@@ -351,7 +351,8 @@ const char* FindBuiltinShaderText(const char* resourceName)
     if (std::strcmp(resourceName, "Internal-BlitCopy.shader") == 0)
         return kBlitCopyShader;
     if (std::strcmp(resourceName, "UI/UI-Default.shader") == 0)
-        return kUIDefaultShader;    if (std::strcmp(resourceName, "Internal-GUITextureClip.shader") == 0)
+        return kUIDefaultShader;
+    if (std::strcmp(resourceName, "Internal-GUITextureClip.shader") == 0)
         return GUITextureClipShaderText().c_str();
     if (std::strcmp(resourceName, "Internal-GUITextureClipText.shader") == 0)
         return GUITextureClipTextShaderText().c_str();
