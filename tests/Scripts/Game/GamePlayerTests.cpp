@@ -351,8 +351,8 @@ namespace GamePlayer
     const Tarmic::DateTimeClock kWallClock = { [] { return s_WallTicks; }, [](int64_t) -> int64_t { return 0; } };
 
     // The sound layer and the data tables on a bundle without their assets: the bare bank, the
-    // missing tables, the one-shot pool's
-    // turns, the cached effects switch and the music fade in game time.
+    // missing tables, the one-shot pool's turns, the cached effects switch and the music fade in
+    // game time.
     void SoundScenario()
     {
         s_Scenario = Scenario::Sound;
