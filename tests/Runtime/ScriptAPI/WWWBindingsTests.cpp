@@ -64,7 +64,7 @@ namespace
         [](void* connection) { ++static_cast<Sent*>(connection)->aborts; },
     };
 
-    TarmicString* S(const char* text)
+    TarmicString* URLText(const char* text)
     {
         return Tarmic::StringNewUTF8(text);
     }
@@ -135,9 +135,9 @@ TEST_F(WWWBindingsTest, HeaderPairsAndBodyChooseWhatIsSent)
     Tarmic::Array<TarmicString*>* pairs = Tarmic::Array<TarmicString*>::New(5);
     const char* texts[] = { "A", "1", "A", "2", "Lonely" };
     for (uint32_t i = 0; i < 5; ++i)
-        pairs->Data()[i] = S(texts[i]);
+        pairs->Data()[i] = URLText(texts[i]);
     ScriptWWW* www = Keep(static_cast<ScriptWWW*>(Tarmic::ObjectNew(ScriptWWW::Class())));
-    www->InitWWW(S("http://h/"), ByteArray(""), pairs);
+    www->InitWWW(URLText("http://h/"), ByteArray(""), pairs);
     const Sent& sent = *s_Sent.back();
     // An empty body goes out as a GET; the later pair wins; the unpaired name is dropped.
     EXPECT_EQ(sent.method, "GET");
@@ -146,8 +146,8 @@ TEST_F(WWWBindingsTest, HeaderPairsAndBodyChooseWhatIsSent)
     EXPECT_EQ(sent.headers.at("X-Orvix-Version"), "7.2.3p3");
 
     ScriptWWW::HeaderDictionary* headers = ScriptWWW::HeaderDictionary::New();
-    headers->Add(S("X-Team"), S("blue"));
-    ScriptWWW* post = Keep(ScriptWWW::New(S("http://h/"), ByteArray("raw"), headers));
+    headers->Add(URLText("X-Team"), URLText("blue"));
+    ScriptWWW* post = Keep(ScriptWWW::New(URLText("http://h/"), ByteArray("raw"), headers));
     EXPECT_EQ(s_Sent.back()->method, "POST");
     EXPECT_EQ(s_Sent.back()->body, "raw");
     EXPECT_EQ(s_Sent.back()->headers.at("X-Team"), "blue");
@@ -157,19 +157,19 @@ TEST_F(WWWBindingsTest, HeaderPairsAndBodyChooseWhatIsSent)
 TEST_F(WWWBindingsTest, FormPostArrivesEncodedWithItsContentType)
 {
     WWWPostForm* form = WWWPostForm::New();
-    form->AddText(S("player name"), S("Jo Ann"));
-    form->AddText(S("score"), S("10&up=?\n"));
-    Keep(ScriptWWW::New(S("http://h/submit"), form));
+    form->AddText(URLText("player name"), URLText("Jo Ann"));
+    form->AddText(URLText("score"), URLText("10&up=?\n"));
+    Keep(ScriptWWW::New(URLText("http://h/submit"), form));
     const Sent& sent = *s_Sent.back();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.body, "player+name=Jo+Ann&score=10%26up%3d%3f%0a");
     EXPECT_EQ(sent.headers.at("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(Raised([]() { ScriptWWW::New(S("http://h/"), static_cast<WWWPostForm*>(nullptr)); }), "Object reference not set to an instance of an object.");
+    EXPECT_EQ(Raised([]() { ScriptWWW::New(URLText("http://h/"), static_cast<WWWPostForm*>(nullptr)); }), "Object reference not set to an instance of an object.");
 }
 
 TEST_F(WWWBindingsTest, DisposedRequestRaisesAndDisposeTwiceIsHarmless)
 {
-    ScriptWWW* www = ScriptWWW::New(S("http://h/"));
+    ScriptWWW* www = ScriptWWW::New(URLText("http://h/"));
     www->Dispose();
     EXPECT_EQ(s_Sent.back(), nullptr) << "the connection went with the request";
     www->Dispose();
@@ -191,7 +191,7 @@ TEST_F(WWWBindingsTest, DisposeCancelsARunningTransferAndFinalizeDoesNot)
     };
     for (const Case& c : { Case { true, 1 }, Case { false, 0 } })
     {
-        ScriptWWW* www = ScriptWWW::New(S("http://h/"));
+        ScriptWWW* www = ScriptWWW::New(URLText("http://h/"));
         const Sent* sent = s_Sent.back();
         // A second reference keeps the connection alive to be looked at.
         iPhoneWWW* request = static_cast<iPhoneWWW*>(www->m_Ptr);
@@ -208,14 +208,14 @@ TEST_F(WWWBindingsTest, DisposeCancelsARunningTransferAndFinalizeDoesNot)
 
 TEST_F(WWWBindingsTest, BytesAreEmptyWhileDownloadingAndWhatArrivedOnceDoneOrFailed)
 {
-    ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/")));
+    ScriptWWW* www = Keep(ScriptWWW::New(URLText("http://h/")));
     Respond(www, "Status: HTTP/1.1 200 OK\n", "partial", false);
     EXPECT_EQ(Bytes(www->get_bytes()), "");
     EXPECT_FALSE(www->get_isDone());
     WWWReportFinished(www->m_Ptr);
     EXPECT_EQ(Bytes(www->get_bytes()), "partial");
 
-    ScriptWWW* failed = Keep(ScriptWWW::New(S("http://h/")));
+    ScriptWWW* failed = Keep(ScriptWWW::New(URLText("http://h/")));
     WWWReportStatusError(failed->m_Ptr, 404, "Not Found");
     Respond(failed, "Status: HTTP/1.1 404 Not Found\n", "<html>", false);
     EXPECT_EQ(Text(failed->get_error()), "404: Not Found");
@@ -243,7 +243,7 @@ TEST_F(WWWBindingsTest, ParsedHeadersAndTheirTextEncoding)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.contentType != nullptr ? c.contentType : "none");
-        ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/")));
+        ScriptWWW* www = Keep(ScriptWWW::New(URLText("http://h/")));
         EXPECT_NE(Raised([&]() { www->get_BodyText(); }), "<none>");
         EXPECT_NE(Raised([&]() { www->get_ParsedResponseHeaders(); }), "<none>");
         std::string headerText = "Status: HTTP/1.1 200 OK\nX-Dup: 1\nx-dup: 2\nbroken line\n";
@@ -251,8 +251,8 @@ TEST_F(WWWBindingsTest, ParsedHeadersAndTheirTextEncoding)
             headerText += std::string("Content-Type: ") + c.contentType + "\n";
         Respond(www, headerText.c_str(), "\xC3\xA9", true);
         ScriptWWW::HeaderDictionary* headers = www->get_ParsedResponseHeaders();
-        EXPECT_EQ(Text(headers->get_Item(S("STATUS"))), "HTTP/1.1 200 OK");
-        EXPECT_EQ(Text(headers->get_Item(S("X-DUP"))), "2");
+        EXPECT_EQ(Text(headers->get_Item(URLText("STATUS"))), "HTTP/1.1 200 OK");
+        EXPECT_EQ(Text(headers->get_Item(URLText("X-DUP"))), "2");
         EXPECT_EQ(headers->get_Count(), c.contentType != nullptr ? 3 : 2);
         LogCapture log;
         EXPECT_EQ(Text(www->get_BodyText()), c.text);
@@ -263,10 +263,10 @@ TEST_F(WWWBindingsTest, ParsedHeadersAndTheirTextEncoding)
 TEST_F(WWWBindingsTest, HeaderTextParsing)
 {
     EXPECT_NE(Raised([]() { ScriptWWW::ParseHeaderText(nullptr); }), "<none>");
-    ScriptWWW::HeaderDictionary* headers = ScriptWWW::ParseHeaderText(S("HTTP/1.1 302 Found\r\nLocation: a: b\r\n\r\nno-separator\rkey:: v"));
-    EXPECT_EQ(Text(headers->get_Item(S("STATUS"))), "HTTP/1.1 302 Found");
-    EXPECT_EQ(Text(headers->get_Item(S("LOCATION"))), "a: b");
-    EXPECT_EQ(Text(headers->get_Item(S("KEY:"))), "v");
+    ScriptWWW::HeaderDictionary* headers = ScriptWWW::ParseHeaderText(URLText("HTTP/1.1 302 Found\r\nLocation: a: b\r\n\r\nno-separator\rkey:: v"));
+    EXPECT_EQ(Text(headers->get_Item(URLText("STATUS"))), "HTTP/1.1 302 Found");
+    EXPECT_EQ(Text(headers->get_Item(URLText("LOCATION"))), "a: b");
+    EXPECT_EQ(Text(headers->get_Item(URLText("KEY:"))), "v");
     EXPECT_EQ(headers->get_Count(), 3);
     EXPECT_EQ(ScriptWWW::FlattenHeaders(nullptr), nullptr);
 }
@@ -340,7 +340,7 @@ TEST_F(WWWTextureTest, BodyDecodesIntoANewTextureAndBadBytesGiveTheErrorImage)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/image.png")));
+        ScriptWWW* www = Keep(ScriptWWW::New(URLText("http://h/image.png")));
         Respond(www, "Status: HTTP/1.1 200 OK\n", c.body, c.finished);
         LogCapture log;
         OrvixEngine::Object* script = www->GetTexture(c.markNonReadable);
@@ -361,7 +361,7 @@ TEST_F(WWWTextureTest, BodyDecodesIntoANewTextureAndBadBytesGiveTheErrorImage)
         }
     }
     // Every call makes a texture of its own; the body texture is the readable one.
-    ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/image.png")));
+    ScriptWWW* www = Keep(ScriptWWW::New(URLText("http://h/image.png")));
     Respond(www, "Status: HTTP/1.1 200 OK\n", png, true);
     Texture2D* first = Native(www->get_BodyTexture());
     Texture2D* second = Native(www->get_BodyTexture());
@@ -372,7 +372,7 @@ TEST_F(WWWTextureTest, BodyDecodesIntoANewTextureAndBadBytesGiveTheErrorImage)
 
 TEST_F(WWWTextureTest, AnErrorStatusPageIsDecodedLikeAnyBody)
 {
-    ScriptWWW* www = Keep(ScriptWWW::New(S("http://h/missing.png")));
+    ScriptWWW* www = Keep(ScriptWWW::New(URLText("http://h/missing.png")));
     WWWReportStatusError(www->m_Ptr, 404, "Not Found");
     Respond(www, "Status: HTTP/1.1 404 Not Found\n", "<html>gone</html>", false);
     LogCapture log;
@@ -404,15 +404,15 @@ TEST(WWWPostFormTest, BodyEncodingOfFieldsAndValues)
     {
         WWWPostForm* form = WWWPostForm::New();
         if (c.ascii)
-            form->AddText(S(c.name), S(c.value), System::Text::Encoding::get_ASCII());
+            form->AddText(URLText(c.name), URLText(c.value), System::Text::Encoding::get_ASCII());
         else
-            form->AddText(S(c.name), S(c.value));
+            form->AddText(URLText(c.name), URLText(c.value));
         EXPECT_EQ(Bytes(form->get_Body()), c.body) << c.value;
     }
     EXPECT_EQ(Bytes(WWWPostForm::New()->get_Body()), "");
     WWWPostForm* two = WWWPostForm::New();
-    two->AddText(S("a"), S("1"));
-    two->AddText(S("b"), S("2"));
+    two->AddText(URLText("a"), URLText("1"));
+    two->AddText(URLText("b"), URLText("2"));
     EXPECT_EQ(Bytes(two->get_Body()), "a=1&b=2");
     EXPECT_EQ(two->GetFieldCount(), 2);
 }
@@ -438,11 +438,11 @@ TEST(WWWPostFormTest, EachFormDrawsFortyValuesForItsBoundary)
 
 TEST(WWWCodecTest, QuotedPrintableUsesUpperCaseDigitsAndSevenBitTest)
 {
-    EXPECT_EQ(Text(WWWCodec::QuotedPrintableEncode(S("a=b c_?\xC3\xA9"), System::Text::Encoding::get_UTF8())), "a=3Db_c=5F=3F=C3=A9");
-    Tarmic::Array<uint8_t>* pair = WWWCodec::ToHexPair(0xAB, System::Text::Encoding::get_ASCII()->GetBytes(S("0123456789abcdef")));
+    EXPECT_EQ(Text(WWWCodec::QuotedPrintableEncode(URLText("a=b c_?\xC3\xA9"), System::Text::Encoding::get_UTF8())), "a=3Db_c=5F=3F=C3=A9");
+    Tarmic::Array<uint8_t>* pair = WWWCodec::ToHexPair(0xAB, System::Text::Encoding::get_ASCII()->GetBytes(URLText("0123456789abcdef")));
     EXPECT_EQ(Bytes(pair), "ab");
-    EXPECT_TRUE(WWWCodec::IsSevenBitClean(S("plain text ~"), System::Text::Encoding::get_UTF8()));
-    EXPECT_FALSE(WWWCodec::IsSevenBitClean(S("tab\there"), System::Text::Encoding::get_UTF8()));
-    EXPECT_FALSE(WWWCodec::IsSevenBitClean(S("\xC3\xA9"), System::Text::Encoding::get_UTF8()));
+    EXPECT_TRUE(WWWCodec::IsSevenBitClean(URLText("plain text ~"), System::Text::Encoding::get_UTF8()));
+    EXPECT_FALSE(WWWCodec::IsSevenBitClean(URLText("tab\there"), System::Text::Encoding::get_UTF8()));
+    EXPECT_FALSE(WWWCodec::IsSevenBitClean(URLText("\xC3\xA9"), System::Text::Encoding::get_UTF8()));
     EXPECT_FALSE(WWWCodec::ContainsByte(nullptr, 1));
 }
