@@ -91,7 +91,7 @@ void CompressedMesh::Compress(const Mesh& mesh, const MeshCompressionBits& bits)
     const VertexData& vertices = mesh.GetVertexData();
     const uint32_t v = vertices.GetVertexCount();
     uint32_t stride = 0;
-    if (const uint8_t* positions = vertices.GetTypedChannel(kShaderChannelVertex, kChannelFormatFloat, 3, stride))
+    if (const uint8_t* positions = vertices.GetChannelIteratorIfFormat(kShaderChannelVertex, kChannelFormatFloat, 3, stride))
         m_Vertices.Pack(reinterpret_cast<const float*>(positions), 3, stride, v, bits.positions, false);
 
     const std::vector<uint8_t>& indexBytes = mesh.GetIndexBuffer();
@@ -114,7 +114,7 @@ void CompressedMesh::Compress(const Mesh& mesh, const MeshCompressionBits& bits)
     if (!uvs.empty())
         m_UV.Pack(uvs.data(), static_cast<uint32_t>(uvs.size()), 4, 1, bits.uvs, true);
 
-    if (const uint8_t* normals = vertices.GetTypedChannel(kShaderChannelNormal, kChannelFormatFloat, 3, stride))
+    if (const uint8_t* normals = vertices.GetChannelIteratorIfFormat(kShaderChannelNormal, kChannelFormatFloat, 3, stride))
     {
         std::vector<float> xy(size_t(v) * 2);
         std::vector<uint32_t> signs(v);
@@ -129,7 +129,7 @@ void CompressedMesh::Compress(const Mesh& mesh, const MeshCompressionBits& bits)
         m_Normals.Pack(xy.data(), 2, 8, v, bits.normals, false);
         m_NormalSigns.Pack(signs.data(), v);
     }
-    if (const uint8_t* tangents = vertices.GetTypedChannel(kShaderChannelTangent, kChannelFormatFloat, 4, stride))
+    if (const uint8_t* tangents = vertices.GetChannelIteratorIfFormat(kShaderChannelTangent, kChannelFormatFloat, 4, stride))
     {
         std::vector<float> xy(size_t(v) * 2);
         std::vector<uint32_t> signs(size_t(v) * 2);
@@ -245,20 +245,20 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     VertexData& vertices = shared.m_VertexData;
 
     uint32_t stride = 0;
-    if (uint8_t* positions = vertices.GetChannelPointer(kShaderChannelVertex, 0, stride))
+    if (uint8_t* positions = vertices.GetChannelStrideIterator(kShaderChannelVertex, 0, stride))
         m_Vertices.Unpack(reinterpret_cast<float*>(positions), 3, stride, 0, -1);
     uint32_t uvItem = 0;
     for (uint32_t k = 0; k < 4; ++k)
     {
         const int32_t channel = kShaderChannelTexCoord0 + static_cast<int32_t>(k);
-        if (uint8_t* uv = vertices.GetChannelPointer(channel, 0, stride))
+        if (uint8_t* uv = vertices.GetChannelStrideIterator(channel, 0, stride))
         {
             const uint32_t dimension = vertices.GetChannel(channel).dimension;
             m_UV.Unpack(reinterpret_cast<float*>(uv), dimension, stride, uvItem, static_cast<int32_t>(v));
             uvItem += dimension * v;
         }
     }
-    if (uint8_t* normals = vertices.GetChannelPointer(kShaderChannelNormal, 0, stride))
+    if (uint8_t* normals = vertices.GetChannelStrideIterator(kShaderChannelNormal, 0, stride))
     {
         std::vector<float> xy(size_t(v) * 2, 0.0f);
         std::vector<uint32_t> signs(v, 0);
@@ -271,7 +271,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             std::memcpy(normals + size_t(i) * stride, out, 12);
         }
     }
-    if (uint8_t* tangents = vertices.GetChannelPointer(kShaderChannelTangent, 0, stride))
+    if (uint8_t* tangents = vertices.GetChannelStrideIterator(kShaderChannelTangent, 0, stride))
     {
         std::vector<float> xy(size_t(v) * 2, 0.0f);
         std::vector<uint32_t> signs(size_t(v) * 2, 0);
@@ -285,7 +285,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             std::memcpy(tangents + size_t(i) * stride, out, 16);
         }
     }
-    if (uint8_t* colors = vertices.GetChannelPointer(kShaderChannelColor, 0, stride))
+    if (uint8_t* colors = vertices.GetChannelStrideIterator(kShaderChannelColor, 0, stride))
     {
         std::vector<float> rgba(size_t(v) * 4, 0.0f);
         m_FloatColors.Unpack(rgba.data(), 4, 16, 0, -1);

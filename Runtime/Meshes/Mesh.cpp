@@ -335,7 +335,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     // Positions are always three floats; another format is converted in place.
     data.Resize(count, vertexBit, 0, GetStreamLayout(), kDefaultChannelFormats);
     uint32_t stride = 0;
-    uint8_t* destination = data.GetChannelPointer(kShaderChannelVertex, 0, stride);
+    uint8_t* destination = data.GetChannelStrideIterator(kShaderChannelVertex, 0, stride);
     if (destination != nullptr && positions != nullptr)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -376,7 +376,7 @@ bool Mesh::SetChannel(int32_t channel, uint32_t format, uint32_t dimension, cons
     formats[channel] = { static_cast<uint8_t>(format), static_cast<uint8_t>(dimension) };
     vertices.Resize(count, bit, 0, GetStreamLayout(), formats);
     uint32_t stride = 0;
-    uint8_t* destination = vertices.GetChannelPointer(channel, 0, stride);
+    uint8_t* destination = vertices.GetChannelStrideIterator(channel, 0, stride);
     const uint32_t size = GetChannelFormatSize(format) * dimension;
     if (destination != nullptr)
     {
@@ -579,7 +579,7 @@ void Mesh::RecalculateSubMeshBounds(SubMesh& subMesh)
 {
     const SharedMeshData& shared = *m_SharedMeshData;
     uint32_t stride = 0;
-    const uint8_t* positions = shared.m_VertexData.GetTypedChannel(kShaderChannelVertex, kChannelFormatFloat, 3, stride);
+    const uint8_t* positions = shared.m_VertexData.GetChannelIteratorIfFormat(kShaderChannelVertex, kChannelFormatFloat, 3, stride);
     const uint32_t total = shared.GetIndexCount();
     const uint32_t first = subMesh.firstByte / 2;
     const uint32_t vertexCount = shared.m_VertexData.GetVertexCount();
@@ -650,7 +650,7 @@ void Mesh::ComputeBounds()
 {
     const SharedMeshData& shared = *m_SharedMeshData;
     uint32_t stride = 0;
-    const uint8_t* positions = shared.m_VertexData.GetTypedChannel(kShaderChannelVertex, kChannelFormatFloat, 3, stride);
+    const uint8_t* positions = shared.m_VertexData.GetChannelIteratorIfFormat(kShaderChannelVertex, kChannelFormatFloat, 3, stride);
     const uint32_t vertexCount = shared.m_VertexData.GetVertexCount();
     const float inf = std::numeric_limits<float>::infinity();
     Vector3f minimum(inf, inf, inf);
@@ -835,8 +835,8 @@ void Mesh::CopyTransformed(Mesh& source, const Matrix4x4f& matrix)
     };
     uint32_t sourceStride = 0;
     uint32_t destinationStride = 0;
-    const uint8_t* sp = from.GetTypedChannel(kShaderChannelVertex, kChannelFormatFloat, 3, sourceStride);
-    uint8_t* dp = to.GetTypedChannel(kShaderChannelVertex, kChannelFormatFloat, 3, destinationStride);
+    const uint8_t* sp = from.GetChannelIteratorIfFormat(kShaderChannelVertex, kChannelFormatFloat, 3, sourceStride);
+    uint8_t* dp = to.GetChannelIteratorIfFormat(kShaderChannelVertex, kChannelFormatFloat, 3, destinationStride);
     for (uint32_t i = 0; sp != nullptr && dp != nullptr && i < count; ++i)
     {
         Vector3f p;
@@ -844,8 +844,8 @@ void Mesh::CopyTransformed(Mesh& source, const Matrix4x4f& matrix)
         p = matrix.MultiplyPoint3(p);
         std::memcpy(dp + size_t(i) * destinationStride, &p, 12);
     }
-    sp = from.GetTypedChannel(kShaderChannelNormal, kChannelFormatFloat, 3, sourceStride);
-    dp = to.GetTypedChannel(kShaderChannelNormal, kChannelFormatFloat, 3, destinationStride);
+    sp = from.GetChannelIteratorIfFormat(kShaderChannelNormal, kChannelFormatFloat, 3, sourceStride);
+    dp = to.GetChannelIteratorIfFormat(kShaderChannelNormal, kChannelFormatFloat, 3, destinationStride);
     for (uint32_t i = 0; sp != nullptr && dp != nullptr && i < count; ++i)
     {
         float n[3];
@@ -853,8 +853,8 @@ void Mesh::CopyTransformed(Mesh& source, const Matrix4x4f& matrix)
         transformDirection(n, n);
         std::memcpy(dp + size_t(i) * destinationStride, n, 12);
     }
-    sp = from.GetTypedChannel(kShaderChannelTangent, kChannelFormatFloat, 4, sourceStride);
-    dp = to.GetTypedChannel(kShaderChannelTangent, kChannelFormatFloat, 4, destinationStride);
+    sp = from.GetChannelIteratorIfFormat(kShaderChannelTangent, kChannelFormatFloat, 4, sourceStride);
+    dp = to.GetChannelIteratorIfFormat(kShaderChannelTangent, kChannelFormatFloat, 4, destinationStride);
     for (uint32_t i = 0; sp != nullptr && dp != nullptr && i < count; ++i)
     {
         float t[4];

@@ -244,7 +244,7 @@ void Mesh::TransferVersion5Channels(TransferFunction& transfer)
         const VertexData& data = m_SharedMeshData->m_VertexData;
         auto copy = [&](const auto& array, int32_t channel, uint32_t format, uint32_t components, uint32_t bytes) {
             uint32_t stride = 0;
-            uint8_t* destination = data.GetTypedChannel(channel, format, components, stride);
+            uint8_t* destination = data.GetChannelIteratorIfFormat(channel, format, components, stride);
             if (destination == nullptr)
                 return;
             const size_t n = std::min<size_t>(array.size(), newCount);

@@ -425,7 +425,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_OwnsData, other.m_OwnsData);
 }
 
-uint8_t* VertexData::GetChannelPointer(int32_t channel, uint32_t firstVertex, uint32_t& outStride) const
+uint8_t* VertexData::GetChannelStrideIterator(int32_t channel, uint32_t firstVertex, uint32_t& outStride) const
 {
     outStride = 1;
     if (m_Data == nullptr || channel < 0 || channel >= kShaderChannelCount || m_Channels.channels[channel].dimension == 0)
@@ -436,15 +436,15 @@ uint8_t* VertexData::GetChannelPointer(int32_t channel, uint32_t firstVertex, ui
     return m_Data + stream.offset + size_t(firstVertex) * stream.stride + info.offset;
 }
 
-uint8_t* VertexData::GetTypedChannel(int32_t channel, uint32_t format, uint32_t minimumDimension, uint32_t& outStride) const
+uint8_t* VertexData::GetChannelIteratorIfFormat(int32_t channel, uint32_t format, int32_t minimumDimension, uint32_t& outStride) const
 {
-    uint8_t* pointer = GetChannelPointer(channel, 0, outStride);
-    if (pointer == nullptr)
+    outStride = 0;
+    if (channel < 0 || channel >= kShaderChannelCount)
         return nullptr;
     const ChannelInfo& info = m_Channels.channels[channel];
-    if (info.format != format || info.dimension < minimumDimension)
+    if (info.format != format || int32_t(info.dimension) < minimumDimension)
         return nullptr;
-    return pointer;
+    return GetChannelStrideIterator(channel, 0, outStride);
 }
 
 void VertexData::CopyChannelsTo(uint32_t vertexCount, uint32_t channelMask, VertexData& destination) const
@@ -460,7 +460,7 @@ void VertexData::SetDefaultChannelValues(uint32_t firstVertex, uint32_t count, u
         if ((channelMask & (1u << c)) == 0)
             continue;
         uint32_t stride = 0;
-        uint8_t* pointer = GetChannelPointer(c, firstVertex, stride);
+        uint8_t* pointer = GetChannelStrideIterator(c, firstVertex, stride);
         if (pointer == nullptr)
             continue;
         const ChannelInfo& info = m_Channels.channels[c];

@@ -93,9 +93,10 @@ public:
 
     // Address of the channel in vertex firstVertex and the stream's stride; null (stride 1) when
     // there is no block or the channel is absent.
-    uint8_t* GetChannelPointer(int32_t channel, uint32_t firstVertex, uint32_t& outStride) const;
-    // The pointer only when the channel has exactly this format and at least this dimension.
-    uint8_t* GetTypedChannel(int32_t channel, uint32_t format, uint32_t minimumDimension, uint32_t& outStride) const;
+    uint8_t* GetChannelStrideIterator(int32_t channel, uint32_t firstVertex, uint32_t& outStride) const;
+    // The channel from vertex 0 only when it has exactly this format and at least this dimension;
+    // otherwise null with stride 0.
+    uint8_t* GetChannelIteratorIfFormat(int32_t channel, uint32_t format, int32_t minimumDimension, uint32_t& outStride) const;
 
     void CopyChannelsTo(uint32_t vertexCount, uint32_t channelMask, VertexData& destination) const;
     // Opaque white colours, zero everywhere else.

@@ -85,7 +85,7 @@ namespace
         // A new channel re-lays the block out and the old values move with it.
         ASSERT_TRUE(data.Resize(4, kC, 0, kVertexStreamsSingle, kDefaultChannelFormats));
         uint32_t stride = 0;
-        const float* moved = reinterpret_cast<const float*>(data.GetChannelPointer(kShaderChannelVertex, 1, stride));
+        const float* moved = reinterpret_cast<const float*>(data.GetChannelStrideIterator(kShaderChannelVertex, 1, stride));
         EXPECT_EQ(stride, 16u);
         EXPECT_EQ(moved[0], 4.0f);
 
