@@ -85,7 +85,7 @@ namespace
     {
         if (!data.HasChannel(channel))
             return nullptr;
-        const uint8_t* p = data.GetTypedChannel(channel, format, dimension, stride);
+        const uint8_t* p = data.GetChannelIteratorIfFormat(channel, format, int32_t(dimension), stride);
         if (p == nullptr)
             return nullptr;
         return reinterpret_cast<const T*>(p + size_t(firstVertex) * stride);
