@@ -442,48 +442,54 @@ void MinMaxCurve::FindMinMax(float& outMin, float& outMax) const
     outMax = std::max(lo, hi);
 }
 
-void MinMaxCurve::FindMinMaxIntegrated(float& outMin, float& outMax) const
+void MinMaxCurve::FindMinMaxOfIntegral(bool twice, float& outMin, float& outMax) const
 {
     float lo0, hi0, lo1, hi1;
     if (m_FastFormsValid)
     {
         OptimizedPolynomialCurve maxForm = m_MaxFastForm, minForm = m_MinFastForm;
-        IntegrateOptimizedCurves(maxForm, minForm);
-        maxForm.FindMinMaxIntegrated(lo0, hi0);
-        minForm.FindMinMaxIntegrated(lo1, hi1);
+        if (twice)
+        {
+            DoubleIntegrateOptimizedCurves(maxForm, minForm);
+            maxForm.FindMinMaxDoubleIntegrated(lo0, hi0);
+            minForm.FindMinMaxDoubleIntegrated(lo1, hi1);
+        }
+        else
+        {
+            IntegrateOptimizedCurves(maxForm, minForm);
+            maxForm.FindMinMaxIntegrated(lo0, hi0);
+            minForm.FindMinMaxIntegrated(lo1, hi1);
+        }
     }
     else
     {
         PolynomialCurve curves[2];
         BuildPolynomialCurves(curves, *this);
-        IntegratePolynomialCurves(curves);
-        curves[0].FindMinMaxIntegrated(lo0, hi0);
-        curves[1].FindMinMaxIntegrated(lo1, hi1);
+        if (twice)
+        {
+            DoubleIntegratePolynomialCurves(curves);
+            curves[0].FindMinMaxDoubleIntegrated(lo0, hi0);
+            curves[1].FindMinMaxDoubleIntegrated(lo1, hi1);
+        }
+        else
+        {
+            IntegratePolynomialCurves(curves);
+            curves[0].FindMinMaxIntegrated(lo0, hi0);
+            curves[1].FindMinMaxIntegrated(lo1, hi1);
+        }
     }
     outMin = std::min(lo0, lo1);
     outMax = std::max(hi0, hi1);
 }
 
+void MinMaxCurve::FindMinMaxIntegrated(float& outMin, float& outMax) const
+{
+    FindMinMaxOfIntegral(false, outMin, outMax);
+}
+
 void MinMaxCurve::FindMinMaxDoubleIntegrated(float& outMin, float& outMax) const
 {
-    float lo0, hi0, lo1, hi1;
-    if (m_FastFormsValid)
-    {
-        OptimizedPolynomialCurve maxForm = m_MaxFastForm, minForm = m_MinFastForm;
-        DoubleIntegrateOptimizedCurves(maxForm, minForm);
-        maxForm.FindMinMaxDoubleIntegrated(lo0, hi0);
-        minForm.FindMinMaxDoubleIntegrated(lo1, hi1);
-    }
-    else
-    {
-        PolynomialCurve curves[2];
-        BuildPolynomialCurves(curves, *this);
-        DoubleIntegratePolynomialCurves(curves);
-        curves[0].FindMinMaxDoubleIntegrated(lo0, hi0);
-        curves[1].FindMinMaxDoubleIntegrated(lo1, hi1);
-    }
-    outMin = std::min(lo0, lo1);
-    outMax = std::max(hi0, hi1);
+    FindMinMaxOfIntegral(true, outMin, outMax);
 }
 
 void FindMinMaxOfCurve(float& ioMin, float& ioMax, const AnimationCurve& curve)

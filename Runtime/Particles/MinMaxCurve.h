@@ -134,6 +134,9 @@ public:
     static const char* GetTypeString() { return "MinMaxCurve"; }
 
 private:
+    // The range of the curves' integral, taken once or twice.
+    void FindMinMaxOfIntegral(bool twice, float& outMin, float& outMax) const;
+
     OptimizedPolynomialCurve m_MaxFastForm;
     OptimizedPolynomialCurve m_MinFastForm;
     float m_Scalar;
