@@ -14,12 +14,13 @@ std::string CheckGPUSupport(const GraphicsCaps& caps, int renderer)
     const int minor = caps.driverMinorVersion;
     const int version = major * 10 + minor;
     const char* gpu = caps.rendererString.c_str();
+    // Levels above ES 3.1 AEP name desktop contexts, which none of the checks below concern.
 
-    if ((caps.glesLevel == kGLESLevel31 || caps.glesLevel == kGLESLevel31AEP) && version <= 30)
+    if ((caps.gles.level == kGLESLevel31 || caps.gles.level == kGLESLevel31AEP) && version <= 30)
         return Format("OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i", gpu, major, minor);
-    if (caps.glesLevel == kGLESLevel20 && version < 20)
+    if (caps.gles.level == kGLESLevel20 && version < 20)
         return Format("OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i", gpu, major, minor);
-    if (caps.glesLevel == kGLESLevel30)
+    if (caps.gles.level == kGLESLevel30)
     {
         if (version == 0)
             return Format("Your GPU (%s) or driver doesn't support OpenGL ES 3", gpu);

@@ -43,7 +43,6 @@ struct GraphicsCaps
     // As reported by the driver; CheckGPUSupport compares major * 10 + minor.
     int driverMajorVersion = 0;
     int driverMinorVersion = 0;
-    int glesLevel = kGLESLevelNone;
     // Shader model times ten (30 for 3.0).
     int shaderLevel = 0;
     float videoMemoryMB = 0.0f;

@@ -214,11 +214,13 @@ void Light::CheckConsistency()
     ApplyConsistencyToCookie();
     if (m_Lightmapping != kLightmappingMixed && m_Lightmapping != kLightmappingBaked && m_Lightmapping != kLightmappingRealtime)
         m_Lightmapping = kLightmappingRealtime;
-    m_Range = std::max(m_Range, 0.0f);
-    m_CookieSize = std::max(m_CookieSize, 0.0f);
-    m_SpotAngle = std::clamp(m_SpotAngle, 1.0f, 179.0f);
-    m_Shadows.m_Bias = std::clamp(m_Shadows.m_Bias, 0.0f, 10.0f);
-    m_Shadows.m_NormalBias = std::clamp(m_Shadows.m_NormalBias, 0.0f, 3.0f);
+    // A NaN passes std::max and std::clamp unchanged; stored values that are not numbers take the
+    // defaults instead.
+    m_Range = std::isnan(m_Range) ? 10.0f : std::max(m_Range, 0.0f);
+    m_CookieSize = std::isnan(m_CookieSize) ? 10.0f : std::max(m_CookieSize, 0.0f);
+    m_SpotAngle = std::isnan(m_SpotAngle) ? 30.0f : std::clamp(m_SpotAngle, 1.0f, 179.0f);
+    m_Shadows.m_Bias = std::isnan(m_Shadows.m_Bias) ? 0.0f : std::clamp(m_Shadows.m_Bias, 0.0f, 10.0f);
+    m_Shadows.m_NormalBias = std::isnan(m_Shadows.m_NormalBias) ? 0.0f : std::clamp(m_Shadows.m_NormalBias, 0.0f, 3.0f);
 }
 
 void Light::AwakeFromLoad(AwakeFromLoadMode mode)

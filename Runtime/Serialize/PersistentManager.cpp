@@ -103,7 +103,7 @@ void LoadProgress::Step()
 {
     current = std::min(current + 1.0f, total);
     if (progressOut != nullptr)
-        *progressOut = total != 0.0f ? current * maxProgress / total : 1.0f;
+        progressOut->store(total != 0.0f ? current * maxProgress / total : 1.0f, std::memory_order_relaxed);
 }
 
 struct PersistentManager::ActivationQueue

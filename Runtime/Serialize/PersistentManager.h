@@ -3,6 +3,7 @@
 // activation queue through which objects read on a loading thread reach the main thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -25,7 +26,7 @@ struct LoadProgress
 {
     typedef void (*ObjectCallback)(Object& object, void* userData);
 
-    float* progressOut = nullptr;
+    std::atomic<float>* progressOut = nullptr;
     // Reached when every expected object has been read.
     float maxProgress = 1.0f;
     float total = 0.0f;

@@ -49,7 +49,7 @@ bool PreloadManagerOperation::IsDone()
 
 float PreloadManagerOperation::GetProgress()
 {
-    return m_Progress;
+    return m_Progress.load(std::memory_order_relaxed);
 }
 
 int32_t PreloadManagerOperation::GetPriority()

@@ -2,6 +2,7 @@
 // thread, one operation at a time and in the order the thread took them, once per loop pass.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -44,14 +45,15 @@ public:
     void SetStatus(int32_t status);
 
 protected:
-    void SetProgress(float progress) { m_Progress = progress; }
+    void SetProgress(float progress) { m_Progress.store(progress, std::memory_order_relaxed); }
     // Where a bulk load writes its progress while the operation performs.
-    float* GetProgressStorage() { return &m_Progress; }
+    std::atomic<float>* GetProgressStorage() { return &m_Progress; }
 
 private:
     volatile int32_t m_Status;
     int32_t m_Priority;
-    float m_Progress;
+    // Written by the preload thread while the main thread reads it.
+    std::atomic<float> m_Progress;
 };
 
 class PreloadManager

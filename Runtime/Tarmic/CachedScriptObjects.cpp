@@ -41,7 +41,11 @@ ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
 {
     if (object == nullptr)
         return nullptr;
-    if (ScriptingObjectPtr existing = object->GetCachedScriptingObject())
+    // Read under the lock the binding writes under: another thread may be binding this object now.
+    LockObjectCreation();
+    ScriptingObjectPtr existing = object->GetCachedScriptingObject();
+    UnlockObjectCreation();
+    if (existing != nullptr)
         return existing;
     if (object->GetClassID() == kTarmicBehaviourClassID)
         return nullptr;

@@ -55,6 +55,7 @@ bool Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int32_t 
         attributesPtr = &attributes;
     }
 
+    Mutex::AutoLock lock(m_PriorityLock);
     pthread_t handle;
     int result = s_CreateFunction(&handle, attributesPtr, ThreadMain, this);
     if (attributesPtr != nullptr)
@@ -138,6 +139,7 @@ bool Thread::IsQuitSignaled() const
 
 void Thread::SetPriority(ThreadPriority priority)
 {
+    Mutex::AutoLock lock(m_PriorityLock);
     if (priority == m_Priority)
         return;
     m_Priority = priority;

@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <string>
 
+#include "Runtime/Core/Threads/Mutex.h"
+
 enum ThreadPriority : int32_t
 {
     kLowPriority = 0,
@@ -77,4 +79,7 @@ private:
     std::atomic<bool> m_QuitSignaled;
     ThreadPriority m_Priority;
     const char* m_Name;
+    // Holds the handle, the default priority and the priority together: the new thread may set its
+    // own priority while Run is still filling them in.
+    Mutex m_PriorityLock;
 };

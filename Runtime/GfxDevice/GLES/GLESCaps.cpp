@@ -137,7 +137,6 @@ void InitCapsGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level)
         caps.shaderLevel = 40;
     else
         caps.shaderLevel = 50;
-    caps.glesLevel = level <= 4 ? level : kGLESLevelNone;
     // Start-up may leave the physical memory unknown (0); then the machine's own is asked, as the
     // Metal layer does, since the shadow maps' memory budget is a share of this figure.
     int physicalMemoryMB = options.physicalMemoryMB;

@@ -89,7 +89,7 @@ void NullGfxDevice::FillCaps(GraphicsCaps& caps)
     caps.driverVersionString = "NULL 1.0";
     caps.driverMajorVersion = 1;
     caps.driverMinorVersion = 0;
-    caps.glesLevel = kGLESLevelNone;
+    caps.gles.level = kGLESLevelNone;
     // Every shader variant counts as supported; nothing is ever drawn with it.
     caps.shaderLevel = 30;
     caps.videoMemoryMB = 0.0f;

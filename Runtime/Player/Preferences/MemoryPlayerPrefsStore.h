@@ -4,10 +4,13 @@
 #include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
 #include "Runtime/Player/Preferences/PlayerPrefsStore.h"
 
-// Not locked: one thread at a time, as the engine's main thread uses it.
+// Not locked: one thread at a time, as the engine's main thread uses it. Holds no more than the
+// file store could save (kMaxPlayerPrefsFileSize): a script cannot grow it without bound either.
 class MemoryPlayerPrefsStore : public PlayerPrefsStore
 {
 public:
+    MemoryPlayerPrefsStore();
+
     bool SetInt(std::string_view key, int32_t value) override;
     bool SetFloat(std::string_view key, float value) override;
     bool SetString(std::string_view key, std::string_view value) override;
@@ -23,5 +26,9 @@ public:
     const PlayerPrefsEntries& GetEntries() const { return m_Entries; }
 
 private:
+    bool SetLocked(std::string_view key, PlayerPrefsValue value);
+
     PlayerPrefsEntries m_Entries;
+    // What the entries would take in the preferences file.
+    size_t m_FileSize;
 };

@@ -40,7 +40,7 @@ TEST(CheckGPUSupportTests, LevelsAgainstDriverVersions)
     {
         GraphicsCaps caps;
         caps.rendererString = "TestGPU 9";
-        caps.glesLevel = c.glesLevel;
+        caps.gles.level = c.glesLevel;
         caps.driverMajorVersion = c.major;
         caps.driverMinorVersion = c.minor;
         EXPECT_EQ(c.message, CheckGPUSupport(caps, c.renderer))

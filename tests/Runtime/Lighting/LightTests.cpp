@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/RenderingCommandBuffer.h"
@@ -44,6 +45,7 @@ namespace
 TEST(LightTest, CheckConsistencyClampsADamagedLight)
 {
     LightWorld world;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Case
     {
         int32_t type;
@@ -64,6 +66,8 @@ TEST(LightTest, CheckConsistencyClampsADamagedLight)
         { -1, 0, 200.0f, 5.0f, 11.0f, -0.5f, 0, 4, 179.0f, 5.0f, 10.0f, 0.0f },
         { 1, 1, 45.0f, 3.0f, 0.5f, 1.0f, 1, 1, 45.0f, 3.0f, 0.5f, 1.0f },
         { 2, 2, 30.0f, 10.0f, 0.05f, 0.4f, 2, 2, 30.0f, 10.0f, 0.05f, 0.4f },
+        // Not a number passes a clamp unchanged: the defaults come back instead.
+        { 0, 4, kNaN, kNaN, kNaN, kNaN, 0, 4, 30.0f, 10.0f, 0.0f, 0.0f },
     };
     for (const Case& c : cases)
     {

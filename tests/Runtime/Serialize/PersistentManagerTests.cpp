@@ -416,7 +416,7 @@ TEST_F(PersistentManagerFiles, APreallocatedBulkLoadUsesOneArithmeticRangeOfIDs)
     Manager().ReserveGlobalManagerInstanceIDs();
     s_IdentityFound = false;
     LoadTestAsset::s_OnRead = [](LoadTestAsset&) { s_IdentityFound = GetPersistentManager().InstanceIDToSerializedObjectIdentifier(10008, s_IdentityDuringLoad); };
-    float progressValue = 0.0f;
+    std::atomic<float> progressValue{ 0.0f };
     LoadProgress progress;
     progress.progressOut = &progressValue;
     progress.maxProgress = 0.9f;
@@ -432,7 +432,7 @@ TEST_F(PersistentManagerFiles, APreallocatedBulkLoadUsesOneArithmeticRangeOfIDs)
     EXPECT_EQ(Manager().GetHighestMappedInstanceID(), 10012);
     EXPECT_TRUE(s_IdentityFound);
     EXPECT_EQ(s_IdentityDuringLoad, SerializedObjectIdentifier(Manager().InsertPathName(path, false), 3));
-    EXPECT_FLOAT_EQ(progressValue, 0.9f);
+    EXPECT_FLOAT_EQ(progressValue.load(), 0.9f);
     EXPECT_EQ(s_Callbacks, 5);
 
     // Read, waiting for the main thread.

@@ -9,6 +9,8 @@
 
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
 #include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Runtime/Player/Preferences/PlayerPrefsTestSupport.h"
 
 namespace
@@ -161,6 +163,26 @@ TEST_P(PlayerPrefsStoreTests, NumbersKeepTheirExactValues)
     EXPECT_TRUE(std::signbit(store.GetFloat("negative zero", 1.0f)));
     EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0.0f)));
     EXPECT_EQ(1e-45f, store.GetFloat("tiny", 0.0f));
+}
+
+TEST_P(PlayerPrefsStoreTests, NoStoreHoldsMoreThanTheFileCouldSave)
+{
+    PlayerPrefsStore& store = *m_Store;
+    // One string under the key "pad" that leaves 64 bytes of room.
+    const size_t entryOverhead = PlayerPrefsEntryFileSize(3, PlayerPrefsValue::String(std::string()));
+    const std::string filler(kMaxPlayerPrefsFileSize - PlayerPrefsFileFixedSize() - entryOverhead - 64, 'x');
+    ASSERT_TRUE(store.SetString("pad", filler));
+    LogCapture log;
+    EXPECT_FALSE(store.SetString("note", std::string(100, 'n')));
+    EXPECT_FALSE(store.HasKey("note"));
+    EXPECT_EQ(log.Count("was not stored"), 1);
+    // What fits still goes in, and a replaced or deleted value counts out.
+    EXPECT_TRUE(store.SetInt("small", 1));
+    EXPECT_TRUE(store.SetString("pad", "short"));
+    EXPECT_TRUE(store.SetString("note", std::string(100, 'n')));
+    store.DeleteKey("note");
+    store.DeleteAll();
+    EXPECT_TRUE(store.SetString("pad", filler));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PlayerPrefsStoreTests, ::testing::ValuesIn(kStoreKinds),

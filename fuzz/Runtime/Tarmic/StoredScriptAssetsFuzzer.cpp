@@ -1,0 +1,81 @@
+// Fuzz target: arbitrary bytes read as a TextAsset and as a TarmicScript by the native,
+// byte-swapped and converting reads; what survives is read back as the script manager reads it.
+// Byte 0 picks the class (even: text asset, odd: script), the rest is laid out as
+// ObjectReadFuzzing.h says.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Tarmic/TextAsset.h"
+#include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
+
+namespace
+{
+    ObjectReadFuzzing<TextAsset>* s_Texts = nullptr;
+    ObjectReadFuzzing<TarmicScript>* s_Scripts = nullptr;
+
+    void UseText(TextAsset& text, uint32_t)
+    {
+        // Whatever bytes the text holds are kept as they are: a text asset is not checked for UTF-8.
+        const std::string copy = text.GetScriptText();
+        if (copy.size() != text.GetScriptText().size() || !text.GetScriptClassName().empty())
+            std::abort();
+    }
+
+    void UseScript(TarmicScript& script, uint32_t)
+    {
+        const std::string full = script.GetFullName();
+        if (full.size() < script.GetScriptClassName().size())
+            std::abort();
+    }
+
+    template<class T>
+    void AddClassSeeds(FuzzSeedWriter& writer, T& object, uint8_t classByte, const char* prefix)
+    {
+        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
+        for (uint8_t control : controls)
+        {
+            std::vector<uint8_t> bytes = { classByte, control };
+            const std::vector<uint8_t> stream = WriteObjectStream(object, (control & 0x40) != 0);
+            bytes.insert(bytes.end(), stream.begin(), stream.end());
+            writer.Add(std::string(prefix) + std::to_string(control), bytes);
+        }
+    }
+
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        TextAsset text(kMemBaseObject);
+        text.SetName("Rinks");
+        text.SetScriptText("{\"rinks\": [\"north\", \"south\"]}\n");
+        text.SetPathName("Assets/Data/Rinks.json");
+        AddClassSeeds(writer, text, 0, "text-");
+        TarmicScript script(kMemBaseObject);
+        script.SetName("Skater");
+        script.SetExecutionOrder(-5);
+        AddClassSeeds(writer, script, 1, "script-");
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    InitializeSerializeFuzzing();
+    static ObjectReadFuzzing<TextAsset> texts;
+    static ObjectReadFuzzing<TarmicScript> scripts;
+    s_Texts = &texts;
+    s_Scripts = &scripts;
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    if ((data[0] & 1) == 0)
+        s_Texts->Read(data + 1, size - 1, &UseText);
+    else
+        s_Scripts->Read(data + 1, size - 1, &UseScript);
+    return 0;
+}
