@@ -18,6 +18,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/GoldenImageSupport.h"
@@ -53,7 +54,7 @@ TEST(GISamplePlayer, StartsItsWorkersAndRunsTwentyFramesWithoutErrors)
     for (const std::string& message : FindLoggedMessages(run.out + run.err))
         ADD_FAILURE() << "logged: " << message;
     // 25 % of the processors by default, at least one.
-    const int processors = int(sysconf(_SC_NPROCESSORS_ONLN));
+    const int processors = Thread::GetUsableProcessorCount();
     const int workers = std::max(1, std::min(int(float(processors) * 0.25f), processors));
     EXPECT_NE(run.out.find("Setting up " + std::to_string(workers) + " worker threads for Enlighten.\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Failed opening GI file"), std::string::npos);

@@ -92,9 +92,9 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         EXPECT_EQ(file->GetClassID(rows[i].localFileID), hasText ? kShaderClassID : -1) << rows[i].name;
     }
     // The error and clear shaders, the font shader text draws with, the shadow collection shader, the
-    // deferred paths' three light-stage shaders, the depth-normals combine, the blit copy and the
-    // three GUI shaders.
-    EXPECT_EQ(shaderRows, 12u);
+    // deferred paths' three light-stage shaders, the depth-normals combine, the blit copy, the UI's
+    // default and the three GUI shaders.
+    EXPECT_EQ(shaderRows, 13u);
     // The built-in font holds font file bytes, so the package's licence text lies beside it.
     EXPECT_EQ(file->GetClassID(10102), kFontClassID);
     EXPECT_NE(ReadBytes(written + "/fonts-dejavu-core.copyright").find("DejaVu"), std::string::npos);

@@ -496,7 +496,7 @@ TEST(JobSchedulerLifetime, WorkerCountFollowsTheProcessorCount)
         EXPECT_EQ(c.workers, JobWorkerCountForProcessors(c.processors)) << c.processors << " processors";
 
     CreateJobScheduler();
-    int32_t processors = int32_t(std::thread::hardware_concurrency());
+    const int32_t processors = Thread::GetUsableProcessorCount();
     EXPECT_EQ(JobWorkerCountForProcessors(processors), GetJobScheduler().GetWorkerCount());
     DestroyJobScheduler();
     EXPECT_FALSE(JobSchedulerExists());
