@@ -86,6 +86,9 @@ namespace
         // NUL-terminated; a string that reaches the end of the block ends there.
         std::string ReadString()
         {
+            // An empty block may have no storage at all: there is nothing to search.
+            if (Remaining() == 0)
+                return std::string();
             const void* terminator = std::memchr(m_Cursor, 0, Remaining());
             const uint8_t* stop = terminator != nullptr ? static_cast<const uint8_t*>(terminator) : m_End;
             std::string text(reinterpret_cast<const char*>(m_Cursor), static_cast<size_t>(stop - m_Cursor));
