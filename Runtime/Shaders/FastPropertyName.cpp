@@ -75,6 +75,15 @@ void FastPropertyName::Init(const char* name)
     registry.nameMap->insert(std::make_pair(static_cast<const char*>(copy), index));
 }
 
+FastPropertyName MakePropertyName(const char* name)
+{
+    if (GetShaderPropertyNameRegistry().nameMap == nullptr)
+        InitializePropertyNames();
+    FastPropertyName result;
+    result.Init(name);
+    return result;
+}
+
 const char* FastPropertyName::GetName() const
 {
     if (index == -1)

@@ -34,9 +34,6 @@ struct FastPropertyName
     static int32_t FindByHash(uint32_t hash);
 };
 
-inline FastPropertyName MakePropertyName(const char* name)
-{
-    FastPropertyName result;
-    result.Init(name);
-    return result;
-}
+// The interned name by value. A copy can't wait for the registry's start (the kept request would
+// point at a dead temporary), so before the start this starts the registry.
+FastPropertyName MakePropertyName(const char* name);

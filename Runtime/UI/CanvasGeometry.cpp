@@ -72,11 +72,7 @@ namespace
 
     FastPropertyName GUIZTestModeName()
     {
-        static FastPropertyName name = [] {
-            FastPropertyName n;
-            n.Init("orvix_GUIZTestMode");
-            return n;
-        }();
+        static const FastPropertyName name = MakePropertyName("orvix_GUIZTestMode");
         return name;
     }
 

@@ -150,6 +150,19 @@ TEST_F(PropertyNameRegistryTest, NamesInternedBeforeTheStartGetTheirIndicesInOrd
     EXPECT_STREQ(second.GetName(), "_PendingSecond");
 }
 
+TEST_F(PropertyNameRegistryTest, ANameMadeByValueBeforeTheStartStartsTheRegistry)
+{
+    // A copy can't be kept for the start: the registry starts and the copy carries its index.
+    CleanupPropertyNames();
+    const int32_t pendingBefore = GetShaderPropertyNameRegistry().pendingCount;
+    const FastPropertyName made = MakePropertyName("_MadeBeforeTheStart");
+    EXPECT_NE(GetShaderPropertyNameRegistry().nameMap, nullptr);
+    EXPECT_EQ(GetShaderPropertyNameRegistry().pendingCount, pendingBefore);
+    ASSERT_GE(made.index, 0);
+    EXPECT_STREQ(made.GetName(), "_MadeBeforeTheStart");
+    EXPECT_EQ(MakePropertyName("_MadeBeforeTheStart").index, made.index);
+}
+
 TEST_F(PropertyNameRegistryTest, MoreThanFiveHundredPendingNamesAllGetTheirIndices)
 {
     static std::vector<std::string> texts;
