@@ -30,6 +30,8 @@ enum : uint32_t
     kMinArchiveDirectoryEntryBytes = 9,
 };
 
+class DiskCacheTarget;
+
 class FileStream
 {
 public:
@@ -93,6 +95,10 @@ protected:
     // Closes the "__lock" file and deletes it.
     void ReleaseLockFile();
     void AddBytesWritten(uint64_t bytes) { m_BytesWritten += bytes; }
+    // The disk-cache kinds' two steps: writing into the folder the target prepares, then writing
+    // the info file and moving the finished folder into place. A failure is the stream's error.
+    bool PrepareCacheFolder(const DiskCacheTarget& target);
+    bool CommitToCache(const DiskCacheTarget& target);
 
     bool m_Aborted = false;
 

@@ -82,10 +82,10 @@ CompressedFileStreamDiskCache::CompressedFileStreamDiskCache(const char* cacheNa
 {
 }
 
-bool CompressedFileStreamDiskCache::PrepareFolder()
+bool FileStream::PrepareCacheFolder(const DiskCacheTarget& target)
 {
     std::string error;
-    const std::string folder = m_Target.PrepareFolder(GetTotalSize(), error);
+    const std::string folder = target.PrepareFolder(GetTotalSize(), error);
     if (folder.empty())
     {
         SetError(error);
@@ -95,10 +95,10 @@ bool CompressedFileStreamDiskCache::PrepareFolder()
     return true;
 }
 
-bool CompressedFileStreamDiskCache::Commit()
+bool FileStream::CommitToCache(const DiskCacheTarget& target)
 {
     std::string error;
-    const uint64_t infoBytes = m_Target.WriteInfo(*this, GetFolder(), error);
+    const uint64_t infoBytes = target.WriteInfo(*this, GetFolder(), error);
     if (infoBytes == 0)
     {
         SetError(error);
@@ -106,12 +106,22 @@ bool CompressedFileStreamDiskCache::Commit()
     }
     AddBytesWritten(infoBytes);
     ReleaseLockFile();
-    if (!m_Target.MoveIntoPlace(*this, GetFolder(), GetBytesWritten(), error))
+    if (!target.MoveIntoPlace(*this, GetFolder(), GetBytesWritten(), error))
     {
         SetError(error);
         return false;
     }
     return true;
+}
+
+bool CompressedFileStreamDiskCache::PrepareFolder()
+{
+    return PrepareCacheFolder(m_Target);
+}
+
+bool CompressedFileStreamDiskCache::Commit()
+{
+    return CommitToCache(m_Target);
 }
 
 UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(const char* cacheName, uint32_t hash0, uint32_t hash1, uint32_t hash2, uint32_t hash3)
@@ -121,34 +131,12 @@ UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(const char* cac
 
 bool UncompressedFileStreamDiskCache::PrepareFolder()
 {
-    std::string error;
-    const std::string folder = m_Target.PrepareFolder(GetTotalSize(), error);
-    if (folder.empty())
-    {
-        SetError(error);
-        return false;
-    }
-    SetFolder(folder);
-    return true;
+    return PrepareCacheFolder(m_Target);
 }
 
 bool UncompressedFileStreamDiskCache::Commit()
 {
-    std::string error;
-    const uint64_t infoBytes = m_Target.WriteInfo(*this, GetFolder(), error);
-    if (infoBytes == 0)
-    {
-        SetError(error);
-        return false;
-    }
-    AddBytesWritten(infoBytes);
-    ReleaseLockFile();
-    if (!m_Target.MoveIntoPlace(*this, GetFolder(), GetBytesWritten(), error))
-    {
-        SetError(error);
-        return false;
-    }
-    return true;
+    return CommitToCache(m_Target);
 }
 
 bool UncompressedFileStreamDiskCache::CreateMemoryFile(const std::string&, uint64_t)

@@ -37,6 +37,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "tests/Classes/Fixtures/AnimatorFixtures.h"
+#include "tests/Classes/BatchModePlayer.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
@@ -178,39 +179,11 @@ namespace AnimatorPlayerScenario
         s_Checks.Finish(s_CharacterBundle);
     }
 
-    // The headless shell in batch mode; game time follows the 60 Hz clock the test moves.
-    struct HeadlessPlayer
+    // Game time follows the 60 Hz clock.
+    struct HeadlessPlayer : BatchModePlayer
     {
-        VirtualHeadlessClock displayClock{ 1000 };
-        HostRunLoop loop;
-        HostNotificationCenter center;
-        HostApplication application{ loop, center };
-        FixedSizeHostWindow window;
-        OrvixAppController* controller = nullptr;
-        double gameSeconds = 0.0;
-
-        static double GameClock(void* userData) { return static_cast<HeadlessPlayer*>(userData)->gameSeconds; }
-
-        bool Start()
-        {
-            AppControllerSettings settings;
-            settings.bundlePath = s_CharacterBundle;
-            controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
-            static const char* argv[] = { "orvix-player", "-batchmode" };
-            controller->Main(2, argv);
-            application.Launch(*controller);
-            loop.RunOneTurn();
-            if (!controller->IsStarted())
-                return false;
-            GetTimeManager().SetRealClock(&GameClock, this);
-            return true;
-        }
-
-        void Frame()
-        {
-            gameSeconds += kFrameSeconds;
-            controller->Repaint();
-        }
+        bool Start() { return BatchModePlayer::Start(s_CharacterBundle); }
+        void Frame() { BatchModePlayer::Frame(kFrameSeconds); }
     };
 
     Vector3f BonePosition(GameObject& bone)

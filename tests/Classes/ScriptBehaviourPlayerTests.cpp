@@ -87,6 +87,7 @@
 #include "Scripts/Engine/YieldInstructions.h"
 #include "tests/Runtime/Tarmic/Fixtures/BehaviourFixtures.h"
 #include "tests/Runtime/Tarmic/Fixtures/ObjectApiFixtures.h"
+#include "tests/Classes/BatchModePlayer.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -339,47 +340,10 @@ namespace
         return behaviour != nullptr ? WrapCoroutine(StartCoroutineFromEnumerator(*behaviour, ToScriptingObject(enumerator))) : nullptr;
     }
 
-    // The headless shell on the written bundle, in batch mode, on a virtual display clock; game
-    // time follows a clock the test moves.
-    struct Player
+    struct Player : BatchModePlayer
     {
-        VirtualHeadlessClock displayClock{ 1000 };
-        HostRunLoop loop;
-        HostNotificationCenter center;
-        HostApplication application{ loop, center };
-        FixedSizeHostWindow window;
-        OrvixAppController* controller = nullptr;
-        double gameSeconds = 0.0;
-
-        static double GameClock(void* userData) { return static_cast<Player*>(userData)->gameSeconds; }
-
-        bool Start()
-        {
-            AppControllerSettings settings;
-            settings.bundlePath = s_Bundle;
-            controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
-            static const char* argv[] = { "orvix-player", "-batchmode" };
-            controller->Main(2, argv);
-            application.Launch(*controller);
-            loop.RunOneTurn();
-            if (!controller->IsStarted())
-                return false;
-            GetTimeManager().SetRealClock(&GameClock, this);
-            return true;
-        }
-
-        // One loop pass after the game clock moved on.
-        void Frame(double seconds = 0.1)
-        {
-            gameSeconds += seconds;
-            controller->Repaint();
-        }
-
-        void Quit()
-        {
-            fflush(stdout);
-            application.Terminate();
-        }
+        bool Start() { return BatchModePlayer::Start(s_Bundle); }
+        void Frame(double seconds = 0.1) { BatchModePlayer::Frame(seconds); }
     };
 
     void StartChild()

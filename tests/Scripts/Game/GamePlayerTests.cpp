@@ -44,6 +44,7 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Tween/Tweener.h"
+#include "tests/Classes/BatchModePlayer.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -216,46 +217,9 @@ namespace GamePlayer
     void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
     [[noreturn]] void EndChild() { s_Checks.Finish(s_Bundle); }
 
-    // The headless shell in batch mode; game time follows a clock the scenario moves.
-    struct Player
+    struct Player : BatchModePlayer
     {
-        VirtualHeadlessClock displayClock{ 1000 };
-        HostRunLoop loop;
-        HostNotificationCenter center;
-        HostApplication application{ loop, center };
-        FixedSizeHostWindow window;
-        OrvixAppController* controller = nullptr;
-        double gameSeconds = 0.0;
-
-        static double GameClock(void* userData) { return static_cast<Player*>(userData)->gameSeconds; }
-
-        bool Start()
-        {
-            AppControllerSettings settings;
-            settings.bundlePath = s_Bundle;
-            controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
-            static const char* argv[] = { "orvix-player", "-batchmode" };
-            controller->Main(2, argv);
-            application.Launch(*controller);
-            loop.RunOneTurn();
-            if (!controller->IsStarted())
-                return false;
-            GetTimeManager().SetRealClock(&GameClock, this);
-            return true;
-        }
-
-        void Frame(double seconds)
-        {
-            gameSeconds += seconds;
-            controller->Repaint();
-        }
-
-        // The player's quit, which saves the preferences.
-        void Quit()
-        {
-            std::fflush(stdout);
-            application.Terminate();
-        }
+        bool Start() { return BatchModePlayer::Start(s_Bundle); }
     };
 
     // The bundle, and a preferences folder of the scenario's own.

@@ -1,0 +1,58 @@
+// The headless shell on a written bundle, in batch mode, on a virtual display clock; game time
+// follows a clock the test moves, so a scenario's frames are as long as it says.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "Classes/EngineEntryPoints.h"
+#include "Classes/OrvixAppController.h"
+#include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/HostApplication.h"
+#include "Platform/Host/HostNotificationCenter.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostWindow.h"
+#include "Runtime/Core/Time/TimeManager.h"
+
+struct BatchModePlayer
+{
+    VirtualHeadlessClock displayClock{ 1000 };
+    HostRunLoop loop;
+    HostNotificationCenter center;
+    HostApplication application{ loop, center };
+    FixedSizeHostWindow window;
+    OrvixAppController* controller = nullptr;
+    double gameSeconds = 0.0;
+
+    static double GameClock(void* userData) { return static_cast<BatchModePlayer*>(userData)->gameSeconds; }
+
+    // False when the player did not start on the bundle.
+    bool Start(const std::string& bundle)
+    {
+        AppControllerSettings settings;
+        settings.bundlePath = bundle;
+        controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
+        static const char* argv[] = { "orvix-player", "-batchmode" };
+        controller->Main(2, argv);
+        application.Launch(*controller);
+        loop.RunOneTurn();
+        if (!controller->IsStarted())
+            return false;
+        GetTimeManager().SetRealClock(&GameClock, this);
+        return true;
+    }
+
+    // One loop pass after the game clock moved on.
+    void Frame(double seconds)
+    {
+        gameSeconds += seconds;
+        controller->Repaint();
+    }
+
+    // The player's quit, which saves the preferences.
+    void Quit()
+    {
+        std::fflush(stdout);
+        application.Terminate();
+    }
+};
