@@ -42,6 +42,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/GfxDevice/GLES/GLESGoldenImage.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Text/TextLayoutTestSupport.h"
 
@@ -207,36 +208,6 @@ protected:
 InstalledTestFonts* TextDrawGLES::s_Fonts = nullptr;
 GfxDeviceGLES* TextDrawGLES::s_Device = nullptr;
 
-bool WritePng(const Picture& picture, const std::string& path)
-{
-    // Image views keep their bottom row first.
-    std::vector<uint8_t> bottomUp(picture.rgba.size());
-    const size_t rowBytes = size_t(picture.width) * 4;
-    for (int32_t row = 0; row < picture.height; ++row)
-        std::copy_n(&picture.rgba[size_t(picture.height - 1 - row) * rowBytes], rowBytes, &bottomUp[size_t(row) * rowBytes]);
-    std::vector<uint8_t> encoded;
-    if (!EncodeImageToPNG(ImageView(picture.width, picture.height, int32_t(rowBytes), kTexFormatRGBA32, bottomUp.data()), encoded))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
-    return bool(out);
-}
-
-bool ReadPng(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>& rgba)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (png.empty())
-        return false;
-    PngDecoder decoder;
-    decoder.SetMemorySource(png.data(), png.size());
-    if (decoder.HasError() || decoder.GetWidth() != width || decoder.GetHeight() != height)
-        return false;
-    rgba.assign(size_t(width) * height * 4, 0);
-    decoder.Decode(rgba.data(), width * 4, false, kTexFormatRGBA32);
-    return !decoder.HasError();
-}
-
 // A screen rectangle (y up from the bottom) as top-row pixel bounds, widened by a pixel.
 bool Inside(const Rectf& rect, int32_t x, int32_t yFromTop, int32_t height)
 {
@@ -289,39 +260,8 @@ TEST_F(TextDrawGLES, TheGoldenTextMatchesItsReference)
     EXPECT_GT(orange, 60u) << "the orange word is not orange";
     EXPECT_EQ(orangeOutside, 0u);
 
-    const std::string reference = std::string(ORVIX_TEXT_GOLDEN_DIR) + "/GUITextGLES.png";
-    const char* out = std::getenv("ORVIX_TEXT_GOLDEN_OUT");
-    if (out != nullptr && *out != '\0')
-    {
-        ASSERT_TRUE(WritePng(picture, std::string(out) + "/GUITextGLES.png"));
-        return;
-    }
-    std::vector<uint8_t> expected;
-    const bool loaded = ReadPng(reference, width, height, expected);
-    size_t within = 0;
-    double total = 0.0;
-    if (loaded)
-        for (size_t i = 0; i < picture.rgba.size(); i += 4)
-        {
-            int worst = 0;
-            for (size_t c = 0; c < 4; ++c)
-            {
-                const int d = std::abs(int(picture.rgba[i + c]) - int(expected[i + c]));
-                worst = std::max(worst, d);
-                total += d;
-            }
-            within += worst <= 3;
-        }
-    const size_t pixels = size_t(width) * height;
-    const double mean = total / double(pixels * 4);
-    if (!loaded || double(within) < 0.995 * double(pixels) || mean > 0.5)
-    {
-        const std::string actual = (std::filesystem::current_path() / "GUITextGLES-actual.png").string();
-        WritePng(picture, actual);
-        ADD_FAILURE() << (loaded ? std::to_string(pixels - within) + " pixels differ by more than 3, mean difference " + std::to_string(mean)
-                                 : "no " + std::to_string(width) + " x " + std::to_string(height) + " reference at " + reference)
-                      << "; the drawn image is in " << actual << " (tools/update-text-golden rewrites the reference)";
-    }
+    EXPECT_TRUE(GLESGoldenImage::MatchesReference(picture.rgba, width, height, ORVIX_TEXT_GOLDEN_DIR, "GUITextGLES.png", "GUITextGLES",
+        "ORVIX_TEXT_GOLDEN_OUT", "tools/update-text-golden"));
 }
 
 TEST_F(TextDrawGLES, AGUITextAtTheViewportCentreDrawsInsideItsCentredScreenRectangle)

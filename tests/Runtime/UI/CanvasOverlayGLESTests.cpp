@@ -33,6 +33,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "tests/Runtime/GfxDevice/GLES/GLESGoldenImage.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/UI/UITestSupport.h"
 
@@ -158,35 +159,6 @@ protected:
 };
 GfxDeviceGLES* CanvasOverlayGLES::s_Device = nullptr;
 
-bool WritePng(const Picture& picture, const std::string& path)
-{
-    std::vector<uint8_t> bottomUp(picture.rgba.size());
-    const size_t rowBytes = size_t(kWidth) * 4;
-    for (int32_t row = 0; row < kHeight; ++row)
-        std::copy_n(&picture.rgba[size_t(kHeight - 1 - row) * rowBytes], rowBytes, &bottomUp[size_t(row) * rowBytes]);
-    std::vector<uint8_t> encoded;
-    if (!EncodeImageToPNG(ImageView(kWidth, kHeight, int32_t(rowBytes), kTexFormatRGBA32, bottomUp.data()), encoded))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
-    return bool(out);
-}
-
-bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (png.empty())
-        return false;
-    PngDecoder decoder;
-    decoder.SetMemorySource(png.data(), png.size());
-    if (decoder.HasError() || decoder.GetWidth() != kWidth || decoder.GetHeight() != kHeight)
-        return false;
-    rgba.assign(size_t(kWidth) * kHeight * 4, 0);
-    decoder.Decode(rgba.data(), kWidth * 4, false, kTexFormatRGBA32);
-    return !decoder.HasError();
-}
-
 // Canvas units (origin at the screen centre, y up, 2 pixels a unit) to the top-row pixel.
 int32_t PixelX(float x)
 {
@@ -257,39 +229,8 @@ TEST_F(CanvasOverlayGLES, TheOverlayCanvasMatchesItsReference)
             lastOrange = x;
     EXPECT_NEAR(lastOrange, PixelX(-30) - 1, 1);
 
-    const std::string reference = std::string(ORVIX_UI_GOLDEN_DIR) + "/CanvasOverlayReference.png";
-    const char* out = std::getenv("ORVIX_UI_GOLDEN_OUT");
-    if (out != nullptr && *out != '\0')
-    {
-        ASSERT_TRUE(WritePng(picture, std::string(out) + "/CanvasOverlayReference.png"));
-        return;
-    }
-    std::vector<uint8_t> expected;
-    const bool loaded = ReadPng(reference, expected);
-    size_t within = 0;
-    double total = 0.0;
-    if (loaded)
-        for (size_t i = 0; i < picture.rgba.size(); i += 4)
-        {
-            int worst = 0;
-            for (size_t c = 0; c < 4; ++c)
-            {
-                const int d = std::abs(int(picture.rgba[i + c]) - int(expected[i + c]));
-                worst = std::max(worst, d);
-                total += d;
-            }
-            within += worst <= 3;
-        }
-    const size_t pixels = size_t(kWidth) * kHeight;
-    const double mean = total / double(pixels * 4);
-    if (!loaded || double(within) < 0.995 * double(pixels) || mean > 0.5)
-    {
-        const std::string actual = (std::filesystem::current_path() / "CanvasOverlay-actual.png").string();
-        WritePng(picture, actual);
-        ADD_FAILURE() << (loaded ? std::to_string(pixels - within) + " pixels differ by more than 3, mean difference " + std::to_string(mean)
-                                 : "no reference at " + reference)
-                      << "; the drawn image is in " << actual << " (tools/update-ui-golden rewrites the reference)";
-    }
+    EXPECT_TRUE(GLESGoldenImage::MatchesReference(picture.rgba, kWidth, kHeight, ORVIX_UI_GOLDEN_DIR, "CanvasOverlayReference.png",
+        "CanvasOverlay", "ORVIX_UI_GOLDEN_OUT", "tools/update-ui-golden"));
 }
 
 // A device reload releases the canvas's buffers; the next frame makes them again and draws the same
