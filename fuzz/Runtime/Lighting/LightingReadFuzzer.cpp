@@ -15,8 +15,7 @@
 
 namespace
 {
-    ObjectReadFuzzing<LightProbes>* s_Probes = nullptr;
-    ObjectReadFuzzing<LightmapSettings>* s_Settings = nullptr;
+    TwoObjectReadFuzzing<LightProbes, LightmapSettings>* s_Fuzzing = nullptr;
 
     void AddSeeds(FuzzSeedWriter& writer, Object& object, uint8_t classByte, const char* prefix)
     {
@@ -109,21 +108,14 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
-    static ObjectReadFuzzing<LightProbes> probes;
-    static ObjectReadFuzzing<LightmapSettings> settings;
-    s_Probes = &probes;
-    s_Settings = &settings;
+    static TwoObjectReadFuzzing<LightProbes, LightmapSettings> fuzzing(&UseProbes, &UseSettings);
+    s_Fuzzing = &fuzzing;
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    if ((data[0] & 1) == 0)
-        s_Probes->Read(data + 1, size - 1, &UseProbes);
-    else
-        s_Settings->Read(data + 1, size - 1, &UseSettings);
+    s_Fuzzing->Read(data, size);
     return 0;
 }

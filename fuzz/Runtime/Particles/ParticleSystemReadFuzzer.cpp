@@ -22,8 +22,7 @@
 
 namespace
 {
-    ObjectReadFuzzing<ParticleSystem>* s_Systems = nullptr;
-    ObjectReadFuzzing<ParticleSystemRenderer>* s_Renderers = nullptr;
+    TwoObjectReadFuzzing<ParticleSystem, ParticleSystemRenderer>* s_Fuzzing = nullptr;
 
     void Require(bool condition)
     {
@@ -173,21 +172,14 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
-    static ObjectReadFuzzing<ParticleSystem> systems;
-    static ObjectReadFuzzing<ParticleSystemRenderer> renderers;
-    s_Systems = &systems;
-    s_Renderers = &renderers;
+    static TwoObjectReadFuzzing<ParticleSystem, ParticleSystemRenderer> fuzzing(&UseSystem, &UseRenderer);
+    s_Fuzzing = &fuzzing;
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    if ((data[0] & 1) == 0)
-        s_Systems->Read(data + 1, size - 1, &UseSystem);
-    else
-        s_Renderers->Read(data + 1, size - 1, &UseRenderer);
+    s_Fuzzing->Read(data, size);
     return 0;
 }

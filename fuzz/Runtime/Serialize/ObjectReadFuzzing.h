@@ -80,3 +80,31 @@ private:
 
     TypeTree m_Tree;
 };
+
+// Two classes' streams in one target: the first byte's low bit picks the class, the rest is that
+// class's input. Made once the fuzzing environment is up, as each reader builds its class's tree.
+template<class First, class Second>
+class TwoObjectReadFuzzing
+{
+public:
+    TwoObjectReadFuzzing(typename ObjectReadFuzzing<First>::AfterRead afterFirst, typename ObjectReadFuzzing<Second>::AfterRead afterSecond)
+        : m_AfterFirst(afterFirst), m_AfterSecond(afterSecond)
+    {
+    }
+
+    void Read(const uint8_t* data, size_t size)
+    {
+        if (size < 2)
+            return;
+        if ((data[0] & 1) == 0)
+            m_First.Read(data + 1, size - 1, m_AfterFirst);
+        else
+            m_Second.Read(data + 1, size - 1, m_AfterSecond);
+    }
+
+private:
+    ObjectReadFuzzing<First> m_First;
+    ObjectReadFuzzing<Second> m_Second;
+    typename ObjectReadFuzzing<First>::AfterRead m_AfterFirst;
+    typename ObjectReadFuzzing<Second>::AfterRead m_AfterSecond;
+};

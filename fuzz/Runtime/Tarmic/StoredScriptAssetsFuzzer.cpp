@@ -13,8 +13,7 @@
 
 namespace
 {
-    ObjectReadFuzzing<TextAsset>* s_Texts = nullptr;
-    ObjectReadFuzzing<TarmicScript>* s_Scripts = nullptr;
+    TwoObjectReadFuzzing<TextAsset, TarmicScript>* s_Fuzzing = nullptr;
 
     void UseText(TextAsset& text, uint32_t)
     {
@@ -61,21 +60,14 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
-    static ObjectReadFuzzing<TextAsset> texts;
-    static ObjectReadFuzzing<TarmicScript> scripts;
-    s_Texts = &texts;
-    s_Scripts = &scripts;
+    static TwoObjectReadFuzzing<TextAsset, TarmicScript> fuzzing(&UseText, &UseScript);
+    s_Fuzzing = &fuzzing;
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    if ((data[0] & 1) == 0)
-        s_Texts->Read(data + 1, size - 1, &UseText);
-    else
-        s_Scripts->Read(data + 1, size - 1, &UseScript);
+    s_Fuzzing->Read(data, size);
     return 0;
 }
