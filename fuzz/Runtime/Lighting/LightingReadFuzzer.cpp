@@ -17,18 +17,6 @@ namespace
 {
     TwoObjectReadFuzzing<LightProbes, LightmapSettings>* s_Fuzzing = nullptr;
 
-    void AddSeeds(FuzzSeedWriter& writer, Object& object, uint8_t classByte, const char* prefix)
-    {
-        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
-        for (uint8_t control : controls)
-        {
-            std::vector<uint8_t> bytes = { classByte, control };
-            const std::vector<uint8_t> stream = WriteObjectStream(object, (control & 0x40) != 0);
-            bytes.insert(bytes.end(), stream.begin(), stream.end());
-            writer.Add(std::string(prefix) + std::to_string(control), bytes);
-        }
-    }
-
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         // A small baked lattice: inner cells, outer cells of both equation forms, hull rays.
@@ -37,7 +25,7 @@ namespace
         std::vector<SphericalHarmonicsL2> coefficients;
         if (BakeLightProbeLattice(Vector3f(0, 0, 0), Vector3f(2, 1, 1), 3, 2, 2, BakeScene(), data, coefficients))
             probes.SetData(data, coefficients);
-        AddSeeds(writer, probes, 0, "probes-");
+        AddClassSeeds(writer, probes, 0, "probes-");
 
         LightmapSettings settings(kMemBaseObject);
         settings.SetLightmaps(std::vector<LightmapData>(2));
@@ -54,7 +42,7 @@ namespace
         mapping.EditSystems().push_back(system);
         mapping.EditSystemAtlases().push_back(EnlightenSystemAtlasInformation());
         mapping.EditTerrainChunks().push_back(EnlightenTerrainChunksInformation{ 0, 2, 1 });
-        AddSeeds(writer, settings, 1, "settings-");
+        AddClassSeeds(writer, settings, 1, "settings-");
     }
 
     void UseProbes(LightProbes& probes, uint32_t)

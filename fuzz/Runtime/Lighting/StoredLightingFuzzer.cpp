@@ -32,19 +32,6 @@ namespace
         settings.CheckConsistency();
     }
 
-    template<class T>
-    void AddClassSeeds(FuzzSeedWriter& writer, T& object, uint8_t classByte, const char* prefix)
-    {
-        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
-        for (uint8_t control : controls)
-        {
-            std::vector<uint8_t> bytes = { classByte, control };
-            const std::vector<uint8_t> stream = WriteObjectStream(object, (control & 0x40) != 0);
-            bytes.insert(bytes.end(), stream.begin(), stream.end());
-            writer.Add(std::string(prefix) + std::to_string(control), bytes);
-        }
-    }
-
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         Light light(kMemBaseObject);

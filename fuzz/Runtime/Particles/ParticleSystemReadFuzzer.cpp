@@ -35,22 +35,10 @@ namespace
         return value >= lo && value <= hi;
     }
 
-    void AddSeeds(FuzzSeedWriter& writer, Object& object, uint8_t classByte, const char* prefix)
-    {
-        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
-        for (uint8_t control : controls)
-        {
-            std::vector<uint8_t> bytes = { classByte, control };
-            const std::vector<uint8_t> stream = WriteObjectStream(object, (control & 0x40) != 0);
-            bytes.insert(bytes.end(), stream.begin(), stream.end());
-            writer.Add(std::string(prefix) + std::to_string(control), bytes);
-        }
-    }
-
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         ParticleSystem system(kMemBaseObject);
-        AddSeeds(writer, system, 0, "default-");
+        AddClassSeeds(writer, system, 0, "default-");
         // Curves and gradients off their defaults, every module on.
         InitialModule& initial = system.GetInitialModule();
         initial.startLifetime.SetMinMaxState(kMMCTwoCurves);
@@ -69,11 +57,11 @@ namespace
                  static_cast<ParticleSystemModule*>(&system.GetVelocityModule()), static_cast<ParticleSystemModule*>(&system.GetCollisionModule()),
                  static_cast<ParticleSystemModule*>(&system.GetClampVelocityModule()) })
             module->SetEnabled(true);
-        AddSeeds(writer, system, 0, "modules-");
+        AddClassSeeds(writer, system, 0, "modules-");
 
         ParticleSystemRenderer renderer(kMemBaseObject);
         renderer.m_RenderMode = kParticleRenderMesh;
-        AddSeeds(writer, renderer, 1, "renderer-");
+        AddClassSeeds(writer, renderer, 1, "renderer-");
     }
 
     void UseCurve(MinMaxCurve& curve)

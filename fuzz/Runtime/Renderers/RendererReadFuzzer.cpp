@@ -16,22 +16,10 @@ namespace
     ObjectReadFuzzing<MeshFilter>* s_Filters = nullptr;
     ObjectReadFuzzing<MeshRenderer>* s_Renderers = nullptr;
 
-    void AddSeeds(FuzzSeedWriter& writer, Object& object, uint8_t classByte, const char* prefix)
-    {
-        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
-        for (uint8_t control : controls)
-        {
-            std::vector<uint8_t> bytes = { classByte, control };
-            const std::vector<uint8_t> stream = WriteObjectStream(object, (control & 0x40) != 0);
-            bytes.insert(bytes.end(), stream.begin(), stream.end());
-            writer.Add(std::string(prefix) + std::to_string(control), bytes);
-        }
-    }
-
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         MeshFilter filter(kMemBaseObject);
-        AddSeeds(writer, filter, 0, "filter-");
+        AddClassSeeds(writer, filter, 0, "filter-");
 
         // Three material slots, statically batched with a subset index past any mesh, sorted and
         // with probes off.
@@ -41,7 +29,7 @@ namespace
         renderer.SetSortingLayerID(77);
         renderer.SetSortingOrder(-5);
         renderer.SetLightProbeUsage(0);
-        AddSeeds(writer, renderer, 1, "renderer-");
+        AddClassSeeds(writer, renderer, 1, "renderer-");
     }
 
     // What a load does after the read: the subset list follows the materials, the renderer wakes and

@@ -81,6 +81,21 @@ private:
     TypeTree m_Tree;
 };
 
+// A seed of a target that picks its class by a first byte (as TwoObjectReadFuzzing does): the class
+// byte, then the object's stream at a few block sizes in each byte order, named "<prefix><control>".
+template<class T>
+void AddClassSeeds(FuzzSeedWriter& writer, T& object, uint8_t classByte, const char* prefix)
+{
+    const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
+    for (uint8_t control : controls)
+    {
+        std::vector<uint8_t> bytes = { classByte, control };
+        const std::vector<uint8_t> stream = WriteObjectStream(object, (control & 0x40) != 0);
+        bytes.insert(bytes.end(), stream.begin(), stream.end());
+        writer.Add(std::string(prefix) + std::to_string(control), bytes);
+    }
+}
+
 // Two classes' streams in one target: the first byte's low bit picks the class, the rest is that
 // class's input. Made once the fuzzing environment is up, as each reader builds its class's tree.
 template<class First, class Second>

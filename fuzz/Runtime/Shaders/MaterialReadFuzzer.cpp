@@ -20,18 +20,6 @@ namespace
     ObjectReadFuzzing<Shader>* s_Shaders = nullptr;
 
     // The object's stream behind the class byte, at a few block sizes and in each byte order.
-    void AddSeeds(FuzzSeedWriter& writer, Object& object, uint8_t classByte, const char* prefix)
-    {
-        const uint8_t controls[] = { 0, 15, 35, 0x40 | 7 };
-        for (uint8_t control : controls)
-        {
-            std::vector<uint8_t> bytes = { classByte, control };
-            const std::vector<uint8_t> stream = WriteObjectStream(object, (control & 0x40) != 0);
-            bytes.insert(bytes.end(), stream.begin(), stream.end());
-            writer.Add(std::string(prefix) + std::to_string(control), bytes);
-        }
-    }
-
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         Orvix::Material material(kMemBaseObject);
@@ -42,13 +30,13 @@ namespace
         material.GetSavedProperties().m_Floats[MakePropertyName("_Glossiness")] = 0.5f;
         material.GetSavedProperties().m_Colors[MakePropertyName("_Color")] = ColorRGBAf(1, 0.5f, 0.25f, 1);
         material.GetSavedProperties().m_TexEnvs[MakePropertyName("_MainTex")].m_Scale = Vector2f(2, 2);
-        AddSeeds(writer, material, 0, "material-");
+        AddClassSeeds(writer, material, 0, "material-");
 
         Shader shader(kMemBaseObject);
         shader.SetName("Hidden/Seed");
         shader.GetDependencies().push_back(PPtr<Shader>(4));
         shader.SetBaked(true);
-        AddSeeds(writer, shader, 1, "shader-");
+        AddClassSeeds(writer, shader, 1, "shader-");
     }
 }
 
