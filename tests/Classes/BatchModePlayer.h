@@ -1,9 +1,11 @@
 // The headless shell on a written bundle, in batch mode, on a virtual display clock; game time
-// follows a clock the test moves, so a scenario's frames are as long as it says.
+// follows a clock the test moves, so a scenario's frames are as long as it says. And the level
+// writing those bundles share.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/OrvixAppController.h"
@@ -12,7 +14,11 @@
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
 
 struct BatchModePlayer
 {
@@ -56,3 +62,23 @@ struct BatchModePlayer
         application.Terminate();
     }
 };
+
+// Adds a level's objects to the writer; the stored scripting managers list every script among them,
+// as a game's data does. False, naming the object on stderr, when one cannot be added.
+inline bool AddLevelObjects(SerializedFileWriter& writer, const std::vector<Object*>& objects)
+{
+    std::vector<Object*> managers;
+    Object::FindObjectsOfType(TarmicManager::kClassID, managers, false);
+    for (Object* object : objects)
+    {
+        if (!writer.AddObject(object))
+        {
+            std::fprintf(stderr, "writing the bundle failed at: %s\n", object->GetName());
+            return false;
+        }
+        if (object->IsDerivedFromClassID(TarmicScript::kClassID))
+            for (Object* manager : managers)
+                static_cast<TarmicManager*>(manager)->RegisterScript(*static_cast<TarmicScript*>(object));
+    }
+    return true;
+}

@@ -162,17 +162,7 @@ namespace GamePlayer
 
     bool AddLevel(SerializedFileWriter& writer)
     {
-        std::vector<Object*> managers;
-        Object::FindObjectsOfType(TarmicManager::kClassID, managers, false);
-        for (Object* object : s_LevelObjects)
-        {
-            if (!Step(writer.AddObject(object), object->GetName()))
-                return false;
-            if (object->IsDerivedFromClassID(TarmicScript::kClassID))
-                for (Object* manager : managers)
-                    static_cast<TarmicManager*>(manager)->RegisterScript(*static_cast<TarmicScript*>(object));
-        }
-        return true;
+        return AddLevelObjects(writer, s_LevelObjects);
     }
 
     bool WriteData(const std::string& dataFolder)
