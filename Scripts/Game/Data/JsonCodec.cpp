@@ -11,6 +11,7 @@
 #include "Platform/Tarmic/TarmicInvoke.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Game/Data/BoxedNumber.h"
 
 namespace Game
 {
@@ -370,29 +371,6 @@ namespace Game
             AppendAscii(builder, Tarmic::FormatGeneral(value, 15).c_str());
         }
 
-        // A boxed primitive number as a double; false for anything else.
-        bool NumberOf(TarmicObject* value, double& number)
-        {
-            const TarmicClass* klass = value->m_Class;
-            if (!klass->IsValueType() || (klass->m_Kind & Tarmic::kClassIsPrimitive) == 0)
-                return false;
-            const void* data = Tarmic::ObjectUnbox(value);
-            switch (klass->m_TypeCode)
-            {
-                case kTarmicTypeI1: number = *static_cast<const int8_t*>(data); return true;
-                case kTarmicTypeU1: number = *static_cast<const uint8_t*>(data); return true;
-                case kTarmicTypeI2: number = *static_cast<const int16_t*>(data); return true;
-                case kTarmicTypeU2: number = *static_cast<const uint16_t*>(data); return true;
-                case kTarmicTypeI4: number = *static_cast<const int32_t*>(data); return true;
-                case kTarmicTypeU4: number = *static_cast<const uint32_t*>(data); return true;
-                case kTarmicTypeI8: number = static_cast<double>(*static_cast<const int64_t*>(data)); return true;
-                case kTarmicTypeU8: number = static_cast<double>(*static_cast<const uint64_t*>(data)); return true;
-                case kTarmicTypeR4: number = *static_cast<const float*>(data); return true;
-                case kTarmicTypeR8: number = *static_cast<const double*>(data); return true;
-                default: return false;
-            }
-        }
-
         using TextTable = System::Collections::Generic::Dictionary<TarmicString*, TarmicString*>;
 
         bool WriteValue(StringBuilder* builder, TarmicObject* value);
@@ -501,7 +479,7 @@ namespace Game
                 return true;
             }
             double number = 0.0;
-            if (NumberOf(value, number))
+            if (BoxedNumberOf(value, number))
             {
                 WriteNumber(builder, number);
                 return true;

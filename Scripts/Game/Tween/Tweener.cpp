@@ -12,6 +12,7 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Game/Data/BoxedNumber.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Time.h"
@@ -220,27 +221,6 @@ namespace Game
 
         // ---- named arguments ----
 
-        bool NumberOf(TarmicObject* value, double& number)
-        {
-            if (value == nullptr || !value->m_Class->IsValueType() || (value->m_Class->m_Kind & Tarmic::kClassIsPrimitive) == 0)
-                return false;
-            const void* data = Tarmic::ObjectUnbox(value);
-            switch (value->m_Class->m_TypeCode)
-            {
-                case kTarmicTypeI1: number = *static_cast<const int8_t*>(data); return true;
-                case kTarmicTypeU1: number = *static_cast<const uint8_t*>(data); return true;
-                case kTarmicTypeI2: number = *static_cast<const int16_t*>(data); return true;
-                case kTarmicTypeU2: number = *static_cast<const uint16_t*>(data); return true;
-                case kTarmicTypeI4: number = *static_cast<const int32_t*>(data); return true;
-                case kTarmicTypeU4: number = *static_cast<const uint32_t*>(data); return true;
-                case kTarmicTypeI8: number = static_cast<double>(*static_cast<const int64_t*>(data)); return true;
-                case kTarmicTypeU8: number = static_cast<double>(*static_cast<const uint64_t*>(data)); return true;
-                case kTarmicTypeR4: number = *static_cast<const float*>(data); return true;
-                case kTarmicTypeR8: number = *static_cast<const double*>(data); return true;
-                default: return false;
-            }
-        }
-
         bool BoolOf(TarmicObject* value, bool& flag)
         {
             if (value != nullptr && value->m_Class == Tarmic::ClassOf<bool>())
@@ -249,7 +229,7 @@ namespace Game
                 return true;
             }
             double number = 0.0;
-            if (NumberOf(value, number))
+            if (BoxedNumberOf(value, number))
             {
                 flag = number != 0.0;
                 return true;
@@ -346,13 +326,13 @@ namespace Game
             const int axis = name == "x" ? 0 : name == "y" ? 1 : name == "z" ? 2 : -1;
             if (name == "duration" || name == "speed" || name == "delay")
             {
-                if (!NumberOf(value, number))
+                if (!BoxedNumberOf(value, number))
                     return WarnBadValue(name);
                 (name == "duration" ? spec.duration : name == "speed" ? spec.speed : spec.delay) = static_cast<float>(number);
             }
             else if (name == "ease" || name == "loop")
             {
-                if (!NumberOf(value, number))
+                if (!BoxedNumberOf(value, number))
                     return WarnBadValue(name);
                 (name == "ease" ? spec.ease : spec.loop) = static_cast<int32_t>(number);
             }
@@ -367,7 +347,7 @@ namespace Game
             }
             else if (axis >= 0)
             {
-                if (!NumberOf(value, number))
+                if (!BoxedNumberOf(value, number))
                     return WarnBadValue(name);
                 (axis == 0 ? spec.to.x : axis == 1 ? spec.to.y : spec.to.z) = static_cast<float>(number);
                 request.axisMask = static_cast<uint8_t>(request.axisMask | (1 << axis));
@@ -384,7 +364,7 @@ namespace Game
             else if (name == "from" || name == "to")
             {
                 double single = 0.0;
-                if (NumberOf(value, single))
+                if (BoxedNumberOf(value, single))
                     vector = { static_cast<float>(single), 0.0f, 0.0f };
                 else if (Vector2Of(value, vector))
                     spec.valueDimensions = 2;
