@@ -44,14 +44,14 @@ namespace Tween
             return 3;
         }
 
-        uint8_t DrivenAxes(const TweenSpec& spec)
+        uint8_t DrivenAxes(const TweenSettings& settings)
         {
-            return spec.kind == Kind::Move ? spec.axes : static_cast<uint8_t>(kAxisAll);
+            return settings.kind == Kind::Move ? settings.axes : static_cast<uint8_t>(kAxisAll);
         }
 
-        bool IsLooping(const TweenSpec& spec)
+        bool IsLooping(const TweenSettings& settings)
         {
-            return spec.loop == kLoopPingPong || spec.loop == kLoopPingPongToo || spec.loop == kLoopRestart;
+            return settings.loop == kLoopPingPong || settings.loop == kLoopPingPongToo || settings.loop == kLoopRestart;
         }
 
         // Euler angles (degrees) that face along a direction, with no roll.
@@ -64,23 +64,23 @@ namespace Tween
         }
     }
 
-    const char* Timeline::Refusal(const TweenSpec& spec)
+    const char* Timeline::Refusal(const TweenSettings& settings)
     {
-        if (spec.kind == Kind::Path && spec.path.size() < 2)
+        if (settings.kind == Kind::Path && settings.path.size() < 2)
             return "a path tween needs at least two nodes";
         return nullptr;
     }
 
-    TweenId Timeline::Add(const TweenSpec& spec)
+    TweenId Timeline::Add(const TweenSettings& settings)
     {
-        if (Refusal(spec) != nullptr)
+        if (Refusal(settings) != nullptr)
             return kNoTween;
         Record record{};
         record.id = m_NextId++;
         if (m_NextId == kNoTween)
             m_NextId = 1;
-        record.spec = spec;
-        record.delayLeft = std::max(0.0f, spec.delay);
+        record.settings = settings;
+        record.delayLeft = std::max(0.0f, settings.delay);
         const TweenId id = record.id;
         (m_Advancing ? m_Pending : m_Records).push_back(std::move(record));
         return id;
@@ -89,10 +89,10 @@ namespace Tween
     void Timeline::StopTarget(TargetId target)
     {
         for (Record& record : m_Records)
-            if (record.spec.target == target)
+            if (record.settings.target == target)
                 record.dead = true;
         for (Record& record : m_Pending)
-            if (record.spec.target == target)
+            if (record.settings.target == target)
                 record.dead = true;
         if (!m_Advancing)
             std::erase_if(m_Records, [](const Record& record) { return record.dead; });
@@ -127,18 +127,18 @@ namespace Tween
 
     void Timeline::StopConflicts(const Record& begun)
     {
-        const int family = Family(begun.spec.kind);
-        const uint8_t axes = DrivenAxes(begun.spec);
+        const int family = Family(begun.settings.kind);
+        const uint8_t axes = DrivenAxes(begun.settings);
         for (Record& other : m_Records)
         {
-            if (other.dead || !other.begun || other.id == begun.id || other.spec.target != begun.spec.target)
+            if (other.dead || !other.begun || other.id == begun.id || other.settings.target != begun.settings.target)
                 continue;
-            if (Family(other.spec.kind) != family)
+            if (Family(other.settings.kind) != family)
                 continue;
             // Value tweens are told apart by what they report.
-            if (family == Family(Kind::Value) && other.spec.stepMessage != begun.spec.stepMessage)
+            if (family == Family(Kind::Value) && other.settings.stepMessage != begun.settings.stepMessage)
                 continue;
-            if ((DrivenAxes(other.spec) & axes) != 0)
+            if ((DrivenAxes(other.settings) & axes) != 0)
                 other.dead = true;
         }
     }
@@ -146,40 +146,40 @@ namespace Tween
     void Timeline::Begin(TargetAccess& access, Record& record)
     {
         record.begun = true;
-        const TweenSpec& spec = record.spec;
-        switch (spec.kind)
+        const TweenSettings& settings = record.settings;
+        switch (settings.kind)
         {
             case Kind::Move:
-                record.start = spec.hasFrom ? spec.from : access.Read(spec.target, Property::Position, spec.space);
-                record.end = spec.to;
+                record.start = settings.hasFrom ? settings.from : access.Read(settings.target, Property::Position, settings.space);
+                record.end = settings.to;
                 break;
             case Kind::Rotate:
-                record.start = spec.hasFrom ? spec.from : access.Read(spec.target, Property::Rotation, Space::Local);
-                record.end = spec.to;
+                record.start = settings.hasFrom ? settings.from : access.Read(settings.target, Property::Rotation, Space::Local);
+                record.end = settings.to;
                 break;
             case Kind::Scale:
-                record.start = spec.hasFrom ? spec.from : access.Read(spec.target, Property::Scale, Space::Local);
-                record.end = spec.to;
+                record.start = settings.hasFrom ? settings.from : access.Read(settings.target, Property::Scale, Space::Local);
+                record.end = settings.to;
                 break;
             case Kind::Value:
-                record.start = spec.from;
-                record.end = spec.to;
+                record.start = settings.from;
+                record.end = settings.to;
                 break;
             case Kind::Path:
             {
-                record.pathLengths.assign(spec.path.size(), 0.0f);
-                for (size_t i = 1; i < spec.path.size(); ++i)
-                    record.pathLengths[i] = record.pathLengths[i - 1] + Distance(spec.path[i - 1], spec.path[i], kAxisAll);
-                record.start = spec.path.front();
-                record.end = spec.path.back();
+                record.pathLengths.assign(settings.path.size(), 0.0f);
+                for (size_t i = 1; i < settings.path.size(); ++i)
+                    record.pathLengths[i] = record.pathLengths[i - 1] + Distance(settings.path[i - 1], settings.path[i], kAxisAll);
+                record.start = settings.path.front();
+                record.end = settings.path.back();
                 break;
             }
         }
-        float duration = spec.duration;
-        if (spec.speed > 0.0f)
+        float duration = settings.duration;
+        if (settings.speed > 0.0f)
         {
-            const float length = spec.kind == Kind::Path ? record.pathLengths.back() : Distance(record.start, record.end, DrivenAxes(spec));
-            duration = length / spec.speed;
+            const float length = settings.kind == Kind::Path ? record.pathLengths.back() : Distance(record.start, record.end, DrivenAxes(settings));
+            duration = length / settings.speed;
         }
         record.duration = std::isfinite(duration) && duration > 0.0f ? duration : 0.0f;
         StopConflicts(record);
@@ -187,25 +187,25 @@ namespace Tween
 
     void Timeline::Apply(TargetAccess& access, Record& record, float eased)
     {
-        const TweenSpec& spec = record.spec;
-        switch (spec.kind)
+        const TweenSettings& settings = record.settings;
+        switch (settings.kind)
         {
             case Kind::Move:
             {
                 // Only the driven axes are written, so moves of other axes run beside this one.
-                Vec3 position = spec.axes == kAxisAll ? Vec3{} : access.Read(spec.target, Property::Position, spec.space);
+                Vec3 position = settings.axes == kAxisAll ? Vec3{} : access.Read(settings.target, Property::Position, settings.space);
                 const Vec3 value = eased >= 1.0f ? record.end : Lerp(record.start, record.end, eased);
                 for (int axis = 0; axis < 3; ++axis)
-                    if ((spec.axes & (1 << axis)) != 0)
+                    if ((settings.axes & (1 << axis)) != 0)
                         SetComponent(position, axis, Component(value, axis));
-                access.Write(spec.target, Property::Position, spec.space, position);
+                access.Write(settings.target, Property::Position, settings.space, position);
                 break;
             }
             case Kind::Rotate:
-                access.Write(spec.target, Property::Rotation, Space::Local, eased >= 1.0f ? record.end : Lerp(record.start, record.end, eased));
+                access.Write(settings.target, Property::Rotation, Space::Local, eased >= 1.0f ? record.end : Lerp(record.start, record.end, eased));
                 break;
             case Kind::Scale:
-                access.Write(spec.target, Property::Scale, Space::Local, eased >= 1.0f ? record.end : Lerp(record.start, record.end, eased));
+                access.Write(settings.target, Property::Scale, Space::Local, eased >= 1.0f ? record.end : Lerp(record.start, record.end, eased));
                 break;
             case Kind::Value:
                 break;
@@ -218,21 +218,21 @@ namespace Tween
                     ++segment;
                 const float span = lengths[segment] - lengths[segment - 1];
                 const float t = span > 0.0f ? (along - lengths[segment - 1]) / span : 1.0f;
-                const Vec3& a = spec.path[segment - 1];
-                const Vec3& b = spec.path[segment];
-                access.Write(spec.target, Property::Position, Space::World, eased >= 1.0f ? record.end : Lerp(a, b, t));
-                if (spec.faceAlong && span > 0.0f)
-                    access.Write(spec.target, Property::Rotation, Space::World, FacingAngles({ b.x - a.x, b.y - a.y, b.z - a.z }));
+                const Vec3& a = settings.path[segment - 1];
+                const Vec3& b = settings.path[segment];
+                access.Write(settings.target, Property::Position, Space::World, eased >= 1.0f ? record.end : Lerp(a, b, t));
+                if (settings.faceAlong && span > 0.0f)
+                    access.Write(settings.target, Property::Rotation, Space::World, FacingAngles({ b.x - a.x, b.y - a.y, b.z - a.z }));
                 break;
             }
         }
-        if (!spec.stepMessage.empty())
+        if (!settings.stepMessage.empty())
         {
             MessageValue value;
-            if (spec.kind == Kind::Value)
+            if (settings.kind == Kind::Value)
             {
                 const Vec3 current = eased >= 1.0f ? record.end : Lerp(record.start, record.end, eased);
-                value.kind = spec.valueDimensions == 2 ? MessageValue::Kind::Vector2 : MessageValue::Kind::Float;
+                value.kind = settings.valueDimensions == 2 ? MessageValue::Kind::Vector2 : MessageValue::Kind::Float;
                 value.x = current.x;
                 value.y = current.y;
             }
@@ -241,15 +241,15 @@ namespace Tween
                 value.kind = MessageValue::Kind::Float;
                 value.x = eased;
             }
-            access.Send(spec.stepReceiver != 0 ? spec.stepReceiver : spec.target, spec.stepMessage, value);
+            access.Send(settings.stepReceiver != 0 ? settings.stepReceiver : settings.target, settings.stepMessage, value);
         }
     }
 
     void Timeline::Finish(TargetAccess& access, Record& record)
     {
         record.dead = true;
-        if (!record.spec.doneMessage.empty())
-            access.Send(record.spec.doneReceiver != 0 ? record.spec.doneReceiver : record.spec.target, record.spec.doneMessage, record.spec.doneValue);
+        if (!record.settings.doneMessage.empty())
+            access.Send(record.settings.doneReceiver != 0 ? record.settings.doneReceiver : record.settings.target, record.settings.doneMessage, record.settings.doneValue);
     }
 
     void Timeline::Advance(TargetAccess& access, float scaledDelta, float unscaledDelta)
@@ -261,12 +261,12 @@ namespace Tween
         {
             if (m_Records[i].dead)
                 continue;
-            if (!access.IsAlive(m_Records[i].spec.target))
+            if (!access.IsAlive(m_Records[i].settings.target))
             {
                 m_Records[i].dead = true;
                 continue;
             }
-            double delta = std::max(0.0f, m_Records[i].spec.unscaled ? unscaledDelta : scaledDelta);
+            double delta = std::max(0.0f, m_Records[i].settings.unscaled ? unscaledDelta : scaledDelta);
             if (!m_Records[i].begun)
             {
                 m_Records[i].delayLeft -= delta;
@@ -284,14 +284,14 @@ namespace Tween
                 Finish(access, m_Records[i]);
                 continue;
             }
-            if (IsLooping(record.spec))
+            if (IsLooping(record.settings))
             {
                 const double cycles = record.elapsed / record.duration;
                 const double whole = std::floor(cycles);
                 double phase = cycles - whole;
-                if (record.spec.loop != kLoopRestart && std::fmod(whole, 2.0) == 1.0)
+                if (record.settings.loop != kLoopRestart && std::fmod(whole, 2.0) == 1.0)
                     phase = 1.0 - phase;
-                Apply(access, record, Ease(record.spec.ease, static_cast<float>(phase)));
+                Apply(access, record, Ease(record.settings.ease, static_cast<float>(phase)));
                 continue;
             }
             if (record.elapsed >= record.duration)
@@ -300,7 +300,7 @@ namespace Tween
                 Finish(access, m_Records[i]);
                 continue;
             }
-            Apply(access, record, Ease(record.spec.ease, static_cast<float>(record.elapsed / record.duration)));
+            Apply(access, record, Ease(record.settings.ease, static_cast<float>(record.elapsed / record.duration)));
         }
         m_Advancing = false;
         std::erase_if(m_Records, [](const Record& record) { return record.dead; });

@@ -35,7 +35,7 @@ namespace Tween
         kAxisAll = 7,
     };
 
-    struct TweenSpec
+    struct TweenSettings
     {
         Kind kind = Kind::Move;
         TargetId target = 0;
@@ -70,11 +70,11 @@ namespace Tween
     class Timeline
     {
     public:
-        // Why the spec cannot run, or null: a path of fewer than two nodes.
-        static const char* Refusal(const TweenSpec& spec);
+        // Why the settings cannot run, or null: a path of fewer than two nodes.
+        static const char* Refusal(const TweenSettings& settings);
 
         // kNoTween when refused. A tween added while the timeline advances runs from the next frame.
-        TweenId Add(const TweenSpec& spec);
+        TweenId Add(const TweenSettings& settings);
 
         // One frame: scaled tweens take the scaled delta, unscaled ones the unscaled delta.
         void Advance(TargetAccess& access, float scaledDelta, float unscaledDelta);
@@ -90,7 +90,7 @@ namespace Tween
         struct Record
         {
             TweenId id;
-            TweenSpec spec;
+            TweenSettings settings;
             bool begun;
             bool dead;
             double delayLeft;

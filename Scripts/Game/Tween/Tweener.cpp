@@ -299,7 +299,7 @@ namespace Game
 
         struct Request
         {
-            Tween::TweenSpec spec;
+            Tween::TweenSettings settings;
             bool hasPosition = false;
             // A whole vector, or the axes given one by one.
             bool whole = false;
@@ -318,7 +318,7 @@ namespace Game
 
         void ReadArgument(Request& request, const std::string& name, TarmicObject* value)
         {
-            Tween::TweenSpec& spec = request.spec;
+            Tween::TweenSettings& settings = request.settings;
             double number = 0.0;
             bool flag = false;
             Tween::Vec3 vector;
@@ -328,28 +328,28 @@ namespace Game
             {
                 if (!BoxedNumberOf(value, number))
                     return WarnBadValue(name);
-                (name == "duration" ? spec.duration : name == "speed" ? spec.speed : spec.delay) = static_cast<float>(number);
+                (name == "duration" ? settings.duration : name == "speed" ? settings.speed : settings.delay) = static_cast<float>(number);
             }
             else if (name == "ease" || name == "loop")
             {
                 if (!BoxedNumberOf(value, number))
                     return WarnBadValue(name);
-                (name == "ease" ? spec.ease : spec.loop) = static_cast<int32_t>(number);
+                (name == "ease" ? settings.ease : settings.loop) = static_cast<int32_t>(number);
             }
             else if (name == "local" || name == "unscaled" || name == "faceAlong")
             {
                 if (!BoolOf(value, flag))
                     return WarnBadValue(name);
                 if (name == "local")
-                    spec.space = flag ? Tween::Space::Local : Tween::Space::World;
+                    settings.space = flag ? Tween::Space::Local : Tween::Space::World;
                 else
-                    (name == "unscaled" ? spec.unscaled : spec.faceAlong) = flag;
+                    (name == "unscaled" ? settings.unscaled : settings.faceAlong) = flag;
             }
             else if (axis >= 0)
             {
                 if (!BoxedNumberOf(value, number))
                     return WarnBadValue(name);
-                (axis == 0 ? spec.to.x : axis == 1 ? spec.to.y : spec.to.z) = static_cast<float>(number);
+                (axis == 0 ? settings.to.x : axis == 1 ? settings.to.y : settings.to.z) = static_cast<float>(number);
                 request.axisMask = static_cast<uint8_t>(request.axisMask | (1 << axis));
                 request.hasPosition = true;
             }
@@ -357,7 +357,7 @@ namespace Game
             {
                 if (!Vector3Of(value, vector))
                     return WarnBadValue(name);
-                spec.to = vector;
+                settings.to = vector;
                 request.whole = true;
                 request.hasPosition = true;
             }
@@ -367,19 +367,19 @@ namespace Game
                 if (BoxedNumberOf(value, single))
                     vector = { static_cast<float>(single), 0.0f, 0.0f };
                 else if (Vector2Of(value, vector))
-                    spec.valueDimensions = 2;
+                    settings.valueDimensions = 2;
                 else if (Vector3Of(value, vector))
                     ;
                 else
                     return WarnBadValue(name);
-                (name == "from" ? spec.from : spec.to) = vector;
+                (name == "from" ? settings.from : settings.to) = vector;
                 if (name == "from")
-                    spec.hasFrom = true;
+                    settings.hasFrom = true;
                 request.hasValue = true;
             }
             else if (name == "path")
             {
-                if (!PathOf(value, spec.path))
+                if (!PathOf(value, settings.path))
                     return WarnBadValue(name);
                 request.hasPath = true;
             }
@@ -387,7 +387,7 @@ namespace Game
             {
                 if (!TextOf(value, text))
                     return WarnBadValue(name);
-                (name == "onStep" ? spec.stepMessage : spec.doneMessage) = text;
+                (name == "onStep" ? settings.stepMessage : settings.doneMessage) = text;
             }
             else if (name == "onStepTarget" || name == "onDoneTarget")
             {
@@ -416,7 +416,7 @@ namespace Game
                 }
                 ReadArgument(request, name, args->ValueAt(i));
             }
-            request.spec.axes = request.whole ? static_cast<uint8_t>(Tween::kAxisAll) : request.axisMask;
+            request.settings.axes = request.whole ? static_cast<uint8_t>(Tween::kAxisAll) : request.axisMask;
             return true;
         }
 
@@ -435,33 +435,33 @@ namespace Game
                 Error(std::string("Tweener.") + operation + ": the target game object is null or destroyed");
                 return;
             }
-            if (const char* refusal = Tween::Timeline::Refusal(request.spec))
+            if (const char* refusal = Tween::Timeline::Refusal(request.settings))
             {
                 Error(std::string("Tweener.") + operation + " on \"" + Tarmic::StringToUTF8(target->GetName()) + "\" refused: " + refusal);
                 return;
             }
-            WarnUnknownEase(request.spec.ease);
+            WarnUnknownEase(request.settings.ease);
             ScriptTargets& targets = Targets();
             std::vector<Tween::TargetId> ids;
-            request.spec.target = targets.Retain(target);
-            ids.push_back(request.spec.target);
+            request.settings.target = targets.Retain(target);
+            ids.push_back(request.settings.target);
             if (request.stepTarget != nullptr)
             {
-                request.spec.stepReceiver = targets.Retain(request.stepTarget);
-                ids.push_back(request.spec.stepReceiver);
+                request.settings.stepReceiver = targets.Retain(request.stepTarget);
+                ids.push_back(request.settings.stepReceiver);
             }
             if (request.doneTarget != nullptr)
             {
-                request.spec.doneReceiver = targets.Retain(request.doneTarget);
-                ids.push_back(request.spec.doneReceiver);
+                request.settings.doneReceiver = targets.Retain(request.doneTarget);
+                ids.push_back(request.settings.doneReceiver);
             }
             const uint32_t argument = targets.Keep(request.doneArgument);
             if (argument != 0)
             {
-                request.spec.doneValue.kind = Tween::MessageValue::Kind::Token;
-                request.spec.doneValue.token = argument;
+                request.settings.doneValue.kind = Tween::MessageValue::Kind::Token;
+                request.settings.doneValue.token = argument;
             }
-            const Tween::TweenId id = TheTimeline().Add(request.spec);
+            const Tween::TweenId id = TheTimeline().Add(request.settings);
             targets.Bind(id, std::move(ids), argument);
             EnsureRunner();
         }
@@ -510,7 +510,7 @@ namespace Game
         Request request;
         ReadArguments(request, args);
         if (request.hasPath)
-            request.spec.kind = Tween::Kind::Path;
+            request.settings.kind = Tween::Kind::Path;
         else if (!request.hasPosition)
         {
             Error("Tweener.MoveTo: neither \"position\", \"x\", \"y\", \"z\" nor \"path\" is given");
@@ -522,35 +522,35 @@ namespace Game
     void Tweener::MoveTo(GameObject* target, Vector3 position, float duration)
     {
         Request request;
-        request.spec.to = ToVec3(position);
-        request.spec.duration = duration;
+        request.settings.to = ToVec3(position);
+        request.settings.duration = duration;
         Start(target, request, "MoveTo");
     }
 
     void Tweener::MoveToLocal(GameObject* target, Vector3 position, float duration)
     {
         Request request;
-        request.spec.to = ToVec3(position);
-        request.spec.duration = duration;
-        request.spec.space = Tween::Space::Local;
+        request.settings.to = ToVec3(position);
+        request.settings.duration = duration;
+        request.settings.space = Tween::Space::Local;
         Start(target, request, "MoveToLocal");
     }
 
     void Tweener::MoveAlong(GameObject* target, TweenPath* path, float speed, int32_t loop)
     {
         Request request;
-        request.spec.kind = Tween::Kind::Path;
-        PathOf(path, request.spec.path);
-        request.spec.speed = speed;
-        request.spec.loop = loop;
-        request.spec.ease = Tween::kEaseLinear;
+        request.settings.kind = Tween::Kind::Path;
+        PathOf(path, request.settings.path);
+        request.settings.speed = speed;
+        request.settings.loop = loop;
+        request.settings.ease = Tween::kEaseLinear;
         Start(target, request, "MoveAlong");
     }
 
     void Tweener::RotateTo(GameObject* target, Hashtable* args)
     {
         Request request;
-        request.spec.kind = Tween::Kind::Rotate;
+        request.settings.kind = Tween::Kind::Rotate;
         ReadArguments(request, args);
         Start(target, request, "RotateTo");
     }
@@ -558,16 +558,16 @@ namespace Game
     void Tweener::RotateTo(GameObject* target, Vector3 angles, float duration)
     {
         Request request;
-        request.spec.kind = Tween::Kind::Rotate;
-        request.spec.to = ToVec3(angles);
-        request.spec.duration = duration;
+        request.settings.kind = Tween::Kind::Rotate;
+        request.settings.to = ToVec3(angles);
+        request.settings.duration = duration;
         Start(target, request, "RotateTo");
     }
 
     void Tweener::ScaleTo(GameObject* target, Hashtable* args)
     {
         Request request;
-        request.spec.kind = Tween::Kind::Scale;
+        request.settings.kind = Tween::Kind::Scale;
         ReadArguments(request, args);
         Start(target, request, "ScaleTo");
     }
@@ -575,16 +575,16 @@ namespace Game
     void Tweener::ScaleTo(GameObject* target, Vector3 scale, float duration)
     {
         Request request;
-        request.spec.kind = Tween::Kind::Scale;
-        request.spec.to = ToVec3(scale);
-        request.spec.duration = duration;
+        request.settings.kind = Tween::Kind::Scale;
+        request.settings.to = ToVec3(scale);
+        request.settings.duration = duration;
         Start(target, request, "ScaleTo");
     }
 
     void Tweener::ValueTo(GameObject* target, Hashtable* args)
     {
         Request request;
-        request.spec.kind = Tween::Kind::Value;
+        request.settings.kind = Tween::Kind::Value;
         ReadArguments(request, args);
         if (!request.hasValue)
         {

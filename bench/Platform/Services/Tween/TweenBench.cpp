@@ -43,13 +43,13 @@ namespace
         Tween::Timeline timeline;
         for (int i = 1; i <= kObjects; ++i)
         {
-            Tween::TweenSpec spec;
-            spec.target = i;
-            spec.to = { static_cast<float>(i), 1.0f, 2.0f };
-            spec.duration = 2.0f;
-            spec.loop = Tween::kLoopPingPong;
-            spec.stepMessage = "OnStep";
-            timeline.Add(spec);
+            Tween::TweenSettings settings;
+            settings.target = i;
+            settings.to = { static_cast<float>(i), 1.0f, 2.0f };
+            settings.duration = 2.0f;
+            settings.loop = Tween::kLoopPingPong;
+            settings.stepMessage = "OnStep";
+            timeline.Add(settings);
         }
         for (auto _ : state)
             timeline.Advance(world, kFrame, kFrame);

@@ -13,7 +13,7 @@ namespace
     using Tween::Kind;
     using Tween::Property;
     using Tween::Space;
-    using Tween::TweenSpec;
+    using Tween::TweenSettings;
     using Tween::Vec3;
 
     constexpr float kFrame = 1.0f / 30.0f;
@@ -80,14 +80,14 @@ namespace
         EXPECT_EQ(value.z, z);
     }
 
-    TweenSpec Move(Tween::TargetId target, Vec3 to, float duration)
+    TweenSettings Move(Tween::TargetId target, Vec3 to, float duration)
     {
-        TweenSpec spec;
-        spec.kind = Kind::Move;
-        spec.target = target;
-        spec.to = to;
-        spec.duration = duration;
-        return spec;
+        TweenSettings settings;
+        settings.kind = Kind::Move;
+        settings.target = target;
+        settings.to = to;
+        settings.duration = duration;
+        return settings;
     }
 
     void Frames(Tween::Timeline& timeline, Objects& objects, int frames, float scaled = kFrame, float unscaled = kFrame)
@@ -102,11 +102,11 @@ TEST(TweenTimelineTests, AMoveLandsExactlyOnItsTargetAndReportsDoneOnce)
     Objects objects;
     objects.poses[1].position = { 0.1f, 0.2f, 0.3f };
     Tween::Timeline timeline;
-    TweenSpec spec = Move(1, { 1.7f, -2.3f, 5.9f }, 0.5f);
-    spec.ease = 3;
-    spec.doneMessage = "Arrived";
-    spec.doneReceiver = 9;
-    const Tween::TweenId id = timeline.Add(spec);
+    TweenSettings settings = Move(1, { 1.7f, -2.3f, 5.9f }, 0.5f);
+    settings.ease = 3;
+    settings.doneMessage = "Arrived";
+    settings.doneReceiver = 9;
+    const Tween::TweenId id = timeline.Add(settings);
     Frames(timeline, objects, 10);
     EXPECT_TRUE(timeline.IsActive(id));
     EXPECT_NE(objects.poses[1].position.x, 1.7f);
@@ -123,12 +123,12 @@ TEST(TweenTimelineTests, OneAxisMovesKeepTheOthersAndRunBesideMovesOfOtherAxes)
     Objects objects;
     objects.poses[1].position = { 1.0f, 2.0f, 3.0f };
     Tween::Timeline timeline;
-    TweenSpec ySpec = Move(1, { 0.0f, 8.0f, 0.0f }, 0.5f);
-    ySpec.axes = Tween::kAxisY;
-    TweenSpec xSpec = Move(1, { -4.0f, 0.0f, 0.0f }, 0.5f);
-    xSpec.axes = Tween::kAxisX;
-    timeline.Add(ySpec);
-    timeline.Add(xSpec);
+    TweenSettings ySettings = Move(1, { 0.0f, 8.0f, 0.0f }, 0.5f);
+    ySettings.axes = Tween::kAxisY;
+    TweenSettings xSettings = Move(1, { -4.0f, 0.0f, 0.0f }, 0.5f);
+    xSettings.axes = Tween::kAxisX;
+    timeline.Add(ySettings);
+    timeline.Add(xSettings);
     Frames(timeline, objects, 20);
     ExpectAt(objects.poses[1].position, -4.0f, 8.0f, 3.0f);
 }
@@ -138,7 +138,7 @@ TEST(TweenTimelineTests, ADelayedMoveStartsFromWhereTheObjectIsWhenTheDelayEnds)
     Objects objects;
     Tween::Timeline timeline;
     timeline.Add(Move(1, { 5.0f, 5.0f, 5.0f }, 0.5f));
-    TweenSpec later = Move(1, { 0.0f, 9.0f, 0.0f }, 0.5f);
+    TweenSettings later = Move(1, { 0.0f, 9.0f, 0.0f }, 0.5f);
     later.axes = Tween::kAxisY;
     later.delay = 1.0f;
     timeline.Add(later);
@@ -155,11 +155,11 @@ TEST(TweenTimelineTests, ASecondMoveOfTheSameAxesStopsTheFirstWithoutCompletingI
 {
     Objects objects;
     Tween::Timeline timeline;
-    TweenSpec first = Move(1, { 10.0f, 0.0f, 0.0f }, 1.0f);
+    TweenSettings first = Move(1, { 10.0f, 0.0f, 0.0f }, 1.0f);
     first.doneMessage = "FirstDone";
     const Tween::TweenId firstId = timeline.Add(first);
     Frames(timeline, objects, 5);
-    TweenSpec second = Move(1, { -1.0f, -1.0f, -1.0f }, 0.2f);
+    TweenSettings second = Move(1, { -1.0f, -1.0f, -1.0f }, 0.2f);
     second.doneMessage = "SecondDone";
     timeline.Add(second);
     Frames(timeline, objects, 1);
@@ -175,13 +175,13 @@ TEST(TweenTimelineTests, AMoveAndARotationAndAScaleRunTogether)
     Objects objects;
     Tween::Timeline timeline;
     timeline.Add(Move(1, { 1.0f, 2.0f, 3.0f }, 0.5f));
-    TweenSpec rotate;
+    TweenSettings rotate;
     rotate.kind = Kind::Rotate;
     rotate.target = 1;
     rotate.to = { 0.0f, 90.0f, 0.0f };
     rotate.duration = 0.5f;
     timeline.Add(rotate);
-    TweenSpec scale = rotate;
+    TweenSettings scale = rotate;
     scale.kind = Kind::Scale;
     scale.to = { 2.0f, 2.0f, 2.0f };
     timeline.Add(scale);
@@ -203,11 +203,11 @@ TEST(TweenTimelineTests, LoopsGoBackAndForthOrRestartAndNeverEnd)
     {
         Objects objects;
         Tween::Timeline timeline;
-        TweenSpec spec = Move(1, { 4.0f, 0.0f, 0.0f }, 1.0f);
-        spec.ease = Tween::kEaseLinear;
-        spec.loop = item.loop;
-        spec.doneMessage = "Done";
-        const Tween::TweenId id = timeline.Add(spec);
+        TweenSettings settings = Move(1, { 4.0f, 0.0f, 0.0f }, 1.0f);
+        settings.ease = Tween::kEaseLinear;
+        settings.loop = item.loop;
+        settings.doneMessage = "Done";
+        const Tween::TweenId id = timeline.Add(settings);
         Frames(timeline, objects, 5, 0.25f, 0.25f);
         EXPECT_NEAR(objects.poses[1].position.x, item.expectedAfterOneAndAQuarter, 1e-5f) << item.loop;
         Frames(timeline, objects, 40, 0.25f, 0.25f);
@@ -221,7 +221,7 @@ TEST(TweenTimelineTests, ScaledTweensWaitAtTimeScaleZeroWhileUnscaledOnesRun)
     Objects objects;
     Tween::Timeline timeline;
     timeline.Add(Move(1, { 1.0f, 1.0f, 1.0f }, 0.5f));
-    TweenSpec unscaled = Move(2, { 1.0f, 1.0f, 1.0f }, 0.5f);
+    TweenSettings unscaled = Move(2, { 1.0f, 1.0f, 1.0f }, 0.5f);
     unscaled.unscaled = true;
     timeline.Add(unscaled);
     Frames(timeline, objects, 30, 0.0f, kFrame);
@@ -233,16 +233,16 @@ TEST(TweenTimelineTests, AValueTweenReportsEveryStepAndItsExactEnd)
 {
     Objects objects;
     Tween::Timeline timeline;
-    TweenSpec spec;
-    spec.kind = Kind::Value;
-    spec.target = 1;
-    spec.from = { 1.0f, 0.0f, 0.0f };
-    spec.to = { 0.0f, 0.0f, 0.0f };
-    spec.duration = 2.0f;
-    spec.ease = Tween::kEaseLinear;
-    spec.stepMessage = "OnFade";
-    spec.stepReceiver = 5;
-    timeline.Add(spec);
+    TweenSettings settings;
+    settings.kind = Kind::Value;
+    settings.target = 1;
+    settings.from = { 1.0f, 0.0f, 0.0f };
+    settings.to = { 0.0f, 0.0f, 0.0f };
+    settings.duration = 2.0f;
+    settings.ease = Tween::kEaseLinear;
+    settings.stepMessage = "OnFade";
+    settings.stepReceiver = 5;
+    timeline.Add(settings);
     Frames(timeline, objects, 61);
     ASSERT_GE(objects.sent.size(), 60u);
     float previous = 1.0f;
@@ -264,13 +264,13 @@ TEST(TweenTimelineTests, StoppingOrDestroyingATargetEndsItsTweensQuietly)
 {
     Objects objects;
     Tween::Timeline timeline;
-    TweenSpec spec = Move(1, { 3.0f, 0.0f, 0.0f }, 0.5f);
-    spec.doneMessage = "Done";
-    timeline.Add(spec);
-    spec.target = 2;
-    timeline.Add(spec);
-    spec.target = 3;
-    timeline.Add(spec);
+    TweenSettings settings = Move(1, { 3.0f, 0.0f, 0.0f }, 0.5f);
+    settings.doneMessage = "Done";
+    timeline.Add(settings);
+    settings.target = 2;
+    timeline.Add(settings);
+    settings.target = 3;
+    timeline.Add(settings);
     Frames(timeline, objects, 3);
     timeline.StopTarget(1);
     objects.poses[2].alive = false;
@@ -286,15 +286,15 @@ TEST(TweenTimelineTests, DurationZeroPlacesAtOnceAndSpeedSetsTheDuration)
 {
     Objects objects;
     Tween::Timeline timeline;
-    TweenSpec spec = Move(1, { 2.0f, 0.0f, 0.0f }, 0.0f);
-    spec.doneMessage = "Done";
-    timeline.Add(spec);
+    TweenSettings settings = Move(1, { 2.0f, 0.0f, 0.0f }, 0.0f);
+    settings.doneMessage = "Done";
+    timeline.Add(settings);
     Frames(timeline, objects, 1);
     ExpectAt(objects.poses[1].position, 2.0f, 0.0f, 0.0f);
     EXPECT_EQ(objects.Count("Done"), 1);
 
     // 6 units at 2 a second: three seconds.
-    TweenSpec fast = Move(2, { 6.0f, 0.0f, 0.0f }, 100.0f);
+    TweenSettings fast = Move(2, { 6.0f, 0.0f, 0.0f }, 100.0f);
     fast.speed = 2.0f;
     fast.ease = Tween::kEaseLinear;
     timeline.Add(fast);
@@ -308,22 +308,22 @@ TEST(TweenTimelineTests, PathsFollowTheirNodesAndShortOnesAreRefused)
 {
     Objects objects;
     Tween::Timeline timeline;
-    TweenSpec spec;
-    spec.kind = Kind::Path;
-    spec.target = 1;
-    spec.path = { { 0.0f, 0.0f, 0.0f } };
-    EXPECT_NE(Tween::Timeline::Refusal(spec), nullptr);
-    EXPECT_EQ(timeline.Add(spec), Tween::kNoTween);
-    spec.path.clear();
-    EXPECT_EQ(timeline.Add(spec), Tween::kNoTween);
+    TweenSettings settings;
+    settings.kind = Kind::Path;
+    settings.target = 1;
+    settings.path = { { 0.0f, 0.0f, 0.0f } };
+    EXPECT_NE(Tween::Timeline::Refusal(settings), nullptr);
+    EXPECT_EQ(timeline.Add(settings), Tween::kNoTween);
+    settings.path.clear();
+    EXPECT_EQ(timeline.Add(settings), Tween::kNoTween);
 
     // An L of 3 then 1 units at 1 a second.
-    spec.path = { { 0.0f, 0.0f, 0.0f }, { 3.0f, 0.0f, 0.0f }, { 3.0f, 0.0f, 1.0f } };
-    spec.speed = 1.0f;
-    spec.ease = Tween::kEaseLinear;
-    spec.faceAlong = true;
-    spec.doneMessage = "End";
-    ASSERT_NE(timeline.Add(spec), Tween::kNoTween);
+    settings.path = { { 0.0f, 0.0f, 0.0f }, { 3.0f, 0.0f, 0.0f }, { 3.0f, 0.0f, 1.0f } };
+    settings.speed = 1.0f;
+    settings.ease = Tween::kEaseLinear;
+    settings.faceAlong = true;
+    settings.doneMessage = "End";
+    ASSERT_NE(timeline.Add(settings), Tween::kNoTween);
     Frames(timeline, objects, 1, 2.0f, 2.0f);
     EXPECT_NEAR(objects.poses[1].position.x, 2.0f, 1e-5f);
     EXPECT_NEAR(objects.poses[1].worldAngles.y, 90.0f, 1e-4f) << "faces along +x";
@@ -340,10 +340,10 @@ TEST(TweenTimelineTests, ADoneMessageMayStartTheNextTweenAndStopOthers)
 {
     Objects objects;
     Tween::Timeline timeline;
-    TweenSpec first = Move(1, { 1.0f, 0.0f, 0.0f }, 0.1f);
+    TweenSettings first = Move(1, { 1.0f, 0.0f, 0.0f }, 0.1f);
     first.doneMessage = "Next";
     timeline.Add(first);
-    TweenSpec other = Move(2, { 9.0f, 0.0f, 0.0f }, 10.0f);
+    TweenSettings other = Move(2, { 9.0f, 0.0f, 0.0f }, 10.0f);
     timeline.Add(other);
     objects.onSend = [&](Tween::TargetId, const std::string& message) {
         if (message != "Next")

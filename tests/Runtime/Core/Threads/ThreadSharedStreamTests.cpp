@@ -25,7 +25,7 @@ namespace
         return bytes;
     }
 
-    struct BlockSpec
+    struct BlockPlan
     {
         size_t length;
         size_t alignment;
@@ -52,7 +52,7 @@ TEST(ThreadSharedStreamTests, FortyKilobytesPassThroughAnEightKilobyteRing)
 TEST(ThreadSharedStreamTests, MixedBlocksAndValuesStayInStep)
 {
     // Sizes, alignments and chunk sizes that make windows land across the ring's end in many ways.
-    const BlockSpec specs[] = {
+    const BlockPlan plans[] = {
         { 0, 4, 128 }, { 1, 1, 128 }, { 3000, 16, 1000 }, { 999, 64, 512 }, { 5, 8, 3 },
         { 20000, 4, 1024 }, { 33, 2, 32 }, { 1024, 64, 1024 },
     };
@@ -65,7 +65,7 @@ TEST(ThreadSharedStreamTests, MixedBlocksAndValuesStayInStep)
         for (int round = 0; round < kRounds; ++round)
         {
             uint32_t seed = 0;
-            for (const BlockSpec& block : specs)
+            for (const BlockPlan& block : plans)
             {
                 const std::vector<uint8_t> data = Pattern(block.length, uint32_t(round * 100) + seed++);
                 ASSERT_TRUE(stream.WriteData(data.data(), data.size(), block.alignment, block.chunkSize));
@@ -79,7 +79,7 @@ TEST(ThreadSharedStreamTests, MixedBlocksAndValuesStayInStep)
     for (int round = 0; round < kRounds; ++round)
     {
         uint32_t seed = 0;
-        for (const BlockSpec& block : specs)
+        for (const BlockPlan& block : plans)
         {
             const std::vector<uint8_t> expected = Pattern(block.length, uint32_t(round * 100) + seed++);
             std::vector<uint8_t> received(block.length, 0);
