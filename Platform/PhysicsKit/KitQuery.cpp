@@ -8,6 +8,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
+#include "Platform/PhysicsKit/KitExactQueries.h"
 #include "Platform/PhysicsKit/KitInternal.h"
 #include "Platform/PhysicsKit/PhysicsKitPeriphery.h"
 
@@ -17,8 +18,22 @@ namespace PhysicsKit
 
     namespace
     {
-        // Rays longer than this are cut for the solver's arithmetic; distances stay exact.
-        constexpr float kLongestRay = 1e12f;
+        // Room around a mesh's bounds when a ray is cut to them, so a hit on the bounds' face is
+        // inside the cut segment.
+        constexpr btScalar kBoundsPad = 0.01f;
+
+        // How far a ray needs to reach to leave everything in the scene; negative when it passes
+        // the scene by. The broadphase's own arithmetic is single precision too.
+        double CandidateRayLength(const btCollisionWorld& world, const btVector3& origin, const btVector3& dir, float distance)
+        {
+            btVector3 low, high;
+            world.getBroadphase()->getBroadphaseAabb(low, high);
+            const btVector3 pad(kBoundsPad, kBoundsPad, kBoundsPad);
+            double enter = 0.0, exit = 0.0;
+            if (!ClipRayToBox(low - pad, high + pad, origin, dir, double(distance), enter, exit))
+                return -1.0;
+            return exit;
+        }
 
         struct GjkResult : btDiscreteCollisionDetectorInterface::Result
         {
@@ -63,8 +78,10 @@ namespace PhysicsKit
             }
         };
 
-        bool ShapeOverlaps(const btConvexShape& query, const btTransform& queryPose, const ShapeImpl& shape, const btTransform& pose)
+        bool ShapeOverlaps(const Geometry& queryGeometry, const btConvexShape& query, const btTransform& queryPose, const ShapeImpl& shape, const btTransform& pose)
         {
+            if (HasExactTests(shape.geometry))
+                return ExactOverlap(queryGeometry, queryPose, shape.geometry, pose);
             const btCollisionShape& solverShape = *shape.collisionShape;
             if (solverShape.isConvex())
                 return ConvexDistance(query, queryPose, static_cast<const btConvexShape&>(solverShape), pose) <= 0.0f;
@@ -128,6 +145,19 @@ namespace PhysicsKit
             hit = QueryHit();
             hit.shape = const_cast<ShapeImpl*>(&shape);
             hit.actor = shape.actor->publicActor;
+            if (!(maxDistance >= 0.0f))
+                return false;
+            if (HasExactTests(shape.geometry))
+            {
+                double distance = 0.0;
+                btVector3 normal;
+                if (!ExactRaycast(shape.geometry, pose, origin, dir, double(maxDistance), distance, normal))
+                    return false;
+                hit.position = FromBt(origin + dir * btScalar(distance));
+                hit.normal = FromBt(normal.normalized());
+                hit.distance = float(distance);
+                return true;
+            }
             if (solverShape.isConvex())
             {
                 // A ray that starts inside a convex shape hits it where it starts.
@@ -140,21 +170,30 @@ namespace PhysicsKit
                     return true;
                 }
             }
-            const float length = std::min(maxDistance, kLongestRay);
-            if (!(length > 0.0f))
+            // The solver casts in single precision along the whole segment, so the segment is cut
+            // to the shape's bounds first: a long ray would otherwise hit what it never touches.
+            btVector3 low, high;
+            solverShape.getAabb(pose, low, high);
+            const btVector3 pad(kBoundsPad, kBoundsPad, kBoundsPad);
+            double enter = 0.0, exit = 0.0;
+            if (!ClipRayToBox(low - pad, high + pad, origin, dir, double(maxDistance), enter, exit))
                 return false;
-            const btVector3 to = origin + dir * length;
+            const btVector3 from = origin + dir * btScalar(enter);
+            const btVector3 to = origin + dir * btScalar(exit);
+            const double length = exit - enter;
+            if (!(length > 0.0))
+                return false;
             ClosestShapeHit callback;
-            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), origin), btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&ObjectOf(shape)), const_cast<btCollisionShape*>(&solverShape), pose, callback);
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&ObjectOf(shape)), const_cast<btCollisionShape*>(&solverShape), pose, callback);
             if (!callback.hasHit())
                 return false;
-            const float distance = float(callback.m_closestHitFraction) * length;
-            if (distance > maxDistance)
+            const double distance = enter + double(callback.m_closestHitFraction) * length;
+            if (distance > double(maxDistance))
                 return false;
-            const btVector3 position = origin + dir * distance;
+            const btVector3 position = origin + dir * btScalar(distance);
             hit.position = FromBt(position);
             hit.normal = FromBt(callback.normal.normalized());
-            hit.distance = distance;
+            hit.distance = float(distance);
             if (shape.geometry.type == GeometryType::eTRIANGLEMESH && shape.geometry.triangleMesh != nullptr && callback.triangleIndex >= 0)
             {
                 const TriangleMeshImpl& mesh = *static_cast<const TriangleMeshImpl*>(shape.geometry.triangleMesh);
@@ -263,7 +302,9 @@ namespace PhysicsKit
             return false;
         }
         RayCandidates candidates;
-        self->world->rayTest(from, from + dir * std::min(distance, kLongestRay), candidates);
+        const double reach = CandidateRayLength(*self->world, from, dir, distance);
+        if (reach >= 0.0)
+            self->world->rayTest(from, from + dir * btScalar(reach), candidates);
         bool any = false;
         ForEachCandidateShape(candidates.objects, queryFlags, filterData, filter, [&](const ShapeImpl& shape, QueryHitType type) {
             QueryHit hit;
@@ -311,7 +352,7 @@ namespace PhysicsKit
         self->world->getBroadphase()->aabbTest(low, high, candidates);
         bool any = false;
         ForEachCandidateShape(candidates.objects, queryFlags, filterData, filter, [&](const ShapeImpl& shape, QueryHitType type) {
-            if (!ShapeOverlaps(*query, queryPose, shape, ShapePose(shape)))
+            if (!ShapeOverlaps(geometry, *query, queryPose, shape, ShapePose(shape)))
                 return true;
             QueryHit hit;
             hit.shape = const_cast<ShapeImpl*>(&shape);
@@ -407,7 +448,9 @@ namespace PhysicsKit
             if (!(ray.distance >= 0.0f) || ray.dir.fuzzyZero() || !std::isfinite(ray.dir.length2()))
                 continue;
             RayCandidates candidates;
-            self->scene->world->rayTest(ray.origin, ray.origin + ray.dir * std::min(ray.distance, kLongestRay), candidates);
+            const double reach = CandidateRayLength(*self->scene->world, ray.origin, ray.dir, ray.distance);
+            if (reach >= 0.0)
+                self->scene->world->rayTest(ray.origin, ray.origin + ray.dir * btScalar(reach), candidates);
             for (const btCollisionObject* object : candidates.objects)
             {
                 const RigidActorImpl* actor = object != nullptr ? static_cast<const RigidActorImpl*>(object->getUserPointer()) : nullptr;
