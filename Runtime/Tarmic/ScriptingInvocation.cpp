@@ -61,6 +61,12 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingObjectPtr* outExce
     m_LastException = nullptr;
     if (m_Method.method == nullptr)
         return nullptr;
+    // With no arguments collected, a method with parameters would read slots nobody set.
+    if (ScriptingMethodGetParamCount(m_Method.method) != 0)
+    {
+        ErrorString(Format("Cannot invoke %s without arguments: it takes %d", ScriptingMethodGetName(m_Method.method), ScriptingMethodGetParamCount(m_Method.method)));
+        return nullptr;
+    }
     ScriptingArguments none;
     ScriptingObjectPtr exception = nullptr;
     ScriptingObjectPtr result = ScriptingRuntimeInvokeNoConvert(m_Method.method, m_Object, none, &exception);
@@ -69,7 +75,7 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingObjectPtr* outExce
 
 bool ScriptingInvocationNoArgs::Check() const
 {
-    return true;
+    return m_Method.method == nullptr || ScriptingMethodGetParamCount(m_Method.method) == 0;
 }
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke()

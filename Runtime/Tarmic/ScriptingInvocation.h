@@ -23,11 +23,11 @@ public:
     ScriptingInvocationNoArgs(ScriptingClassPtr klass, const char* methodName);
     virtual ~ScriptingInvocationNoArgs() = default;
 
-    // The result (boxed for value results), or null for void methods, a null method and an
-    // exception. The exception is kept in m_LastException, stored in *outException (cleared first)
+    // The result (boxed for value results), or null for void methods, a null method, a method
+    // that takes parameters (refused and logged) and an exception. The exception is kept in m_LastException, stored in *outException (cleared first)
     // when given, and logged with the context instance ID when m_LogException is set.
     virtual ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException);
-    // Whether the call may be made.
+    // Whether the call may be made: without arguments, only to a method that takes none.
     virtual bool Check() const;
 
     // Invoke with the exception discarded (it is still logged when logging is on).

@@ -79,6 +79,20 @@ namespace Tarmic
 
         static R InvokeSingle(System::Delegate* single, A... args)
         {
+            // A bound method is entered like any invoked one, so an exception it raises carries it
+            // in its stack trace; a lambda has no method to name.
+            const TarmicMethod* method = single->GetMethod();
+            if (method != nullptr)
+            {
+                StackFrame frame;
+                StackFrameScope scope(frame, method);
+                return InvokeEntry(single, args...);
+            }
+            return InvokeEntry(single, args...);
+        }
+
+        static R InvokeEntry(System::Delegate* single, A... args)
+        {
             if (single->m_kind == 2)
                 return InvokeUniform(single, args...);
             if (single->m_kind == 1)

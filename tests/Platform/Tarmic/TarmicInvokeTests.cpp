@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicException.h"
@@ -360,6 +361,16 @@ namespace
                 {"typed call",
                     [](const TarmicMethod* method, Player* target) {
                         return CatchAtBoundary([&]() { CallMethod<void, TarmicString*>(method, target, StringNew(u"deep")); });
+                    }},
+                {"bound delegate",
+                    [](const TarmicMethod* method, Player* target) {
+                        auto* handler = System::Action1<TarmicString*>::FromMethod(target, method);
+                        return CatchAtBoundary([&]() { handler->Invoke(StringNew(u"deep")); });
+                    }},
+                {"widened delegate",
+                    [](const TarmicMethod* method, Player* target) {
+                        auto* handler = System::Action1<TarmicObject*>::FromMethodWidened(target, method);
+                        return CatchAtBoundary([&]() { handler->Invoke(StringNew(u"deep")); });
                     }},
             };
             for (const Entry& entry : entries)

@@ -85,6 +85,19 @@ namespace
         EXPECT_TRUE(entries.Entries().empty()) << "refused by the check, before the invoke's own refusal";
     }
 
+    TEST_F(ScriptingInvocationTest, ACallWithoutArgumentsIsRefusedToAMethodWithParameters)
+    {
+        LogEntries entries;
+        ScriptingInvocationNoArgs invocation(SkaterMethod("Pass"));
+        invocation.m_Object = m_Skater;
+        EXPECT_FALSE(invocation.Check());
+        EXPECT_EQ(invocation.InvokeIfValid(), nullptr);
+        EXPECT_TRUE(entries.Entries().empty()) << "refused by the check";
+        EXPECT_EQ(invocation.Invoke(), nullptr);
+        EXPECT_TRUE(BindingTest::Calls().empty());
+        EXPECT_EQ(entries.Matching("Cannot invoke Pass without arguments").size(), 1u);
+    }
+
     TEST_F(ScriptingInvocationTest, AGuardedCallWithSurplusArgumentsTrimsAndSucceeds)
     {
         GameObject& rink = MakeGameObject("rink");
