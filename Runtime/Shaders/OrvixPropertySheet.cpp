@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/Texture.h"
@@ -28,6 +29,27 @@ namespace
         static const char* GetTypeString() { return "FastPropertyName"; }
     };
 
+    // Interned names live as long as the process, so a read interns only names a shader can
+    // declare (identifiers of bounded length) and at most a material's worth of them per map: a
+    // damaged file would otherwise grow the registry by every string it holds.
+    constexpr size_t kLongestPropertyName = 256;
+    constexpr size_t kMostPropertiesPerMap = 4096;
+
+    bool IsDeclarableName(const std::string& name)
+    {
+        if (name.empty() || name.size() > kLongestPropertyName)
+            return false;
+        const auto isStart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+        if (!isStart(name[0]))
+            return false;
+        for (char c : name)
+        {
+            if (!isStart(c) && !(c >= '0' && c <= '9'))
+                return false;
+        }
+        return true;
+    }
+
     // Every transfer kind goes through a map keyed by text. It starts as a copy of the in-memory
     // map, so a read that finds no such field leaves the entries as they were; reads empty it first.
     template<class TransferFunction, class Value>
@@ -40,8 +62,16 @@ namespace
         if constexpr (TransferFunction::IsReading())
         {
             map.clear();
+            size_t dropped = 0;
             for (const auto& entry : byText)
-                map.emplace(MakePropertyName(entry.first.name.c_str()), entry.second);
+            {
+                if (map.size() < kMostPropertiesPerMap && IsDeclarableName(entry.first.name))
+                    map.emplace(MakePropertyName(entry.first.name.c_str()), entry.second);
+                else
+                    ++dropped;
+            }
+            if (dropped != 0)
+                WarningString(Format("%zu saved material properties in %s were dropped: their names are no shader property names, or there were more than %zu", dropped, fieldName, kMostPropertiesPerMap));
         }
     }
 

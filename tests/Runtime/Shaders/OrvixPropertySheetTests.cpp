@@ -3,7 +3,9 @@
 // exchange with runtime property sheets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -325,4 +328,56 @@ TEST_F(SavedPropertiesTest, FillApplyAndMergeMeetTheRuntimeSheet)
     EXPECT_EQ(saved.m_Floats[cutoff], 0.9f);
     EXPECT_EQ(saved.m_Floats[MakePropertyName("_Extra")], 4.0f);
     EXPECT_EQ(saved.m_Colors.size(), 2u);
+}
+
+TEST_F(SavedPropertiesTest, DamagedNamesAreDroppedWithoutGrowingTheNameRegistry)
+{
+    OrvixPropertySheet layout;
+    layout.m_Floats[MakePropertyName("_Cutoff")] = 0.0f;
+    const std::string tooLong(257, 'a');
+    const std::string longest(256, 'b');
+    const char* const names[] = { "_Glossiness", "", "9lives", "_Main Tex", "_Bad\x01Byte", tooLong.c_str(), longest.c_str(), "_Shininess2" };
+    std::vector<uint8_t> bytes;
+    PutInt(bytes, 0);
+    PutInt(bytes, static_cast<int32_t>(std::size(names)));
+    for (const char* name : names)
+    {
+        PutName(bytes, name);
+        PutFloat(bytes, 1.0f);
+    }
+    PutInt(bytes, 0);
+
+    // The kept names are interned here first, so any growth of the registry comes from the bad ones.
+    MakePropertyName("_Glossiness");
+    MakePropertyName("_Shininess2");
+    MakePropertyName(longest.c_str());
+    const int32_t namesBefore = GetShaderPropertyNameRegistry().nextFreeIndex;
+    LogCapture log;
+    OrvixPropertySheet read;
+    ReadObjectBytes<BinaryReadTransfer>(read, bytes);
+    EXPECT_EQ(GetShaderPropertyNameRegistry().nextFreeIndex, namesBefore);
+    ASSERT_EQ(read.m_Floats.size(), 3u);
+    EXPECT_EQ(read.m_Floats.count(MakePropertyName("_Glossiness")), 1u);
+    EXPECT_EQ(read.m_Floats.count(MakePropertyName("_Shininess2")), 1u);
+    EXPECT_EQ(read.m_Floats.count(MakePropertyName(longest.c_str())), 1u);
+    EXPECT_EQ(log.Count("5 saved material properties in m_Floats were dropped"), 1);
+
+    // A map of more entries than any material holds keeps the first 4096 in text order.
+    std::vector<uint8_t> many;
+    PutInt(many, 0);
+    PutInt(many, 5000);
+    for (int i = 0; i < 5000; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "_P%05d", i);
+        PutName(many, name);
+        PutFloat(many, float(i));
+    }
+    PutInt(many, 0);
+    log.Clear();
+    OrvixPropertySheet crowded;
+    ReadObjectBytes<BinaryReadTransfer>(crowded, many);
+    ASSERT_EQ(crowded.m_Floats.size(), 4096u);
+    EXPECT_EQ(crowded.m_Floats.count(MakePropertyName("_P04095")), 1u);
+    EXPECT_EQ(log.Count("904 saved material properties in m_Floats were dropped"), 1);
 }
