@@ -3,6 +3,9 @@
 
 #include <box2d/box2d.h>
 
+#include <iterator>
+#include <vector>
+
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
@@ -36,10 +39,8 @@ namespace
         return body->GetLinearVelocity() + b2Cross(body->GetAngularVelocity(), point - body->GetWorldCenter());
     }
 
-    void Reinitialise(ContactRecord2D& record, b2Contact& contact, int32_t state)
+    void Reinitialise(ContactRecord2D& record, Collider2D* a, Collider2D* b, int32_t state, bool isTrigger, bool enabled)
     {
-        Collider2D* a = ColliderOf(contact.GetFixtureA());
-        Collider2D* b = ColliderOf(contact.GetFixtureB());
         record.rigidbodyA = a->GetAttachedRigidbody();
         record.rigidbodyB = b->GetAttachedRigidbody();
         record.colliderA = a;
@@ -47,10 +48,43 @@ namespace
         record.contactCount = 1;
         record.swapped = false;
         record.state = state;
-        record.isTrigger = contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
+        record.isTrigger = isTrigger;
         record.pointCount = 0;
         record.relativeVelocity = Vector2f(0.0f, 0.0f);
-        record.enabled = contact.IsEnabled();
+        record.enabled = enabled;
+    }
+
+    bool IsTriggerContact(b2Contact& contact)
+    {
+        return contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
+    }
+
+    // The fixtures whose bounds a kinematic fixture's child overlaps, other bodies' only.
+    struct BoundsQuery : b2QueryCallback
+    {
+        const b2Body* own = nullptr;
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* fixture) override
+        {
+            if (fixture->GetBody() != own)
+                found.push_back(fixture);
+            return true;
+        }
+    };
+
+    bool ShapesOverlap(const b2Fixture& a, const b2Fixture& b)
+    {
+        const b2Transform& ta = a.GetBody()->GetTransform();
+        const b2Transform& tb = b.GetBody()->GetTransform();
+        for (int32 i = 0; i < a.GetShape()->GetChildCount(); ++i)
+        {
+            for (int32 j = 0; j < b.GetShape()->GetChildCount(); ++j)
+            {
+                if (b2TestOverlap(a.GetShape(), i, b.GetShape(), j, ta, tb))
+                    return true;
+            }
+        }
+        return false;
     }
 
     const MessageIdentifier* MessageFor(const ContactRecord2D& record)
@@ -95,20 +129,27 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
         return;
     a->NotifyBegin(*contact, true);
     b->NotifyBegin(*contact, false);
+    BeginPair(contact->GetFixtureA(), contact->GetFixtureB(), IsTriggerContact(*contact), contact->IsEnabled());
+}
+
+void CollisionListener2D::BeginPair(b2Fixture* fixtureA, b2Fixture* fixtureB, bool isTrigger, bool enabled)
+{
+    Collider2D* a = ColliderOf(fixtureA);
+    Collider2D* b = ColliderOf(fixtureB);
     bool inserted = false;
     ContactRecord2D& record = m_Pairs.FindOrInsert(KeyOf(a, b), inserted);
     if (!inserted && (record.state == kContact2DEntered || record.state == kContact2DStaying))
     {
-        record.enabled = contact->IsEnabled();
+        record.enabled = enabled;
         ++record.contactCount;
         return;
     }
     if (!inserted && record.state == kContact2DExitPending)
     {
-        Reinitialise(record, *contact, kContact2DStaying);
+        Reinitialise(record, a, b, kContact2DStaying, isTrigger, enabled);
         return;
     }
-    Reinitialise(record, *contact, kContact2DEntered);
+    Reinitialise(record, a, b, kContact2DEntered, isTrigger, enabled);
     record.reported = false;
 }
 
@@ -121,6 +162,11 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
         return;
+    EndPair(a, b);
+}
+
+void CollisionListener2D::EndPair(Collider2D* a, Collider2D* b)
+{
     const ColliderPair key = KeyOf(a, b);
     ContactRecord2D* record = m_Pairs.Find(key);
     if (record == nullptr || --record->contactCount > 0)
@@ -176,8 +222,57 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     record->relativeVelocity = Vector2f(relative.x, relative.y);
 }
 
+void CollisionListener2D::SenseTriggersWithoutDynamicBodies(b2World& world, b2ContactFilter& filter)
+{
+    // The library makes contacts only where a dynamic body takes part, so a trigger between a
+    // kinematic body and a static or kinematic one is found here, by overlap tests after each
+    // step, and goes through the same records as the library's contacts.
+    std::map<std::pair<int32_t, int32_t>, std::pair<Collider2D*, Collider2D*>> now;
+    BoundsQuery query;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+            continue;
+        query.own = body;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            Collider2D* collider = ColliderOf(fixture);
+            if (collider == nullptr)
+                continue;
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+            {
+                query.found.clear();
+                world.QueryAABB(&query, fixture->GetAABB(child));
+                for (b2Fixture* other : query.found)
+                {
+                    Collider2D* otherCollider = ColliderOf(other);
+                    if (otherCollider == nullptr || other->GetBody()->GetType() == b2_dynamicBody || (!fixture->IsSensor() && !other->IsSensor()))
+                        continue;
+                    if (!filter.ShouldCollide(fixture, other) || !ShapesOverlap(*fixture, *other))
+                        continue;
+                    const ColliderPair key = KeyOf(collider, otherCollider);
+                    const std::pair<int32_t, int32_t> ids(key.first->GetInstanceID(), key.second->GetInstanceID());
+                    if (now.count(ids) == 0 && m_Sensed.count(ids) == 0)
+                        BeginPair(fixture, other, true, true);
+                    now.emplace(ids, std::make_pair(collider, otherCollider));
+                }
+            }
+        }
+    }
+    for (const auto& [ids, colliders] : m_Sensed)
+    {
+        if (now.count(ids) == 0)
+            EndPair(colliders.first, colliders.second);
+    }
+    m_Sensed.swap(now);
+}
+
 void CollisionListener2D::SetColliderContactState(const Collider2D& collider, int32_t state)
 {
+    // The collider's sensed pairs are settled by the state below; they must not end again later.
+    const int32_t id = collider.GetInstanceID();
+    for (auto it = m_Sensed.begin(); it != m_Sensed.end();)
+        it = it->first.first == id || it->first.second == id ? m_Sensed.erase(it) : std::next(it);
     for (size_t i = 0; i < m_Pairs.GetSlotCount(); ++i)
     {
         if (!m_Pairs.IsLive(i))

@@ -5,8 +5,12 @@
 
 #include <box2d/b2_world_callbacks.h>
 
+class b2World;
+
 #include <cstdint>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Math/Vector2f.h"
@@ -55,9 +59,17 @@ public:
     void PostSolve(b2Contact*, const b2ContactImpulse*) override {}
 
     void ReportContacts();
+    // Begins and ends the trigger pairs of kinematic bodies with static and kinematic ones, which
+    // the library never makes contacts for; run after each step's contact pass.
+    void SenseTriggersWithoutDynamicBodies(b2World& world, b2ContactFilter& filter);
     void SetColliderContactState(const Collider2D& collider, int32_t state);
     // Forgets every record (the world is going away).
-    void Clear() { m_Pairs.Clear(); m_Queue.clear(); }
+    void Clear()
+    {
+        m_Pairs.Clear();
+        m_Queue.clear();
+        m_Sensed.clear();
+    }
 
     const ContactRecord2D* FindRecord(const Collider2D& a, const Collider2D& b);
     size_t GetRecordCount() const { return m_Pairs.GetCount(); }
@@ -67,11 +79,15 @@ public:
 
 private:
     static ColliderPair KeyOf(const Collider2D* a, const Collider2D* b);
+    void BeginPair(b2Fixture* fixtureA, b2Fixture* fixtureB, bool isTrigger, bool enabled);
+    void EndPair(Collider2D* a, Collider2D* b);
     void Send(ContactRecord2D& copy);
 
     ColliderPairTable<ContactRecord2D> m_Pairs;
     std::vector<ContactRecord2D> m_Queue;
     std::set<b2Contact*> m_KeepDisabled;
+    // The sensed pairs touching after the last step, by the colliders' instance IDs in key order.
+    std::map<std::pair<int32_t, int32_t>, std::pair<Collider2D*, Collider2D*>> m_Sensed;
 };
 
 class ContactFilter2D : public b2ContactFilter

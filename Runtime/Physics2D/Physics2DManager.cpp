@@ -227,6 +227,7 @@ void Physics2DManager::FixedUpdate()
     // The library's step only updates contacts its broad phase found this step; a full pass here
     // puts every begin and end of this step before the next step's report.
     const_cast<b2ContactManager&>(world->GetContactManager()).Collide();
+    s_State->listener.SenseTriggersWithoutDynamicBodies(*world, s_State->filter);
     SetDisableImmediateDestruction(disabled);
 }
 

@@ -2,6 +2,7 @@
 // their order, sides and stops; the pair table; ray casts and the 3D ray test; the mass override
 // and the freeze joints; the pose write-back with its twist rule and a non-finite pose; gravity
 // loaded into the world.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -364,4 +365,87 @@ TEST_F(Physics2DWorldTest, LoadedGravityWakesDynamicBodiesOnlyWhenNotZero)
     m_Settings->SetGravity(Vector2f(1.0f, -9.81f));
     m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_FALSE(body.IsSleeping());
+}
+
+TEST_F(Physics2DWorldTest, TriggersMeetKinematicBodiesThatNoDynamicBodyTakesPartIn)
+{
+    const auto destroy = [this](GameObject& gameObject) {
+        m_Roots.erase(std::find(m_Roots.begin(), m_Roots.end(), &gameObject));
+        DestroyGameObjectForTests(&gameObject);
+    };
+    m_Settings->SetGravity(Vector2f(0.0f, 0.0f));
+    m_Settings->ApplyToWorld();
+    struct Case
+    {
+        const char* name;
+        bool zoneKinematic;   // else a static trigger on the ground body
+        bool moverIsTrigger;  // the kinematic mover's own collider
+        bool zoneIsTrigger;
+        bool messages;
+    };
+    const Case cases[] = {
+        { "kinematic box through a static trigger", false, false, true, true },
+        { "kinematic trigger through a static box", false, true, false, true },
+        { "kinematic box through a kinematic trigger", true, false, true, true },
+        { "kinematic box past a static box", false, false, false, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MessageRecorder::s_Log.clear();
+        GameObject& zone = Make("zone", Vector3f(5.0f, 0.0f, 0.0f));
+        if (c.zoneKinematic)
+            AddBody(zone, kBody2DKinematic);
+        TestBoxCollider2D& zoneBox = AddBox(zone, { { Vector2f(2.0f, 2.0f), Vector2f(0.0f, 0.0f) } });
+        zoneBox.m_IsTrigger = c.zoneIsTrigger;
+        zoneBox.Recreate(false, 0);
+        AddRecorder(zone);
+        GameObject& mover = Make("mover", Vector3f(0.0f, 0.0f, 0.0f));
+        Rigidbody2D& body = AddBody(mover, kBody2DKinematic);
+        TestBoxCollider2D& moverBox = AddBox(mover);
+        moverBox.m_IsTrigger = c.moverIsTrigger;
+        moverBox.Recreate(false, 0);
+        AddRecorder(mover);
+
+        // 10 units a second at 0.02 s a step: through the zone and out on the far side.
+        body.SetVelocity(Vector2f(10.0f, 0.0f));
+        Step(80);
+        const int enters = Count("zone", "OnTriggerEnter2D"), exits = Count("zone", "OnTriggerExit2D");
+        EXPECT_EQ(enters, c.messages ? 1 : 0);
+        EXPECT_EQ(exits, c.messages ? 1 : 0);
+        EXPECT_EQ(Count("mover", "OnTriggerEnter2D"), c.messages ? 1 : 0);
+        EXPECT_EQ(Count("mover", "OnTriggerExit2D"), c.messages ? 1 : 0);
+        EXPECT_EQ(Count("zone", "OnCollisionEnter2D"), 0);
+        if (c.messages)
+        {
+            EXPECT_GT(Count("zone", "OnTriggerStay2D"), 5);
+            const std::vector<std::string> order = MessagesOf("zone");
+            EXPECT_EQ(order.front(), "OnTriggerEnter2D");
+            EXPECT_EQ(order.back(), "OnTriggerExit2D");
+        }
+        for (const MessageRecorder::Entry& entry : MessageRecorder::s_Log)
+            EXPECT_EQ(entry.other, entry.receiver == "zone" ? "mover" : "zone");
+        EXPECT_EQ(GetCollisionListener2D()->GetRecordCount(), 0u);
+        destroy(mover);
+        destroy(zone);
+        Step(1);
+    }
+
+    // A collider destroyed inside the trigger ends its pair with it: nothing is sent later.
+    MessageRecorder::s_Log.clear();
+    GameObject& zone = Make("zone", Vector3f(0.0f, 0.0f, 0.0f));
+    TestBoxCollider2D& zoneBox = AddBox(zone, { { Vector2f(4.0f, 4.0f), Vector2f(0.0f, 0.0f) } });
+    zoneBox.m_IsTrigger = true;
+    zoneBox.Recreate(false, 0);
+    AddRecorder(zone);
+    GameObject& mover = Make("mover", Vector3f(0.0f, 0.0f, 0.0f));
+    AddBody(mover, kBody2DKinematic);
+    AddBox(mover);
+    Step(3);
+    EXPECT_EQ(Count("zone", "OnTriggerEnter2D"), 1);
+    destroy(mover);
+    MessageRecorder::s_Log.clear();
+    Step(3);
+    EXPECT_TRUE(MessageRecorder::s_Log.empty());
+    EXPECT_EQ(GetCollisionListener2D()->GetRecordCount(), 0u);
 }
