@@ -282,6 +282,37 @@ namespace
         operation->Release();
     }
 
+    // Reports its progress in many small steps from the preload thread.
+    class SteppingOperation : public PreloadManagerOperation
+    {
+    public:
+        SteppingOperation() : PreloadManagerOperation(kMemSerialization) {}
+        void Perform() override
+        {
+            for (int i = 1; i <= 2000; ++i)
+                SetProgress(float(i) / 2000.0f);
+        }
+    };
+
+    TEST_F(PreloadManagerTest, TheMainThreadReadsProgressWhileThePreloadThreadWritesIt)
+    {
+        // With ThreadSanitizer this is the race between the two threads' progress word.
+        SteppingOperation* operation = ORVIX_NEW(SteppingOperation, kMemSerialization)();
+        m_Manager.AddToQueue(operation);
+        float last = 0.0f;
+        bool ordered = true;
+        while (m_Manager.HasPendingOperations())
+        {
+            const float progress = operation->GetProgress();
+            ordered = ordered && progress >= last && progress <= 1.0f;
+            last = progress;
+            m_Manager.UpdatePreloading();
+        }
+        EXPECT_TRUE(ordered) << "progress only grows and stays within [0, 1]";
+        EXPECT_EQ(operation->GetProgress(), 1.0f);
+        operation->Release();
+    }
+
     TEST_F(PreloadManagerTest, AFrameIntegratesWhileItsBudgetLastsAndHandsEachStepWhatIsLeft)
     {
         // The first is held back until every one has been performed, then one frame runs on a clock

@@ -41,6 +41,14 @@ namespace
         return nullptr;
     }
 
+    // A body that changes its own thread's priority first thing, while Run may still be storing
+    // the handle and reading the default priority on the starting thread.
+    void* RaiseOwnPriority(void* data)
+    {
+        static_cast<Thread*>(data)->SetPriority(kBelowNormalPriority);
+        return nullptr;
+    }
+
     int RefuseCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
     {
         return EAGAIN;
@@ -57,6 +65,18 @@ TEST(ThreadTests, RunsEntryWithUserDataAndJoins)
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_EQ(osName, "AVeryLongEngine");
     EXPECT_STREQ(thread.GetName(), "AVeryLongEngineThreadName");
+}
+
+TEST(ThreadTests, ABodySettingItsOwnPriorityAsItStartsKeepsIt)
+{
+    // Run with ThreadSanitizer this is the race between the two threads' priority state.
+    for (int i = 0; i < 20; ++i)
+    {
+        Thread thread;
+        ASSERT_TRUE(thread.Run(RaiseOwnPriority, &thread));
+        thread.WaitForExit();
+        EXPECT_EQ(thread.GetPriority(), kBelowNormalPriority);
+    }
 }
 
 TEST(ThreadTests, WaitForExitTwiceOnlyJoinsOnce)
