@@ -45,6 +45,14 @@ void RunKitTask(void* task)
 
 void PhysicsKitJobDispatcher::submitTask(PhysicsKit::LightCpuTask& task)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_HeldLock);
+        if (m_Holding)
+        {
+            m_Held.push_back(&task);
+            return;
+        }
+    }
     if (!JobSchedulerExists())
     {
         RunKitTask(&task);
@@ -53,6 +61,25 @@ void PhysicsKitJobDispatcher::submitTask(PhysicsKit::LightCpuTask& task)
     JobFence fence;
     ScheduleJob(fence, &RunKitTask, &task, kJobTypeWorkerQueue);
     ClearFenceWithoutSync(fence);
+}
+
+void PhysicsKitJobDispatcher::HoldTasks()
+{
+    std::lock_guard<std::mutex> lock(m_HeldLock);
+    m_Holding = true;
+}
+
+void PhysicsKitJobDispatcher::RunHeldTasks()
+{
+    std::vector<PhysicsKit::LightCpuTask*> held;
+    {
+        std::lock_guard<std::mutex> lock(m_HeldLock);
+        m_Holding = false;
+        held.swap(m_Held);
+    }
+    // Running a task may submit its continuation, which now runs as usual.
+    for (PhysicsKit::LightCpuTask* task : held)
+        RunKitTask(task);
 }
 
 uint32_t PhysicsKitJobDispatcher::getWorkerCount() const

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
@@ -35,6 +37,16 @@ class PhysicsKitJobDispatcher : public PhysicsKit::CpuDispatcher
 public:
     void submitTask(PhysicsKit::LightCpuTask& task) override;
     uint32_t getWorkerCount() const override;
+
+    // While holding, submitted tasks wait here instead of running: a step that never finishes,
+    // for the time-out paths. RunHeldTasks stops holding and runs them on the calling thread.
+    void HoldTasks();
+    void RunHeldTasks();
+
+private:
+    std::mutex m_HeldLock;
+    std::vector<PhysicsKit::LightCpuTask*> m_Held;
+    bool m_Holding = false;
 };
 
 // The step's last task: it only raises the done flag the main thread polls.

@@ -217,8 +217,6 @@ private:
     std::vector<class ClothRenderer*> m_ClothSkinningData;
 };
 
-// How long the main thread waits for a step's task before it gives the step up.
-constexpr double kPhysicsStepTimeoutSeconds = 10.0;
 // The player-loop hooks: +8, +12, +16, +20 (cloth), +24.
 void PhysicsFixedUpdateCallback();
 void PhysicsClothCallback();

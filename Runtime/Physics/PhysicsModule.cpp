@@ -1,10 +1,16 @@
 // The physics kit's life: start-up, the scene, re-creation after unloads and shut-down.
 #include "Runtime/Physics/PhysicsModule.h"
 
+#include <cstddef>
+#include <thread>
+#include <vector>
+
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Time/TimeSinceStartup.h"
 #include "Runtime/Physics/PhysicsKitAdapters.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
@@ -22,6 +28,33 @@ namespace
     const PhysicsCookingParams* s_Cooking = nullptr;
     bool s_VehicleSupport = false;
     bool s_UnloadHookRegistered = false;
+    double s_StepTimeout = 10.0;
+    // Scenes given up on while a step ran; each is released when its step is over.
+    std::vector<PhysicsKit::Scene*> s_SetAside;
+
+    void ReleaseFinishedSetAsideScenes()
+    {
+        for (size_t i = s_SetAside.size(); i-- > 0;)
+        {
+            if (!s_SetAside[i]->fetchResults(false))
+                continue;
+            s_SetAside[i]->release();
+            s_SetAside.erase(s_SetAside.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    // Releases the scene, or sets it aside while a step still runs in it.
+    void ReleaseOrSetAside(PhysicsKit::Scene* scene, const char* what)
+    {
+        if (FetchStepResultsWithin(*scene))
+        {
+            scene->release();
+            return;
+        }
+        ErrorString(Format("The %s step did not finish in time; the scene is released once it does", what));
+        scene->setSimulationEventCallback(nullptr);
+        s_SetAside.push_back(scene);
+    }
 
     void RecreateAfterUnload()
     {
@@ -126,18 +159,43 @@ void DestroyPhysicsScene()
 {
     ReleaseVehicleResources();
     ReleaseClothScene();
+    ReleaseFinishedSetAsideScenes();
     if (s_Scene == nullptr)
         return;
-    s_Scene->fetchResults(true);
-    s_Scene->release();
+    PhysicsKit::Scene* scene = s_Scene;
     s_Scene = nullptr;
+    ReleaseOrSetAside(scene, "physics");
+}
+
+double GetPhysicsStepTimeout()
+{
+    return s_StepTimeout;
+}
+
+void SetPhysicsStepTimeout(double seconds)
+{
+    s_StepTimeout = seconds;
+}
+
+bool FetchStepResultsWithin(PhysicsKit::Scene& scene)
+{
+    const double deadline = GetTimeSinceStartup() + s_StepTimeout;
+    while (!scene.fetchResults(false))
+    {
+        if (!ExecuteOneJob())
+        {
+            if (GetTimeSinceStartup() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+    }
+    return true;
 }
 
 void RecreatePhysicsSceneIfEmpty(PhysicsManager& manager)
 {
-    if (s_Scene == nullptr)
+    if (s_Scene == nullptr || !FetchStepResultsWithin(*s_Scene))
         return;
-    s_Scene->fetchResults(true);
     if (s_Scene->getNbActors(PhysicsKit::eACTOR_RIGID_DYNAMIC) != 0 || s_Scene->getNbActors(PhysicsKit::eACTOR_RIGID_STATIC) != 0)
         return;
     s_Scene->setSimulationEventCallback(nullptr);
@@ -168,6 +226,16 @@ void CleanupPhysics()
     if (s_UnloadHookRegistered)
         EngineCallbacks::Get().unloadPreviousLevel.Unregister(&RecreateAfterUnload);
     s_UnloadHookRegistered = false;
+    ReleaseFinishedSetAsideScenes();
+    if (!s_SetAside.empty())
+    {
+        // Its foundation and allocations would be pulled from under the running step.
+        ErrorString("The physics kit is left in memory: a step is still running in a scene");
+        s_SetAside.clear();
+        s_Physics = nullptr;
+        s_Foundation = nullptr;
+        return;
+    }
     PhysicsKit::CloseExtensions();
     PhysicsKit::CloseVehicleSDK();
     s_VehicleSupport = false;
@@ -227,9 +295,9 @@ void ReleaseClothScene()
 {
     if (s_ClothScene == nullptr)
         return;
-    s_ClothScene->fetchResults(false);
-    s_ClothScene->release();
+    PhysicsKit::Scene* scene = s_ClothScene;
     s_ClothScene = nullptr;
+    ReleaseOrSetAside(scene, "cloth");
 }
 
 const PhysicsCookingParams* GetPhysicsCookingParams()

@@ -15,7 +15,17 @@ void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator);
 void CleanupPhysics();
 
 void CreatePhysicsScene(bool adaptiveForce);
+// A scene whose step does not finish within the step time-out is not released under the running
+// step: it is set aside (logged) and released once its step is over, at the next scene change or
+// shut-down.
 void DestroyPhysicsScene();
+
+// How long the main thread waits for a step before giving it up; 10 s unless set.
+double GetPhysicsStepTimeout();
+void SetPhysicsStepTimeout(double seconds);
+// Fetches a scene's step results, working off jobs meanwhile, for at most the step time-out;
+// false when its step is still running.
+bool FetchStepResultsWithin(PhysicsKit::Scene& scene);
 // After an unload that left the scene without actors: a fresh scene, materials re-applied.
 void RecreatePhysicsSceneIfEmpty(PhysicsManager& manager);
 

@@ -43,7 +43,7 @@ namespace
     // The main thread works off jobs until the step's task has run, for at most the time-out.
     bool WaitForStep(const CompletionTask& task)
     {
-        const double deadline = GetTimeSinceStartup() + kPhysicsStepTimeoutSeconds;
+        const double deadline = GetTimeSinceStartup() + GetPhysicsStepTimeout();
         while (!task.IsDone())
         {
             if (!ExecuteOneJob())
@@ -62,6 +62,10 @@ void PhysicsManager::FixedUpdate()
     const float dt = FixedStep();
     PhysicsKit::Scene* scene = GetPhysicsScene();
     if (!IsPhysicsKitUp() || scene == nullptr)
+        return;
+    // A step given up on still belongs to the kit: no new one starts until it is over. Its late
+    // results are fetched here and written back with the next step's.
+    if (!scene->fetchResults(false))
         return;
 
     for (auto* node = m_InterpolationList.First(); node != m_InterpolationList.End(); node = node->GetNext())
@@ -84,7 +88,7 @@ void PhysicsManager::FixedUpdate()
     if (!WaitForStep(task))
     {
         // A lost task would hold the main thread for good: this step's results are given up.
-        ErrorString("The physics step did not finish in time; its results are skipped");
+        ErrorString("The physics step did not finish in time; no step runs until it does");
         return;
     }
     scene->fetchResults(true);
@@ -196,7 +200,7 @@ void PhysicsInterpolationCallback()
 void PhysicsManager::UpdateCloth()
 {
     PhysicsKit::Scene* cloth = GetClothScene();
-    if (cloth == nullptr)
+    if (cloth == nullptr || !cloth->fetchResults(false))
         return;
     // The skinning without rendering hands each linked cloth its vertices through slot 10.
     SkinnedMeshRenderer::UpdateAllSkinning(0, 0);
@@ -210,7 +214,7 @@ void PhysicsManager::UpdateCloth()
 void PhysicsManager::StepClothScene()
 {
     PhysicsKit::Scene* cloth = GetClothScene();
-    if (cloth == nullptr)
+    if (cloth == nullptr || !cloth->fetchResults(false))
         return;
     const TimeManager* time = GetTimeManagerPtr();
     const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
@@ -222,7 +226,7 @@ void PhysicsManager::StepClothScene()
         task.removeReference();
         if (!WaitForStep(task))
         {
-            ErrorString("The cloth step did not finish in time; its results are skipped");
+            ErrorString("The cloth step did not finish in time; no cloth step runs until it does");
             return;
         }
     }

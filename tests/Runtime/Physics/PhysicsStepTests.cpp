@@ -7,7 +7,9 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Physics/PhysicsKitAdapters.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -222,5 +224,64 @@ namespace
         Step(20);
         EXPECT_NEAR(TransformOfObject(hanging).GetPosition().y, 3.0f, 0.01f);
         EXPECT_FALSE(joint->m_Joint->isBroken());
+    }
+}
+
+namespace
+{
+    // Keeps the step time-out short and the dispatcher running tasks whatever a test leaves.
+    class PhysicsStepTimeoutTest : public PhysicsStepTest
+    {
+    protected:
+        void SetUp() override
+        {
+            PhysicsStepTest::SetUp();
+            SetPhysicsStepTimeout(0.05);
+        }
+        void TearDown() override
+        {
+            GetPhysicsJobDispatcher().RunHeldTasks();
+            SetPhysicsStepTimeout(10.0);
+            PhysicsStepTest::TearDown();
+        }
+    };
+
+    TEST_F(PhysicsStepTimeoutTest, AStepThatDoesNotFinishHoldsBackLaterStepsUntilItDoes)
+    {
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 5.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        Step(1);
+        const float start = TransformOfObject(box).GetPosition().y;
+        LogCapture log;
+        GetPhysicsJobDispatcher().HoldTasks();
+        Step(1);
+        EXPECT_EQ(log.Count("The physics step did not finish in time"), 1);
+        // Later frames neither wait again nor start a step over the running one.
+        Step(5);
+        EXPECT_EQ(log.Count("did not finish in time"), 1);
+        EXPECT_FALSE(log.Contains("were not fetched"));
+        EXPECT_EQ(TransformOfObject(box).GetPosition().y, start);
+
+        // Once the step is over its results are taken and stepping goes on.
+        GetPhysicsJobDispatcher().RunHeldTasks();
+        Step(3);
+        EXPECT_LT(TransformOfObject(box).GetPosition().y, start);
+        EXPECT_EQ(log.Count("did not finish in time"), 1);
+    }
+
+    TEST_F(PhysicsStepTimeoutTest, ASceneDestroyedWhileItsStepRunsIsReleasedOnceTheStepIsOver)
+    {
+        LogCapture log;
+        GetPhysicsJobDispatcher().HoldTasks();
+        GetPhysicsScene()->simulate(0.02f, nullptr);
+        DestroyPhysicsScene();
+        EXPECT_EQ(GetPhysicsScene(), nullptr);
+        EXPECT_EQ(log.Count("the scene is released once it does"), 1);
+        const int64_t withTheSceneSetAside = GetPhysicsKitAllocator().GetLiveAllocationCount();
+        GetPhysicsJobDispatcher().RunHeldTasks();
+        CreatePhysicsScene(false);
+        DestroyPhysicsScene();
+        EXPECT_LT(GetPhysicsKitAllocator().GetLiveAllocationCount(), withTheSceneSetAside) << "the finished scene was released";
+        CreatePhysicsScene(false);
+        GetPhysicsScene()->setSimulationEventCallback(m_Manager);
     }
 }
