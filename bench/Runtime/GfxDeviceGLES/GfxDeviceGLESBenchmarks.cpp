@@ -53,8 +53,14 @@ namespace
         static bool s_Tried = false;
         if (s_Tried)
         {
+            // Benchmarks of the GL wrapper share the context through a wrapper of their own (it
+            // binds the default vertex array, textures and buffers), so the device's cached state
+            // is stale when it comes back, as after a native plug-in's calls.
             if (s_Scene != nullptr)
+            {
                 SetGLESEntryPoints(&s_Scene->device->GetAPI());
+                s_Scene->device->InvalidateState();
+            }
             return s_Scene;
         }
         s_Tried = true;

@@ -44,6 +44,12 @@ namespace
                 SetConsolePrintHook(SwallowConsole);
             }
         }
+        else if (s_API != nullptr)
+        {
+            // The device benchmarks draw on the same context through their own wrapper.
+            SetGLESEntryPoints(s_API);
+            s_API->ResetState();
+        }
         return s_API;
     }
 
