@@ -151,8 +151,8 @@ namespace
                 const size_t i = size_t(y * pitch + x) * 4;
                 if (in[i + 3] != 0)
                     std::memcpy(out + i, in + i, 4);
-                else
-                    FillFromNeighbours(in, out, x, y, w, h, pitch, ids);
+                else if (!FillFromNeighbours(in, out, x, y, w, h, pitch, ids))
+                    std::memset(out + i, 0, 4);
             }
         }
     }
@@ -217,7 +217,16 @@ void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, in
     if (width <= 0 || height <= 0)
         return;
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    std::vector<uint8_t> a(bytes, 0), b(bytes, 0);
+    // The two working images are kept per thread: fresh megabytes from the allocator each call
+    // cost a page fault per page, often many times the work itself, whenever it hands them back
+    // to the system between calls.
+    thread_local std::vector<uint8_t> s_First, s_Second;
+    std::vector<uint8_t>& a = s_First;
+    std::vector<uint8_t>& b = s_Second;
+    if (a.size() < bytes)
+        a.resize(bytes);
+    if (dilationPasses > 0 && b.size() < bytes)
+        b.resize(bytes);
     std::memcpy(a.data(), image, bytes);
     for (int32_t pass = 0; pass < dilationPasses; ++pass)
     {

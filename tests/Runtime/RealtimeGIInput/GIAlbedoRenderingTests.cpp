@@ -78,6 +78,27 @@ TEST(GIDilateTests, OnePassFillsTheNeighboursOfCoveredTexelsAndTwoReachFurther)
     EXPECT_EQ(At(once, 4, 0, 0).b, 50);
 }
 
+TEST(GIDilateTests, AnEarlierCallLeavesNothingBehindInTheNextResult)
+{
+    // Texels no pass can reach are zero, whatever an earlier, fully covered image left.
+    const std::vector<uint8_t> full = Pixels(std::vector<Texel>(8, Texel{ 9, 9, 9, 255 }));
+    std::vector<Texel> texels(8, Texel{ 0, 0, 0, 0 });
+    texels[0] = Texel{ 200, 100, 50, 255 };
+    const std::vector<uint8_t> sparse = Pixels(texels);
+    std::vector<uint8_t> fresh(sparse.size()), after(sparse.size()), scratch(full.size());
+    for (int32_t passes = 1; passes <= 2; ++passes)
+    {
+        SCOPED_TRACE(passes);
+        DilateAndDownsample(sparse.data(), 4, 2, 0, passes, fresh.data(), nullptr);
+        DilateAndDownsample(full.data(), 4, 2, 0, passes, scratch.data(), nullptr);
+        DilateAndDownsample(sparse.data(), 4, 2, 0, passes, after.data(), nullptr);
+        EXPECT_EQ(after, fresh);
+        // The far column is three texels from the covered one: two passes do not reach it.
+        EXPECT_EQ(At(after, 4, 3, 1).a, 0);
+        EXPECT_EQ(At(after, 4, 3, 1).r, 0);
+    }
+}
+
 TEST(GIDilateTests, FilledColoursAreAlphaWeightedAndAlphaIsTheNeighbourMean)
 {
     // 2 × 2: two covered texels of different alpha, two uncovered.
