@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
@@ -39,6 +43,11 @@ namespace DamagedScenePlayer
         // Objects the level refers to but does not store; their references dangle.
         std::vector<Object*> missing;
         std::vector<GameObject*> extraObjects;
+        // A reference to the first is written as one to the second: the file's link then leads
+        // somewhere the object model never allows (back up the hierarchy, or to another class).
+        std::vector<std::pair<Object*, Object*>> aliases;
+        // Made in memory for the damage, not stored and not referenced as missing.
+        std::vector<GameObject*> unstored;
     };
 
     bool IsMissing(const DamagedLevel& level, const Object* object)
@@ -83,6 +92,8 @@ namespace DamagedScenePlayer
                 return false;
         for (Object* missing : level.missing)
             writer.MapExternalObject(missing->GetInstanceID(), 0, kMissingPathID);
+        for (const auto& [reference, target] : level.aliases)
+            writer.MapExternalObject(reference->GetInstanceID(), 0, writer.GetPathID(target));
         return true;
     }
 
@@ -163,6 +174,8 @@ namespace DamagedScenePlayer
             ids.push_back(root->GetInstanceID());
         for (Object* missing : level.missing)
             ids.push_back(missing->GetInstanceID());
+        for (GameObject* unstored : level.unstored)
+            ids.push_back(unstored->GetInstanceID());
         level.lit.camera = level.lit.cube = level.lit.ground = level.lit.sun = nullptr;
         for (int32_t id : ids)
             if (Object* object = Object::IDToPointer(id))
@@ -176,35 +189,124 @@ namespace DamagedScenePlayer
             DestroyObjectImmediately(asset);
     }
 
+    // Writes level 0 with the damage into a bundle and runs the player on it in both modes; each
+    // run must exit 0 with the expected text in its log.
+    void RunDamagedLevel(const Damage& damage, const std::vector<std::string>& expected)
+    {
+        SCOPED_TRACE(damage.name);
+        TempFolder bundle;
+        const std::string dataFolder = bundle.Child("Data");
+        ASSERT_EQ(mkdir(dataFolder.c_str(), 0755), 0);
+        CreateFileSystem();
+        DamagedLevel level;
+        bool written = MakeLitScene(level.lit, nullptr) && AddAnimatedObject(level.lit.cube, level.roots, level.assets);
+        if (written)
+        {
+            damage.apply(level);
+            written = WriteSceneDataFolder(dataFolder, [&level](SerializedFileWriter& writer) { return AddDamagedLevel(writer, level); });
+        }
+        DestroyLevel(level);
+        DestroyFileSystem();
+        ASSERT_TRUE(written);
+
+        for (const char* mode : { "-batchmode", "-headless" })
+        {
+            const PlayerProcessResult result = RunPlayer({ mode, "-frames", "3", "-bundlePath", bundle.Path() });
+            EXPECT_EQ(result.exitStatus, 0) << mode << "\n" << Describe(result);
+            for (const std::string& text : expected)
+                EXPECT_NE(result.out.find(text), std::string::npos) << mode << ": no \"" << text << "\"\n" << Describe(result);
+        }
+    }
+
     TEST(DamagedScenePlayerTest, ADanglingReferenceIsDroppedWithItsErrorAndTheLevelRuns)
     {
         RegisterEngineClassesForTools();
         for (const Damage& damage : kDamages)
-        {
-            SCOPED_TRACE(damage.name);
-            TempFolder bundle;
-            const std::string dataFolder = bundle.Child("Data");
-            ASSERT_EQ(mkdir(dataFolder.c_str(), 0755), 0);
-            CreateFileSystem();
-            DamagedLevel level;
-            bool written = MakeLitScene(level.lit, nullptr) && AddAnimatedObject(level.lit.cube, level.roots, level.assets);
-            if (written)
-            {
-                damage.apply(level);
-                written = WriteSceneDataFolder(dataFolder, [&level](SerializedFileWriter& writer) { return AddDamagedLevel(writer, level); });
-            }
-            DestroyLevel(level);
-            DestroyFileSystem();
-            ASSERT_TRUE(written);
+            RunDamagedLevel(damage, { "path ID " + std::to_string(kMissingPathID) + " in '", "mainData'" });
+    }
 
-            for (const char* mode : { "-batchmode", "-headless" })
-            {
-                const PlayerProcessResult result = RunPlayer({ mode, "-frames", "3", "-bundlePath", bundle.Path() });
-                EXPECT_EQ(result.exitStatus, 0) << mode << "\n" << Describe(result);
-                const std::string missing = "path ID " + std::to_string(kMissingPathID) + " in '";
-                EXPECT_NE(result.out.find(missing), std::string::npos) << mode << "\n" << Describe(result);
-                EXPECT_NE(result.out.find("mainData'"), std::string::npos) << mode << "\n" << Describe(result);
-            }
+    // Parent's transform is written as having `target`'s transform for its parent.
+    void AliasParent(DamagedLevel& level, GameObject& child, GameObject& target)
+    {
+        GameObject& stand = MakeChild("Stand-in parent", nullptr);
+        TransformOf(child).SetParent(&TransformOf(stand));
+        level.unstored.push_back(&stand);
+        level.aliases.emplace_back(stand.GetTransformPtr(), target.GetTransformPtr());
+    }
+
+    // Parent's transform is written as having `target` for a child.
+    void AliasChild(DamagedLevel& level, GameObject& parent, Object& target)
+    {
+        GameObject& stand = MakeChild("Stand-in child", &parent);
+        level.unstored.push_back(&stand);
+        level.aliases.emplace_back(stand.GetTransformPtr(), &target);
+    }
+
+    Object& FirstAssetOf(DamagedLevel& level, int32_t classID)
+    {
+        for (Object* asset : level.lit.assets)
+            if (asset->IsDerivedFromClassID(classID))
+                return *asset;
+        return *level.lit.assets.front();
+    }
+
+    // What the log must say of each (null: nothing more than a clean run).
+    struct LinkDamage
+    {
+        Damage damage;
+        const char* expected;
+    };
+
+    const LinkDamage kLinksTheModelNeverAllows[] = {
+        { { "a cycle of two transforms",
+            [](DamagedLevel& level) {
+                GameObject& a = MakeChild("Loop A", nullptr);
+                GameObject& b = MakeChild("Loop B", &a);
+                AliasParent(level, a, b);
+                AliasChild(level, b, *a.GetTransformPtr());
+                level.extraObjects.push_back(&a);
+            } }, "Transform parent chain is a cycle; 'Loop A'" },
+        { { "a cycle of three transforms",
+            [](DamagedLevel& level) {
+                GameObject& a = MakeChild("Loop A", nullptr);
+                GameObject& b = MakeChild("Loop B", &a);
+                GameObject& c = MakeChild("Loop C", &b);
+                AliasParent(level, a, c);
+                AliasChild(level, c, *a.GetTransformPtr());
+                level.extraObjects.push_back(&a);
+            } }, "Transform parent chain is a cycle; 'Loop A'" },
+        { { "a component list naming a material",
+            [](DamagedLevel& level) {
+                GameObject& donor = *CreateGameObject("Donor", "Transform", "Light", nullptr);
+                Component* light = donor.GetComponentPtrAtIndex(1);
+                donor.RemoveComponentAtIndex(1);
+                level.lit.cube->AddComponentRaw(light);
+                level.unstored.push_back(&donor);
+                level.aliases.emplace_back(light, &FirstAssetOf(level, Orvix::Material::kClassID));
+            } }, "refers in m_Component to path ID" },
+        { { "a child naming a mesh",
+            [](DamagedLevel& level) { AliasChild(level, *level.lit.ground, FirstAssetOf(level, Mesh::kClassID)); } }, "refers in m_Children to path ID" },
+        // A lazily resolved slot: the renderer finds no material there and draws nothing.
+        { { "a renderer's material slot naming a mesh",
+            [](DamagedLevel& level) {
+                MeshRenderer* renderer = level.lit.cube->QueryComponent<MeshRenderer>();
+                ASSERT_NE(renderer, nullptr);
+                Object* material = Object::IDToPointer(renderer->GetMaterial(0));
+                ASSERT_NE(material, nullptr);
+                // Every reference to the cube's material now names the cube's mesh.
+                level.aliases.emplace_back(material, &FirstAssetOf(level, Mesh::kClassID));
+            } }, nullptr },
+    };
+
+    TEST(DamagedScenePlayerTest, ACycleOrAReferenceToAnotherClassIsDroppedWithItsErrorAndTheLevelRuns)
+    {
+        RegisterEngineClassesForTools();
+        for (const LinkDamage& link : kLinksTheModelNeverAllows)
+        {
+            std::vector<std::string> expected;
+            if (link.expected != nullptr)
+                expected = { link.expected };
+            RunDamagedLevel(link.damage, expected);
         }
     }
 }

@@ -57,19 +57,16 @@ Object* ResolveImmediatePtr(int32_t instanceID, bool threadedLoad)
     return s_PersistentHooks.readObject(instanceID);
 }
 
-namespace
+std::string DescribePersistentPlace(int32_t instanceID)
 {
-    std::string DescribePersistentPlace(int32_t instanceID)
-    {
-        int32_t fileIndex = 0;
-        int64_t pathID = 0;
-        if (!InstanceIDToPersistentID(instanceID, fileIndex, pathID))
-            return Format("instance ID %d, in no file", instanceID);
-        std::string path;
-        if (s_PersistentHooks.fileIndexToPathName != nullptr)
-            path = s_PersistentHooks.fileIndexToPathName(fileIndex);
-        return Format("path ID %lld in '%s'", static_cast<long long>(pathID), path.c_str());
-    }
+    int32_t fileIndex = 0;
+    int64_t pathID = 0;
+    if (!InstanceIDToPersistentID(instanceID, fileIndex, pathID))
+        return Format("instance ID %d, in no file", instanceID);
+    std::string path;
+    if (s_PersistentHooks.fileIndexToPathName != nullptr)
+        path = s_PersistentHooks.fileIndexToPathName(fileIndex);
+    return Format("path ID %lld in '%s'", static_cast<long long>(pathID), path.c_str());
 }
 
 void ReportUnresolvedReference(const Object& holder, const char* field, int32_t instanceID)

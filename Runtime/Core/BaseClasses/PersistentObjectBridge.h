@@ -42,3 +42,6 @@ Object* ResolveImmediatePtr(int32_t instanceID, bool threadedLoad);
 // the holder (its class, name and place in its file), the field and the missing object's path ID
 // and file. The caller drops the reference.
 void ReportUnresolvedReference(const Object& holder, const char* field, int32_t instanceID);
+// Where an object lives for messages: "path ID <n> in '<file>'", or its instance ID when no file
+// holds it.
+std::string DescribePersistentPlace(int32_t instanceID);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
@@ -291,7 +292,11 @@ void Transform::CheckConsistency()
         }
         if (loops)
         {
-            ErrorStringObject("CheckConsistency: Transform parent chain is a cycle; detached from its parent", GetInstanceID());
+            const std::string place = DescribePersistentPlace(GetInstanceID());
+            const std::string fatherPlace = DescribePersistentPlace(m_Father->GetInstanceID());
+            ErrorStringObject(Format("CheckConsistency: Transform parent chain is a cycle; '%s' (%s) is detached from its parent '%s' (%s)",
+                                  GetName(), place.c_str(), m_Father->GetName(), fatherPlace.c_str()),
+                GetInstanceID());
             m_Father->RemoveChild(this);
             m_Father = nullptr;
         }
