@@ -187,7 +187,8 @@ public:
     int32_t m_FontRenderingMode = 0;
 
 private:
-    // Size 0 for the font's own size, at most 500; size and style 0 on a bitmap font (logged).
+    // Size 0 for the font's own size, at most 500; size and style 0 on a bitmap font (logged once
+    // per font: every glyph of every text asks).
     void NormalizeRequest(int32_t& size, int32_t& style) const;
     // IsCharacterInTexture for a request already normalised, stamping the frame given.
     bool TouchCharacter(uint32_t character, int32_t size, int32_t style, int32_t frame);
@@ -207,6 +208,7 @@ private:
     // sorted by index (unsigned), size and style.
     std::vector<CharacterInfo> m_AsciiCharacters;
     std::vector<CharacterInfo> m_DynamicCharacters;
+    mutable bool m_ReportedStaticOverride = false;
     // The packer of the current tile.
     std::vector<FontPlacedRect> m_PlacedRects;
     FontFreePositions m_FreePositions;

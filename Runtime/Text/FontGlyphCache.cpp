@@ -107,7 +107,9 @@ void Font::NormalizeRequest(int32_t& size, int32_t& style) const
         size = kMaxFontSize;
     if (!IsDynamic() && (size != 0 || style != 0))
     {
-        ErrorString("Font size and style overrides are only supported for dynamic fonts.");
+        if (!m_ReportedStaticOverride)
+            ErrorString("Font size and style overrides are only supported for dynamic fonts.");
+        m_ReportedStaticOverride = true;
         size = 0;
         style = 0;
     }

@@ -316,10 +316,11 @@ TEST_F(GlyphCache, QueriesNormaliseSizesAndBitmapFontsRefuseOverrides)
     info.uv = Rectf(0.0f, 0.0f, 0.5f, 0.5f);
     bitmap.m_CharacterRects = {info};
     bitmap.RebuildCharacterCaches();
-    EXPECT_TRUE(Cache(bitmap, UTF16(U"xyz"), 30, kStyleBold));
     LogCapture log;
+    EXPECT_TRUE(Cache(bitmap, UTF16(U"xyz"), 30, kStyleBold));
     EXPECT_TRUE(bitmap.IsCharacterInTexture('x', 30, kStyleBold));
-    EXPECT_TRUE(log.Contains("Font size and style overrides are only supported for dynamic fonts."));
+    // Every glyph asks; the font says so once.
+    EXPECT_EQ(log.Count("Font size and style overrides are only supported for dynamic fonts."), 1);
     EXPECT_FLOAT_EQ(bitmap.GetCharacterWidth('x', 0, 0), 7.0f);
     EXPECT_TRUE(bitmap.HasCharacter('x', 0, 0));
     EXPECT_FALSE(bitmap.HasCharacter('y', 0, 0));
