@@ -396,6 +396,12 @@ namespace Tarmic
         table.weakFree.push_back(index);
     }
 
+    void SuppressFinalize(TarmicObject* object)
+    {
+        if (object != nullptr && (object->m_Class->m_Kind & kClassHasFinalizer) != 0)
+            GC_REGISTER_FINALIZER_NO_ORDER(object, nullptr, nullptr, nullptr, nullptr);
+    }
+
     size_t RunPendingFinalizers()
     {
         if (!s_Initialized)

@@ -41,6 +41,10 @@ namespace Tarmic
     TarmicObject* GCHandleGetTarget(uint32_t handle);
     void GCHandleFree(uint32_t handle);
 
+    // The object's finalizer will not run: for an object whose native memory was released by an
+    // explicit dispose, which can then be collected like any other instead of waiting for the
+    // main thread's next finalizer pass.
+    void SuppressFinalize(TarmicObject* object);
     // Runs the finalizers of objects found unreachable so far. Only the main thread calls it, once
     // per frame, so finalizer bodies never race with the engine. Returns how many ran.
     size_t RunPendingFinalizers();

@@ -73,7 +73,13 @@ namespace OrvixEngine
         CallInternal<InternalCalls::TextGenerator_Init>(this);
     }
 
-    void TextGenerator::Dispose() { CallInternal<InternalCalls::TextGenerator_Dispose_cpp>(this); }
+    void TextGenerator::Dispose()
+    {
+        // Released now: nothing is left for the finalizer, and without one the collector takes the
+        // generator at its next pass instead of keeping it for the main thread's finalizers.
+        Tarmic::SuppressFinalize(this);
+        CallInternal<InternalCalls::TextGenerator_Dispose_cpp>(this);
+    }
 
     void TextGenerator::Finalize()
     {

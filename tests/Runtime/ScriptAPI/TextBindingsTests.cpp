@@ -648,3 +648,46 @@ namespace
         s_Order = nullptr;
     }
 }
+
+namespace
+{
+    TEST_F(TextScriptTest, FontsAndGeneratorsMadeAndDestroyedFromScriptsLeaveTheCollectorsHeapFlat)
+    {
+        // One round: a font with a glyph table, glyph queries, a layout, its results, the generator
+        // disposed and the font destroyed, as a script that builds text on the fly does.
+        const auto round = [this]() {
+            Script::Font* font = MakeBitmapFont();
+            ::Object* native = natives.back();
+            natives.pop_back();
+            Script::CharacterInfo info{};
+            font->GetCharacterInfo(u'W', info, 12, Script::FontStyle::Bold);
+            Script::TextGenerator* generator = Script::TextGenerator::New(8);
+            Script::TextLayoutSettings settings{};
+            settings.font = font;
+            settings.color = Script::Color::get_white();
+            settings.lineSpacing = 1.0f;
+            settings.scaleFactor = 1.0f;
+            settings.generationExtents = Script::Vector2::Make(200.0f, 50.0f);
+            generator->Populate(Text("Wab ab"), settings);
+            generator->GetVerticesArray();
+            generator->GetCharactersArray();
+            generator->GetLinesArray();
+            generator->Dispose();
+            DestroySingleObject(native);
+        };
+        for (int i = 0; i < 2000; ++i)
+            round();
+        Tarmic::Collect();
+        Tarmic::RunPendingFinalizers();
+        const size_t warm = Tarmic::HeapSize();
+        // A disposed generator used to wait for the main thread's finalizer pass, which no frame
+        // ran here: the heap grew by about 5 KB a round.
+        for (int i = 0; i < 20000; ++i)
+            round();
+        Tarmic::Collect();
+        Tarmic::RunPendingFinalizers();
+        Tarmic::Collect();
+        const size_t after = Tarmic::HeapSize();
+        EXPECT_LE(after, warm + warm / 10) << "the heap grew from " << warm << " to " << after << " bytes";
+    }
+}
