@@ -24,8 +24,11 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicScriptCache.h"
 
 namespace
 {
@@ -107,18 +110,46 @@ namespace
             manager->ReceiveNetworkInstantiate(parameters->input, parameters->numberOfBitsOfData, parameters->sender, parameters->remoteTimestamp);
     }
 
-    // Components in component order, then the children in child order.
-    void CollectNetworkViews(Transform& transform, std::vector<NetworkView*>& views)
+    // Depth first: an object's components of the class in component order, then its children in
+    // child order.
+    void CollectComponents(Transform& transform, int32_t classID, std::vector<Component*>& components)
     {
         GameObject& gameObject = transform.GetGameObject();
         for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
         {
             Component* component = gameObject.GetComponentPtrAtIndex(i);
-            if (component != nullptr && component->IsDerivedFromClassID(NetworkView::kClassID))
-                views.push_back(static_cast<NetworkView*>(component));
+            if (component != nullptr && component->IsDerivedFromClassID(classID))
+                components.push_back(component);
         }
         for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
-            CollectNetworkViews(transform.GetChild(i), views);
+            CollectComponents(transform.GetChild(i), classID, components);
+    }
+
+    // Tells the scripts of a network-instantiated object, root first, through the remote-call path
+    // with no parameters on the wire.
+    void SendNetworkInstantiate(Transform& root, const SystemAddress& sender, NetKit::Time timestamp)
+    {
+        std::vector<Component*> scripts;
+        CollectComponents(root, TarmicBehaviour::kClassID, scripts);
+        for (Component* component : scripts)
+        {
+            TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(component);
+            if (behaviour == nullptr)
+                continue;
+            if (behaviour->GetInstance() == nullptr)
+            {
+                GameObject* gameObject = behaviour->GetGameObjectPtr();
+                ErrorStringObject(Format("Network instantiated object, %s, has a missing script component attached",
+                                      gameObject != nullptr ? gameObject->GetName() : ""),
+                    gameObject != nullptr ? gameObject->GetInstanceID() : 0);
+                continue;
+            }
+            const ScriptingMethodRef& method = behaviour->GetMethod(kScriptMessageNetworkInstantiate);
+            if (method.method == nullptr)
+                continue;
+            NetKit::BitStream empty;
+            InvokeRPCMethod(*behaviour, method, empty, sender, NetworkViewID::Unassigned(), timestamp);
+        }
     }
 
     SystemAddress ZeroAddress()
@@ -872,11 +903,13 @@ void NetworkManager::ReceiveState()
     m_Stream.SetData(m_Packet->data, m_Packet->length);
     uint8_t id = 0;
     m_Stream.Read(id);
+    NetworkMessageInfoRecord info;
     if (id == NetKit::kIDTimestamp)
     {
         uint64_t time = 0;
         m_Stream.Read(time);
         m_Stream.Read(id);
+        info.timestamp = double(time) / 1000.0;
     }
     NetworkViewID viewID;
     if (!NetworkViewID::Read(m_Stream, viewID))
@@ -917,7 +950,9 @@ void NetworkManager::ReceiveState()
         LogError(Format("Refused the state update for view ID %s from %s: it is not the view's owner", viewText.c_str(), sender.ToString().c_str()));
         return;
     }
-    view->Unpack(m_Stream, id);
+    info.sender = GetPlayerIndexOfAddress(sender);
+    info.SetViewID(viewID);
+    view->Unpack(m_Stream, info, id);
 }
 
 void NetworkManager::RemoveNetworkView(NetworkView& view)
@@ -1238,15 +1273,18 @@ Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t 
         {
             GameObject* cloneObject = clone->IsDerivedFromClassID(GameObject::kClassID) ? static_cast<GameObject*>(clone)
                                                                                         : static_cast<Component*>(clone)->GetGameObjectPtr();
-            std::vector<NetworkView*> views;
-            if (cloneObject != nullptr && cloneObject->GetTransformPtr() != nullptr)
-                CollectNetworkViews(*static_cast<Transform*>(cloneObject->GetTransformPtr()), views);
+            Transform* root = cloneObject != nullptr ? static_cast<Transform*>(cloneObject->GetTransformPtr()) : nullptr;
+            std::vector<Component*> views;
+            if (root != nullptr)
+                CollectComponents(*root, NetworkView::kClassID, views);
             const size_t given = std::min(views.size(), viewIDs.size());
             for (size_t i = 0; i < given; ++i)
-                views[i]->SetViewID(viewIDs[i]);
+                static_cast<NetworkView*>(views[i])->SetViewID(viewIDs[i]);
             if (views.size() != viewIDs.size())
                 LogError("Network.Instantiate received non-matching number of view id's as contained in prefab");
             AwakeAndActivateClonedObjects(remap);
+            if (root != nullptr)
+                SendNetworkInstantiate(*root, sender, timestamp);
         }
     }
     // Everyone else gets the call too, and later players from the buffer.

@@ -11,6 +11,8 @@
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 
 class ClassRegistry;
+class StatePacker;
+struct NetworkMessageInfoRecord;
 namespace NetKit
 {
     class BitStream;
@@ -58,8 +60,9 @@ public:
     // Builds a state message (127 or 128) of the observed component; answers whether a value
     // changed. With a new-state vector the state is delta-coded against the previous record.
     bool Pack(NetKit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState, size_t previousSize, uint8_t id);
-    // Reads the state that follows the view ID into the observed component.
-    void Unpack(NetKit::BitStream& stream, uint8_t id);
+    // Reads the state that follows the view ID into the observed component; a script behaviour
+    // gets the message info with it.
+    void Unpack(NetKit::BitStream& stream, const NetworkMessageInfoRecord& info, uint8_t id);
     std::vector<uint8_t>& GetLastState() { return m_LastState; }
     bool HasReceivedInitialState() const { return m_InitialStateReceived; }
 
@@ -73,6 +76,10 @@ public:
     void ClearInitialStateSent() { m_InitialStateSent.clear(); }
 
 private:
+    // "OnSerializeNetworkView" of an observed script behaviour, with a script bit stream around
+    // the packer; false when the behaviour is inactive or has no such method.
+    bool SerializeScript(Object& observed, StatePacker& packer, NetworkMessageInfoRecord& info);
+
     NetworkViewID m_ViewID;
     NetKit::SystemAddress m_OwnerAddress;
     uint32_t m_Group;

@@ -21,39 +21,7 @@
 
 namespace
 {
-    struct Record
-    {
-        int32_t group = 0;
-        uint32_t guid[4] = { 1, 2, 3, 4 };
-        uint8_t component = 255;
-        Vector3f position{ 1.0f, 2.0f, 3.0f };
-        std::vector<NetworkViewID> ids;
-        int32_t count = -1;
-    };
-
-    std::vector<uint8_t> Encode(const Record& record)
-    {
-        NetKit::BitStream stream;
-        StatePacker packer(stream, false);
-        int32_t group = record.group;
-        packer.PackInt(group);
-        for (uint32_t word : record.guid)
-        {
-            int32_t value = int32_t(word);
-            packer.PackInt(value);
-        }
-        uint8_t component = record.component;
-        packer.PackByte(component);
-        Vector3f position = record.position;
-        Quaternionf rotation{ 0.0f, 0.0f, 0.0f, 1.0f };
-        packer.PackVector3(position);
-        packer.PackQuaternion(rotation);
-        int32_t count = record.count >= 0 ? record.count : int32_t(record.ids.size());
-        packer.PackInt(count);
-        for (NetworkViewID id : record.ids)
-            packer.PackViewID(id);
-        return NetKit::EncodeRPC("__RPCNetworkInstantiate", stream.GetData(), uint32_t(stream.GetNumberOfBitsUsed()), 0, 0xFFFF);
-    }
+    using Record = InstantiationRecord;
 
     class NetworkInstantiateTest : public ::testing::Test
     {
@@ -85,7 +53,7 @@ namespace
         }
         GameObject* Instantiate(const Record& record, uint16_t fromPort = 6001)
         {
-            const std::vector<uint8_t> call = Encode(record);
+            const std::vector<uint8_t> call = EncodeInstantiation(record);
             NetKit::RPCHeader header;
             std::string error;
             EXPECT_TRUE(NetKit::DecodeRPCHeader(call.data(), call.size(), header, error));
