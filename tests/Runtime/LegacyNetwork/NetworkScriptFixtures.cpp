@@ -21,7 +21,6 @@
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
-#include "tests/Support/LogCapture.h"
 
 TARMIC_REGISTER_CLASS("NetworkFixtures.dll", NetworkFixtures::RPCReceiver)
 TARMIC_REGISTER_CLASS("NetworkFixtures.dll", NetworkFixtures::Serializer)
@@ -196,7 +195,6 @@ namespace NetworkFixtures
         EnsureNetworkTestEnvironment();
         s_Manager = new TarmicManager(kMemBaseObject);
         s_Manager->GetAssemblyNames() = { "OrvixEngine.dll", kAssemblyName };
-        LogCapture quiet;
         s_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
         SetManagerInContext(kTarmicManagerSlot, s_Manager);
         return *s_Manager;
