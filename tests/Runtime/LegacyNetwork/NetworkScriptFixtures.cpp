@@ -200,10 +200,14 @@ namespace NetworkFixtures
         return *s_Manager;
     }
 
+    namespace
+    {
+        std::map<TarmicClass*, TarmicScript*> s_Scripts;
+    }
+
     void AddScript(GameObject& object, TarmicClass* klass)
     {
         // Through a script asset per class, as loaded levels have them: clones keep their script.
-        static std::map<TarmicClass*, TarmicScript*> s_Scripts;
         TarmicScript*& script = s_Scripts[klass];
         if (script == nullptr)
         {
@@ -214,5 +218,15 @@ namespace NetworkFixtures
         }
         TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(AddComponent(object, TarmicBehaviour::kClassID, nullptr, nullptr));
         behaviour->SetScript(script);
+    }
+}
+
+namespace NetworkFixtures
+{
+    void DestroyFixtureScripts()
+    {
+        for (auto& entry : s_Scripts)
+            DestroySingleObject(entry.second);
+        s_Scripts.clear();
     }
 }

@@ -101,6 +101,8 @@ namespace NetworkFixtures
     // and the fixtures' assemblies in its context slot; one per process, made on first use, before
     // any network manager.
     TarmicManager& EnsureNetworkScripting();
-    // A script behaviour of the class on the object.
+    // A script behaviour of the class on the object, through the class's script asset.
     void AddScript(GameObject& object, TarmicClass* klass);
+    // The script assets AddScript made, once no behaviour uses them.
+    void DestroyFixtureScripts();
 }

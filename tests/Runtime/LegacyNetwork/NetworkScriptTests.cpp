@@ -58,6 +58,7 @@ namespace
     {
     protected:
         static void SetUpTestSuite() { NetworkFixtures::EnsureNetworkScripting(); }
+        static void TearDownTestSuite() { NetworkFixtures::DestroyFixtureScripts(); }
         void SetUp() override
         {
             m_Manager->UsePeer(&m_Peer);
