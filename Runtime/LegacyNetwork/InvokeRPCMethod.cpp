@@ -145,6 +145,20 @@ namespace
         const uint32_t words[3] = { id.m_LevelPrefix, id.m_ID, id.m_IsSceneID ? 1u : 0u };
         std::memcpy(out, words, sizeof(words));
     }
+
+    struct ScriptViewID
+    {
+        uint32_t words[3];
+    };
+
+    // One value in the arena, filled by the packer, passed by its address.
+    template<class T, class Fill>
+    void UnpackValue(RPCScratchArena& arena, ScriptingArguments& arguments, Fill fill)
+    {
+        T* value = static_cast<T*>(arena.Allocate(sizeof(T)));
+        fill(*value);
+        arguments.AddStructPointer(value);
+    }
 }
 
 struct RPCScratchArena::Block
@@ -229,59 +243,23 @@ bool UnpackRPCParameters(ScriptingMethodPtr method, NetKit::BitStream& stream, c
         switch (parameter.kind)
         {
             case kParameterUnsupported: return false;
-            case kParameterBool:
-            {
-                bool* value = static_cast<bool*>(arena.Allocate(sizeof(bool)));
-                packer.PackBool(*value);
-                arguments.AddStructPointer(value);
-                break;
-            }
+            case kParameterBool: UnpackValue<bool>(arena, arguments, [&](bool& v) { packer.PackBool(v); }); break;
             case kParameterInt:
-            case kParameterPlayer:
-            {
-                int32_t* value = static_cast<int32_t*>(arena.Allocate(sizeof(int32_t)));
-                packer.PackInt(*value);
-                arguments.AddStructPointer(value);
-                break;
-            }
-            case kParameterFloat:
-            {
-                float* value = static_cast<float*>(arena.Allocate(sizeof(float)));
-                packer.PackFloat(*value);
-                arguments.AddStructPointer(value);
-                break;
-            }
+            case kParameterPlayer: UnpackValue<int32_t>(arena, arguments, [&](int32_t& v) { packer.PackInt(v); }); break;
+            case kParameterFloat: UnpackValue<float>(arena, arguments, [&](float& v) { packer.PackFloat(v); }); break;
             case kParameterString: arguments.AddObject(ReadString(stream)); break;
             case kParameterViewID:
-            {
-                NetworkViewID id;
-                packer.PackViewID(id);
-                void* value = arena.Allocate(12);
-                ToScriptViewID(id, value);
-                arguments.AddStructPointer(value);
+                UnpackValue<ScriptViewID>(arena, arguments, [&](ScriptViewID& v) {
+                    NetworkViewID id;
+                    packer.PackViewID(id);
+                    ToScriptViewID(id, v.words);
+                });
                 break;
-            }
-            case kParameterVector3:
-            {
-                Vector3f* value = static_cast<Vector3f*>(arena.Allocate(sizeof(Vector3f)));
-                packer.PackVector3(*value);
-                arguments.AddStructPointer(value);
-                break;
-            }
-            case kParameterQuaternion:
-            {
-                Quaternionf* value = static_cast<Quaternionf*>(arena.Allocate(sizeof(Quaternionf)));
-                packer.PackQuaternion(*value);
-                arguments.AddStructPointer(value);
-                break;
-            }
+            case kParameterVector3: UnpackValue<Vector3f>(arena, arguments, [&](Vector3f& v) { packer.PackVector3(v); }); break;
+            case kParameterQuaternion: UnpackValue<Quaternionf>(arena, arguments, [&](Quaternionf& v) { packer.PackQuaternion(v); }); break;
             case kParameterMessageInfo:
-            {
-                void* value = arena.Allocate(sizeof(NetworkMessageInfoRecord));
-                std::memcpy(value, &info, sizeof(info));
-                arguments.AddStructPointer(value);
+                UnpackValue<NetworkMessageInfoRecord>(arena, arguments, [&](NetworkMessageInfoRecord& v) { v = info; });
                 break;
-            }
             case kParameterValueArray:
             {
                 const int32_t elementSize = ScriptingClassArrayElementSize(parameter.elementClass);

@@ -63,15 +63,7 @@ namespace
             GetIPhysics()->GetRigidbodyState(body, state);
             return state;
         }
-        // The identifiers of the state messages sent to the client, in order.
-        std::vector<int> SentStateIDs() const
-        {
-            std::vector<int> ids;
-            for (const FakePeer::Sent& sent : m_Peer.m_Sent)
-                if (sent.data.size() > 9 && sent.data[0] == 27)
-                    ids.push_back(sent.data[9]);
-            return ids;
-        }
+        std::vector<int> SentStateIDs() const { return ::SentStateIDs(m_Peer); }
         // A message as the receiving side's dispatch leaves it: read up to the state.
         static void ReadHeader(NetKit::BitStream& stream, uint8_t& id)
         {

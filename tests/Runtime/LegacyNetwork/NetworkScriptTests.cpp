@@ -89,6 +89,30 @@ namespace
             return InvokeRPCMethod(behaviour, Method(behaviour, name), stream, LoopbackAddress(6001), viewID, timestamp);
         }
 
+        // Makes this peer a server with one client at port 6001, the prefab under the GUID 1 2 3 4,
+        // and instantiates it with three view IDs from that client; answers the clone.
+        GameObject* InstantiateFromClient(GameObject& prefab)
+        {
+            NetworkGUID guid;
+            for (int i = 0; i < 4; ++i)
+                guid.data[i] = uint32_t(i + 1);
+            m_Manager->GetAssetToPrefab()[guid] = PPtr<GameObject>(&prefab);
+            EXPECT_TRUE(m_Manager->InitializeServer(8, 0));
+            m_Peer.Queue({ 131, 0, 0, 0, 1 }, LoopbackAddress(6001));
+            m_Manager->NetworkFrameUpdate(1.0);
+            Trace().clear();
+            InstantiationRecord record;
+            record.ids = { NetworkViewID::Allocated(0), NetworkViewID::Allocated(1), NetworkViewID::Allocated(2) };
+            const std::vector<uint8_t> call = EncodeInstantiation(record);
+            NetKit::RPCHeader header;
+            std::string error;
+            EXPECT_TRUE(NetKit::DecodeRPCHeader(call.data(), call.size(), header, error));
+            Object* clone = m_Manager->ReceiveNetworkInstantiate(call.data() + header.parameterOffset, header.bitCount, LoopbackAddress(6001), 2000);
+            if (clone != nullptr)
+                m_Objects.push_back(static_cast<GameObject*>(clone));
+            return static_cast<GameObject*>(clone);
+        }
+
         ScopedNetworkManager m_Manager;
         FakePeer m_Peer;
         std::vector<GameObject*> m_Objects;
@@ -305,26 +329,24 @@ TEST_F(NetworkScriptTest, OnNetworkInstantiateReachesTheClonesScriptsRootFirst)
     NetworkFixtures::AddScript(child, NetworkFixtures::InstantiateListener::Class());
     AddComponent(child, NetworkView::kClassID, nullptr, nullptr);
     AddComponent(child, NetworkView::kClassID, nullptr, nullptr);
-    NetworkGUID guid;
-    for (int i = 0; i < 4; ++i)
-        guid.data[i] = uint32_t(i + 1);
-    m_Manager->GetAssetToPrefab()[guid] = PPtr<GameObject>(&prefab);
-    ASSERT_TRUE(m_Manager->InitializeServer(8, 0));
-    m_Peer.Queue({ 131, 0, 0, 0, 1 }, LoopbackAddress(6001));
-    m_Manager->NetworkFrameUpdate(1.0);
-    Trace().clear();
-
-    InstantiationRecord record;
-    record.ids = { NetworkViewID::Allocated(0), NetworkViewID::Allocated(1), NetworkViewID::Allocated(2) };
-    const std::vector<uint8_t> call = EncodeInstantiation(record);
-    NetKit::RPCHeader header;
-    std::string error;
-    ASSERT_TRUE(NetKit::DecodeRPCHeader(call.data(), call.size(), header, error));
     LogCapture log;
-    Object* clone = m_Manager->ReceiveNetworkInstantiate(call.data() + header.parameterOffset, header.bitCount, LoopbackAddress(6001), 2000);
-    ASSERT_NE(clone, nullptr);
-    m_Objects.push_back(static_cast<GameObject*>(clone));
+    ASSERT_NE(InstantiateFromClient(prefab), nullptr);
     const std::string sender = std::to_string(m_Manager->GetPlayerIndexOfAddress(LoopbackAddress(6001)));
     EXPECT_EQ(Trace(), (std::vector<std::string>{ "OnNetworkInstantiate Skater(Clone) 2 " + sender, "OnNetworkInstantiate Stick 2 " + sender }));
     EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(NetworkScriptTest, AScriptBehaviourWithoutItsScriptIsNamedAndTheOthersStillHearOfTheInstantiation)
+{
+    GameObject& prefab = MakeGameObject("Goalie");
+    m_Objects.push_back(&prefab);
+    for (int i = 0; i < 3; ++i)
+        AddComponent(prefab, NetworkView::kClassID, nullptr, nullptr);
+    AddComponent(prefab, TarmicBehaviour::kClassID, nullptr, nullptr);
+    NetworkFixtures::AddScript(prefab, NetworkFixtures::InstantiateListener::Class());
+    LogCapture log;
+    GameObject* clone = InstantiateFromClient(prefab);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(log.Contains("Network instantiated object, Goalie(Clone), has a missing script component attached"));
+    EXPECT_EQ(Trace(), std::vector<std::string>{ "OnNetworkInstantiate Goalie(Clone) 2 1" });
 }

@@ -198,3 +198,12 @@ std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record)
         packer.PackViewID(id);
     return NetKit::EncodeRPC("__RPCNetworkInstantiate", stream.GetData(), uint32_t(stream.GetNumberOfBitsUsed()), 0, 0xFFFF);
 }
+
+std::vector<int> SentStateIDs(const FakePeer& peer)
+{
+    std::vector<int> ids;
+    for (const FakePeer::Sent& sent : peer.m_Sent)
+        if (sent.data.size() > 9 && sent.data[0] == 27)
+            ids.push_back(sent.data[9]);
+    return ids;
+}

@@ -131,3 +131,6 @@ struct InstantiationRecord
 
 // The whole kit RPC message of an instantiation.
 std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record);
+
+// The identifier after the timestamp of each state message the peer sent, in order.
+std::vector<int> SentStateIDs(const FakePeer& peer);
