@@ -25,6 +25,7 @@
 TARMIC_REGISTER_CLASS("NetworkFixtures.dll", NetworkFixtures::RPCReceiver)
 TARMIC_REGISTER_CLASS("NetworkFixtures.dll", NetworkFixtures::Serializer)
 TARMIC_REGISTER_CLASS("NetworkFixtures.dll", NetworkFixtures::InstantiateListener)
+TARMIC_REGISTER_CLASS("NetworkFixtures.dll", NetworkFixtures::FrameDriver)
 
 namespace NetworkFixtures
 {
@@ -178,6 +179,14 @@ namespace NetworkFixtures
     void InstantiateListener::OnNetworkInstantiate(OrvixEngine::NetworkMessageInfo info)
     {
         Trace().push_back("OnNetworkInstantiate " + NameOfNative(this) + " " + Number(info.m_TimeStamp) + " " + std::to_string(info.m_Sender.m_Index));
+    }
+
+    void (*FrameDriver::s_Hook)() = nullptr;
+
+    void FrameDriver::Update()
+    {
+        if (s_Hook != nullptr)
+            s_Hook();
     }
 
     TarmicManager& EnsureNetworkScripting()

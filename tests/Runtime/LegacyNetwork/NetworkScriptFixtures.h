@@ -97,6 +97,16 @@ namespace NetworkFixtures
         void OnNetworkInstantiate(OrvixEngine::NetworkMessageInfo info);
     };
 
+    // Runs the hook once a frame, from its Update.
+    struct FrameDriver : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(FrameDriver, OrvixEngine::TarmicBehaviour, "NetworkFixtures", "FrameDriver")
+        TARMIC_METHOD(Update)
+
+        static void (*s_Hook)();
+        void Update();
+    };
+
     // The network test classes with the script classes, and a scripting manager over the engine's
     // and the fixtures' assemblies in its context slot; one per process, made on first use, before
     // any network manager.

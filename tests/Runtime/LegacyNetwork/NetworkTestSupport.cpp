@@ -175,9 +175,8 @@ ScopedNetworkManager::~ScopedNetworkManager()
     NetworkMessageRecorder::s_Messages.clear();
 }
 
-std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record)
+void WriteInstantiationRecord(const InstantiationRecord& record, NetKit::BitStream& stream)
 {
-    NetKit::BitStream stream;
     StatePacker packer(stream, false);
     int32_t group = record.group;
     packer.PackInt(group);
@@ -196,6 +195,12 @@ std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record)
     packer.PackInt(count);
     for (NetworkViewID id : record.ids)
         packer.PackViewID(id);
+}
+
+std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record)
+{
+    NetKit::BitStream stream;
+    WriteInstantiationRecord(record, stream);
     return NetKit::EncodeRPC("__RPCNetworkInstantiate", stream.GetData(), uint32_t(stream.GetNumberOfBitsUsed()), 0, 0xFFFF);
 }
 

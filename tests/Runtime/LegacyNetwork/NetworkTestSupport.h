@@ -129,6 +129,8 @@ struct InstantiationRecord
     int32_t count = -1;
 };
 
+// The parameters of the call, as a sender writes them.
+void WriteInstantiationRecord(const InstantiationRecord& record, NetKit::BitStream& stream);
 // The whole kit RPC message of an instantiation.
 std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record);
 
