@@ -27,6 +27,9 @@
 #include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
+#include "Runtime/LegacyNetwork/PingTime.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicScriptCache.h"
 
@@ -180,6 +183,7 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_MaxExtraBatchesPerPlayer(kDefaultMaxExtraBatches)
     , m_MaxBufferedRPCsPerPlayer(kDefaultMaxBufferedRPCs)
     , m_UseProxy(false)
+    , m_PingThread(ORVIX_NEW(Thread, kMemNetwork)())
 {
     m_ProxyAddress.binaryAddress = 0;
     m_ProxyAddress.port = kDefaultProxyPort;
@@ -196,6 +200,10 @@ NetworkManager::NetworkManager(MemLabelId label)
 
 NetworkManager::~NetworkManager()
 {
+    m_PingThread->WaitForExit();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    ORVIX_DELETE(m_PingThread, kMemNetwork);
     if (m_Peer != nullptr && m_OwnsPeer)
         NetKit::DestroyPeer(m_Peer);
     m_Peer = nullptr;
@@ -208,6 +216,10 @@ int32_t NetworkManager::GetClassIDVirtual() const
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    m_PingThread->WaitForExit();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
     if (m_Peer != nullptr && m_OwnsPeer)
         NetKit::DestroyPeer(m_Peer);
     m_Peer = nullptr;
@@ -341,6 +353,19 @@ void NetworkManager::NetworkFrameUpdate(double now)
         return;
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
+    // One ping at a time.
+    if (!m_PingQueue.empty() && !m_PingThread->IsRunning())
+    {
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.erase(m_PingQueue.begin());
+        // The previous ping's thread has ended: joined before the next one starts.
+        m_PingThread->WaitForExit(false);
+        if (!m_PingThread->Run(&SendICMPPing, ping))
+        {
+            ping->Finish(-1);
+            ping->Release();
+        }
+    }
     while (m_Packet != nullptr)
     {
         int identifier = m_Packet->length > 0 ? m_Packet->data[0] : -1;
@@ -551,6 +576,7 @@ void NetworkManager::NetworkQuit()
     Disconnect(kQuitBlockMs, true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumViewIDs;
     m_MaxConnections = 0;
+    m_PingThread->WaitForExit();
 }
 
 int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::string& password)
@@ -756,6 +782,19 @@ SystemAddress NetworkManager::GetOwnExternalAddress() const
     if (m_Peer == nullptr)
         return NetKit::kUnassignedSystemAddress;
     return m_Peer->GetExternalID(NetKit::kUnassignedSystemAddress);
+}
+
+bool NetworkManager::IsPingRunning() const
+{
+    return m_PingThread->IsRunning();
+}
+
+PingTime* NetworkManager::QueuePing(const std::string& ip)
+{
+    PingTime* ping = PingTime::Create(ip);
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+    return ping;
 }
 
 int32_t NetworkManager::GetPlayerIndexOfAddress(const SystemAddress& address) const
