@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
@@ -30,7 +31,7 @@ NetworkView::NetworkView(MemLabelId label)
     , m_OwnerAddress()
     , m_Group(0)
     , m_StateSynchronization(kNetworkSyncReliableDeltaCompressed)
-    , m_Observed(0)
+    , m_Observed()
     , m_InitialStateReceived(false)
     , m_InManager(false)
 {
@@ -148,7 +149,7 @@ void NetworkView::SetStateSynchronization(int32_t mode)
 
 void NetworkView::SetObserved(Object* observed)
 {
-    m_Observed = observed != nullptr ? observed->GetInstanceID() : 0;
+    m_Observed = PPtr<Object>(observed);
 }
 
 namespace
@@ -230,7 +231,7 @@ bool NetworkView::Pack(NetKit::BitStream& stream, std::vector<uint8_t>* newState
     if (!NetworkViewID::Write(m_ViewID, stream))
         return false;
     StatePacker packer = newState != nullptr ? StatePacker(stream, newState, previousState, previousSize, false) : StatePacker(stream, false);
-    Object* observed = Object::IDToPointer(m_Observed);
+    Object* observed = m_Observed.Dereference();
     if (observed == nullptr)
         return false;
     if (IsObservedKind(*observed, kRigidbodyClassID))
@@ -289,7 +290,7 @@ void NetworkView::Unpack(NetKit::BitStream& stream, const NetworkMessageInfoReco
     std::vector<uint8_t> newState;
     newState.reserve(m_LastState.size());
     StatePacker packer = delta ? StatePacker(stream, &newState, m_LastState.data(), m_LastState.size(), true) : StatePacker(stream, true);
-    Object* observed = Object::IDToPointer(m_Observed);
+    Object* observed = m_Observed.Dereference();
     if (observed == nullptr)
     {
         LogMessage("Receiving state for an object whose network view exists but the observed object no longer exists", 0, __FILE__, __LINE__, kLog,
@@ -348,6 +349,27 @@ void NetworkView::Unpack(NetKit::BitStream& stream, const NetworkMessageInfoReco
         manager->LogVerbose(Format("Received state update for view ID %s\n", viewText.c_str()));
     m_LastState.swap(newState);
 }
+
+template<class TransferFunction>
+void NetworkView::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
+    transfer.Transfer(m_Observed, "m_Observed");
+    transfer.Transfer(m_ViewID, "m_ViewID");
+    transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (m_StateSynchronization < kNetworkSyncOff || m_StateSynchronization > kNetworkSyncUnreliable)
+        {
+            ErrorStringObject(Format("Network view state synchronization %d is not a mode; synchronization is off", m_StateSynchronization),
+                GetInstanceID());
+            m_StateSynchronization = kNetworkSyncOff;
+        }
+    }
+}
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(NetworkView)
 
 void RegisterNetworkViewClass(ClassRegistry& registry)
 {

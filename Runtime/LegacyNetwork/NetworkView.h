@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/NetKit/NetKitTypes.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 
@@ -39,6 +40,13 @@ public:
     ~NetworkView() override;
     int32_t GetClassIDVirtual() const override;
 
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
+    // "m_StateSynchronization", "m_Observed" and "m_ViewID": a clone keeps how it synchronises and
+    // what (remapped to the clone's own component), a scene view its ID.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return kClassName; }
+
     // Joins and leaves the network manager's list of all views.
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -54,7 +62,7 @@ public:
     int32_t GetStateSynchronization() const { return m_StateSynchronization; }
     // Moves the view between the manager's synchronised and other views.
     void SetStateSynchronization(int32_t mode);
-    int32_t GetObservedInstanceID() const { return m_Observed; }
+    int32_t GetObservedInstanceID() const { return m_Observed.GetInstanceID(); }
     void SetObserved(Object* observed);
 
     // Builds a state message (127 or 128) of the observed component; answers whether a value
@@ -84,7 +92,7 @@ private:
     NetKit::SystemAddress m_OwnerAddress;
     uint32_t m_Group;
     int32_t m_StateSynchronization;
-    int32_t m_Observed;
+    PPtr<Object> m_Observed;
     std::vector<uint8_t> m_LastState;
     bool m_InitialStateReceived;
     std::vector<bool> m_Scope;

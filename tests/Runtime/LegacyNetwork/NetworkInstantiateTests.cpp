@@ -97,6 +97,24 @@ TEST_F(NetworkInstantiateTest, TheCloneTakesTheViewIDsDepthFirstAndTheCallIsRela
     EXPECT_EQ(m_Manager->GetRPCBuffer()[0].name, "__RPCNetworkInstantiate");
 }
 
+TEST_F(NetworkInstantiateTest, TheClonesViewsKeepTheirModeAndObserveTheClonesOwnComponents)
+{
+    NetworkView& rootView = static_cast<NetworkView&>(m_Prefab->GetComponentAtIndex(1));
+    rootView.SetStateSynchronization(kNetworkSyncUnreliable);
+    rootView.SetObserved(&TransformOf(*m_Prefab));
+    Record record;
+    record.ids = { NetworkViewID::Allocated(0), NetworkViewID::Allocated(1), NetworkViewID::Allocated(2) };
+    GameObject* clone = Instantiate(record);
+    ASSERT_NE(clone, nullptr);
+    NetworkView& cloneView = static_cast<NetworkView&>(clone->GetComponentAtIndex(1));
+    EXPECT_EQ(cloneView.GetStateSynchronization(), kNetworkSyncUnreliable);
+    EXPECT_EQ(cloneView.GetObservedInstanceID(), TransformOf(*clone).GetInstanceID());
+    EXPECT_EQ(cloneView.GetViewID(), NetworkViewID::Allocated(0));
+    // The prefab's view stays as it was.
+    EXPECT_EQ(rootView.GetObservedInstanceID(), TransformOf(*m_Prefab).GetInstanceID());
+    EXPECT_EQ(rootView.GetViewID(), NetworkViewID::Unassigned());
+}
+
 TEST_F(NetworkInstantiateTest, TheRecordsErrorsAndTheRefusals)
 {
     // Two IDs for three views: the first two get theirs and the mismatch is logged.
