@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/NetKit/NetKitPeer.h"
+#include "tests/Runtime/LegacyNetwork/NetPeerBundle.h"
 #include "tests/Support/TempFolder.h"
 
 namespace
@@ -166,9 +167,11 @@ TEST(NetPeerPrograms, HostsOutsideLoopbackAndBadOptionsAreRefused)
 TEST(NetPeerPrograms, StateUpdatesAndABufferedInstantiationReachTheClients)
 {
     TempFolder folder;
+    const std::string bundle = folder.Path() + "/bundle";
+    ASSERT_TRUE(WriteNetPeerSyncBundle(bundle));
     const uint16_t port = FreePort();
     auto peer = [&](const char* name, std::vector<std::string> arguments) {
-        arguments.insert(arguments.end(), { "-frames", "100000", "-netScenario", "sync" });
+        arguments.insert(arguments.end(), { "-bundlePath", bundle, "-frames", "100000", "-netScenario", "sync" });
         return std::make_unique<PeerProcess>(folder.Path() + "/" + name, arguments);
     };
     const std::string address = "127.0.0.1:" + std::to_string(port);

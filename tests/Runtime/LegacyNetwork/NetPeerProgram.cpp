@@ -7,11 +7,10 @@
 //   -netScenario sync              the state and instantiation scenario below
 // Everything else goes to the player as it stands.
 //
-// The sync scenario builds the same objects on both sides: "Puck", whose view (reliable and
-// delta-compressed) observes its transform and takes the scene ID 1, and the prefab "Skater" of
-// the asset GUID 1 2 3 4 with three views and "OnNetworkInstantiate" scripts on its root and its
-// child "Stick". Counting frames from the first player's arrival, the server moves the puck by
-// 0.00002 at frame 60 and instantiates the prefab over the network at frame 90 (the call written
+// The sync scenario runs on the level the host test writes (tests/Runtime/LegacyNetwork/
+// NetPeerBundle.h), given with -bundlePath: after the load the level's views take scene IDs in
+// order, the puck's first, and the prefab "Skater" is registered under the asset GUID 1 2 3 4.
+// Counting frames from the first player's arrival, the server moves the puck by 0.00002 at frame 60 and instantiates the prefab over the network at frame 90 (the call written
 // and relayed to everyone, buffered, as a sender must); 60 frames after a second player arrives it
 // removes every buffered call. Both sides print "state <view ID text> <x> <y> <z>" for each state
 // that arrives and "OnNetworkInstantiate <object name>" for each script told of an instantiation.
@@ -37,7 +36,6 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
-#include "Runtime/Tarmic/TarmicManager.h"
 #include "tests/Runtime/LegacyNetwork/NetworkScriptFixtures.h"
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
 
@@ -78,43 +76,6 @@ namespace
         const Vector3f position = s_Puck->GetLocalPosition();
         std::printf("state %s %g %g %g\n", view.c_str(), position.x, position.y, position.z);
         std::fflush(stdout);
-    }
-
-    NetworkView& AddView(GameObject& object, int32_t mode)
-    {
-        NetworkView& view = *static_cast<NetworkView*>(AddComponent(object, NetworkView::kClassID, nullptr, nullptr));
-        view.SetStateSynchronization(mode);
-        return view;
-    }
-
-    void BuildSyncScenario(NetworkManager& manager)
-    {
-        if (TarmicManager* scripting = GetScriptingManagerPtr())
-        {
-            scripting->GetAssemblyNames().push_back(NetworkFixtures::kAssemblyName);
-            scripting->LoadAssemblies();
-        }
-        GameObject* puck = CreateGameObject("Puck", "Transform", nullptr);
-        s_Puck = static_cast<Transform*>(puck->GetTransformPtr());
-        NetworkView& view = AddView(*puck, kNetworkSyncReliableDeltaCompressed);
-        view.SetObserved(s_Puck);
-        view.SetViewID(NetworkViewID::Scene(1, 0));
-        // The prefab's own views send nothing: only its clones take view IDs.
-        GameObject* prefab = CreateGameObject("Skater", "Transform", nullptr);
-        GameObject* stick = CreateGameObject("Stick", "Transform", nullptr);
-        static_cast<Transform*>(stick->GetTransformPtr())->SetParent(static_cast<Transform*>(prefab->GetTransformPtr()));
-        AddView(*prefab, kNetworkSyncOff);
-        NetworkFixtures::AddScript(*prefab, NetworkFixtures::InstantiateListener::Class());
-        NetworkFixtures::AddScript(*stick, NetworkFixtures::InstantiateListener::Class());
-        AddView(*stick, kNetworkSyncOff);
-        AddView(*stick, kNetworkSyncOff);
-        NetworkGUID guid;
-        for (uint32_t i = 0; i < 4; ++i)
-            guid.data[i] = i + 1;
-        manager.GetAssetToPrefab()[guid] = PPtr<GameObject>(prefab);
-        GameObject* driver = CreateGameObject("ScenarioDriver", "Transform", nullptr);
-        NetworkFixtures::AddScript(*driver, NetworkFixtures::FrameDriver::Class());
-        SetLogEntryObserver(&PrintArrivingState);
     }
 
     // The sending side of a network instantiation: the record with IDs of a batch the server takes
@@ -163,15 +124,46 @@ namespace
         std::fflush(stdout);
     }
 
+    // Registered here rather than stored with the network manager: a manager's reference into the
+    // level loads the prefab with the managers, before the level's scripts, and its behaviours
+    // would come without them.
+    void RegisterPrefab(NetworkManager& manager, GameObject& prefab)
+    {
+        NetworkGUID guid;
+        for (uint32_t i = 0; i < 4; ++i)
+            guid.data[i] = i + 1;
+        manager.GetAssetToPrefab()[guid] = PPtr<GameObject>(&prefab);
+    }
+
+    // The level's objects: its views take scene IDs in order (the same on every peer, as the level
+    // is), and the puck is where arriving states are read.
+    bool SetUpSyncScenario(NetworkManager& manager)
+    {
+        Transform* puck = Transform::FindByPath("Puck");
+        Transform* skater = Transform::FindByPath("Skater");
+        if (puck == nullptr || skater == nullptr)
+        {
+            std::fprintf(stderr, "orvix-net-peer: -netScenario sync needs the scenario's level (-bundlePath)\n");
+            return false;
+        }
+        s_Puck = puck;
+        RegisterPrefab(manager, *skater->GetGameObjectPtr());
+        uint32_t sceneID = 1;
+        const std::vector<NetworkView*> views = manager.GetAllNetworkViews();
+        for (NetworkView* view : views)
+            view->SetViewID(NetworkViewID::Scene(sceneID++, 0));
+        NetworkFixtures::FrameDriver::s_Hook = &SyncScenarioFrame;
+        SetLogEntryObserver(&PrintArrivingState);
+        return true;
+    }
+
     void AfterSceneAwake(int, AwakeFromLoadQueue&, int)
     {
         if (s_Started)
             return;
         s_Started = true;
-        // The engine has registered its classes and message handlers by now; the printer and the
-        // view join them.
+        // The engine has registered its classes and message handlers by now; the printer joins them.
         ClassRegistry& registry = ClassRegistry::Get();
-        RegisterNetworkViewClass(registry);
         registry.RegisterClassCallback(NetworkMessagePrinter::kClassID, &RegisterObjectClass<NetworkMessagePrinter>, nullptr, nullptr, nullptr);
         registry.BuildClassTables();
         for (const MessageIdentifier* message : { &kServerInitialized, &kPlayerConnected, &kConnectedToServer, &kPlayerDisconnected,
@@ -191,8 +183,8 @@ namespace
         {
             // Info for the server's buffer, verbose for the client's arriving states.
             manager->SetDebugLevel(s_ServerPort >= 0 ? 1 : 2);
-            BuildSyncScenario(*manager);
-            NetworkFixtures::FrameDriver::s_Hook = &SyncScenarioFrame;
+            if (!SetUpSyncScenario(*manager))
+                return;
         }
         if (s_ServerPort >= 0)
             manager->InitializeServer(8, uint16_t(s_ServerPort));
@@ -203,6 +195,8 @@ namespace
     // The fixture joins level 0 once it has woken.
     void InitEngineOnLaunch(const char* bundlePath)
     {
+        // Before the first level loads: its views must be readable.
+        RegisterNetworkViewClass(ClassRegistry::Get());
         s_InitEngineOnLaunch(bundlePath);
         EngineCallbacks::Get().afterSceneAwake.Register(&AfterSceneAwake);
     }
