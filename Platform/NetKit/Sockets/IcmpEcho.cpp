@@ -73,19 +73,9 @@ namespace NetKit
                     const long received = long(recv(m_Socket, packet, sizeof(packet), 0));
                     if (received <= 0)
                         return received;
-                    const size_t headerLength = size_t(packet[0] & 0x0F) * 4;
-                    if (size_t(received) >= headerLength + 8 && headerLength >= sizeof(ip))
-                    {
-                        const ip* header = reinterpret_cast<const ip*>(packet);
-                        const uint8_t* icmp = packet + headerLength;
-                        const uint16_t identifier = uint16_t((icmp[4] << 8) | icmp[5]);
-                        if (header->ip_src.s_addr == m_Target.sin_addr.s_addr && icmp[0] == kEchoReplyType && identifier == GetIdentifier())
-                        {
-                            const size_t length = std::min(size_t(received) - headerLength, capacity);
-                            std::memcpy(out, icmp, length);
-                            return long(length);
-                        }
-                    }
+                    const long length = ReadRawEchoReply(packet, size_t(received), m_Target.sin_addr.s_addr, GetIdentifier(), out, capacity);
+                    if (length >= 0)
+                        return length;
                     if (std::chrono::steady_clock::now() >= deadline)
                         return -1;
                 }
@@ -130,6 +120,26 @@ namespace NetKit
         const uint16_t checksum = InternetChecksum(out, sizeof(out));
         out[2] = uint8_t(checksum >> 8);
         out[3] = uint8_t(checksum);
+    }
+
+    long ReadRawEchoReply(const uint8_t* packet, size_t length, uint32_t source, uint16_t identifier, uint8_t* out, size_t capacity)
+    {
+        constexpr size_t kMinimumHeader = 20;
+        constexpr size_t kSourceOffset = 12;
+        constexpr size_t kIcmpHeader = 8;
+        if (length < kMinimumHeader)
+            return -1;
+        const size_t headerLength = size_t(packet[0] & 0x0F) * 4;
+        if (headerLength < kMinimumHeader || length < headerLength + kIcmpHeader)
+            return -1;
+        uint32_t from = 0;
+        std::memcpy(&from, packet + kSourceOffset, sizeof(from));
+        const uint8_t* icmp = packet + headerLength;
+        if (from != source || icmp[0] != kEchoReplyType || uint16_t((icmp[4] << 8) | icmp[5]) != identifier)
+            return -1;
+        const size_t icmpLength = std::min(length - headerLength, capacity);
+        std::memcpy(out, icmp, icmpLength);
+        return long(icmpLength);
     }
 
     IcmpEchoSocket* CreateIcmpEchoSocket()

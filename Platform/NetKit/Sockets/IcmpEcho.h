@@ -15,6 +15,10 @@ namespace NetKit
     void BuildEchoRequest(uint8_t (&out)[kEchoRequestSize], uint16_t identifier);
     // The Internet checksum (RFC 1071) of the bytes.
     uint16_t InternetChecksum(const uint8_t* data, size_t length);
+    // What a raw socket reads is the IPv4 packet: when it is an echo reply from the source (an
+    // address in network byte order) with the identifier, copies its ICMP bytes (at most capacity)
+    // and returns their count; -1 for any other or a malformed packet.
+    long ReadRawEchoReply(const uint8_t* packet, size_t length, uint32_t source, uint16_t identifier, uint8_t* out, size_t capacity);
 
     class IcmpEchoSocket
     {

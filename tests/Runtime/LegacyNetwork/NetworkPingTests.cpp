@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/NetKit/Sockets/IcmpEcho.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -109,6 +111,52 @@ TEST(IcmpEcho, TheRequestIsSixtyFourBytesOfXWithAChecksumThatSumsToZero)
     // The RFC 1071 example.
     const uint8_t example[] = { 0x00, 0x01, 0xF2, 0x03, 0xF4, 0xF5, 0xF6, 0xF7 };
     EXPECT_EQ(NetKit::InternetChecksum(example, sizeof(example)), uint16_t(~0xDDF2));
+}
+
+// A raw socket reads whole IPv4 packets: only an echo reply from the target with our identifier is
+// taken, whatever length its header claims.
+TEST(IcmpEcho, ARawPacketCountsOnlyAsTheTargetsReplyWithOurIdentifier)
+{
+    const uint8_t target[4] = { 10, 0, 0, 9 };
+    uint32_t source = 0;
+    std::memcpy(&source, target, sizeof(source));
+    // A 20-byte header (version 4, length 5 words), then the reply: type 0, identifier 0x1234, two data bytes.
+    std::vector<uint8_t> reply(20, 0);
+    reply[0] = 0x45;
+    std::memcpy(reply.data() + 12, target, 4);
+    reply.insert(reply.end(), { 0, 0, 0, 0, 0x12, 0x34, 0, 0, 'X', 'X' });
+    struct Case
+    {
+        const char* what;
+        size_t byte;
+        uint8_t value;
+        size_t length;
+        long expected;
+    };
+    const Case cases[] = {
+        { "the reply", 0, 0x45, reply.size(), 10 },
+        { "from another host", 15, 8, reply.size(), -1 },
+        { "an echo request", 20, 8, reply.size(), -1 },
+        { "another identifier", 25, 0x35, reply.size(), -1 },
+        { "a header under 20 bytes", 0, 0x44, reply.size(), -1 },
+        { "a header longer than the packet", 0, 0x4F, reply.size(), -1 },
+        { "no room for the ICMP header", 0, 0x45, 27, -1 },
+        { "shorter than an IP header", 0, 0x45, 12, -1 },
+    };
+    for (const Case& item : cases)
+    {
+        std::vector<uint8_t> packet = reply;
+        packet[item.byte] = item.value;
+        uint8_t out[64] = {};
+        EXPECT_EQ(NetKit::ReadRawEchoReply(packet.data(), item.length, source, 0x1234, out, sizeof(out)), item.expected) << item.what;
+        if (item.expected > 0)
+        {
+            EXPECT_EQ(out[9], 'X') << item.what;
+        }
+    }
+    // A reply longer than the caller's room is cut to it.
+    uint8_t small[4] = {};
+    EXPECT_EQ(NetKit::ReadRawEchoReply(reply.data(), reply.size(), source, 0x1234, small, sizeof(small)), 4);
 }
 
 TEST_F(NetworkPingTest, LoopbackAnswersWithinTheSecond)
