@@ -24,8 +24,14 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
+#include "Runtime/LegacyNetwork/PingTime.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicScriptCache.h"
 
 namespace
 {
@@ -107,18 +113,46 @@ namespace
             manager->ReceiveNetworkInstantiate(parameters->input, parameters->numberOfBitsOfData, parameters->sender, parameters->remoteTimestamp);
     }
 
-    // Components in component order, then the children in child order.
-    void CollectNetworkViews(Transform& transform, std::vector<NetworkView*>& views)
+    // Depth first: an object's components of the class in component order, then its children in
+    // child order.
+    void CollectComponents(Transform& transform, int32_t classID, std::vector<Component*>& components)
     {
         GameObject& gameObject = transform.GetGameObject();
         for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
         {
             Component* component = gameObject.GetComponentPtrAtIndex(i);
-            if (component != nullptr && component->IsDerivedFromClassID(NetworkView::kClassID))
-                views.push_back(static_cast<NetworkView*>(component));
+            if (component != nullptr && component->IsDerivedFromClassID(classID))
+                components.push_back(component);
         }
         for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
-            CollectNetworkViews(transform.GetChild(i), views);
+            CollectComponents(transform.GetChild(i), classID, components);
+    }
+
+    // Tells the scripts of a network-instantiated object, root first, through the remote-call path
+    // with no parameters on the wire.
+    void SendNetworkInstantiate(Transform& root, const SystemAddress& sender, NetKit::Time timestamp)
+    {
+        std::vector<Component*> scripts;
+        CollectComponents(root, TarmicBehaviour::kClassID, scripts);
+        for (Component* component : scripts)
+        {
+            TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(component);
+            if (behaviour == nullptr)
+                continue;
+            if (behaviour->GetInstance() == nullptr)
+            {
+                GameObject* gameObject = behaviour->GetGameObjectPtr();
+                ErrorStringObject(Format("Network instantiated object, %s, has a missing script component attached",
+                                      gameObject != nullptr ? gameObject->GetName() : ""),
+                    gameObject != nullptr ? gameObject->GetInstanceID() : 0);
+                continue;
+            }
+            const ScriptingMethodRef& method = behaviour->GetMethod(kScriptMessageNetworkInstantiate);
+            if (method.method == nullptr)
+                continue;
+            NetKit::BitStream empty;
+            InvokeRPCMethod(*behaviour, method, empty, sender, NetworkViewID::Unassigned(), timestamp);
+        }
     }
 
     SystemAddress ZeroAddress()
@@ -149,6 +183,7 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_MaxExtraBatchesPerPlayer(kDefaultMaxExtraBatches)
     , m_MaxBufferedRPCsPerPlayer(kDefaultMaxBufferedRPCs)
     , m_UseProxy(false)
+    , m_PingThread(ORVIX_NEW(Thread, kMemNetwork)())
 {
     m_ProxyAddress.binaryAddress = 0;
     m_ProxyAddress.port = kDefaultProxyPort;
@@ -165,6 +200,10 @@ NetworkManager::NetworkManager(MemLabelId label)
 
 NetworkManager::~NetworkManager()
 {
+    m_PingThread->WaitForExit();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    ORVIX_DELETE(m_PingThread, kMemNetwork);
     if (m_Peer != nullptr && m_OwnsPeer)
         NetKit::DestroyPeer(m_Peer);
     m_Peer = nullptr;
@@ -177,6 +216,10 @@ int32_t NetworkManager::GetClassIDVirtual() const
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    m_PingThread->WaitForExit();
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
     if (m_Peer != nullptr && m_OwnsPeer)
         NetKit::DestroyPeer(m_Peer);
     m_Peer = nullptr;
@@ -310,6 +353,19 @@ void NetworkManager::NetworkFrameUpdate(double now)
         return;
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
+    // One ping at a time.
+    if (!m_PingQueue.empty() && !m_PingThread->IsRunning())
+    {
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.erase(m_PingQueue.begin());
+        // The previous ping's thread has ended: joined before the next one starts.
+        m_PingThread->WaitForExit(false);
+        if (!m_PingThread->Run(&SendICMPPing, ping))
+        {
+            ping->Finish(-1);
+            ping->Release();
+        }
+    }
     while (m_Packet != nullptr)
     {
         int identifier = m_Packet->length > 0 ? m_Packet->data[0] : -1;
@@ -520,6 +576,7 @@ void NetworkManager::NetworkQuit()
     Disconnect(kQuitBlockMs, true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumViewIDs;
     m_MaxConnections = 0;
+    m_PingThread->WaitForExit();
 }
 
 int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::string& password)
@@ -727,6 +784,19 @@ SystemAddress NetworkManager::GetOwnExternalAddress() const
     return m_Peer->GetExternalID(NetKit::kUnassignedSystemAddress);
 }
 
+bool NetworkManager::IsPingRunning() const
+{
+    return m_PingThread->IsRunning();
+}
+
+PingTime* NetworkManager::QueuePing(const std::string& ip)
+{
+    PingTime* ping = PingTime::Create(ip);
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+    return ping;
+}
+
 int32_t NetworkManager::GetPlayerIndexOfAddress(const SystemAddress& address) const
 {
     for (const PlayerRecord& record : m_Players)
@@ -872,11 +942,13 @@ void NetworkManager::ReceiveState()
     m_Stream.SetData(m_Packet->data, m_Packet->length);
     uint8_t id = 0;
     m_Stream.Read(id);
+    NetworkMessageInfoRecord info;
     if (id == NetKit::kIDTimestamp)
     {
         uint64_t time = 0;
         m_Stream.Read(time);
         m_Stream.Read(id);
+        info.timestamp = double(time) / 1000.0;
     }
     NetworkViewID viewID;
     if (!NetworkViewID::Read(m_Stream, viewID))
@@ -917,7 +989,9 @@ void NetworkManager::ReceiveState()
         LogError(Format("Refused the state update for view ID %s from %s: it is not the view's owner", viewText.c_str(), sender.ToString().c_str()));
         return;
     }
-    view->Unpack(m_Stream, id);
+    info.sender = GetPlayerIndexOfAddress(sender);
+    info.SetViewID(viewID);
+    view->Unpack(m_Stream, info, id);
 }
 
 void NetworkManager::RemoveNetworkView(NetworkView& view)
@@ -1238,15 +1312,18 @@ Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t 
         {
             GameObject* cloneObject = clone->IsDerivedFromClassID(GameObject::kClassID) ? static_cast<GameObject*>(clone)
                                                                                         : static_cast<Component*>(clone)->GetGameObjectPtr();
-            std::vector<NetworkView*> views;
-            if (cloneObject != nullptr && cloneObject->GetTransformPtr() != nullptr)
-                CollectNetworkViews(*static_cast<Transform*>(cloneObject->GetTransformPtr()), views);
+            Transform* root = cloneObject != nullptr ? static_cast<Transform*>(cloneObject->GetTransformPtr()) : nullptr;
+            std::vector<Component*> views;
+            if (root != nullptr)
+                CollectComponents(*root, NetworkView::kClassID, views);
             const size_t given = std::min(views.size(), viewIDs.size());
             for (size_t i = 0; i < given; ++i)
-                views[i]->SetViewID(viewIDs[i]);
+                static_cast<NetworkView*>(views[i])->SetViewID(viewIDs[i]);
             if (views.size() != viewIDs.size())
                 LogError("Network.Instantiate received non-matching number of view id's as contained in prefab");
             AwakeAndActivateClonedObjects(remap);
+            if (root != nullptr)
+                SendNetworkInstantiate(*root, sender, timestamp);
         }
     }
     // Everyone else gets the call too, and later players from the buffer.

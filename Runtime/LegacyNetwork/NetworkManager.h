@@ -23,6 +23,8 @@ namespace NetKit
 class ClassRegistry;
 class GameObject;
 class NetworkView;
+class PingTime;
+class Thread;
 struct MessageIdentifier;
 
 // A 128-bit asset GUID as four words, the first most significant.
@@ -211,6 +213,11 @@ public:
     // Replaces the kit's peer with one the caller owns (tests stand in their own).
     void UsePeer(NetKit::PeerInterface* peer);
 
+    // Queues a ping of the dotted IPv4 address; the frame update runs one at a time on the ping
+    // thread. The record comes with a reference for the caller, who releases it.
+    PingTime* QueuePing(const std::string& ip);
+    bool IsPingRunning() const;
+
     bool UsesProxy() const { return m_UseProxy; }
     // Sends the view's state to the players that have it in scope: first their initial state,
     // then updates when a value changed. Broadcast serves everyone but the address.
@@ -273,6 +280,9 @@ private:
     std::string m_BindAddress;
     AssetToPrefab m_AssetToPrefab;
     PrefabToAsset m_PrefabToAsset;
+    Thread* m_PingThread;
+    // Each with the reference the thread takes over.
+    std::vector<PingTime*> m_PingQueue;
 };
 
 // The manager in slot 13 of the manager context, or null.

@@ -9,17 +9,29 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/LegacyNetwork/StatePacker.h"
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "Runtime/LegacyNetwork/StatePacker.h"
+#include "Runtime/Tarmic/CommonScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingFields.h"
+#include "Runtime/Tarmic/ScriptingInvocation.h"
+#include "Runtime/Tarmic/ScriptingMethods.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScriptCache.h"
 
 NetworkView::NetworkView(MemLabelId label)
     : Behaviour(label)
     , m_OwnerAddress()
     , m_Group(0)
     , m_StateSynchronization(kNetworkSyncReliableDeltaCompressed)
-    , m_Observed(0)
+    , m_Observed()
     , m_InitialStateReceived(false)
     , m_InManager(false)
 {
@@ -137,7 +149,7 @@ void NetworkView::SetStateSynchronization(int32_t mode)
 
 void NetworkView::SetObserved(Object* observed)
 {
-    m_Observed = observed != nullptr ? observed->GetInstanceID() : 0;
+    m_Observed = PPtr<Object>(observed);
 }
 
 namespace
@@ -162,6 +174,49 @@ namespace
     }
 
     constexpr int32_t kRigidbodyClassID = 54;
+
+    // The script bit stream's pointer to its packer, found once per class.
+    void SetBitStreamPacker(ScriptingObjectPtr stream, StatePacker* packer)
+    {
+        static ScriptingClassPtr s_Class = nullptr;
+        static int32_t s_Offset = -1;
+        ScriptingClassPtr klass = ScriptingObjectGetClass(stream);
+        if (klass != s_Class)
+        {
+            ScriptingFieldPtr field = ScriptingClassGetFieldFromName(klass, "m_Ptr");
+            s_Offset = field != nullptr ? ScriptingFieldGetOffset(field) : -1;
+            s_Class = klass;
+        }
+        if (s_Offset >= 0)
+            *reinterpret_cast<StatePacker**>(reinterpret_cast<uint8_t*>(stream) + s_Offset) = packer;
+    }
+}
+
+bool NetworkView::SerializeScript(Object& observed, StatePacker& packer, NetworkMessageInfoRecord& info)
+{
+    TarmicBehaviour* script = dynamic_cast<TarmicBehaviour*>(&observed);
+    if (script == nullptr)
+        return false;
+    TarmicBehaviour& behaviour = *script;
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    const TarmicManager* scripting = GetScriptingManagerPtr();
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    const ScriptingMethodRef& method = behaviour.GetMethod(kScriptMessageSerializeNetView);
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || instance == nullptr || method.method == nullptr || scripting == nullptr
+        || scripting->GetCommonClasses().bitStream == nullptr)
+        return false;
+    ScriptingObjectPtr stream = ScriptingObjectNew(scripting->GetCommonClasses().bitStream);
+    SetBitStreamPacker(stream, &packer);
+    ScriptingInvocation invocation(method);
+    invocation.m_Object = instance;
+    invocation.m_LogContextInstanceID = behaviour.GetInstanceID();
+    invocation.m_Arguments.AddObject(stream);
+    if (ScriptingMethodGetParamCount(method.method) == 2)
+        invocation.m_Arguments.AddStructPointer(&info);
+    invocation.Invoke(nullptr, false);
+    // The script may keep the object: it must not reach the packer after this pass.
+    SetBitStreamPacker(stream, nullptr);
+    return true;
 }
 
 bool NetworkView::Pack(NetKit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState, size_t previousSize, uint8_t id)
@@ -176,7 +231,7 @@ bool NetworkView::Pack(NetKit::BitStream& stream, std::vector<uint8_t>* newState
     if (!NetworkViewID::Write(m_ViewID, stream))
         return false;
     StatePacker packer = newState != nullptr ? StatePacker(stream, newState, previousState, previousSize, false) : StatePacker(stream, false);
-    Object* observed = Object::IDToPointer(m_Observed);
+    Object* observed = m_Observed.Dereference();
     if (observed == nullptr)
         return false;
     if (IsObservedKind(*observed, kRigidbodyClassID))
@@ -203,13 +258,20 @@ bool NetworkView::Pack(NetKit::BitStream& stream, std::vector<uint8_t>* newState
         packer.PackVector3(scale, kPositionTolerance);
         return packer.HasChanged();
     }
+    if (IsObservedKind(*observed, TarmicBehaviour::kClassID))
+    {
+        NetworkMessageInfoRecord info;
+        info.SetViewID(m_ViewID);
+        SerializeScript(*observed, packer, info);
+        return packer.HasChanged();
+    }
     if (manager != nullptr)
         manager->LogError(Format("Network View synchronization of  %s is not supported. Pack the state manually from a script.", observed->GetClassName()),
             GetInstanceID());
     return false;
 }
 
-void NetworkView::Unpack(NetKit::BitStream& stream, uint8_t id)
+void NetworkView::Unpack(NetKit::BitStream& stream, const NetworkMessageInfoRecord& info, uint8_t id)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     const bool delta = m_StateSynchronization == kNetworkSyncReliableDeltaCompressed;
@@ -228,7 +290,7 @@ void NetworkView::Unpack(NetKit::BitStream& stream, uint8_t id)
     std::vector<uint8_t> newState;
     newState.reserve(m_LastState.size());
     StatePacker packer = delta ? StatePacker(stream, &newState, m_LastState.data(), m_LastState.size(), true) : StatePacker(stream, true);
-    Object* observed = Object::IDToPointer(m_Observed);
+    Object* observed = m_Observed.Dereference();
     if (observed == nullptr)
     {
         LogMessage("Receiving state for an object whose network view exists but the observed object no longer exists", 0, __FILE__, __LINE__, kLog,
@@ -272,6 +334,11 @@ void NetworkView::Unpack(NetKit::BitStream& stream, uint8_t id)
             static_cast<Transform*>(observed)->SetLocalTRS(first, rotation, third);
         }
     }
+    else if (IsObservedKind(*observed, TarmicBehaviour::kClassID))
+    {
+        NetworkMessageInfoRecord scriptInfo = info;
+        SerializeScript(*observed, packer, scriptInfo);
+    }
     else
     {
         ErrorStringObject("Network View synchronization error. Received packet but the observed class is not supported as a synchronization type",
@@ -282,6 +349,27 @@ void NetworkView::Unpack(NetKit::BitStream& stream, uint8_t id)
         manager->LogVerbose(Format("Received state update for view ID %s\n", viewText.c_str()));
     m_LastState.swap(newState);
 }
+
+template<class TransferFunction>
+void NetworkView::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
+    transfer.Transfer(m_Observed, "m_Observed");
+    transfer.Transfer(m_ViewID, "m_ViewID");
+    transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (m_StateSynchronization < kNetworkSyncOff || m_StateSynchronization > kNetworkSyncUnreliable)
+        {
+            ErrorStringObject(Format("Network view state synchronization %d is not a mode; synchronization is off", m_StateSynchronization),
+                GetInstanceID());
+            m_StateSynchronization = kNetworkSyncOff;
+        }
+    }
+}
+
+ORVIX_IMPLEMENT_OBJECT_TRANSFERS(NetworkView)
 
 void RegisterNetworkViewClass(ClassRegistry& registry)
 {

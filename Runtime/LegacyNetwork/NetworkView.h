@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "Platform/NetKit/NetKitTypes.h"
+#include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 
 class ClassRegistry;
+class StatePacker;
+struct NetworkMessageInfoRecord;
 namespace NetKit
 {
     class BitStream;
@@ -37,6 +40,13 @@ public:
     ~NetworkView() override;
     int32_t GetClassIDVirtual() const override;
 
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
+    // "m_StateSynchronization", "m_Observed" and "m_ViewID": a clone keeps how it synchronises and
+    // what (remapped to the clone's own component), a scene view its ID.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return kClassName; }
+
     // Joins and leaves the network manager's list of all views.
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -52,14 +62,15 @@ public:
     int32_t GetStateSynchronization() const { return m_StateSynchronization; }
     // Moves the view between the manager's synchronised and other views.
     void SetStateSynchronization(int32_t mode);
-    int32_t GetObservedInstanceID() const { return m_Observed; }
+    int32_t GetObservedInstanceID() const { return m_Observed.GetInstanceID(); }
     void SetObserved(Object* observed);
 
     // Builds a state message (127 or 128) of the observed component; answers whether a value
     // changed. With a new-state vector the state is delta-coded against the previous record.
     bool Pack(NetKit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState, size_t previousSize, uint8_t id);
-    // Reads the state that follows the view ID into the observed component.
-    void Unpack(NetKit::BitStream& stream, uint8_t id);
+    // Reads the state that follows the view ID into the observed component; a script behaviour
+    // gets the message info with it.
+    void Unpack(NetKit::BitStream& stream, const NetworkMessageInfoRecord& info, uint8_t id);
     std::vector<uint8_t>& GetLastState() { return m_LastState; }
     bool HasReceivedInitialState() const { return m_InitialStateReceived; }
 
@@ -73,11 +84,15 @@ public:
     void ClearInitialStateSent() { m_InitialStateSent.clear(); }
 
 private:
+    // "OnSerializeNetworkView" of an observed script behaviour, with a script bit stream around
+    // the packer; false when the behaviour is inactive or has no such method.
+    bool SerializeScript(Object& observed, StatePacker& packer, NetworkMessageInfoRecord& info);
+
     NetworkViewID m_ViewID;
     NetKit::SystemAddress m_OwnerAddress;
     uint32_t m_Group;
     int32_t m_StateSynchronization;
-    int32_t m_Observed;
+    PPtr<Object> m_Observed;
     std::vector<uint8_t> m_LastState;
     bool m_InitialStateReceived;
     std::vector<bool> m_Scope;

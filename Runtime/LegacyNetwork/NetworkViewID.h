@@ -33,4 +33,13 @@ struct NetworkViewID
     // False when the stream runs short; the ID is then the zero ID.
     static bool Read(NetKit::BitStream& stream, NetworkViewID& id);
     static std::string ToString(const NetworkViewID& id);
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_LevelPrefix, "m_LevelPrefix");
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_IsSceneID, "m_IsSceneID");
+    }
+    static const char* GetTypeString() { return "NetworkViewID"; }
 };

@@ -40,6 +40,8 @@ public:
     bool HasChanged() const { return m_Changed; }
     // Cleared when a read ran out of bits, or a view ID could not be written.
     bool IsOk() const { return m_Ok; }
+    // For readers on top of the packer that find the stream cannot hold what it claims.
+    void Fail() { m_Ok = false; }
     NetKit::BitStream& GetStream() { return m_Stream; }
 
 private:

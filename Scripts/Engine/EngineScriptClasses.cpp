@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/NativeValueClasses.h"
+#include "Scripts/Engine/Network.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/OrvixAdsInternal.h"
 #include "Scripts/Engine/Object.h"
@@ -98,6 +99,10 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gizmos)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationCurve)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gradient)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, NetworkPlayer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, NetworkViewID)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, NetworkMessageInfo)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, BitStream)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializeField)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializePrivateVariables)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Serialization::FormerlySerializedAsAttribute)

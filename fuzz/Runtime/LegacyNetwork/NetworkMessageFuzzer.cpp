@@ -2,6 +2,8 @@
 // server, else a client; bit 1 (client) has it wait for the server's init reply first. Then
 // packets, each a length byte, a sender byte (0: the server's address, else another port) and the
 // packet's bytes; one frame runs after each. The stand-in peer runs the manager's internal RPCs.
+// The manager holds two views over one transform and a prefab with two views for instantiations.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -126,6 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 manager->NetworkFrameUpdate(0.0);
             }
         }
+        // A prefab of the asset GUID 1 2 3 4 with a view on its root and one on its child.
+        GameObject& prefab = MakeGameObject("Prefab");
+        GameObject& child = MakeGameObject("Child", &prefab);
+        AddComponent(prefab, NetworkView::kClassID, nullptr, nullptr);
+        AddComponent(child, NetworkView::kClassID, nullptr, nullptr);
+        NetworkGUID guid;
+        for (uint32_t i = 0; i < 4; ++i)
+            guid.data[i] = i + 1;
+        manager->GetAssetToPrefab()[guid] = PPtr<GameObject>(&prefab);
         reliable.SetViewID(NetworkViewID::Scene(1, 0));
         unreliable.SetViewID(NetworkViewID::Allocated(10));
         size_t offset = 1;
@@ -143,6 +156,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         manager->RemoveNetworkView(reliable);
         manager->RemoveNetworkView(unreliable);
+        // The clones of network instantiations are the roots of the other views left.
+        std::vector<GameObject*> clones;
+        for (NetworkView* view : manager->GetAllNetworkViews())
+        {
+            Transform* transform = static_cast<Transform*>(view->GetGameObject().GetTransformPtr());
+            while (transform->GetParent() != nullptr)
+                transform = transform->GetParent();
+            GameObject* root = &transform->GetGameObject();
+            if (root != &prefab && std::find(clones.begin(), clones.end(), root) == clones.end())
+                clones.push_back(root);
+        }
+        for (GameObject* clone : clones)
+            DestroyGameObjectForTests(clone);
+        DestroyGameObjectForTests(&prefab);
         DestroyGameObjectForTests(&observed);
     }
     return 0;

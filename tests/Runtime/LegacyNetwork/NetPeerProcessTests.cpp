@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/NetKit/NetKitPeer.h"
+#include "tests/Runtime/LegacyNetwork/NetPeerBundle.h"
 #include "tests/Support/TempFolder.h"
 
 namespace
@@ -161,4 +162,46 @@ TEST(NetPeerPrograms, HostsOutsideLoopbackAndBadOptionsAreRefused)
         PeerProcess process(folder.Path() + "/refused", arguments);
         EXPECT_EQ(process.Wait(20), 2) << arguments[0] << " " << (arguments.size() > 1 ? arguments[1] : "");
     }
+}
+
+TEST(NetPeerPrograms, StateUpdatesAndABufferedInstantiationReachTheClients)
+{
+    TempFolder folder;
+    const std::string bundle = folder.Path() + "/bundle";
+    ASSERT_TRUE(WriteNetPeerSyncBundle(bundle));
+    const uint16_t port = FreePort();
+    auto peer = [&](const char* name, std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), { "-bundlePath", bundle, "-frames", "100000", "-netScenario", "sync" });
+        return std::make_unique<PeerProcess>(folder.Path() + "/" + name, arguments);
+    };
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    auto server = peer("server", { "-netServer", std::to_string(port) });
+    ASSERT_TRUE(server->WaitForOutput("OnServerInitialized 0", 30)) << server->Output();
+    auto first = peer("first", { "-netConnect", address });
+    // The initial state, then the one update of the move; the views of the clone get the IDs of
+    // the record in depth-first order and the scripts hear of it root first.
+    ASSERT_TRUE(first->WaitForOutput("OnNetworkInstantiate Stick", 40)) << first->Output();
+    const std::string puck = "state SceneID: 1 Level Prefix: 0 ";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string output = first->Output();
+    std::vector<std::string> states;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("state ", 0) == 0)
+            states.push_back(line);
+    EXPECT_EQ(states, (std::vector<std::string>{ puck + "0 0 0", puck + "2e-05 0 0" })) << output;
+    const size_t root = output.find("OnNetworkInstantiate Skater(Clone)\n");
+    ASSERT_NE(root, std::string::npos) << output;
+    EXPECT_LT(root, output.find("OnNetworkInstantiate Stick\n"));
+    for (const char* ids : { "'AllocatedID: 100'", "'AllocatedID: 101'", "'AllocatedID: 102'" })
+        EXPECT_NE(output.find(std::string("new view ID ") + ids), std::string::npos) << ids;
+    EXPECT_LT(output.find("'AllocatedID: 100'"), output.find("'AllocatedID: 102'"));
+
+    // A later player gets the instantiation from the buffer, which the server then empties.
+    auto second = peer("second", { "-netConnect", address });
+    EXPECT_TRUE(second->WaitForOutput("OnNetworkInstantiate Stick", 40)) << second->Output();
+    EXPECT_TRUE(second->HasLine("OnNetworkInstantiate Skater(Clone)")) << second->Output();
+    EXPECT_TRUE(server->WaitForOutput("1 RPC function were removed with RemoveRPC", 30)) << server->Output();
+    for (auto* process : { second.get(), first.get(), server.get() })
+        process->Kill();
 }

@@ -21,39 +21,7 @@
 
 namespace
 {
-    struct Record
-    {
-        int32_t group = 0;
-        uint32_t guid[4] = { 1, 2, 3, 4 };
-        uint8_t component = 255;
-        Vector3f position{ 1.0f, 2.0f, 3.0f };
-        std::vector<NetworkViewID> ids;
-        int32_t count = -1;
-    };
-
-    std::vector<uint8_t> Encode(const Record& record)
-    {
-        NetKit::BitStream stream;
-        StatePacker packer(stream, false);
-        int32_t group = record.group;
-        packer.PackInt(group);
-        for (uint32_t word : record.guid)
-        {
-            int32_t value = int32_t(word);
-            packer.PackInt(value);
-        }
-        uint8_t component = record.component;
-        packer.PackByte(component);
-        Vector3f position = record.position;
-        Quaternionf rotation{ 0.0f, 0.0f, 0.0f, 1.0f };
-        packer.PackVector3(position);
-        packer.PackQuaternion(rotation);
-        int32_t count = record.count >= 0 ? record.count : int32_t(record.ids.size());
-        packer.PackInt(count);
-        for (NetworkViewID id : record.ids)
-            packer.PackViewID(id);
-        return NetKit::EncodeRPC("__RPCNetworkInstantiate", stream.GetData(), uint32_t(stream.GetNumberOfBitsUsed()), 0, 0xFFFF);
-    }
+    using Record = InstantiationRecord;
 
     class NetworkInstantiateTest : public ::testing::Test
     {
@@ -85,7 +53,7 @@ namespace
         }
         GameObject* Instantiate(const Record& record, uint16_t fromPort = 6001)
         {
-            const std::vector<uint8_t> call = Encode(record);
+            const std::vector<uint8_t> call = EncodeInstantiation(record);
             NetKit::RPCHeader header;
             std::string error;
             EXPECT_TRUE(NetKit::DecodeRPCHeader(call.data(), call.size(), header, error));
@@ -127,6 +95,24 @@ TEST_F(NetworkInstantiateTest, TheCloneTakesTheViewIDsDepthFirstAndTheCallIsRela
     EXPECT_EQ(m_Peer.m_Sent[0].address, LoopbackAddress(6002));
     ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
     EXPECT_EQ(m_Manager->GetRPCBuffer()[0].name, "__RPCNetworkInstantiate");
+}
+
+TEST_F(NetworkInstantiateTest, TheClonesViewsKeepTheirModeAndObserveTheClonesOwnComponents)
+{
+    NetworkView& rootView = static_cast<NetworkView&>(m_Prefab->GetComponentAtIndex(1));
+    rootView.SetStateSynchronization(kNetworkSyncUnreliable);
+    rootView.SetObserved(&TransformOf(*m_Prefab));
+    Record record;
+    record.ids = { NetworkViewID::Allocated(0), NetworkViewID::Allocated(1), NetworkViewID::Allocated(2) };
+    GameObject* clone = Instantiate(record);
+    ASSERT_NE(clone, nullptr);
+    NetworkView& cloneView = static_cast<NetworkView&>(clone->GetComponentAtIndex(1));
+    EXPECT_EQ(cloneView.GetStateSynchronization(), kNetworkSyncUnreliable);
+    EXPECT_EQ(cloneView.GetObservedInstanceID(), TransformOf(*clone).GetInstanceID());
+    EXPECT_EQ(cloneView.GetViewID(), NetworkViewID::Allocated(0));
+    // The prefab's view stays as it was.
+    EXPECT_EQ(rootView.GetObservedInstanceID(), TransformOf(*m_Prefab).GetInstanceID());
+    EXPECT_EQ(rootView.GetViewID(), NetworkViewID::Unassigned());
 }
 
 TEST_F(NetworkInstantiateTest, TheRecordsErrorsAndTheRefusals)

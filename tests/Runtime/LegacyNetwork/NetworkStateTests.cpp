@@ -36,15 +36,7 @@ namespace
             m_Manager->RemoveNetworkView(m_View);
             DestroyGameObjectForTests(m_Object);
         }
-        // The identifier after the timestamp of each state message sent, in order.
-        std::vector<int> SentStateIDs() const
-        {
-            std::vector<int> ids;
-            for (const FakePeer::Sent& sent : m_Peer.m_Sent)
-                if (sent.data.size() > 9 && sent.data[0] == 27)
-                    ids.push_back(sent.data[9]);
-            return ids;
-        }
+        std::vector<int> SentStateIDs() const { return ::SentStateIDs(m_Peer); }
         std::vector<uint8_t> StateMessage(uint8_t id, const Vector3f& position)
         {
             NetKit::BitStream stream;

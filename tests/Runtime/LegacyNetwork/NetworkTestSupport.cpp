@@ -13,7 +13,9 @@
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
+#include "Runtime/LegacyNetwork/StatePacker.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
@@ -171,4 +173,42 @@ ScopedNetworkManager::~ScopedNetworkManager()
     SetManagerInContext(kNetworkManagerSlot, nullptr);
     DestroySingleObject(m_Manager);
     NetworkMessageRecorder::s_Messages.clear();
+}
+
+void WriteInstantiationRecord(const InstantiationRecord& record, NetKit::BitStream& stream)
+{
+    StatePacker packer(stream, false);
+    int32_t group = record.group;
+    packer.PackInt(group);
+    for (uint32_t word : record.guid)
+    {
+        int32_t value = int32_t(word);
+        packer.PackInt(value);
+    }
+    uint8_t component = record.component;
+    packer.PackByte(component);
+    Vector3f position = record.position;
+    Quaternionf rotation{ 0.0f, 0.0f, 0.0f, 1.0f };
+    packer.PackVector3(position);
+    packer.PackQuaternion(rotation);
+    int32_t count = record.count >= 0 ? record.count : int32_t(record.ids.size());
+    packer.PackInt(count);
+    for (NetworkViewID id : record.ids)
+        packer.PackViewID(id);
+}
+
+std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record)
+{
+    NetKit::BitStream stream;
+    WriteInstantiationRecord(record, stream);
+    return NetKit::EncodeRPC("__RPCNetworkInstantiate", stream.GetData(), uint32_t(stream.GetNumberOfBitsUsed()), 0, 0xFFFF);
+}
+
+std::vector<int> SentStateIDs(const FakePeer& peer)
+{
+    std::vector<int> ids;
+    for (const FakePeer::Sent& sent : peer.m_Sent)
+        if (sent.data.size() > 9 && sent.data[0] == 27)
+            ids.push_back(sent.data[9]);
+    return ids;
 }

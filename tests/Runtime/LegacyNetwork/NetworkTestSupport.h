@@ -10,6 +10,8 @@
 
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Runtime/Core/GameObject/Component.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/LegacyNetwork/NetworkViewID.h"
 
 class GameObject;
 class NetworkManager;
@@ -115,3 +117,22 @@ private:
     NetworkManager* m_Manager;
     GameObject* m_Listener;
 };
+
+// The parameters of "__RPCNetworkInstantiate"; a count of -1 writes the number of IDs.
+struct InstantiationRecord
+{
+    int32_t group = 0;
+    uint32_t guid[4] = { 1, 2, 3, 4 };
+    uint8_t component = 255;
+    Vector3f position{ 1.0f, 2.0f, 3.0f };
+    std::vector<NetworkViewID> ids;
+    int32_t count = -1;
+};
+
+// The parameters of the call, as a sender writes them.
+void WriteInstantiationRecord(const InstantiationRecord& record, NetKit::BitStream& stream);
+// The whole kit RPC message of an instantiation.
+std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record);
+
+// The identifier after the timestamp of each state message the peer sent, in order.
+std::vector<int> SentStateIDs(const FakePeer& peer);
