@@ -11,11 +11,13 @@
 #include "Runtime/Core/Managers/ITextRendering.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUIModule/DrawGUITexture.h"
 #include "Runtime/IMGUIModule/GUIClipMaterial.h"
+#include "Runtime/IMGUIModule/GUIClipStack.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -109,6 +111,12 @@ namespace
         Matrix4x4f world;
         world.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
         device.SetWorldMatrix(world.GetPtr());
+        // The clip shaders map the mesh's own positions into the mask: the mask mapping takes the
+        // same move for the text, and the plain one is loaded again after it.
+        const Rectf clip = GetGUIClipRect();
+        Matrix4x4f clipMapping = CalculateGUIClipTextureMatrix(clip);
+        clipMapping.MultiplyInto(world);
+        device.GetBuiltinParamValues().SetMatrix(GetGUIClipTextureMatrixSlot(), clipMapping);
         Shader* shader = material->GetShader();
         const int32_t subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
         const int32_t passes = material->GetPassCount();
@@ -118,6 +126,7 @@ namespace
             if (channels != nullptr)
                 DrawMeshImmediate(*channels, *mesh, kTextChannels);
         }
+        SetGUIClipRect(clip);
     }
 
 }
