@@ -8,6 +8,7 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
 class Texture;
+struct ScriptingObject;
 
 using GUIText16 = std::vector<uint16_t, LabelAllocator<uint16_t, kMemUtility>>;
 
@@ -22,6 +23,10 @@ struct GUIContent
     // no size would make the placement divide by zero, so it counts as none.
     Texture* GetImage() const;
     void Clear();
+
+    // The script content's text, image and tooltip in the temporary content; a null string reads
+    // empty. A null content is logged and reads empty.
+    static GUIContent& FromScript(ScriptingObject* content);
 };
 
 // The temporary content; made on first use and released by ReleaseTempGUIContent (at exit).

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUILayer.h"
+#include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Debug.h"
@@ -133,6 +134,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Coroutine)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AsyncOperation)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Debug)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIContent)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GameObject)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Transform)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TransformEnumerator)
