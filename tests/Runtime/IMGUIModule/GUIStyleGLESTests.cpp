@@ -487,4 +487,27 @@ namespace
                 dark += disabled.At(x, y)[0] < 180 && !disabled.IsClear(x, y) ? 1 : 0;
         EXPECT_GT(dark, 40);
     }
+
+    TEST_F(GUIStyleGLES, HoverNeedsTheSharedFlag)
+    {
+        const Rgb normalFill{ 110, 110, 120 };
+        const Rgb hoverFill{ 60, 110, 200 };
+        Texture2D& normal = MakeTexture(normalFill, normalFill, 0);
+        Texture2D& hover = MakeTexture(hoverFill, hoverFill, 0);
+        GUIStyle button;
+        button.m_States[GUIStyle::kNormal].m_Background.m_InstanceID = normal.GetInstanceID();
+        button.m_States[GUIStyle::kHover].m_Background.m_InstanceID = hover.GetInstanceID();
+        const GUIContent none;
+
+        IMGUIState& state = BeginRepaint();
+        button.Draw(state, Rectf(10, 10, 40, 20), none, true, false, false, false);
+        state.m_Shared->m_HoverAllowed = 0;
+        button.Draw(state, Rectf(60, 10, 40, 20), none, true, false, false, false);
+        state.m_Shared->m_HoverAllowed = 1;
+        EndRepaint(state);
+
+        const Picture picture = Read();
+        EXPECT_TRUE(picture.Is(30, 20, hoverFill));
+        EXPECT_TRUE(picture.Is(80, 20, normalFill)) << "hover drawn while windows block it";
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUIModule/GUIClipStack.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
 #include "Runtime/IMGUIModule/GUIControls.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
@@ -484,6 +485,36 @@ namespace
         EXPECT_NE(State().GetMouseTooltip(), nullptr);
         EXPECT_NE(State().GetKeyboardTooltip(), nullptr);
         EXPECT_EQ(State().m_MouseUsed, 1);
+    }
+
+    TEST_F(GUIStyleTest, OnlyRectsAboveOrBelowTheVisibleRectAreCulled)
+    {
+        // Inside a region 100 down and 50 high, from x 200: every draw that is not culled loads the
+        // visible rect as the clip rect.
+        InputEvent& event = Begin(kGUIEventRepaint, Vector2f(0, 0));
+        State().m_ClipStack.Push(event, Rectf(200, 100, 100, 50), Vector2f(0, 0), Vector2f(0, 0), false);
+        const Rectf sentinel(1, 2, 3, 4);
+        struct Case
+        {
+            Rectf rect;
+            bool drawn;
+        };
+        const Case cases[] = {
+            { Rectf(10, -30, 40, 20), false },
+            { Rectf(10, -30, 40, 30), true },
+            { Rectf(10, 50, 40, 20), true },
+            { Rectf(10, 50.5f, 40, 20), false },
+            { Rectf(-500, 10, 40, 20), true },
+            { Rectf(5000, 10, 40, 20), true },
+        };
+        for (const Case& c : cases)
+        {
+            SetGUIClipRect(sentinel);
+            m_Style.Draw(State(), c.rect, GUIContent(), false, false, false, false);
+            const bool loaded = GetGUIClipRect().x != sentinel.x;
+            EXPECT_EQ(loaded, c.drawn) << c.rect.x << ", " << c.rect.y;
+        }
+        State().m_ClipStack.Pop(event);
     }
 
     TEST_F(GUIStyleTest, AnImageOfNoSizeCountsAsNone)
