@@ -40,8 +40,6 @@ using TextRenderingPrivate::TextMeshGenerator;
 
 namespace
 {
-    // Hidden, not saved, not unloaded with the scene.
-    constexpr uint32_t kBuiltinHideFlags = 61;
     // The text module's fixed request arguments: alignment taken from the anchor, tab size, line
     // spacing and pixel-correct placement.
     constexpr int32_t kGeneratorAlignment = TextRenderingPrivate::kAlignmentFromAnchor;
@@ -117,15 +115,12 @@ namespace
         Matrix4x4f clipMapping = CalculateGUIClipTextureMatrix(clip);
         clipMapping.MultiplyInto(world);
         device.GetBuiltinParamValues().SetMatrix(GetGUIClipTextureMatrixSlot(), clipMapping);
-        Shader* shader = material->GetShader();
-        const int32_t subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
-        const int32_t passes = material->GetPassCount();
-        for (int32_t pass = 0; pass < passes; ++pass)
-        {
-            const VertexChannelBindings* channels = material->SetPass(pass, GetDefaultPassContext(), subShader);
-            if (channels != nullptr)
-                DrawMeshImmediate(*channels, *mesh, kTextChannels);
-        }
+        DrawEveryGUIMaterialPass(
+            *material,
+            [](const VertexChannelBindings& channels, void* context) {
+                DrawMeshImmediate(channels, *static_cast<Mesh*>(context), kTextChannels);
+            },
+            mesh);
         SetGUIClipRect(clip);
     }
 
@@ -133,66 +128,66 @@ namespace
 
 void DrawGUIStyleBackground(const GUIStyle& style, const IMGUIState& state, const GUIStyleState& chosen, const Rectf& rect)
 {
-        Texture* background = dynamic_cast<Texture*>(Object::IDToPointer(chosen.m_Background.m_InstanceID));
-        if (background == nullptr)
-            return;
-        Material* material = GetGUIClipMaterial();
-        if (material == nullptr)
-            return;
-        const ColorRGBAf color = HalveAlphaWhenDisabled(MultiplyGUIColor(state.m_Color, state.m_BackgroundColor), state);
-        const RectOffset& overflow = style.m_Overflow;
-        const Rectf grown(rect.x - float(overflow.m_Left), rect.y - float(overflow.m_Top), rect.width + float(overflow.GetHorizontal()),
-            rect.height + float(overflow.GetVertical()));
-        SetGUITextureProperties(*material, background);
-        const RectOffset& border = style.m_Border;
-        DrawGUITexture(grown, background, kFullSource, border.m_Left, border.m_Right, border.m_Top, border.m_Bottom, ToGUIColor32(color), material);
-    }
+    Texture* background = dynamic_cast<Texture*>(Object::IDToPointer(chosen.m_Background.m_InstanceID));
+    if (background == nullptr)
+        return;
+    Material* material = GetGUIClipMaterial();
+    if (material == nullptr)
+        return;
+    const ColorRGBAf color = HalveAlphaWhenDisabled(MultiplyGUIColor(state.m_Color, state.m_BackgroundColor), state);
+    const RectOffset& overflow = style.m_Overflow;
+    const Rectf grown(rect.x - float(overflow.m_Left), rect.y - float(overflow.m_Top), rect.width + float(overflow.GetHorizontal()),
+        rect.height + float(overflow.GetVertical()));
+    SetGUITextureProperties(*material, background);
+    const RectOffset& border = style.m_Border;
+    DrawGUITexture(grown, background, kFullSource, border.m_Left, border.m_Right, border.m_Top, border.m_Bottom, ToGUIColor32(color), material);
+}
 
 void DrawGUIStyleContent(const GUIStyle& style, IMGUIState& state, const GUIStyleState& chosen, const Rectf& rect, const GUIContent& content)
 {
-        const ColorRGBAf imageColor = HalveAlphaWhenDisabled(MultiplyGUIColor(state.m_Color, state.m_ContentColor), state);
-        ColorRGBAf textColor = MultiplyGUIColor(chosen.m_TextColor, MultiplyGUIColor(state.m_Color, state.m_ContentColor));
-        textColor = HalveAlphaWhenDisabled(textColor, state);
+    const ColorRGBAf imageColor = HalveAlphaWhenDisabled(MultiplyGUIColor(state.m_Color, state.m_ContentColor), state);
+    ColorRGBAf textColor = MultiplyGUIColor(chosen.m_TextColor, MultiplyGUIColor(state.m_Color, state.m_ContentColor));
+    textColor = HalveAlphaWhenDisabled(textColor, state);
 
-        const Rectf contentRect = style.m_Padding.Remove(rect);
-        Texture* image = style.m_ImagePosition != kGUITextOnly ? content.GetImage() : nullptr;
-        TextMeshGenerator* generator = nullptr;
-        Vector2f textSize(0.0f, 0.0f);
-        if (style.m_ImagePosition != kGUIImageOnly && !content.m_Text.empty())
-        {
-            generator = RequestGUIStyleGenerator(style, state, contentRect, content, ToGUIColor32(textColor));
-            if (generator != nullptr)
-                textSize = Vector2f(generator->GetRect().width, generator->GetRect().height);
-        }
-        const GUIContentPlacement placed =
-            PlaceGUIContent(contentRect, ImageSizeOf(image), textSize, style.m_ImagePosition, style.m_Alignment, style.m_ContentOffset);
+    const Rectf contentRect = style.m_Padding.Remove(rect);
+    Texture* image = style.m_ImagePosition != kGUITextOnly ? content.GetImage() : nullptr;
+    TextMeshGenerator* generator = nullptr;
+    Vector2f textSize(0.0f, 0.0f);
+    if (style.m_ImagePosition != kGUIImageOnly && !content.m_Text.empty())
+    {
+        generator = RequestGUIStyleGenerator(style, state, contentRect, content, ToGUIColor32(textColor));
+        if (generator != nullptr)
+            textSize = Vector2f(generator->GetRect().width, generator->GetRect().height);
+    }
+    const GUIContentPlacement placed =
+        PlaceGUIContent(contentRect, ImageSizeOf(image), textSize, style.m_ImagePosition, style.m_Alignment, style.m_ContentOffset);
 
-        const Rectf visible = state.m_ClipStack.GetVisibleRect();
-        const bool clips = style.m_TextClipping == 1 &&
-            (placed.totalSize.x > contentRect.width || placed.totalSize.y > contentRect.height);
-        if (clips)
-        {
-            const Vector2f shift(style.m_ContentOffset.x + style.m_ClipOffset.x, style.m_ContentOffset.y + style.m_ClipOffset.y);
-            const Rectf clip = IntersectGUIRects(Rectf(contentRect.x + shift.x, contentRect.y + shift.y, contentRect.width, contentRect.height), visible);
-            if (clip.width <= 0.0f || clip.height <= 0.0f)
-                return;
-            SetGUIClipRect(clip);
-        }
-        else
-            SetGUIClipRect(visible);
+    const Rectf visible = state.m_ClipStack.GetVisibleRect();
+    const bool clips = style.m_TextClipping == 1 &&
+        (placed.totalSize.x > contentRect.width || placed.totalSize.y > contentRect.height);
+    if (clips)
+    {
+        const Vector2f shift(style.m_ContentOffset.x + style.m_ClipOffset.x, style.m_ContentOffset.y + style.m_ClipOffset.y);
+        const Rectf clip = IntersectGUIRects(Rectf(contentRect.x + shift.x, contentRect.y + shift.y, contentRect.width, contentRect.height), visible);
+        if (clip.width <= 0.0f || clip.height <= 0.0f)
+            return;
+        SetGUIClipRect(clip);
+    }
+    else
+        SetGUIClipRect(visible);
 
-        if (generator != nullptr && placed.textRect.width > 0.0f)
-            DrawGeneratorText(*generator, placed.textRect);
-        if (image != nullptr && placed.imageRect.width > 0.0f)
+    if (generator != nullptr && placed.textRect.width > 0.0f)
+        DrawGeneratorText(*generator, placed.textRect);
+    if (image != nullptr && placed.imageRect.width > 0.0f)
+    {
+        if (Material* material = GetGUIClipMaterial())
         {
-            if (Material* material = GetGUIClipMaterial())
-            {
-                SetGUITextureProperties(*material, image);
-                DrawGUITexture(placed.imageRect, image, kFullSource, 0, 0, 0, 0, ToGUIColor32(imageColor), material);
-            }
+            SetGUITextureProperties(*material, image);
+            DrawGUITexture(placed.imageRect, image, kFullSource, 0, 0, 0, 0, ToGUIColor32(imageColor), material);
         }
-        if (clips)
-            SetGUIClipRect(visible);
+    }
+    if (clips)
+        SetGUIClipRect(visible);
 }
 
 Rectf IntersectGUIRects(const Rectf& a, const Rectf& b)
@@ -328,15 +323,7 @@ int32_t GetDefaultGUIFont()
 
 Material* GetGUITextMaterial()
 {
-    if (Material* material = dynamic_cast<Material*>(Object::IDToPointer(s_TextMaterialID)))
-        return material;
-    BuiltinShaderLookup lookup = GetBuiltinShaderLookup();
-    Shader* shader = lookup != nullptr ? dynamic_cast<Shader*>(lookup(Shader::kClassID, "Internal-GUITextureClipText.shader")) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, kBuiltinHideFlags);
-    s_TextMaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return GetBuiltinGUIMaterial(s_TextMaterialID, "Internal-GUITextureClipText.shader");
 }
 
 // ---- the style's own operations ----------------------------------------------------------------
