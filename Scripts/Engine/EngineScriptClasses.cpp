@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/NativeRef.h"
 #include "Scripts/Engine/NativeValueClasses.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/OrvixAdsInternal.h"
@@ -104,6 +105,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Serialization::FormerlySerializedAsAttribute)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ISerializationCallbackReceiver)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, OrvixException)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, NativeRef)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, StackTraceUtility)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UnhandledExceptionHandler)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, MouseHit)
