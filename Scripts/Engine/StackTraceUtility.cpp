@@ -40,9 +40,9 @@ namespace OrvixEngine
         // The runtime writes every frame as "at <frame>".
         constexpr std::string_view kFramePrefix = "at ";
         constexpr std::string_view kCodeOffset = "{il ";
-        constexpr std::string_view kNoFile = " file <none>:0";
-        // The raw form of a frame's file: " file <path>:<line>", five characters before the path.
-        constexpr std::string_view kRawFile = " file";
+        constexpr std::string_view kNoFile = " src <none>:0";
+        // The raw form of a frame's file: " src <path>:<line>", five characters before the path.
+        constexpr std::string_view kRawFile = " src ";
         constexpr std::array<std::string_view, 6> kFrameworkPrefixes = { "System.", "Tarmic.", "Internal.", "OrvixEngine.Debug.",
             "OrvixEngine.Logger.", "OrvixEngine.StackTraceUtility." };
 
