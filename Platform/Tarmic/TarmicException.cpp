@@ -78,6 +78,17 @@ namespace Tarmic
         return trace;
     }
 
+    std::vector<const TarmicMethod*> CaptureStackMethods(size_t skipFrames)
+    {
+        const StackFrame* frame = StackFrameScope::s_Innermost;
+        for (; frame != nullptr && skipFrames > 0; --skipFrames)
+            frame = frame->m_Caller;
+        std::vector<const TarmicMethod*> methods;
+        for (; frame != nullptr; frame = frame->m_Caller)
+            methods.push_back(frame->m_Method);
+        return methods;
+    }
+
     void Raise(TarmicObject* exception)
     {
         if (exception == nullptr)

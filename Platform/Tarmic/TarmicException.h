@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 #include <utility>
 
 struct TarmicClass;
@@ -91,6 +92,8 @@ namespace Tarmic
     // Innermost frame first; skipFrames drops that many innermost frames (a helper that reports
     // the trace of its caller skips its own).
     std::string CaptureStackTrace(size_t skipFrames = 0);
+    // The methods of the same frames, innermost first.
+    std::vector<const TarmicMethod*> CaptureStackMethods(size_t skipFrames = 0);
 
     // One entry of the per-thread record of the script methods entered through invokes and
     // dispatches, which is snapshotted into an exception's stack trace when it is raised. The
@@ -126,6 +129,7 @@ namespace Tarmic
 
     private:
         friend std::string CaptureStackTrace(size_t skipFrames);
+        friend std::vector<const TarmicMethod*> CaptureStackMethods(size_t skipFrames);
 
         const StackFrame* m_Caller;
         // Constant-initialised, so reaching it needs no per-access initialisation check; initial-exec,

@@ -6,7 +6,16 @@
 #include <string>
 
 #include "Runtime/Core/Color/ColorRGBAf.h"
+#include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
+
+struct GUIContent;
+class IMGUIState;
+class Texture;
+namespace TextRenderingPrivate
+{
+class Font;
+}
 
 // A reference the style keeps by instance ID, stored as "m_FileID" and "m_PathID" under the type
 // name of the class it names.
@@ -40,6 +49,14 @@ struct RectOffset
     int32_t m_Top = 0;
     int32_t m_Bottom = 0;
 
+    int32_t GetHorizontal() const { return m_Left + m_Right; }
+    int32_t GetVertical() const { return m_Top + m_Bottom; }
+    // The rect with the offsets taken off its sides.
+    Rectf Remove(const Rectf& rect) const
+    {
+        return Rectf(rect.x + float(m_Left), rect.y + float(m_Top), rect.width - float(GetHorizontal()), rect.height - float(GetVertical()));
+    }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -65,9 +82,29 @@ struct GUIStyleState
     static const char* GetTypeString() { return "GUIStyleState"; }
 };
 
+// The horizontal and vertical alignment factors of a text anchor (0 upper left to 8 lower right);
+// any other value counts as upper left.
+Vector2f GetTextAnchorFactors(int32_t anchor);
+
+enum GUIImagePosition : int32_t
+{
+    kGUIImageLeft = 0,
+    kGUIImageAbove = 1,
+    kGUIImageOnly = 2,
+    kGUITextOnly = 3,
+};
+
 struct GUIStyle
 {
     static constexpr int kStateCount = 8;
+    enum StateIndex
+    {
+        kNormal = 0,
+        kHover = 1,
+        kActive = 2,
+        kFocused = 3,
+        kOnNormal = 4,
+    };
 
     // Empty name, black opaque text, no images or font, zero sizes, rich text and stretched width.
     GUIStyle() = default;
@@ -92,6 +129,31 @@ struct GUIStyle
     float m_FixedHeight = 0.0f;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
+    // Where the owning clip moved the content; never stored.
+    Vector2f m_ClipOffset{ 0.0f, 0.0f };
+
+    // Drawing and measuring, defined by the immediate-mode GUI module (GUIStyleDrawing.cpp,
+    // GUIStyleCursor.cpp). Rects are in the current clip's coordinates.
+    void Draw(IMGUIState& state, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+        bool hasKeyboardFocus) const;
+    void DrawForControl(IMGUIState& state, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on) const;
+    const GUIStyleState& GetStyleState(const IMGUIState& state, bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
+    Vector2f CalcSize(IMGUIState& state, const GUIContent& content) const;
+    float CalcHeight(IMGUIState& state, const GUIContent& content, float width) const;
+    // (min, max).
+    Vector2f CalcMinMaxWidth(IMGUIState& state, const GUIContent& content) const;
+    float GetLineHeight() const;
+    // The style's font, else the default GUI font, else the built-in font; null when none loads.
+    TextRenderingPrivate::Font* GetFont() const;
+    // Every field of the other style, the clip offset included.
+    void CopyConstruct(const GUIStyle& other) { *this = other; }
+
+    Vector2f GetCursorPixelPosition(IMGUIState& state, const Rectf& rect, const GUIContent& content, int32_t index) const;
+    int32_t GetCursorStringIndex(IMGUIState& state, const Rectf& rect, const GUIContent& content, Vector2f point) const;
+    void DrawCursor(IMGUIState& state, const Rectf& rect, const GUIContent& content, int32_t index, const ColorRGBAf& cursorColor) const;
+    void DrawWithTextSelection(IMGUIState& state, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+        bool hasKeyboardFocus, bool drawAsComposition, int32_t first, int32_t last, const ColorRGBAf& cursorColor,
+        const ColorRGBAf& selectionColor) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

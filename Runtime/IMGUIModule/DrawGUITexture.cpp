@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Vertex/ChannelLayout.h"
 #include "Runtime/Vertex/VertexFormat.h"
@@ -119,15 +121,47 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         bottomBorder, color, static_cast<GUITextureVertex*>(chunk.vertexData), static_cast<uint16_t*>(chunk.indexData), vertexCount, indexCount);
     vbo.ReleaseChunk(chunk, uint32_t(vertexCount), uint32_t(indexCount));
 
-    Shader* shader = material->GetShader();
+    struct ChunkDraw
+    {
+        DynamicVBO& vbo;
+        DynamicVBOChunkHandle& chunk;
+        GfxDevice& device;
+    } draw{ vbo, chunk, device };
+    DrawEveryGUIMaterialPass(
+        *material,
+        [](const VertexChannelBindings& channels, void* context) {
+            ChunkDraw& d = *static_cast<ChunkDraw*>(context);
+            d.vbo.DrawChunk(d.chunk, channels, d.device.GetVertexDeclaration(GUITextureVertexLayout()), 0, 0, 0, 0, 0);
+        },
+        &draw);
+}
+
+void DrawEveryGUIMaterialPass(Material& material, GUIPassDrawFunction draw, void* context)
+{
+    Shader* shader = material.GetShader();
     const int32_t subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
-    const int32_t passes = material->GetPassCount();
+    const int32_t passes = material.GetPassCount();
     for (int32_t pass = 0; pass < passes; ++pass)
     {
-        const VertexChannelBindings* channels = material->SetPass(pass, GetDefaultPassContext(), subShader);
+        const VertexChannelBindings* channels = material.SetPass(pass, GetDefaultPassContext(), subShader);
         if (channels != nullptr)
-            vbo.DrawChunk(chunk, *channels, device.GetVertexDeclaration(GUITextureVertexLayout()), 0, 0, 0, 0, 0);
+            draw(*channels, context);
     }
+}
+
+Material* GetBuiltinGUIMaterial(int32_t& instanceIDSlot, const char* shaderName)
+{
+    // Hidden, not saved, not unloaded with the scene.
+    constexpr uint32_t kBuiltinHideFlags = 61;
+    if (Material* material = dynamic_cast<Material*>(Object::IDToPointer(instanceIDSlot)))
+        return material;
+    BuiltinShaderLookup lookup = GetBuiltinShaderLookup();
+    Shader* shader = lookup != nullptr ? dynamic_cast<Shader*>(lookup(Shader::kClassID, shaderName)) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, kBuiltinHideFlags);
+    instanceIDSlot = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 Vector4f CalculateGUITextureScale(const Texture& texture)

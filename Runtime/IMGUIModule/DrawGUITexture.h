@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Vector4f.h"
 
 class Texture;
+struct VertexChannelBindings;
 namespace Orvix
 {
 class Material;
@@ -44,3 +45,11 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
 Vector4f CalculateGUITextureScale(const Texture& texture);
 // Binds the texture and its scale as "_MainTex" of the material.
 void SetGUITextureProperties(Orvix::Material& material, Texture* texture);
+
+// Sets each pass of the material's active sub-shader in turn and hands its channel bindings to draw.
+typedef void (*GUIPassDrawFunction)(const VertexChannelBindings& channels, void* context);
+void DrawEveryGUIMaterialPass(Orvix::Material& material, GUIPassDrawFunction draw, void* context);
+
+// The material made once (hidden, not saved, not unloaded with the scene) from a built-in shader and
+// remembered by instance ID in the slot; null while the shader cannot be found.
+Orvix::Material* GetBuiltinGUIMaterial(int32_t& instanceIDSlot, const char* shaderName);

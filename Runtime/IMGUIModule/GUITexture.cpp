@@ -19,9 +19,6 @@ using Orvix::Material;
 
 namespace
 {
-    // Hidden, not saved, not unloaded with the scene.
-    constexpr uint32_t kBuiltinMaterialHideFlags = 61;
-
     int32_t s_MaterialInstanceID = 0;
 
     Transform* TransformOf(const GUITexture& element)
@@ -44,15 +41,7 @@ namespace
 
 Material* GetGUITextureMaterial()
 {
-    if (Material* material = dynamic_cast<Material*>(Object::IDToPointer(s_MaterialInstanceID)))
-        return material;
-    BuiltinShaderLookup lookup = GetBuiltinShaderLookup();
-    Shader* shader = lookup != nullptr ? dynamic_cast<Shader*>(lookup(Shader::kClassID, "Internal-GUITexture.shader")) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
-    s_MaterialInstanceID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return GetBuiltinGUIMaterial(s_MaterialInstanceID, "Internal-GUITexture.shader");
 }
 
 GUITexture::GUITexture(MemLabelId label)

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/IMGUIModule/GUIContent.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/IMGUIModule/GUIScriptMethods.h"
 #include "Runtime/IMGUIModule/IMGUIManager.h"
@@ -129,6 +130,7 @@ void DestroyIMGUIModule()
         loop.IMGUIRepaint = nullptr;
     DestroyIMGUIState();
     DestroyIMGUIManager();
+    ReleaseTempGUIContent();
     IIMGUI* module = GetIIMGUI();
     SetIIMGUI(nullptr);
     if (module != nullptr)

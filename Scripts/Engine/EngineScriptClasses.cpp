@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUILayer.h"
+#include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Debug.h"
@@ -21,6 +22,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/NativeRef.h"
 #include "Scripts/Engine/NativeValueClasses.h"
 #include "Scripts/Engine/Network.h"
 #include "Scripts/Engine/NotificationServices.h"
@@ -108,6 +110,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Serialization::FormerlySerializedAsAttribute)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ISerializationCallbackReceiver)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, OrvixException)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, NativeRef)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, StackTraceUtility)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UnhandledExceptionHandler)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, MouseHit)
@@ -138,6 +141,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Coroutine)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AsyncOperation)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Debug)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIContent)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GameObject)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Transform)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TransformEnumerator)

@@ -141,9 +141,9 @@ namespace
             const char* stackTrace;
         };
         const Case cases[] = {
-            { 0, "ScriptTest.Rink.LogFromScript ()\n[Rink.cpp line 12]\n" },
+            { 0, "ScriptTest.Rink.LogFromScript (Int32)\n[Rink.cpp line 12]\n" },
             // Line numbers may be left out: the trace is still postprocessed.
-            { kMayIgnoreLineNumber, "ScriptTest.Rink.LogFromScript ()\n" },
+            { kMayIgnoreLineNumber, "ScriptTest.Rink.LogFromScript (Int32)\n" },
             { kDontExtractStacktrace, "" },
         };
         for (const Case& c : cases)

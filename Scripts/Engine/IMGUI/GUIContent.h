@@ -1,0 +1,17 @@
+// What a GUI control shows: a text, an image and a tooltip. The engine reads the three fields in
+// this order when it draws or measures the content natively.
+#pragma once
+
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/Texture.h"
+
+namespace OrvixEngine
+{
+    struct GUIContent : TarmicObject
+    {
+        TARMIC_CLASS(GUIContent, TarmicObject, "OrvixEngine", "GUIContent")
+        TARMIC_FIELD(TarmicString*, m_Text, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Texture*, m_Image, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(TarmicString*, m_Tooltip, Tarmic::kFieldPrivate)
+    };
+}
