@@ -6,8 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Files/AssetBundleFileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streams/CompressedFileStream.h"
 #include "Runtime/Streams/FileStreamDiskCache.h"
 #include "Runtime/Streams/UncompressedFileStream.h"
@@ -17,6 +20,8 @@ namespace
     const double kWaitSeconds = 0.05;
     const char kHeaderError[] = "Invalid Orvix Web File (Can't parse header).";
     const char kLengthError[] = "Bad file length.";
+    // The open flags of a serialized file published from a stream.
+    constexpr uint32_t kPublishedFileFlags = 256;
 
     Mutex& GlobalLock()
     {
@@ -410,10 +415,39 @@ void WebStream::UpdateProgressLocked()
     const FileStream::Kind kind = m_FileStream->GetKind();
     if ((kind == FileStream::kCompressedDiskCache || kind == FileStream::kStoredDiskCache) && !done)
         return;
+    if (m_RegisterFiles)
+        PublishFiles();
     m_LevelsComplete = complete;
     m_Ready = m_LevelsComplete >= m_Header.levelsBeforeStreaming;
     if (m_LevelsComplete == levelCount)
         Unlink();
+}
+
+void WebStream::PublishFiles()
+{
+    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    if (persistentManager == nullptr)
+        return;
+    // The integration lock comes before the directory lock, and before the load lock that opening
+    // a file takes.
+    persistentManager->LockIntegration();
+    {
+        Mutex::AutoLock directoryLock(m_FileStream->GetDirectoryLock());
+        const std::vector<FileStreamEntry> directory = m_FileStream->GetDirectory();
+        // Every file of the archive is known inside the folder its first file names.
+        const std::string folder = directory.empty() ? std::string() : GetArchivePath(directory.front().name);
+        for (const FileStreamEntry& entry : directory)
+        {
+            if (entry.writtenPath.empty())
+                continue;
+            const std::string path = folder + entry.name;
+            if (!IsSerializedFileName(entry.name))
+                AssetBundleFileSystem::Get().AddRedirect(path.c_str(), entry.writtenPath.c_str());
+            else if (!persistentManager->IsStreamLoaded(path))
+                persistentManager->LoadFileStream(path, entry.writtenPath, kPublishedFileFlags);
+        }
+    }
+    persistentManager->UnlockIntegration();
 }
 
 void UpdateAllWebStreams()
@@ -423,6 +457,12 @@ void UpdateAllWebStreams()
     const std::vector<WebStream*> streams = LinkedStreams();
     for (WebStream* stream : streams)
         stream->UpdateProgressLocked();
+}
+
+size_t GetLinkedWebStreamCount()
+{
+    Mutex::AutoLock lock(GlobalLock());
+    return LinkedStreams().size();
 }
 
 void CleanupWebStreams()

@@ -47,6 +47,12 @@ public:
     void UpdateProgress();
 
     std::string GetError() const;
+    // The error text, or null while there is none; set once, so the text stays valid.
+    const char* GetErrorText() const { return m_ErrorFlag.load() ? m_Error.c_str() : nullptr; }
+    // Publishing the files of an in-memory stream while the archive streams in: serialized files
+    // open through the persistent manager, the others become archive redirects. Off unless set.
+    void SetRegisterFiles(bool registerFiles) { m_RegisterFiles = registerFiles; }
+    bool GetRegisterFiles() const { return m_RegisterFiles; }
     bool HasError() const { return m_ErrorFlag.load(); }
     bool IsReady() const { return m_Ready.load(); }
     bool IsFinished() const { return m_Done.load(); }
@@ -66,6 +72,7 @@ private:
     friend void UpdateAllWebStreams();
     friend void CleanupWebStreams();
     void UpdateProgressLocked();
+    void PublishFiles();
     // Shut-down: the thread stops (aborting the file stream) and is joined; the stream stays.
     void StopThread();
 
@@ -95,6 +102,7 @@ private:
     // Touched only by the feeding thread.
     bool m_FedBefore = false;
     uint32_t m_LevelsComplete = 0;
+    bool m_RegisterFiles = false;
     std::atomic<bool> m_Ready{false};
     bool m_HeaderSkipped = false;
     std::atomic<bool> m_AllDataReceived{false};
@@ -115,3 +123,5 @@ private:
 void UpdateAllWebStreams();
 // Shut-down: stops and joins every linked stream's thread, unlinks them and frees the buffer pool.
 void CleanupWebStreams();
+// Streams still linked (alive and not yet complete); none is left after CleanupWebStreams.
+size_t GetLinkedWebStreamCount();
