@@ -2,6 +2,8 @@
 // objects they need, and letting go of where it came from.
 #include "Runtime/AssetBundles/AssetBundle.h"
 
+#include <string_view>
+
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/WebStream.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
@@ -34,15 +36,17 @@ namespace
     }
 
     // The key's last path component, without its extension unless asked for.
-    std::string LastComponent(const std::string& key, bool withExtension)
+    std::string_view LastComponent(const std::string& key, bool withExtension)
     {
-        const size_t slash = key.rfind('/');
-        std::string component = slash == std::string::npos ? key : key.substr(slash + 1);
+        std::string_view component(key);
+        const size_t slash = component.rfind('/');
+        if (slash != std::string_view::npos)
+            component.remove_prefix(slash + 1);
         if (!withExtension)
         {
             const size_t dot = component.rfind('.');
-            if (dot != std::string::npos)
-                component.erase(dot);
+            if (dot != std::string_view::npos)
+                component = component.substr(0, dot);
         }
         return component;
     }

@@ -3,6 +3,7 @@
 #include "Runtime/AssetBundles/WebStream.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +75,7 @@ WebStream::WebStream(const char* cacheName, uint32_t hash0, uint32_t hash1, uint
 WebStream::~WebStream()
 {
     m_Stop = true;
+    Wake();
     m_Thread.WaitForExit(true);
     {
         Mutex::AutoLock lock(GlobalLock());
@@ -106,6 +108,7 @@ void WebStream::Release()
 void WebStream::StopThread()
 {
     m_Stop = true;
+    Wake();
     m_Thread.WaitForExit(true);
 }
 
@@ -126,22 +129,51 @@ std::string WebStream::GetError() const
 
 void WebStream::SetError(const std::string& text)
 {
-    Mutex::AutoLock lock(m_ErrorLock);
-    if (m_ErrorFlag.load())
-        return;
-    m_Error = text;
-    m_ErrorFlag = true;
+    {
+        Mutex::AutoLock lock(m_ErrorLock);
+        if (m_ErrorFlag.load())
+            return;
+        m_Error = text;
+        m_ErrorFlag = true;
+    }
+    // A feeder waiting for a buffer gives up.
+    Wake();
+}
+
+uint64_t WebStream::WakeCount()
+{
+    std::lock_guard<std::mutex> lock(m_WakeLock);
+    return m_WakeCount;
+}
+
+void WebStream::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WakeLock);
+        ++m_WakeCount;
+    }
+    m_WakeSignal.notify_all();
+}
+
+void WebStream::WaitForWake(uint64_t seen)
+{
+    // At most the poll interval: a wake that came since `seen` ends the wait at once.
+    std::unique_lock<std::mutex> lock(m_WakeLock);
+    m_WakeSignal.wait_for(lock, std::chrono::duration<double>(kWaitSeconds), [&]() { return m_WakeCount != seen; });
 }
 
 uint8_t* WebStream::AcquireBuffer()
 {
-    while (m_OutstandingBuffers.fetch_add(1) + 1 > int32_t(kMaxOutstandingWebStreamBuffers))
+    for (;;)
     {
+        const uint64_t seen = WakeCount();
+        if (m_OutstandingBuffers.fetch_add(1) + 1 <= int32_t(kMaxOutstandingWebStreamBuffers))
+            break;
         m_OutstandingBuffers.fetch_sub(1);
         // A stopped stream decodes nothing more, so its feeder must not wait for a buffer either.
         if (m_ErrorFlag.load() || m_Stop.load())
             return nullptr;
-        Thread::Sleep(kWaitSeconds);
+        WaitForWake(seen);
     }
     {
         Mutex::AutoLock lock(PoolLock());
@@ -159,12 +191,16 @@ uint8_t* WebStream::AcquireBuffer()
 void WebStream::ReleaseBuffer(uint8_t* buffer)
 {
     m_OutstandingBuffers.fetch_sub(1);
-    Mutex::AutoLock lock(PoolLock());
-    std::vector<uint8_t*>& pool = BufferPool();
-    if (pool.size() >= kMaxPooledWebStreamBuffers)
-        ORVIX_FREE(kMemWebRequest, buffer);
-    else
-        pool.push_back(buffer);
+    {
+        Mutex::AutoLock lock(PoolLock());
+        std::vector<uint8_t*>& pool = BufferPool();
+        if (pool.size() >= kMaxPooledWebStreamBuffers)
+            ORVIX_FREE(kMemWebRequest, buffer);
+        else
+            pool.push_back(buffer);
+    }
+    // A feeder may be waiting for the buffer.
+    Wake();
 }
 
 void WebStream::FeedData(const uint8_t* bytes, size_t length, bool final)
@@ -209,11 +245,17 @@ void WebStream::FeedData(const uint8_t* bytes, size_t length, bool final)
         std::memcpy(chunk.buffer + chunk.length, bytes + offset, count);
         chunk.length += count;
         offset += count;
-        Mutex::AutoLock lock(m_QueueLock);
-        m_Queue.push_back(chunk);
+        {
+            Mutex::AutoLock lock(m_QueueLock);
+            m_Queue.push_back(chunk);
+        }
+        Wake();
     }
     if (final)
+    {
         m_AllDataReceived = true;
+        Wake();
+    }
 }
 
 void* WebStream::ThreadMain(void* data)
@@ -226,6 +268,7 @@ void WebStream::RunDecompression()
 {
     while (!m_Stop.load())
     {
+        const uint64_t seen = WakeCount();
         const bool allReceived = m_AllDataReceived.load();
         Chunk chunk = { nullptr, 0 };
         bool wait = false;
@@ -248,7 +291,7 @@ void WebStream::RunDecompression()
         }
         if (wait)
         {
-            Thread::Sleep(kWaitSeconds);
+            WaitForWake(seen);
             continue;
         }
         if (chunk.buffer == nullptr)

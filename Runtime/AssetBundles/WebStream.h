@@ -5,9 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 
 #include "Runtime/AssetBundles/WebStreamHeader.h"
@@ -87,6 +89,11 @@ private:
     bool ProcessChunk(const uint8_t* bytes, size_t length);
     FileStream* CreateFileStream();
     bool CheckLengthAndFinish();
+    // The decompression thread and a feeder waiting for a buffer poll every 0.05 s, and are woken
+    // at once by new data, a released buffer, the end of the data or a stop.
+    uint64_t WakeCount();
+    void Wake();
+    void WaitForWake(uint64_t seen);
     uint8_t* AcquireBuffer();
     void ReleaseBuffer(uint8_t* buffer);
     void SetError(const std::string& text);
@@ -117,6 +124,9 @@ private:
     FileStream* m_FileStream = nullptr;
     Mutex m_QueueLock;
     std::deque<Chunk> m_Queue;
+    std::mutex m_WakeLock;
+    std::condition_variable m_WakeSignal;
+    uint64_t m_WakeCount = 0;
 };
 
 // Main thread, once a frame: progress of every linked stream.
