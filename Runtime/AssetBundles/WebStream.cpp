@@ -458,7 +458,8 @@ void WebStream::UpdateProgressLocked()
     const FileStream::Kind kind = m_FileStream->GetKind();
     if ((kind == FileStream::kCompressedDiskCache || kind == FileStream::kStoredDiskCache) && !done)
         return;
-    if (m_RegisterFiles)
+    // Files in the cache are opened from there once the entry is in place, never by the stream.
+    if (m_RegisterFiles && (kind == FileStream::kCompressedMemory || kind == FileStream::kStoredMemory))
         PublishFiles();
     m_LevelsComplete = complete;
     m_Ready = m_LevelsComplete >= m_Header.levelsBeforeStreaming;
