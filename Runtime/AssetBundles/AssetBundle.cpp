@@ -73,7 +73,9 @@ AssetBundle::AssetBundle(MemLabelId label)
 AssetBundle::~AssetBundle()
 {
     Unload();
-    GetAssetBundleManager().RemoveBundle(this);
+    // Bundles destroyed after the manager was freed at shut-down have no table to leave.
+    if (AssetBundleManager* manager = GetAssetBundleManagerPtr())
+        manager->RemoveBundle(this);
 }
 
 int32_t AssetBundle::GetClassIDVirtual() const

@@ -102,6 +102,11 @@ AssetBundleManager& GetAssetBundleManager()
     return *s_Manager;
 }
 
+AssetBundleManager* GetAssetBundleManagerPtr()
+{
+    return s_Manager;
+}
+
 void InstallAssetBundleHooks()
 {
     SetWebStreamFunctions(&kDownloadStreamFunctions);

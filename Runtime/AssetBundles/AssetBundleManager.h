@@ -39,6 +39,8 @@ private:
 };
 
 AssetBundleManager& GetAssetBundleManager();
+// Null once the manager has been freed at shut-down (and before it was first needed).
+AssetBundleManager* GetAssetBundleManagerPtr();
 
 // "CAB…" and "CustomAssetBundle…" names give the name and "/"; "BuildPlayer…" names their last path
 // component without extension and "/"; every other name "".

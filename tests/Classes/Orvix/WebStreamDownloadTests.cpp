@@ -133,6 +133,21 @@ namespace
         EXPECT_FALSE(GetFileSystem()->IsDirectory("mem:/CAB-1234"));
     }
 
+    TEST_F(WebStreamDownloadTest, WithoutAContentLengthTheExpectedLengthIsTheArchivesCompleteSize)
+    {
+        const std::vector<uint8_t> archive = BundleArchive();
+        LoopbackHTTPServer server([&](const std::string&, const LoopbackHTTPServer::Writer& write) {
+            write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            write(std::string(reinterpret_cast<const char*>(archive.data()), archive.size()));
+        });
+        iPhoneWWW* request = iPhoneWWW::Create(server.URL("/unsized.orvixweb").c_str(), nullptr, -1, WWWHeaderMap());
+        ASSERT_TRUE(PumpFramesUntil([&]() { return request->IsTransferComplete() && request->IsDone(); }));
+        request->CompleteStream();
+        EXPECT_EQ(request->GetError(), nullptr);
+        EXPECT_EQ(request->GetExpectedLength(), int32_t(archive.size()));
+        request->Release();
+    }
+
     TEST_F(WebStreamDownloadTest, ACutDownloadAndAnOversizedHeaderReachTheRequestsError)
     {
         const std::vector<uint8_t> archive = BundleArchive();
