@@ -432,14 +432,30 @@ void WebStream::WaitForCompletion()
 
 void WebStream::UpdateProgress()
 {
+    uint32_t complete = 0;
+    bool publish = false;
+    {
+        Mutex::AutoLock lock(GlobalLock());
+        if (!PrepareProgress(complete, publish))
+            return;
+        if (!publish)
+        {
+            ApplyProgress(complete);
+            return;
+        }
+    }
+    // Publishing loads objects, whose locks come before the global lock elsewhere (a bundle that is
+    // destroyed releases its stream): it runs outside it, the caller's reference keeping the
+    // stream, and an in-memory stream's file stream never being replaced.
+    PublishFiles();
     Mutex::AutoLock lock(GlobalLock());
-    UpdateProgressLocked();
+    ApplyProgress(complete);
 }
 
-void WebStream::UpdateProgressLocked()
+bool WebStream::PrepareProgress(uint32_t& outComplete, bool& outPublish)
 {
     if (m_ErrorFlag.load() || m_FileStream == nullptr)
-        return;
+        return false;
     // An archive without a level table is one level: the whole data area.
     const uint32_t levelCount = m_Header.levels.empty() ? 1 : uint32_t(m_Header.levels.size());
     const uint64_t processed = m_FileStream->GetProcessedSize();
@@ -453,14 +469,22 @@ void WebStream::UpdateProgressLocked()
         ++complete;
     }
     if (complete == m_LevelsComplete)
-        return;
-    // Files in the cache are published only once the stream is done.
+        return false;
+    // Files in the cache count only once the stream is done, and are opened from the cache entry
+    // once it is in place, never by the stream.
     const FileStream::Kind kind = m_FileStream->GetKind();
     if ((kind == FileStream::kCompressedDiskCache || kind == FileStream::kStoredDiskCache) && !done)
+        return false;
+    outComplete = complete;
+    outPublish = m_RegisterFiles && (kind == FileStream::kCompressedMemory || kind == FileStream::kStoredMemory);
+    return true;
+}
+
+void WebStream::ApplyProgress(uint32_t complete)
+{
+    if (complete <= m_LevelsComplete)
         return;
-    // Files in the cache are opened from there once the entry is in place, never by the stream.
-    if (m_RegisterFiles && (kind == FileStream::kCompressedMemory || kind == FileStream::kStoredMemory))
-        PublishFiles();
+    const uint32_t levelCount = m_Header.levels.empty() ? 1 : uint32_t(m_Header.levels.size());
     m_LevelsComplete = complete;
     m_Ready = m_LevelsComplete >= m_Header.levelsBeforeStreaming;
     if (m_LevelsComplete == levelCount)
@@ -496,11 +520,42 @@ void WebStream::PublishFiles()
 
 void UpdateAllWebStreams()
 {
-    Mutex::AutoLock lock(GlobalLock());
-    // A stream whose levels are all complete unlinks itself: walk a copy.
-    const std::vector<WebStream*> streams = LinkedStreams();
-    for (WebStream* stream : streams)
-        stream->UpdateProgressLocked();
+    // Streams whose files are published first are held meanwhile; as in UpdateProgress, the
+    // publication runs outside the global lock.
+    struct Pending
+    {
+        WebStream* stream;
+        uint32_t complete;
+    };
+    std::vector<Pending> pending;
+    {
+        Mutex::AutoLock lock(GlobalLock());
+        // A stream whose levels are all complete unlinks itself: walk a copy.
+        const std::vector<WebStream*> streams = LinkedStreams();
+        for (WebStream* stream : streams)
+        {
+            uint32_t complete = 0;
+            bool publish = false;
+            if (!stream->PrepareProgress(complete, publish))
+                continue;
+            if (!publish)
+            {
+                stream->ApplyProgress(complete);
+                continue;
+            }
+            ++stream->m_ReferenceCount;
+            pending.push_back(Pending{ stream, complete });
+        }
+    }
+    for (const Pending& entry : pending)
+    {
+        entry.stream->PublishFiles();
+        {
+            Mutex::AutoLock lock(GlobalLock());
+            entry.stream->ApplyProgress(entry.complete);
+        }
+        entry.stream->Release();
+    }
 }
 
 size_t GetLinkedWebStreamCount()

@@ -73,7 +73,11 @@ public:
 private:
     friend void UpdateAllWebStreams();
     friend void CleanupWebStreams();
-    void UpdateProgressLocked();
+    // Under the global lock: the levels now complete (false when nothing changes) and whether their
+    // files are to be published before they count.
+    bool PrepareProgress(uint32_t& outComplete, bool& outPublish);
+    void ApplyProgress(uint32_t complete);
+    // Without the global lock: integration lock, then the directory lock, then the load lock.
     void PublishFiles();
     // Shut-down: the thread stops (aborting the file stream) and is joined; the stream stays.
     void StopThread();
