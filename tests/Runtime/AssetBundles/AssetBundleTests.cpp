@@ -20,6 +20,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Streams/CacheLock.h"
+#include "Runtime/Streams/DownloadCache.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DataWriter/StreamBytes.h"
@@ -298,6 +299,11 @@ namespace
 
     TEST_F(AssetBundleTest, UnloadingReleasesTheStreamAndTheCacheEntryLock)
     {
+        // The lock reaches the download cache, which must live in the test's folder.
+        ScopedEnvironment home("HOME", m_Folder.Child("home").c_str());
+        ScopedEnvironment cacheHome("XDG_CACHE_HOME", m_Folder.Child("cache").c_str());
+        ASSERT_TRUE(GetFileSystem()->CreateDirectory(m_Folder.Child("home").c_str()));
+        CleanupDownloadCache();
         const std::string entry = m_Folder.Child("entry");
         ASSERT_TRUE(GetFileSystem()->CreateDirectory(entry.c_str()));
         AssetBundle& bundle = MakeBundle();
@@ -319,6 +325,7 @@ namespace
         // A second unload has nothing left to release.
         bundle.Unload();
         EXPECT_EQ(GetLinkedWebStreamCount(), linked - 1);
+        CleanupDownloadCache();
     }
 
     TEST_F(AssetBundleTest, PreloadListsLoadScriptsFirstThenFileByFileInLocalIdentifierOrder)

@@ -183,13 +183,12 @@ TEST_F(WebStreamTest, AnInMemoryStreamIsReadyWhileItStreamsAndACachedOneOnlyOnce
         // Three quarters: the first level is in, the last is not.
         const size_t fed = archive.bytes.size() * 3 / 4;
         Feed(*stream, archive.bytes, 4096, fed);
-        for (int wait = 0; wait < 500; ++wait)
-        {
-            FileStream* fileStream = stream->GetFileStream();
-            if (fileStream != nullptr && stream->GetHeader().parsed && fileStream->GetProcessedSize() >= stream->GetHeader().levels[0].second)
-                break;
+        // While data still arrives the thread takes only full buffers; once it has taken them all,
+        // what it wrote is safe to read here.
+        const uint32_t fullBuffers = uint32_t(fed / kWebStreamBufferSize);
+        for (int wait = 0; wait < 500 && stream->GetThreadChunkCount() < fullBuffers; ++wait)
             Thread::Sleep(0.01);
-        }
+        ASSERT_EQ(stream->GetThreadChunkCount(), fullBuffers);
         ASSERT_NE(stream->GetFileStream(), nullptr);
         ASSERT_GE(stream->GetFileStream()->GetProcessedSize(), stream->GetHeader().levels[0].second);
         stream->UpdateProgress();
