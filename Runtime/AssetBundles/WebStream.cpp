@@ -3,11 +3,15 @@
 #include "Runtime/AssetBundles/WebStream.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Files/AssetBundleFileSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streams/CompressedFileStream.h"
 #include "Runtime/Streams/FileStreamDiskCache.h"
 #include "Runtime/Streams/UncompressedFileStream.h"
@@ -17,6 +21,8 @@ namespace
     const double kWaitSeconds = 0.05;
     const char kHeaderError[] = "Invalid Orvix Web File (Can't parse header).";
     const char kLengthError[] = "Bad file length.";
+    // The open flags of a serialized file published from a stream.
+    constexpr uint32_t kPublishedFileFlags = 256;
 
     Mutex& GlobalLock()
     {
@@ -69,6 +75,7 @@ WebStream::WebStream(const char* cacheName, uint32_t hash0, uint32_t hash1, uint
 WebStream::~WebStream()
 {
     m_Stop = true;
+    Wake();
     m_Thread.WaitForExit(true);
     {
         Mutex::AutoLock lock(GlobalLock());
@@ -101,6 +108,7 @@ void WebStream::Release()
 void WebStream::StopThread()
 {
     m_Stop = true;
+    Wake();
     m_Thread.WaitForExit(true);
 }
 
@@ -121,22 +129,51 @@ std::string WebStream::GetError() const
 
 void WebStream::SetError(const std::string& text)
 {
-    Mutex::AutoLock lock(m_ErrorLock);
-    if (m_ErrorFlag.load())
-        return;
-    m_Error = text;
-    m_ErrorFlag = true;
+    {
+        Mutex::AutoLock lock(m_ErrorLock);
+        if (m_ErrorFlag.load())
+            return;
+        m_Error = text;
+        m_ErrorFlag = true;
+    }
+    // A feeder waiting for a buffer gives up.
+    Wake();
+}
+
+uint64_t WebStream::WakeCount()
+{
+    std::lock_guard<std::mutex> lock(m_WakeLock);
+    return m_WakeCount;
+}
+
+void WebStream::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WakeLock);
+        ++m_WakeCount;
+    }
+    m_WakeSignal.notify_all();
+}
+
+void WebStream::WaitForWake(uint64_t seen)
+{
+    // At most the poll interval: a wake that came since `seen` ends the wait at once.
+    std::unique_lock<std::mutex> lock(m_WakeLock);
+    m_WakeSignal.wait_for(lock, std::chrono::duration<double>(kWaitSeconds), [&]() { return m_WakeCount != seen; });
 }
 
 uint8_t* WebStream::AcquireBuffer()
 {
-    while (m_OutstandingBuffers.fetch_add(1) + 1 > int32_t(kMaxOutstandingWebStreamBuffers))
+    for (;;)
     {
+        const uint64_t seen = WakeCount();
+        if (m_OutstandingBuffers.fetch_add(1) + 1 <= int32_t(kMaxOutstandingWebStreamBuffers))
+            break;
         m_OutstandingBuffers.fetch_sub(1);
         // A stopped stream decodes nothing more, so its feeder must not wait for a buffer either.
         if (m_ErrorFlag.load() || m_Stop.load())
             return nullptr;
-        Thread::Sleep(kWaitSeconds);
+        WaitForWake(seen);
     }
     {
         Mutex::AutoLock lock(PoolLock());
@@ -154,12 +191,16 @@ uint8_t* WebStream::AcquireBuffer()
 void WebStream::ReleaseBuffer(uint8_t* buffer)
 {
     m_OutstandingBuffers.fetch_sub(1);
-    Mutex::AutoLock lock(PoolLock());
-    std::vector<uint8_t*>& pool = BufferPool();
-    if (pool.size() >= kMaxPooledWebStreamBuffers)
-        ORVIX_FREE(kMemWebRequest, buffer);
-    else
-        pool.push_back(buffer);
+    {
+        Mutex::AutoLock lock(PoolLock());
+        std::vector<uint8_t*>& pool = BufferPool();
+        if (pool.size() >= kMaxPooledWebStreamBuffers)
+            ORVIX_FREE(kMemWebRequest, buffer);
+        else
+            pool.push_back(buffer);
+    }
+    // A feeder may be waiting for the buffer.
+    Wake();
 }
 
 void WebStream::FeedData(const uint8_t* bytes, size_t length, bool final)
@@ -204,11 +245,17 @@ void WebStream::FeedData(const uint8_t* bytes, size_t length, bool final)
         std::memcpy(chunk.buffer + chunk.length, bytes + offset, count);
         chunk.length += count;
         offset += count;
-        Mutex::AutoLock lock(m_QueueLock);
-        m_Queue.push_back(chunk);
+        {
+            Mutex::AutoLock lock(m_QueueLock);
+            m_Queue.push_back(chunk);
+        }
+        Wake();
     }
     if (final)
+    {
         m_AllDataReceived = true;
+        Wake();
+    }
 }
 
 void* WebStream::ThreadMain(void* data)
@@ -221,6 +268,7 @@ void WebStream::RunDecompression()
 {
     while (!m_Stop.load())
     {
+        const uint64_t seen = WakeCount();
         const bool allReceived = m_AllDataReceived.load();
         Chunk chunk = { nullptr, 0 };
         bool wait = false;
@@ -243,7 +291,7 @@ void WebStream::RunDecompression()
         }
         if (wait)
         {
-            Thread::Sleep(kWaitSeconds);
+            WaitForWake(seen);
             continue;
         }
         if (chunk.buffer == nullptr)
@@ -384,14 +432,30 @@ void WebStream::WaitForCompletion()
 
 void WebStream::UpdateProgress()
 {
+    uint32_t complete = 0;
+    bool publish = false;
+    {
+        Mutex::AutoLock lock(GlobalLock());
+        if (!PrepareProgress(complete, publish))
+            return;
+        if (!publish)
+        {
+            ApplyProgress(complete);
+            return;
+        }
+    }
+    // Publishing loads objects, whose locks come before the global lock elsewhere (a bundle that is
+    // destroyed releases its stream): it runs outside it, the caller's reference keeping the
+    // stream, and an in-memory stream's file stream never being replaced.
+    PublishFiles();
     Mutex::AutoLock lock(GlobalLock());
-    UpdateProgressLocked();
+    ApplyProgress(complete);
 }
 
-void WebStream::UpdateProgressLocked()
+bool WebStream::PrepareProgress(uint32_t& outComplete, bool& outPublish)
 {
     if (m_ErrorFlag.load() || m_FileStream == nullptr)
-        return;
+        return false;
     // An archive without a level table is one level: the whole data area.
     const uint32_t levelCount = m_Header.levels.empty() ? 1 : uint32_t(m_Header.levels.size());
     const uint64_t processed = m_FileStream->GetProcessedSize();
@@ -405,24 +469,99 @@ void WebStream::UpdateProgressLocked()
         ++complete;
     }
     if (complete == m_LevelsComplete)
-        return;
-    // Files in the cache are published only once the stream is done.
+        return false;
+    // Files in the cache count only once the stream is done, and are opened from the cache entry
+    // once it is in place, never by the stream.
     const FileStream::Kind kind = m_FileStream->GetKind();
     if ((kind == FileStream::kCompressedDiskCache || kind == FileStream::kStoredDiskCache) && !done)
+        return false;
+    outComplete = complete;
+    outPublish = m_RegisterFiles && (kind == FileStream::kCompressedMemory || kind == FileStream::kStoredMemory);
+    return true;
+}
+
+void WebStream::ApplyProgress(uint32_t complete)
+{
+    if (complete <= m_LevelsComplete)
         return;
+    const uint32_t levelCount = m_Header.levels.empty() ? 1 : uint32_t(m_Header.levels.size());
     m_LevelsComplete = complete;
     m_Ready = m_LevelsComplete >= m_Header.levelsBeforeStreaming;
     if (m_LevelsComplete == levelCount)
         Unlink();
 }
 
+void WebStream::PublishFiles()
+{
+    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    if (persistentManager == nullptr)
+        return;
+    // The integration lock comes before the directory lock, and before the load lock that opening
+    // a file takes.
+    persistentManager->LockIntegration();
+    {
+        Mutex::AutoLock directoryLock(m_FileStream->GetDirectoryLock());
+        const std::vector<FileStreamEntry> directory = m_FileStream->GetDirectory();
+        // Every file of the archive is known inside the folder its first file names.
+        const std::string folder = directory.empty() ? std::string() : GetArchivePath(directory.front().name);
+        for (const FileStreamEntry& entry : directory)
+        {
+            if (entry.writtenPath.empty())
+                continue;
+            const std::string path = folder + entry.name;
+            if (!IsSerializedFileName(entry.name))
+                AssetBundleFileSystem::Get().AddRedirect(path.c_str(), entry.writtenPath.c_str());
+            else if (!persistentManager->IsStreamLoaded(path))
+                persistentManager->LoadFileStream(path, entry.writtenPath, kPublishedFileFlags);
+        }
+    }
+    persistentManager->UnlockIntegration();
+}
+
 void UpdateAllWebStreams()
 {
+    // Streams whose files are published first are held meanwhile; as in UpdateProgress, the
+    // publication runs outside the global lock.
+    struct Pending
+    {
+        WebStream* stream;
+        uint32_t complete;
+    };
+    std::vector<Pending> pending;
+    {
+        Mutex::AutoLock lock(GlobalLock());
+        // A stream whose levels are all complete unlinks itself: walk a copy.
+        const std::vector<WebStream*> streams = LinkedStreams();
+        for (WebStream* stream : streams)
+        {
+            uint32_t complete = 0;
+            bool publish = false;
+            if (!stream->PrepareProgress(complete, publish))
+                continue;
+            if (!publish)
+            {
+                stream->ApplyProgress(complete);
+                continue;
+            }
+            ++stream->m_ReferenceCount;
+            pending.push_back(Pending{ stream, complete });
+        }
+    }
+    for (const Pending& entry : pending)
+    {
+        entry.stream->PublishFiles();
+        {
+            Mutex::AutoLock lock(GlobalLock());
+            entry.stream->ApplyProgress(entry.complete);
+        }
+        entry.stream->Release();
+    }
+}
+
+size_t GetLinkedWebStreamCount()
+{
     Mutex::AutoLock lock(GlobalLock());
-    // A stream whose levels are all complete unlinks itself: walk a copy.
-    const std::vector<WebStream*> streams = LinkedStreams();
-    for (WebStream* stream : streams)
-        stream->UpdateProgressLocked();
+    return LinkedStreams().size();
 }
 
 void CleanupWebStreams()

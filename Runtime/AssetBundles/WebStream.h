@@ -5,9 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 
 #include "Runtime/AssetBundles/WebStreamHeader.h"
@@ -47,6 +49,12 @@ public:
     void UpdateProgress();
 
     std::string GetError() const;
+    // The error text, or null while there is none; set once, so the text stays valid.
+    const char* GetErrorText() const { return m_ErrorFlag.load() ? m_Error.c_str() : nullptr; }
+    // Publishing the files of an in-memory stream while the archive streams in: serialized files
+    // open through the persistent manager, the others become archive redirects. Off unless set.
+    void SetRegisterFiles(bool registerFiles) { m_RegisterFiles = registerFiles; }
+    bool GetRegisterFiles() const { return m_RegisterFiles; }
     bool HasError() const { return m_ErrorFlag.load(); }
     bool IsReady() const { return m_Ready.load(); }
     bool IsFinished() const { return m_Done.load(); }
@@ -65,7 +73,12 @@ public:
 private:
     friend void UpdateAllWebStreams();
     friend void CleanupWebStreams();
-    void UpdateProgressLocked();
+    // Under the global lock: the levels now complete (false when nothing changes) and whether their
+    // files are to be published before they count.
+    bool PrepareProgress(uint32_t& outComplete, bool& outPublish);
+    void ApplyProgress(uint32_t complete);
+    // Without the global lock: integration lock, then the directory lock, then the load lock.
+    void PublishFiles();
     // Shut-down: the thread stops (aborting the file stream) and is joined; the stream stays.
     void StopThread();
 
@@ -80,6 +93,11 @@ private:
     bool ProcessChunk(const uint8_t* bytes, size_t length);
     FileStream* CreateFileStream();
     bool CheckLengthAndFinish();
+    // The decompression thread and a feeder waiting for a buffer poll every 0.05 s, and are woken
+    // at once by new data, a released buffer, the end of the data or a stop.
+    uint64_t WakeCount();
+    void Wake();
+    void WaitForWake(uint64_t seen);
     uint8_t* AcquireBuffer();
     void ReleaseBuffer(uint8_t* buffer);
     void SetError(const std::string& text);
@@ -95,6 +113,7 @@ private:
     // Touched only by the feeding thread.
     bool m_FedBefore = false;
     uint32_t m_LevelsComplete = 0;
+    bool m_RegisterFiles = false;
     std::atomic<bool> m_Ready{false};
     bool m_HeaderSkipped = false;
     std::atomic<bool> m_AllDataReceived{false};
@@ -109,9 +128,14 @@ private:
     FileStream* m_FileStream = nullptr;
     Mutex m_QueueLock;
     std::deque<Chunk> m_Queue;
+    std::mutex m_WakeLock;
+    std::condition_variable m_WakeSignal;
+    uint64_t m_WakeCount = 0;
 };
 
 // Main thread, once a frame: progress of every linked stream.
 void UpdateAllWebStreams();
 // Shut-down: stops and joins every linked stream's thread, unlinks them and frees the buffer pool.
 void CleanupWebStreams();
+// Streams still linked (alive and not yet complete); none is left after CleanupWebStreams.
+size_t GetLinkedWebStreamCount();

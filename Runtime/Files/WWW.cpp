@@ -143,23 +143,38 @@ void WWW::SetThreadPriority(int32_t priority)
     m_ThreadPriority = priority;
 }
 
+namespace
+{
+    void (*s_UpdateAllWebStreams)() = nullptr;
+}
+
+void SetWebStreamProgressHook(void (*updateAllStreams)())
+{
+    s_UpdateAllWebStreams = updateAllStreams;
+}
+
 void UpdateAllWWW()
 {
-    Mutex::AutoLock lock(WWWLiveList::GetMutex());
-    // A pass started by a request's own Update (re-entry on this thread) would reset the cursor
-    // of the outer pass; the outer pass carries on from where it is instead.
-    if (WWWLiveList::s_InPass)
-        return;
-    WWWLiveList::s_InPass = true;
-    WWW* request = WWWLiveList::s_First;
-    while (request != nullptr)
     {
-        WWWLiveList::s_NextInPass = request->m_NextLive;
-        request->Update();
-        request = WWWLiveList::s_NextInPass;
+        Mutex::AutoLock lock(WWWLiveList::GetMutex());
+        // A pass started by a request's own Update (re-entry on this thread) would reset the cursor
+        // of the outer pass; the outer pass carries on from where it is instead.
+        if (WWWLiveList::s_InPass)
+            return;
+        WWWLiveList::s_InPass = true;
+        WWW* request = WWWLiveList::s_First;
+        while (request != nullptr)
+        {
+            WWWLiveList::s_NextInPass = request->m_NextLive;
+            request->Update();
+            request = WWWLiveList::s_NextInPass;
+        }
+        WWWLiveList::s_NextInPass = nullptr;
+        WWWLiveList::s_InPass = false;
     }
-    WWWLiveList::s_NextInPass = nullptr;
-    WWWLiveList::s_InPass = false;
+    // Outside the list's lock: publishing a stream's files loads objects.
+    if (s_UpdateAllWebStreams != nullptr)
+        s_UpdateAllWebStreams();
 }
 
 int32_t GetLiveWWWCount()

@@ -68,4 +68,7 @@ private:
 
 // Under the live list's lock, advances every live request once; once per player-loop pass.
 void UpdateAllWWW();
+// What UpdateAllWWW runs after the requests: the progress of every download's archive stream.
+// Installed by the archive layer, which sits above the files library.
+void SetWebStreamProgressHook(void (*updateAllStreams)());
 int32_t GetLiveWWWCount();

@@ -161,6 +161,26 @@ bool iPhoneWWW::IsDone()
     return m_Done;
 }
 
+int32_t iPhoneWWW::GetExpectedLength() const
+{
+    if (m_ExpectedLength != 0)
+        return m_ExpectedLength;
+    if (m_Stream != nullptr && s_Streams != nullptr && s_Streams->completeSize != nullptr)
+        return int32_t(s_Streams->completeSize(m_Stream));
+    return 0;
+}
+
+void iPhoneWWW::CompleteStream()
+{
+    if (m_Stream != nullptr && s_Streams != nullptr && s_Streams->waitForCompletion != nullptr)
+        s_Streams->waitForCompletion(m_Stream);
+}
+
+bool iPhoneWWW::UsesCache() const
+{
+    return m_Stream != nullptr && s_Streams != nullptr && s_Streams->usesCache != nullptr && s_Streams->usesCache(m_Stream);
+}
+
 void iPhoneWWW::Cancel()
 {
     if (!m_Done && m_Connection != nullptr && s_Connection != nullptr && s_Connection->abort != nullptr)
@@ -194,7 +214,9 @@ void iPhoneWWW::ProcessReceivedData(bool final)
             m_StreamCheckDone = true;
         else if (kind == WebStreamFunctions::kHeaderComplete)
         {
-            m_Stream = s_Streams->create(nullptr, GetThreadPriority());
+            // Both callers make plain requests: no cache entry, no CRC.
+            const uint32_t noHash[4] = { 0, 0, 0, 0 };
+            m_Stream = s_Streams->create(nullptr, noHash, 0, GetThreadPriority());
             m_StreamCheckDone = true;
         }
         // A body cut short of its header is classified again from its start with the next bytes;

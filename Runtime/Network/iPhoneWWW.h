@@ -21,14 +21,21 @@ struct WebStreamFunctions
         kNotAnArchive = 2,
     };
     Classification (*classify)(const uint8_t* begin, const uint8_t* end) = nullptr;
-    // A stream with one reference for the request, its decompression thread at priority.
-    void* (*create)(const char* url, int32_t priority) = nullptr;
+    // A stream with one reference for the request, its decompression thread at priority. The cache
+    // name (the URL of a cached download, or null), its four hash words and the expected CRC (0: not
+    // checked).
+    void* (*create)(const char* cacheName, const uint32_t hash[4], uint32_t crc, int32_t priority) = nullptr;
     void (*feed)(void* stream, const uint8_t* bytes, size_t count, bool final) = nullptr;
     bool (*isDone)(void* stream) = nullptr;
     // Null while the stream has no error.
     const char* (*error)(void* stream) = nullptr;
     void (*setPriority)(void* stream, int32_t priority) = nullptr;
     void (*release)(void* stream) = nullptr;
+    // The archive's complete size once its header is known, else 0.
+    uint32_t (*completeSize)(void* stream) = nullptr;
+    // Blocks until the stream has decoded everything it was given.
+    void (*waitForCompletion)(void* stream) = nullptr;
+    bool (*usesCache)(void* stream) = nullptr;
 };
 void SetWebStreamFunctions(const WebStreamFunctions* functions);
 
@@ -59,8 +66,12 @@ public:
     bool HasResponse() const { return m_ResponseReceived; }
     double GetETA() const { return m_Done ? 0.0 : m_TimeRemaining; }
     std::string GetResponseHeaders() const { return m_ResponseHeaders; }
-    // The response's expected length; when that is 0, the stream's size (not known here), else 0.
-    int32_t GetExpectedLength() const { return m_ExpectedLength; }
+    // The response's expected length; when that is 0, the archive stream's complete size, else 0.
+    int32_t GetExpectedLength() const;
+    // Blocks until an archive stream has decoded everything; nothing for a plain download.
+    void CompleteStream();
+    // Whether the archive stream writes into the download cache.
+    bool UsesCache() const;
     // 1: a plain download (2 would be a cached one).
     int32_t GetRequestKind() const { return 1; }
     // 1: allowed.

@@ -3,6 +3,7 @@
 
 #include "Runtime/ScriptAPI/AnimationBindings.h"
 #include "Runtime/ScriptAPI/ApplicationBindings.h"
+#include "Runtime/ScriptAPI/AssetBundleBindings.h"
 #include "Runtime/ScriptAPI/AudioBindings.h"
 #include "Runtime/ScriptAPI/BehaviourBindings.h"
 #include "Runtime/ScriptAPI/CameraBindings.h"

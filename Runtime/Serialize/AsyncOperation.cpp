@@ -84,9 +84,13 @@ void AsyncOperation::InvokeCompletionCallback()
     m_CompletionCleanup = nullptr;
     m_CompletionUserData = nullptr;
     if (callback != nullptr)
-        callback(objectID != 0 ? Object::IDToPointerOrLoad(objectID) : nullptr, userData);
+    {
+        Object* receiver = objectID != 0 ? Object::IDToPointerOrLoad(objectID) : nullptr;
+        if (objectID == 0 || receiver != nullptr)
+            callback(receiver, userData);
+    }
     if (cleanup != nullptr)
-        cleanup(userData);
+        cleanup(userData, false);
 }
 
 void AsyncOperation::CancelCompletionCallback()
@@ -97,5 +101,5 @@ void AsyncOperation::CancelCompletionCallback()
     m_CompletionCleanup = nullptr;
     m_CompletionUserData = nullptr;
     if (cleanup != nullptr)
-        cleanup(userData);
+        cleanup(userData, true);
 }

@@ -11,10 +11,11 @@ class Object;
 class AsyncOperation
 {
 public:
-    // Called with the object the operation produced (may be null) and the user data.
-    typedef void (*CompletionCallback)(Object* object, void* userData);
-    // Releases the user data; runs after the callback, or alone when the completion is cancelled.
-    typedef void (*CompletionCleanup)(void* userData);
+    // Called with the receiver (null when the operation names none) and the user data.
+    typedef void (*CompletionCallback)(Object* receiver, void* userData);
+    // Releases the user data; runs after the callback (cancelled false), or alone when the
+    // completion is cancelled (cancelled true).
+    typedef void (*CompletionCleanup)(void* userData, bool cancelled);
 
     // One reference, the creator's. The creator allocates the operation with ORVIX_NEW under
     // label; the last Release frees it under the same label.
@@ -37,11 +38,12 @@ public:
     virtual bool GetAllowSceneActivation();
     virtual void SetAllowSceneActivation(bool allow);
 
-    // Installs the completion; objectID names the object handed to the callback (0 for none).
+    // Installs the completion; objectID names the receiver handed to the callback (0 for none).
     void SetCompletionCallback(CompletionCallback callback, CompletionCleanup cleanup, void* userData, int32_t objectID);
     void SetCompletionObjectID(int32_t objectID) { m_CompletionObjectID = objectID; }
     bool HasCompletionCallback() const;
-    // Calls the callback once with the object, then the cleanup, then forgets both.
+    // Calls the callback once with the receiver, then the cleanup, then forgets both. A receiver
+    // that no longer exists skips the callback; the cleanup still runs.
     void InvokeCompletionCallback();
     // Runs only the cleanup and forgets both: the operation will never complete.
     void CancelCompletionCallback();

@@ -1,7 +1,6 @@
 // Reading a level on the preload thread and activating it on the main thread.
 #include "Runtime/Serialize/LoadSceneOperation.h"
 
-#include <algorithm>
 #include <set>
 
 #include "Runtime/Core/Logging/FrameTrace.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Serialize/ObjectLoadOrder.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/SceneLoadingHooks.h"
@@ -32,7 +32,6 @@ namespace
         kLevelGameManagerClassID = 3,
         kMaterialClassID = 21,
         kSpriteClassID = 213,
-        kTarmicScriptClassID = 115,
     };
 
     // Hide flag 4 is bit 16 of the object word: the object stays through a level change.
@@ -47,41 +46,6 @@ namespace
         return (object.GetHideFlags() & kKeepThroughLevelChangeHideFlag) != 0;
     }
 
-    // The order the asset-bundle manager gives a preload list without dependencies: scripts first
-    // (behaviours need their script when they are read), then by file and path ID, so the files are
-    // read front to back.
-    template<class Array>
-    void SortPreloadList(PersistentManager& persistentManager, Array& instanceIDs)
-    {
-        struct Key
-        {
-            bool isScript;
-            SerializedObjectIdentifier identifier;
-            int32_t instanceID;
-        };
-        std::vector<Key> keys;
-        keys.reserve(instanceIDs.size());
-        for (int32_t instanceID : instanceIDs)
-        {
-            Key key{ false, SerializedObjectIdentifier(), instanceID };
-            persistentManager.InstanceIDToSerializedObjectIdentifier(instanceID, key.identifier);
-            key.isScript = ClassRegistry::Get().IsDerivedFrom(persistentManager.GetSerializedClassID(instanceID), kTarmicScriptClassID);
-            keys.push_back(key);
-        }
-        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-            if (a.isScript != b.isScript)
-                return a.isScript;
-            if (a.identifier.serializedFileIndex != b.identifier.serializedFileIndex)
-                return a.identifier.serializedFileIndex < b.identifier.serializedFileIndex;
-            return a.identifier.localIdentifierInFile < b.identifier.localIdentifierInFile;
-        });
-        for (size_t i = 0; i < keys.size(); ++i)
-            instanceIDs[i] = keys[i].instanceID;
-    }
-}
-
-namespace
-{
     // Opens the file (asking for its load error does) and logs one error when it cannot be: the
     // caller's text, with the reader's own reason when it has one.
     bool OpenOrReport(PersistentManager& persistentManager, const std::string& path, const std::string& failureText)
@@ -178,9 +142,9 @@ void LoadSceneOperation::ReadPreloadData()
     for (const PPtr<Object>& asset : preloadData.m_Assets)
         m_PreloadAssets.push_back(asset.GetInstanceID());
     // A list that names dependencies (asset bundles) keeps its stored order; only one without is
-    // sorted (SortPreloadList).
+    // sorted.
     if (preloadData.m_Dependencies.empty())
-        SortPreloadList(persistentManager, m_PreloadAssets);
+        SortObjectsToLoad(persistentManager, m_PreloadAssets.data(), m_PreloadAssets.size());
 }
 
 void LoadSceneOperation::Perform()

@@ -985,6 +985,11 @@ void PersistentManager::MakeObjectUnpersistent(int32_t instanceID, int32_t mode)
         object->SetIsPersistent(false);
 }
 
+bool PersistentManager::LoadFileStream(const std::string& path, const std::string& realPath, uint32_t flags)
+{
+    return LoadExternalStream(path, realPath, flags, 0, -1);
+}
+
 bool PersistentManager::LoadExternalStream(const std::string& path, const std::string& realPath, uint32_t flags, uint64_t offset, int64_t size)
 {
     Mutex::AutoLock load(m_LoadLock);

@@ -147,6 +147,13 @@ public:
 
     // Forgets an object's identity; mode 1 also keeps its file from producing it again.
     void MakeObjectUnpersistent(int32_t instanceID, int32_t mode);
+    // A serialized file known by path whose bytes are the whole file at realPath (an archive's file
+    // written out by a web stream).
+    bool LoadFileStream(const std::string& path, const std::string& realPath, uint32_t flags);
+    // Publishing files while they arrive happens under this lock; it is taken before the load lock
+    // (the order is integration, load, activation, object).
+    void LockIntegration() { m_IntegrationLock.Lock(); }
+    void UnlockIntegration() { m_IntegrationLock.Unlock(); }
     // A serialized file inside another container: `size` bytes from `offset` of realPath (-1: to
     // the end of the file).
     bool LoadExternalStream(const std::string& path, const std::string& realPath, uint32_t flags, uint64_t offset, int64_t size);
@@ -216,6 +223,7 @@ private:
     // The manager writes no files; kept at -1.
     int32_t m_CurrentWritingFileIndex;
     std::set<std::string> m_ExternalStreamPaths;
+    Mutex m_IntegrationLock;
     Mutex m_LoadLock;
     Mutex m_ActivationLock;
     Mutex m_ExternalPathLock;

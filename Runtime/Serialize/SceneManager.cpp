@@ -12,6 +12,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
@@ -198,9 +199,39 @@ SceneManager* GetSceneManagerPtr()
     return s_SceneManager;
 }
 
+namespace
+{
+    AssetBundleSceneLookup s_AssetBundleSceneLookup = nullptr;
+}
+
+void SetAssetBundleSceneLookup(AssetBundleSceneLookup lookup)
+{
+    s_AssetBundleSceneLookup = lookup;
+}
+
+bool IsAssetBundleSceneLoaded(const std::string& sceneName, std::string* outPath)
+{
+    if (s_AssetBundleSceneLookup == nullptr || sceneName.empty())
+        return false;
+    const std::string path = s_AssetBundleSceneLookup(sceneName);
+    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    if (path.empty() || persistentManager == nullptr || !persistentManager->IsStreamLoaded(path))
+        return false;
+    if (outPath != nullptr)
+        *outPath = path;
+    return true;
+}
+
 bool ResolveLevelPath(const std::string& name, int32_t buildIndex, std::string& outPath, std::string& outAssetPath, int32_t& outBuildIndex)
 {
     std::string path;
+    if (buildIndex == -1 && IsAssetBundleSceneLoaded(name, &path))
+    {
+        outPath = path;
+        outAssetPath = path + ".sharedAssets";
+        outBuildIndex = -1;
+        return true;
+    }
     int32_t index = buildIndex;
     // A name is looked up in the build settings' scene list.
     if (index == -1)

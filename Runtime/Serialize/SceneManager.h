@@ -88,6 +88,14 @@ void CleanupSceneManager();
 SceneManager& GetSceneManager();
 SceneManager* GetSceneManagerPtr();
 
+// The path of a scene that a loaded asset bundle provides ("" for none). Installed by the asset
+// bundles at start-up: a table entry because bundles sit above scene loading.
+typedef std::string (*AssetBundleSceneLookup)(const std::string& sceneName);
+void SetAssetBundleSceneLookup(AssetBundleSceneLookup lookup);
+// True, with the scene's path, when a bundle provides the scene and its file is loaded.
+bool IsAssetBundleSceneLoaded(const std::string& sceneName, std::string* outPath = nullptr);
+
 // The files of a level: by name (build index -1) from the build settings' scene list, or by build
-// index (empty name). Logs the level-not-found error and answers false when neither has it.
+// index (empty name); a name a loaded asset bundle provides comes from the bundle (build index -1,
+// its shared assets beside it). Logs the level-not-found error and answers false when neither has it.
 bool ResolveLevelPath(const std::string& name, int32_t buildIndex, std::string& outPath, std::string& outAssetPath, int32_t& outBuildIndex);

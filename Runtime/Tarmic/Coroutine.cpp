@@ -74,6 +74,12 @@ namespace
         ContinueCoroutine(owner, coroutine);
     }
 
+    // The waiting reference goes whether the operation completed or was cancelled.
+    void OperationCleanup(void* coroutine, bool)
+    {
+        ReleaseCoroutine(coroutine);
+    }
+
     // What the yielded value (Current) waits for.
     void ProcessCurrent(Coroutine& coroutine)
     {
@@ -148,7 +154,7 @@ namespace
                 if (!operation->HasCompletionCallback())
                 {
                     ++coroutine.m_RefCount;
-                    operation->SetCompletionCallback(&OperationDone, &ReleaseCoroutine, &coroutine, OwnerID(coroutine));
+                    operation->SetCompletionCallback(&OperationDone, &OperationCleanup, &coroutine, OwnerID(coroutine));
                     operation->Retain();
                     ReleaseAsyncOperation(coroutine.m_AsyncOperation);
                     coroutine.m_AsyncOperation = operation;

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/AnimatorStateInfo.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
@@ -140,6 +141,9 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, WaitForEndOfFrame)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Coroutine)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AsyncOperation)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AssetBundle)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AssetBundleRequest)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AssetBundleCreateRequest)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Debug)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIContent)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GameObject)

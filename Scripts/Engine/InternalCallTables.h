@@ -6,6 +6,7 @@
 
 #include "Scripts/Engine/AnimationInternalCallTables.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
@@ -340,6 +341,16 @@
     ROW(TarmicBehaviour_StopAllCoroutines, Instance, "OrvixEngine.TarmicBehaviour", "StopAllCoroutines", \
         BehaviourBindings::StopAllCoroutines, void, TarmicBehaviour*)
 
+#define ORVIX_ASSETBUNDLE_INTERNAL_CALLS(ROW) \
+    ROW(AssetBundle_LoadAsset_Internal, Instance, "OrvixEngine.AssetBundle", "LoadAsset_Internal", AssetBundleBindings::LoadAsset, Object*, \
+        AssetBundle*, TarmicString*, System::Type*) \
+    ROW(AssetBundle_LoadAssetWithSubAssets_Internal, Instance, "OrvixEngine.AssetBundle", "LoadAssetWithSubAssets_Internal", \
+        AssetBundleBindings::LoadAssetWithSubAssets, Tarmic::Array<Object*>*, AssetBundle*, TarmicString*, System::Type*) \
+    ROW(AssetBundleCreateRequest_get_assetBundle, Instance, "OrvixEngine.AssetBundleCreateRequest", "get_assetBundle", \
+        AssetBundleBindings::GetAssetBundle, AssetBundle*, AssetBundleCreateRequest*) \
+    ROW(AssetBundleCreateRequest_DisableCompatibilityChecks, Instance, "OrvixEngine.AssetBundleCreateRequest", \
+        "DisableCompatibilityChecks", AssetBundleBindings::DisableCompatibilityChecks, void, AssetBundleCreateRequest*)
+
 #define ORVIX_RESOURCES_INTERNAL_CALLS(ROW) \
     ROW(Resources_Load, Static, "OrvixEngine.Resources", "Load", ResourcesBindings::Load, Object*, TarmicString*, System::Type*) \
     ROW(Resources_LoadAll, Static, "OrvixEngine.Resources", "LoadAll", ResourcesBindings::LoadAll, Tarmic::Array<Object*>*, TarmicString*, \
@@ -619,6 +630,7 @@
     ORVIX_BEHAVIOUR_INTERNAL_CALLS(ROW) \
     ORVIX_TARMICBEHAVIOUR_INTERNAL_CALLS(ROW) \
     ORVIX_RESOURCES_INTERNAL_CALLS(ROW) \
+    ORVIX_ASSETBUNDLE_INTERNAL_CALLS(ROW) \
     ORVIX_PHYSICS_INTERNAL_CALLS(ROW) \
     ORVIX_PHYSICS2D_INTERNAL_CALLS(ROW) \
     ORVIX_AUDIO_INTERNAL_CALLS(ROW) \

@@ -146,7 +146,7 @@ namespace
         s_Log.clear();
         CountingOperation* operation = ORVIX_NEW(CountingOperation, kMemSerialization)();
         operation->Retain();
-        operation->SetCompletionCallback([](Object*, void*) { s_Log.push_back("completed"); }, [](void*) { s_Log.push_back("cleaned"); }, nullptr, 0);
+        operation->SetCompletionCallback([](Object*, void*) { s_Log.push_back("completed"); }, [](void*, bool) { s_Log.push_back("cleaned"); }, nullptr, 0);
         SetPendingAsyncOperation(operation);
         CompletePendingOperationHook();
         EXPECT_EQ(s_Log, (std::vector<std::string>{ "completed", "cleaned" }));

@@ -17,6 +17,7 @@
 #include "Classes/DeviceInformation.h"
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/AssetBundles/WebStream.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -72,6 +73,8 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/WWW.h"
+#include "tests/Classes/Orvix/LoopbackHTTPServer.h"
+#include "tools/DataWriter/WebArchiveWriter.h"
 #include "Runtime/Tarmic/Coroutine.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
@@ -714,6 +717,72 @@ namespace
     TEST_F(ScriptBehaviourPlayer, CoroutinesResumeAtTheirWaits)
     {
         EXPECT_EXIT(CoroutineScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // A coroutine that yields a download of an archive resumes once its stream is ready, with the
+    // stream's error (with the URL) for a cut download; at the end no stream is left running.
+    void WebStreamScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        TarmicBehaviour* waiter = BehaviourOf(Find("/Waiter"));
+        if (waiter == nullptr)
+        {
+            Check(false, "the waiter loaded");
+            EndChild();
+        }
+        InstallWWWConnection();
+        std::vector<WebArchiveFile> files(1);
+        files[0].name = "CAB-1234";
+        files[0].contents.assign(200000, 'r');
+        files[0].endsLevel = true;
+        WebArchive archive;
+        Check(BuildWebArchive(files, WebArchiveOptions(), archive), "the archive was built");
+        LoopbackHTTPServer server([&](const std::string& request, const LoopbackHTTPServer::Writer& write) {
+            const size_t size = request.compare(0, 8, "GET /cut") == 0 ? archive.bytes.size() / 2 : archive.bytes.size();
+            write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\nConnection: close\r\n\r\n");
+            for (size_t offset = 0; offset < size; offset += 4096)
+                write(std::string(reinterpret_cast<const char*>(archive.bytes.data()) + offset, std::min<size_t>(4096, size - offset)));
+        });
+        for (const std::string path : { "/whole.orvixweb", "/cut.orvixweb" })
+        {
+            const std::string url = server.URL(path);
+            OrvixEngine::WWW* www = OrvixEngine::WWW::New(Tarmic::StringNewUTF8(url.c_str()));
+            StartCoroutineByName(*waiter, "WaitOn", ToScriptingObject(www));
+            TakeTrace();
+            bool resumed = false;
+            for (int frame = 1; frame <= 400 && !resumed; ++frame)
+            {
+                GetMainRunLoop().RunOneTurn();
+                player.Frame();
+                const std::vector<std::string> trace = Filtered(TakeTrace(), { "WaitOn" });
+                resumed = std::find(trace.begin(), trace.end(), "WaitOn resumed") != trace.end();
+                if (!resumed)
+                    usleep(2000);
+            }
+            Check(resumed, "the wait for " + path + " resumed");
+            Check(www->get_isDone(), path + " is done");
+            TarmicString* error = www->get_error();
+            const std::string text = error != nullptr ? Tarmic::StringToUTF8(error) : "(null)";
+            if (path == "/whole.orvixweb")
+                Check(error == nullptr, "a good archive has no error: " + text);
+            else
+                Check(text == "Bad file length. URL: " + url, "the cut archive's error: " + text);
+            www->Dispose();
+        }
+        player.Quit();
+        Check(GetLinkedWebStreamCount() == 0, "every stream was stopped and joined");
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, ACoroutineWaitsForAnArchiveDownloadAndSeesItsError)
+    {
+        EXPECT_EXIT(WebStreamScenario(), testing::ExitedWithCode(0), "");
     }
 
     // ---- calls by name ----

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/AnimationClips/AnimationClip.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
@@ -62,6 +63,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterPreloadDataClass(registry);
     RegisterAvatarClass(registry);
     RegisterAnimationClipClass(registry);
+    RegisterAssetBundleClass(registry);
     RegisterAnimatorControllerClasses(registry);
     RegisterDirectorPlayerClass(registry);
     RegisterAnimatorClass(registry);

@@ -163,3 +163,46 @@ TEST_F(WebStreamTest, ACachedDownloadWithoutRoomContinuesInMemory)
     EXPECT_TRUE(DownloadCache::Instance().GetActiveFolder()->GetEntries().empty());
     stream->Release();
 }
+
+TEST_F(WebStreamTest, AnInMemoryStreamIsReadyWhileItStreamsAndACachedOneOnlyOnceDone)
+{
+    const WebArchive archive = Build(true);
+    struct Case
+    {
+        const char* cacheName;
+        bool readyWhileStreaming;
+    };
+    const Case cases[] = {
+        { nullptr, true },
+        { "http://127.0.0.1/levels.orvixweb", false },
+    };
+    for (const Case& c : cases)
+    {
+        WebStream* stream = ORVIX_NEW(WebStream, kMemFile)(c.cacheName, 1, 2, 3, 4, 0);
+        stream->Retain();
+        // Three quarters: the first level is in, the last is not.
+        const size_t fed = archive.bytes.size() * 3 / 4;
+        Feed(*stream, archive.bytes, 4096, fed);
+        // While data still arrives the thread takes only full buffers; once it has taken them all,
+        // what it wrote is safe to read here.
+        const uint32_t fullBuffers = uint32_t(fed / kWebStreamBufferSize);
+        for (int wait = 0; wait < 500 && stream->GetThreadChunkCount() < fullBuffers; ++wait)
+            Thread::Sleep(0.01);
+        ASSERT_EQ(stream->GetThreadChunkCount(), fullBuffers);
+        ASSERT_NE(stream->GetFileStream(), nullptr);
+        ASSERT_GE(stream->GetFileStream()->GetProcessedSize(), stream->GetHeader().levels[0].second);
+        stream->UpdateProgress();
+        EXPECT_EQ(stream->IsReady(), c.readyWhileStreaming) << (c.cacheName != nullptr ? "cached" : "in memory");
+        if (c.readyWhileStreaming)
+            EXPECT_LT(stream->GetLevelsComplete(), 3u);
+        else
+            EXPECT_EQ(stream->GetLevelsComplete(), 0u);
+
+        stream->FeedData(archive.bytes.data() + fed, archive.bytes.size() - fed, true);
+        stream->WaitForCompletion();
+        EXPECT_EQ("", stream->GetError());
+        EXPECT_TRUE(stream->IsReady());
+        EXPECT_EQ(3u, stream->GetLevelsComplete());
+        stream->Release();
+    }
+}

@@ -291,7 +291,7 @@ namespace
                 return WebStreamFunctions::kNeedMoreBytes;
             return WebStreamFunctions::kNotAnArchive;
         },
-        [](const char*, int32_t priority) -> void* {
+        [](const char*, const uint32_t*, uint32_t, int32_t priority) -> void* {
             s_Stream = new FakeStream();
             s_Stream->priority = priority;
             return s_Stream;

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/IMGUIModule/GUILayer.h"
 #include "Runtime/IMGUIModule/GUITexture.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/GUILayer.h"

@@ -2,6 +2,7 @@
 // registered by its first step and the engine's class registrations.
 #include <gtest/gtest.h>
 
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -39,6 +40,7 @@ namespace
             RegisterAllClasses(registry);
             RegisterTarmicClasses(registry);
             RegisterAudioClasses(registry);
+            RegisterAssetBundleClass(registry);
             // The graphics classes, before any test's stand-ins take their class IDs.
             RegisterShadersClasses(registry);
             RegisterTextureClass(registry);

@@ -405,7 +405,7 @@ namespace
     {
         WriteLevelB();
         auto completion = [](Object*, void*) { ++s_CompletionCalls; };
-        auto cleanup = [](void*) { ++s_CleanupCalls; };
+        auto cleanup = [](void*, bool) { ++s_CleanupCalls; };
         LoadSceneOperation* first = LoadAsync(1, kSceneLoadAdditive, false);
         LoadSceneOperation* second = LoadAsync(1, kSceneLoadAdditive, false);
         first->SetCompletionCallback(completion, cleanup, nullptr, 0);

@@ -147,9 +147,9 @@ namespace
         static_cast<Journal*>(userData)->Add(object == nullptr ? "callback" : "callback with object");
     }
 
-    void RecordCleanup(void* userData)
+    void RecordCleanup(void* userData, bool cancelled)
     {
-        static_cast<Journal*>(userData)->Add("cleanup");
+        static_cast<Journal*>(userData)->Add(cancelled ? "cleanup cancelled" : "cleanup");
     }
 
     // A tiny operation that counts its deletion, for the reference-count tests.
@@ -231,18 +231,22 @@ namespace
         struct Case
         {
             bool cancel;
+            // A receiver that never existed or was destroyed: the ID resolves to nothing.
+            int32_t receiverID;
             std::vector<std::string> expected;
         };
         const Case cases[] = {
-            { false, { "callback", "cleanup" } },
-            { true, { "cleanup" } },
+            { false, 0, { "callback", "cleanup" } },
+            { true, 0, { "cleanup cancelled" } },
+            { false, 0x7FFFFF00, { "cleanup" } },
+            { true, 0x7FFFFF00, { "cleanup cancelled" } },
         };
         for (const Case& c : cases)
         {
             Journal journal;
             int deletions = 0;
             CountedOperation* operation = ORVIX_NEW(CountedOperation, kMemSerialization)(&deletions);
-            operation->SetCompletionCallback(&RecordCallback, &RecordCleanup, &journal, 0);
+            operation->SetCompletionCallback(&RecordCallback, &RecordCleanup, &journal, c.receiverID);
             EXPECT_TRUE(operation->HasCompletionCallback());
             if (c.cancel)
                 operation->CancelCompletionCallback();
@@ -450,7 +454,7 @@ namespace
         EXPECT_FALSE(m_Manager.IsThreadRunning());
         EXPECT_TRUE(current->IsDone());
         EXPECT_EQ(queued->GetStatus(), PreloadManagerOperation::kStatusQueued);
-        EXPECT_EQ(queuedCompletion.Entries(), std::vector<std::string>{ "cleanup" });
+        EXPECT_EQ(queuedCompletion.Entries(), std::vector<std::string>{ "cleanup cancelled" });
         EXPECT_EQ(queued->GetRefCount(), 1) << "the queue's reference of a cancelled operation is dropped";
         EXPECT_FALSE(m_Manager.HasPendingOperations());
         EXPECT_EQ(m_Journal.Entries(), (std::vector<std::string>{ "perform current", "integrate current" }));
