@@ -239,7 +239,7 @@ uint32_t Link(LinkerHandle* handle, const void** outBytes, size_t* outSize)
     if (handle->pushed.graphs.empty())
         return kErrorState;
     // With a selection, only the graphs holding a selected output are linked, and only the
-    // selected outputs are renderable; without one, everything pushed is.
+    // selected outputs and those shuffled from them are renderable; without one, everything is.
     Package linked;
     for (const Graph& graph : handle->pushed.graphs)
     {
@@ -248,6 +248,11 @@ uint32_t Link(LinkerHandle* handle, const void** outBytes, size_t* outSize)
         for (uint32_t id : handle->selection)
             if (GraphOfOutput(handle->pushed, id) == &graph)
                 copy.selected.push_back(id);
+        // A selected output keeps the outputs shuffled from it.
+        for (const ShuffledOutput& shuffled : graph.shuffled)
+            for (const ShuffleChannel& channel : shuffled.channels)
+                if (Contains(copy.selected, channel.source) && !Contains(copy.selected, shuffled.id))
+                    copy.selected.push_back(shuffled.id);
         if (handle->selecting && copy.selected.empty())
             continue;
         linked.graphs.push_back(std::move(copy));

@@ -45,6 +45,9 @@ namespace
         }
         void Bilinear(float u, float v, float out[4]) const
         {
+            // Wrapped first: warps and transforms may push coordinates anywhere.
+            u = std::isfinite(u) ? u - std::floor(u) : 0.0f;
+            v = std::isfinite(v) ? v - std::floor(v) : 0.0f;
             float fx = u * width - 0.5f, fy = v * height - 0.5f;
             int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
             float tx = fx - x0, ty = fy - y0;
@@ -114,9 +117,15 @@ namespace
     {
         if (!(v >= float(low)))
             return low;
-        if (v > float(high))
+        if (v >= float(high))
             return high;
         return int(v);
+    }
+
+    // A seed parameter as the integer it names, whatever float it holds.
+    uint32_t SeedOf(float v)
+    {
+        return uint32_t(ClampInt(v, -2147483647 - 1, 2147483647));
     }
 
     void ParallelRows(int threads, int height, const std::function<void(int, int)>& rows)
@@ -301,7 +310,7 @@ namespace
                 break;
             case kNodeNoise:
             {
-                uint32_t seed = Hash32(uint32_t(int32_t(p[0])));
+                uint32_t seed = Hash32(SeedOf(p[0]));
                 int scale = ClampInt(p[1], 1, 256);
                 int octaves = ClampInt(p[2], 1, 8);
                 perPixel([&](int, int, float u, float v, float* t) {
@@ -319,7 +328,7 @@ namespace
             }
             case kNodeCells:
             {
-                uint32_t seed = Hash32(uint32_t(int32_t(p[0])) ^ 0x9e3779b9U);
+                uint32_t seed = Hash32(SeedOf(p[0]) ^ 0x9e3779b9U);
                 int scale = ClampInt(p[1], 1, 256);
                 perPixel([&](int, int, float u, float v, float* t) {
                     float x = u * scale, y = v * scale;
