@@ -121,6 +121,20 @@ bool ParseProceduralCacheFile(const uint8_t* data, size_t size, ProceduralCacheH
     return true;
 }
 
+bool LoadProceduralCacheFile(const std::string& path, ProceduralCacheHeader& header, void*& pixels)
+{
+    pixels = nullptr;
+    std::vector<uint8_t> bytes;
+    const uint8_t* at = nullptr;
+    if (!ReadWholeFile(path, bytes) || !ParseProceduralCacheFile(bytes.data(), bytes.size(), header, at))
+        return false;
+    pixels = ProceduralSystem::OnMalloc(header.dataSize, 16);
+    if (pixels == nullptr)
+        return false;
+    std::copy_n(at, header.dataSize, static_cast<uint8_t*>(pixels));
+    return true;
+}
+
 std::vector<uint8_t> WriteProceduralCacheFile(const ProceduralCacheHeader& header, const void* pixels)
 {
     std::vector<uint8_t> bytes(kProceduralCacheHeaderSize + header.dataSize);
@@ -155,14 +169,10 @@ bool ReadProceduralCache(ProceduralSystem& system, ProceduralMaterialData& recor
             continue;
         std::string name = GetProceduralCacheFileName(output.StoredID());
         std::string path = folder + "/" + name;
-        std::vector<uint8_t> bytes;
         ProceduralCacheHeader header;
-        const uint8_t* pixels = nullptr;
         void* copy = nullptr;
-        if (ReadWholeFile(path, bytes) && ParseProceduralCacheFile(bytes.data(), bytes.size(), header, pixels)
-            && (copy = ProceduralSystem::OnMalloc(header.dataSize, 16)) != nullptr)
+        if (LoadProceduralCacheFile(path, header, copy))
         {
-            std::copy_n(pixels, header.dataSize, static_cast<uint8_t*>(copy));
             ProceduralKit::GeneratedTexture texture;
             texture.pixels = copy;
             texture.width = header.width;

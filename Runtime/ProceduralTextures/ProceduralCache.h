@@ -36,6 +36,9 @@ std::string GetProceduralCacheFileName(uint32_t outputIdentifier);
 // Checks a whole cache file: the header, a length of exactly N + 12, a format the kit writes and N
 // equal to the mip chain its size and mip count need. On success pixels points into data.
 bool ParseProceduralCacheFile(const uint8_t* data, size_t size, ProceduralCacheHeader& header, const uint8_t*& pixels);
+// Reads and checks one cache file; on success the pixels are a copy from ProceduralSystem::OnMalloc
+// that the caller frees.
+bool LoadProceduralCacheFile(const std::string& path, ProceduralCacheHeader& header, void*& pixels);
 std::vector<uint8_t> WriteProceduralCacheFile(const ProceduralCacheHeader& header, const void* pixels);
 // Bytes of the RGBA8 chain of a delivered texture (mip count 0: the full chain); 0 when impossible.
 uint64_t GetGeneratedChainSize(uint32_t width, uint32_t height, uint32_t mipCount);

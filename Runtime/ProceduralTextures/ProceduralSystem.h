@@ -128,6 +128,7 @@ public:
     ProceduralMaterialData* GetCurrentJob() const { return m_CurrentJob; }
     size_t GetQueuedRequestCount() const { return m_Requests.size(); }
     int32_t GetPendingResults() const { return m_PendingResults.load(); }
+    bool IsWorkerBusy() const { return m_WorkerBusy.load() != 0; }
     // The kit's log lines go here as well as to the central log at level "log".
     void SetKitLogObserver(void (*observer)(const char* line));
 
