@@ -131,30 +131,22 @@ uint32_t PushAssemblyMemory(LinkerHandle* handle, const void* bytes, size_t size
     std::vector<uint32_t> outputs = OutputIds(handle->pushed);
     std::vector<uint32_t> inputs = InputIds(handle->pushed);
     LinkerContext& context = *handle->context;
+    auto take = [&context](uint32_t kind, uint32_t& id, std::vector<uint32_t>& used) {
+        if (Contains(used, id))
+        {
+            uint32_t renumbered = NextFree(used);
+            if (context.collision != nullptr)
+                context.collision(kind, id, renumbered, context.collisionUser);
+            id = renumbered;
+        }
+        used.push_back(id);
+    };
     for (Graph& graph : package.graphs)
     {
         for (GraphOutput& output : graph.outputs)
-        {
-            if (Contains(outputs, output.id))
-            {
-                uint32_t renumbered = NextFree(outputs);
-                if (context.collision != nullptr)
-                    context.collision(kCollisionOutput, output.id, renumbered, context.collisionUser);
-                output.id = renumbered;
-            }
-            outputs.push_back(output.id);
-        }
+            take(kCollisionOutput, output.id, outputs);
         for (GraphInput& input : graph.inputs)
-        {
-            if (Contains(inputs, input.id))
-            {
-                uint32_t renumbered = NextFree(inputs);
-                if (context.collision != nullptr)
-                    context.collision(kCollisionInput, input.id, renumbered, context.collisionUser);
-                input.id = renumbered;
-            }
-            inputs.push_back(input.id);
-        }
+            take(kCollisionInput, input.id, inputs);
     }
     for (Graph& graph : package.graphs)
         handle->pushed.graphs.push_back(std::move(graph));

@@ -129,7 +129,7 @@ public:
     size_t GetQueuedRequestCount() const { return m_Requests.size(); }
     int32_t GetPendingResults() const { return m_PendingResults.load(); }
     bool IsWorkerBusy() const { return m_WorkerBusy.load() != 0; }
-    // The kit's log lines go here as well as to the central log at level "log".
+    // Receives the kit's log lines (one per computation and per refused call), on the kit's thread.
     void SetKitLogObserver(void (*observer)(const char* line));
 
 private:

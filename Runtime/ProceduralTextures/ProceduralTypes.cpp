@@ -80,26 +80,30 @@ ProceduralMaterialData::~ProceduralMaterialData()
     SetPackageData(nullptr);
 }
 
+namespace
+{
+    // A counted reference moved from what slot holds to value.
+    template<class T>
+    void AssignCounted(T*& slot, T* value)
+    {
+        if (value == slot)
+            return;
+        if (value != nullptr)
+            value->AddRef();
+        if (slot != nullptr)
+            slot->Release();
+        slot = value;
+    }
+}
+
 void ProceduralMaterialData::SetHolder(ProceduralHandleHolder* holder)
 {
-    if (holder == m_Holder)
-        return;
-    if (holder != nullptr)
-        holder->AddRef();
-    if (m_Holder != nullptr)
-        m_Holder->Release();
-    m_Holder = holder;
+    AssignCounted(m_Holder, holder);
 }
 
 void ProceduralMaterialData::SetPackageData(ProceduralPackageData* data)
 {
-    if (data == m_PackageData)
-        return;
-    if (data != nullptr)
-        data->AddRef();
-    if (m_PackageData != nullptr)
-        m_PackageData->Release();
-    m_PackageData = data;
+    AssignCounted(m_PackageData, data);
 }
 
 ProceduralInput* ProceduralMaterialData::FindInput(const std::string& name)

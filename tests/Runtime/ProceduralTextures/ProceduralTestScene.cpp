@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -96,7 +97,7 @@ void ProceduralSceneTest::SetUp()
         registry.BuildClassTables();
     }
     CreateTextureIDMap();
-    m_Device = new ProceduralRecordingDevice;
+    m_Device = ORVIX_NEW(ProceduralRecordingDevice, kMemGfxDevice)();
     SetGfxDevice(m_Device);
     ResetGraphicsCaps();
     GetGraphicsCaps().npot = 2;
