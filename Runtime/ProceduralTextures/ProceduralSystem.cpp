@@ -128,13 +128,13 @@ bool ProceduralSystem::Initialize()
     m_ImageWake.Create();
     m_MainThread = Thread::GetCurrentThreadID();
     m_StopWorker.store(0);
+    m_Worker.SetName("ProceduralWorker");
     if (!m_Worker.Run(&WorkerMain, this))
     {
         ProceduralKit::ReleaseContext(m_Context);
         m_Context = nullptr;
         return false;
     }
-    m_Worker.SetName("ProceduralWorker");
     ProceduralCommand ready;
     ready.type = kCommandMarkRenderReady;
     PostRequest(ready);

@@ -18,6 +18,7 @@
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tools/DataWriter/StreamBytes.h"
+#include "tests/Platform/ProceduralKit/ProceduralKitTestData.h"
 #include "tests/Runtime/ProceduralTextures/ProceduralTestScene.h"
 #include "tests/Support/LogCapture.h"
 
