@@ -116,6 +116,26 @@ namespace Orvix
 
     ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Material)
 
+    // Derived materials transfer these fields first.
+    template void Material::Transfer(BinaryWriteTransfer& transfer);
+    template void Material::Transfer(BinaryReadTransfer& transfer);
+    template void Material::Transfer(RemapPPtrsTransfer& transfer);
+    template void Material::Transfer(TypeTreeTransfer& transfer);
+    template void Material::Transfer(SwappedBinaryReadTransfer& transfer);
+    template void Material::Transfer(ConvertingReadTransfer& transfer);
+
+    namespace
+    {
+        int32_t s_DerivedCloneClassID = 0;
+        Material::DerivedCloneFunction s_DerivedClone = nullptr;
+    }
+
+    void Material::SetDerivedCloneFunction(int32_t classID, DerivedCloneFunction clone)
+    {
+        s_DerivedCloneClassID = classID;
+        s_DerivedClone = clone;
+    }
+
     void Material::AwakeFromLoad(AwakeFromLoadMode awakeMode)
     {
         Super::AwakeFromLoad(awakeMode);
@@ -198,7 +218,9 @@ namespace Orvix
                               "You most likely want to use renderer.sharedMaterial instead.", rendererInstanceID);
         if (!material->m_Properties)
             material->BuildProperties();
-        Material* copy = static_cast<Material*>(Object::Produce(kClassID, 0, kMemShader, kCreateNormal));
+        Material* copy = s_DerivedClone != nullptr && material->GetClassIDVirtual() == s_DerivedCloneClassID
+            ? s_DerivedClone(*material)
+            : static_cast<Material*>(Object::Produce(kClassID, 0, kMemShader, kCreateNormal));
         if (!copy)
             return nullptr;
         copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());

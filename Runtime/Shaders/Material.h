@@ -59,6 +59,10 @@ namespace Orvix
         static Material* GetStandardMaterial();
         // The renderer's own copy ("<name> (Instance)"); the copy itself is answered unchanged.
         static Material* GetInstantiated(Material* material, int32_t rendererInstanceID, bool skipEditModeWarning);
+        // Makes the copy that GetInstantiated fills for a material of a derived class (procedural
+        // materials clone their generated state); a slot because that class lives above shaders.
+        typedef Material* (*DerivedCloneFunction)(Material& source);
+        static void SetDerivedCloneFunction(int32_t classID, DerivedCloneFunction clone);
 
         // The error shader when the reference does not resolve.
         Shader* GetShader() const;

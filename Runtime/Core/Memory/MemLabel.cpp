@@ -75,7 +75,7 @@ namespace
         "AssetServerCache", // 67
         "TypeTree", // 68
         "ScriptManager", // 69
-        "Substance", // 70
+        "Procedural", // 70
         "Sprites", // 71
         "GI", // 72
         "OrvixNet", // 73

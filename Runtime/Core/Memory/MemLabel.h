@@ -78,7 +78,7 @@ enum : int32_t
     kMemAssetServerCache = 67,
     kMemTypeTree = 68,
     kMemScriptManager = 69,
-    kMemSubstance = 70,
+    kMemProcedural = 70,
     kMemSprites = 71,
     kMemGI = 72,
     kMemOrvixNet = 73,

@@ -27,6 +27,7 @@
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
+#include "Runtime/ProceduralTextures/ProceduralSystem.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -36,7 +37,6 @@
 #include "Runtime/Tarmic/CommonScriptMethods.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
 #include "Runtime/Textures/RenderBufferManager.h"
-#include "Runtime/Textures/SubstanceSystem.h"
 
 using PlayerLoopSupport::CallHook;
 using PlayerLoopSupport::IsDeviceUsable;
@@ -54,8 +54,6 @@ namespace
     constexpr int32_t kUnusedRenderBufferFrames = 15;
     // The script side's mouse-event dispatch is told the player has a mouse to report.
     constexpr int32_t kMouseUsed = 1;
-    // The substance system's per-frame update (its other modes belong to loading).
-    constexpr int32_t kSubstanceFrameUpdate = 0;
 
     // Clears the re-entry guard on every way out of the frame.
     struct InsideLoopScope
@@ -240,8 +238,8 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
     if (performRendering && IsDeviceUsable())
         CallHook(callbacks.PhysicsDeformableMeshUpdate);
     CallHook(callbacks.ParticlesLateUpdate);
-    if (SubstanceSystem* substances = GetSubstanceSystem())
-        substances->Update(kSubstanceFrameUpdate);
+    if (ProceduralSystem* procedural = GetProceduralSystem())
+        procedural->Update(false);
     RenderManager* renderManager = GetRenderManagerPtr();
     if (renderManager == nullptr)
         ReportMissing("render manager");

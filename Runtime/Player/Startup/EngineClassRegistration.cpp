@@ -27,6 +27,7 @@
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
 #include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Text/Font.h"
@@ -57,6 +58,7 @@ void RegisterEngineClasses(ClassRegistry& registry)
     RegisterShadersClasses(registry);
     RegisterTextureClass(registry);
     RegisterTexture2DClass(registry);
+    RegisterProceduralTexturesClasses(registry);
     RegisterCubemapClass(registry);
     RegisterTexture3DClass(registry);
     RegisterRenderTextureClass(registry);

@@ -24,6 +24,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/Input/GameCenterCallbacks.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
@@ -118,6 +119,8 @@ bool PlayerCleanup(bool force)
 
 void EngineCleanup()
 {
+    // Its worker may still wait on a device fence.
+    StopProceduralTextures();
     if (IsGfxDeviceCreated())
         GetGfxDevice().FinishRendering();
     CleanupEngine();

@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
@@ -337,6 +338,9 @@ bool PlayerInitEngineGraphics()
     // Render settings would make them before the first frame; the device exists from here on.
     InitBuiltinTextures();
     SetTimeShaderProperties(-1.0f);
+    // Without the kit every caller skips its procedural step.
+    if (IsGfxDeviceCreated())
+        StartProceduralTextures();
     return true;
 }
 

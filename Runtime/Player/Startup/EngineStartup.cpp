@@ -16,6 +16,7 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/ProceduralTextures/ProceduralSystem.h"
 #include "Runtime/Platform/iOS/AssetCatalogFileSystem.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -141,6 +142,10 @@ void InitEngineOnLaunch(const char* bundlePath)
     services.isDebugBuild = []() { return GetBuildSettings().isDebugBuild; };
     services.syncPreferences = &PlayerPrefs::Sync;
     services.setTargetFrameRate = &SetTargetFrameRate;
+    services.waitForProceduralTextures = []() {
+        if (ProceduralSystem* system = GetProceduralSystem())
+            system->WaitForCompletion(nullptr);
+    };
     FillScriptResourceServices(services);
     SetScriptAPIPlayerServices(services);
     if (InitializeScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr) == 0)

@@ -14,18 +14,12 @@
 #include "Runtime/Files/WWW.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
-#include "Runtime/Textures/SubstanceSystem.h"
+#include "Runtime/ProceduralTextures/ProceduralSystem.h"
 #include "tests/Runtime/Player/Loop/PlayerLoopTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
 {
-    class TraceSubstanceSystem : public SubstanceSystem
-    {
-    public:
-        void Update(int32_t mode) override { LoopTrace().push_back("Substance.Update " + std::to_string(mode)); }
-    };
-
     // Traces the step's pass (1 normal, 0 cloth) and prepares no job.
     class TraceSkinnedRenderer : public SkinnedMeshRenderer
     {
@@ -128,7 +122,6 @@ namespace
         { kAlways, "delayed after update" },
         { kRendering, "PhysicsDeformableMeshUpdate" },
         { kAlways, "ParticlesLateUpdate" },
-        { kAlways, "Substance.Update 0" },
         { kAlways, "GIUpdate" },
         { kAlways, "extra" },
         { kRendering, "SkinFrame 1 0" },
@@ -171,7 +164,6 @@ namespace
         {
             PlayerLoopTest::SetUp();
             InstallNetworkManagers();
-            SetSubstanceSystem(&substances);
             skinned.RegisterForSkinning();
             request = ORVIX_NEW(TraceWWW, kMemDefault)(kMemDefault);
             InstallHookRecorders();
@@ -183,7 +175,6 @@ namespace
         {
             request->Release();
             skinned.UnregisterFromSkinning();
-            SetSubstanceSystem(nullptr);
             PlayerLoopTest::TearDown();
         }
 
@@ -203,7 +194,6 @@ namespace
             LoopTrace().clear();
         }
 
-        TraceSubstanceSystem substances;
         TraceSkinnedRenderer skinned;
         TraceExtraUpdater extra;
         TraceWWW* request = nullptr;
@@ -257,6 +247,19 @@ TEST_F(PlayerLoopOrderTest, OnePassRunsEveryStepInOrder)
         // An end-of-frame call that did not run waits for the next end of a frame.
         EndOfFrame();
     }
+}
+
+TEST_F(PlayerLoopOrderTest, AFrameRunsTheProceduralSystemWhenThereIsOne)
+{
+    // Without one the step is skipped (every other test here); with one, a frame hands its queued
+    // request (the render-ready mark made at start) to the worker.
+    ASSERT_TRUE(CreateProceduralSystem());
+    ProceduralSystem& system = *GetProceduralSystem();
+    EXPECT_EQ(1u, system.GetQueuedRequestCount());
+    FrameAhead(0.05, false, true, &extra);
+    EXPECT_EQ(0u, system.GetQueuedRequestCount());
+    DestroyProceduralSystem();
+    EXPECT_EQ(nullptr, GetProceduralSystem());
 }
 
 TEST_F(PlayerLoopOrderTest, PlayerLoopOnceRendersOnlyOutsideBatchModeAndQuitsWhenAsked)

@@ -1,0 +1,68 @@
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
+
+#include "Runtime/ProceduralTextures/ProceduralArchive.h"
+#include "Runtime/ProceduralTextures/ProceduralMaterial.h"
+#include "Runtime/ProceduralTextures/ProceduralSystem.h"
+#include "Runtime/ProceduralTextures/ProceduralTexture.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
+#include "Runtime/Textures/Texture.h"
+
+namespace
+{
+    bool IsSystemBusy()
+    {
+        ProceduralSystem* system = GetProceduralSystem();
+        return system != nullptr && system->IsBusy();
+    }
+
+    void UpdateSystem(int32_t flags)
+    {
+        if (ProceduralSystem* system = GetProceduralSystem())
+            system->Update((flags & PreloadManager::kStepStopping) != 0);
+    }
+
+    void IncrementLoadGeneration()
+    {
+        if (ProceduralSystem* system = GetProceduralSystem())
+            system->IncrementLoadGeneration();
+    }
+
+    void ReloadProceduralTextures(bool unload, bool upload, bool)
+    {
+        ProceduralMaterial::ReloadAll(unload, upload);
+    }
+
+    void SetEntries(bool installed)
+    {
+        SceneLoadingHooks scene = GetSceneLoadingHooks();
+        scene.isProceduralSystemBusy = installed ? &IsSystemBusy : nullptr;
+        scene.updateProceduralSystem = installed ? &UpdateSystem : nullptr;
+        scene.incrementProceduralLoadCounter = installed ? &IncrementLoadGeneration : nullptr;
+        SetSceneLoadingHooks(scene);
+        TextureReloadHooks reload = GetTextureReloadHooks();
+        reload.reloadProceduralTextures = installed ? &ReloadProceduralTextures : nullptr;
+        SetTextureReloadHooks(reload);
+    }
+}
+
+void RegisterProceduralTexturesClasses(ClassRegistry& registry)
+{
+    RegisterProceduralArchiveClass(registry);
+    RegisterProceduralMaterialClass(registry);
+    RegisterProceduralTextureClass(registry);
+}
+
+bool StartProceduralTextures()
+{
+    if (!CreateProceduralSystem())
+        return false;
+    SetEntries(true);
+    return true;
+}
+
+void StopProceduralTextures()
+{
+    SetEntries(false);
+    DestroyProceduralSystem();
+}

@@ -1,0 +1,14 @@
+// Where procedural textures meet the engine: their classes, and the procedural system made at
+// graphics start-up with the entries of scene loading and texture reloads that reach it.
+#pragma once
+
+class ClassRegistry;
+
+// Classes 184 (ProceduralArchive), 185 (ProceduralMaterial) and 186 (ProceduralTexture).
+void RegisterProceduralTexturesClasses(ClassRegistry& registry);
+
+// After the graphics device exists: makes the system and fills the scene-loading and reload
+// entries; false (logged) when the kit refuses, and every caller then skips its procedural step.
+bool StartProceduralTextures();
+// Before the device goes: empties the entries and destroys the system.
+void StopProceduralTextures();
