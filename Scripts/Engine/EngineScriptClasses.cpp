@@ -7,6 +7,9 @@
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/CanvasGroup.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/ParticleSystem.h"
@@ -31,6 +34,7 @@
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectTransformUtility.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resolution.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -200,4 +204,10 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UILineInfo)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextLayoutSettings)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextGenerator)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CanvasWillRenderHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Canvas)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastFilter)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CanvasGroup)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CanvasRenderer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectTransformUtility)
 }
