@@ -103,6 +103,8 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationCurve)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gradient)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializeField)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AddComponentMenu)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TooltipAttribute)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializePrivateVariables)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Serialization::FormerlySerializedAsAttribute)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ISerializationCallbackReceiver)
