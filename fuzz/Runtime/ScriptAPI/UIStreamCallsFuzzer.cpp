@@ -21,6 +21,7 @@
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
+#include "Runtime/Tarmic/TarmicManager.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/TextGenerator.h"

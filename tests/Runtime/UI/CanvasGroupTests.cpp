@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/RectTransform.h"
@@ -125,6 +126,12 @@ TEST(DefaultUIMaterialTest, IsMadeOnceHiddenAndNamed)
     EXPECT_EQ(material->GetHideFlags(), 61u);
     EXPECT_STREQ(material->GetName(), "Default UI Material");
     EXPECT_EQ(UI::GetDefaultUIMaterial(), material);
+    // Once destroyed, the next call makes it anew.
+    DestroySingleObject(material);
+    Orvix::Material* remade = UI::GetDefaultUIMaterial();
+    ASSERT_NE(remade, nullptr);
+    EXPECT_STREQ(remade->GetName(), "Default UI Material");
+    DestroySingleObject(remade);
 }
 
 // An overlay canvas at scale 1 on the test screen, with an element rectangle of 100 x 50 at the

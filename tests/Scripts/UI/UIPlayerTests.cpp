@@ -1,10 +1,14 @@
-// The UI library in the headless player: a level the default-data builder's UI helpers write, with
+// The UI library in the player: a level the default-data builder's UI helpers write, with a camera,
 // an event system, click handlers of the fixture assembly and a canvas renderer fed by a fixture
 // behaviour under a canvas group. Run in batch mode on the real loop, the sender's clicks reach the
-// handlers they should and the feeder's group and renderer end as the script set them. The engine
-// starts once per process, so the scenario runs in a child process of its own.
+// handlers they should and the feeder's group and renderer end as the script set them; run headless
+// by the fixture player (the fixture assembly compiled in), the captured frame shows the feeder's
+// quad half blended over the camera's clear. The engine starts once per process, so the scenario
+// runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,10 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -31,6 +38,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UIScene.h"
 
 namespace UIPlayer
@@ -61,6 +69,10 @@ namespace UIPlayer
             static_cast<Transform*>(gameObject->GetTransformPtr())->SetParent(static_cast<Transform*>(parent->GetTransformPtr()), kLocalPositionStays);
         return gameObject;
     }
+
+    // The feeder's colour and the camera's clear, 0 to 255.
+    const int kQuadColor[3] = { 200, 120, 60 };
+    const int kClearColor[3] = { 20, 40, 160 };
 
     struct Level
     {
@@ -109,13 +121,18 @@ namespace UIPlayer
         ::UI::CanvasGroup* group = AddUICanvasGroup(*faded, 1.0f);
         auto* feeder = InstanceOf<UIFixtures::QuadFeeder>(AddUIScriptBehaviour(*faded, UIFixtures::QuadFeeder::Class(), level.scripts));
         GameObject* events = Plain("events");
-        level.roots.insert(level.roots.end(), { canvas, events });
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        if (!Step(camera != nullptr, "the camera"))
+            return false;
+        static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID))
+            ->SetBackgroundColor(ColorRGBAf(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, 1.0f));
+        level.roots.insert(level.roots.end(), { camera, canvas, events });
         if (!Step(group != nullptr && feeder != nullptr && AddUIEventSystem(*events, level.scripts) != nullptr, "the group, feeder and event system"))
             return false;
         feeder->m_Group = ScriptOf<OrvixEngine::CanvasGroup>(group);
         feeder->m_HalfWidth = 100.0f;
         feeder->m_HalfHeight = 60.0f;
-        feeder->m_Color = OrvixEngine::Color::Make(200.0f / 255.0f, 120.0f / 255.0f, 60.0f / 255.0f, 1.0f);
+        feeder->m_Color = OrvixEngine::Color::Make(kQuadColor[0] / 255.0f, kQuadColor[1] / 255.0f, kQuadColor[2] / 255.0f, 1.0f);
         feeder->m_Alpha = 0.5f;
         return true;
     }
@@ -153,6 +170,38 @@ namespace UIPlayer
 
     void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
     [[noreturn]] void EndChild() { s_Checks.Finish(s_Bundle); }
+
+    // The frame the fixture player captures headless on the bundle, as RGBA rows top first; empty
+    // when the run or the decoding failed (the run's output then goes to stderr).
+    std::vector<uint8_t> CaptureFrame(int& width, int& height)
+    {
+        const std::string shot = AppendPathName(s_Bundle, "frame.png");
+        const std::string output = AppendPathName(s_Bundle, "player.log");
+        const std::string command = std::string("'") + ORVIX_FIXTURE_PLAYER_PATH + "' -headless -bundlePath '" + s_Bundle + "' -frames 4 -screenshot '" +
+            shot + "' > '" + output + "' 2>&1";
+        std::vector<uint8_t> bytes;
+        if (std::system(command.c_str()) == 0)
+            if (FILE* file = std::fopen(shot.c_str(), "rb"))
+            {
+                uint8_t buffer[65536];
+                for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+                    bytes.insert(bytes.end(), buffer, buffer + read);
+                std::fclose(file);
+            }
+        PngDecoder decoder;
+        if (!bytes.empty())
+            decoder.SetMemorySource(bytes.data(), bytes.size());
+        if (bytes.empty() || decoder.HasError())
+        {
+            std::system(("cat '" + output + "' >&2").c_str());
+            return {};
+        }
+        width = decoder.GetWidth();
+        height = decoder.GetHeight();
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        decoder.Decode(rgba.data(), width * 4, false, kTexFormatRGBA32);
+        return decoder.HasError() ? std::vector<uint8_t>() : rgba;
+    }
 
     template<class T>
     T* FindOne(int32_t classID)
@@ -216,6 +265,23 @@ namespace UIPlayer
             errors += (line.find("Exception") != std::string::npos || line.find("rror") != std::string::npos) ? 1 : 0;
         Check(errors == 1, "one error logged in all" + logged);
         player.Quit();
+
+        // Drawn: the middle is the colour half over the clear, a corner the clear alone.
+        int width = 0, height = 0;
+        const std::vector<uint8_t> frame = CaptureFrame(width, height);
+        Check(!frame.empty(), "the fixture player captured a frame");
+        if (!frame.empty())
+        {
+            const uint8_t* middle = &frame[(size_t(height / 2) * size_t(width) + size_t(width / 2)) * 4];
+            const uint8_t* corner = &frame[(size_t(2) * size_t(width) + 2) * 4];
+            for (int c = 0; c < 3; ++c)
+            {
+                const double half = (kQuadColor[c] + kClearColor[c]) / 2.0;
+                Check(std::abs(middle[c] - half) <= 2.0, "channel " + std::to_string(c) + " of the middle is " + std::to_string(middle[c]) +
+                    ", the half blend " + std::to_string(half));
+                Check(std::abs(corner[c] - kClearColor[c]) <= 2, "channel " + std::to_string(c) + " of the corner is the clear: " + std::to_string(corner[c]));
+            }
+        }
         EndChild();
     }
 

@@ -30,6 +30,17 @@ namespace UITests
     namespace
     {
         TarmicManager* s_Manager = nullptr;
+        // One script asset per behaviour class, as a game's data has.
+        std::vector<TarmicScript*> s_Scripts;
+
+        TarmicScript* ScriptFor(const TarmicClass* klass)
+        {
+            for (TarmicScript* script : s_Scripts)
+                if (script->GetScriptClass() == klass)
+                    return script;
+            s_Scripts.push_back(CreateTarmicScriptForClass(const_cast<TarmicClass*>(klass)));
+            return s_Scripts.back();
+        }
 
         class UIScriptsEnvironment : public testing::Environment
         {
@@ -47,6 +58,9 @@ namespace UITests
             }
             void TearDown() override
             {
+                for (TarmicScript* script : s_Scripts)
+                    DestroySingleObject(script);
+                s_Scripts.clear();
                 if (s_Manager != nullptr)
                 {
                     SetManagerInContext(kTarmicManagerSlot, nullptr);
@@ -126,7 +140,7 @@ namespace UITests
         const bool wasActive = gameObject.IsActive();
         gameObject.SetActive(false);
         TarmicBehaviour& behaviour = *static_cast<TarmicBehaviour*>(AddComponent(gameObject, TarmicBehaviour::kClassID, nullptr, nullptr));
-        behaviour.SetScript(CreateTarmicScriptForClass(const_cast<TarmicClass*>(klass)));
+        behaviour.SetScript(ScriptFor(klass));
         behaviour.SetEnabled(true);
         gameObject.SetActive(wasActive);
         return behaviour;
