@@ -26,9 +26,9 @@ static_assert(sizeof(Script::Rect) == sizeof(Rectf) && sizeof(Script::Vector2) =
 
 namespace
 {
-    UI::Canvas& Native(Script::Canvas* self) { return *ScriptingObjectToNative<UI::Canvas>(self); }
-    UI::CanvasGroup& Native(Script::CanvasGroup* self) { return *ScriptingObjectToNative<UI::CanvasGroup>(self); }
-    UI::CanvasRenderer& Native(Script::CanvasRenderer* self) { return *ScriptingObjectToNative<UI::CanvasRenderer>(self); }
+    UI::Canvas& UINative(Script::Canvas* self) { return *ScriptingObjectToNative<UI::Canvas>(self); }
+    UI::CanvasGroup& UINative(Script::CanvasGroup* self) { return *ScriptingObjectToNative<UI::CanvasGroup>(self); }
+    UI::CanvasRenderer& UINative(Script::CanvasRenderer* self) { return *ScriptingObjectToNative<UI::CanvasRenderer>(self); }
 
     // Object arguments other than the receiver: null, or a destroyed object, is none.
     template<class T>
@@ -65,95 +65,95 @@ namespace
 
 namespace UIBindings
 {
-    Script::RenderMode CanvasGetRenderMode(Script::Canvas* self) { return Script::RenderMode(Native(self).GetRenderMode()); }
-    bool CanvasGetIsRootCanvas(Script::Canvas* self) { return Native(self).IsRootCanvas(); }
+    Script::RenderMode CanvasGetRenderMode(Script::Canvas* self) { return Script::RenderMode(UINative(self).GetRenderMode()); }
+    bool CanvasGetIsRootCanvas(Script::Canvas* self) { return UINative(self).IsRootCanvas(); }
 
     Script::Camera* CanvasGetWorldCamera(Script::Canvas* self)
     {
-        return NativeToScriptingObject<Script::Camera>(Native(self).GetWorldCamera());
+        return NativeToScriptingObject<Script::Camera>(UINative(self).GetWorldCamera());
     }
 
-    void CanvasGetPixelRect(Script::Canvas* self, Script::Rect& rect) { rect = std::bit_cast<Script::Rect>(Native(self).GetPixelRect()); }
-    float CanvasGetScaleFactor(Script::Canvas* self) { return Native(self).GetScaleFactor(); }
-    void CanvasSetScaleFactor(Script::Canvas* self, float value) { Native(self).GetRootCanvas().SetScaleFactor(value); }
-    float CanvasGetReferencePixelsPerUnit(Script::Canvas* self) { return Native(self).GetReferencePixelsPerUnit(); }
+    void CanvasGetPixelRect(Script::Canvas* self, Script::Rect& rect) { rect = std::bit_cast<Script::Rect>(UINative(self).GetPixelRect()); }
+    float CanvasGetScaleFactor(Script::Canvas* self) { return UINative(self).GetScaleFactor(); }
+    void CanvasSetScaleFactor(Script::Canvas* self, float value) { UINative(self).GetRootCanvas().SetScaleFactor(value); }
+    float CanvasGetReferencePixelsPerUnit(Script::Canvas* self) { return UINative(self).GetReferencePixelsPerUnit(); }
 
     void CanvasSetReferencePixelsPerUnit(Script::Canvas* self, float value)
     {
-        Native(self).GetRootCanvas().SetReferencePixelsPerUnit(value);
+        UINative(self).GetRootCanvas().SetReferencePixelsPerUnit(value);
     }
 
-    bool CanvasGetPixelPerfect(Script::Canvas* self) { return Native(self).GetPixelPerfect(); }
-    int32_t CanvasGetRenderOrder(Script::Canvas* self) { return Native(self).GetRenderOrder(); }
-    bool CanvasGetOverrideSorting(Script::Canvas* self) { return Native(self).GetOverrideSorting(); }
-    void CanvasSetOverrideSorting(Script::Canvas* self, bool value) { Native(self).SetOverrideSorting(value); }
-    int32_t CanvasGetSortingOrder(Script::Canvas* self) { return Native(self).GetSortingOrder(); }
-    void CanvasSetSortingOrder(Script::Canvas* self, int32_t value) { Native(self).SetSortingOrder(value); }
-    int32_t CanvasGetSortingLayerID(Script::Canvas* self) { return Native(self).GetSortingLayerID(); }
-    void CanvasSetSortingLayerID(Script::Canvas* self, int32_t value) { Native(self).SetSortingLayerID(value); }
+    bool CanvasGetPixelPerfect(Script::Canvas* self) { return UINative(self).GetPixelPerfect(); }
+    int32_t CanvasGetRenderOrder(Script::Canvas* self) { return UINative(self).GetRenderOrder(); }
+    bool CanvasGetOverrideSorting(Script::Canvas* self) { return UINative(self).GetOverrideSorting(); }
+    void CanvasSetOverrideSorting(Script::Canvas* self, bool value) { UINative(self).SetOverrideSorting(value); }
+    int32_t CanvasGetSortingOrder(Script::Canvas* self) { return UINative(self).GetSortingOrder(); }
+    void CanvasSetSortingOrder(Script::Canvas* self, int32_t value) { UINative(self).SetSortingOrder(value); }
+    int32_t CanvasGetSortingLayerID(Script::Canvas* self) { return UINative(self).GetSortingLayerID(); }
+    void CanvasSetSortingLayerID(Script::Canvas* self, int32_t value) { UINative(self).SetSortingLayerID(value); }
 
     Script::Material* GetDefaultCanvasMaterial()
     {
         return NativeToScriptingObject<Script::Material>(UI::GetDefaultUIMaterial());
     }
 
-    float GroupGetAlpha(Script::CanvasGroup* self) { return Native(self).GetAlpha(); }
-    void GroupSetAlpha(Script::CanvasGroup* self, float value) { Native(self).SetAlpha(value); }
-    bool GroupGetInteractable(Script::CanvasGroup* self) { return Native(self).GetInteractable(); }
-    bool GroupGetBlocksRaycasts(Script::CanvasGroup* self) { return Native(self).GetBlocksRaycasts(); }
-    bool GroupGetIgnoreParentGroups(Script::CanvasGroup* self) { return Native(self).GetIgnoreParentGroups(); }
+    float GroupGetAlpha(Script::CanvasGroup* self) { return UINative(self).GetAlpha(); }
+    void GroupSetAlpha(Script::CanvasGroup* self, float value) { UINative(self).SetAlpha(value); }
+    bool GroupGetInteractable(Script::CanvasGroup* self) { return UINative(self).GetInteractable(); }
+    bool GroupGetBlocksRaycasts(Script::CanvasGroup* self) { return UINative(self).GetBlocksRaycasts(); }
+    bool GroupGetIgnoreParentGroups(Script::CanvasGroup* self) { return UINative(self).GetIgnoreParentGroups(); }
 
     void RendererSetColor(Script::CanvasRenderer* self, Script::Color& color)
     {
-        Native(self).SetColor(ColorRGBAf(color.r, color.g, color.b, color.a));
+        UINative(self).SetColor(ColorRGBAf(color.r, color.g, color.b, color.a));
     }
 
     Script::Color RendererGetColor(Script::CanvasRenderer* self)
     {
-        const ColorRGBAf& color = Native(self).GetColor();
+        const ColorRGBAf& color = UINative(self).GetColor();
         return Script::Color::Make(color.r, color.g, color.b, color.a);
     }
 
     void RendererEnableRectClipping(Script::CanvasRenderer* self, Script::Rect& rect)
     {
-        Native(self).EnableRectClipping(std::bit_cast<Rectf>(rect));
+        UINative(self).EnableRectClipping(std::bit_cast<Rectf>(rect));
     }
 
-    void RendererDisableRectClipping(Script::CanvasRenderer* self) { Native(self).DisableRectClipping(); }
-    void RendererSetHasPopInstruction(Script::CanvasRenderer* self, bool value) { Native(self).SetHasPopInstruction(value); }
-    int32_t RendererGetMaterialCount(Script::CanvasRenderer* self) { return Native(self).GetMaterialCount(); }
+    void RendererDisableRectClipping(Script::CanvasRenderer* self) { UINative(self).DisableRectClipping(); }
+    void RendererSetHasPopInstruction(Script::CanvasRenderer* self, bool value) { UINative(self).SetHasPopInstruction(value); }
+    int32_t RendererGetMaterialCount(Script::CanvasRenderer* self) { return UINative(self).GetMaterialCount(); }
 
     void RendererSetMaterialCount(Script::CanvasRenderer* self, int32_t count)
     {
-        UI::CanvasRenderer& renderer = Native(self);
+        UI::CanvasRenderer& renderer = UINative(self);
         CheckCount(count);
         renderer.SetMaterialCount(count);
     }
 
     void RendererSetMaterial(Script::CanvasRenderer* self, Script::Material* material, int32_t index)
     {
-        Native(self).SetMaterial(NativeOrNull<Orvix::Material>(material), index);
+        UINative(self).SetMaterial(NativeOrNull<Orvix::Material>(material), index);
     }
 
     void RendererSetPopMaterialCount(Script::CanvasRenderer* self, int32_t count)
     {
-        UI::CanvasRenderer& renderer = Native(self);
+        UI::CanvasRenderer& renderer = UINative(self);
         CheckCount(count);
         renderer.SetPopMaterialCount(count);
     }
 
     void RendererSetPopMaterial(Script::CanvasRenderer* self, Script::Material* material, int32_t index)
     {
-        Native(self).SetPopMaterial(NativeOrNull<Orvix::Material>(material), index);
+        UINative(self).SetPopMaterial(NativeOrNull<Orvix::Material>(material), index);
     }
 
     void RendererSetTexture(Script::CanvasRenderer* self, Script::Texture* texture)
     {
-        Native(self).SetTexture(NativeOrNull<::Texture>(texture));
+        UINative(self).SetTexture(NativeOrNull<::Texture>(texture));
     }
 
-    void RendererSetMesh(Script::CanvasRenderer* self, Script::Mesh* mesh) { Native(self).SetMesh(NativeOrNull<::Mesh>(mesh)); }
-    void RendererClear(Script::CanvasRenderer* self) { Native(self).Clear(); }
+    void RendererSetMesh(Script::CanvasRenderer* self, Script::Mesh* mesh) { UINative(self).SetMesh(NativeOrNull<::Mesh>(mesh)); }
+    void RendererClear(Script::CanvasRenderer* self) { UINative(self).Clear(); }
 
     void SplitUIVertexStreams(TarmicObject* verts, TarmicObject* positions, TarmicObject* colors, TarmicObject* uv0S, TarmicObject* uv1S,
         TarmicObject* normals, TarmicObject* tangents)
@@ -231,10 +231,10 @@ namespace UIBindings
         WriteScriptList<Script::UIVertex>(verts, out.data(), ni, "vertex");
     }
 
-    bool RendererGetCull(Script::CanvasRenderer* self) { return Native(self).GetCull(); }
-    void RendererSetCull(Script::CanvasRenderer* self, bool value) { Native(self).SetCull(value); }
-    int32_t RendererGetAbsoluteDepth(Script::CanvasRenderer* self) { return Native(self).GetAbsoluteDepth(); }
-    bool RendererGetHasMoved(Script::CanvasRenderer* self) { return Native(self).HasMoved(); }
+    bool RendererGetCull(Script::CanvasRenderer* self) { return UINative(self).GetCull(); }
+    void RendererSetCull(Script::CanvasRenderer* self, bool value) { UINative(self).SetCull(value); }
+    int32_t RendererGetAbsoluteDepth(Script::CanvasRenderer* self) { return UINative(self).GetAbsoluteDepth(); }
+    bool RendererGetHasMoved(Script::CanvasRenderer* self) { return UINative(self).HasMoved(); }
 
     bool RectangleContainsScreenPoint(Script::RectTransform* rect, Script::Vector2& screenPoint, Script::Camera* camera)
     {
