@@ -32,6 +32,7 @@
 #include "Runtime/ScriptAPI/TextureBindings.h"
 #include "Runtime/ScriptAPI/TimeBindings.h"
 #include "Runtime/ScriptAPI/TransformBindings.h"
+#include "Runtime/ScriptAPI/UIBindings.h"
 #include "Runtime/ScriptAPI/WWWBindings.h"
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterInternalCallTables.h"

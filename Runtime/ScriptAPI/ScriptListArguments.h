@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
+#include "Runtime/Tarmic/ScriptingExceptions.h"
+#include "Scripts/Engine/InternalCallBinding.h"
 
 struct ScriptListView
 {
@@ -24,4 +27,31 @@ ScriptListView ReadScriptList(System::Collections::Generic::List<T>* list, const
     if (list == nullptr)
         return ScriptListView();
     return ReadScriptListStorage(list->_items, list->_size, call);
+}
+
+// An untyped list argument as the list of T it must be: null stays null, a list of any other
+// element type raises ArgumentException naming the argument (its records have another size).
+template<class T>
+System::Collections::Generic::List<T>* ScriptListOfType(TarmicObject* object, const char* argument)
+{
+    if (object != nullptr && object->m_Class != System::Collections::Generic::List<T>::Class())
+        RaiseArgumentException("The %s list must be a List<%s>", argument, OrvixEngine::Binding::ScriptTypeName<T>::Get().c_str());
+    return static_cast<System::Collections::Generic::List<T>*>(object);
+}
+
+// Replaces the list's contents with count records: the backing array grows to exactly the count
+// when it is shorter, and the version advances once. A null list, or one of another element type,
+// raises ArgumentException before anything is written.
+template<class T>
+int32_t WriteScriptList(TarmicObject* object, const void* records, uint32_t count, const char* argument)
+{
+    if (object == nullptr)
+        RaiseArgumentException("The %s list cannot be null", argument);
+    System::Collections::Generic::List<T>* list = ScriptListOfType<T>(object, argument);
+    if (list->_items == nullptr || list->_items->m_Length < count)
+        list->_items = Tarmic::Array<T>::New(count);
+    if (count != 0)
+        std::memcpy(static_cast<void*>(list->_items->Data()), records, sizeof(T) * count);
+    list->_size = static_cast<int32_t>(count);
+    return ++list->_version;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/NativeScriptObjects.h"
+#include "Runtime/ScriptAPI/ScriptListArguments.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Text/Font.h"
@@ -118,25 +119,11 @@ namespace
         return out;
     }
 
-    // Replaces the list's contents with the records: the backing array grows to exactly the count
-    // when it is shorter, and the version advances. The list must hold records of this very type:
-    // the copy writes whole records into its array.
     template<class ScriptRecord, class EngineRecord>
     int32_t CopyIntoList(TarmicObject* object, const std::vector<EngineRecord>& records)
     {
         static_assert(sizeof(ScriptRecord) == sizeof(EngineRecord));
-        if (object == nullptr)
-            RaiseArgumentException("The results list cannot be null");
-        if (object->m_Class != ScriptList<ScriptRecord>::Class())
-            RaiseArgumentException("The results list must be a List<%s>", ScriptRecord::TarmicClassName());
-        ScriptList<ScriptRecord>* list = static_cast<ScriptList<ScriptRecord>*>(object);
-        const uint32_t count = static_cast<uint32_t>(records.size());
-        if (list->_items == nullptr || list->_items->m_Length < count)
-            list->_items = Tarmic::Array<ScriptRecord>::New(count);
-        if (count != 0)
-            std::memcpy(static_cast<void*>(list->_items->Data()), records.data(), sizeof(EngineRecord) * count);
-        list->_size = static_cast<int32_t>(count);
-        return ++list->_version;
+        return WriteScriptList<ScriptRecord>(object, records.data(), static_cast<uint32_t>(records.size()), "results");
     }
 
     template<class ScriptRecord, class EngineRecord>

@@ -24,6 +24,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/CanvasBatchBuild.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
@@ -265,11 +266,13 @@ void Canvas::RecomputeSortingLayerValue()
 
 float Canvas::GetInheritedAlpha() const
 {
-    // Canvas groups between this canvas and its parent multiply in here once they exist; until
-    // then a nested canvas inherits its parent's alpha unchanged.
-    if (m_ParentCanvas != nullptr)
-        return m_ParentCanvas->GetInheritedAlpha();
-    return 1.0f;
+    // A nested canvas starts from its parent's alpha and walks to the parent's transform; a root
+    // walks to the top. A group that ignores its parents drops the starting value too.
+    const float start = m_ParentCanvas != nullptr ? m_ParentCanvas->GetInheritedAlpha() : 1.0f;
+    const Transform* stop = m_ParentCanvas != nullptr ? CanvasTransformOf(*m_ParentCanvas) : nullptr;
+    bool ignoredParents = false;
+    const float product = MultiplyCanvasGroupAlphas(CanvasTransformOf(*this), stop, &ignoredParents);
+    return ignoredParents ? product : start * product;
 }
 
 void Canvas::GetCanvasBounds(Vector3f& outMin, Vector3f& outMax)

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 
 using Orvix::Material;
@@ -330,9 +331,14 @@ void CanvasRenderer::UpdateVertexCounts()
 
 float CanvasRenderer::ComputeInheritedAlpha() const
 {
-    // The product of the canvas groups between the element and its canvas; no class of this
-    // library fades a subtree yet, so every element is fully opaque.
-    return 1.0f;
+    // The groups between the element and its canvas; the canvas's own object is the canvas's to
+    // apply (to the root when there is no canvas).
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr)
+        return 1.0f;
+    GameObject* canvasObject = m_Canvas != nullptr ? m_Canvas->GetGameObjectPtr() : nullptr;
+    const Transform* stop = canvasObject != nullptr ? static_cast<Transform*>(canvasObject->GetTransformPtr()) : nullptr;
+    return MultiplyCanvasGroupAlphas(static_cast<Transform*>(owner->GetTransformPtr()), stop);
 }
 
 void CanvasRenderer::SyncInto(InstructionRef& ref, bool pop, uint16_t bits)

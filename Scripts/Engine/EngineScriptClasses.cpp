@@ -8,6 +8,9 @@
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/CanvasGroup.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/Light.h"
@@ -35,6 +38,7 @@
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectTransformUtility.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resolution.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -107,6 +111,8 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, NetworkMessageInfo)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, BitStream)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializeField)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AddComponentMenu)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TooltipAttribute)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializePrivateVariables)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Serialization::FormerlySerializedAsAttribute)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ISerializationCallbackReceiver)
@@ -213,4 +219,10 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, UILineInfo)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextLayoutSettings)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextGenerator)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CanvasWillRenderHandler)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Canvas)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastFilter)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CanvasGroup)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CanvasRenderer)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectTransformUtility)
 }

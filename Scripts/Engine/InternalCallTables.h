@@ -27,6 +27,7 @@
 #include "Scripts/Engine/TextInternalCallTables.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
+#include "Scripts/Engine/UIInternalCallTables.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Engine/WWW.h"
 #include "Scripts/Engine/YieldInstructions.h"
@@ -650,6 +651,7 @@
     ORVIX_SPRITERENDERER_INTERNAL_CALLS(ROW) \
     ORVIX_SPRITEDATAUTILITY_INTERNAL_CALLS(ROW) \
     ORVIX_TEXT_INTERNAL_CALLS(ROW) \
+    ORVIX_UI_INTERNAL_CALLS(ROW) \
     ORVIX_GUIELEMENT_INTERNAL_CALLS(ROW) \
     ORVIX_LIGHT_INTERNAL_CALLS(ROW) \
     ORVIX_ANIMATION_INTERNAL_CALLS(ROW) \

@@ -1,6 +1,8 @@
 // The attributes and the callback interface that steer the serialization of script fields.
 #pragma once
 
+#include <cstdint>
+
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 
@@ -10,6 +12,24 @@ namespace OrvixEngine
     struct SerializeField : System::Attribute
     {
         TARMIC_CLASS(SerializeField, System::Attribute, "OrvixEngine", "SerializeField")
+    };
+
+    // Where an editor lists the component in its add-component menu, and its place there.
+    struct AddComponentMenu : System::Attribute
+    {
+        TARMIC_CLASS(AddComponentMenu, System::Attribute, "OrvixEngine", "AddComponentMenu")
+        TARMIC_FIELD(TarmicString*, m_AddComponentMenu, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_Ordering, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(get_componentOrder)
+
+        int32_t get_componentOrder() { return m_Ordering; }
+    };
+
+    // The text an inspector shows for a field.
+    struct TooltipAttribute : System::Attribute
+    {
+        TARMIC_CLASS(TooltipAttribute, System::Attribute, "OrvixEngine", "TooltipAttribute")
+        TARMIC_FIELD(TarmicString*, tooltip, Tarmic::kFieldPublic)
     };
 
     // Serializes every private field of the class.

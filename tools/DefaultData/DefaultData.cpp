@@ -41,6 +41,8 @@ namespace
 {
     // The assembly start-up opens first; the engine's script classes are compiled into it.
     const char* const kEngineAssemblyName = "OrvixEngine.dll";
+    // The UI library opens right after the engine: the game's scripts build on both.
+    const char* const kUIAssemblyName = "OrvixEngine.UI.dll";
     const char* const kGameAssemblyName = "Game.dll";
 
     // A class without transfers describes no root "Base": stored, its empty type would make the
@@ -88,7 +90,7 @@ namespace
         if (classID == TarmicManager::kClassID)
         {
             TarmicManager::AssemblyNames& names = static_cast<TarmicManager*>(manager)->GetAssemblyNames();
-            names.assign(1, kEngineAssemblyName);
+            names.assign({ kEngineAssemblyName, kUIAssemblyName });
             names.insert(names.end(), extraAssemblies.begin(), extraAssemblies.end());
         }
         if (classID == BuildSettings::kClassID)

@@ -1,4 +1,5 @@
-// UI objects for levels: canvases, rect transforms and canvas renderers, and the UI shader's name.
+// UI objects for levels: canvases, rect transforms, canvas renderers, canvas groups and script
+// behaviours, and the UI shader's name.
 #include "tools/DefaultData/UIScene.h"
 
 #include <cstring>
@@ -12,6 +13,11 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/FirstScene.h"
@@ -80,6 +86,73 @@ UI::CanvasRenderer* AddUICanvasRenderer(GameObject& gameObject)
     if (component == nullptr)
         ErrorString("The canvas renderer cannot be added: its class is not registered");
     return static_cast<UI::CanvasRenderer*>(component);
+}
+
+UI::CanvasGroup* AddUICanvasGroup(GameObject& gameObject, float alpha)
+{
+    auto* group = static_cast<UI::CanvasGroup*>(AddComponent(gameObject, UI::CanvasGroup::kClassID, nullptr, nullptr));
+    if (group == nullptr)
+    {
+        ErrorString("The canvas group cannot be added: its class is not registered");
+        return nullptr;
+    }
+    group->SetAlpha(alpha);
+    return group;
+}
+
+TarmicScript* UIScriptAssets::ScriptFor(const TarmicClass* klass)
+{
+    for (TarmicScript* script : m_Scripts)
+        if (script->GetScriptClass() == klass)
+            return script;
+    TarmicScript* script = klass != nullptr ? CreateTarmicScriptForClass(const_cast<TarmicClass*>(klass)) : nullptr;
+    if (script == nullptr)
+    {
+        ErrorString("The UI behaviour cannot be stored: no script can be made for its class");
+        return nullptr;
+    }
+    m_Scripts.push_back(script);
+    return script;
+}
+
+bool UIScriptAssets::Add(SerializedFileWriter& writer) const
+{
+    std::vector<Object*> managers;
+    Object::FindObjectsOfType(TarmicManager::kClassID, managers, false);
+    for (TarmicScript* script : m_Scripts)
+    {
+        for (Object* manager : managers)
+            static_cast<TarmicManager*>(manager)->RegisterScript(*script);
+        if (!writer.AddObject(script))
+            return false;
+    }
+    return true;
+}
+
+TarmicBehaviour* AddUIScriptBehaviour(GameObject& gameObject, const TarmicClass* klass, UIScriptAssets& scripts)
+{
+    TarmicScript* script = scripts.ScriptFor(klass);
+    auto* behaviour = script != nullptr ? static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal))
+                                        : nullptr;
+    if (behaviour == nullptr)
+        return nullptr;
+    behaviour->SetScript(script);
+    behaviour->SetEnabled(true);
+    gameObject.AddComponentRaw(behaviour);
+    if (behaviour->GetInstance() == nullptr)
+        ErrorString("The UI behaviour has no script instance: its fields keep their defaults");
+    return behaviour;
+}
+
+TarmicBehaviour* AddUIEventSystem(GameObject& gameObject, UIScriptAssets& scripts)
+{
+    ScriptingClassPtr klass = ScriptingFindClass("OrvixEngine.UI.dll", "OrvixEngine.UI.Events", "EventSystem");
+    if (klass == nullptr)
+    {
+        ErrorString("The event system cannot be added: the UI library is not compiled in");
+        return nullptr;
+    }
+    return AddUIScriptBehaviour(gameObject, klass, scripts);
 }
 
 bool MapUIDefaultShader(SerializedFileWriter& writer, ScriptMapper* mapper, std::vector<Object*>& made)

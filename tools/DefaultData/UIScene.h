@@ -1,5 +1,6 @@
 // Helpers that add UI objects to a level: a canvas with its settings, a rect transform placed by
-// anchors, pivot, position and size, and a canvas renderer; and the built-in "UI/Default" shader
+// anchors, pivot, position and size, a canvas renderer, a canvas group, an event system and other
+// behaviours of script classes with their script assets; and the built-in "UI/Default" shader
 // listed by name in the shader map.
 #pragma once
 
@@ -14,9 +15,13 @@ class GameObject;
 class Object;
 class ScriptMapper;
 class SerializedFileWriter;
+class TarmicBehaviour;
+class TarmicScript;
+struct TarmicClass;
 
 namespace UI
 {
+class CanvasGroup;
 class CanvasRenderer;
 class RectTransform;
 }
@@ -50,6 +55,28 @@ GameObject* MakeUIRect(const char* name, const UIRectSettings& settings, GameObj
 bool PlaceUIRect(GameObject& gameObject, const UIRectSettings& settings);
 // Adds a canvas renderer to the game object.
 UI::CanvasRenderer* AddUICanvasRenderer(GameObject& gameObject);
+// Adds a canvas group of the alpha to the game object.
+UI::CanvasGroup* AddUICanvasGroup(GameObject& gameObject, float alpha);
+
+// The script assets of the script classes a level's UI stores, one per class.
+class UIScriptAssets
+{
+public:
+    // The class's script, made on first use; null, logged, when none can be made.
+    TarmicScript* ScriptFor(const TarmicClass* klass);
+    // Writes the scripts and lists them in every stored script manager.
+    bool Add(SerializedFileWriter& writer) const;
+    const std::vector<TarmicScript*>& GetScripts() const { return m_Scripts; }
+
+private:
+    std::vector<TarmicScript*> m_Scripts;
+};
+
+// An enabled behaviour of the script class on the game object, its instance made so the caller can
+// set its fields before the level is written. Null, logged, when the class has no script.
+TarmicBehaviour* AddUIScriptBehaviour(GameObject& gameObject, const TarmicClass* klass, UIScriptAssets& scripts);
+// Adds the UI library's event system; null, logged, when the library is not compiled in.
+TarmicBehaviour* AddUIEventSystem(GameObject& gameObject, UIScriptAssets& scripts);
 // Lists "UI/Default" of the built-in resource file in the shader map, through a stand-in shader
 // added to made (the caller destroys it after writing).
 bool MapUIDefaultShader(SerializedFileWriter& writer, ScriptMapper* mapper, std::vector<Object*>& made);

@@ -169,6 +169,7 @@ namespace Tarmic
             RegisterClass(image, &g_ClassSlot<System::Type>);
             RegisterClass(image, &g_ClassSlot<System::RuntimeType>);
             RegisterClass(image, &g_ClassSlot<System::Attribute>);
+            RegisterClass(image, &g_ClassSlot<System::ObsoleteAttribute>);
             RegisterClass(image, &g_ClassSlot<System::Math>);
             RegisterClass(image, &g_ClassSlot<System::Text::StringBuilder>);
             RegisterExceptionClasses(image);

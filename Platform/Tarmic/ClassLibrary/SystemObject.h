@@ -25,6 +25,19 @@ namespace System
     {
         TARMIC_CLASS(Attribute, TarmicObject, "System", "Attribute", Tarmic::kTypeAbstract)
     };
+
+    // Marks a member that should no longer be used; the message says what to use instead.
+    struct ObsoleteAttribute : Attribute
+    {
+        TARMIC_CLASS(ObsoleteAttribute, Attribute, "System", "ObsoleteAttribute", Tarmic::kTypeSealed)
+        TARMIC_FIELD(TarmicString*, _message, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, _error, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(get_Message)
+        TARMIC_METHOD(get_IsError)
+
+        TarmicString* get_Message() { return _message; }
+        bool get_IsError() { return _error; }
+    };
 }
 
 namespace Tarmic

@@ -25,6 +25,7 @@
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/UI/UIModule.h"
 
 namespace
 {
@@ -57,6 +58,7 @@ namespace
             TextRenderingPrivate::RegisterTextMeshClass(registry);
             RegisterLightingClasses(registry);
             RegisterGUILayerClasses(registry);
+            UI::RegisterUIClasses(registry);
             registry.BuildClassTables();
             GUILayer::InitializeClass();
         }

@@ -31,6 +31,8 @@
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESGoldenImage.h"
@@ -259,5 +261,27 @@ TEST_F(CanvasOverlayGLES, AfterADeviceReloadTheNextFrameDrawsTheSameImage)
     for (size_t i = 0; i < before.rgba.size(); ++i)
         differing += before.rgba[i] != after.rgba[i];
     EXPECT_EQ(differing, 0u);
+}
+// A group at half alpha between the canvas and a quad blends the quad half over the clear colour.
+TEST_F(CanvasOverlayGLES, AHalfAlphaGroupBlendsItsSubtreeHalfOverTheBackground)
+{
+    Material& material = m_World->MakeMaterial();
+    const TextureID white = MakeTexture(std::vector<uint8_t>(4 * 4, 255), 2);
+    UI::Canvas& canvas = m_World->MakeCanvas("overlay", UI::kScreenSpaceOverlay);
+    GameObject& faded = m_World->MakeRectObject("faded", &canvas.GetGameObject());
+    const ColorRGBA32 color(200, 120, 60, 255);
+    Quad("quad", faded, Rectf(-100, -60, 200, 120), material, white, color);
+    UI::CanvasGroup& group = *static_cast<UI::CanvasGroup*>(AddComponent(faded, UI::CanvasGroup::kClassID, nullptr, nullptr));
+    group.SetAlpha(0.5f);
+
+    const Picture picture = Draw();
+    const uint8_t* pixel = picture.At(kWidth / 2, kHeight / 2);
+    const uint8_t source[3] = {color.r, color.g, color.b};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(pixel[c], (source[c] + kClear[c]) / 2.0, 2.0) << "channel " << c;
+
+    group.SetAlpha(1.0f);
+    const Picture opaque = Draw();
+    EXPECT_TRUE(opaque.Is(kWidth / 2, kHeight / 2, source));
 }
 } // namespace

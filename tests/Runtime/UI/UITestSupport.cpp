@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/UIModule.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
@@ -44,6 +45,7 @@ void EnsureUITestEnvironment()
     EnsureCameraTestEnvironment();
     UI::CanvasRenderer::InitializeClass();
     UI::Canvas::InitializeClass();
+    UI::CanvasGroup::InitializeClass();
     SetupMessageHandlerTables();
 }
 

@@ -1,0 +1,239 @@
+// The UI library's dispatch and pools beside what they replace: UIDispatch.Send to an object with
+// three click handlers beside calling the three handlers directly, SendUpHierarchy from ten levels
+// below the handler beside a hand-written walk up the parents, ListPool get and release beside a
+// new list each time, and CanvasRenderer.SetColor through its internal call beside the native
+// SetColor.
+#include <benchmark/benchmark.h>
+
+#include <cstdarg>
+#include <vector>
+
+#include "Platform/Tarmic/ClassLibrary/Collections.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/UI/Core/ListPool.h"
+#include "Scripts/UI/EventSystem/UIDispatch.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+
+namespace UIBench
+{
+    namespace ScriptUI = OrvixEngine::UI;
+
+    struct Clicked : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(Clicked, OrvixEngine::TarmicBehaviour, "UIBench", "Clicked")
+        TARMIC_IMPLEMENTS(ScriptUI::PointerClickHandler)
+        TARMIC_FIELD(int32_t, m_Clicks, Tarmic::kFieldPublic)
+        TARMIC_METHOD(OnPointerClick, Tarmic::kVirtual)
+
+        void OnPointerClick(ScriptUI::PointerEvent*) { ++m_Clicks; }
+    };
+    TARMIC_REGISTER_CLASS("UIBench.dll", Clicked)
+}
+
+namespace
+{
+    namespace ScriptUI = OrvixEngine::UI;
+    using UIBench::Clicked;
+
+    int SilentConsole(LogType, const char*, va_list)
+    {
+        return 0;
+    }
+
+    void EnsureWorld()
+    {
+        static bool s_Started = false;
+        if (s_Started)
+            return;
+        s_Started = true;
+        SetConsolePrintHook(&SilentConsole);
+        RegisterEngineClassesForTools();
+        InitializeScriptRuntime(nullptr, "", 0, nullptr);
+        RegisterScriptAPIInternalCalls();
+        TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+        manager->GetAssemblyNames() = { "OrvixEngine.dll", "OrvixEngine.UI.dll", "UIBench.dll" };
+        SetManagerInContext(kTarmicManagerSlot, manager);
+        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        SetConsolePrintHook(nullptr);
+    }
+
+    template<class T>
+    T* ScriptOf(Object* native)
+    {
+        return static_cast<T*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
+    }
+
+    Clicked* AddClicked(GameObject& gameObject)
+    {
+        TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(AddComponent(gameObject, TarmicBehaviour::kClassID, Clicked::Class(), nullptr));
+        return static_cast<Clicked*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+    }
+
+    // An object with three click handlers, and the handlers.
+    GameObject* MakeThreeHandlers(std::vector<Clicked*>& handlers)
+    {
+        EnsureWorld();
+        GameObject* gameObject = CreateGameObject("Handlers", "Transform", nullptr);
+        for (int i = 0; i < 3; ++i)
+            handlers.push_back(AddClicked(*gameObject));
+        return gameObject;
+    }
+
+    void SendToThreeHandlers(benchmark::State& state)
+    {
+        std::vector<Clicked*> handlers;
+        OrvixEngine::GameObject* target = ScriptOf<OrvixEngine::GameObject>(MakeThreeHandlers(handlers));
+        ScriptUI::PointerEvent* click = ScriptUI::PointerEvent::New(nullptr);
+        auto* function = ScriptUI::UIDispatch::Handler<ScriptUI::PointerClickHandler>();
+        for (auto _ : state)
+            benchmark::DoNotOptimize(ScriptUI::UIDispatch::Send<ScriptUI::PointerClickHandler>(target, click, function));
+        state.SetLabel(std::to_string(handlers[0]->m_Clicks) + " clicks each");
+    }
+
+    void CallThreeHandlersDirectly(benchmark::State& state)
+    {
+        std::vector<Clicked*> handlers;
+        MakeThreeHandlers(handlers);
+        ScriptUI::PointerEvent* click = ScriptUI::PointerEvent::New(nullptr);
+        for (auto _ : state)
+        {
+            for (Clicked* handler : handlers)
+                handler->OnPointerClick(click);
+            benchmark::ClobberMemory();
+        }
+        state.SetLabel(std::to_string(handlers[0]->m_Clicks) + " clicks each");
+    }
+
+    // A handler at the top of a chain; the object levels below it.
+    GameObject* MakeHandlerAbove(int levels, Clicked*& handler)
+    {
+        EnsureWorld();
+        GameObject* top = CreateGameObject("Top", "Transform", nullptr);
+        handler = AddClicked(*top);
+        GameObject* below = top;
+        for (int i = 0; i < levels; ++i)
+        {
+            GameObject* next = CreateGameObject("Level", "Transform", nullptr);
+            static_cast<Transform*>(next->GetTransformPtr())->SetParent(static_cast<Transform*>(below->GetTransformPtr()));
+            below = next;
+        }
+        return below;
+    }
+
+    void SendUpTenLevels(benchmark::State& state)
+    {
+        Clicked* handler = nullptr;
+        OrvixEngine::GameObject* start = ScriptOf<OrvixEngine::GameObject>(MakeHandlerAbove(10, handler));
+        ScriptUI::PointerEvent* click = ScriptUI::PointerEvent::New(nullptr);
+        auto* function = ScriptUI::UIDispatch::Handler<ScriptUI::PointerClickHandler>();
+        for (auto _ : state)
+            benchmark::DoNotOptimize(ScriptUI::UIDispatch::SendUpHierarchy<ScriptUI::PointerClickHandler>(start, click, function));
+        state.SetLabel(std::to_string(handler->m_Clicks) + " clicks");
+    }
+
+    // The walk written by hand: each parent's behaviours asked for the handler class, the first
+    // found called.
+    void WalkTenLevelsByHand(benchmark::State& state)
+    {
+        Clicked* handler = nullptr;
+        GameObject* start = MakeHandlerAbove(10, handler);
+        ScriptUI::PointerEvent* click = ScriptUI::PointerEvent::New(nullptr);
+        for (auto _ : state)
+        {
+            for (Transform* at = static_cast<Transform*>(start->GetTransformPtr()); at != nullptr; at = at->GetParent())
+            {
+                GameObject& gameObject = at->GetGameObject();
+                Clicked* found = nullptr;
+                for (size_t i = 0; i < gameObject.GetComponentCount() && found == nullptr; ++i)
+                {
+                    Component& component = gameObject.GetComponentAtIndex(i);
+                    if (component.GetClassID() != TarmicBehaviour::kClassID)
+                        continue;
+                    auto& behaviour = static_cast<TarmicBehaviour&>(component);
+                    if (behaviour.GetEnabled() && behaviour.GetScriptClass() == Clicked::Class())
+                        found = static_cast<Clicked*>(static_cast<TarmicObject*>(behaviour.GetInstance()));
+                }
+                if (found != nullptr)
+                {
+                    found->OnPointerClick(click);
+                    break;
+                }
+            }
+            benchmark::ClobberMemory();
+        }
+        state.SetLabel(std::to_string(handler->m_Clicks) + " clicks");
+    }
+
+    using IntList = System::Collections::Generic::List<int32_t>;
+
+    void ListPoolGetAndRelease(benchmark::State& state)
+    {
+        EnsureWorld();
+        for (auto _ : state)
+        {
+            IntList* list = ScriptUI::ListPool<int32_t>::Get();
+            list->Add(1);
+            benchmark::DoNotOptimize(list);
+            ScriptUI::ListPool<int32_t>::Release(list);
+        }
+    }
+
+    void NewListEachTime(benchmark::State& state)
+    {
+        EnsureWorld();
+        for (auto _ : state)
+        {
+            IntList* list = IntList::New();
+            list->Add(1);
+            benchmark::DoNotOptimize(list);
+        }
+    }
+
+    ::UI::CanvasRenderer* MakeCanvasRenderer()
+    {
+        EnsureWorld();
+        GameObject* gameObject = CreateGameObject("Renderer", "RectTransform", nullptr);
+        return static_cast<::UI::CanvasRenderer*>(AddComponent(*gameObject, ::UI::CanvasRenderer::kClassID, nullptr, nullptr));
+    }
+
+    void SetColorThroughItsCall(benchmark::State& state)
+    {
+        OrvixEngine::CanvasRenderer* renderer = ScriptOf<OrvixEngine::CanvasRenderer>(MakeCanvasRenderer());
+        const OrvixEngine::Color color = OrvixEngine::Color::Make(0.25f, 0.5f, 0.75f, 1.0f);
+        for (auto _ : state)
+            renderer->SetColor(color);
+    }
+
+    void SetColorNatively(benchmark::State& state)
+    {
+        ::UI::CanvasRenderer* renderer = MakeCanvasRenderer();
+        const ColorRGBAf color(0.25f, 0.5f, 0.75f, 1.0f);
+        for (auto _ : state)
+        {
+            renderer->SetColor(color);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
+BENCHMARK(SendToThreeHandlers);
+BENCHMARK(CallThreeHandlersDirectly);
+BENCHMARK(SendUpTenLevels);
+BENCHMARK(WalkTenLevelsByHand);
+BENCHMARK(ListPoolGetAndRelease);
+BENCHMARK(NewListEachTime);
+BENCHMARK(SetColorThroughItsCall);
+BENCHMARK(SetColorNatively);

@@ -1,0 +1,293 @@
+// The UI library in the player: a level the default-data builder's UI helpers write, with a camera,
+// an event system, click handlers of the fixture assembly and a canvas renderer fed by a fixture
+// behaviour under a canvas group. Run in batch mode on the real loop, the sender's clicks reach the
+// handlers they should and the feeder's group and renderer end as the script set them; run headless
+// by the fixture player (the fixture assembly compiled in), the captured frame shows the feeder's
+// quad half blended over the camera's clear. The engine starts once per process, so the scenario
+// runs in a child process of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Image/ImageDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Scripts/Engine/CanvasGroup.h"
+#include "Scripts/Engine/GameObject.h"
+#include "tests/Classes/BatchModePlayer.h"
+#include "tests/Scripts/UI/Fixtures/UIFixtures.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempFolder.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+#include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/UIScene.h"
+
+namespace UIPlayer
+{
+    bool Step(bool ok, const char* what)
+    {
+        if (!ok)
+            std::fprintf(stderr, "writing the bundle failed at: %s\n", what);
+        return ok;
+    }
+
+    template<class T>
+    T* InstanceOf(TarmicBehaviour* behaviour)
+    {
+        return behaviour != nullptr ? static_cast<T*>(static_cast<TarmicObject*>(behaviour->GetInstance())) : nullptr;
+    }
+
+    template<class T>
+    T* ScriptOf(Object* native)
+    {
+        return static_cast<T*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
+    }
+
+    GameObject* Plain(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+        if (parent != nullptr)
+            static_cast<Transform*>(gameObject->GetTransformPtr())->SetParent(static_cast<Transform*>(parent->GetTransformPtr()), kLocalPositionStays);
+        return gameObject;
+    }
+
+    // The feeder's colour and the camera's clear, 0 to 255.
+    const int kQuadColor[3] = { 200, 120, 60 };
+    const int kClearColor[3] = { 20, 40, 160 };
+
+    struct Level
+    {
+        UIScriptAssets scripts;
+        std::vector<GameObject*> roots;
+    };
+    Level s_Level;
+
+    // The dispatch objects: a sender three levels below a handler, past a parent whose handler is
+    // disabled, the top handler starting a walk of its own from another chain; and a pair of
+    // handlers on one object, the first raising.
+    bool MakeDispatchObjects(Level& level)
+    {
+        using UIFixtures::ClickHandler;
+        GameObject* grandparent = Plain("grandparent");
+        GameObject* parent = Plain("parent", grandparent);
+        GameObject* child = Plain("child", parent);
+        GameObject* innerTop = Plain("inner top");
+        GameObject* innerRoot = Plain("inner root", Plain("inner middle", innerTop));
+        GameObject* pair = Plain("pair");
+        level.roots.insert(level.roots.end(), { grandparent, innerTop, pair });
+
+        ClickHandler* top = InstanceOf<ClickHandler>(AddUIScriptBehaviour(*grandparent, ClickHandler::Class(), level.scripts));
+        TarmicBehaviour* disabled = AddUIScriptBehaviour(*parent, ClickHandler::Class(), level.scripts);
+        auto* sender = InstanceOf<UIFixtures::ClickSender>(AddUIScriptBehaviour(*child, UIFixtures::ClickSender::Class(), level.scripts));
+        ClickHandler* inner = InstanceOf<ClickHandler>(AddUIScriptBehaviour(*innerTop, ClickHandler::Class(), level.scripts));
+        ClickHandler* first = InstanceOf<ClickHandler>(AddUIScriptBehaviour(*pair, ClickHandler::Class(), level.scripts));
+        ClickHandler* second = InstanceOf<ClickHandler>(AddUIScriptBehaviour(*pair, ClickHandler::Class(), level.scripts));
+        if (!Step(top != nullptr && disabled != nullptr && sender != nullptr && inner != nullptr && first != nullptr && second != nullptr, "the handlers"))
+            return false;
+        disabled->SetEnabled(false);
+        top->m_NestedRoot = ScriptOf<OrvixEngine::GameObject>(innerRoot);
+        sender->m_Pair = ScriptOf<OrvixEngine::GameObject>(pair);
+        first->m_Raise = true;
+        return true;
+    }
+
+    // An overlay canvas with a rect below it that holds the canvas renderer, the canvas group and
+    // the feeder; and an event system.
+    bool MakeCanvasObjects(Level& level)
+    {
+        GameObject* canvas = MakeUICanvas("canvas", UICanvasSettings());
+        GameObject* faded = canvas != nullptr ? MakeUIRect("faded", UIRectSettings(), canvas) : nullptr;
+        if (!Step(faded != nullptr && AddUICanvasRenderer(*faded) != nullptr, "the canvas"))
+            return false;
+        ::UI::CanvasGroup* group = AddUICanvasGroup(*faded, 1.0f);
+        auto* feeder = InstanceOf<UIFixtures::QuadFeeder>(AddUIScriptBehaviour(*faded, UIFixtures::QuadFeeder::Class(), level.scripts));
+        GameObject* events = Plain("events");
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        if (!Step(camera != nullptr, "the camera"))
+            return false;
+        static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID))
+            ->SetBackgroundColor(ColorRGBAf(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, 1.0f));
+        level.roots.insert(level.roots.end(), { camera, canvas, events });
+        if (!Step(group != nullptr && feeder != nullptr && AddUIEventSystem(*events, level.scripts) != nullptr, "the group, feeder and event system"))
+            return false;
+        feeder->m_Group = ScriptOf<OrvixEngine::CanvasGroup>(group);
+        feeder->m_HalfWidth = 100.0f;
+        feeder->m_HalfHeight = 60.0f;
+        feeder->m_Color = OrvixEngine::Color::Make(kQuadColor[0] / 255.0f, kQuadColor[1] / 255.0f, kQuadColor[2] / 255.0f, 1.0f);
+        feeder->m_Alpha = 0.5f;
+        return true;
+    }
+
+    bool AddLevel(SerializedFileWriter& writer)
+    {
+        if (!s_Level.scripts.Add(writer))
+            return false;
+        for (GameObject* root : s_Level.roots)
+            if (!AddUIHierarchy(writer, root))
+                return false;
+        return true;
+    }
+
+    bool WriteData(const std::string& dataFolder)
+    {
+        if (!Step(InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) != 0, "the script runtime"))
+            return false;
+        TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+        manager->GetAssemblyNames() = { "OrvixEngine.dll", "OrvixEngine.UI.dll", UIFixtures::kImageName };
+        SetManagerInContext(kTarmicManagerSlot, manager);
+        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders") ||
+            !MakeDispatchObjects(s_Level) || !MakeCanvasObjects(s_Level))
+            return false;
+        MainDataContent content;
+        content.extraAssemblies = { UIFixtures::kImageName };
+        content.addLevel = &AddLevel;
+        return Step(WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content), "mainData") &&
+            Step(WriteDefaultLevels(dataFolder), "the levels") && Step(WriteBuiltinResourcesFile(dataFolder), "the built-in resources");
+    }
+
+    std::string s_Bundle;
+    ChildChecks s_Checks;
+
+    void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
+    [[noreturn]] void EndChild() { s_Checks.Finish(s_Bundle); }
+
+    // The frame the fixture player captures headless on the bundle, as RGBA rows top first; empty
+    // when the run or the decoding failed (the run's output then goes to stderr).
+    std::vector<uint8_t> CaptureFrame(int& width, int& height)
+    {
+        const std::string shot = AppendPathName(s_Bundle, "frame.png");
+        const std::string output = AppendPathName(s_Bundle, "player.log");
+        const std::string command = std::string("'") + ORVIX_FIXTURE_PLAYER_PATH + "' -headless -bundlePath '" + s_Bundle + "' -frames 4 -screenshot '" +
+            shot + "' > '" + output + "' 2>&1";
+        std::vector<uint8_t> bytes;
+        if (std::system(command.c_str()) == 0)
+            if (FILE* file = std::fopen(shot.c_str(), "rb"))
+            {
+                uint8_t buffer[65536];
+                for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+                    bytes.insert(bytes.end(), buffer, buffer + read);
+                std::fclose(file);
+            }
+        PngDecoder decoder;
+        if (!bytes.empty())
+            decoder.SetMemorySource(bytes.data(), bytes.size());
+        if (bytes.empty() || decoder.HasError())
+        {
+            std::system(("cat '" + output + "' >&2").c_str());
+            return {};
+        }
+        width = decoder.GetWidth();
+        height = decoder.GetHeight();
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        decoder.Decode(rgba.data(), width * 4, false, kTexFormatRGBA32);
+        return decoder.HasError() ? std::vector<uint8_t>() : rgba;
+    }
+
+    template<class T>
+    T* FindOne(int32_t classID)
+    {
+        std::vector<Object*> found;
+        Object::FindObjectsOfType(classID, found, false);
+        return found.size() == 1 ? static_cast<T*>(found[0]) : nullptr;
+    }
+
+    void Scenario()
+    {
+        s_Bundle = MakeTempFolder("orvix-ui-player");
+        if (s_Bundle.empty() || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                return WriteData(AppendPathName(s_Bundle, "Data"));
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        LogCapture log;
+        BatchModePlayer player;
+        if (!player.Start(s_Bundle))
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        for (int frame = 0; frame < 3; ++frame)
+            player.Frame(1.0 / 30.0);
+        std::string logged;
+        for (const std::string& line : log.Messages())
+            logged += "\n    " + line;
+
+        // Up from the grandchild: past the disabled parent to the grandparent, whose own walk from
+        // the other chain reached that chain's top and left the outer result as it was.
+        Check(log.Count("ui-run click grandparent") == 1, "the grandparent's handler ran once" + logged);
+        Check(log.Count("ui-run click parent") == 0, "the disabled handler did not run");
+        Check(log.Contains("ui-run nested grandparent inner top"), "the nested walk reached the other chain's top");
+        Check(log.Count("ui-run click inner top") == 1, "the other chain's top handler ran once");
+        Check(log.Contains("ui-run up grandparent"), "the walk answered the grandparent");
+        // The pair: both handlers ran, the first one's exception logged once with its message.
+        Check(log.Count("ui-run click pair") == 2, "both handlers of the pair ran");
+        Check(log.Count(UIFixtures::ClickHandler::kFailure) == 1, "the raised exception was logged once");
+        Check(log.Contains("ui-run pair true"), "Send answered true");
+        Check(log.Contains("ui-run done"), "the sender finished its Start");
+
+        // The feeder: the default UI material as material 0, the group's alpha stored clamped and
+        // notified once, then the alpha to draw with.
+        Check(log.Contains("ui-run material Default UI Material count 1"), "the renderer took the default UI material");
+        Check(log.Contains("ui-run alpha 0.00 notified 1"), "-0.5 stored 0 and notified");
+        Check(log.Count("ui-run alpha 0.00 notified 1") == 2, "setting 0 again notified nothing");
+        auto* group = FindOne<::UI::CanvasGroup>(::UI::CanvasGroup::kClassID);
+        auto* renderer = FindOne<::UI::CanvasRenderer>(::UI::CanvasRenderer::kClassID);
+        Check(group != nullptr && group->GetAlpha() == 0.5f, "the group holds the alpha the script gave it");
+        Check(renderer != nullptr && renderer->GetColor().r == 200.0f / 255.0f, "the renderer holds the script's colour");
+
+        // Nothing else went wrong: the one exception is the only error.
+        int errors = 0;
+        for (const std::string& line : log.Messages())
+            errors += (line.find("Exception") != std::string::npos || line.find("rror") != std::string::npos) ? 1 : 0;
+        Check(errors == 1, "one error logged in all" + logged);
+        player.Quit();
+
+        // Drawn: the middle is the colour half over the clear, a corner the clear alone.
+        int width = 0, height = 0;
+        const std::vector<uint8_t> frame = CaptureFrame(width, height);
+        Check(!frame.empty(), "the fixture player captured a frame");
+        if (!frame.empty())
+        {
+            const uint8_t* middle = &frame[(size_t(height / 2) * size_t(width) + size_t(width / 2)) * 4];
+            const uint8_t* corner = &frame[(size_t(2) * size_t(width) + 2) * 4];
+            for (int c = 0; c < 3; ++c)
+            {
+                const double half = (kQuadColor[c] + kClearColor[c]) / 2.0;
+                Check(std::abs(middle[c] - half) <= 2.0, "channel " + std::to_string(c) + " of the middle is " + std::to_string(middle[c]) +
+                    ", the half blend " + std::to_string(half));
+                Check(std::abs(corner[c] - kClearColor[c]) <= 2, "channel " + std::to_string(c) + " of the corner is the clear: " + std::to_string(corner[c]));
+            }
+        }
+        EndChild();
+    }
+
+    TEST(UIPlayerScenario, ClicksReachTheirHandlersAndAScriptFedRendererFadesWithItsGroup)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(Scenario(), testing::ExitedWithCode(0), "");
+    }
+}

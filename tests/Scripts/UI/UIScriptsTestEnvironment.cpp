@@ -1,0 +1,158 @@
+// The runtime started as the player starts it, with the script API's internal calls registered.
+#include "tests/Scripts/UI/UIScriptsTestEnvironment.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/RegisterTarmicClasses.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
+#include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Support/LogCapture.h"
+
+namespace UITests
+{
+    namespace
+    {
+        TarmicManager* s_Manager = nullptr;
+        // One script asset per behaviour class, as a game's data has.
+        std::vector<TarmicScript*> s_Scripts;
+
+        TarmicScript* ScriptFor(const TarmicClass* klass)
+        {
+            for (TarmicScript* script : s_Scripts)
+                if (script->GetScriptClass() == klass)
+                    return script;
+            s_Scripts.push_back(CreateTarmicScriptForClass(const_cast<TarmicClass*>(klass)));
+            return s_Scripts.back();
+        }
+
+        class UIScriptsEnvironment : public testing::Environment
+        {
+        public:
+            void SetUp() override
+            {
+                SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
+                const char* argv[] = { "" };
+                ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
+                ClassRegistry& registry = ClassRegistry::Get();
+                RegisterAllClasses(registry);
+                RegisterTarmicClasses(registry);
+                RegisterCameraClasses(registry);
+                registry.BuildClassTables();
+            }
+            void TearDown() override
+            {
+                for (TarmicScript* script : s_Scripts)
+                    DestroySingleObject(script);
+                s_Scripts.clear();
+                if (s_Manager != nullptr)
+                {
+                    SetManagerInContext(kTarmicManagerSlot, nullptr);
+                    delete s_Manager;
+                    s_Manager = nullptr;
+                }
+                CleanupScriptRuntime();
+            }
+        };
+
+        testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new UIScriptsEnvironment());
+
+        ScriptingClassPtr ScriptClassFor(int32_t classID)
+        {
+            switch (classID)
+            {
+                case ::GameObject::kClassID: return OrvixEngine::GameObject::Class();
+                case ::Transform::kClassID: return OrvixEngine::Transform::Class();
+                case ::Camera::kClassID: return OrvixEngine::Camera::Class();
+                default: return nullptr;
+            }
+        }
+    }
+
+    void UIScriptTest::SetUp()
+    {
+        {
+            // The runtime's own registration came first; the support's second pass only repeats it.
+            LogCapture quiet;
+            EnsureGameObjectTestEnvironment();
+        }
+        static bool s_Initialized = false;
+        if (!s_Initialized)
+        {
+            s_Initialized = true;
+            Camera::InitializeClass();
+            SetupMessageHandlerTables();
+            if (Object::GetClassInfo(TarmicScript::kClassID) == nullptr)
+            {
+                RegisterObjectClass<TarmicScript>(ClassRegistry::Get());
+                ClassRegistry::Get().BuildClassTables();
+            }
+            // The manager lives for the whole binary: it knows the behaviour classes and keeps the
+            // script caches.
+            s_Manager = new TarmicManager(kMemBaseObject);
+            s_Manager->GetAssemblyNames() = { "OrvixEngine.dll", "OrvixEngine.UI.dll", "UITests.dll" };
+            LogCapture quiet;
+            s_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+            SetManagerInContext(kTarmicManagerSlot, s_Manager);
+        }
+        SetScriptClassForClassIDLookup(&ScriptClassFor);
+    }
+
+    void UIScriptTest::TearDown()
+    {
+        for (size_t i = m_Roots.size(); i-- > 0;)
+            DestroyGameObjectHierarchy(*m_Roots[i]);
+        m_Roots.clear();
+        SetScriptClassForClassIDLookup(nullptr);
+    }
+
+    GameObject& UIScriptTest::MakeObject(const char* name, GameObject* parent)
+    {
+        GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+        if (parent != nullptr)
+        {
+            static_cast<Transform*>(gameObject->GetTransformPtr())->SetParent(static_cast<Transform*>(parent->GetTransformPtr()));
+            gameObject->RefreshActivation();
+        }
+        else
+            m_Roots.push_back(gameObject);
+        return *gameObject;
+    }
+
+    TarmicBehaviour& UIScriptTest::AddScript(GameObject& gameObject, const TarmicClass* klass)
+    {
+        const bool wasActive = gameObject.IsActive();
+        gameObject.SetActive(false);
+        TarmicBehaviour& behaviour = *static_cast<TarmicBehaviour*>(AddComponent(gameObject, TarmicBehaviour::kClassID, nullptr, nullptr));
+        behaviour.SetScript(ScriptFor(klass));
+        behaviour.SetEnabled(true);
+        gameObject.SetActive(wasActive);
+        return behaviour;
+    }
+
+    TarmicObject* UIScriptTest::ScriptInstance(TarmicBehaviour& behaviour)
+    {
+        return static_cast<TarmicObject*>(behaviour.GetInstance());
+    }
+
+    TarmicObject* UIScriptTest::ScriptObjectOf(Object* native)
+    {
+        return native != nullptr ? static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)) : nullptr;
+    }
+}
