@@ -858,9 +858,11 @@ void PersistentManager::IntegrateThreadedObjects()
         for (ActivationQueue::Map::iterator it = entries.begin(); it != entries.end(); ++it)
             if (it->second.object != nullptr)
                 queue.Add(*it->second.object);
+        // Registered before the entries go, so a lookup never finds an object in neither place
+        // and reads it from its file a second time.
+        queue.RegisterObjectInstanceIDs();
         entries.clear();
     }
-    queue.RegisterObjectInstanceIDs();
     queue.AwakeAllInInstanceIDOrder();
 }
 
