@@ -29,7 +29,7 @@ namespace
     // What the host calls of SDL, opened on the first window or pushed event: a program that never
     // opens a window never loads SDL and the display, sound and input libraries it pulls in.
 #define ORVIX_SDL_HOST_FUNCTIONS(X) \
-    X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) \
+    X(SDL_ConvertPixels) X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) \
     X(SDL_GameControllerOpen) X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayBounds) X(SDL_GetError) X(SDL_GetNumVideoDisplays) X(SDL_GetWindowID) \
     X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_GetWindowWMInfo) X(SDL_InitSubSystem) \
     X(SDL_JoystickInstanceID) \
@@ -289,6 +289,12 @@ void SDLHost::HandleEvent(const void* opaque)
                         GetPixelSize(width, height);
                         m_Resize(width, height);
                     }
+                    if (m_Redraw)
+                        m_Redraw();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    if (m_Redraw)
+                        m_Redraw();
                     break;
                 default:
                     break;
@@ -404,6 +410,7 @@ bool SDLHost::PushWindowEvent(WindowEvent kind, int32_t width, int32_t height)
         case WindowEvent::Shown: event.window.event = SDL_WINDOWEVENT_SHOWN; break;
         case WindowEvent::Hidden: event.window.event = SDL_WINDOWEVENT_HIDDEN; break;
         case WindowEvent::Close: event.window.event = SDL_WINDOWEVENT_CLOSE; break;
+        case WindowEvent::Exposed: event.window.event = SDL_WINDOWEVENT_EXPOSED; break;
         case WindowEvent::Resized:
             event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
             if (m_Window != nullptr && width > 0 && height > 0)
@@ -520,17 +527,9 @@ bool SDLHost::GetNativeWindow(NativeWindow& out) const
 bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText)
 {
     errorText.clear();
-    SDL_Window* window = static_cast<SDL_Window*>(m_Window);
-    if (window == nullptr || rgba == nullptr || width <= 0 || height <= 0)
+    if (m_Window == nullptr || rgba == nullptr || width <= 0 || height <= 0)
     {
         errorText = "no window or no frame";
-        return false;
-    }
-    Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* target = Sdl().SDL_GetWindowSurface(window);
-    if (target == nullptr)
-    {
-        errorText = Sdl().SDL_GetError();
         return false;
     }
     // The window's rows run top-down.
@@ -538,7 +537,34 @@ bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std
     m_ShownPixels.resize(rowBytes * size_t(height));
     for (int32_t row = 0; row < height; ++row)
         std::memcpy(&m_ShownPixels[size_t(row) * rowBytes], rgba + size_t(height - 1 - row) * rowBytes, rowBytes);
-    SDL_Surface* source = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(m_ShownPixels.data(), width, height, 32, int(rowBytes), SDL_PIXELFORMAT_ABGR8888);
+    return ShowTopDown(m_ShownPixels.data(), width, height, errorText);
+}
+
+bool SDLHost::ShowPicture(const HostImage& picture, std::string& errorText)
+{
+    errorText.clear();
+    if (m_Window == nullptr || picture.width <= 0 || picture.height <= 0 || picture.rgba.size() < size_t(picture.width) * size_t(picture.height) * 4u)
+    {
+        errorText = "no window or no picture";
+        return false;
+    }
+    m_Picture = picture;
+    return ShowTopDown(m_Picture.rgba.data(), m_Picture.width, m_Picture.height, errorText);
+}
+
+bool SDLHost::ShowTopDown(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText)
+{
+    SDL_Window* window = static_cast<SDL_Window*>(m_Window);
+    Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* target = Sdl().SDL_GetWindowSurface(window);
+    if (target == nullptr)
+    {
+        errorText = Sdl().SDL_GetError();
+        return false;
+    }
+    const size_t rowBytes = size_t(width) * 4;
+    SDL_Surface* source =
+        Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, int(rowBytes), SDL_PIXELFORMAT_ABGR8888);
     if (source == nullptr)
     {
         errorText = Sdl().SDL_GetError();
@@ -550,6 +576,27 @@ bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std
         errorText = Sdl().SDL_GetError();
     Sdl().SDL_FreeSurface(source);
     return shown;
+}
+
+bool SDLHost::ReadSurface(HostImage& out) const
+{
+    out = HostImage();
+    SDL_Window* window = static_cast<SDL_Window*>(m_Window);
+    if (window == nullptr)
+        return false;
+    SDL_Surface* surface = Sdl().SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0)
+        return false;
+    out.width = surface->w;
+    out.height = surface->h;
+    out.rgba.resize(size_t(out.width) * size_t(out.height) * 4u);
+    if (Sdl().SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ABGR8888,
+            out.rgba.data(), surface->w * 4) != 0)
+    {
+        out = HostImage();
+        return false;
+    }
+    return true;
 }
 
 bool SDLHost::OpenURL(const char* url)

@@ -76,6 +76,12 @@ public:
     // the window's surface is first asked for, since SDL would otherwise make a GL renderer of its own
     // for it, which cannot be made current beside the host's EGL contexts.
     bool ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText);
+    // The window's composed picture (rows top first) shown the same way, and kept.
+    bool ShowPicture(const HostImage& picture, std::string& errorText) override;
+    // What the window's surface holds now (rows top first); false without a surface.
+    bool ReadSurface(HostImage& out) const;
+    // Called when the window must be drawn again: it was exposed, or its size changed.
+    void SetRedrawCallback(std::function<void()> callback) { m_Redraw = std::move(callback); }
 
     // Events as the window system would deliver them, through SDL's own queue (tests; a driver
     // without a real display sends none by itself).
@@ -89,6 +95,7 @@ public:
         Hidden,
         Close,
         Resized,
+        Exposed,
     };
     bool PushWindowEvent(WindowEvent event, int32_t width = 0, int32_t height = 0);
     bool PushQuit();
@@ -107,6 +114,8 @@ public:
 
 private:
     void HandleEvent(const void* event);
+    // Top-down RGBA rows blitted onto the window's surface.
+    bool ShowTopDown(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText);
 
     void* m_Window;
     uint32_t m_WindowID;
@@ -115,4 +124,5 @@ private:
     std::vector<uint8_t> m_ShownPixels;
     HostApplication* m_Application;
     std::function<void(int32_t, int32_t)> m_Resize;
+    std::function<void()> m_Redraw;
 };
