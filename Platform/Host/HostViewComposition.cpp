@@ -29,6 +29,25 @@ namespace
         return uint8_t((source * alpha + target * (255u - alpha) + 127u) / 255u);
     }
 
+    // One pixel over another at the given alpha; opaque where it is 255.
+    inline void Over(uint8_t* d, const uint8_t* s, uint32_t alpha)
+    {
+        if (alpha == 255u)
+        {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = 255u;
+        }
+        else if (alpha != 0u)
+        {
+            d[0] = Blend(s[0], d[0], alpha);
+            d[1] = Blend(s[1], d[1], alpha);
+            d[2] = Blend(s[2], d[2], alpha);
+            d[3] = uint8_t(alpha + (uint32_t(d[3]) * (255u - alpha) + 127u) / 255u);
+        }
+    }
+
     void DrawViews(const std::vector<HostView*>& views, float originX, float originY, const HostComposition& composition, HostImage& out)
     {
         for (const HostView* view : views)
@@ -84,16 +103,30 @@ void DrawHostImage(HostImage& target, const HostImage& image, const HostRect& re
     // A picture shown at its own size and on whole pixels is copied row by row.
     const bool sameSize = placed.width == float(image.width) && placed.height == float(image.height) && placed.x == std::floor(placed.x) &&
         placed.y == std::floor(placed.y);
-    if (opaque && sameSize)
+    if (sameSize)
     {
         const int32_t sx = x0 - int32_t(placed.x);
+        const size_t bytes = size_t(x1 - x0) * 4u;
         for (int32_t y = y0; y < y1; ++y)
         {
             const int32_t sy = y - int32_t(placed.y);
             uint8_t* row = &target.rgba[size_t(y) * targetRow + size_t(x0) * 4u];
-            std::memcpy(row, &image.rgba[size_t(sy) * imageRow + size_t(sx) * 4u], size_t(x1 - x0) * 4u);
-            for (int32_t x = x0; x < x1; ++x, row += 4)
-                row[3] = 255u;
+            const uint8_t* source = &image.rgba[size_t(sy) * imageRow + size_t(sx) * 4u];
+            bool rowOpaque = true;
+            for (size_t i = 3; i < bytes && rowOpaque && !opaque; i += 4)
+                rowOpaque = source[i] == 255u;
+            if (!rowOpaque)
+            {
+                for (size_t i = 0; i < bytes; i += 4)
+                    Over(row + i, source + i, source[i + 3]);
+                continue;
+            }
+            std::memcpy(row, source, bytes);
+            if (opaque)
+            {
+                for (size_t i = 3; i < bytes; i += 4)
+                    row[i] = 255u;
+            }
         }
         return;
     }
@@ -109,22 +142,7 @@ void DrawHostImage(HostImage& target, const HostImage& image, const HostRect& re
         for (int32_t x = x0; x < x1; ++x)
         {
             const uint8_t* s = source + size_t(columns[size_t(x - x0)]) * 4u;
-            uint8_t* d = row + size_t(x) * 4u;
-            const uint32_t alpha = opaque ? 255u : s[3];
-            if (alpha == 255u)
-            {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-                d[3] = 255u;
-            }
-            else if (alpha != 0u)
-            {
-                d[0] = Blend(s[0], d[0], alpha);
-                d[1] = Blend(s[1], d[1], alpha);
-                d[2] = Blend(s[2], d[2], alpha);
-                d[3] = uint8_t(alpha + (uint32_t(d[3]) * (255u - alpha) + 127u) / 255u);
-            }
+            Over(row + size_t(x) * 4u, s, opaque ? 255u : s[3]);
         }
     }
 }
@@ -136,30 +154,33 @@ void ComposeHostViews(const std::vector<HostView*>& views, const HostComposition
     out.rgba.resize(size_t(out.width) * size_t(out.height) * 4u);
     if (out.rgba.empty())
         return;
-    // Black where nothing is drawn.
-    for (size_t i = 0; i < out.rgba.size(); i += 4)
+    const HostImage* frame = composition.engineFrame;
+    HostRect rect = composition.engineRect;
+    const bool wholePicture = rect.width <= 0.0f || rect.height <= 0.0f;
+    if (wholePicture)
     {
-        out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 0;
-        out.rgba[i + 3] = 255;
+        rect = HostRect();
+        rect.width = float(out.width);
+        rect.height = float(out.height);
     }
-    if (composition.engineFrame != nullptr)
+    else
     {
-        HostRect rect = composition.engineRect;
-        if (rect.width <= 0.0f || rect.height <= 0.0f)
-        {
-            rect = HostRect();
-            rect.width = float(out.width);
-            rect.height = float(out.height);
-        }
-        else
-        {
-            rect.x *= composition.scale;
-            rect.y *= composition.scale;
-            rect.width *= composition.scale;
-            rect.height *= composition.scale;
-        }
-        DrawHostImage(out, *composition.engineFrame, rect, kHostContentScaleToFill, true);
+        rect.x *= composition.scale;
+        rect.y *= composition.scale;
+        rect.width *= composition.scale;
+        rect.height *= composition.scale;
     }
+    // Black where nothing is drawn; a frame over the whole picture leaves nothing uncovered.
+    if (frame == nullptr || !wholePicture || frame->width <= 0 || frame->height <= 0)
+    {
+        for (size_t i = 0; i < out.rgba.size(); i += 4)
+        {
+            out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 0;
+            out.rgba[i + 3] = 255;
+        }
+    }
+    if (frame != nullptr)
+        DrawHostImage(out, *frame, rect, kHostContentScaleToFill, true);
     DrawViews(views, 0.0f, 0.0f, composition, out);
 }
 
