@@ -2,6 +2,7 @@
 // else headless), signals, then the application controller.
 #include "Classes/PlayerProgram.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -46,9 +47,9 @@
 
 namespace
 {
-    // The software Metal layer's drawable size.
-    const int32_t kMetalWidth = 1024;
-    const int32_t kMetalHeight = 768;
+    // The software Metal layer's drawable size: the virtual screen's pixels.
+    int32_t s_MetalWidth = 640;
+    int32_t s_MetalHeight = 360;
 
     // The window that turns with the interface; null when headless.
     SDLHost* s_TurningWindow = nullptr;
@@ -237,7 +238,7 @@ namespace
     // The software Metal layer shows nothing, so the host offers Metal only when asked to.
     void* CreateMetalDeviceForHost(void*)
     {
-        return CreateHeadlessMetal(uint32_t(kMetalWidth), uint32_t(kMetalHeight));
+        return CreateHeadlessMetal(uint32_t(s_MetalWidth), uint32_t(s_MetalHeight));
     }
 
     // The virtual screen of a host without a window: "VirtualScreenWidth", "VirtualScreenHeight" (points)
@@ -341,6 +342,8 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     const bool gles = !batchMode && !metal;
     if (metal)
     {
+        s_MetalWidth = std::max(1, int32_t(display.widthPoints * display.scale));
+        s_MetalHeight = std::max(1, int32_t(display.heightPoints * display.scale));
         settings.renderingProbe.createMetalDevice = &CreateMetalDeviceForHost;
         SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
         SetMetalFrameTimingSource(&CopyFrameTimingWords);
