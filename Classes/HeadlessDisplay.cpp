@@ -1,6 +1,8 @@
 // The headless host's display over the display manager.
 #include "Classes/HeadlessDisplay.h"
 
+#include <deque>
+
 #include "Platform/Host/SDL/SDLHost.h"
 
 #include "Classes/HeadlessGLContext.h"
@@ -9,6 +11,7 @@
 #include "Classes/OrvixView.h"
 #include "Platform/Host/EGL/HostEAGL.h"
 #include "Platform/Host/EGL/HostEGL.h"
+#include "Platform/Host/HostScreenEvents.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
@@ -20,7 +23,9 @@
 namespace
 {
     HostScreen s_Screen;
-    std::vector<HostScreen> s_OtherScreens;
+    // Every other screen the run has seen, at a stable address: a screen gone stays here, so a handle
+    // a script kept never names a screen that came later.
+    std::deque<HostScreen> s_OtherScreens;
     // Ended by ShutdownHeadlessDisplay only: the engine's quit ends the process without it, and the
     // view's layer must not be destroyed by static destructors after the GL layer is gone.
     OrvixView* s_OrvixView = nullptr;
@@ -83,6 +88,37 @@ namespace
         SetScreenSize(surface.engineColorBuffer->width, surface.engineColorBuffer->height);
     }
 
+    // The GPU is done with the buffers before any camera lets go of them.
+    void DetachDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
+        if (GLESEntryPoints* table = GetGLESEntryPoints())
+            if (EngineContext() != nullptr)
+                reinterpret_cast<PFNGLFINISHPROC>(table->GetFunction(kGLES_glFinish))();
+        DetachSurfaces(color, depth);
+    }
+
+    void ConnectScreen(float widthPoints, float heightPoints, float scale)
+    {
+        DisplayManager* manager = DisplayManager::Instance();
+        if (manager == nullptr)
+            return;
+        HostScreen screen;
+        screen.widthPoints = widthPoints;
+        screen.heightPoints = heightPoints;
+        screen.scale = scale;
+        s_OtherScreens.push_back(screen);
+        manager->ScreenDidConnect(&s_OtherScreens.back());
+    }
+
+    // The main screen (0) never goes; an index past the screens is no screen.
+    void DisconnectScreen(int32_t index)
+    {
+        DisplayManager* manager = DisplayManager::Instance();
+        HostScreen* screen = manager != nullptr && index > 0 ? manager->ScreenAt(index) : nullptr;
+        if (screen != nullptr)
+            manager->ScreenDidDisconnect(screen);
+    }
+
     void SurfaceRecreated(DisplayConnection& main)
     {
         if (OrvixDisplaySurfaceGLES* surface = main.SurfaceGLES())
@@ -103,8 +139,12 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
     hooks.selectedAPI = &SelectedAPI;
     hooks.srgbRendering = &IsLinearColorSpace;
     hooks.requestMainResolution = &RequestMainResolution;
+    hooks.detachSurfaces = &DetachDisplaySurfaces;
+    hooks.updateDisplayList = &UpdateDisplayListInEngine;
     SetDisplayEngineHooks(hooks);
-    s_OtherScreens = options.otherScreens;
+    s_OtherScreens.assign(options.otherScreens.begin(), options.otherScreens.end());
+    GetHostScreenHooks().connect = &ConnectScreen;
+    GetHostScreenHooks().disconnect = &DisconnectScreen;
     std::vector<HostScreen*> screens = {&s_Screen};
     for (HostScreen& screen : s_OtherScreens)
         screens.push_back(&screen);
@@ -264,8 +304,10 @@ void ShutdownHeadlessDisplay()
     if (!s_Installed)
         return;
     ReleaseSurfaceBlitterGLES();
+    GetHostScreenHooks() = HostScreenHooks();
     DisplayManager::Shutdown();
     SetDisplayEngineHooks(DisplayEngineHooks());
+    s_OtherScreens.clear();
     delete s_OrvixView;
     s_OrvixView = nullptr;
     HostEAGLContext::Release(s_EngineContext);

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "Classes/LifeCycleListener.h"
+#include "Classes/Orvix/DisplayManager.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
@@ -401,6 +402,9 @@ void OrvixAppController::StartOrvix()
         return;
     }
     m_Engine.startRendering();
+    // The scripts see every screen before the first scene wakes.
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->UpdateDisplayListInEngine();
     m_Engine.startMotionUpdates();
     m_Engine.startFirstScene();
     ShowGameUI();

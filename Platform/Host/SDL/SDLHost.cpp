@@ -9,6 +9,7 @@
 
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostInputHooks.h"
+#include "Platform/Host/HostScreenEvents.h"
 #include "Platform/Host/HostMotionManager.h"
 #include "Platform/Host/HostTextInput.h"
 #include "Platform/KitLoader/KitLibrary.h"
@@ -174,6 +175,7 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
     }
     m_Window = window;
     m_WindowID = Sdl().SDL_GetWindowID(window);
+    m_KnownDisplays = GetDisplayCount();
     // Text arrives only while an editor has the keyboard.
     Sdl().SDL_StopTextInput();
     HostTextInputFunctions textInput;
@@ -301,6 +303,9 @@ void SDLHost::HandleEvent(const void* opaque)
             }
             break;
         }
+        case SDL_DISPLAYEVENT:
+            HandleDisplayEvent(event.display.event, int32_t(event.display.display));
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
@@ -417,6 +422,37 @@ bool SDLHost::PushWindowEvent(WindowEvent kind, int32_t width, int32_t height)
                 Sdl().SDL_SetWindowSize(AsWindow(m_Window), width, height);
             break;
     }
+    return PushEvent(event);
+}
+
+void SDLHost::HandleDisplayEvent(int32_t kind, int32_t index)
+{
+    const HostScreenHooks& screens = GetHostScreenHooks();
+    // The window's display is the main screen, which stays; a display already known is not new.
+    if (kind == SDL_DISPLAYEVENT_CONNECTED && index >= m_KnownDisplays)
+    {
+        float width = 0.0f, height = 0.0f, scale = 1.0f;
+        if (!GetDisplaySize(index, width, height, scale))
+            return;
+        ++m_KnownDisplays;
+        if (screens.connect != nullptr)
+            screens.connect(width, height, scale);
+    }
+    else if (kind == SDL_DISPLAYEVENT_DISCONNECTED && index > 0 && index < m_KnownDisplays)
+    {
+        --m_KnownDisplays;
+        if (screens.disconnect != nullptr)
+            screens.disconnect(index);
+    }
+}
+
+bool SDLHost::PushDisplayEvent(bool connected, int32_t index)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_DISPLAYEVENT;
+    event.display.event = connected ? SDL_DISPLAYEVENT_CONNECTED : SDL_DISPLAYEVENT_DISCONNECTED;
+    event.display.display = uint32_t(index);
     return PushEvent(event);
 }
 

@@ -3,7 +3,8 @@
 // foreground, then active; focus gained: active; close or quit: terminate), the window's size
 // changes, and finger (the left mouse button as one more), text, editing-key and game-controller
 // events into the input hook slots; accelerometer events into the host's reading, and the host's
-// text input switch. SDL stays inside this file pair.
+// text input switch; displays added and removed into the host's screen slots. SDL stays inside this
+// file pair.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +100,8 @@ public:
     };
     bool PushWindowEvent(WindowEvent event, int32_t width = 0, int32_t height = 0);
     bool PushQuit();
+    // A display added (its index must be one SDL knows, for its size) or removed.
+    bool PushDisplayEvent(bool connected, int32_t index);
     bool PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y);
     bool PushText(const char* utf8);
     // The left button at window coordinates.
@@ -114,12 +117,17 @@ public:
 
 private:
     void HandleEvent(const void* event);
+    // Displays added and removed reach the host's screen slots: a new display with its size, a
+    // display gone by its index (the window's display, 0, is the main screen and stays).
+    void HandleDisplayEvent(int32_t kind, int32_t index);
     // Top-down RGBA rows blitted onto the window's surface.
     bool ShowTopDown(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText);
 
     void* m_Window;
     uint32_t m_WindowID;
     uint32_t m_InitFlags;
+    // The displays reported so far: those SDL had at the window's opening, then every one added.
+    int32_t m_KnownDisplays = 0;
     // The frame ShowPixels last turned top-down, kept between frames.
     std::vector<uint8_t> m_ShownPixels;
     HostApplication* m_Application;
