@@ -484,30 +484,31 @@ bool IsDisplayAvailable(const void* screen)
     return s_Instance != nullptr && s_Instance->DisplayAvailable(screen);
 }
 
+namespace
+{
+    // A display's system (layer) size or its rendering (target) size, its surface made first.
+    void ReadDisplaySize(const void* screen, const char* entry, bool target, int* width, int* height)
+    {
+        DisplayConnection* connection = KnownDisplay(screen, entry);
+        if (connection == nullptr || width == nullptr || height == nullptr)
+            return;
+        EnsureDisplayRendering(*connection);
+        if (OrvixDisplaySurfaceBase* surface = connection->Surface())
+        {
+            *width = int(target ? surface->targetWidth : surface->systemWidth);
+            *height = int(target ? surface->targetHeight : surface->systemHeight);
+        }
+    }
+}
+
 void GetDisplaySystemResolution(const void* screen, int* width, int* height)
 {
-    DisplayConnection* connection = KnownDisplay(screen, "GetDisplaySystemResolution");
-    if (connection == nullptr || width == nullptr || height == nullptr)
-        return;
-    EnsureDisplayRendering(*connection);
-    if (OrvixDisplaySurfaceBase* surface = connection->Surface())
-    {
-        *width = int(surface->systemWidth);
-        *height = int(surface->systemHeight);
-    }
+    ReadDisplaySize(screen, "GetDisplaySystemResolution", false, width, height);
 }
 
 void GetDisplayRenderingResolution(const void* screen, int* width, int* height)
 {
-    DisplayConnection* connection = KnownDisplay(screen, "GetDisplayRenderingResolution");
-    if (connection == nullptr || width == nullptr || height == nullptr)
-        return;
-    EnsureDisplayRendering(*connection);
-    if (OrvixDisplaySurfaceBase* surface = connection->Surface())
-    {
-        *width = int(surface->targetWidth);
-        *height = int(surface->targetHeight);
-    }
+    ReadDisplaySize(screen, "GetDisplayRenderingResolution", true, width, height);
 }
 
 void GetDisplayRenderBuffers(const void* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)

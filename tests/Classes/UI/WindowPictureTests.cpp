@@ -102,6 +102,34 @@ namespace
             return *m_Controller;
         }
 
+        // A window on SDL's offscreen driver; false, with SDL's reason, where the installed SDL lacks it.
+        static bool OpenOffscreenWindow(SDLHost& sdl, int32_t width, int32_t height, std::string& why)
+        {
+            ScopedEnvironment driver("SDL_VIDEODRIVER", "offscreen");
+            return sdl.Open("window picture", width, height, why);
+        }
+
+        // A 64 x 36 screen whose root view turns with a requested orientation, each frame presented
+        // in a shade of its own: launched, started and run for a few frames.
+        OrvixAppController& StartPresenting(HostWindow& window)
+        {
+            Fake().requestedOrientation = 3;
+            Fake().everyPass = &PresentFakeFrame;
+            m_Settings.readPresentedFrame = &ReadFakeFrame;
+            m_Settings.screenWidthPoints = 64;
+            m_Settings.screenHeightPoints = 36;
+            OrvixAppController& controller = Launch(window);
+            m_Application.BecomeActive();
+            m_Loop.RunOneTurn();
+            EXPECT_TRUE(controller.IsStarted());
+            for (int i = 0; i < 4; ++i)
+            {
+                m_Loop.RunOneTurn();
+                m_Loop.RunOneTurn();
+            }
+            return controller;
+        }
+
         VirtualHeadlessClock m_Clock{ 1000 };
         HostRunLoop m_Loop;
         HostNotificationCenter m_Center;
@@ -115,10 +143,9 @@ namespace
 
     TEST_F(WindowPictureTest, TheLaunchPictureFillsTheWindowBeforeTheFirstFrameWithTheSpinnerCentred)
     {
-        ScopedEnvironment driver("SDL_VIDEODRIVER", "offscreen");
         SDLHost sdl;
         std::string why;
-        if (!sdl.Open("splash", 640, 360, why))
+        if (!OpenOffscreenWindow(sdl, 640, 360, why))
             GTEST_SKIP() << "the installed SDL has no offscreen video driver: " << why;
         ASSERT_TRUE(WriteDefaultLaunchPicture(m_Bundle.Path()));
         const GoldenImage::Picture launch = AsPicture(LaunchPicture());
@@ -201,21 +228,8 @@ namespace
 
     TEST_F(WindowPictureTest, WhileInactiveTheRootViewHoldsASnapshotOfTheLastPresentedFrame)
     {
-        Fake().requestedOrientation = 3;
-        Fake().everyPass = &PresentFakeFrame;
-        m_Settings.readPresentedFrame = &ReadFakeFrame;
         FixedSizeHostWindow window(64, 36);
-        m_Settings.screenWidthPoints = 64;
-        m_Settings.screenHeightPoints = 36;
-        OrvixAppController& controller = Launch(window);
-        m_Application.BecomeActive();
-        m_Loop.RunOneTurn();
-        ASSERT_TRUE(controller.IsStarted());
-        for (int i = 0; i < 4; ++i)
-        {
-            m_Loop.RunOneTurn();
-            m_Loop.RunOneTurn();
-        }
+        OrvixAppController& controller = StartPresenting(window);
         ASSERT_NE(controller.GetRootView(), nullptr);
         EXPECT_TRUE(controller.GetRootView()->GetSubviews().empty());
         const int presentsBefore = s_Presents;
@@ -254,26 +268,13 @@ namespace
 
     TEST_F(WindowPictureTest, TheWindowSurfaceShowsTheSnapshotWhileInactive)
     {
-        ScopedEnvironment driver("SDL_VIDEODRIVER", "offscreen");
         SDLHost sdl;
         std::string why;
-        if (!sdl.Open("snapshot", 64, 36, why))
+        if (!OpenOffscreenWindow(sdl, 64, 36, why))
             GTEST_SKIP() << "the installed SDL has no offscreen video driver: " << why;
-        Fake().requestedOrientation = 3;
-        Fake().everyPass = &PresentFakeFrame;
-        m_Settings.readPresentedFrame = &ReadFakeFrame;
-        m_Settings.screenWidthPoints = 64;
-        m_Settings.screenHeightPoints = 36;
         m_Loop.AddSource(sdl);
         sdl.SetRedrawCallback([this]() { m_Controller->RedrawWindow(); });
-        OrvixAppController& controller = Launch(sdl);
-        m_Application.BecomeActive();
-        m_Loop.RunOneTurn();
-        for (int i = 0; i < 3; ++i)
-        {
-            m_Loop.RunOneTurn();
-            m_Loop.RunOneTurn();
-        }
+        OrvixAppController& controller = StartPresenting(sdl);
         m_Application.ResignActive();
         ASSERT_NE(controller.GetSnapshotView(), nullptr);
         const HostImage snapshot = controller.GetSnapshotView()->GetContent();
