@@ -1,7 +1,9 @@
 // The headless host's display over the display manager.
 #include "Classes/HeadlessDisplay.h"
 
+#include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "Platform/Host/SDL/SDLHost.h"
 
@@ -26,6 +28,10 @@ namespace
     // Every other screen the run has seen, at a stable address: a screen gone stays here, so a handle
     // a script kept never names a screen that came later.
     std::deque<HostScreen> s_OtherScreens;
+    HeadlessDisplayOptions s_DisplayOptions;
+    // The windows of secondary screens, by screen; null for one whose window could not be opened.
+    std::vector<std::pair<const HostScreen*, void*>> s_ScreenWindows;
+    std::vector<unsigned char> s_ScreenPixels;
     // Ended by ShutdownHeadlessDisplay only: the engine's quit ends the process without it, and the
     // view's layer must not be destroyed by static destructors after the GL layer is gone.
     OrvixView* s_OrvixView = nullptr;
@@ -97,7 +103,7 @@ namespace
         DetachSurfaces(color, depth);
     }
 
-    void ConnectScreen(float widthPoints, float heightPoints, float scale)
+    void ConnectScreen(float widthPoints, float heightPoints, float scale, int32_t systemDisplay)
     {
         DisplayManager* manager = DisplayManager::Instance();
         if (manager == nullptr)
@@ -106,6 +112,7 @@ namespace
         screen.widthPoints = widthPoints;
         screen.heightPoints = heightPoints;
         screen.scale = scale;
+        screen.systemDisplay = systemDisplay;
         s_OtherScreens.push_back(screen);
         manager->ScreenDidConnect(&s_OtherScreens.back());
     }
@@ -143,6 +150,7 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
     hooks.updateDisplayList = &UpdateDisplayListInEngine;
     SetDisplayEngineHooks(hooks);
     s_OtherScreens.assign(options.otherScreens.begin(), options.otherScreens.end());
+    s_DisplayOptions = options;
     GetHostScreenHooks().connect = &ConnectScreen;
     GetHostScreenHooks().disconnect = &DisconnectScreen;
     std::vector<HostScreen*> screens = {&s_Screen};
@@ -254,6 +262,79 @@ void GetHeadlessWindowDrawable(void*& windowSurface, HostEAGLLayer::SwapFunction
     userData = layer != nullptr ? layer->WindowSwapUserData() : nullptr;
 }
 
+namespace
+{
+    // A layer's drawable read in the context that draws on it, the engine's context current again
+    // afterwards.
+    bool ReadLayerPixels(HostEAGLLayer* layer, HostEAGLContext* context, int& width, int& height, unsigned char* pixels, unsigned long capacity)
+    {
+        GLESEntryPoints* table = GetGLESEntryPoints();
+        if (layer == nullptr || table == nullptr || context == nullptr || layer->Drawable() == nullptr)
+            return false;
+        width = layer->PixelWidth();
+        height = layer->PixelHeight();
+        if (pixels == nullptr || capacity < (unsigned long)(width) * (unsigned long)(height) * 4ul)
+            return false;
+        GLESEntryPoints& api = *table;
+        // The layer's drawable owns framebuffer 0 while it is current.
+        HostEGL::MakeCurrent(layer->Drawable(), context->Native());
+        const uint32_t previousRead = api.GetFramebufferBinding(kGLESFramebufferRead);
+        api.BindFramebuffer(kGLESFramebufferRead, 0);
+        reinterpret_cast<PFNGLPIXELSTOREIPROC>(api.GetFunction(kGLES_glPixelStorei))(GL_PACK_ALIGNMENT, 1);
+        reinterpret_cast<PFNGLREADPIXELSPROC>(api.GetFunction(kGLES_glReadPixels))(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        CheckGLESError(__FILE__, __LINE__);
+        api.BindFramebuffer(kGLESFramebufferRead, previousRead);
+        HostEAGLContext::SetCurrent(EngineContext());
+        return true;
+    }
+
+    void* ScreenWindow(const HostScreen* screen)
+    {
+        for (const auto& entry : s_ScreenWindows)
+            if (entry.first == screen)
+                return entry.second;
+        return nullptr;
+    }
+
+    // Each secondary screen of the window system that has a surface shows its presented frame in
+    // its window; the windows of screens gone close.
+    void ShowScreenFrames(DisplayManager& manager)
+    {
+        if (s_DisplayOptions.openScreenWindow == nullptr || s_DisplayOptions.showScreenFrame == nullptr)
+            return;
+        for (size_t i = 0; i < s_ScreenWindows.size();)
+        {
+            if (manager.DisplayAvailable(s_ScreenWindows[i].first))
+            {
+                ++i;
+                continue;
+            }
+            if (s_ScreenWindows[i].second != nullptr && s_DisplayOptions.closeScreenWindow != nullptr)
+                s_DisplayOptions.closeScreenWindow(s_ScreenWindows[i].second);
+            s_ScreenWindows.erase(s_ScreenWindows.begin() + std::ptrdiff_t(i));
+        }
+        for (int index = 1; index < manager.DisplayCount(); ++index)
+        {
+            const HostScreen* screen = manager.ScreenAt(index);
+            DisplayConnection* connection = manager.Display(screen);
+            OrvixDisplaySurfaceGLES* surface = connection != nullptr ? connection->SurfaceGLES() : nullptr;
+            if (surface == nullptr || screen->systemDisplay < 0 || connection->View() == nullptr)
+                continue;
+            HostEAGLLayer* layer = connection->View()->layer;
+            const bool known = std::any_of(s_ScreenWindows.begin(), s_ScreenWindows.end(), [screen](const auto& e) { return e.first == screen; });
+            if (!known)
+                s_ScreenWindows.emplace_back(screen, s_DisplayOptions.openScreenWindow(screen->systemDisplay, layer->PixelWidth(), layer->PixelHeight()));
+            void* window = ScreenWindow(screen);
+            if (window == nullptr)
+                continue;
+            s_ScreenPixels.resize(size_t(layer->PixelWidth()) * size_t(layer->PixelHeight()) * 4u);
+            int width = 0, height = 0;
+            if (ReadLayerPixels(layer, surface->context, width, height, s_ScreenPixels.data(), s_ScreenPixels.size()))
+                s_DisplayOptions.showScreenFrame(window, s_ScreenPixels.data(), width, height);
+        }
+    }
+}
+
 bool PresentHeadlessDisplays()
 {
     DisplayManager* manager = DisplayManager::Instance();
@@ -262,6 +343,7 @@ bool PresentHeadlessDisplays()
         return false;
     const DisplayConnection::Rebuilds before = main->GetRebuilds();
     manager->Present();
+    ShowScreenFrames(*manager);
     // A requested resolution applied at present gives new engine buffers.
     if (main->GetRebuilds().engine != before.engine)
         InstallBackBuffer(*main->SurfaceGLES());
@@ -277,26 +359,14 @@ bool PresentHeadlessDisplays()
 
 bool ReadHeadlessDisplayPixels(int& width, int& height, unsigned char* pixels, unsigned long capacity)
 {
-    GLESEntryPoints* table = GetGLESEntryPoints();
-    HostEAGLContext* context = EngineContext();
     HostEAGLLayer* layer = Layer();
-    if (layer == nullptr || table == nullptr || context == nullptr || layer->Drawable() == nullptr)
+    if (layer != nullptr && pixels == nullptr)
+    {
+        width = layer->PixelWidth();
+        height = layer->PixelHeight();
         return false;
-    width = layer->PixelWidth();
-    height = layer->PixelHeight();
-    if (pixels == nullptr || capacity < (unsigned long)(width) * (unsigned long)(height) * 4ul)
-        return false;
-    GLESEntryPoints& api = *table;
-    // The layer's drawable owns framebuffer 0 while it is current.
-    HostEGL::MakeCurrent(layer->Drawable(), context->Native());
-    const uint32_t previousRead = api.GetFramebufferBinding(kGLESFramebufferRead);
-    api.BindFramebuffer(kGLESFramebufferRead, 0);
-    reinterpret_cast<PFNGLPIXELSTOREIPROC>(api.GetFunction(kGLES_glPixelStorei))(GL_PACK_ALIGNMENT, 1);
-    reinterpret_cast<PFNGLREADPIXELSPROC>(api.GetFunction(kGLES_glReadPixels))(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    CheckGLESError(__FILE__, __LINE__);
-    api.BindFramebuffer(kGLESFramebufferRead, previousRead);
-    HostEAGLContext::SetCurrent(context);
-    return true;
+    }
+    return ReadLayerPixels(layer, EngineContext(), width, height, pixels, capacity);
 }
 
 void ShutdownHeadlessDisplay()
@@ -305,6 +375,11 @@ void ShutdownHeadlessDisplay()
         return;
     ReleaseSurfaceBlitterGLES();
     GetHostScreenHooks() = HostScreenHooks();
+    for (const auto& entry : s_ScreenWindows)
+        if (entry.second != nullptr && s_DisplayOptions.closeScreenWindow != nullptr)
+            s_DisplayOptions.closeScreenWindow(entry.second);
+    s_ScreenWindows.clear();
+    s_DisplayOptions = HeadlessDisplayOptions();
     DisplayManager::Shutdown();
     SetDisplayEngineHooks(DisplayEngineHooks());
     s_OtherScreens.clear();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,30 @@ namespace
     {
         PresentHeadlessRenderingFrame();
         RedrawWindowIfComposed();
+    }
+
+    // A secondary screen's frames in a borderless window of its own on that display.
+    void* OpenScreenWindow(int32_t systemDisplay, int32_t width, int32_t height)
+    {
+        std::unique_ptr<SDLHost> window = std::make_unique<SDLHost>();
+        std::string why;
+        if (!window->OpenOnDisplay("Orvix", systemDisplay, width, height, why))
+        {
+            std::fprintf(stderr, "orvix-player: no window on display %d: %s\n", int(systemDisplay), why.c_str());
+            return nullptr;
+        }
+        return window.release();
+    }
+
+    void ShowScreenFrame(void* window, const unsigned char* rgba, int width, int height)
+    {
+        std::string why;
+        static_cast<SDLHost*>(window)->ShowPixels(rgba, width, height, why);
+    }
+
+    void CloseScreenWindow(void* window)
+    {
+        delete static_cast<SDLHost*>(window);
     }
 
     // The first frame is drawn but not presented; a capture asked of it is taken all the same.
@@ -364,6 +389,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
             for (int32_t index = 1; index < sdl.GetDisplayCount(); ++index)
             {
                 HostScreen screen;
+                screen.systemDisplay = index;
                 if (sdl.GetDisplaySize(index, screen.widthPoints, screen.heightPoints, screen.scale))
                     display.otherScreens.push_back(screen);
             }
@@ -377,6 +403,12 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         display.beforeRecreate = &OrvixBeforeMainDisplaySurfaceRecreate;
         display.afterRecreate = &OrvixAfterMainDisplaySurfaceRecreate;
         display.redrawUnpresented = &OrvixRedrawAfterSurfaceRecreate;
+        if (s_Window != nullptr)
+        {
+            display.openScreenWindow = &OpenScreenWindow;
+            display.showScreenFrame = &ShowScreenFrame;
+            display.closeScreenWindow = &CloseScreenWindow;
+        }
         InstallHeadlessDisplay(display);
         settings.launchOrientation = display.widthPoints > display.heightPoints ? 3 : 1;
         settings.screenWidthPoints = display.widthPoints;

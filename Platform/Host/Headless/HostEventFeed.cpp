@@ -409,7 +409,7 @@ void HostEventFeedPlayer::PlayFrame(int64_t frame, uint32_t timeMilliseconds, Ho
                     application->GetRunLoop().Post([screen]() {
                         const HostScreenHooks& screens = GetHostScreenHooks();
                         if (screen.kind == HostFeedEvent::kScreenConnected && screens.connect != nullptr)
-                            screens.connect(screen.values[0], screen.values[1], screen.values[2]);
+                            screens.connect(screen.values[0], screen.values[1], screen.values[2], -1);
                         else if (screen.kind == HostFeedEvent::kScreenDisconnected && screens.disconnect != nullptr)
                             screens.disconnect(screen.index);
                     });

@@ -185,11 +185,40 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
     return true;
 }
 
+bool SDLHost::OpenOnDisplay(const char* title, int32_t displayIndex, int32_t width, int32_t height, std::string& errorText)
+{
+    errorText.clear();
+    if (m_Window != nullptr)
+        return true;
+    if (GetSDLHostFunctions() == nullptr || Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        errorText = GetSDLHostFunctions() == nullptr ? "SDL could not be opened" : Sdl().SDL_GetError();
+        return false;
+    }
+    m_InitFlags = SDL_INIT_VIDEO;
+    const int position = int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex > 0 ? displayIndex : 0));
+    SDL_Window* window = Sdl().SDL_CreateWindow(title != nullptr ? title : "", position, position, width > 0 ? width : 1, height > 0 ? height : 1,
+        SDL_WINDOW_BORDERLESS);
+    if (window == nullptr)
+    {
+        errorText = Sdl().SDL_GetError();
+        Sdl().SDL_QuitSubSystem(m_InitFlags);
+        m_InitFlags = 0;
+        return false;
+    }
+    m_Window = window;
+    m_WindowID = Sdl().SDL_GetWindowID(window);
+    m_ShowsOnly = true;
+    return true;
+}
+
 void SDLHost::Close()
 {
     if (m_Window != nullptr)
     {
-        SetHostTextInputFunctions(HostTextInputFunctions());
+        if (!m_ShowsOnly)
+            SetHostTextInputFunctions(HostTextInputFunctions());
+        m_ShowsOnly = false;
         Sdl().SDL_DestroyWindow(AsWindow(m_Window));
         m_Window = nullptr;
         m_WindowID = 0;
@@ -436,7 +465,7 @@ void SDLHost::HandleDisplayEvent(int32_t kind, int32_t index)
             return;
         ++m_KnownDisplays;
         if (screens.connect != nullptr)
-            screens.connect(width, height, scale);
+            screens.connect(width, height, scale, index);
     }
     else if (kind == SDL_DISPLAYEVENT_DISCONNECTED && index > 0 && index < m_KnownDisplays)
     {

@@ -33,6 +33,9 @@ public:
     // with SDL's reason, when there is no display to open it on (SDL_VIDEODRIVER picks the driver:
     // "dummy" and "offscreen" work without one).
     bool Open(const char* title, int32_t width, int32_t height, std::string& errorText);
+    // A borderless window of that size on one display that only shows pictures (a secondary screen's
+    // frames): no events are read for it, and the text input stays the main window's.
+    bool OpenOnDisplay(const char* title, int32_t displayIndex, int32_t width, int32_t height, std::string& errorText);
     void Close();
     bool IsOpen() const { return m_Window != nullptr; }
     // SDL's ID of the window (0 when closed).
@@ -128,6 +131,8 @@ private:
     uint32_t m_InitFlags;
     // The displays reported so far: those SDL had at the window's opening, then every one added.
     int32_t m_KnownDisplays = 0;
+    // Opened by OpenOnDisplay.
+    bool m_ShowsOnly = false;
     // The frame ShowPixels last turned top-down, kept between frames.
     std::vector<uint8_t> m_ShownPixels;
     HostApplication* m_Application;

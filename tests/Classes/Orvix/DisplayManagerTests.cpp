@@ -456,5 +456,11 @@ namespace
         // The main screen stays, and nothing changed for the engine to hear.
         manager.ScreenDidDisconnect(&m_Screen);
         EXPECT_EQ(GetDisplayCount(), 2);
+        EXPECT_EQ(s_Lists.size(), 3u);
+        // The main screen's request goes to the screen manager, said on the console.
+        testing::internal::CaptureStdout();
+        entries.setRenderingResolution(&m_Screen, 320, 180);
+        entries.setRenderingResolution(&m_Screen, 0, 180);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Requesting Resolution: 320x180\nRequesting Native Resolution\n");
     }
 }

@@ -144,7 +144,7 @@ namespace
         EXPECT_EQ(events[2].index, 2);
 
         HostScreenHooks& screens = GetHostScreenHooks();
-        screens.connect = [](float w, float h, float scale) {
+        screens.connect = [](float w, float h, float scale, int32_t) {
             s_Heard.push_back("connect " + std::to_string(int(w)) + "x" + std::to_string(int(h)) + "@" + std::to_string(int(scale)));
         };
         screens.disconnect = [](int32_t index) { s_Heard.push_back("disconnect " + std::to_string(index)); };
