@@ -6,10 +6,12 @@
 
 namespace
 {
+    // Never destroyed: views held by other statics leave the window during the process's exit, in
+    // whatever order the statics go.
     std::vector<HostView*>& KeyWindowList()
     {
-        static std::vector<HostView*> s_Views;
-        return s_Views;
+        static std::vector<HostView*>* const s_Views = new std::vector<HostView*>();
+        return *s_Views;
     }
 
     void Erase(std::vector<HostView*>& views, const HostView* view)

@@ -11,7 +11,7 @@ namespace
     TEST(DetachSurfaces, CamerasOnTheGoneBuffersGoBackToTheBackBuffer)
     {
         CameraWorld world;
-        RenderSurfaceBase goneColor, goneDepth, otherColor, otherDepth;
+        RenderSurfaceBase goneColor = {}, goneDepth = {}, otherColor = {}, otherDepth = {};
         Camera& byColor = world.MakeCamera(Vector3f(0, 0, 0));
         Camera& byDepth = world.MakeCamera(Vector3f(0, 0, 0), 1.0f);
         Camera& elsewhere = world.MakeCamera(Vector3f(0, 0, 0), 2.0f);
