@@ -164,17 +164,8 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
             if (Sdl().SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
                 Sdl().SDL_SensorOpen(i);
     }
-    SDL_Window* window = Sdl().SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-        width > 0 ? width : 1, height > 0 ? height : 1, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr)
-    {
-        errorText = Sdl().SDL_GetError();
-        Sdl().SDL_QuitSubSystem(m_InitFlags);
-        m_InitFlags = 0;
+    if (!CreateWindow(title, int(SDL_WINDOWPOS_UNDEFINED), width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, errorText))
         return false;
-    }
-    m_Window = window;
-    m_WindowID = Sdl().SDL_GetWindowID(window);
     m_KnownDisplays = GetDisplayCount();
     // Text arrives only while an editor has the keyboard.
     Sdl().SDL_StopTextInput();
@@ -196,9 +187,16 @@ bool SDLHost::OpenOnDisplay(const char* title, int32_t displayIndex, int32_t wid
         return false;
     }
     m_InitFlags = SDL_INIT_VIDEO;
-    const int position = int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex > 0 ? displayIndex : 0));
-    SDL_Window* window = Sdl().SDL_CreateWindow(title != nullptr ? title : "", position, position, width > 0 ? width : 1, height > 0 ? height : 1,
-        SDL_WINDOW_BORDERLESS);
+    if (!CreateWindow(title, int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex > 0 ? displayIndex : 0)), width, height, SDL_WINDOW_BORDERLESS, errorText))
+        return false;
+    m_ShowsOnly = true;
+    return true;
+}
+
+bool SDLHost::CreateWindow(const char* title, int position, int32_t width, int32_t height, uint32_t flags, std::string& errorText)
+{
+    SDL_Window* window =
+        Sdl().SDL_CreateWindow(title != nullptr ? title : "", position, position, width > 0 ? width : 1, height > 0 ? height : 1, flags);
     if (window == nullptr)
     {
         errorText = Sdl().SDL_GetError();
@@ -208,7 +206,6 @@ bool SDLHost::OpenOnDisplay(const char* title, int32_t displayIndex, int32_t wid
     }
     m_Window = window;
     m_WindowID = Sdl().SDL_GetWindowID(window);
-    m_ShowsOnly = true;
     return true;
 }
 

@@ -123,6 +123,9 @@ private:
     // Displays added and removed reach the host's screen slots: a new display with its size, a
     // display gone by its index (the window's display, 0, is the main screen and stays).
     void HandleDisplayEvent(int32_t kind, int32_t index);
+    // The window at a position (both coordinates) with SDL's window flags; on failure the subsystems
+    // this instance started are quit again.
+    bool CreateWindow(const char* title, int position, int32_t width, int32_t height, uint32_t flags, std::string& errorText);
     // Top-down RGBA rows blitted onto the window's surface.
     bool ShowTopDown(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText);
 
