@@ -95,6 +95,10 @@ ParticleSystem::ParticleSystem(MemLabelId label)
     , m_CollisionSkipCounter(0)
     , m_RaycastBudget(0)
     , m_ManagerIndex(-1)
+    , m_RendererMode(-1)
+    , m_RendererVelocityScale(0.0f)
+    , m_RendererLengthScale(0.0f)
+    , m_ProceduralBounds(false)
 {
 }
 
@@ -271,7 +275,8 @@ void ParticleSystem::Play(bool allowPrewarm)
     {
         if (!m_ReadOnlyState->prewarm)
             state.delayLeft = m_ReadOnlyState->startDelay;
-        (void)allowPrewarm;
+        else if (allowPrewarm)
+            PrewarmOnPlay();
         state.playing = true;
         state.time = 0.0f;
         state.loopCount = 0;
@@ -295,6 +300,7 @@ void ParticleSystem::Clear(bool finishUpdate)
 {
     m_Particles.SetParticleCount(0);
     m_StagingParticles.SetParticleCount(0);
+    m_State->pendingEmissions.clear();
     if (m_State->stopEmitting)
     {
         m_State->playing = false;
@@ -407,11 +413,6 @@ float ParticleSystem::MaxSubEmitterLifetimeVisiting(float base, const ParticleSy
     return result;
 }
 
-void ParticleSystem::SyncJobs()
-{
-    // No simulation job is scheduled outside the frame's update, so there is none to wait for here.
-}
-
 void ParticleSystem::AddToManager()
 {
     if (m_ManagerIndex >= 0)
@@ -428,6 +429,7 @@ void ParticleSystem::RemoveFromManager()
 
 void ParticleSystem::InitializeClass()
 {
+    GetParticleSystemManager();
     GameObject::RegisterMessageHandler(kClassID, kDidModifyMeshDelete, HandleMeshDeleted, kDidModifyMeshDelete.parameterClassID);
     GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, HandleMeshModified, kDidModifyMesh.parameterClassID);
 }

@@ -32,6 +32,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/IMGUIModule/IMGUIModule.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
@@ -192,6 +194,13 @@ namespace
 
     // The audio manager's view of the player: command line, the audio start-up settings, and in
     // batch mode the null output stepped once per frame of the shell's 30 a second.
+    // The particle collision's raycasts per frame, from the current quality level.
+    int32_t ParticleRaycastBudget()
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 4;
+    }
+
     void InstallAudioHostHooks()
     {
         AudioHostHooks hooks;
@@ -297,6 +306,8 @@ bool InitializeEngineNoGraphics()
     InstallAudioHostHooks();
     InstallAudioModuleHooks();
     InstallAnimationModuleHooks();
+    InstallParticlesModuleHooks();
+    ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
     TextRenderingPrivate::InstallTextRenderingModuleHooks();
     InstallIMGUIModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();

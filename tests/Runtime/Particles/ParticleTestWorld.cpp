@@ -7,6 +7,7 @@
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/RegisterParticleClasses.h"
 #include "Runtime/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -34,6 +35,7 @@ void EnsureParticleTestEnvironment()
     EnsureGameObjectTestEnvironment();
     Renderer::InitializeClass();
     ParticleSystem::InitializeClass();
+    ParticleSystemRenderer::InitializeClass();
     SetupMessageHandlerTables();
 }
 
