@@ -913,8 +913,15 @@ bool ParticleSystem::CalculatePrewarm(float t, float& outSpan)
             EmissionModule::CountToEmit(progress, total, continuous, m_EmissionModule.settings, Vector3f(0.0f, 0.0f, 0.0f), t0, t1, fixed, length);
         }
     }
-    const float carry = negative ? 1.0f - progress.carry : progress.carry + 0.0001f;
-    state.emissionProgress.carry = carry - std::floor(carry);
+    // Started at the very beginning (nothing to warm), nothing is owed: the particles are those of
+    // a fresh start.
+    if (!negative && !(bound > start))
+        state.emissionProgress.carry = 0.0f;
+    else
+    {
+        const float carry = negative ? 1.0f - progress.carry : progress.carry + 0.0001f;
+        state.emissionProgress.carry = carry - std::floor(carry);
+    }
     outSpan = span;
     return true;
 }
