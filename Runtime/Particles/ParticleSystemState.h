@@ -53,6 +53,17 @@ struct SubEmitterEvent
     float age;
 };
 
+// A wind zone as one update sees it: placement, forward column (scale included), mode, reach and
+// this frame's strength.
+struct ForceZoneRecord
+{
+    Vector3f position;
+    Vector3f direction;
+    int32_t mode;
+    float radius;
+    float strength;
+};
+
 // A sub-emitter system's emission settings as one preparation copied them.
 struct SubEmitterCache
 {
@@ -100,4 +111,5 @@ struct ParticleSystemState
     int32_t subEmitterCacheCount[3] = { 0, 0, 0 };
     ParticleArray<SubEmitterEvent> subEmitterEvents;
     bool hasEventBuffer = false;
+    ParticleArray<ForceZoneRecord> forceZones;
 };

@@ -55,6 +55,12 @@ namespace
         return time != nullptr ? time->GetCurTime() : 0.0;
     }
 
+    float TimeSinceSceneLoad()
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    }
+
     ParticleSystemRenderer* RendererOf(const ParticleSystem& system)
     {
         GameObject* gameObject = system.GetGameObjectPtr();
@@ -349,6 +355,8 @@ void ParticleSystem::UpdatePrepare(float dt, int)
         state.subEmitterEvents.clear();
         state.hasEventBuffer = true;
     }
+    if (m_ExternalForcesModule->GetEnabled())
+        ExternalForcesModule::PrepareZones(*m_ReadOnlyState, state, TimeSinceSceneLoad());
 }
 
 float ParticleSystem::GetStepDeltaTime(int mode, float dt) const
@@ -460,6 +468,8 @@ void ParticleSystem::StepLoop(float step, bool procedural)
 void ParticleSystem::UpdateModulesIncremental(size_t from, size_t to, float dt)
 {
     m_InitialModule.Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
 }
 
 void ParticleSystem::AgeAndIntegrate(size_t from, float dt)
@@ -713,6 +723,7 @@ void ParticleSystem::ReleaseFrameData()
     }
     state.subEmitterEvents.free_memory();
     state.hasEventBuffer = false;
+    ExternalForcesModule::ReleaseZones(state);
 }
 
 void ParticleSystem::UpdateImmediate(float dt, int mode, bool procedural, int32_t raycastBudget)
