@@ -427,6 +427,50 @@ namespace
         }
     }
 
+    TEST(ParticleRendererMeshes, UsableMeshesArePackedToTheFrontAndADeletedOneLeavesItsSlot)
+    {
+        ParticleTestWorld world;
+        MeshWorld meshes;
+        ParticleSystem& system = world.MakeSystem("meshes");
+        ParticleSystemRenderer& renderer = *system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+        Mesh& twoParts = LargeAndTiny(meshes);
+        twoParts.SetSubMeshCount(2, false);
+        Mesh& strip = meshes.Make({ Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0) }, { 0, 1, 2, 3 }, kMeshTriangleStrip);
+        Mesh& list = LargeAndTiny(meshes);
+        renderer.m_Mesh[0] = PPtr<Mesh>(twoParts.GetInstanceID());
+        renderer.m_Mesh[1] = PPtr<Mesh>(strip.GetInstanceID());
+        renderer.m_Mesh[3] = PPtr<Mesh>(list.GetInstanceID());
+        renderer.RebuildMeshCache();
+        EXPECT_EQ(renderer.GetCachedMesh(0), &strip);
+        EXPECT_EQ(renderer.GetCachedMesh(1), &list);
+        EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+        EXPECT_EQ(renderer.GetCachedMeshIndices(0), (std::vector<uint16_t>{ 0, 1, 2, 2, 1, 3 }));
+        EXPECT_EQ(renderer.GetCachedMeshIndices(1), (std::vector<uint16_t>{ 3, 4, 5, 0, 1, 2 }));
+        EXPECT_TRUE(twoParts.GetUsers().IsEmpty());
+
+        // The mesh's deletion reaches the renderer through its user list; the index copy stays.
+        meshes.meshes.pop_back();
+        DestroySingleObject(&list);
+        EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
+        EXPECT_EQ(renderer.GetCachedMesh(0), &strip);
+        EXPECT_EQ(renderer.GetCachedMeshIndices(1).size(), 6u);
+
+        // The system's shape hears of the deletion of its mesh too.
+        ShapeModule& shape = system.GetShapeModule();
+        shape.type = kShapeMesh;
+        shape.m_Mesh = PPtr<Mesh>(strip.GetInstanceID());
+        shape.AwakeFromLoad(system.GetReadOnlyState());
+        ASSERT_EQ(shape.cachedMesh, &strip);
+        meshes.meshes.pop_back();
+        DestroySingleObject(&strip);
+        EXPECT_EQ(shape.cachedMesh, nullptr);
+        EXPECT_EQ(renderer.GetCachedMesh(0), nullptr);
+        system.GetEmissionModule().settings.m_BurstCount = 1;
+        RunParticleFrames(1, 0.001f);
+        ASSERT_EQ(system.GetParticleCount(), 30u) << "a shape without its mesh emits from the origin";
+        EXPECT_EQ(system.GetParticles().position[0], Vector3f(0.0f, 0.0f, 0.0f));
+    }
+
     TEST(ParticleProceduralBounds, HoldEveryParticleOfEveryShape)
     {
         ParticleTestWorld world;
