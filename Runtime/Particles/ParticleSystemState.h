@@ -1,6 +1,7 @@
 // The settings of a particle system as stored, and its run-time state (never stored).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -26,6 +27,13 @@ struct ParticleSystemReadOnlyState
     // lengthInSec within [0.1, 100000]; startDelay and speed at least 0.
     void CheckConsistency(const ParticleConsistencyContext& context);
 };
+
+// Grows the box [ioMin, ioMax] to hold the point.
+inline void WidenMinMax(Vector3f& ioMin, Vector3f& ioMax, const Vector3f& point)
+{
+    ioMin = Vector3f(std::min(ioMin.x, point.x), std::min(ioMin.y, point.y), std::min(ioMin.z, point.z));
+    ioMax = Vector3f(std::max(ioMax.x, point.x), std::max(ioMax.y, point.y), std::max(ioMax.z, point.z));
+}
 
 // Emission recorded by a procedural step: the particles are built from it analytically later.
 struct PendingEmission

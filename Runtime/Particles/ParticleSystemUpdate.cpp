@@ -32,6 +32,9 @@ namespace
     constexpr float kMaxStep = 0.03f;
     constexpr uint32_t kStartSpeedSalt = 0x96AA4DE3u;
     constexpr size_t kMaxSubEmitterEvents = 1024;
+    // The most steps one update takes. Stored settings (a huge playback speed with a short cycle)
+    // could otherwise ask for more steps than would end; the time beyond is dropped.
+    constexpr int64_t kMaxStepsPerUpdate = 1000000;
 
     int32_t (*s_RaycastBudgetQuery)() = nullptr;
 
@@ -72,12 +75,6 @@ namespace
         float lo = 0.0f, hi = 0.0f;
         curve.FindMinMax(lo, hi);
         return hi;
-    }
-
-    void Widen(Vector3f& ioMin, Vector3f& ioMax, const Vector3f& point)
-    {
-        ioMin = Vector3f(std::min(ioMin.x, point.x), std::min(ioMin.y, point.y), std::min(ioMin.z, point.z));
-        ioMax = Vector3f(std::max(ioMax.x, point.x), std::max(ioMax.y, point.y), std::max(ioMax.z, point.z));
     }
 
     // The sub-step of a frame: frames above 0.03 s are split into equal steps.
@@ -426,8 +423,13 @@ void ParticleSystem::StepLoop(float step, bool procedural)
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
     ConsumeStartDelay(state.accumulatedTime);
     float s = step;
-    while (state.accumulatedTime >= s)
+    for (int64_t steps = 0; state.accumulatedTime >= s; ++steps)
     {
+        if (steps == kMaxStepsPerUpdate)
+        {
+            state.accumulatedTime = 0.0f;
+            break;
+        }
         s = StepFor(state.accumulatedTime, step, settings.lengthInSec);
         const float t0 = state.time;
         Tick(s);
@@ -652,7 +654,7 @@ void ParticleSystem::UpdateBounds()
     {
         lo = hi = ps.position[0];
         for (size_t i = 1; i < count; ++i)
-            Widen(lo, hi, ps.position[i]);
+            WidenMinMax(lo, hi, ps.position[i]);
         if (m_RendererMode == kParticleRenderStretched)
         {
             for (size_t i = 0; i < count; ++i)
@@ -660,7 +662,7 @@ void ParticleSystem::UpdateBounds()
                 const Vector3f v = ps.velocity[i] + ps.animatedVelocity[i];
                 const float speedSq = SqrMagnitude(v);
                 if (speedSq > std::numeric_limits<float>::epsilon())
-                    Widen(lo, hi, ps.position[i] - v * (m_RendererVelocityScale + m_RendererLengthScale * ps.size[i] / std::sqrt(speedSq)));
+                    WidenMinMax(lo, hi, ps.position[i] - v * (m_RendererVelocityScale + m_RendererLengthScale * ps.size[i] / std::sqrt(speedSq)));
             }
         }
     }
@@ -670,14 +672,14 @@ void ParticleSystem::UpdateBounds()
         float minSpeed = 0.0f, maxSpeed = 0.0f;
         m_InitialModule.startSpeed.FindMinMax(minSpeed, maxSpeed);
         lo = hi = Vector3f(0.0f, 0.0f, 0.0f);
-        Widen(lo, hi, Vector3f(0.0f, 0.0f, minSpeed * lifeMax));
-        Widen(lo, hi, Vector3f(0.0f, 0.0f, maxSpeed * lifeMax));
+        WidenMinMax(lo, hi, Vector3f(0.0f, 0.0f, minSpeed * lifeMax));
+        WidenMinMax(lo, hi, Vector3f(0.0f, 0.0f, maxSpeed * lifeMax));
         if (m_ShapeModule.GetEnabled())
         {
             Vector3f shapeMin, shapeMax;
             m_ShapeModule.CalculateProceduralBounds(state.emitterScale, minSpeed * lifeMax, maxSpeed * lifeMax, shapeMin, shapeMax);
-            Widen(lo, hi, shapeMin);
-            Widen(lo, hi, shapeMax);
+            WidenMinMax(lo, hi, shapeMin);
+            WidenMinMax(lo, hi, shapeMax);
         }
         Vector3f gravity;
         m_InitialModule.GetGravity(*m_ReadOnlyState, state, gravity);
@@ -852,7 +854,7 @@ size_t ParticleSystem::EstimateParticleSteps(float dt, int mode) const
     float time = state.time;
     size_t total = 0;
     float s = step;
-    while (accumulated >= s)
+    for (int64_t steps = 0; accumulated >= s && steps < kMaxStepsPerUpdate; ++steps)
     {
         s = StepFor(accumulated, step, settings.lengthInSec);
         const float t0 = time;
@@ -912,11 +914,13 @@ bool ParticleSystem::CalculatePrewarm(float t, float& outSpan)
             GetInstanceID());
         return false;
     }
-    // The carry the emission would have reached: counted over the last cycle before the bound.
+    // The carry the emission would have reached, counted over the last stretch before the bound (at
+    // most a cycle, and a bounded number of steps: the carry stays within [0, 1) whatever the window).
     EmissionProgress progress;
     if (m_EmissionModule.GetEnabled())
     {
-        for (float x = std::max(start, bound - length); x + 0.0001f < bound; x += fixed)
+        const float window = std::min(length, 10000.0f * fixed);
+        for (float x = std::max(start, bound - window); x + 0.0001f < bound; x += fixed)
         {
             uint32_t total = 0, continuous = 0;
             const float t0 = std::fmod(x, length);

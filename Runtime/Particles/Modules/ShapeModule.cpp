@@ -77,12 +77,6 @@ namespace
         x = std::max(x, 0.0f);
         return x > 1.0f ? 255 : uint8_t(x * 255.0f + 0.5f);
     }
-
-    void Widen(Vector3f& ioMin, Vector3f& ioMax, const Vector3f& point)
-    {
-        ioMin = Vector3f(std::min(ioMin.x, point.x), std::min(ioMin.y, point.y), std::min(ioMin.z, point.z));
-        ioMax = Vector3f(std::max(ioMax.x, point.x), std::max(ioMax.y, point.y), std::max(ioMax.z, point.z));
-    }
 }
 
 ShapeModule::ShapeModule(Object* owner)
@@ -525,8 +519,8 @@ void ShapeModule::CalculateProceduralBounds(const Vector3f& scale, float a, floa
     {
         for (const Vector3f& d : { dMin, dMax })
         {
-            Widen(outMin, outMax, pMin + d * s);
-            Widen(outMin, outMax, pMax + d * s);
+            WidenMinMax(outMin, outMax, pMin + d * s);
+            WidenMinMax(outMin, outMax, pMax + d * s);
         }
     }
 }

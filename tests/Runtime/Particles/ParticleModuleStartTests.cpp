@@ -20,7 +20,8 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/NullPhysics.h"
 
-namespace
+// Named: the file is batched with the other particle tests, whose file-local helpers may share names.
+namespace ParticleStartTests
 {
     constexpr float kPi = 3.14159265f;
 

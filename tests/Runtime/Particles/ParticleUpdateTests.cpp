@@ -23,7 +23,8 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/NullPhysics.h"
 
-namespace
+// Named: the file is batched with the other particle tests, whose file-local helpers may share names.
+namespace ParticleFrameTests
 {
     // Earth's gravity, noting the threads that asked for it (the simulation asks once per step).
     class GravityProbe : public NullPhysics
