@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Callbacks/EngineCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Managers/IParticleSystem.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -19,6 +25,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "tests/Runtime/Particles/ParticleTestWorld.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/NullPhysics.h"
@@ -536,5 +543,83 @@ namespace ParticleFrameTests
         EXPECT_EQ(manager.otherJobs[0], systems.back());
         EXPECT_EQ(manager.otherJobs[39], systems.front());
         ParticleSystem::EndUpdateAll();
+    }
+}
+
+namespace ParticleModuleTests
+{
+    double s_Clock = 0.0;
+    double ManualClock(void*)
+    {
+        return s_Clock;
+    }
+
+    // A time manager on a hand-driven clock in the manager context while it lives.
+    struct ScopedTimeManager
+    {
+        ScopedTimeManager()
+            : timeManager(kMemBaseObject)
+            , saved(GetManagerFromContext(kTimeManagerSlot))
+        {
+            SetManagerInContext(kTimeManagerSlot, &timeManager);
+            s_Clock = 0.0;
+            timeManager.SetRealClock(&ManualClock, nullptr);
+            timeManager.ResetTime(true);
+        }
+        ~ScopedTimeManager() { SetManagerInContext(kTimeManagerSlot, saved); }
+        void Advance(double seconds)
+        {
+            s_Clock += seconds;
+            timeManager.Update();
+        }
+        TimeManager timeManager;
+        Object* saved;
+    };
+
+    // The module's start-up: the slot, the player-loop hooks on the time manager's frames and the
+    // scene-loaded update; the render manager finishes a running frame through the slot before it
+    // updates the renderers.
+    TEST(ParticlesModule, StartUpInstallsTheHooksAndTheRenderManagerWaitsThroughTheSlot)
+    {
+        ParticleTestWorld world(2);
+        ScopedTimeManager time;
+        time.Advance(0.02);
+        time.Advance(0.02);
+        ASSERT_NEAR(time.timeManager.GetDeltaTime(), 0.02f, 1e-5f);
+        ParticleSystem& system = ParticleFrameTests::MakeEmitter(world, "hooked", 500.0f);
+        InitializeParticlesModule();
+        ASSERT_NE(GetIParticleSystem(), nullptr);
+        PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+        ASSERT_NE(loop.ParticlesUpdate, nullptr);
+        ASSERT_NE(loop.ParticlesLateUpdate, nullptr);
+
+        loop.ParticlesUpdate();
+        EXPECT_TRUE(GetParticleSystemManager().jobsInFlight);
+        GetRenderManager().UpdateAllRenderers();
+        EXPECT_FALSE(GetParticleSystemManager().jobsInFlight) << "the renderers' update finished the frame";
+        loop.ParticlesLateUpdate();
+        const size_t afterOne = system.GetParticleCount();
+        EXPECT_NEAR(double(afterOne), 10.0, 1.0);
+
+        // After a scene load the systems get a whole frame at once.
+        EngineCallbacks::Get().levelWasLoaded.Invoke();
+        EXPECT_NEAR(double(system.GetParticleCount()), double(afterOne) + 10.0, 1.0);
+        EXPECT_FALSE(GetParticleSystemManager().jobsInFlight);
+
+        // A frame too short for particle work.
+        time.Advance(0.00005);
+        ASSERT_LT(time.timeManager.GetDeltaTime(), 0.0001f);
+        const size_t before = system.GetParticleCount();
+        loop.ParticlesUpdate();
+        loop.ParticlesLateUpdate();
+        EXPECT_EQ(system.GetParticleCount(), before);
+
+        CleanupParticlesModule();
+        EXPECT_EQ(GetIParticleSystem(), nullptr);
+        EXPECT_EQ(loop.ParticlesUpdate, nullptr);
+        EXPECT_EQ(loop.ParticlesLateUpdate, nullptr);
+        time.Advance(0.02);
+        EngineCallbacks::Get().levelWasLoaded.Invoke();
+        EXPECT_EQ(system.GetParticleCount(), before);
     }
 }
