@@ -195,6 +195,8 @@ template void ParticleSystem::Transfer(ConvertingReadTransfer&);
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
+    // A running job may still be simulating this system.
+    SyncJobs();
     m_ShapeModule.UnlinkMeshListener();
     Super::CleanupBeforeDestroy();
 }

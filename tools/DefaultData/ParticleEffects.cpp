@@ -9,6 +9,7 @@
 #include "Runtime/Particles/Modules/SizeModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
 
 namespace
@@ -137,4 +138,13 @@ void DestroyParticleScene(ParticleSceneObjects& scene)
             DestroyObjectImmediately(*gameObject);
         *gameObject = nullptr;
     }
+}
+
+bool WriteParticleSceneDataFolder(const std::string& dataFolder, const std::function<bool(ParticleSceneObjects&)>& inspect)
+{
+    ParticleSceneObjects scene;
+    bool ok = MakeParticleScene(scene) && (!inspect || inspect(scene));
+    ok = ok && WriteSceneDataFolder(dataFolder, [&scene](SerializedFileWriter& writer) { return AddParticleScene(writer, scene); });
+    DestroyParticleScene(scene);
+    return ok;
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Color/ColorRGBA32.h"
@@ -63,3 +65,6 @@ struct ParticleSceneObjects
 bool MakeParticleScene(ParticleSceneObjects& scene);
 bool AddParticleScene(SerializedFileWriter& writer, const ParticleSceneObjects& scene);
 void DestroyParticleScene(ParticleSceneObjects& scene);
+// The default folder with the particle scene as level 0; inspect, when given, sees the scene before
+// it is written (and may veto it). False, logged, on the first step that fails.
+bool WriteParticleSceneDataFolder(const std::string& dataFolder, const std::function<bool(ParticleSceneObjects&)>& inspect = {});
