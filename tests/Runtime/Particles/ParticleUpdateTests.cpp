@@ -22,6 +22,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
+#include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -526,6 +527,59 @@ namespace ParticleFrameTests
         EXPECT_FALSE(manager.jobsInFlight);
         EXPECT_EQ(system.GetParticleCount(), 10u);
         EXPECT_GT(bounds.m_Extent.z, 0.0f);
+    }
+
+    TEST(ParticleSubEmitters, EventsOfAnUpdateEmitIntoTheirTargetWhenItFinishes)
+    {
+        ParticleTestWorld world;
+        ParticleSystem& parent = MakeEmitter(world, "parent", 0.0f);
+        ParticleSystem& child = MakeEmitter(world, "child", 50.0f);
+        child.Stop();
+        child.Clear(true);
+        SubModule& sub = parent.GetSubModule();
+        sub.SetEnabled(true);
+        sub.subEmitters[4] = PPtr<ParticleSystem>(child.GetInstanceID());
+
+        parent.GetState().asyncUpdate = true;
+        parent.UpdatePrepare(0.02f, 0);
+        EXPECT_TRUE(child.GetState().isSubEmitterTarget) << "cached as a target: it only ages what it is given";
+        EXPECT_TRUE(child.GetState().stopEmitting);
+        EXPECT_GE(parent.GetState().subEmitterEvents.capacity(), 1u);
+
+        // A death event (kind 2, first slot) as the death of a particle records it, and one naming
+        // a slot that holds nothing.
+        SubEmitterEvent event{};
+        event.position = Vector3f(1.0f, 2.0f, 3.0f);
+        event.velocity = Vector3f(0.0f, 5.0f, 0.0f);
+        event.kind = kSubEmitterDeath;
+        event.index = 0;
+        event.count = 7;
+        event.time = 0.5f;
+        event.progress.spacing = 1.0f;
+        ParticleArray<SubEmitterEvent>& events = parent.GetState().subEmitterEvents;
+        events.resize_uninitialized(2);
+        events[0] = event;
+        events[1] = event;
+        events[1].index = 1;
+        parent.UpdateFinish();
+
+        EXPECT_EQ(child.GetParticleCount(), 7u);
+        EXPECT_TRUE(child.IsPlaying());
+        EXPECT_GE(child.GetManagerIndex(), 0);
+        EXPECT_EQ(parent.GetState().subEmitterEvents.size(), 0u);
+        // The child moves with its transform at the origin: the particles start on its cone's base
+        // around the event's position, the cone turned to fly along the event's velocity (+y).
+        ParticleSystemParticles& ps = child.GetParticles();
+        for (size_t i = 0; i < 7; ++i)
+        {
+            const Vector3f offset = ps.position[i] - Vector3f(1.0f, 2.0f, 3.0f);
+            EXPECT_LE(Magnitude(offset), 1.0f + 1e-4f);
+            EXPECT_NEAR(offset.y, 0.0f, 1e-4f);
+            EXPECT_GT(ps.velocity[i].y, 0.0f);
+        }
+        // It only lets them live out: the next frames emit nothing more, then it leaves.
+        RunParticleFrames(10, 0.02f);
+        EXPECT_EQ(child.GetParticleCount(), 7u);
     }
 
     TEST(ParticleFrame, ManySystemsRunOnTheWorkersLargestFirst)
