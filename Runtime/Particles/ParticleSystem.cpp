@@ -286,9 +286,13 @@ void ParticleSystem::Play(bool allowPrewarm)
         state.accumulatedTime = 0.0f;
         state.emissionProgress = EmissionProgress();
     }
-    // A culled procedural system stays culled until it becomes visible again.
+    // A culled procedural system stays culled until it becomes visible again; its time away counts
+    // from this restart.
     if (state.culled && UsesProceduralMode())
+    {
+        Cull();
         return;
+    }
     AddToManager();
 }
 

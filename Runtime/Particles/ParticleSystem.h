@@ -95,6 +95,7 @@ public:
     // rebuilt for the time it was away when seen again. The At forms take the current time.
     void BecameInvisible();
     void BecameVisible();
+    void Cull();
     void CullAt(double now);
     void BecameVisibleAt(double now);
 

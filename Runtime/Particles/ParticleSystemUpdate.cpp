@@ -988,6 +988,11 @@ void ParticleSystem::BecameInvisible()
     const ParticleSystemRenderer* renderer = RendererOf(*this);
     if (renderer == nullptr || !renderer->IsInScene() || m_State->culled || !UsesProceduralMode())
         return;
+    Cull();
+}
+
+void ParticleSystem::Cull()
+{
     CullAt(CurrentTime());
 }
 

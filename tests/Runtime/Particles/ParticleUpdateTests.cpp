@@ -400,9 +400,6 @@ namespace ParticleFrameTests
         EXPECT_TRUE(culled.GetState().culled);
         EXPECT_EQ(culled.GetParticleCount(), 0u);
         EXPECT_EQ(culled.GetManagerIndex(), -1);
-        // Play does not bring a culled system back into the update.
-        culled.Play();
-        EXPECT_EQ(culled.GetManagerIndex(), -1);
 
         RunParticleFrames(150, 0.02f);
         culled.BecameVisibleAt(13.0);
@@ -444,6 +441,20 @@ namespace ParticleFrameTests
                 EXPECT_EQ(system.GetManagerIndex(), -1);
             }
         }
+    }
+
+    TEST(ParticleCulling, PlayOnACulledSystemRestartsItsTimeAway)
+    {
+        ParticleTestWorld world;
+        ParticleSystem& system = MakeEmitter(world, "replayed", 20.0f);
+        RunParticleFrames(10, 0.02f);
+        system.CullAt(10.0);
+        system.Stop();
+        system.Play();
+        EXPECT_TRUE(system.GetState().culled);
+        EXPECT_EQ(system.GetManagerIndex(), -1) << "not back in the update";
+        EXPECT_EQ(system.GetState().cullTime, 0.0) << "culled again at the current time";
+        EXPECT_FLOAT_EQ(system.GetState().time, 0.0f);
     }
 
     TEST(ParticleCulling, OnlyProceduralSystemsInTheSceneAreCulled)
