@@ -15,6 +15,7 @@
 #include "Runtime/Core/Math/Matrix3x3f.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
@@ -470,8 +471,14 @@ void ParticleSystem::StepLoop(float step, bool procedural)
 void ParticleSystem::UpdateModulesIncremental(size_t from, size_t to, float dt)
 {
     m_InitialModule.Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(m_Particles, from, to);
     if (m_ExternalForcesModule->GetEnabled())
         m_ExternalForcesModule->Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
+    if (m_ClampVelocityModule->GetEnabled())
+        m_ClampVelocityModule->Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(m_Particles, from, to);
 }
 
 void ParticleSystem::AgeAndIntegrate(size_t from, float dt)
@@ -637,6 +644,8 @@ void ParticleSystem::SpawnPendingEmissions()
         }
         ++r;
     }
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(ps);
 }
 
 void ParticleSystem::UpdateBounds()

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 
@@ -97,6 +99,23 @@ namespace
         const std::vector<uint8_t> stream = WriteObjectStream(system, false);
         bytes.insert(bytes.end(), stream.begin(), stream.end());
         writer.Add("mesh-edges", bytes);
+
+        // The per-step curve modules, so that mutations start from them switched on.
+        ParticleSystem moving(kMemBaseObject);
+        moving.GetEmissionModule().settings.rate.SetScalar(40.0f);
+        moving.GetRotationModule().SetEnabled(true);
+        moving.GetRotationModule().curve.SetScalar(2.0f);
+        moving.GetRotationBySpeedModule().SetEnabled(true);
+        ClampVelocityModule& clamp = moving.GetClampVelocityModule();
+        clamp.SetEnabled(true);
+        clamp.separateAxis = true;
+        clamp.inWorldSpace = true;
+        clamp.dampen = 0.5f;
+        moving.GetReadOnlyState().moveWithTransform = false;
+        std::vector<uint8_t> movingBytes = { 0 };
+        const std::vector<uint8_t> movingStream = WriteObjectStream(moving, false);
+        movingBytes.insert(movingBytes.end(), movingStream.begin(), movingStream.end());
+        writer.Add("curve-modules", movingBytes);
     }
 }
 

@@ -1,0 +1,393 @@
+// The modules that change a living particle every step by curves: the rotation modules' spin over
+// age and over speed with the rotation's integrated form, and velocity clamping by length and per
+// axis in each pair of spaces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/RotationModule.h"
+#include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemParticles.h"
+#include "Runtime/Particles/ParticleSystemState.h"
+#include "tests/Runtime/Particles/ParticleTestWorld.h"
+
+// Named: the file is batched with the other particle tests, whose file-local helpers may share names.
+namespace ParticleCurveModuleTests
+{
+    void SetConstant(MinMaxCurve& curve, float value)
+    {
+        curve.SetMinMaxState(kMMCScalar);
+        curve.SetScalar(value);
+        curve.BuildCurves();
+    }
+
+    // A straight line from (0, from) to (1, to) as a keyframed curve.
+    AnimationCurve Line(float from, float to)
+    {
+        Keyframe keys[2] = { Keyframe(0.0f, from), Keyframe(1.0f, to) };
+        keys[0].inSlope = keys[0].outSlope = to - from;
+        keys[1].inSlope = keys[1].outSlope = to - from;
+        AnimationCurve curve;
+        curve.Assign(keys, keys + 2);
+        return curve;
+    }
+
+    void SetLine(MinMaxCurve& curve, float from, float to)
+    {
+        curve.SetMinMaxState(kMMCCurve);
+        curve.SetScalar(1.0f);
+        curve.GetMaxCurve() = Line(from, to);
+        curve.BuildCurves();
+    }
+
+    // A buffer of particles with the given seeds, rotational speeds 0, ages in percent.
+    void Fill(ParticleSystemParticles& particles, const std::vector<uint32_t>& seeds, float age = 50.0f, float lifetime = 4.0f)
+    {
+        particles.SetParticleCount(seeds.size());
+        particles.SetUsesRotationalSpeed();
+        for (size_t i = 0; i < seeds.size(); ++i)
+        {
+            particles.randomSeed[i] = seeds[i];
+            particles.age[i] = age;
+            particles.inverseStartLifetime[i] = 1.0f / lifetime;
+            particles.rotation[i] = 0.0f;
+            particles.velocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+            particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        }
+    }
+
+    void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance, const char* what)
+    {
+        EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+        EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+        EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+    }
+
+    // One particle born at rest at the origin on a system without emission or shape.
+    ParticleSystem& MakeSpinner(ParticleTestWorld& world)
+    {
+        ParticleSystem& system = world.MakeSystem("spinner");
+        system.GetReadOnlyState().randomSeed = 3;
+        SetConstant(system.GetEmissionModule().settings.rate, 0.0f);
+        SetConstant(system.GetInitialModule().startLifetime, 5.0f);
+        SetConstant(system.GetInitialModule().startSpeed, 0.0f);
+        SetConstant(system.GetInitialModule().startRotation, 0.0f);
+        system.GetShapeModule().SetEnabled(false);
+        EmissionSettings& emission = system.GetEmissionModule().settings;
+        emission.burstTime[0] = 0.0f;
+        emission.burstParticleCount[0] = 1;
+        emission.m_BurstCount = 1;
+        system.Stop();
+        system.Clear(true);
+        system.GetInitialModule().ResetSeed(system.GetReadOnlyState());
+        system.Play();
+        return system;
+    }
+
+    TEST(ParticleRotation, SteppedSpinFollowsBothModulesAndStopsWhenTheyAreOff)
+    {
+        ParticleTestWorld world;
+        ParticleSystem& system = MakeSpinner(world);
+        system.GetRotationModule().SetEnabled(true);
+        SetConstant(system.GetRotationModule().curve, 2.0f);
+        RunParticleFrames(1, 0.0002f);
+        ASSERT_EQ(system.GetParticleCount(), 1u);
+        const float r0 = system.GetParticles().rotation[0];
+
+        // A constant turns at its value whatever the age.
+        RunParticleFrames(30, 1.0f / 30.0f);
+        const float r1 = system.GetParticles().rotation[0];
+        EXPECT_NEAR(r1 - r0, 2.0f, 1e-4f);
+        RunParticleFrames(30, 1.0f / 30.0f);
+        const float r2 = system.GetParticles().rotation[0];
+        EXPECT_NEAR(r2 - r1, 2.0f, 1e-4f);
+
+        // Both modules add to the same speed.
+        system.GetRotationBySpeedModule().SetEnabled(true);
+        SetConstant(system.GetRotationBySpeedModule().curve, 3.0f);
+        RunParticleFrames(30, 1.0f / 30.0f);
+        const float r3 = system.GetParticles().rotation[0];
+        EXPECT_NEAR(r3 - r2, 5.0f, 1e-4f);
+
+        // The speed is rebuilt every step, so with both off the particle stops turning at once.
+        system.GetRotationModule().SetEnabled(false);
+        system.GetRotationBySpeedModule().SetEnabled(false);
+        RunParticleFrames(10, 1.0f / 30.0f);
+        EXPECT_NEAR(system.GetParticles().rotation[0], r3, 1e-4f);
+    }
+
+    TEST(ParticleRotation, TwoCurveRandomKeepsEachParticlesBlendForLife)
+    {
+        RotationModule module;
+        module.curve.SetMinMaxState(kMMCTwoCurves);
+        module.curve.SetScalar(1.0f);
+        module.curve.GetMinCurve() = Line(0.0f, 0.0f);
+        module.curve.GetMaxCurve() = Line(0.0f, 8.0f);
+        module.curve.BuildCurves();
+        ASSERT_TRUE(module.curve.IsOptimized());
+
+        const std::vector<uint32_t> seeds = { 11u, 12u, 13u };
+        std::vector<float> blends;
+        for (float age : { 25.0f, 50.0f, 75.0f })
+        {
+            ParticleSystemParticles particles;
+            Fill(particles, seeds, age);
+            module.Update(particles, 0, seeds.size());
+            for (size_t i = 0; i < seeds.size(); ++i)
+            {
+                // The minimum is 0, so the speed is the blend times 8 t.
+                const float blend = particles.rotationalSpeed[i] / (8.0f * age * 0.01f);
+                EXPECT_NEAR(blend, RandomFromSeed(seeds[i], 0x6aed452eu), 1e-5f) << seeds[i] << " at " << age;
+                if (age == 25.0f)
+                    blends.push_back(blend);
+                else
+                    EXPECT_NEAR(blend, blends[i], 1e-5f) << seeds[i];
+            }
+        }
+        EXPECT_GT(std::fabs(blends[0] - blends[1]) + std::fabs(blends[1] - blends[2]), 0.01f) << "different seeds, different blends";
+    }
+
+    TEST(ParticleRotation, BySpeedReadsTheCurveAtTheSpeedWithinTheRangeClamped)
+    {
+        RotationBySpeedModule module;
+        module.range = Vector2f(0.0f, 10.0f);
+        SetLine(module.curve, 0.0f, 6.0f);
+        struct Case
+        {
+            Vector3f velocity;
+            Vector3f animated;
+            float expected;
+        };
+        const Case cases[] = {
+            { Vector3f(0.0f, 3.0f, 4.0f), Vector3f(0.0f, 0.0f, 0.0f), 3.0f },  // speed 5 reads 0.5
+            { Vector3f(20.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 6.0f }, // speed 20 reads 1
+            { Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0.0f },  // at rest reads 0
+            { Vector3f(1.0f, 0.0f, 0.0f), Vector3f(1.5f, 0.0f, 0.0f), 1.5f },  // the animated velocity counts
+        };
+        ParticleSystemParticles particles;
+        Fill(particles, std::vector<uint32_t>(std::size(cases), 1u));
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            particles.velocity[i] = cases[i].velocity;
+            particles.animatedVelocity[i] = cases[i].animated;
+        }
+        module.Update(particles, 0, std::size(cases));
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_NEAR(particles.rotationalSpeed[i], cases[i].expected, 1e-4f) << i;
+
+        // A range starting above 0 maps speeds below it to 0.
+        module.range = Vector2f(4.0f, 8.0f);
+        Fill(particles, { 1u, 1u });
+        particles.velocity[0] = Vector3f(2.0f, 0.0f, 0.0f);
+        particles.velocity[1] = Vector3f(6.0f, 0.0f, 0.0f);
+        module.Update(particles, 0, 2);
+        EXPECT_NEAR(particles.rotationalSpeed[0], 0.0f, 1e-5f);
+        EXPECT_NEAR(particles.rotationalSpeed[1], 3.0f, 1e-4f);
+    }
+
+    TEST(ParticleRotation, TheRebuildAddsTheRotationGainedOverTheParticlesAge)
+    {
+        // Lifetime 4 s at half its life: 2 s of age.
+        struct Case
+        {
+            const char* name;
+            void (*set)(MinMaxCurve&);
+            float expected;
+        };
+        const Case cases[] = {
+            { "constant 1", [](MinMaxCurve& c) { SetConstant(c, 1.0f); }, 2.0f },
+            // The integral of 2t over [0, 0.5] is 0.25, over 4 s of life 1.
+            { "line 0 to 2", [](MinMaxCurve& c) { SetLine(c, 0.0f, 2.0f); }, 1.0f },
+        };
+        for (const Case& c : cases)
+        {
+            RotationModule module;
+            c.set(module.curve);
+            ParticleSystemParticles particles;
+            Fill(particles, { 5u, 6u });
+            particles.rotation[1] = 0.5f;
+            module.UpdateProcedural(particles);
+            EXPECT_NEAR(particles.rotation[0], c.expected, 1e-4f) << c.name;
+            EXPECT_NEAR(particles.rotation[1], 0.5f + c.expected, 1e-4f) << c.name;
+        }
+    }
+
+    // A clamp module with every state space pair left at local, dampen d.
+    ClampVelocityModule MakeClamp(float dampen)
+    {
+        ClampVelocityModule module;
+        module.SetEnabled(true);
+        module.dampen = dampen;
+        return module;
+    }
+
+    struct ClampWorld
+    {
+        ParticleSystemReadOnlyState settings;
+        ParticleSystemState state;
+        ClampWorld()
+        {
+            state.localToWorld.SetIdentity();
+            state.worldToLocal.SetIdentity();
+        }
+    };
+
+    TEST(ParticleClampVelocity, TheLengthIsPulledTowardsTheLimitByTheDampenedShare)
+    {
+        struct Case
+        {
+            float dampen;
+            float dt;
+            float speed;
+            float expected;
+        };
+        // Limit 4 throughout; 10 with dampen 0.5 loses half the excess in 1/30 s and three quarters in 2/30 s.
+        const Case cases[] = {
+            { 1.0f, 1.0f / 30.0f, 10.0f, 4.0f },
+            { 0.5f, 1.0f / 30.0f, 10.0f, 7.0f },
+            { 0.5f, 2.0f / 30.0f, 10.0f, 5.5f },
+            { 0.0f, 1.0f / 30.0f, 10.0f, 10.0f },
+            { 1.0f, 1.0f / 30.0f, 4.0f, 4.0f },
+            { 1.0f, 1.0f / 30.0f, 3.0f, 3.0f },
+        };
+        const Vector3f direction(0.6f, 0.0f, -0.8f);
+        ClampWorld world;
+        for (const Case& c : cases)
+        {
+            ClampVelocityModule module = MakeClamp(c.dampen);
+            SetConstant(module.magnitude, 4.0f);
+            ParticleSystemParticles particles;
+            Fill(particles, { 1u });
+            particles.velocity[0] = direction * c.speed;
+            module.Update(world.settings, world.state, particles, 0, 1, c.dt);
+            ExpectNear(particles.velocity[0], direction * c.expected, 1e-4f, "same direction");
+        }
+
+        // Two steps of dt end where one of 2 dt does.
+        ClampVelocityModule module = MakeClamp(0.5f);
+        SetConstant(module.magnitude, 4.0f);
+        ParticleSystemParticles particles;
+        Fill(particles, { 1u });
+        particles.velocity[0] = direction * 10.0f;
+        module.Update(world.settings, world.state, particles, 0, 1, 1.0f / 30.0f);
+        module.Update(world.settings, world.state, particles, 0, 1, 1.0f / 30.0f);
+        EXPECT_NEAR(Magnitude(particles.velocity[0]), 5.5f, 1e-4f);
+    }
+
+    TEST(ParticleClampVelocity, TheAnimatedVelocityCountsAndIsLeftOut)
+    {
+        ClampWorld world;
+        ClampVelocityModule module = MakeClamp(1.0f);
+        SetConstant(module.magnitude, 4.0f);
+        ParticleSystemParticles particles;
+        Fill(particles, { 1u, 2u });
+        // Total (10, 0, 0) clamped to (4, 0, 0), less the animated part.
+        particles.velocity[0] = Vector3f(6.0f, 0.0f, 0.0f);
+        particles.animatedVelocity[0] = Vector3f(4.0f, 0.0f, 0.0f);
+        // A particle at rest in total ends with minus its animated velocity.
+        particles.velocity[1] = Vector3f(-1.0f, 2.0f, 0.0f);
+        particles.animatedVelocity[1] = Vector3f(1.0f, -2.0f, 0.000005f);
+        module.Update(world.settings, world.state, particles, 0, 2, 1.0f / 30.0f);
+        ExpectNear(particles.velocity[0], Vector3f(0.0f, 0.0f, 0.0f), 1e-5f, "moving");
+        EXPECT_EQ(particles.velocity[1].x, -1.0f);
+        EXPECT_EQ(particles.velocity[1].y, 2.0f);
+        EXPECT_EQ(particles.velocity[1].z, -0.000005f);
+    }
+
+    TEST(ParticleClampVelocity, SeparateAxesClampEachComponentsSizeKeepingItsSign)
+    {
+        ClampWorld world;
+        ClampVelocityModule module = MakeClamp(1.0f);
+        module.separateAxis = true;
+        SetConstant(module.x, 1.0f);
+        SetConstant(module.y, 100.0f);
+        SetConstant(module.z, 100.0f);
+        ParticleSystemParticles particles;
+        Fill(particles, { 1u, 2u });
+        particles.velocity[0] = Vector3f(-5.0f, 3.0f, 0.0f);
+        particles.velocity[1] = Vector3f(0.5f, -300.0f, 150.0f);
+        module.Update(world.settings, world.state, particles, 0, 2, 1.0f / 30.0f);
+        ExpectNear(particles.velocity[0], Vector3f(-1.0f, 3.0f, 0.0f), 1e-5f, "x clamped");
+        ExpectNear(particles.velocity[1], Vector3f(0.5f, -100.0f, 100.0f), 1e-4f, "y and z clamped");
+
+        // A negative limit from a curve is pulled to as it is: the component's sign flips.
+        SetLine(module.x, -1.0f, -1.0f);
+        Fill(particles, { 1u });
+        particles.velocity[0] = Vector3f(-5.0f, 3.0f, 0.0f);
+        module.Update(world.settings, world.state, particles, 0, 1, 1.0f / 30.0f);
+        ExpectNear(particles.velocity[0], Vector3f(1.0f, 3.0f, 0.0f), 1e-4f, "negative limit");
+    }
+
+    TEST(ParticleClampVelocity, SeparateAxesWorkInTheModulesSpaceForEachPairOfSpaces)
+    {
+        // The emitter turned about two axes; a velocity that reads (-5, 3, 0) in the module's frame is
+        // clamped there to (-1, 3, 0) and brought back.
+        const Quaternionf q = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.7f) * AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), -1.1f);
+        ClampWorld world;
+        world.state.localToWorld.SetTR(Vector3f(3.0f, -2.0f, 1.0f), q);
+        world.state.worldToLocal.SetTRInverse(Vector3f(3.0f, -2.0f, 1.0f), q);
+        const Matrix4x4f& m = world.state.localToWorld;
+        const Matrix4x4f& mInverse = world.state.worldToLocal;
+        const Vector3f inModule(-5.0f, 3.0f, 0.0f);
+        const Vector3f clamped(-1.0f, 3.0f, 0.0f);
+        struct Case
+        {
+            bool worldSimulation;
+            bool moduleInWorld;
+            Vector3f velocity;
+            Vector3f expected;
+        };
+        const Case cases[] = {
+            { false, false, inModule, clamped },
+            { true, true, inModule, clamped },
+            // World simulation, local module: into the module's frame by M, back by its inverse.
+            { true, false, mInverse.MultiplyVector3(inModule), mInverse.MultiplyVector3(clamped) },
+            // Local simulation, world module: the other way round.
+            { false, true, m.MultiplyVector3(inModule), m.MultiplyVector3(clamped) },
+        };
+        for (const Case& c : cases)
+        {
+            ClampVelocityModule module = MakeClamp(1.0f);
+            module.separateAxis = true;
+            module.inWorldSpace = c.moduleInWorld;
+            SetConstant(module.x, 1.0f);
+            SetConstant(module.y, 100.0f);
+            SetConstant(module.z, 100.0f);
+            world.settings.moveWithTransform = !c.worldSimulation;
+            ParticleSystemParticles particles;
+            Fill(particles, { 1u });
+            particles.velocity[0] = c.velocity;
+            module.Update(world.settings, world.state, particles, 0, 1, 1.0f / 30.0f);
+            ExpectNear(particles.velocity[0], c.expected, 1e-4f, c.worldSimulation ? (c.moduleInWorld ? "world/world" : "world/local") : (c.moduleInWorld ? "local/world" : "local/local"));
+        }
+    }
+
+    TEST(ParticleClampVelocity, ARandomLimitDrawsOneValuePerAxisFromTheParticlesSeed)
+    {
+        ClampWorld world;
+        ClampVelocityModule module = MakeClamp(1.0f);
+        module.separateAxis = true;
+        for (MinMaxCurve* axis : { &module.x, &module.y, &module.z })
+        {
+            axis->SetMinMaxState(kMMCTwoConstants);
+            axis->SetScalar(10.0f);
+            axis->GetMinCurve() = Line(0.0f, 0.0f);
+            axis->GetMaxCurve() = Line(1.0f, 1.0f);
+            axis->BuildCurves();
+        }
+        const uint32_t seed = 77u;
+        ParticleSystemParticles particles;
+        Fill(particles, { seed });
+        particles.velocity[0] = Vector3f(50.0f, -50.0f, 50.0f);
+        module.Update(world.settings, world.state, particles, 0, 1, 1.0f / 30.0f);
+        ParticleRandomState random(seed + 0x13371337u);
+        const float rx = random.GetFloat(), ry = random.GetFloat(), rz = random.GetFloat();
+        ExpectNear(particles.velocity[0], Vector3f(10.0f * rx, -10.0f * ry, 10.0f * rz), 1e-4f, "three draws");
+        EXPECT_NE(rx, ry);
+    }
+}
