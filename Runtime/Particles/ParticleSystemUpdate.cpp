@@ -19,6 +19,7 @@
 #include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
+#include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/Modules/SizeModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
@@ -473,6 +474,8 @@ void ParticleSystem::UpdateModulesIncremental(size_t from, size_t to, float dt)
     m_InitialModule.Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
     if (m_RotationModule->GetEnabled())
         m_RotationModule->Update(m_Particles, from, to);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(*m_ReadOnlyState, *m_State, m_Particles, from, to);
     if (m_ExternalForcesModule->GetEnabled())
         m_ExternalForcesModule->Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
     if (m_ClampVelocityModule->GetEnabled())
@@ -644,6 +647,8 @@ void ParticleSystem::SpawnPendingEmissions()
         }
         ++r;
     }
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->UpdateProcedural(settings, state, ps);
     if (m_RotationModule->GetEnabled())
         m_RotationModule->UpdateProcedural(ps);
 }
@@ -689,6 +694,13 @@ void ParticleSystem::UpdateBounds()
             m_ShapeModule.CalculateProceduralBounds(state.emitterScale, minSpeed * lifeMax, maxSpeed * lifeMax, shapeMin, shapeMax);
             WidenMinMax(lo, hi, shapeMin);
             WidenMinMax(lo, hi, shapeMax);
+        }
+        if (m_VelocityModule->GetEnabled())
+        {
+            Vector3f driftMin, driftMax;
+            m_VelocityModule->CalculateProceduralBounds(driftMin, driftMax, state.worldToLocal, lifeMax);
+            lo += driftMin;
+            hi += driftMax;
         }
         Vector3f gravity;
         m_InitialModule.GetGravity(*m_ReadOnlyState, state, gravity);

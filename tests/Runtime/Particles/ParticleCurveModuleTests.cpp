@@ -1,15 +1,18 @@
-// The modules that change a living particle every step by curves: the rotation modules' spin over
-// age and over speed with the rotation's integrated form, and velocity clamping by length and per
-// axis in each pair of spaces.
+// The modules that change a living particle every step by curves: velocity over lifetime in each
+// pair of spaces with its integrated form and bounds, the rotation modules' spin over age and over
+// speed with the rotation's integrated form, and velocity clamping by length and per axis.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
+#include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
@@ -45,7 +48,7 @@ namespace ParticleCurveModuleTests
         curve.BuildCurves();
     }
 
-    // A buffer of particles with the given seeds, rotational speeds 0, ages in percent.
+    // A buffer of particles with the given seeds at rest at the origin, ages in percent.
     void Fill(ParticleSystemParticles& particles, const std::vector<uint32_t>& seeds, float age = 50.0f, float lifetime = 4.0f)
     {
         particles.SetParticleCount(seeds.size());
@@ -56,6 +59,7 @@ namespace ParticleCurveModuleTests
             particles.age[i] = age;
             particles.inverseStartLifetime[i] = 1.0f / lifetime;
             particles.rotation[i] = 0.0f;
+            particles.position[i] = Vector3f(0.0f, 0.0f, 0.0f);
             particles.velocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
             particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
         }
@@ -390,4 +394,233 @@ namespace ParticleCurveModuleTests
         ExpectNear(particles.velocity[0], Vector3f(10.0f * rx, -10.0f * ry, 10.0f * rz), 1e-4f, "three draws");
         EXPECT_NE(rx, ry);
     }
+
+    // The emitter turned about two axes, away from the origin.
+    struct TurnedEmitter
+    {
+        ParticleSystemReadOnlyState settings;
+        ParticleSystemState state;
+        Quaternionf q;
+        TurnedEmitter()
+            : q(AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), 0.9f) * AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 0.4f))
+        {
+            state.localToWorld.SetTR(Vector3f(5.0f, 1.0f, -2.0f), q);
+            state.worldToLocal.SetTRInverse(Vector3f(5.0f, 1.0f, -2.0f), q);
+        }
+    };
+
+    void SetTwoConstants(MinMaxCurve& curve, float lo, float hi)
+    {
+        curve.SetMinMaxState(kMMCTwoConstants);
+        curve.SetScalar(hi);
+        curve.GetMinCurve() = Line(lo / hi, lo / hi);
+        curve.GetMaxCurve() = Line(1.0f, 1.0f);
+        curve.BuildCurves();
+    }
+
+    TEST(ParticleVelocity, TheExtraVelocityIsTurnedIntoSimulationSpaceForEachPairOfSpaces)
+    {
+        TurnedEmitter emitter;
+        const Vector3f along(2.0f, -1.0f, 0.5f);
+        struct Case
+        {
+            bool worldSimulation;
+            bool moduleInWorld;
+            Vector3f expected;
+        };
+        const Case cases[] = {
+            { false, false, along },
+            { true, true, along },
+            { true, false, RotateVectorByQuat(emitter.q, along) },
+            { false, true, RotateVectorByQuat(Inverse(emitter.q), along) },
+        };
+        for (const Case& c : cases)
+        {
+            VelocityModule module;
+            SetConstant(module.x, along.x);
+            SetConstant(module.y, along.y);
+            SetConstant(module.z, along.z);
+            module.inWorldSpace = c.moduleInWorld;
+            emitter.settings.moveWithTransform = !c.worldSimulation;
+            // Constant curves and keyframed ones take different paths to the same conversion.
+            for (bool keyed : { false, true })
+            {
+                if (keyed)
+                {
+                    SetLine(module.x, along.x, along.x);
+                    module.y.SetMinMaxState(kMMCCurve);
+                    module.y.SetScalar(along.y);
+                    module.y.GetMaxCurve() = Line(1.0f, 1.0f);
+                    module.y.BuildCurves();
+                }
+                ParticleSystemParticles particles;
+                Fill(particles, { 1u, 2u }, 30.0f);
+                particles.animatedVelocity[1] = Vector3f(1.0f, 1.0f, 1.0f);
+                module.Update(emitter.settings, emitter.state, particles, 0, 2);
+                ExpectNear(particles.animatedVelocity[0], c.expected, 1e-4f, keyed ? "keyed" : "constant");
+                ExpectNear(particles.animatedVelocity[1], c.expected + Vector3f(1.0f, 1.0f, 1.0f), 1e-4f, "added");
+            }
+        }
+    }
+
+    TEST(ParticleVelocity, RandomAxesKeepEachParticlesBlendAndAMixOfStatesUsesTheMaximum)
+    {
+        VelocityModule module;
+        SetTwoConstants(module.x, 0.0f, 10.0f);
+        SetTwoConstants(module.y, 0.0f, 10.0f);
+        SetTwoConstants(module.z, 0.0f, 10.0f);
+        ASSERT_TRUE(module.x.IsOptimized());
+        ParticleSystemReadOnlyState settings;
+        ParticleSystemState state;
+        const std::vector<uint32_t> seeds = { 4u, 5u };
+        Vector3f first[2];
+        for (float age : { 10.0f, 90.0f })
+        {
+            ParticleSystemParticles particles;
+            Fill(particles, seeds, age);
+            module.Update(settings, state, particles, 0, 2);
+            for (size_t i = 0; i < 2; ++i)
+            {
+                ParticleRandomState random(seeds[i] + 0xE0FBD834u);
+                const float r1 = random.GetFloat(), r2 = random.GetFloat(), r3 = random.GetFloat();
+                ExpectNear(particles.animatedVelocity[i], Vector3f(10.0f * r1, 10.0f * r2, 10.0f * r3), 1e-4f, "one draw per axis");
+                if (age == 10.0f)
+                    first[i] = particles.animatedVelocity[i];
+                else
+                    ExpectNear(particles.animatedVelocity[i], first[i], 1e-6f, "kept for life");
+            }
+        }
+        EXPECT_GT(Magnitude(first[0] - first[1]), 0.1f);
+
+        // x random between 0 and 10 beside plain y and z: x reads its maximum, 10, for every particle.
+        SetLine(module.y, 1.0f, 1.0f);
+        SetLine(module.z, 0.0f, 0.0f);
+        ParticleSystemParticles particles;
+        Fill(particles, seeds, 50.0f);
+        module.Update(settings, state, particles, 0, 2);
+        for (size_t i = 0; i < 2; ++i)
+            ExpectNear(particles.animatedVelocity[i], Vector3f(10.0f, 1.0f, 0.0f), 1e-4f, "maximum");
+    }
+
+    // One particle at rest at the origin of a playing system with the velocity module on.
+    TEST(ParticleVelocity, SteppedSystemsDriftInTheirSpaceUnscaledAndStopWhenTheModuleIsOff)
+    {
+        const Quaternionf quarterAboutY = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 3.14159265f * 0.5f);
+        struct Case
+        {
+            const char* name;
+            bool worldSimulation;
+            bool moduleInWorld;
+            Vector3f expected; // the drift of one second in the buffer's space
+        };
+        const Case cases[] = {
+            { "local system", false, false, Vector3f(2.0f, 0.0f, 0.0f) },
+            { "local system, world module", false, true, RotateVectorByQuat(Inverse(quarterAboutY), Vector3f(2.0f, 0.0f, 0.0f)) },
+            { "world system", true, false, RotateVectorByQuat(quarterAboutY, Vector3f(2.0f, 0.0f, 0.0f)) },
+        };
+        for (const Case& c : cases)
+        {
+            ParticleTestWorld world;
+            ParticleSystem& system = MakeSpinner(world);
+            Transform& transform = *system.GetGameObject().QueryComponent<Transform>();
+            transform.SetRotation(quarterAboutY);
+            transform.SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
+            system.GetReadOnlyState().moveWithTransform = !c.worldSimulation;
+            VelocityModule& velocity = system.GetVelocityModule();
+            velocity.SetEnabled(true);
+            velocity.inWorldSpace = c.moduleInWorld;
+            SetConstant(velocity.x, 2.0f);
+            SetConstant(velocity.y, 0.0f);
+            SetConstant(velocity.z, 0.0f);
+            RunParticleFrames(1, 0.0002f);
+            ASSERT_EQ(system.GetParticleCount(), 1u) << c.name;
+            const Vector3f p0 = system.GetParticles().position[0];
+            RunParticleFrames(30, 1.0f / 30.0f);
+            const Vector3f p1 = system.GetParticles().position[0];
+            ExpectNear(p1 - p0, c.expected, 1e-3f, c.name);
+
+            velocity.SetEnabled(false);
+            RunParticleFrames(10, 1.0f / 30.0f);
+            ExpectNear(system.GetParticles().position[0], p1, 1e-4f, c.name);
+        }
+    }
+
+    TEST(ParticleVelocity, TheRebuildMovesByTheIntegralAndCarriesTheValueNow)
+    {
+        // Lifetime 4 s at half its life with x = 1: 2 units along x, moving at 1 a second.
+        VelocityModule module;
+        SetConstant(module.x, 1.0f);
+        SetConstant(module.y, 0.0f);
+        SetConstant(module.z, 0.0f);
+        ParticleSystemReadOnlyState settings;
+        ParticleSystemState state;
+        ParticleSystemParticles particles;
+        Fill(particles, { 8u });
+        particles.position[0] = Vector3f(0.0f, 1.0f, 0.0f);
+        module.UpdateProcedural(settings, state, particles);
+        ExpectNear(particles.position[0], Vector3f(2.0f, 1.0f, 0.0f), 1e-4f, "displacement");
+        ExpectNear(particles.animatedVelocity[0], Vector3f(1.0f, 0.0f, 0.0f), 1e-5f, "value");
+
+        // The bounds of x = 2 over 3 s of life.
+        SetConstant(module.x, 2.0f);
+        Vector3f lo, hi;
+        state.worldToLocal.SetIdentity();
+        module.CalculateProceduralBounds(lo, hi, state.worldToLocal, 3.0f);
+        ExpectNear(lo, Vector3f(0.0f, 0.0f, 0.0f), 1e-4f, "min");
+        ExpectNear(hi, Vector3f(6.0f, 0.0f, 0.0f), 1e-4f, "max");
+    }
+
+    TEST(ParticleVelocity, TheRebuildMatchesFineStepsAndItsBoundsHoldThem)
+    {
+        // Keyframed, random curves with fast forms; a particle of lifetime 3 stepped for 2 s at
+        // 1/240 s against the rebuild at the same age.
+        TurnedEmitter emitter;
+        emitter.settings.moveWithTransform = true;
+        VelocityModule module;
+        module.inWorldSpace = true;
+        module.x.SetMinMaxState(kMMCTwoCurves);
+        module.x.SetScalar(3.0f);
+        module.x.GetMinCurve() = Line(-1.0f, 0.5f);
+        module.x.GetMaxCurve() = Line(1.0f, -0.5f);
+        module.x.BuildCurves();
+        SetTwoConstants(module.y, 1.0f, 4.0f);
+        module.z.SetMinMaxState(kMMCTwoCurves);
+        module.z.SetScalar(2.0f);
+        module.z.GetMinCurve() = Line(0.0f, 1.0f);
+        module.z.GetMaxCurve() = Line(1.0f, 1.0f);
+        module.z.BuildCurves();
+        ASSERT_TRUE(module.x.IsOptimized() && module.y.IsOptimized() && module.z.IsOptimized());
+
+        const float lifetime = 3.0f;
+        const std::vector<uint32_t> seeds = { 21u, 22u, 23u, 24u };
+        ParticleSystemParticles stepped;
+        Fill(stepped, seeds, 0.0f, lifetime);
+        Vector3f lo, hi;
+        module.CalculateProceduralBounds(lo, hi, emitter.state.worldToLocal, lifetime);
+        const float h = 1.0f / 240.0f;
+        for (int step = 0; step < 480; ++step)
+        {
+            for (size_t i = 0; i < seeds.size(); ++i)
+                stepped.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+            module.Update(emitter.settings, emitter.state, stepped, 0, seeds.size());
+            for (size_t i = 0; i < seeds.size(); ++i)
+            {
+                stepped.age[i] += h * 100.0f / lifetime;
+                stepped.position[i] += stepped.animatedVelocity[i] * h;
+                const Vector3f p = stepped.position[i];
+                EXPECT_TRUE(p.x >= lo.x - 1e-4f && p.y >= lo.y - 1e-4f && p.z >= lo.z - 1e-4f && p.x <= hi.x + 1e-4f && p.y <= hi.y + 1e-4f && p.z <= hi.z + 1e-4f)
+                    << "step " << step << " particle " << i;
+            }
+        }
+        ParticleSystemParticles rebuilt;
+        Fill(rebuilt, seeds, 200.0f / lifetime, lifetime);
+        module.UpdateProcedural(emitter.settings, emitter.state, rebuilt);
+        for (size_t i = 0; i < seeds.size(); ++i)
+        {
+            const float travelled = Magnitude(stepped.position[i]);
+            ASSERT_GT(travelled, 0.5f);
+            EXPECT_LT(Magnitude(rebuilt.position[i] - stepped.position[i]), 0.01f * travelled) << i;
+        }
+    }
 }
+
