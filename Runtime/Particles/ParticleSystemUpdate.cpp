@@ -18,6 +18,7 @@
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
+#include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/Modules/SizeModule.h"
@@ -476,6 +477,8 @@ void ParticleSystem::UpdateModulesIncremental(size_t from, size_t to, float dt)
         m_RotationModule->Update(m_Particles, from, to);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->Update(*m_ReadOnlyState, *m_State, m_Particles, from, to);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
     if (m_ExternalForcesModule->GetEnabled())
         m_ExternalForcesModule->Update(*m_ReadOnlyState, *m_State, m_Particles, from, to, dt);
     if (m_ClampVelocityModule->GetEnabled())
@@ -649,6 +652,8 @@ void ParticleSystem::SpawnPendingEmissions()
     }
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->UpdateProcedural(settings, state, ps);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->ApplyProcedural(settings, state, ps);
     if (m_RotationModule->GetEnabled())
         m_RotationModule->UpdateProcedural(ps);
 }
@@ -701,6 +706,13 @@ void ParticleSystem::UpdateBounds()
             m_VelocityModule->CalculateProceduralBounds(driftMin, driftMax, state.worldToLocal, lifeMax);
             lo += driftMin;
             hi += driftMax;
+        }
+        if (m_ForceModule->GetEnabled())
+        {
+            Vector3f pushMin, pushMax;
+            m_ForceModule->GetProceduralBounds(pushMin, pushMax, state.worldToLocal, lifeMax);
+            lo += pushMin;
+            hi += pushMax;
         }
         Vector3f gravity;
         m_InitialModule.GetGravity(*m_ReadOnlyState, state, gravity);

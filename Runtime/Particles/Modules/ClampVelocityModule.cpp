@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Particles/Modules/ModuleSpace.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
@@ -60,25 +61,23 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& settings, co
         return;
     }
 
-    // Into the module's space and back: M, the emitter without scale, or its inverse.
-    const bool worldSimulation = !settings.moveWithTransform;
-    const bool convert = worldSimulation != inWorldSpace;
-    const Matrix4x4f& into = worldSimulation ? state.localToWorld : state.worldToLocal;
-    const Matrix4x4f& back = worldSimulation ? state.worldToLocal : state.localToWorld;
+    // Into the module's frame by the matrix that brings module vectors into simulation space, and
+    // back by its inverse.
+    const Matrix4x4f* into = ModuleToSimulationSpace(settings, state, inWorldSpace);
+    const bool convert = into != nullptr;
+    const Matrix4x4f* back = into == &state.localToWorld ? &state.worldToLocal : &state.localToWorld;
     for (size_t i = from; i < to; ++i)
     {
         const float t = particles.age[i] * 0.01f;
-        ParticleRandomState random(particles.randomSeed[i] + kClampSalt);
-        const float rx = random.GetFloat();
-        const float ry = random.GetFloat();
-        const float rz = random.GetFloat();
+        float r[3];
+        RandomTripleFromSeed(particles.randomSeed[i], kClampSalt, r);
         Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
         if (convert)
-            v = into.MultiplyVector3(v);
-        v = Vector3f(PullComponent(v.x, x.Evaluate(t, rx), k), PullComponent(v.y, y.Evaluate(t, ry), k), PullComponent(v.z, z.Evaluate(t, rz), k));
+            v = into->MultiplyVector3(v);
+        v = Vector3f(PullComponent(v.x, x.Evaluate(t, r[0]), k), PullComponent(v.y, y.Evaluate(t, r[1]), k), PullComponent(v.z, z.Evaluate(t, r[2]), k));
         v -= particles.animatedVelocity[i];
         if (convert)
-            v = back.MultiplyVector3(v);
+            v = back->MultiplyVector3(v);
         particles.velocity[i] = v;
     }
 }

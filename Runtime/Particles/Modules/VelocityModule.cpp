@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Particles/Modules/ModuleSpace.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
@@ -46,12 +47,7 @@ namespace
     struct Draws
     {
         float r[3];
-        explicit Draws(uint32_t seed)
-        {
-            ParticleRandomState random(seed + kVelocitySalt);
-            for (float& value : r)
-                value = random.GetFloat();
-        }
+        explicit Draws(uint32_t seed) { RandomTripleFromSeed(seed, kVelocitySalt, r); }
     };
 
     // The integral of one curve over normalised age, in either form.
@@ -85,20 +81,11 @@ namespace
     };
 }
 
-bool VelocityModule::Conversion(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, const Matrix4x4f*& outMatrix) const
-{
-    const bool worldSimulation = !settings.moveWithTransform;
-    if (worldSimulation == inWorldSpace)
-        return false;
-    outMatrix = worldSimulation ? &state.localToWorld : &state.worldToLocal;
-    return true;
-}
-
 void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
     size_t from, size_t to) const
 {
-    const Matrix4x4f* m = nullptr;
-    const bool convert = Conversion(settings, state, m);
+    const Matrix4x4f* m = ModuleToSimulationSpace(settings, state, inWorldSpace);
+    const bool convert = m != nullptr;
     const MinMaxCurve* curves[3] = { &x, &y, &z };
 
     if (x.GetMinMaxState() == kMMCScalar && y.GetMinMaxState() == kMMCScalar && z.GetMinMaxState() == kMMCScalar)
@@ -153,8 +140,8 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const P
 void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
     ParticleSystemParticles& particles) const
 {
-    const Matrix4x4f* m = nullptr;
-    const bool convert = Conversion(settings, state, m);
+    const Matrix4x4f* m = ModuleToSimulationSpace(settings, state, inWorldSpace);
+    const bool convert = m != nullptr;
     const MinMaxCurve* curves[3] = { &x, &y, &z };
     const bool fast = x.IsOptimized() && y.IsOptimized() && z.IsOptimized();
     const IntegratedCurve integrated[3] = { IntegratedCurve(x, fast), IntegratedCurve(y, fast), IntegratedCurve(z, fast) };
@@ -190,20 +177,6 @@ void VelocityModule::CalculateProceduralBounds(Vector3f& outMin, Vector3f& outMa
         outMin[axis] = lo * timeSpan;
         outMax[axis] = hi * timeSpan;
     }
-    if (!inWorldSpace)
-        return;
-    // A box of displacements: its corners turn into the system's frame but do not move with it.
-    const Vector3f lo = outMin, hi = outMax;
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f p((corner & 1) != 0 ? hi.x : lo.x, (corner & 2) != 0 ? hi.y : lo.y, (corner & 4) != 0 ? hi.z : lo.z);
-        const Vector3f q = worldToLocal.MultiplyVector3(p);
-        if (corner == 0)
-        {
-            outMin = outMax = q;
-            continue;
-        }
-        outMin = Min(outMin, q);
-        outMax = Max(outMax, q);
-    }
+    if (inWorldSpace)
+        TurnDisplacementBox(outMin, outMax, worldToLocal);
 }

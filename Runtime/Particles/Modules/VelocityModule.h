@@ -42,8 +42,4 @@ public:
         transfer.Align();
     }
     static const char* GetTypeString() { return "VelocityModule"; }
-
-private:
-    // The matrix that brings the module's axes into simulation space, when the two differ.
-    bool Conversion(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, const Matrix4x4f*& outMatrix) const;
 };

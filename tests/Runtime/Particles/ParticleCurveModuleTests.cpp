@@ -1,5 +1,5 @@
-// The modules that change a living particle every step by curves: velocity over lifetime in each
-// pair of spaces with its integrated form and bounds, the rotation modules' spin over age and over
+// The modules that change a living particle every step by curves: velocity over lifetime and force
+// in each pair of spaces with their integrated forms and bounds, the rotation modules' spin over age and over
 // speed with the rotation's integrated form, and velocity clamping by length and per axis.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleRandom.h"
@@ -570,43 +571,189 @@ namespace ParticleCurveModuleTests
         ExpectNear(hi, Vector3f(6.0f, 0.0f, 0.0f), 1e-4f, "max");
     }
 
-    TEST(ParticleVelocity, TheRebuildMatchesFineStepsAndItsBoundsHoldThem)
+    TEST(ParticleForce, TheAccelerationIsTurnedIntoSimulationSpaceForEachPairOfSpaces)
     {
-        // Keyframed, random curves with fast forms; a particle of lifetime 3 stepped for 2 s at
-        // 1/240 s against the rebuild at the same age.
+        TurnedEmitter emitter;
+        const Vector3f along(0.0f, -10.0f, 4.0f);
+        struct Case
+        {
+            bool worldSimulation;
+            bool moduleInWorld;
+            Vector3f expected;
+        };
+        const Case cases[] = {
+            { false, false, along },
+            { true, true, along },
+            { true, false, RotateVectorByQuat(emitter.q, along) },
+            { false, true, RotateVectorByQuat(Inverse(emitter.q), along) },
+        };
+        for (const Case& c : cases)
+        {
+            ForceModule module;
+            SetConstant(module.x, along.x);
+            SetConstant(module.y, along.y);
+            SetConstant(module.z, along.z);
+            module.inWorldSpace = c.moduleInWorld;
+            emitter.settings.moveWithTransform = !c.worldSimulation;
+            ParticleSystemParticles particles;
+            Fill(particles, { 1u });
+            particles.velocity[0] = Vector3f(1.0f, 0.0f, 0.0f);
+            // Steps of 0.1 s add a tenth of the force each.
+            module.Update(emitter.settings, emitter.state, particles, 0, 1, 0.1f);
+            ExpectNear(particles.velocity[0], Vector3f(1.0f, 0.0f, 0.0f) + c.expected * 0.1f, 1e-4f, "one step");
+            module.Update(emitter.settings, emitter.state, particles, 0, 1, 0.1f);
+            ExpectNear(particles.velocity[0], Vector3f(1.0f, 0.0f, 0.0f) + c.expected * 0.2f, 1e-4f, "two steps");
+        }
+    }
+
+    TEST(ParticleForce, AFreshModuleOnASystemPushesByOneOnEveryAxis)
+    {
+        ParticleTestWorld world;
+        ParticleSystem& system = MakeSpinner(world);
+        system.GetForceModule().SetEnabled(true);
+        RunParticleFrames(1, 0.0002f);
+        ASSERT_EQ(system.GetParticleCount(), 1u);
+        const Vector3f v0 = system.GetParticles().velocity[0];
+        RunParticleFrames(30, 1.0f / 30.0f);
+        ExpectNear(system.GetParticles().velocity[0] - v0, Vector3f(1.0f, 1.0f, 1.0f), 1e-4f, "after a second");
+    }
+
+    TEST(ParticleForce, RandomBlendsLastForLifeOrChangeEveryStepFromTheModulesGenerator)
+    {
+        ParticleSystemReadOnlyState settings;
+        ParticleSystemState state;
+        ForceModule module;
+        SetTwoConstants(module.x, 0.0f, 10.0f);
+        SetTwoConstants(module.y, 0.0f, 10.0f);
+        SetTwoConstants(module.z, 0.0f, 10.0f);
+        ASSERT_TRUE(module.x.IsOptimized());
+        const std::vector<uint32_t> seeds = { 31u, 32u };
+
+        // Fixed: the particle's seed gives each axis one value in [0, 10] for every step.
+        ParticleSystemParticles particles;
+        Fill(particles, seeds);
+        Vector3f first[2];
+        for (int step = 0; step < 3; ++step)
+        {
+            for (size_t i = 0; i < 2; ++i)
+                particles.velocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+            particles.age[0] = particles.age[1] = 20.0f * float(step + 1);
+            module.Update(settings, state, particles, 0, 2, 1.0f);
+            for (size_t i = 0; i < 2; ++i)
+            {
+                float r[3];
+                RandomTripleFromSeed(seeds[i], 0x12460F3Bu, r);
+                ExpectNear(particles.velocity[i], Vector3f(10.0f * r[0], 10.0f * r[1], 10.0f * r[2]), 1e-4f, "fixed");
+                if (step == 0)
+                    first[i] = particles.velocity[i];
+            }
+        }
+        EXPECT_GT(Magnitude(first[0] - first[1]), 0.1f);
+
+        // Per step: three draws a particle from the generator, which every module starts alike.
+        module.randomizePerFrame = true;
+        ForceModule other;
+        other.randomizePerFrame = true;
+        ParticleRandomState expected(0);
+        for (int step = 0; step < 3; ++step)
+        {
+            Fill(particles, seeds);
+            module.Update(settings, state, particles, 0, 2, 1.0f);
+            for (size_t i = 0; i < 2; ++i)
+            {
+                const float rx = expected.GetFloat(), ry = expected.GetFloat(), rz = expected.GetFloat();
+                ExpectNear(particles.velocity[i], Vector3f(10.0f * rx, 10.0f * ry, 10.0f * rz), 1e-4f, "per step");
+            }
+        }
+        EXPECT_EQ(other.generator.Get(), ParticleRandomState(0).Get());
+
+        // x between 0 and 10 beside constant y and z: x reads its maximum, 10.
+        module.randomizePerFrame = false;
+        SetConstant(module.y, 0.0f);
+        SetConstant(module.z, -1.0f);
+        Fill(particles, seeds);
+        module.Update(settings, state, particles, 0, 2, 1.0f);
+        for (size_t i = 0; i < 2; ++i)
+            ExpectNear(particles.velocity[i], Vector3f(10.0f, 0.0f, -1.0f), 1e-4f, "maximum");
+    }
+
+    TEST(ParticleForce, TheRebuildAddsTheExactIntegralsAndTheBoxSpansTheirRange)
+    {
+        // (0, 2, 0) on lifetime 4 at half its life: 2 s of age give (0, 4, 0) both ways.
+        ForceModule module;
+        SetConstant(module.x, 0.0f);
+        SetConstant(module.y, 2.0f);
+        SetConstant(module.z, 0.0f);
+        ParticleSystemReadOnlyState settings;
+        ParticleSystemState state;
+        ParticleSystemParticles particles;
+        Fill(particles, { 3u });
+        particles.velocity[0] = Vector3f(1.0f, 0.0f, 0.0f);
+        module.ApplyProcedural(settings, state, particles);
+        ExpectNear(particles.position[0], Vector3f(0.0f, 4.0f, 0.0f), 1e-4f, "displacement");
+        ExpectNear(particles.velocity[0], Vector3f(1.0f, 4.0f, 0.0f), 1e-4f, "velocity");
+
+        // x = 2 for at most 3 s: x in (0, 9).
+        SetConstant(module.x, 2.0f);
+        SetConstant(module.y, 0.0f);
+        Vector3f lo, hi;
+        state.worldToLocal.SetIdentity();
+        module.GetProceduralBounds(lo, hi, state.worldToLocal, 3.0f);
+        EXPECT_NEAR(lo.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(hi.x, 9.0f, 1e-4f);
+    }
+
+    TEST(ParticleCurveRebuild, VelocityAndForceRebuiltMatchFineStepsAndTheirBoundsHoldThem)
+    {
+        // Keyframed, random curves with fast forms, world-space modules on a turned local system; a
+        // particle of lifetime 3 stepped for 2 s at 1/240 s against the rebuild at the same age.
         TurnedEmitter emitter;
         emitter.settings.moveWithTransform = true;
-        VelocityModule module;
-        module.inWorldSpace = true;
-        module.x.SetMinMaxState(kMMCTwoCurves);
-        module.x.SetScalar(3.0f);
-        module.x.GetMinCurve() = Line(-1.0f, 0.5f);
-        module.x.GetMaxCurve() = Line(1.0f, -0.5f);
-        module.x.BuildCurves();
-        SetTwoConstants(module.y, 1.0f, 4.0f);
-        module.z.SetMinMaxState(kMMCTwoCurves);
-        module.z.SetScalar(2.0f);
-        module.z.GetMinCurve() = Line(0.0f, 1.0f);
-        module.z.GetMaxCurve() = Line(1.0f, 1.0f);
-        module.z.BuildCurves();
-        ASSERT_TRUE(module.x.IsOptimized() && module.y.IsOptimized() && module.z.IsOptimized());
+        VelocityModule velocity;
+        velocity.inWorldSpace = true;
+        velocity.x.SetMinMaxState(kMMCTwoCurves);
+        velocity.x.SetScalar(3.0f);
+        velocity.x.GetMinCurve() = Line(-1.0f, 0.5f);
+        velocity.x.GetMaxCurve() = Line(1.0f, -0.5f);
+        velocity.x.BuildCurves();
+        SetTwoConstants(velocity.y, 1.0f, 4.0f);
+        velocity.z.SetMinMaxState(kMMCTwoCurves);
+        velocity.z.SetScalar(2.0f);
+        velocity.z.GetMinCurve() = Line(0.0f, 1.0f);
+        velocity.z.GetMaxCurve() = Line(1.0f, 1.0f);
+        velocity.z.BuildCurves();
+        ForceModule force;
+        force.inWorldSpace = true;
+        SetTwoConstants(force.x, -2.0f, 3.0f);
+        force.y.SetMinMaxState(kMMCTwoCurves);
+        force.y.SetScalar(-4.0f);
+        force.y.GetMinCurve() = Line(0.0f, 1.0f);
+        force.y.GetMaxCurve() = Line(1.0f, 0.5f);
+        force.y.BuildCurves();
+        SetTwoConstants(force.z, 0.5f, 1.0f);
+        for (const MinMaxCurve* curve : { &velocity.x, &velocity.y, &velocity.z, &force.x, &force.y, &force.z })
+            ASSERT_TRUE(curve->IsOptimized());
 
         const float lifetime = 3.0f;
         const std::vector<uint32_t> seeds = { 21u, 22u, 23u, 24u };
         ParticleSystemParticles stepped;
         Fill(stepped, seeds, 0.0f, lifetime);
-        Vector3f lo, hi;
-        module.CalculateProceduralBounds(lo, hi, emitter.state.worldToLocal, lifetime);
+        Vector3f lo, hi, pushLo, pushHi;
+        velocity.CalculateProceduralBounds(lo, hi, emitter.state.worldToLocal, lifetime);
+        force.GetProceduralBounds(pushLo, pushHi, emitter.state.worldToLocal, lifetime);
+        lo += pushLo;
+        hi += pushHi;
         const float h = 1.0f / 240.0f;
         for (int step = 0; step < 480; ++step)
         {
             for (size_t i = 0; i < seeds.size(); ++i)
                 stepped.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
-            module.Update(emitter.settings, emitter.state, stepped, 0, seeds.size());
+            velocity.Update(emitter.settings, emitter.state, stepped, 0, seeds.size());
+            force.Update(emitter.settings, emitter.state, stepped, 0, seeds.size(), h);
             for (size_t i = 0; i < seeds.size(); ++i)
             {
                 stepped.age[i] += h * 100.0f / lifetime;
-                stepped.position[i] += stepped.animatedVelocity[i] * h;
+                stepped.position[i] += (stepped.velocity[i] + stepped.animatedVelocity[i]) * h;
                 const Vector3f p = stepped.position[i];
                 EXPECT_TRUE(p.x >= lo.x - 1e-4f && p.y >= lo.y - 1e-4f && p.z >= lo.z - 1e-4f && p.x <= hi.x + 1e-4f && p.y <= hi.y + 1e-4f && p.z <= hi.z + 1e-4f)
                     << "step " << step << " particle " << i;
@@ -614,13 +761,79 @@ namespace ParticleCurveModuleTests
         }
         ParticleSystemParticles rebuilt;
         Fill(rebuilt, seeds, 200.0f / lifetime, lifetime);
-        module.UpdateProcedural(emitter.settings, emitter.state, rebuilt);
+        velocity.UpdateProcedural(emitter.settings, emitter.state, rebuilt);
+        force.ApplyProcedural(emitter.settings, emitter.state, rebuilt);
         for (size_t i = 0; i < seeds.size(); ++i)
         {
             const float travelled = Magnitude(stepped.position[i]);
             ASSERT_GT(travelled, 0.5f);
             EXPECT_LT(Magnitude(rebuilt.position[i] - stepped.position[i]), 0.01f * travelled) << i;
+            EXPECT_LT(Magnitude(rebuilt.velocity[i] - stepped.velocity[i]), 0.01f * Magnitude(stepped.velocity[i]) + 1e-3f) << i;
+        }
+    }
+
+    void SetDriftAndPush(ParticleSystem& system)
+    {
+        VelocityModule& velocity = system.GetVelocityModule();
+        velocity.SetEnabled(true);
+        SetLine(velocity.x, 1.0f, -2.0f);
+        SetConstant(velocity.y, 0.5f);
+        SetLine(velocity.z, 0.0f, 3.0f);
+        ForceModule& force = system.GetForceModule();
+        force.SetEnabled(true);
+        SetConstant(force.x, 0.0f);
+        SetLine(force.y, -4.0f, 2.0f);
+        SetConstant(force.z, 1.0f);
+    }
+
+    TEST(ParticleCurveRebuild, ACulledSystemWithVelocityAndForceComesBackWhereItsSteppedTwinIs)
+    {
+        ParticleTestWorld world;
+        ParticleSystem& culled = world.MakeSystem("culled");
+        ParticleSystem& twin = world.MakeSystem("twin");
+        for (ParticleSystem* system : { &culled, &twin })
+        {
+            system->GetReadOnlyState().randomSeed = 9;
+            SetConstant(system->GetEmissionModule().settings.rate, 7.0f);
+            SetConstant(system->GetInitialModule().startLifetime, 3.0f);
+            SetDriftAndPush(*system);
+            system->Stop();
+            system->Clear(true);
+            system->GetInitialModule().ResetSeed(system->GetReadOnlyState());
+            system->GetShapeModule().ResetSeed(system->GetReadOnlyState());
+            system->Play();
+        }
+        ASSERT_TRUE(culled.UsesProceduralMode());
+        culled.CullAt(10.0);
+        // 2.1 s at 1/240 s, measuring the path each of the twin's particles travels: a whole number
+        // of fixed steps for the rebuild, and an emission count clear of a whole number.
+        std::vector<float> travelled;
+        std::vector<Vector3f> last;
+        for (int frame = 0; frame < 504; ++frame)
+        {
+            RunParticleFrames(1, 1.0f / 240.0f);
+            const ParticleSystemParticles& particles = twin.GetParticles();
+            for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+            {
+                if (i == last.size())
+                {
+                    travelled.push_back(0.0f);
+                    last.push_back(particles.position[i]);
+                }
+                travelled[i] += Magnitude(particles.position[i] - last[i]);
+                last[i] = particles.position[i];
+            }
+        }
+        culled.BecameVisibleAt(12.1);
+        ASSERT_EQ(culled.GetParticleCount(), twin.GetParticleCount());
+        ASSERT_GT(twin.GetParticleCount(), 5u);
+        const Vector3f lo = culled.GetState().boundsMin, hi = culled.GetState().boundsMax;
+        for (size_t i = 0; i < twin.GetParticleCount(); ++i)
+        {
+            const Vector3f p = twin.GetParticles().position[i];
+            const Vector3f d = culled.GetParticles().position[i] - p;
+            EXPECT_LT(Magnitude(d), 0.01f * travelled[i]) << i << " of " << twin.GetParticleCount() << " travelled " << travelled[i];
+            EXPECT_TRUE(p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z) << i;
         }
     }
 }
-
