@@ -12,7 +12,9 @@
 
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
+#include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 
@@ -106,6 +108,10 @@ namespace
         moving.GetRotationModule().SetEnabled(true);
         moving.GetRotationModule().curve.SetScalar(2.0f);
         moving.GetRotationBySpeedModule().SetEnabled(true);
+        moving.GetVelocityModule().SetEnabled(true);
+        moving.GetVelocityModule().inWorldSpace = true;
+        moving.GetForceModule().SetEnabled(true);
+        moving.GetForceModule().randomizePerFrame = true;
         ClampVelocityModule& clamp = moving.GetClampVelocityModule();
         clamp.SetEnabled(true);
         clamp.separateAxis = true;
@@ -116,6 +122,17 @@ namespace
         const std::vector<uint8_t> movingStream = WriteObjectStream(moving, false);
         movingBytes.insert(movingBytes.end(), movingStream.begin(), movingStream.end());
         writer.Add("curve-modules", movingBytes);
+
+        // The same modules on a system that can be rebuilt procedurally.
+        ParticleSystem rebuilt(kMemBaseObject);
+        rebuilt.GetEmissionModule().settings.rate.SetScalar(40.0f);
+        rebuilt.GetRotationModule().SetEnabled(true);
+        rebuilt.GetVelocityModule().SetEnabled(true);
+        rebuilt.GetForceModule().SetEnabled(true);
+        std::vector<uint8_t> rebuiltBytes = { 0 };
+        const std::vector<uint8_t> rebuiltStream = WriteObjectStream(rebuilt, false);
+        rebuiltBytes.insert(rebuiltBytes.end(), rebuiltStream.begin(), rebuiltStream.end());
+        writer.Add("procedural-curve-modules", rebuiltBytes);
     }
 }
 

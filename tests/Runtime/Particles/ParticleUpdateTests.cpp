@@ -660,7 +660,12 @@ namespace ParticleModuleTests
 
         loop.ParticlesUpdate();
         EXPECT_TRUE(GetParticleSystemManager().jobsInFlight);
+        const bool ownRenderManager = GetRenderManagerPtr() == nullptr;
+        if (ownRenderManager)
+            RenderManager::CreateRenderManager();
         GetRenderManager().UpdateAllRenderers();
+        if (ownRenderManager)
+            RenderManager::DestroyRenderManager();
         EXPECT_FALSE(GetParticleSystemManager().jobsInFlight) << "the renderers' update finished the frame";
         loop.ParticlesLateUpdate();
         const size_t afterOne = system.GetParticleCount();
