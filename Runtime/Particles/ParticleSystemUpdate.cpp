@@ -730,7 +730,9 @@ void ParticleSystem::UpdateBounds()
         margin *= MaxOf(m_SizeModule->curve);
     if (m_SizeBySpeedModule->GetEnabled())
         margin *= MaxOf(m_SizeBySpeedModule->curve);
-    margin = std::max(margin, state.minBoundsMargin);
+    // A size curve read with NaN or unbounded values gives no usable margin: the minimum stands in,
+    // so that the bounds stay numbers.
+    margin = std::isfinite(margin) ? std::max(margin, state.minBoundsMargin) : state.minBoundsMargin;
     const Vector3f m(margin, margin, margin);
     state.boundsMin = lo - m;
     state.boundsMax = hi + m;

@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Particles/Modules/CollisionModule.h"
+#include "Runtime/Particles/Modules/SizeModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
@@ -608,6 +610,44 @@ namespace ParticleFrameTests
         EXPECT_EQ(manager.otherJobs[0], systems.back());
         EXPECT_EQ(manager.otherJobs[39], systems.front());
         ParticleSystem::EndUpdateAll();
+    }
+
+    // Sizes read from a damaged file leave the bounds numbers, in both kinds of bounds: the size
+    // margin falls back to its minimum.
+    TEST(ParticleBounds, SizesWithoutAFiniteMaximumLeaveTheBoundsFinite)
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        struct Case
+        {
+            const char* name;
+            float startSize;
+            float sizeScale; // the size module's scalar; 0 leaves the module off
+        };
+        for (const Case& c : { Case{ "infinite start size", inf, 0.0f }, Case{ "infinite times zero", 0.0f, inf },
+                 Case{ "NaN size scale", 1.0f, std::numeric_limits<float>::quiet_NaN() } })
+        {
+            for (bool procedural : { true, false })
+            {
+                ParticleTestWorld world;
+                ParticleSystem& system = MakeEmitter(world, "sized", 100.0f);
+                SetConstant(system.GetInitialModule().startSize, c.startSize);
+                if (c.sizeScale != 0.0f)
+                {
+                    system.GetSizeModule().SetEnabled(true);
+                    SetConstant(system.GetSizeModule().curve, c.sizeScale);
+                }
+                if (!procedural)
+                    system.GetReadOnlyState().moveWithTransform = false;
+                // As a read of the settings would.
+                system.GetState().supportsProcedural = system.SupportsProceduralMode();
+                ASSERT_EQ(system.UsesProceduralMode(), procedural) << c.name;
+                RunParticleFrames(5, 0.02f);
+                ASSERT_GT(system.GetParticleCount(), 0u);
+                const ParticleSystemState& state = system.GetState();
+                for (const Vector3f& corner : { state.boundsMin, state.boundsMax })
+                    EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z)) << c.name << " procedural " << procedural;
+            }
+        }
     }
 }
 
