@@ -2,6 +2,7 @@
 #include "Runtime/Particles/Modules/RotationModule.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
@@ -42,6 +43,8 @@ void RotationModule::UpdateProcedural(ParticleSystemParticles& particles) const
         }
         return;
     }
+    // Procedural mode was allowed only for a curve that fits these forms.
+    assert(CanBuildPolynomialCurves(curve));
     PolynomialCurve forms[2];
     BuildPolynomialCurves(forms, curve);
     IntegratePolynomialCurves(forms);
