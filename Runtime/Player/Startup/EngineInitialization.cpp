@@ -192,8 +192,6 @@ namespace
         return settings != nullptr ? settings->GetAudioStartupAllowsOtherAudio() : true;
     }
 
-    // The audio manager's view of the player: command line, the audio start-up settings, and in
-    // batch mode the null output stepped once per frame of the shell's 30 a second.
     // The particle collision's raycasts per frame, from the current quality level.
     int32_t ParticleRaycastBudget()
     {
@@ -201,6 +199,8 @@ namespace
         return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 4;
     }
 
+    // The audio manager's view of the player: command line, the audio start-up settings, and in
+    // batch mode the null output stepped once per frame of the shell's 30 a second.
     void InstallAudioHostHooks()
     {
         AudioHostHooks hooks;
