@@ -7,6 +7,8 @@
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/IParticleSystem.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicBehaviourMessages.h"
@@ -181,6 +183,9 @@ void RenderManager::SkipCameraRendering()
 
 void RenderManager::UpdateAllRenderers()
 {
+    // Particle renderers take their bounds from the frame's particle update, which must be finished.
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
     GetRendererScene().UpdateQueuedRenderers(RendererScene::kQueuedRenderersWithPending);
 }
 

@@ -35,10 +35,16 @@ public:
     virtual Vector3f GetWorldPosition() const = 0;
     // The transform's forward axis (0, 0, 1) in world space.
     virtual Vector3f GetWorldForward() const = 0;
+    // The third column of the transform's local-to-world matrix, scale included: a zone scaled
+    // along its forward axis pushes particles that much harder. Unscaled owners need not override it.
+    virtual Vector3f GetWorldForwardScaled() const { return GetWorldForward(); }
 
     int32_t mode = kWindZoneDirectional; // 0 directional, anything else spherical
     float radius = 20.0f;
     float strength = 1.0f;
+    // The strength's pulsing: none by default.
+    float pulseMagnitude = 0.0f;
+    float pulseFrequency = 0.0f;
 
     // The zone list, in the order the zones were made.
     static WindZone* GetFirstZone();

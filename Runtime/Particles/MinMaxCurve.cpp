@@ -400,7 +400,7 @@ bool MinMaxCurve::BuildCurves()
     return m_FastFormsValid;
 }
 
-float MinMaxCurve::Evaluate(float t, float r)
+float MinMaxCurve::Evaluate(float t, float r) const
 {
     switch (m_MinMaxState)
     {
@@ -421,10 +421,10 @@ float MinMaxCurve::Evaluate(float t, float r)
             return m_MaxFastForm.Evaluate(t);
         return (1.0f - r) * m_MinFastForm.Evaluate(t) + r * m_MaxFastForm.Evaluate(t);
     }
-    const float hi = m_MaxCurve.Evaluate(t) * m_Scalar;
+    const float hi = m_MaxCurve.EvaluateWithoutCache(t) * m_Scalar;
     if (m_MinMaxState != kMMCTwoCurves)
         return hi;
-    const float lo = m_MinCurve.Evaluate(t) * m_Scalar;
+    const float lo = m_MinCurve.EvaluateWithoutCache(t) * m_Scalar;
     return (1.0f - r) * lo + r * hi;
 }
 

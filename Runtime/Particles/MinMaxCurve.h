@@ -112,7 +112,8 @@ public:
     const OptimizedPolynomialCurve& GetMinFastForm() const { return m_MinFastForm; }
 
     // The value at normalised time t (clamped by the caller) for the random value r in [0, 1].
-    float Evaluate(float t, float r);
+    // Reads only: the systems of one frame evaluate their curves on several threads.
+    float Evaluate(float t, float r) const;
 
     // The range of values in every state, ordered (min <= max even for a negative scalar).
     void FindMinMax(float& outMin, float& outMax) const;

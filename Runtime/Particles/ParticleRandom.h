@@ -43,6 +43,15 @@ inline float RandomFromSeed(uint32_t seed, uint32_t salt)
     return ParticleRandomState::ToFloat(RandomWordFromSeed(seed, salt));
 }
 
+// The first three outputs of the same state: one value for each axis.
+inline void RandomTripleFromSeed(uint32_t seed, uint32_t salt, float out[3])
+{
+    ParticleRandomState state(seed + salt);
+    out[0] = state.GetFloat();
+    out[1] = state.GetFloat();
+    out[2] = state.GetFloat();
+}
+
 // The 8-bit colour blend weight of the same output.
 inline uint32_t RandomColorWeightFromSeed(uint32_t seed, uint32_t salt)
 {

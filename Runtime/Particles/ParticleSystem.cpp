@@ -95,6 +95,10 @@ ParticleSystem::ParticleSystem(MemLabelId label)
     , m_CollisionSkipCounter(0)
     , m_RaycastBudget(0)
     , m_ManagerIndex(-1)
+    , m_RendererMode(-1)
+    , m_RendererVelocityScale(0.0f)
+    , m_RendererLengthScale(0.0f)
+    , m_ProceduralBounds(false)
 {
 }
 
@@ -191,6 +195,8 @@ template void ParticleSystem::Transfer(ConvertingReadTransfer&);
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
+    // A running job may still be simulating this system.
+    SyncJobs();
     m_ShapeModule.UnlinkMeshListener();
     Super::CleanupBeforeDestroy();
 }
@@ -271,7 +277,8 @@ void ParticleSystem::Play(bool allowPrewarm)
     {
         if (!m_ReadOnlyState->prewarm)
             state.delayLeft = m_ReadOnlyState->startDelay;
-        (void)allowPrewarm;
+        else if (allowPrewarm)
+            PrewarmOnPlay();
         state.playing = true;
         state.time = 0.0f;
         state.loopCount = 0;
@@ -279,9 +286,13 @@ void ParticleSystem::Play(bool allowPrewarm)
         state.accumulatedTime = 0.0f;
         state.emissionProgress = EmissionProgress();
     }
-    // A culled procedural system stays culled until it becomes visible again.
+    // A culled procedural system stays culled until it becomes visible again; its time away counts
+    // from this restart.
     if (state.culled && UsesProceduralMode())
+    {
+        Cull();
         return;
+    }
     AddToManager();
 }
 
@@ -295,6 +306,7 @@ void ParticleSystem::Clear(bool finishUpdate)
 {
     m_Particles.SetParticleCount(0);
     m_StagingParticles.SetParticleCount(0);
+    m_State->pendingEmissions.clear();
     if (m_State->stopEmitting)
     {
         m_State->playing = false;
@@ -407,11 +419,6 @@ float ParticleSystem::MaxSubEmitterLifetimeVisiting(float base, const ParticleSy
     return result;
 }
 
-void ParticleSystem::SyncJobs()
-{
-    // No simulation job is scheduled outside the frame's update, so there is none to wait for here.
-}
-
 void ParticleSystem::AddToManager()
 {
     if (m_ManagerIndex >= 0)
@@ -428,6 +435,7 @@ void ParticleSystem::RemoveFromManager()
 
 void ParticleSystem::InitializeClass()
 {
+    GetParticleSystemManager();
     GameObject::RegisterMessageHandler(kClassID, kDidModifyMeshDelete, HandleMeshDeleted, kDidModifyMeshDelete.parameterClassID);
     GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, HandleMeshModified, kDidModifyMesh.parameterClassID);
 }

@@ -73,8 +73,46 @@ public:
     // The longest chain of start lifetimes through the sub-emitter slots, each system once.
     float MaxSubEmitterLifetime(float base) const;
 
-    // Waits until no simulation job of any system runs. Main thread only.
+    // Waits until no simulation job of any system runs and finishes the frame's update, unless the
+    // frame's delta time is below 0.0001. Main thread only.
     static void SyncJobs();
+
+    // The frame's two hooks: prepare every listed system and start the jobs; finish them and drop
+    // the systems that stopped emitting and have no particles. The first reads the time manager.
+    static void BeginUpdateAll();
+    static void BeginUpdateAll(float dt);
+    static void EndUpdateAll();
+    // Shares the quality level's raycast budget among the systems that collide with the world.
+    static void DistributeRaycastBudget(int32_t total);
+    // Where the quality level's raycast budget comes from (the player installs it); 4 without one.
+    static void SetRaycastBudgetQuery(int32_t (*query)());
+    int32_t GetRaycastBudget() const { return m_RaycastBudget; }
+
+    // Runs the system for t seconds at once and leaves it Paused. With restart it starts from an
+    // empty, reseeded system and only the span whose particles are still alive is simulated.
+    void Simulate(float t, bool restart);
+    // Renderer visibility: an invisible procedural system empties and leaves the list, and is
+    // rebuilt for the time it was away when seen again. The At forms take the current time.
+    void BecameInvisible();
+    void BecameVisible();
+    void Cull();
+    void CullAt(double now);
+    void BecameVisibleAt(double now);
+
+    // One system's road through a frame: the main-thread preparation, the simulation (the job body)
+    // and the main-thread finish. Mode 0 uses the frame's steps, mode 1 the fixed step.
+    void UpdatePrepare(float dt, int mode);
+    void UpdateSimulation(float dt, int mode, bool procedural, int32_t raycastBudget);
+    void UpdateFinish();
+    void UpdateImmediate(float dt, int mode, bool procedural, int32_t raycastBudget);
+    // Sets the clock for a prewarm of t seconds; false, logged, when float precision cannot step it.
+    bool CalculatePrewarm(float t, float& outSpan);
+    // A bound on the particle steps of the coming update, for the sub-emitter event buffer.
+    size_t EstimateParticleSteps(float dt, int mode) const;
+    // Takes the start delay out of t.
+    void ConsumeStartDelay(float& t);
+    // Moves the particles emitted outside an update into the main buffer.
+    void FlushStagingParticles();
 
     // Membership of the update list.
     void AddToManager();
@@ -111,6 +149,30 @@ public:
     static void InitializeClass();
 
 private:
+    float GetStepDeltaTime(int mode, float dt) const;
+    // Takes the transform's matrices and scale; the first update after Play also restarts the delay.
+    void SyncEmitterTransform();
+    void Tick(float s);
+    void StepLoop(float step, bool procedural);
+    void UpdateParticles(size_t from, float dt);
+    void UpdateModulesIncremental(size_t from, size_t to, float dt);
+    void AgeAndIntegrate(size_t from, float dt);
+    void Emit(float t1, float dt, uint32_t total, uint32_t continuous, float remaining);
+    size_t AddNewParticles(uint32_t count);
+    void StartParticles(size_t first, float t1, float dt, uint32_t continuous, float remaining, const Matrix4x4f& emission,
+        const EmissionProgress& progress);
+    void RecordPendingEmission(float t1, float dt, uint32_t total, uint32_t continuous);
+    void SpawnPendingEmissions();
+    void UpdateBounds();
+    const Matrix4x4f& GetEmissionMatrix(Matrix4x4f& scratch) const;
+    void PrewarmOnPlay();
+    size_t CacheSubEmitters();
+    void ProcessSubEmitterEvents();
+    void EmitFromSubEmitterEvent(const SubEmitterEvent& event);
+    void EnsureSubEmitterActive();
+    void ReleaseFrameData();
+    static void UpdateJob(void* userData, uint32_t index);
+
     float MaxSubEmitterLifetimeVisiting(float base, const ParticleSystem** visited, size_t& visitedCount, size_t capacity) const;
     ParticleConsistencyContext GetConsistencyContext() const;
 
@@ -140,4 +202,9 @@ private:
     int32_t m_CollisionSkipCounter;
     int32_t m_RaycastBudget;
     int32_t m_ManagerIndex;
+    // What the update reads of the renderer, taken by the main-thread preparation (-1: none).
+    int32_t m_RendererMode;
+    float m_RendererVelocityScale;
+    float m_RendererLengthScale;
+    bool m_ProceduralBounds;
 };

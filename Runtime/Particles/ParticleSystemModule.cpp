@@ -16,3 +16,10 @@ bool ParticleConsistencyContext::ReplaceNonFinite(float& value, float fallback, 
     value = fallback;
     return true;
 }
+
+void ParticleConsistencyContext::WarnReplaced(const char* field, int64_t stored, int64_t used) const
+{
+    WarningStringObject(Format("Particle system '%s': the stored %s %lld is out of range; %lld is used", objectName, field,
+                            static_cast<long long>(stored), static_cast<long long>(used)),
+        instanceID);
+}

@@ -13,6 +13,8 @@ struct ParticleConsistencyContext
     // A stored value that is not a finite number takes fallback, with one warning naming the object
     // and the field; a clamp afterwards never sees a NaN. True when the value was replaced.
     bool ReplaceNonFinite(float& value, float fallback, const char* field) const;
+    // One warning naming the object, the field, the stored value and the value used instead.
+    void WarnReplaced(const char* field, int64_t stored, int64_t used) const;
 };
 
 class ParticleSystemModule

@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Utilities/TriangleStrips.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -21,10 +25,16 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label)
     , m_LengthScale(2.0f)
     , m_SortingFudge(0.0f)
     , m_NormalDirection(1.0f)
+    , m_CachedMesh{}
+    , m_MeshListener{ UserListNode(this), UserListNode(this), UserListNode(this), UserListNode(this) }
 {
 }
 
-ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    for (UserListNode& listener : m_MeshListener)
+        listener.Unlink();
+}
 
 int32_t ParticleSystemRenderer::GetClassIDVirtual() const
 {
@@ -87,4 +97,79 @@ void ParticleSystemRenderer::Render(int32_t, const VertexChannelBindings&)
 {
     // Drawing reads the particle buffers only once no simulation job writes them.
     ParticleSystem::SyncJobs();
+}
+
+void ParticleSystemRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    RebuildMeshCache();
+}
+
+void ParticleSystemRenderer::CleanupBeforeDestroy()
+{
+    for (int slot = 0; slot < kMeshCount; ++slot)
+        ClearMeshSlot(slot);
+    Super::CleanupBeforeDestroy();
+}
+
+void ParticleSystemRenderer::ClearMeshSlot(int slot)
+{
+    m_CachedMesh[slot] = nullptr;
+    m_MeshListener[slot].Unlink();
+}
+
+void ParticleSystemRenderer::RebuildMeshCache()
+{
+    for (int slot = 0; slot < kMeshCount; ++slot)
+        ClearMeshSlot(slot);
+    int slot = 0;
+    for (const PPtr<Mesh>& reference : m_Mesh)
+    {
+        Mesh* mesh = reference.Dereference();
+        // Mesh particles draw one sub-mesh; a mesh of several is not drawn at all.
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
+            continue;
+        std::vector<uint16_t>& copy = m_CachedMeshIndices[slot];
+        copy.clear();
+        const SubMesh& subMesh = mesh->GetSubMesh(0);
+        const uint16_t* indices = mesh->GetSubMeshIndices(0);
+        if (indices != nullptr && subMesh.topology == kMeshTriangles)
+            copy.assign(indices, indices + subMesh.indexCount);
+        else if (indices != nullptr && subMesh.topology == kMeshTriangleStrip)
+        {
+            copy.resize(size_t(CountStripTriangles(indices, subMesh.indexCount)) * 3);
+            ConvertStripToList(indices, subMesh.indexCount, copy.data());
+        }
+        m_CachedMesh[slot] = mesh;
+        mesh->GetUsers().Add(m_MeshListener[slot]);
+        ++slot;
+    }
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(const Mesh* mesh)
+{
+    for (int slot = 0; slot < kMeshCount; ++slot)
+    {
+        if (mesh != nullptr && m_CachedMesh[slot] == mesh)
+            ClearMeshSlot(slot);
+    }
+}
+
+void ParticleSystemRenderer::SetLocalAABB(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    SetBoundsDirty();
+}
+
+namespace
+{
+    void HandleRendererMeshDeleted(Component* receiver, int32_t, MessageData& data)
+    {
+        static_cast<ParticleSystemRenderer&>(*receiver).OnMeshDeleted(static_cast<const Mesh*>(data.GetData<Object*>()));
+    }
+}
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(kClassID, kDidModifyMeshDelete, HandleRendererMeshDeleted, kDidModifyMeshDelete.parameterClassID);
 }

@@ -2,6 +2,9 @@
 // meshes), their on-screen size limit, the stretch factors and the meshes of mesh mode.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -35,6 +38,18 @@ public:
     void Transfer(TransferFunction& transfer);
 
     void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CleanupBeforeDestroy() override;
+
+    // The usable meshes of m_Mesh, packed to the front, each with a triangle-list copy of its indices.
+    void RebuildMeshCache();
+    // A deleted mesh leaves every slot that caches it; its index copy stays until the next rebuild.
+    void OnMeshDeleted(const Mesh* mesh);
+    Mesh* GetCachedMesh(int slot) const { return m_CachedMesh[slot]; }
+    const std::vector<uint16_t>& GetCachedMeshIndices(int slot) const { return m_CachedMeshIndices[slot]; }
+    // The bounds an update of the system found, in the particles' space.
+    void SetLocalAABB(const AABB& bounds);
+    static void InitializeClass();
 
     int32_t GetRenderMode() const { return m_RenderMode; }
     void SetRenderMode(int32_t mode) { m_RenderMode = mode; }
@@ -49,4 +64,11 @@ public:
     float m_SortingFudge;
     float m_NormalDirection;
     PPtr<Mesh> m_Mesh[kMeshCount];
+
+private:
+    void ClearMeshSlot(int slot);
+
+    Mesh* m_CachedMesh[kMeshCount];
+    UserListNode m_MeshListener[kMeshCount];
+    std::vector<uint16_t> m_CachedMeshIndices[kMeshCount];
 };

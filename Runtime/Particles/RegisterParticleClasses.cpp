@@ -17,11 +17,16 @@ namespace
     {
         ParticleSystem::InitializeClass();
     }
+
+    void InitializeParticleSystemRendererClass()
+    {
+        ParticleSystemRenderer::InitializeClass();
+    }
 }
 
 void RegisterParticleClasses(ClassRegistry& registry)
 {
     registry.RegisterClassCallback(ParticleSystem::kClassID, &RegisterClassOf<ParticleSystem>, &InitializeParticleSystemClass, nullptr, nullptr);
-    registry.RegisterClassCallback(ParticleSystemRenderer::kClassID, &RegisterClassOf<ParticleSystemRenderer>, nullptr, nullptr,
-        nullptr);
+    registry.RegisterClassCallback(ParticleSystemRenderer::kClassID, &RegisterClassOf<ParticleSystemRenderer>, &InitializeParticleSystemRendererClass,
+        nullptr, nullptr);
 }

@@ -2,8 +2,14 @@
 // length or per axis, with the share of the excess removed per 1/30 second.
 #pragma once
 
+#include <cstddef>
+
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+class ParticleSystemParticles;
 
 class ClampVelocityModule : public ParticleSystemModule
 {
@@ -20,6 +26,10 @@ public:
 
     // dampen within [0, 1]; every limit's scalar at least 0, curves rebuilt.
     void CheckConsistency(const ParticleConsistencyContext& context);
+    // Pulls each particle's speed, or each component in the module's space, down towards its limit
+    // at the particle's age by the share k = 1 - (1 - dampen)^(30 dt) of the excess; [from, to).
+    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+        size_t from, size_t to, float dt) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

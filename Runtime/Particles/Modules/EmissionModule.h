@@ -2,6 +2,7 @@
 // four bursts at set times of the cycle.
 #pragma once
 
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
@@ -36,8 +37,14 @@ public:
 
     EmissionSettings settings;
 
-    // Rate scalar at least 0 and rebuilt; the burst count at most four; used burst times at least 0.
+    // Rate scalar at least 0 and rebuilt; the burst count at most four and the type 0 or 1, each
+    // repaired with a warning; used burst times at least 0.
     void CheckConsistency(const ParticleConsistencyContext& context);
+
+    // The particles to create for one step from cycle time t0 to t1 (dt long, of a cycle of duration):
+    // outTotal with the bursts, outRateCount of them from the rate. Updates the progress.
+    static void CountToEmit(EmissionProgress& progress, uint32_t& outTotal, uint32_t& outRateCount, const EmissionSettings& settings,
+        const Vector3f& emitterVelocity, float t0, float t1, float dt, float duration);
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

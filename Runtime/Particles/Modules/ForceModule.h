@@ -2,9 +2,17 @@
 // new random blend values every step from the module's own generator.
 #pragma once
 
+#include <cstddef>
+
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+
+struct Matrix4x4f;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+class ParticleSystemParticles;
 
 class ForceModule : public ParticleSystemModule
 {
@@ -18,6 +26,16 @@ public:
     bool randomizePerFrame;
     // Seeded only here; never stored or reseeded.
     ParticleRandomState generator;
+
+    // velocity += acceleration at the particle's age x dt, [from, to); with randomizePerFrame the
+    // blends come from the module's generator, which advances.
+    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+        size_t from, size_t to, float dt);
+    // The procedural rebuild: every particle gains the exact integrals of its acceleration over its
+    // age in position and velocity.
+    void ApplyProcedural(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles) const;
+    // Every displacement the forces cause within maxLifetime seconds, in the system's frame.
+    void GetProceduralBounds(Vector3f& outMin, Vector3f& outMax, const Matrix4x4f& worldToLocal, float maxLifetime) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -7,7 +7,12 @@
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
+struct Matrix4x4f;
+struct PendingEmission;
 struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+struct Vector3f;
+class ParticleSystemParticles;
 
 class InitialModule : public ParticleSystemModule
 {
@@ -29,6 +34,20 @@ public:
     void AwakeFromLoad(const ParticleSystemReadOnlyState& settings) { ResetSeed(settings); }
     // The system's seed, or a fresh automatic seed when that is 0.
     void ResetSeed(const ParticleSystemReadOnlyState& settings);
+
+    // Start values of the particles [fromIndex, count): five generator outputs each. emission is the
+    // identity in local simulation, else the emitter's local-to-world; t the system time of the step end.
+    void Start(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+        const Matrix4x4f& emission, size_t fromIndex, float t);
+    // Appends the particles of one pending emission that are still alive, aged by the time since
+    // their birth; a dead one still takes four outputs.
+    void StartPending(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+        const PendingEmission& pending);
+    // The world's gravity times the modifier, in the simulation space.
+    void GetGravity(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, Vector3f& outGravity) const;
+    // The gravity step; clears the animated velocity and the rotational speed of [from, to).
+    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+        size_t from, size_t to, float dt) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

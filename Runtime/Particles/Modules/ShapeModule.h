@@ -3,11 +3,33 @@
 #pragma once
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Core/Color/ColorRGBA32.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Particles/ParticleArray.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
+struct Matrix4x4f;
 struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+class ParticleSystemParticles;
+
+// A vertex of the emitting mesh: position, normal (zero without normals), colour (white without).
+struct ShapeMeshVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+};
+
+// A triangle of the emitting mesh, with its area for the area-weighted pick.
+struct ShapeMeshTriangle
+{
+    float area;
+    uint16_t indices[3];
+    uint16_t padding;
+};
 
 enum ParticleShapeType : int32_t
 {
@@ -49,6 +71,9 @@ public:
     int32_t placementMode;
     PPtr<Mesh> m_Mesh;
     Mesh* cachedMesh;
+    ParticleArray<ShapeMeshVertex> vertices;
+    ParticleArray<ShapeMeshTriangle> triangles;
+    float totalArea;
     UserListNode meshListenerNode;
     bool randomDirection;
     ParticleRandomState generator;
@@ -57,8 +82,22 @@ public:
     void ResetSeed(const ParticleSystemReadOnlyState& settings);
     // Resolves the mesh, links the listener into its user list and reseeds.
     void AwakeFromLoad(const ParticleSystemReadOnlyState& settings);
-    // A changed mesh is resolved again and the listener kept on its user list.
+    // Resolves the mesh, keeps the listener on its user list and rebuilds the vertex and triangle
+    // caches (triangles largest first). A mesh without 32-bit float positions of three or more
+    // components, or of another topology than triangles or a strip, counts as unusable; a triangle
+    // with an index beyond the vertices is left out with one warning.
     void BuildMeshCache();
+    // Positions and directions of the particles [fromIndex, count), after the initial module.
+    void Start(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+        const Matrix4x4f& emission, size_t fromIndex, float t);
+    // Offsets particle i by the scaled point p and turns its direction to d (random with the flag).
+    static void ApplyShapePoint(const Matrix4x4f& emission, const Vector3f& scale, ParticleSystemParticles& particles, size_t i,
+        const Vector3f& p, Vector3f d, ParticleRandomState& generator, bool randomDirection);
+    // A point on a triangle, or on one of its edges, picked in proportion to the triangles' areas.
+    static void SampleMeshSurface(const ShapeMeshVertex* vertices, const ShapeMeshTriangle* triangles, size_t triangleCount, float totalArea,
+        ParticleRandomState& generator, bool edgeMode, Vector3f& outPoint, Vector3f& outNormal, ColorRGBA32& outColor);
+    // The shape's part of the procedural bounds, for start speeds times the longest lifetime a to b.
+    void CalculateProceduralBounds(const Vector3f& scale, float a, float b, Vector3f& outMin, Vector3f& outMax) const;
     void OnMeshDeleted() { cachedMesh = nullptr; }
     void UnlinkMeshListener() { meshListenerNode.Unlink(); }
 

@@ -33,6 +33,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/IMGUIModule/IMGUIModule.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
@@ -191,6 +193,13 @@ namespace
         return settings != nullptr ? settings->GetAudioStartupAllowsOtherAudio() : true;
     }
 
+    // The particle collision's raycasts per frame, from the current quality level.
+    int32_t ParticleRaycastBudget()
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 4;
+    }
+
     // The audio manager's view of the player: command line, the audio start-up settings, and in
     // batch mode the null output stepped once per frame of the shell's 30 a second.
     void InstallAudioHostHooks()
@@ -298,6 +307,8 @@ bool InitializeEngineNoGraphics()
     InstallAudioHostHooks();
     InstallAudioModuleHooks();
     InstallAnimationModuleHooks();
+    InstallParticlesModuleHooks();
+    ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
     TextRenderingPrivate::InstallTextRenderingModuleHooks();
     InstallIMGUIModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();

@@ -5,8 +5,10 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/RegisterParticleClasses.h"
 #include "Runtime/Renderers/RegisterRendererClasses.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -34,17 +36,24 @@ void EnsureParticleTestEnvironment()
     EnsureGameObjectTestEnvironment();
     Renderer::InitializeClass();
     ParticleSystem::InitializeClass();
+    ParticleSystemRenderer::InitializeClass();
     SetupMessageHandlerTables();
 }
 
-ParticleTestWorld::ParticleTestWorld()
+ParticleTestWorld::ParticleTestWorld(int workers)
 {
     EnsureParticleTestEnvironment();
     DestroyRendererScene();
+    if (workers >= 0)
+        CreateJobScheduler(workers);
 }
 
 ParticleTestWorld::~ParticleTestWorld()
 {
+    // A frame a test left unfinished is finished (a frame of no time does nothing else).
+    ParticleSystem::BeginUpdateAll(0.0f);
+    if (JobSchedulerExists())
+        DestroyJobScheduler();
     for (size_t i = objects.size(); i-- > 0;)
         DestroyGameObjectForTests(objects[i]);
     Renderer::UpdateQueuedRenderers(1);
@@ -62,4 +71,13 @@ ParticleSystem& ParticleTestWorld::MakeSystem(const char* name, GameObject* pare
 {
     GameObject& gameObject = MakeObject(name, parent);
     return *static_cast<ParticleSystem*>(AddComponent(gameObject, ParticleSystem::kClassID, nullptr, nullptr));
+}
+
+void RunParticleFrames(int count, float dt)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        ParticleSystem::BeginUpdateAll(dt);
+        ParticleSystem::EndUpdateAll();
+    }
 }

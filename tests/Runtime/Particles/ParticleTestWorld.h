@@ -11,7 +11,8 @@ void EnsureParticleTestEnvironment();
 
 struct ParticleTestWorld
 {
-    ParticleTestWorld();
+    // With workers >= 0 a job scheduler of that many workers runs the frame's simulation jobs.
+    explicit ParticleTestWorld(int workers = -1);
     ~ParticleTestWorld();
     ParticleTestWorld(const ParticleTestWorld&) = delete;
     ParticleTestWorld& operator=(const ParticleTestWorld&) = delete;
@@ -22,3 +23,6 @@ struct ParticleTestWorld
 
     std::vector<GameObject*> objects;
 };
+
+// Runs count frames of the particle update, dt seconds each: the begin hook, then the end hook.
+void RunParticleFrames(int count, float dt);

@@ -29,6 +29,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "tests/Runtime/Particles/ParticleTestWorld.h"
+#include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DataWriter/StreamBytes.h"
@@ -248,6 +249,51 @@ namespace
                 EXPECT_TRUE(copy->GetState().proceduralBlocked);
                 EXPECT_FALSE(copy->GetState().supportsProcedural);
             }
+        }
+    }
+
+    class ParticleFile : public PersistentManagerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            // The particle classes first: they keep the renderer class IDs from the stand-ins.
+            EnsureParticleTestEnvironment();
+            PersistentManagerTest::SetUp();
+        }
+    };
+
+    TEST_F(ParticleFile, ASystemAndItsSubEmitterComeBackFromAWrittenFile)
+    {
+        for (int16_t state = 0; state < 4; ++state)
+        {
+            SCOPED_TRACE(state);
+            ParticleSystem& target = MakeSource<ParticleSystem>();
+            ParticleSystem& system = MakeSource<ParticleSystem>();
+            FillSystem(system, state, int16_t(3 - state), target.GetInstanceID());
+            target.GetReadOnlyState().lengthInSec = 0.75f;
+            const std::string name = "fx" + std::to_string(state) + ".assets";
+            const std::string path = WriteFile(name, { { &system, 1 }, { &target, 2 } });
+            // What the file must give back, its references aside (they become the loaded objects').
+            SubModule& sources = system.GetSubModule();
+            sources.subEmitters[1] = sources.subEmitters[4] = PPtr<ParticleSystem>();
+            const std::vector<uint8_t> expected = WriteObjectStream(system, false);
+            DestroySources();
+
+            ParticleSystem* loaded = PPtr<ParticleSystem>(Manager().SerializedObjectIdentifierToInstanceID(path, 1)).Dereference();
+            ParticleSystem* loadedTarget = PPtr<ParticleSystem>(Manager().SerializedObjectIdentifierToInstanceID(path, 2)).Dereference();
+            ASSERT_NE(loaded, nullptr);
+            ASSERT_NE(loadedTarget, nullptr);
+            EXPECT_FLOAT_EQ(loadedTarget->GetReadOnlyState().lengthInSec, 0.75f);
+            SubModule& references = loaded->GetSubModule();
+            EXPECT_EQ(references.subEmitters[1].Dereference(), loadedTarget);
+            EXPECT_EQ(references.subEmitters[4].Dereference(), loadedTarget);
+            EXPECT_TRUE(references.subEmitters[0].IsNull());
+            references.subEmitters[1] = references.subEmitters[4] = PPtr<ParticleSystem>();
+            EXPECT_EQ(WriteObjectStream(*loaded, false), expected);
+            EXPECT_EQ(loaded->GetInitialModule().startLifetime.GetMinMaxState(), state);
+            DestroySingleObject(loaded);
+            DestroySingleObject(loadedTarget);
         }
     }
 
@@ -531,6 +577,41 @@ namespace
                 EXPECT_TRUE(c.check(*read)) << int(kind);
                 // Out-of-range values are repaired quietly.
                 EXPECT_TRUE(log.Messages().empty());
+            }
+        }
+    }
+
+    TEST(ParticleTransfer, BurstCountAboveFourAndUnknownEmissionTypesAreRepairedWithAWarning)
+    {
+        Standalone<ParticleSystem> source;
+        EmissionSettings& emission = source->GetEmissionModule().settings;
+        // Markers beside the two fields: the rate's scalar follows the type, the count follows time3.
+        emission.rate.SetScalar(6.5625f);
+        emission.burstTime[3] = 9.8125f;
+        emission.m_BurstCount = 2;
+        const std::vector<uint8_t> bytes = WriteObjectStream(*source, false);
+        struct Case
+        {
+            const char* name;
+            float marker;
+            int32_t stored;
+            const char* warning;
+        };
+        for (const Case& c : { Case{ "burst count 9 -> 4", 9.8125f, 9, "burst count 9" }, Case{ "m_Type 7 -> 0", 6.5625f, 7, "emission type 7" } })
+        {
+            SCOPED_TRACE(c.name);
+            std::vector<uint8_t> patched = bytes;
+            Patch(patched, c.marker, c.stored, c.marker == 6.5625f ? -1 : 1);
+            for (StreamKind kind : { kStreamNative, kStreamConverting })
+            {
+                Standalone<ParticleSystem> read;
+                LogCapture log;
+                ReadObjectStream(*read, patched, kind);
+                const EmissionSettings& settings = read->GetEmissionModule().settings;
+                EXPECT_EQ(settings.m_BurstCount, c.stored == 9 ? 4 : 2);
+                EXPECT_EQ(settings.m_Type, kEmissionTypeTime);
+                EXPECT_EQ(log.Count(c.warning), 1);
+                EXPECT_EQ(log.Messages().size(), 1u);
             }
         }
     }
