@@ -1,5 +1,5 @@
-// A procedural material's stored form read back whole, and the texture reload that regenerates
-// what was generated and leaves alone what never was.
+// A procedural material's stored form read back whole, the texture reload that regenerates what
+// was generated and leaves alone what never was, and image inputs from a texture to the kit.
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -7,7 +7,11 @@
 #include "Runtime/ProceduralTextures/ProceduralMaterial.h"
 #include "Runtime/ProceduralTextures/ProceduralSystem.h"
 #include "Runtime/ProceduralTextures/ProceduralTexture.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tests/Platform/ProceduralKit/ProceduralKitTestData.h"
+#include "tests/Support/LogCapture.h"
 #include "tools/DataWriter/StreamBytes.h"
 #include "tests/Runtime/ProceduralTextures/ProceduralTestScene.h"
 
@@ -15,9 +19,70 @@ namespace
 {
     typedef ProceduralSceneTest ProceduralMaterialTest;
 
+    using namespace ProceduralKitTestData;
+
     ProceduralMaterial* ProduceMaterial()
     {
         return static_cast<ProceduralMaterial*>(Object::Produce(ProceduralMaterial::kClassID, 0, kMemShader, kCreateNormal));
+    }
+
+    ProceduralInput PictureInput(const char* name, int32_t internalType, uint32_t identifier, uint32_t index, float x = 0.0f)
+    {
+        ProceduralInput input;
+        input.name = name;
+        input.internalType = internalType;
+        input.internalIdentifier = identifier;
+        input.internalIndex = index;
+        input.value.scalar[0] = x;
+        input.value.scalar[1] = x;
+        input.alteredTexturesUID = { kPictureOutput };
+        return input;
+    }
+
+    // A readable material of the "picture" graph (a 4 x 4 output showing its image input) over the image given.
+    ProceduralMaterial* MakePictureMaterial(ProceduralArchive* archive, Texture2D* image)
+    {
+        ProceduralTexture* output = ProceduralTexture::Create(kDefaultAwakeFromLoad);
+        ProceduralOutputDesc desc;
+        desc.textureInstanceID = output->GetInstanceID();
+        desc.type = 1;
+        desc.format = 1;
+        desc.deviceFormat = kTexFormatRGBA32;
+        desc.mipmaps = 1;
+        desc.alphaSourceIsGrayscale = false;
+        desc.textureUID = uint64_t(kPictureOutput) << 32;
+        output->SetDescription(desc);
+        ProceduralMaterial* material = ProduceMaterial();
+        material->SetName("Picture");
+        material->SetPackage(archive);
+        material->SetTextures({ output });
+        ProceduralMaterialData& data = material->GetData();
+        data.m_PrototypeName = "picture";
+        ProceduralInput picture = PictureInput("image", kKitImageInput, kPictureImage, 3);
+        picture.type = kProceduralTextureType;
+        picture.value.texture = PPtr<Texture2D>(image);
+        data.m_Inputs = { PictureInput("$outputsize", 8, kPictureSize, 0, 2.0f), PictureInput("$randomseed", 4, kPictureSeed, 1),
+            PictureInput("$time", 0, kPictureTime, 2), picture };
+        data.m_LoadingBehavior = kProceduralGenerate;
+        data.m_Flags = kProceduralReadable;
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return material;
+    }
+
+    // 4 x 4 RGBA32 texels, each its own colour, as a readable texture.
+    Texture2D* MakeImage(std::vector<uint8_t>& texels)
+    {
+        Texture2D* image = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+        EXPECT_TRUE(image->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+        std::vector<ColorRGBA32> colours;
+        texels.clear();
+        for (uint8_t i = 0; i < 16; ++i)
+        {
+            colours.push_back(ColorRGBA32(uint8_t(i * 16), uint8_t(255 - i * 8), uint8_t(i * 3 + 1), 255));
+            texels.insert(texels.end(), { uint8_t(i * 16), uint8_t(255 - i * 8), uint8_t(i * 3 + 1), 255 });
+        }
+        image->SetPixels32(0, colours.data(), 16);
+        return image;
     }
 }
 
@@ -116,4 +181,51 @@ TEST_F(ProceduralMaterialTest, ReloadRegeneratesGeneratedTexturesAndLeavesPlaceh
     EXPECT_TRUE(TakeKitLog().empty());
     EXPECT_EQ(0, diffuse.GetDataWidth());
     EXPECT_EQ(ProceduralOutputDesc::kNothing, diffuse.GetDescription().uploadState);
+}
+
+TEST_F(ProceduralMaterialTest, AnImageInputReachesTheKitFromItsTextureOrShowsRed)
+{
+    ProceduralArchive* archive = static_cast<ProceduralArchive*>(Object::Produce(ProceduralArchive::kClassID, 0, kMemTexture, kCreateNormal));
+    ProceduralKit::Package package;
+    package.graphs = { PictureGraph() };
+    archive->SetPackedData(ProceduralKit::WritePackage(package));
+    std::vector<uint8_t> texels;
+    Texture2D* image = MakeImage(texels);
+
+    ProceduralMaterial* shown = MakePictureMaterial(archive, image);
+    ASSERT_FALSE(shown->IsInvalid());
+    EXPECT_EQ(1u, Finish().size());
+    ProceduralTexture& output = *shown->GetTextures()[0];
+    ASSERT_EQ(ProceduralOutputDesc::kGeneratedPixels, output.GetDescription().uploadState);
+    ASSERT_EQ(4, output.GetDataWidth());
+    // The texture's rows start at the bottom, the kit's at the top: the image was flipped on its
+    // way in, and the output keeps the kit's order.
+    std::vector<uint8_t> topDown;
+    for (int row = 3; row >= 0; --row)
+        topDown.insert(topDown.end(), texels.begin() + row * 16, texels.begin() + row * 16 + 16);
+    EXPECT_EQ(topDown, std::vector<uint8_t>(output.GetBakedData().begin(), output.GetBakedData().begin() + 64));
+
+    // A texture that dropped its pixels, and no texture at all, give a red image; only the first
+    // has something to say.
+    const std::vector<uint8_t> red = [] {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 16; ++i)
+            bytes.insert(bytes.end(), { 255, 0, 0, 255 });
+        return bytes;
+    }();
+    Texture2D* dropped = MakeImage(texels);
+    dropped->Apply(false, true);
+    ASSERT_EQ(nullptr, dropped->GetTexData());
+    for (Texture2D* source : { dropped, static_cast<Texture2D*>(nullptr) })
+    {
+        LogCapture log;
+        ProceduralMaterial* material = MakePictureMaterial(archive, source);
+        EXPECT_EQ(1u, Finish().size());
+        EXPECT_EQ(source != nullptr, log.Contains("ProceduralMaterial(Picture): its texture keeps no pixels in memory"));
+        const std::vector<uint8_t>& pixels = material->GetTextures()[0]->GetBakedData();
+        ASSERT_GE(pixels.size(), red.size());
+        EXPECT_EQ(red, std::vector<uint8_t>(pixels.begin(), pixels.begin() + 64)) << (source != nullptr ? "dropped" : "none");
+    }
+    DestroySingleObject(image);
+    DestroySingleObject(dropped);
 }
