@@ -28,29 +28,15 @@ namespace
 
     ProceduralInput PictureInput(const char* name, int32_t internalType, uint32_t identifier, uint32_t index, float x = 0.0f)
     {
-        ProceduralInput input;
-        input.name = name;
-        input.internalType = internalType;
-        input.internalIdentifier = identifier;
-        input.internalIndex = index;
-        input.value.scalar[0] = x;
-        input.value.scalar[1] = x;
-        input.alteredTexturesUID = { kPictureOutput };
-        return input;
+        return MakeRecordInput(name, internalType, identifier, index, x, x, { kPictureOutput });
     }
 
     // A readable material of the "picture" graph (a 4 x 4 output showing its image input) over the image given.
     ProceduralMaterial* MakePictureMaterial(ProceduralArchive* archive, Texture2D* image)
     {
         ProceduralTexture* output = ProceduralTexture::Create(kDefaultAwakeFromLoad);
-        ProceduralOutputDesc desc;
-        desc.textureInstanceID = output->GetInstanceID();
-        desc.type = 1;
-        desc.format = 1;
-        desc.deviceFormat = kTexFormatRGBA32;
-        desc.mipmaps = 1;
+        ProceduralOutputDesc desc = MakeRecordOutput(kPictureOutput, 1, output->GetInstanceID());
         desc.alphaSourceIsGrayscale = false;
-        desc.textureUID = uint64_t(kPictureOutput) << 32;
         output->SetDescription(desc);
         ProceduralMaterial* material = ProduceMaterial();
         material->SetName("Picture");
