@@ -64,7 +64,11 @@ namespace
         graph.inputs = { size, seed, time };
         Node noise, levels, normal;
         noise.kind = kNodeNoise;
-        noise.params = { Constant(3), Constant(8), Constant(4) };
+        // The seed comes from $randomseed, so that each computation pushing a new one renders anew.
+        NodeParam seedParam;
+        seedParam.fromInput = true;
+        seedParam.input = 1;
+        noise.params = { seedParam, Constant(8), Constant(4) };
         levels.kind = kNodeLevels;
         levels.refs = { 0 };
         levels.params = { Constant(0.2f), Constant(0.8f), Constant(1.0f), Constant(0.0f), Constant(1.0f) };
