@@ -1,23 +1,48 @@
 // The kit rendering a 512 x 512 graph of noise, levels and height to normal beside a plain loop
-// computing the same kind of noise and normals per pixel, and reading a 1 MiB cache file beside
-// one fread of it.
+// computing the same kind of noise and normals per pixel, reading a 1 MiB cache file beside one
+// fread of it, and one Update uploading 40 results of 256 x 256 to the OpenGL ES device beside 40
+// glTexImage2D calls with the same pixels.
 #include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <vector>
 
+#include "Classes/HeadlessGLContext.h"
 #include "Platform/ProceduralKit/ProceduralGraph.h"
 #include "Platform/ProceduralKit/ProceduralKit.h"
 #include "Runtime/ProceduralTextures/ProceduralCache.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/ProceduralTextures/ProceduralMaterial.h"
 #include "Runtime/ProceduralTextures/ProceduralSystem.h"
+#include "Runtime/ProceduralTextures/ProceduralTexture.h"
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
 using namespace ProceduralKit;
 
 namespace
 {
+    template <typename Proc>
+    Proc GL(GLESEntryPoints& api, int slot)
+    {
+        return reinterpret_cast<Proc>(api.GetFunction(slot));
+    }
+
     const int kLog2Side = 9;
     const int kSide = 1 << kLog2Side;
 
@@ -39,7 +64,11 @@ namespace
         graph.inputs = { size, seed, time };
         Node noise, levels, normal;
         noise.kind = kNodeNoise;
-        noise.params = { Constant(3), Constant(8), Constant(4) };
+        // The seed comes from $randomseed, so that each computation pushing a new one renders anew.
+        NodeParam seedParam;
+        seedParam.fromInput = true;
+        seedParam.input = 1;
+        noise.params = { seedParam, Constant(8), Constant(4) };
         levels.kind = kNodeLevels;
         levels.refs = { 0 };
         levels.params = { Constant(0.2f), Constant(0.8f), Constant(1.0f), Constant(0.0f), Constant(1.0f) };
@@ -191,4 +220,132 @@ namespace
         std::filesystem::remove(path);
     }
     BENCHMARK(BM_ReadCacheFile_Fread);
+
+    // 40 results of 256 x 256, one material each, handed to one Update.
+    const int kUploadSide = 256;
+    const int kUploadCount = int(ProceduralSystem::kUploadsPerFrame);
+
+    int SwallowConsole(LogType, const char*, va_list)
+    {
+        return 0;
+    }
+
+    // The OpenGL ES device on Mesa's surfaceless display with the procedural system over it, and
+    // the materials whose results Update uploads; null when this machine has no EGL display.
+    struct UploadScene
+    {
+        GfxDeviceGLES* device = nullptr;
+        std::vector<ProceduralMaterial*> materials;
+        std::vector<uint8_t> pixels;
+    };
+
+    UploadScene* GetUploadScene()
+    {
+        static UploadScene* s_Scene = nullptr;
+        static bool s_Tried = false;
+        if (s_Tried)
+            return s_Scene;
+        s_Tried = true;
+        HeadlessGLConfig config;
+        config.width = 64;
+        config.height = 64;
+        if (CreateHeadlessGLESContext(3, config) == nullptr)
+            return nullptr;
+        SetConsolePrintHook(SwallowConsole);
+        EnsureShaderClassRegistered();
+        ClassRegistry& registry = ClassRegistry::Get();
+        if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
+        {
+            RegisterTextureClass(registry);
+            RegisterTexture2DClass(registry);
+        }
+        RegisterProceduralTexturesClasses(registry);
+        registry.BuildClassTables();
+        CreateTextureIDMap();
+        RegisterGfxDeviceGLES();
+        GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(3, false));
+        if (device == nullptr || !StartProceduralTextures())
+            return nullptr;
+        UploadScene* scene = new UploadScene();
+        scene->device = device;
+        for (int i = 0; i < kUploadCount; ++i)
+        {
+            ProceduralTexture* texture = ProceduralTexture::Create(kDefaultAwakeFromLoad);
+            texture->GetDescription().deviceFormat = kTexFormatRGBA32;
+            // Never woken: nothing queues it, and Update only finds it by its instance ID.
+            ProceduralMaterial* material = static_cast<ProceduralMaterial*>(Object::Produce(ProceduralMaterial::kClassID, 0, kMemShader, kCreateNormal));
+            material->SetTextures({ texture });
+            scene->materials.push_back(material);
+        }
+        scene->pixels.resize(size_t(kUploadSide) * kUploadSide * 4);
+        for (size_t i = 0; i < scene->pixels.size(); ++i)
+            scene->pixels[i] = uint8_t(i * 13);
+        s_Scene = scene;
+        return scene;
+    }
+
+    void BM_UpdateUploadsFortyResults_Orvix(benchmark::State& state)
+    {
+        UploadScene* scene = GetUploadScene();
+        if (scene == nullptr)
+            return state.SkipWithError("no EGL display");
+        ProceduralSystem& system = *GetProceduralSystem();
+        auto finish = GL<PFNGLFINISHPROC>(scene->device->GetAPI(), kGLES_glFinish);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            for (ProceduralMaterial* material : scene->materials)
+            {
+                // What the worker posts for a finished output: pixels the system frees once uploaded.
+                ProceduralCommand result;
+                result.type = kCommandOutputReady;
+                result.instanceID = material->GetInstanceID();
+                result.textureID = material->GetTextures()[0].GetInstanceID();
+                result.result.pixels = ProceduralSystem::OnMalloc(scene->pixels.size(), 16);
+                std::memcpy(result.result.pixels, scene->pixels.data(), scene->pixels.size());
+                result.result.width = kUploadSide;
+                result.result.height = kUploadSide;
+                result.result.mipCount = 1;
+                system.PostCompletion(result, true);
+                material->IncrementPendingGenerations();
+            }
+            state.ResumeTiming();
+            system.Update(true);
+            finish();
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * kUploadCount * int64_t(scene->pixels.size()));
+        system.WaitForCompletion(nullptr);
+    }
+    BENCHMARK(BM_UpdateUploadsFortyResults_Orvix)->Unit(benchmark::kMillisecond);
+
+    void BM_UpdateUploadsFortyResults_PlainTexImage2D(benchmark::State& state)
+    {
+        UploadScene* scene = GetUploadScene();
+        if (scene == nullptr)
+            return state.SkipWithError("no EGL display");
+        GLESEntryPoints& api = scene->device->GetAPI();
+        std::vector<uint32_t> textures;
+        for (int i = 0; i < kUploadCount; ++i)
+            textures.push_back(api.GenTexture(2));
+        auto bind = GL<PFNGLBINDTEXTUREPROC>(api, kGLES_glBindTexture);
+        auto texImage = GL<PFNGLTEXIMAGE2DPROC>(api, kGLES_glTexImage2D);
+        auto finish = GL<PFNGLFINISHPROC>(api, kGLES_glFinish);
+        for (auto _ : state)
+        {
+            for (uint32_t texture : textures)
+            {
+                bind(GL_TEXTURE_2D, texture);
+                texImage(GL_TEXTURE_2D, 0, GL_RGBA8, kUploadSide, kUploadSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, scene->pixels.data());
+            }
+            finish();
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * kUploadCount * int64_t(scene->pixels.size()));
+        api.ResetState();
+        for (uint32_t texture : textures)
+        {
+            int32_t name = int32_t(texture);
+            api.DeleteGLTexture(name);
+        }
+    }
+    BENCHMARK(BM_UpdateUploadsFortyResults_PlainTexImage2D)->Unit(benchmark::kMillisecond);
 }

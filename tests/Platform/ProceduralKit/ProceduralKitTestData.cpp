@@ -75,6 +75,17 @@ Graph BricksGraph(int32_t log2Size)
     return graph;
 }
 
+Graph PictureGraph(int32_t log2Size)
+{
+    Graph graph;
+    graph.prototype = "picture";
+    graph.inputs = { Input(kPictureSize, "$outputsize", kInputInt2, float(log2Size), float(log2Size)), Input(kPictureSeed, "$randomseed", kInputInt1),
+        Input(kPictureTime, "$time", kInputFloat1), Input(kPictureImage, "image", kInputImage) };
+    graph.nodes = { MakeNode(kNodeImageInput, {}, { FromInput(3) }) };
+    graph.outputs = { GraphOutput{ kPictureOutput, 1, 0 } };
+    return graph;
+}
+
 std::vector<uint8_t> SamplePackage(int32_t log2Size)
 {
     Package package;

@@ -7,11 +7,14 @@
 #include <set>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/ProceduralTextures/ProceduralArchive.h"
 #include "Runtime/ProceduralTextures/ProceduralCache.h"
 #include "Runtime/ProceduralTextures/ProceduralMaterial.h"
 #include "Runtime/ProceduralTextures/ProceduralSystem.h"
 #include "Runtime/ProceduralTextures/ProceduralTexture.h"
+#include "Runtime/Serialize/LoadOperation.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Runtime/Streams/CacheFolder.h"
 #include "Runtime/Streams/DownloadCache.h"
 #include "Runtime/Core/Image/Bitmap.h"
@@ -38,6 +41,12 @@ namespace
             colours.insert(uint32_t(rgba[p * 4]) << 16 | uint32_t(rgba[p * 4 + 1]) << 8 | rgba[p * 4 + 2]);
         return colours.size();
     }
+
+    class ProceduralLoadOperation : public LoadOperation
+    {
+    public:
+        ProceduralLoadOperation() : LoadOperation(kMemSerialization) {}
+    };
 
     void WaitForWorker(ProceduralSystem& system)
     {
@@ -321,4 +330,36 @@ TEST_F(ProceduralSystemTest, CachedOutputsAreReadBackAndABadFileIsRecomputed)
     EXPECT_NE(std::string::npos, computations[0].find("outputs 1"));
     EXPECT_EQ(pixels, TextureOf(*third, 0)->GetBakedData());
     EXPECT_EQ(length, std::filesystem::file_size(path)) << "written again";
+}
+
+TEST_F(ProceduralSystemTest, ALoadFinishesOnlyAfterTheTexturesOfAGeneratedMaterial)
+{
+    // What a load does through the scene-loading entries: it counts itself at its start, its
+    // materials wake, and the preload manager's steps drive the system until the load may finish.
+    const SceneLoadingHooks& hooks = GetSceneLoadingHooks();
+    ASSERT_NE(nullptr, hooks.incrementProceduralLoadCounter);
+    ASSERT_NE(nullptr, hooks.updateProceduralSystem);
+    ProceduralSystem& system = *GetProceduralSystem();
+    const int32_t generation = system.GetLoadGeneration();
+    hooks.incrementProceduralLoadCounter();
+    EXPECT_EQ(generation + 1, system.GetLoadGeneration());
+
+    ProceduralLoadOperation* operation = ORVIX_NEW(ProceduralLoadOperation, kMemSerialization)();
+    ProceduralMaterial* material = MakeIceMaterial(kProceduralGenerate);
+    EXPECT_EQ(generation + 1, material->GetLoadGeneration());
+    EXPECT_FALSE(operation->CanIntegrate(1000)) << "the material's textures are still to come";
+    int steps = 0;
+    for (; steps < 10000 && !operation->CanIntegrate(1000); ++steps)
+    {
+        if (IsProceduralSystemBusy())
+            hooks.updateProceduralSystem(0);
+        Thread::Sleep(0.001);
+    }
+    EXPECT_GT(steps, 0);
+    EXPECT_TRUE(operation->CanIntegrate(1000));
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(ProceduralOutputDesc::kGeneratedPixels, TextureOf(*material, i)->GetDescription().uploadState) << i;
+    EXPECT_EQ(0, material->GetPendingGenerations());
+    EXPECT_EQ(1u, TakeKitLog().size());
+    operation->Release();
 }

@@ -36,27 +36,7 @@ namespace
 
     ProceduralInput Input(const char* name, int32_t internalType, uint32_t identifier, uint32_t index, float x, float y = 0.0f)
     {
-        ProceduralInput input;
-        input.name = name;
-        input.internalType = internalType;
-        input.internalIdentifier = identifier;
-        input.internalIndex = index;
-        input.value.scalar[0] = x;
-        input.value.scalar[1] = y;
-        input.alteredTexturesUID = { kIceDiffuse, kIceNormal };
-        return input;
-    }
-
-    ProceduralOutputDesc Output(uint32_t storedID, int32_t type, int32_t texture)
-    {
-        ProceduralOutputDesc output;
-        output.textureInstanceID = texture;
-        output.type = type;
-        output.format = 1;
-        output.deviceFormat = kTexFormatRGBA32;
-        output.mipmaps = 1;
-        output.textureUID = uint64_t(storedID) << 32;
-        return output;
+        return MakeRecordInput(name, internalType, identifier, index, x, y, { kIceDiffuse, kIceNormal });
     }
 }
 
@@ -67,13 +47,39 @@ void ProceduralRecordingDevice::UploadTexture2D(TextureID texture, int32_t dimen
     uploads.push_back(RecordedUpload{ int32_t(texture), width, height, format, mipCount, dataSize, std::vector<uint8_t>(data, data + dataSize) });
 }
 
+ProceduralInput MakeRecordInput(const char* name, int32_t internalType, uint32_t identifier, uint32_t index, float x, float y,
+    std::set<uint32_t> altered)
+{
+    ProceduralInput input;
+    input.name = name;
+    input.internalType = internalType;
+    input.internalIdentifier = identifier;
+    input.internalIndex = index;
+    input.value.scalar[0] = x;
+    input.value.scalar[1] = y;
+    input.alteredTexturesUID = std::move(altered);
+    return input;
+}
+
+ProceduralOutputDesc MakeRecordOutput(uint32_t storedID, int32_t type, int32_t texture)
+{
+    ProceduralOutputDesc output;
+    output.textureInstanceID = texture;
+    output.type = type;
+    output.format = 1;
+    output.deviceFormat = kTexFormatRGBA32;
+    output.mipmaps = 1;
+    output.textureUID = uint64_t(storedID) << 32;
+    return output;
+}
+
 ProceduralMaterialData MakeIceRecord(int32_t log2Size, int32_t diffuseTexture, int32_t normalTexture)
 {
     ProceduralMaterialData record;
     record.m_PrototypeName = "ice";
     record.m_Inputs = { Input("$outputsize", 8, kIceSize, 0, float(log2Size), float(log2Size)), Input("$randomseed", 4, kIceSeed, 1, 0.0f),
         Input("$time", 0, kIceTime, 2, 0.0f), Input("scale", 4, kIceScale, 3, 4.0f) };
-    record.outputs = { Output(kIceDiffuse, 1, diffuseTexture), Output(kIceNormal, 2, normalTexture) };
+    record.outputs = { MakeRecordOutput(kIceDiffuse, 1, diffuseTexture), MakeRecordOutput(kIceNormal, 2, normalTexture) };
     return record;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ public:
         int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) override;
     std::vector<RecordedUpload> uploads;
 };
+
+// An input of a data record: its kit type, identifier and slot, the first two components of its
+// value and the stored identifiers of the outputs it alters.
+ProceduralInput MakeRecordInput(const char* name, int32_t internalType, uint32_t identifier, uint32_t index, float x, float y,
+    std::set<uint32_t> altered);
+// An RGBA32 output of one level, for the texture of the instance ID given.
+ProceduralOutputDesc MakeRecordOutput(uint32_t storedID, int32_t type, int32_t texture);
 
 // A data record of the sample package's "ice" graph, with its outputs diffuse (10) and normal (12)
 // described for textures of the given instance IDs.
