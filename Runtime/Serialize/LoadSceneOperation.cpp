@@ -295,10 +295,7 @@ void LoadSceneOperation::RepairSceneObjects()
 {
     // Data can name links the objects do not agree on (a component its game object does not list, a
     // child that names another parent); each class mends or reports its own before anything wakes.
-    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
-        for (size_t i = 0; i < m_AwakeQueue.GetBucketSize(bucket); ++i)
-            if (Object* object = Object::IDToPointer(m_AwakeQueue.GetItem(bucket, i).instanceID))
-                object->CheckConsistency();
+    m_AwakeQueue.CheckConsistencyOfAll();
 
     // What is left without a place in the hierarchy cannot be woken: every component reaches its
     // game object's transform. It goes now, before anything has seen it; the queue skips it then.

@@ -863,6 +863,9 @@ void PersistentManager::IntegrateThreadedObjects()
         queue.RegisterObjectInstanceIDs();
         entries.clear();
     }
+    // Assets and prefabs are mended as a level's objects are: nothing that wakes or is destroyed
+    // later meets a null component, a child of another class or a parent cycle.
+    queue.CheckConsistencyOfAll();
     queue.AwakeAllInInstanceIDOrder();
 }
 

@@ -103,6 +103,14 @@ void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
     UnlockObjectCreation();
 }
 
+void AwakeFromLoadQueue::CheckConsistencyOfAll()
+{
+    for (Bucket& bucket : m_Buckets)
+        for (size_t i = 0; i < bucket.size(); ++i)
+            if (Object* object = Resolve(bucket[i]))
+                object->CheckConsistency();
+}
+
 void AwakeFromLoadQueue::AwakeBucketInInstanceIDOrder(int32_t bucket, AwakeFromLoadMode awakeMode)
 {
     if (bucket < 0 || bucket >= kBucketCount)

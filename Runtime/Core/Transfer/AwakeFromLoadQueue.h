@@ -36,6 +36,9 @@ public:
     void Reserve(size_t count);
     // Enters every queued object into the instance map under the object lock, bucket 0 first.
     void RegisterObjectInstanceIDs();
+    // Every queued object mends or reports the links its data names that do not hold (a missing
+    // component, a child of another class, a parent cycle), before any of them wakes.
+    void CheckConsistencyOfAll();
     void AwakeBucketInInstanceIDOrder(int32_t bucket, AwakeFromLoadMode awakeMode);
     // Every bucket in instance-ID order with load mode 3.
     void AwakeAllInInstanceIDOrder();
