@@ -224,21 +224,9 @@ namespace
 
 // Half the mutations retarget a stored reference of the main or the external file (where the
 // object table and the reference checks are), the others are libFuzzer's own.
-extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
-
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
 {
-    if ((seed & 1) != 0)
-    {
-        const std::vector<std::pair<size_t, size_t>> sections = FileSections(data, size, 2);
-        if (!sections.empty())
-        {
-            const std::pair<size_t, size_t>& section = sections[(seed >> 1) % sections.size()];
-            if (MutateStoredReference(data + section.first, section.second, seed >> 2))
-                return size;
-        }
-    }
-    return LLVMFuzzerMutate(data, size, maxSize);
+    return MutateStoredReferenceOrBytes(data, size, maxSize, seed, FileSections(data, size, 2));
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -108,3 +108,17 @@ bool MutateStoredReference(uint8_t* file, size_t size, uint32_t seed)
     RetargetStoredReference(file, found, reference, pathID);
     return true;
 }
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+size_t MutateStoredReferenceOrBytes(uint8_t* data, size_t size, size_t maxSize, uint32_t seed,
+    const std::vector<std::pair<size_t, size_t>>& files)
+{
+    if ((seed & 1) != 0 && !files.empty())
+    {
+        const std::pair<size_t, size_t>& file = files[(seed >> 1) % files.size()];
+        if (file.first + file.second <= size && MutateStoredReference(data + file.first, file.second, seed >> 2))
+            return size;
+    }
+    return LLVMFuzzerMutate(data, size, maxSize);
+}

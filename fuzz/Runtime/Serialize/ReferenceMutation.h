@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct StoredObject
@@ -41,3 +42,9 @@ void RetargetStoredReference(uint8_t* file, const StoredReferences& found, const
 
 // Retargets one reference the seed picks; false (file untouched) when the file holds none.
 bool MutateStoredReference(uint8_t* file, size_t size, uint32_t seed);
+
+// A custom mutator's body for inputs that hold whole serialized files at the given (offset, length)
+// ranges: an odd seed retargets a reference of one of them, in place; otherwise, or when none holds
+// a reference, libFuzzer's own mutation runs.
+size_t MutateStoredReferenceOrBytes(uint8_t* data, size_t size, size_t maxSize, uint32_t seed,
+    const std::vector<std::pair<size_t, size_t>>& files);
