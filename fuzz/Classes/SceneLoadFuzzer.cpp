@@ -28,6 +28,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/SceneManager.h"
+#include "fuzz/Runtime/Serialize/ReferenceMutation.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -175,6 +176,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     s_Player->loop.RunOneTurn();
     RunFrames(1);
     return 0;
+}
+
+// Half the mutations retarget one of the level's stored references (a component, a child, a parent,
+// a material slot, an avatar), which byte mutation almost never turns into another object's ID.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return MutateStoredReferenceOrBytes(data, size, maxSize, seed, { { 0, size } });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,12 +4,14 @@
 // Layout: byte 0 (bit 0 also loads the external file by itself), then up to three sections, each a
 // 32-bit little-endian length and that many bytes: the main file, "sharedassets0.assets" and
 // "mainData.resS". A missing section is a missing file.
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Core/Transfer/Converters.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
+#include "fuzz/Runtime/Serialize/ReferenceMutation.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -75,6 +78,75 @@ namespace
         if (!GetFileSystem()->ReadFromFile(path, bytes.data(), 0, bytes.size()))
             std::_Exit(1);
         return bytes;
+    }
+
+    // A chain root > a > b > c > d of game objects with their transforms, and a manager, written
+    // whole with one or two references retargeted per seed: missing and wrong-class components, a
+    // child and a parent of the wrong class, and hierarchy cycles of two and of three transforms (a
+    // parent link and the matching child link both turned back).
+    void WriteBrokenReferenceSeeds(FuzzSeedWriter& writer, Object* manager)
+    {
+        const char* const names[] = { "root", "a", "b", "c", "d" };
+        std::vector<GameObject*> chain;
+        for (const char* name : names)
+        {
+            chain.push_back(CreateGameObject(name, "Transform", nullptr));
+            if (chain.size() > 1)
+                static_cast<Transform*>(chain.back()->GetTransformPtr())->SetParent(static_cast<Transform*>(chain[chain.size() - 2]->GetTransformPtr()));
+        }
+        SerializedFileWriter sceneWriter;
+        for (GameObject* gameObject : chain)
+        {
+            sceneWriter.AddObject(gameObject);
+            sceneWriter.AddObject(gameObject->GetTransformPtr());
+        }
+        sceneWriter.AddObject(manager);
+        std::vector<uint8_t> scene;
+        StoredReferences found;
+        if (!sceneWriter.WriteToMemory(scene) || !FindStoredReferences(scene.data(), scene.size(), found))
+            std::_Exit(1);
+        auto pathID = [&sceneWriter](Object* object) { return sceneWriter.GetPathID(object); };
+        auto transform = [&chain](size_t index) { return static_cast<Object*>(chain[index]->GetTransformPtr()); };
+
+        // The reference `holder` keeps to `target` is written as `newPathID`.
+        struct Retarget
+        {
+            Object* holder;
+            Object* target;
+            int64_t newPathID;
+        };
+        struct BrokenSeed
+        {
+            const char* name;
+            std::vector<Retarget> retargets;
+        };
+        const BrokenSeed seeds[] = {
+            { "dangling-component", { { chain[0], transform(0), pathID(manager) + 100 } } },
+            { "wrong-class-component", { { chain[0], transform(0), pathID(manager) } } },
+            { "wrong-class-child", { { transform(0), transform(1), pathID(manager) } } },
+            { "wrong-class-parent", { { transform(1), transform(0), pathID(chain[2]) } } },
+            { "cycle-of-two", { { transform(1), transform(0), pathID(transform(2)) }, { transform(2), transform(3), pathID(transform(1)) } } },
+            { "cycle-of-three", { { transform(1), transform(0), pathID(transform(3)) }, { transform(3), transform(4), pathID(transform(1)) } } },
+        };
+        for (const BrokenSeed& seed : seeds)
+        {
+            std::vector<uint8_t> broken = scene;
+            for (const Retarget& retarget : seed.retargets)
+            {
+                auto matches = [&](const StoredReference& reference) {
+                    return found.objects[reference.holder].pathID == pathID(retarget.holder) &&
+                        found.objects[reference.target].pathID == pathID(retarget.target);
+                };
+                auto reference = std::find_if(found.references.begin(), found.references.end(), matches);
+                if (reference == found.references.end())
+                    std::_Exit(1);
+                RetargetStoredReference(broken.data(), found, *reference, retarget.newPathID);
+            }
+            std::vector<uint8_t> bytes = { 0 };
+            AppendSection(bytes, broken);
+            writer.Add(seed.name, bytes);
+        }
+        DestroyObjectImmediately(chain[0], true);
     }
 
     void WriteSeeds(FuzzSeedWriter& writer)
@@ -125,9 +197,36 @@ namespace
             writer.Add(layout.second, bytes);
         }
         DestroyObjectImmediately(root, true);
+        WriteBrokenReferenceSeeds(writer, time);
         DestroySingleObject(time);
         DestroySingleObject(shader);
     }
+
+    // The input's first `count` sections (the main file, the external file, the resource image):
+    // offset and length, clipped to the input.
+    std::vector<std::pair<size_t, size_t>> FileSections(const uint8_t* data, size_t size, size_t count)
+    {
+        std::vector<std::pair<size_t, size_t>> sections;
+        size_t at = 1;
+        while (sections.size() < count && size > at && size - at >= 4)
+        {
+            uint32_t length = 0;
+            for (int i = 0; i < 4; ++i)
+                length |= static_cast<uint32_t>(data[at + i]) << (8 * i);
+            at += 4;
+            const size_t take = length < size - at ? length : size - at;
+            sections.emplace_back(at, take);
+            at += take;
+        }
+        return sections;
+    }
+}
+
+// Half the mutations retarget a stored reference of the main or the external file (where the
+// object table and the reference checks are), the others are libFuzzer's own.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return MutateStoredReferenceOrBytes(data, size, maxSize, seed, FileSections(data, size, 2));
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -151,17 +250,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t control = data[0];
     // Each file's bytes live until the end of the input: the memory files only point at them.
     std::vector<std::vector<uint8_t>> files;
-    size_t at = 1;
-    while (files.size() < 3 && size - at >= 4)
-    {
-        uint32_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= static_cast<uint32_t>(data[at + i]) << (8 * i);
-        at += 4;
-        const size_t take = length < size - at ? length : size - at;
-        files.emplace_back(data + at, data + at + take);
-        at += take;
-    }
+    for (const std::pair<size_t, size_t>& section : FileSections(data, size, 3))
+        files.emplace_back(data + section.first, data + section.first + section.second);
     MemoryFileSystem* memory = GetFileSystem()->GetMemoryFileSystem();
     for (size_t i = 0; i < files.size(); ++i)
         memory->SetFileBuffer(kPaths[i], files[i].data(), files[i].size(), false);
