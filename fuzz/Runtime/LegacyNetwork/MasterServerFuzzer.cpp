@@ -1,5 +1,6 @@
-// Fuzz target: a host list answer from the master server (the bytes after identifier 78) read into
-// host records, with a small row limit so the cut-off path runs too.
+// Fuzz target: the master server's messages. Byte 0 (mod 2) picks: 0 a host list answer (the bytes
+// after identifier 78) read into host records, with a small row limit so the cut-off path runs too;
+// 1 the rest as a packet of 200, 201 or 202 (its own first byte mod 3).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "Platform/NetKit/LightweightDatabase.h"
+#include "Runtime/LegacyNetwork/MasterServerMessages.h"
 #include "Runtime/LegacyNetwork/MasterServerRows.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
@@ -44,7 +46,13 @@ namespace
         std::vector<uint8_t> bytes;
         std::string error;
         if (NetKit::EncodeDatabaseTable(table, bytes, error))
-            writer.Add("host-list", std::vector<uint8_t>(bytes.begin() + 1, bytes.end()));
+        {
+            bytes[0] = 0;
+            writer.Add("host-list", bytes);
+        }
+        writer.Add("identifier", { 1, 200, 0, 0, 0, 7 });
+        writer.Add("redirect", { 1, 201, 0x80, 0xFF, 0xFF, 0xFD, 0x5B, 0xAA, 0x80, 0xFF, 0xFF, 0xFC, 0xC3, 0x55 });
+        writer.Add("text", { 1, 202, 0, 0, 0, 5, 'h', 'e', 'l', 'l', 'o' });
     }
 }
 
@@ -55,8 +63,45 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+namespace
+{
+    void ReadMessage(const uint8_t* data, size_t size)
+    {
+        if (size == 0)
+            return;
+        std::vector<uint8_t> packet(data, data + size);
+        packet[0] = uint8_t(kIDMasterServerHostIdentifier + packet[0] % 3);
+        uint32_t identifier = 0;
+        NetKit::SystemAddress master;
+        NetKit::SystemAddress facilitator;
+        std::string text;
+        switch (packet[0])
+        {
+            case kIDMasterServerHostIdentifier:
+                ReadHostIdentifier(packet.data(), packet.size(), identifier);
+                break;
+            case kIDMasterServerRedirect:
+                ReadRedirect(packet.data(), packet.size(), master, facilitator);
+                break;
+            default:
+                if (ReadMasterServerText(packet.data(), packet.size(), text) && text.size() + 5 > packet.size())
+                    std::abort();
+                break;
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size == 0)
+        return 0;
+    if (data[0] % 2 == 1)
+    {
+        ReadMessage(data + 1, size - 1);
+        return 0;
+    }
+    data += 1;
+    size -= 1;
     std::vector<HostRecord> hosts;
     const bool read = ReadHostListAnswer(data, size, "hockey", hosts, kFuzzRowLimit);
     if ((!read && !hosts.empty()) || hosts.size() > kFuzzRowLimit)
