@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -170,4 +172,35 @@ TEST(LobbyService, AWrongPasswordIsAnsweredWith80)
     peer->DetachPlugin(&client);
     DestroyPeer(peer);
     lobby.Stop();
+}
+
+TEST(LobbyService, TheProgramPrintsTheLobbysAddressWhileItListens)
+{
+    // Standard input stays open for three seconds, then the end of it stops the program.
+    const std::string command = std::string("sleep 3 | ") + ORVIX_NET_SERVICES_PATH;
+    FILE* program = popen(command.c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof(line), program), nullptr);
+    unsigned port = 0;
+    ASSERT_EQ(std::sscanf(line, "lobby 127.0.0.1:%u", &port), 1) << line;
+
+    PeerInterface* peer = CreatePeer();
+    ASSERT_TRUE(peer->Startup(1, 0, 1, "127.0.0.1"));
+    ASSERT_TRUE(peer->Connect("127.0.0.1", uint16_t(port), nullptr, 0));
+    bool accepted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!accepted && std::chrono::steady_clock::now() < deadline)
+    {
+        if (Packet* packet = peer->Receive())
+        {
+            accepted = packet->data[0] == kIDConnectionRequestAccepted;
+            peer->DeallocatePacket(packet);
+        }
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(accepted);
+    DestroyPeer(peer);
+    EXPECT_EQ(pclose(program), 0);
 }
