@@ -1,6 +1,7 @@
-// Fuzz target: the networking kit's readers of what peers send. Byte 0 (mod 4) picks the reader:
+// Fuzz target: the networking kit's readers of what peers send. Byte 0 (mod 6) picks the reader:
 // 0 a handshake message, 1 an RPC message run through a peer with one registered call, 2 a coded
-// string, 3 bit-stream reads driven by the data itself. The rest is the message.
+// string, 3 bit-stream reads driven by the data itself, 4 a lightweight database request, 5 a
+// database answer table (after its identifier). The rest is the message.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/LightweightDatabase.h"
 #include "Platform/NetKit/NetKitLog.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitWire.h"
@@ -56,6 +58,46 @@ namespace
         NetKit::StringCompressor::Instance().EncodeString("hello", 64, text);
         writer.Add("string", WithSelector(2, std::vector<uint8_t>(text.GetData(), text.GetData() + text.GetNumberOfBytesUsed())));
         writer.Add("bits", WithSelector(3, { 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x11, 0x22 }));
+
+        NetKit::DatabaseRequest update;
+        update.kind = NetKit::kIDDatabaseUpdateRow;
+        update.tableName = "hockey";
+        update.cells.resize(3);
+        update.cells[0].columnName = "NAT";
+        update.cells[0].cell.SetNumber(1);
+        update.cells[1].columnName = "Game name";
+        update.cells[1].cell.SetText("rink");
+        update.cells[2].columnName = "IP address";
+        update.cells[2].cell.SetBinary(reinterpret_cast<const uint8_t*>("127.0.0.2"), 10);
+        NetKit::DatabaseRequest query;
+        query.tableName = "hockey";
+        query.columnSubset = { "Port" };
+        query.rowIDs = { 1, 2 };
+        NetKit::DatabaseRequest removal;
+        removal.kind = NetKit::kIDDatabaseRemoveRow;
+        removal.tableName = "hockey";
+        removal.rowID = 9;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        const NetKit::DatabaseRequest* requests[] = { &update, &query, &removal };
+        const char* names[] = { "db-update", "db-query", "db-remove" };
+        for (size_t i = 0; i < 3; ++i)
+            if (NetKit::EncodeDatabaseRequest(*requests[i], bytes, error))
+                writer.Add(names[i], WithSelector(4, bytes));
+        NetKit::DatabaseTable table;
+        table.columns = { { "Game name", NetKit::kCellString }, { "Port", NetKit::kCellNumeric }, { "IP address", NetKit::kCellBinary } };
+        table.rows.resize(2);
+        for (NetKit::DatabaseRow& row : table.rows)
+        {
+            row.cells.resize(3);
+            row.cells[0].SetText("rink");
+            row.cells[1].SetNumber(25000);
+            row.cells[2].SetBinary(reinterpret_cast<const uint8_t*>("10.0.0.1"), 9);
+        }
+        table.rows[1].cells[0] = NetKit::DatabaseCell();
+        table.rows[1].cells[0].type = NetKit::kCellString;
+        if (NetKit::EncodeDatabaseTable(table, bytes, error))
+            writer.Add("db-table", WithSelector(5, std::vector<uint8_t>(bytes.begin() + 1, bytes.end())));
     }
 
     // Each operation byte picks a read; the reads consume the same stream.
@@ -119,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
-    switch (data[0] % 4)
+    switch (data[0] % 6)
     {
         case 0:
         {
@@ -146,9 +188,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             break;
         }
-        default:
+        case 3:
             ReadBits(body, length);
             break;
+        case 4:
+        {
+            NetKit::DatabaseRequest request;
+            std::string error;
+            NetKit::DecodeDatabaseRequest(body, length, request, error);
+            break;
+        }
+        default:
+        {
+            // A small row limit so the cut-off path runs too; what was taken must be whole rows.
+            NetKit::DatabaseTable table;
+            std::string error;
+            if (NetKit::DecodeDatabaseTable(body, length, table, error, 8))
+            {
+                if (table.rows.size() > 8)
+                    std::abort();
+                for (const NetKit::DatabaseRow& row : table.rows)
+                    if (row.cells.size() != table.columns.size())
+                        std::abort();
+            }
+            break;
+        }
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/LightweightDatabase.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitWire.h"
 
@@ -215,4 +216,45 @@ TEST_F(NetKitPeerTest, AClosedPortFailsAfterTheAttemptsAndShutdownSendsNotices)
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(waited, 12 * 500 - 100);
     EXPECT_EQ(failed.from.port, closedPort);
+}
+
+TEST_F(NetKitPeerTest, DatabaseClientSendsItsRequestsThroughTheAttachedPeer)
+{
+    PeerInterface& lobby = *MakePeer(2);
+    PeerInterface& host = *MakePeer(1);
+    LightweightDatabaseClient client;
+    const uint8_t version[kDatabaseProtocolVersionSize] = { 2, 0, 0 };
+    // Not attached yet: nothing can be sent.
+    EXPECT_FALSE(client.RemoveRow(version, "hockey", "", 1, kUnassignedSystemAddress));
+
+    ASSERT_TRUE(Connect(host, lobby));
+    Received accepted;
+    ASSERT_TRUE(WaitFor(host, kIDConnectionRequestAccepted, &accepted));
+    ASSERT_TRUE(WaitFor(lobby, kIDNewIncomingConnection));
+    host.AttachPlugin(&client);
+    ASSERT_TRUE(client.IsAttached());
+
+    DatabaseUpdateCell name;
+    name.columnName = "Game name";
+    name.cell.SetText("rink");
+    ASSERT_TRUE(client.UpdateRow(version, "hockey", "", kUpdateOrAddRow, false, 0, { name }, accepted.from));
+    ASSERT_TRUE(client.QueryTable(version, "hockey", "", {}, {}, accepted.from));
+    // A table name the lobby could not store is refused before it is sent.
+    EXPECT_FALSE(client.QueryTable(version, std::string(kMaxTableNameLength + 1, 't').c_str(), "", {}, {}, accepted.from));
+
+    Received update;
+    Received query;
+    ASSERT_TRUE(WaitFor(lobby, kIDDatabaseUpdateRow, &update));
+    ASSERT_TRUE(WaitFor(lobby, kIDDatabaseQuery, &query));
+    DatabaseRequest got;
+    std::string error;
+    ASSERT_TRUE(DecodeDatabaseRequest(update.data.data(), update.data.size(), got, error)) << error;
+    EXPECT_EQ(got.tableName, "hockey");
+    ASSERT_EQ(got.cells.size(), 1u);
+    EXPECT_EQ(got.cells[0].cell.text, "rink");
+    ASSERT_TRUE(DecodeDatabaseRequest(query.data.data(), query.data.size(), got, error)) << error;
+    EXPECT_EQ(got.kind, kIDDatabaseQuery);
+
+    host.DetachPlugin(&client);
+    EXPECT_FALSE(client.IsAttached());
 }

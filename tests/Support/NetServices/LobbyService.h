@@ -1,0 +1,77 @@
+// A lobby service on loopback for tests: tables of host rows per game type over the kit's
+// lightweight database. A row update (76) is answered with the row's ID (200), a query (75) with
+// the table (78), 79 for an unknown table and 80 for a wrong password; tests can make it send a
+// redirect (201) or a text (202) to the peers that reached it. It binds an ephemeral port on
+// 127.0.0.1, runs its peer on a thread of its own and stops on request or after its run limit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/NetKit/LightweightDatabase.h"
+#include "Platform/NetKit/NetKitTypes.h"
+
+namespace NetKit
+{
+    class PeerInterface;
+}
+
+class LobbyService
+{
+public:
+    // The longest a service runs when nobody stops it.
+    static constexpr uint32_t kMaxRunMs = 30000;
+
+    explicit LobbyService(std::string tablePassword = std::string());
+    ~LobbyService();
+    LobbyService(const LobbyService&) = delete;
+    LobbyService& operator=(const LobbyService&) = delete;
+
+    bool Start();
+    void Stop();
+    uint16_t GetPort() const { return m_Port; }
+
+    // Sent by the service's thread to every peer connected to it.
+    void SendRedirect(const NetKit::SystemAddress& masterServer, const NetKit::SystemAddress& facilitator);
+    void SendText(const std::string& text);
+
+    size_t RowCount(const std::string& table) const;
+    // The cells of a row by column name; empty when there is no such row.
+    std::map<std::string, NetKit::DatabaseCell> Row(const std::string& table, uint32_t rowID) const;
+
+private:
+    struct StoredRow
+    {
+        NetKit::SystemAddress owner;
+        NetKit::NetKitGUID guid;
+        std::map<std::string, NetKit::DatabaseCell> cells;
+    };
+    struct Table
+    {
+        // Columns in the order they first arrived, with their types.
+        std::vector<NetKit::DatabaseColumn> columns;
+        std::map<uint32_t, StoredRow> rows;
+    };
+
+    void Run();
+    void Handle(const uint8_t* data, size_t length, const NetKit::SystemAddress& from, const NetKit::NetKitGUID& guid);
+    void SendTo(const std::vector<uint8_t>& bytes, const NetKit::SystemAddress& to);
+    std::vector<uint8_t> Answer(const Table& table) const;
+
+    std::string m_TablePassword;
+    NetKit::PeerInterface* m_Peer = nullptr;
+    uint16_t m_Port = 0;
+    std::thread m_Thread;
+
+    mutable std::mutex m_Mutex;
+    bool m_Stop = false;
+    std::vector<std::vector<uint8_t>> m_Broadcasts;
+    std::vector<NetKit::SystemAddress> m_Connected;
+    std::map<std::string, Table> m_Tables;
+    uint32_t m_NextRowID = 1;
+};
