@@ -70,4 +70,30 @@ namespace GameTexts
     inline constexpr const char* kMusicHostName = "MusicHost";
     inline constexpr const char* kLoopingSoundName = "LoopingSound";
     inline constexpr const char* kSocialManagerName = "SocialManager";
+
+    // ---- animator parameters (the character's controller names the same ones) ----
+    inline constexpr const char* kIdleParameter = "Idle";
+    inline constexpr const char* kSkatingParameter = "Skating";
+    inline constexpr const char* kBrakingParameter = "Braking";
+    inline constexpr const char* kDuelStanceParameter = "DuelStance";
+    inline constexpr const char* kEvadingParameter = "Evading";
+    inline constexpr const char* kRevivedParameter = "Revived";
+    inline constexpr const char* kGuardParameter = "Guard";
+    inline constexpr const char* kShotParameter = "Shot";
+    inline constexpr const char* kDuelStartParameter = "DuelStart";
+    inline constexpr const char* kDuelMoveAParameter = "DuelMoveA";
+    inline constexpr const char* kDuelMoveBParameter = "DuelMoveB";
+    inline constexpr const char* kDuelEndAParameter = "DuelEndA";
+    inline constexpr const char* kDuelEndBParameter = "DuelEndB";
+    inline constexpr const char* kKnockDownParameter = "KnockDown";
+    inline constexpr const char* kDiveParameter = "Dive";
+    inline constexpr const char* kStumbleParameter = "Stumble";
+    inline constexpr const char* kGetUpParameter = "GetUp";
+    inline constexpr const char* kPoseBlendParameter = "PoseBlend";
+    inline constexpr const char* kPoseAParameter = "PoseA";
+    inline constexpr const char* kPoseBParameter = "PoseB";
+
+    // ---- play ----
+    inline constexpr const char* kReviveLine = "The skater is back on the ice";
+    inline constexpr const char* kCrashCameraLine = "The crash camera takes over";
 }
