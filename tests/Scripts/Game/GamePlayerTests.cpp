@@ -1,6 +1,8 @@
 // The game's scripts in the headless player: a level whose behaviours request a move and a value
 // tween at their start, run by the hidden runner on the real loop at 30 frames a second, and write or
 // read the save data. Each scenario starts the engine once, so it runs in a child process of its own.
+#include "tests/Scripts/Game/GamePlayerScenario.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +46,6 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Tween/Tweener.h"
-#include "tests/Classes/BatchModePlayer.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -56,7 +57,6 @@
 
 namespace GamePlayer
 {
-    // "Arrived x y z" and "Fade v", in the order the engine delivered them.
     std::vector<std::string>& Trace()
     {
         static std::vector<std::string> trace;
@@ -65,14 +65,6 @@ namespace GamePlayer
 
     TarmicObject* Name(const char* text) { return Tarmic::StringNewUTF8(text); }
 
-    // Which probe acts in this run; the others stay idle.
-    enum class Scenario
-    {
-        Tweens,
-        SaveData,
-        Sound,
-        BundledResources,
-    };
     Scenario s_Scenario = Scenario::Tweens;
 
     template<class T>
@@ -211,15 +203,11 @@ namespace GamePlayer
     ChildChecks s_Checks;
 
     void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
-    [[noreturn]] void EndChild() { s_Checks.Finish(s_Bundle); }
+    void EndChild() { s_Checks.Finish(s_Bundle); }
 
-    struct Player : BatchModePlayer
-    {
-        bool Start() { return BatchModePlayer::Start(s_Bundle); }
-    };
+    bool Player::Start() { return BatchModePlayer::Start(s_Bundle); }
 
-    // The bundle, and a preferences folder of the scenario's own.
-    void StartChild(const char* prefix, bool gameResources = false)
+    void StartChild(const char* prefix, bool gameResources)
     {
         s_Bundle = MakeTempFolder(prefix);
         if (s_Bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(s_Bundle, "config").c_str(), 1) != 0 || !RunInChildProcess([gameResources] {
