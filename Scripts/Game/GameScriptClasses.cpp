@@ -17,8 +17,10 @@
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "Scripts/Game/Tween/TweenRunner.h"
@@ -63,6 +65,8 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, MovingSoundSource)
     TARMIC_REGISTER_CLASS(kGameImageName, SceneLoader)
     TARMIC_REGISTER_CLASS(kGameImageName, GameController)
+    TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, GoalieIntroRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, PlayerRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, EvadeRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, RewardRoutine)

@@ -18,12 +18,6 @@ namespace Game
         TARMIC_FIELD(int32_t, kind, Tarmic::kFieldPublic)
     };
 
-    // A goal with its goalie, which the character stops before.
-    struct GoalieController : OrvixEngine::TarmicBehaviour
-    {
-        TARMIC_CLASS(GoalieController, OrvixEngine::TarmicBehaviour, "Game", "GoalieController")
-    };
-
     // A skater the character meets for a duel; the run stops its movement.
     struct EnemyController : OrvixEngine::TarmicBehaviour
     {

@@ -74,11 +74,6 @@ namespace Game
             return routine;
         }
 
-        void Run(PlayerController* owner, PlayerRoutine* routine)
-        {
-            owner->StartCoroutine(static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(routine)));
-        }
-
         template<class E>
         E* Combined(E* event, E* handler)
         {
@@ -111,17 +106,6 @@ namespace Game
     }
 
     // ---- routines ----
-
-    void PlayerRoutine::Next()
-    {
-        ++step;
-        stepStart = Now();
-    }
-
-    bool PlayerRoutine::Waited(float seconds)
-    {
-        return Now() - stepStart >= seconds;
-    }
 
     bool EvadeRoutine::MoveNext()
     {
@@ -403,7 +387,7 @@ namespace Game
         }
         EvadeRoutine* routine = NewRoutine<EvadeRoutine>(this);
         routine->duration = evadeDuration * KindFactor(CharacterRecord::EvadeDuration, kDodgerKind);
-        Run(this, routine);
+        TimedRoutine::Run(this, routine);
     }
 
     void PlayerController::OnContact(Collider* other)
@@ -495,7 +479,7 @@ namespace Game
                     engineAnimator->SetEnabled(false);
                 SinkRoutine* routine = NewRoutine<SinkRoutine>(this);
                 routine->hole = contact;
-                Run(this, routine);
+                TimedRoutine::Run(this, routine);
                 return;
             }
             case ContactKind::Goalie:
@@ -533,7 +517,7 @@ namespace Game
                     return;
                 bank->Play(bank->playerClips->stumble, 0.5f);
                 contact->SpawnHitEffect();
-                Run(this, NewRoutine<StumbleRoutine>(this));
+                TimedRoutine::Run(this, NewRoutine<StumbleRoutine>(this));
                 return;
             }
             case ContactKind::Scenery:
@@ -606,7 +590,7 @@ namespace Game
         if (rewardRoutine != nullptr)
             StopCoroutine(static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(rewardRoutine)));
         rewardRoutine = NewRoutine<RewardRoutine>(this);
-        Run(this, rewardRoutine);
+        TimedRoutine::Run(this, rewardRoutine);
     }
 
     void PlayerController::Revive()
@@ -635,7 +619,7 @@ namespace Game
     {
         CrushRoutine* routine = NewRoutine<CrushRoutine>(this);
         routine->vehicle = vehicle;
-        Run(this, routine);
+        TimedRoutine::Run(this, routine);
     }
 
     float PlayerController::KindFactor(Tarmic::Array<float>* table, int32_t ofKind)

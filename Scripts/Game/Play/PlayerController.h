@@ -17,7 +17,9 @@
 #include "Scripts/Engine/YieldInstructions.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
+#include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 
 namespace Game
@@ -29,22 +31,11 @@ namespace Game
     typedef System::Action1<GoalieController*> GoalieMetEvent;
     typedef System::Action1<EnemyController*> EnemyMetEvent;
 
-    // The character's timed routines, one frame a step on scaled time.
-    struct PlayerRoutine : TarmicObject
+    // The character's timed routines.
+    struct PlayerRoutine : TimedRoutine
     {
-        TARMIC_CLASS(PlayerRoutine, TarmicObject, "Game", "PlayerRoutine", Tarmic::kTypeAbstract)
-        TARMIC_IMPLEMENTS(System::Collections::IEnumerator)
+        TARMIC_CLASS(PlayerRoutine, TimedRoutine, "Game", "PlayerRoutine", Tarmic::kTypeAbstract)
         TARMIC_FIELD(PlayerController*, owner, Tarmic::kFieldPrivate)
-        TARMIC_FIELD(int32_t, step, Tarmic::kFieldPrivate)
-        TARMIC_FIELD(float, stepStart, Tarmic::kFieldPrivate)
-        TARMIC_METHOD(get_Current, Tarmic::kVirtual)
-        TARMIC_METHOD(Reset, Tarmic::kVirtual)
-
-        TarmicObject* get_Current() { return nullptr; }
-        void Reset() { step = 0; }
-        // Moves to the next step, which starts now.
-        void Next();
-        bool Waited(float seconds);
     };
 
     struct EvadeRoutine : PlayerRoutine

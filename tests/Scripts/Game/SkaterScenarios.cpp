@@ -29,6 +29,7 @@
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
@@ -579,6 +580,122 @@ namespace GamePlayer
             EndChild();
         }
 
+        // ---- the goal ----
+
+        float AngleOf(ScriptObject* shutter)
+        {
+            const OrvixEngine::Quaternion q = shutter->GetTransform()->GetLocalRotation();
+            return 2.0f * std::acos(std::fmin(1.0f, std::fabs(q.w))) * 57.29578f;
+        }
+
+        void GoalieScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            StartChild("orvix-skater-goalie", true);
+            Player player;
+            if (!player.Start())
+            {
+                Check(false, "the player started");
+                EndChild();
+            }
+            ScriptObject* goal = NewObject("Goal", nullptr);
+            const char* const names[4] = { "UpperA", "LowerA", "UpperB", "LowerB" };
+            ScriptObject* shutters[4];
+            for (int i = 0; i < 4; ++i)
+                shutters[i] = NewObject(names[i], goal);
+            ScriptObject* body = NewObject("Goalie", goal);
+            body->GetTransform()->SetPosition(Vector3{ 5.0f, 1.0f, 0.0f });
+            ScriptObject* aimA = NewObject("AimA", goal);
+            aimA->GetTransform()->SetPosition(Vector3{ 10.0f, 1.0f, -2.0f });
+            ScriptObject* aimB = NewObject("AimB", goal);
+            aimB->GetTransform()->SetPosition(Vector3{ 10.0f, 1.0f, 2.0f });
+            Game::GoalieController* g = goal->AddComponent<Game::GoalieController>();
+            g->upperA = shutters[0]->GetTransform();
+            g->lowerA = shutters[1]->GetTransform();
+            g->upperB = shutters[2]->GetTransform();
+            g->lowerB = shutters[3]->GetTransform();
+            g->body = body->GetTransform();
+            g->aimA = aimA->GetTransform();
+            g->aimB = aimB->GetTransform();
+            player.Frame(kFrame);
+
+            g->CloseCorners();
+            Frames(player, 10);
+            bool closed = true;
+            for (ScriptObject* shutter : shutters)
+                closed = closed && Near(AngleOf(shutter), 90.0f, 0.1f);
+            Check(closed, "closing turns every shutter 90 degrees");
+            Check(Near(shutters[0]->GetTransform()->GetLocalEulerAngles().x, 90.0f, 0.1f) && Near(AngleOf(shutters[1]), 90.0f, 0.1f) &&
+                    Near(shutters[1]->GetTransform()->GetLocalEulerAngles().x, 0.0f, 0.1f),
+                "the upper shutters turn about x, the lower ones about the vertical");
+
+            // Each draw: exactly one shutter open, on the chosen side, and the decoy the other side.
+            bool oneOpen = true;
+            bool decoyDiffers = true;
+            bool sides[2] = { false, false };
+            for (int round = 0; round < 16; ++round)
+            {
+                g->OpenRandomCorner();
+                Frames(player, 6);
+                int open = -1;
+                int count = 0;
+                for (int i = 0; i < 4; ++i)
+                    if (AngleOf(shutters[i]) < 1.0f)
+                    {
+                        open = i;
+                        ++count;
+                    }
+                const bool sideA = g->GetChosenAim() == g->aimA;
+                sides[sideA ? 0 : 1] = true;
+                const int expected = (sideA ? 0 : 2) + (g->GetOpenUpper() == 1 ? 0 : 1);
+                oneOpen = oneOpen && count == 1 && open == expected;
+                decoyDiffers = decoyDiffers && g->GetDecoyAim() != g->GetChosenAim() && (g->GetDecoyAim() == g->aimA || g->GetDecoyAim() == g->aimB);
+                g->CloseCorners();
+                Frames(player, 10);
+            }
+            Check(oneOpen, "exactly the chosen corner opens");
+            Check(decoyDiffers && sides[0] && sides[1], "the decoy is the other side, and both sides come up");
+
+            // The dive moves the body in depth only.
+            g->SetDecoyAim(aimB->GetTransform());
+            g->Dive();
+            Frames(player, 12);
+            const Vector3 dived = body->GetTransform()->GetPosition();
+            Check(Near(dived.x, 5.0f) && Near(dived.y, 1.0f) && Near(dived.z, 2.0f), "the dive reaches the decoy's depth only: " + Describe(dived));
+
+            // The intro: closed, then each corner open in turn, then closed again.
+            g->StartIntro();
+            float opened[4] = { -1.0f, -1.0f, -1.0f, -1.0f };
+            const float begun = OrvixEngine::Time::get_time();
+            for (int frame = 0; frame < 60; ++frame)
+            {
+                player.Frame(kFrame);
+                for (int i = 0; i < 4; ++i)
+                    if (opened[i] < 0.0f && AngleOf(shutters[i]) < 1.0f)
+                        opened[i] = OrvixEngine::Time::get_time() - begun;
+            }
+            const float expected[4] = { 0.6f, 1.0f, 0.8f, 1.2f };
+            bool inTurn = true;
+            std::string seen;
+            for (int i = 0; i < 4; ++i)
+            {
+                inTurn = inTurn && Near(opened[i], expected[i], 0.08f);
+                seen += std::string(" ") + names[i] + " " + std::to_string(opened[i]);
+            }
+            closed = true;
+            for (ScriptObject* shutter : shutters)
+                closed = closed && Near(AngleOf(shutter), 90.0f, 0.1f);
+            Check(inTurn, "the corners open in turn:" + seen);
+            Check(closed, "and all are closed at the end");
+
+            // One aim point in both fields: the decoy is the chosen one, with a warning.
+            g->aimB = g->aimA;
+            LogCapture log;
+            g->OpenRandomCorner();
+            Check(g->GetDecoyAim() == g->GetChosenAim() && log.Count("Both aim points of the goal are the same") == 1, "one aim point twice: a warning, no endless draw");
+            EndChild();
+        }
+
         // ---- relays ----
 
         void RelaysScenario()
@@ -645,6 +762,11 @@ namespace GamePlayer
         TEST_F(SkaterScenarios, TheSavedCharacterIsReadAtStartAndTheCrushPlaysWhatItsListHolds)
         {
             EXPECT_EXIT(SavedCharacterScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        TEST_F(SkaterScenarios, TheGoalOpensOneCornerDivesInDepthAndRunsItsIntro)
+        {
+            EXPECT_EXIT(GoalieScenario(), testing::ExitedWithCode(0), "");
         }
 
         TEST_F(SkaterScenarios, RelaysPassContactsToTheirHandlers)
