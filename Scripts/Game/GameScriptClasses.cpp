@@ -20,6 +20,7 @@
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Tween/TweenPath.h"
@@ -74,4 +75,9 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, CrushRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, StumbleRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, PlayerController)
+    TARMIC_REGISTER_CLASS(kGameImageName, PopupRiseRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, PointsPopup)
+    TARMIC_REGISTER_CLASS(kGameImageName, OutfitPartList)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomAnimationPicker)
+    TARMIC_REGISTER_CLASS(kGameImageName, ChildPrefabAttacher)
 }

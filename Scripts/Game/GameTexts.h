@@ -96,4 +96,9 @@ namespace GameTexts
     // ---- play ----
     inline constexpr const char* kReviveLine = "The skater is back on the ice";
     inline constexpr const char* kCrashCameraLine = "The crash camera takes over";
+    // The coin popup's number follows this.
+    inline constexpr const char* kPointsPrefix = "+";
+    // The skins are every texture of this resources folder, named by the prefix and their name.
+    inline constexpr const char* kSkinFolder = "Skins";
+    inline constexpr const char* kSkinNamePrefix = "skater_";
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Physics.h"
@@ -32,6 +33,7 @@
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/LogCapture.h"
@@ -696,6 +698,74 @@ namespace GamePlayer
             EndChild();
         }
 
+        // ---- popup, skins and start-up components ----
+
+        std::string TextOf(OrvixEngine::TextMesh* mesh)
+        {
+            return static_cast<TextRenderingPrivate::TextMesh*>(static_cast<Object*>(mesh->m_CachedPtr))->GetText();
+        }
+
+        void PopupAndListsScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            StartChild("orvix-skater-popup", true);
+            Player player;
+            if (!player.Start())
+            {
+                Check(false, "the player started");
+                EndChild();
+            }
+            ScriptObject* host = NewObject("Popup", nullptr);
+            host->GetTransform()->SetLocalPosition(Vector3{ 1.0f, 2.0f, 3.0f });
+            OrvixEngine::TextMesh* front = NewObject("Front", host)->AddComponent<OrvixEngine::TextMesh>();
+            OrvixEngine::TextMesh* back = NewObject("Back", host)->AddComponent<OrvixEngine::TextMesh>();
+            Game::PointsPopup* popup = host->AddComponent<Game::PointsPopup>();
+            popup->frontText = front;
+            popup->backText = back;
+            for (const auto& [value, text] : std::vector<std::pair<int32_t, std::string>>{ { 7, "+7" }, { 0, "" }, { -3, "" }, { 12, "+12" } })
+            {
+                popup->SetValue(value);
+                Check(TextOf(front) == text && TextOf(back) == text, "SetValue " + std::to_string(value) + " shows \"" + TextOf(front) + "\"");
+            }
+            // Enabled at its creation, it rises 1 over 0.75 s and hides itself by name.
+            Frames(player, 12);
+            const float midway = host->GetTransform()->GetLocalPosition().y;
+            Check(midway > 2.0f && midway < 3.0f && host->GetActiveSelf(), "rising: " + std::to_string(midway));
+            // Activated again midway, it starts over from its height at wake-up.
+            host->SetActive(false);
+            host->SetActive(true);
+            Check(Near(host->GetTransform()->GetLocalPosition().y, 2.0f) && Near(host->GetTransform()->GetLocalPosition().x, 1.0f), "restarted from baseY");
+            Frames(player, 20);
+            Check(host->GetActiveSelf(), "the restarted rise runs its whole 0.75 s");
+            Frames(player, 6);
+            Check(!host->GetActiveSelf() && Near(host->GetTransform()->GetLocalPosition().y, 3.0f), "the rise ends at baseY + 1, hidden");
+
+            // The skins of the bundled folder, by name.
+            Game::OutfitPartList::Load();
+            Check(Game::OutfitPartList::Count() == 5, "the bundled skins: " + std::to_string(Game::OutfitPartList::Count()));
+            OrvixEngine::Texture2D* blue = Game::OutfitPartList::FindTexture(Text("skater_blue"));
+            Check(blue != nullptr && Tarmic::StringToUTF8(blue->GetName()) == "blue", "a skin by its name");
+            Check(Game::OutfitPartList::FindTexture(Text("skater_purple")) == nullptr && Game::OutfitPartList::FindTexture(Text("blue")) == nullptr,
+                "an unknown name gives null");
+            bool named = true;
+            for (int i = 0; i < 20; ++i)
+                named = named && Game::OutfitPartList::FindTexture(Game::OutfitPartList::RandomPartName()) != nullptr;
+            Check(named, "every drawn name is a skin");
+
+            // The child made from a prefab sits at the origin of its parent.
+            ScriptObject* prefab = NewObject("Accessory", nullptr);
+            prefab->GetTransform()->SetPosition(Vector3{ 9.0f, 9.0f, 9.0f });
+            prefab->GetTransform()->SetEulerAngles(Vector3{ 0.0f, 45.0f, 0.0f });
+            ScriptObject* holder = NewObject("Holder", nullptr);
+            holder->GetTransform()->SetPosition(Vector3{ 4.0f, 0.0f, 1.0f });
+            holder->AddComponent<Game::ChildPrefabAttacher>()->prefab = prefab;
+            player.Frame(kFrame);
+            OrvixEngine::Transform* made = holder->GetTransform()->GetChildCount() == 1 ? holder->GetTransform()->GetChild(0) : nullptr;
+            Check(made != nullptr && Near(made->GetPosition().x, 4.0f) && Near(made->GetPosition().z, 1.0f) && Near(made->GetLocalEulerAngles().y, 0.0f),
+                "the attached child sits at its parent's origin");
+            EndChild();
+        }
+
         // ---- relays ----
 
         void RelaysScenario()
@@ -767,6 +837,11 @@ namespace GamePlayer
         TEST_F(SkaterScenarios, TheGoalOpensOneCornerDivesInDepthAndRunsItsIntro)
         {
             EXPECT_EXIT(GoalieScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        TEST_F(SkaterScenarios, ThePopupRisesAndHidesTheSkinsAreFoundByNameAndAPrefabChildSitsAtTheOrigin)
+        {
+            EXPECT_EXIT(PopupAndListsScenario(), testing::ExitedWithCode(0), "");
         }
 
         TEST_F(SkaterScenarios, RelaysPassContactsToTheirHandlers)

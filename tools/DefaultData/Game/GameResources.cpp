@@ -3,6 +3,7 @@
 #include "tools/DefaultData/Game/GameResources.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "Platform/Tarmic/TarmicArray.h"
@@ -16,12 +17,15 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Runtime/Tarmic/TextAsset.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
@@ -196,6 +200,47 @@ namespace
         return !make.failed;
     }
 
+    // The skins: flat colours, named as the catalog's looks name them after the skin prefix.
+    struct SkinColour
+    {
+        const char* name;
+        uint8_t rgba[4];
+    };
+    constexpr SkinColour kSkins[] = {
+        { "blue", { 40, 90, 220, 255 } },
+        { "red", { 210, 40, 40, 255 } },
+        { "green", { 40, 170, 70, 255 } },
+        { "yellow", { 235, 200, 40, 255 } },
+        { "black", { 30, 30, 35, 255 } },
+    };
+    constexpr int32_t kSkinSize = 4;
+
+    bool AddSkins(GameResources& resources)
+    {
+        for (const SkinColour& skin : kSkins)
+        {
+            Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+            ImageView view;
+            if (texture == nullptr || !texture->InitTexture(kSkinSize, kSkinSize, kTexFormatRGBA32, 0, 1, -1, 0) || !texture->GetImageView(view, 0, 0))
+            {
+                ErrorString(Format("The skin \"%s\" cannot be made", skin.name));
+                if (texture != nullptr)
+                    DestroySingleObject(texture);
+                return false;
+            }
+            for (int32_t y = 0; y < kSkinSize; ++y)
+                for (int32_t x = 0; x < kSkinSize; ++x)
+                    std::memcpy(static_cast<uint8_t*>(view.data) + y * view.rowBytes + x * 4, skin.rgba, 4);
+            texture->SetName(skin.name);
+            resources.objects.push_back(texture);
+            GameResourceEntry entry;
+            entry.path = Lowered(std::string(GameTexts::kSkinFolder) + "/" + skin.name);
+            entry.object = texture;
+            resources.entries.push_back(entry);
+        }
+        return true;
+    }
+
     bool AddTable(GameResources& resources, const char* path, const std::string& json)
     {
         TextAsset* asset = static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -254,7 +299,7 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     bool ok = MakeSoundBankPrefab(resources, make);
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
     ok = ok && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
-        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable());
+        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddSkins(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;
