@@ -58,6 +58,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, TriggerEnterRelay)
     TARMIC_REGISTER_CLASS(kGameImageName, TriggerRelay)
     TARMIC_REGISTER_CLASS(kGameImageName, CharacterAnimator)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomLookMarker)
     TARMIC_REGISTER_CLASS(kGameImageName, CharacterOutfit)
     TARMIC_REGISTER_CLASS(kGameImageName, ContactTarget)
     TARMIC_REGISTER_CLASS(kGameImageName, MarkerBehaviour)

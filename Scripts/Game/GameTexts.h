@@ -101,4 +101,10 @@ namespace GameTexts
     // The skins are every texture of this resources folder, named by the prefix and their name.
     inline constexpr const char* kSkinFolder = "Skins";
     inline constexpr const char* kSkinNamePrefix = "skater_";
+    // The three part kinds' resources folders, each followed by the part's name.
+    inline constexpr const char* kPart1Folder = "Parts/Helmets/";
+    inline constexpr const char* kPart2Folder = "Parts/Scarves/";
+    inline constexpr const char* kPart3Folder = "Parts/Sticks/";
+    // The outfit's own material copy is named by this and the copied material's name.
+    inline constexpr const char* kOutfitMaterialPrefix = "Outfit ";
 }

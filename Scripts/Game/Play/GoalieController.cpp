@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
-#include "Scripts/Game/Tween/Tweener.h"
+#include "Scripts/Game/Tween/TweenArguments.h"
 
 namespace Game
 {
@@ -28,25 +28,16 @@ namespace Game
         const Vector3 kUpperBClosed{ 90.0f, 0.0f, 0.0f };
         const Vector3 kLowerBClosed{ 0.0f, 90.0f, 0.0f };
 
-        template<class T>
-        TarmicObject* Boxed(T value)
-        {
-            return Tarmic::ValueBox(Tarmic::ClassOf<T>(), &value);
-        }
-
         void Tween(Component* target, const char* kind, TarmicObject* value, float duration, bool local)
         {
             if (target == nullptr)
                 return;
-            TarmicObject* const pairs[] = { Tarmic::StringNewUTF8(kind), value, Tarmic::StringNewUTF8("duration"), Boxed(duration),
-                Tarmic::StringNewUTF8("ease"), Boxed<int32_t>(kOutCubic), Tarmic::StringNewUTF8("local"), Boxed(local) };
-            Tarmic::Array<TarmicObject*>* args = Tarmic::Array<TarmicObject*>::New(8);
-            for (uint32_t i = 0; i < 8; ++i)
-                args->Data()[i] = pairs[i];
+            System::Collections::Hashtable* args =
+                TweenArgs({ { kind, value }, { "duration", Boxed(duration) }, { "ease", Boxed<int32_t>(kOutCubic) }, { "local", Boxed(local) } });
             if (kind[0] == 'a')
-                Tweener::RotateTo(target->gameObject(), Tweener::Args(args));
+                Tweener::RotateTo(target->gameObject(), args);
             else
-                Tweener::MoveTo(target->gameObject(), Tweener::Args(args));
+                Tweener::MoveTo(target->gameObject(), args);
         }
     }
 

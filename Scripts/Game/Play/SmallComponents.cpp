@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
-#include "Scripts/Game/Tween/Tweener.h"
+#include "Scripts/Game/Tween/TweenArguments.h"
 
 namespace Game
 {
@@ -18,13 +18,7 @@ namespace Game
 
     namespace
     {
-        template<class T>
-        TarmicObject* Boxed(T value)
-        {
-            return Tarmic::ValueBox(Tarmic::ClassOf<T>(), &value);
-        }
-
-        TarmicString* Text(const char* text) { return Tarmic::StringNewUTF8(text); }
+        TarmicString* PopupText(const char* text) { return Tarmic::StringNewUTF8(text); }
     }
 
     // ---- points popup ----
@@ -52,7 +46,7 @@ namespace Game
 
     void PointsPopup::SetValue(int32_t value)
     {
-        TarmicString* text = value > 0 ? Text((std::string(GameTexts::kPointsPrefix) + std::to_string(value)).c_str()) : Tarmic::StringEmpty();
+        TarmicString* text = value > 0 ? PopupText((std::string(GameTexts::kPointsPrefix) + std::to_string(value)).c_str()) : Tarmic::StringEmpty();
         if (frontText != nullptr)
             frontText->set_text(text);
         if (backText != nullptr)
@@ -73,12 +67,8 @@ namespace Game
             Next();
             return true;
         }
-        TarmicObject* const pairs[] = { Text("y"), Boxed(popup->baseY + popup->riseHeight), Text("local"), Boxed(true), Text("duration"), Boxed(popup->riseTime),
-            Text("onDone"), Text("Hide") };
-        Tarmic::Array<TarmicObject*>* args = Tarmic::Array<TarmicObject*>::New(8);
-        for (uint32_t i = 0; i < 8; ++i)
-            args->Data()[i] = pairs[i];
-        Tweener::MoveTo(host, Tweener::Args(args));
+        Tweener::MoveTo(host, TweenArgs({ { "y", Boxed(popup->baseY + popup->riseHeight) }, { "local", Boxed(true) }, { "duration", Boxed(popup->riseTime) },
+                                  { "onDone", PopupText("Hide") } }));
         return false;
     }
 
@@ -89,11 +79,11 @@ namespace Game
         if (loaded)
             return;
         loaded = true;
-        textures = OrvixEngine::Resources::LoadAll<OrvixEngine::Texture2D>(Text(GameTexts::kSkinFolder));
+        textures = OrvixEngine::Resources::LoadAll<OrvixEngine::Texture2D>(PopupText(GameTexts::kSkinFolder));
         const uint32_t count = textures != nullptr ? textures->Length() : 0;
         partNames = Tarmic::Array<TarmicString*>::New(count);
         for (uint32_t i = 0; i < count; ++i)
-            partNames->Data()[i] = Tarmic::StringConcat(Text(GameTexts::kSkinNamePrefix), textures->Data()[i]->GetName());
+            partNames->Data()[i] = Tarmic::StringConcat(PopupText(GameTexts::kSkinNamePrefix), textures->Data()[i]->GetName());
     }
 
     OrvixEngine::Texture2D* OutfitPartList::FindTexture(TarmicString* name)

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -241,6 +242,35 @@ namespace
         return true;
     }
 
+    // The outfit parts the catalog's looks name: small bare prefabs, posed a little off their anchor.
+    bool AddPartPrefabs(GameResources& resources)
+    {
+        const struct
+        {
+            const char* folder;
+            const char* names[2];
+        } kinds[] = { { GameTexts::kPart1Folder, { "helmet_white", "helmet_black" } }, { GameTexts::kPart2Folder, { "scarf_red", "scarf_blue" } },
+            { GameTexts::kPart3Folder, { "stick_wood", "stick_carbon" } } };
+        for (const auto& kind : kinds)
+            for (const char* name : kind.names)
+            {
+                GameObject* part = CreateGameObject(name, "Transform", nullptr);
+                if (part == nullptr)
+                {
+                    ErrorString(Format("The outfit part \"%s\" cannot be made", name));
+                    return false;
+                }
+                static_cast<Transform*>(part->GetTransformPtr())->SetLocalPosition(Vector3f(0.0f, 0.1f, 0.05f));
+                resources.objects.insert(resources.objects.end(), { part, part->GetComponentPtrAtIndex(0) });
+                GameResourceEntry entry;
+                entry.path = Lowered(std::string(kind.folder) + name);
+                entry.object = part;
+                entry.dependencies = { part->GetComponentPtrAtIndex(0) };
+                resources.entries.push_back(entry);
+            }
+        return true;
+    }
+
     bool AddTable(GameResources& resources, const char* path, const std::string& json)
     {
         TextAsset* asset = static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -299,7 +329,7 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     bool ok = MakeSoundBankPrefab(resources, make);
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
     ok = ok && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
-        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddSkins(resources);
+        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddSkins(resources) && AddPartPrefabs(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;

@@ -1,7 +1,8 @@
 // The game's own assets, written into a file of their own ("resources.assets") and listed by path
 // in the resource manager of "mainData", as a built game's data has them: the sound-bank prefab
 // with a synthesised clip in every slot (their WAV bytes in "resources.resource"), the character
-// table, the line table and the skins (flat-coloured textures in one folder). The script runtime must be running with the game's image, so that the
+// table, the line table, the skins (flat-coloured textures in one folder) and the outfit parts
+// (prefabs in three folders). The script runtime must be running with the game's image, so that the
 // bank's behaviour and its clip sets are written with their fields.
 #pragma once
 
