@@ -16,16 +16,21 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Physics.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Audio/AudioPlayer.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Audio/SoundSettings.h"
+#include "Scripts/Game/Data/CharacterCatalog.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
@@ -36,6 +41,7 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace GamePlayer
@@ -78,8 +84,9 @@ namespace GamePlayer
             Game::CharacterOutfit* outfit = nullptr;
         };
 
-        // The character as the scene holds it; one frame runs its start.
-        Skater MakeSkater(Player& player)
+        // The character as the scene holds it; dress, when given, sets up its model before the frame
+        // that runs its start.
+        Skater MakeSkater(Player& player, void (*dress)(Skater&) = nullptr)
         {
             Skater skater;
             skater.object = NewObject("Skater", nullptr);
@@ -97,6 +104,8 @@ namespace GamePlayer
             skater.player->body = skater.body;
             skater.player->contactRelay = skater.contacts;
             skater.player->wallRelay = skater.walls;
+            if (dress != nullptr)
+                dress(skater);
             player.Frame(kFrame);
             return skater;
         }
@@ -766,6 +775,173 @@ namespace GamePlayer
             EndChild();
         }
 
+        // ---- the outfit ----
+
+        OrvixEngine::Renderer* AddRenderer(ScriptObject* object)
+        {
+            return object->AddComponent<OrvixEngine::MeshRenderer>();
+        }
+
+        ScriptObject* Child(ScriptObject* parent, const char* name)
+        {
+            OrvixEngine::Transform* transform = parent->GetTransform();
+            for (int32_t i = 0; i < transform->GetChildCount(); ++i)
+                if (Tarmic::StringToUTF8(transform->GetChild(i)->gameObject()->GetName()) == name)
+                    return transform->GetChild(i)->gameObject();
+            return nullptr;
+        }
+
+        // A model with a torso on the skin material, three anchors with their own renderers and a visor
+        // that can drop off.
+        void Dress(Skater& skater)
+        {
+            Game::CharacterOutfit* outfit = skater.outfit;
+            ScriptObject* model = NewObject("Model", skater.object);
+            ScriptObject* torso = NewObject("Torso", model);
+            OrvixEngine::Renderer* torsoRenderer = AddRenderer(torso);
+            // A shader with a main texture, found by name as the bundle maps it.
+            Orvix::Material* skin = Orvix::Material::CreateMaterial(GetScriptMapper().FindShader("UI/Default"), 0);
+            skin->SetName("Skin");
+            torsoRenderer->set_sharedMaterial(OrvixEngine::CastTo<OrvixEngine::Material>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(skin))));
+            outfit->modelRoot = model->GetTransform();
+            outfit->recolourSet = Tarmic::Array<OrvixEngine::Renderer*>::New(1);
+            outfit->recolourSet->Data()[0] = torsoRenderer;
+            outfit->part1Anchor = NewObject("Head", model);
+            outfit->part2Anchor = NewObject("Neck", model);
+            outfit->part3Anchor = NewObject("Hand", model);
+            for (ScriptObject* anchor : { outfit->part1Anchor, outfit->part2Anchor, outfit->part3Anchor })
+                AddRenderer(anchor);
+            ScriptObject* visor = NewObject("Visor", outfit->part1Anchor);
+            AddRenderer(visor);
+            outfit->detachableParts = Tarmic::Array<ScriptObject*>::New(1);
+            outfit->detachableParts->Data()[0] = visor;
+        }
+
+        std::string TextureName(Game::CharacterOutfit* outfit)
+        {
+            OrvixEngine::Material* material = outfit->GetMaterial();
+            OrvixEngine::Texture* texture = material != nullptr ? material->get_mainTexture() : nullptr;
+            return texture != nullptr ? Tarmic::StringToUTF8(texture->GetName()) : "<none>";
+        }
+
+        std::string PartName(Game::CharacterOutfit* outfit, int32_t index)
+        {
+            ScriptObject* part = outfit->GetPart(index);
+            return part != nullptr ? Tarmic::StringToUTF8(part->GetName()) : "<none>";
+        }
+
+        bool RendererOn(ScriptObject* object) { return object->GetComponent<OrvixEngine::Renderer>()->get_enabled(); }
+
+        std::string Saved(TarmicString* value) { return Tarmic::StringToUTF8(value); }
+
+        // The first run of the game on a fresh store: the first play's look, then the player's changes.
+        bool OutfitFirstRun()
+        {
+            bool all = true;
+            auto expect = [&all](bool ok, const std::string& what) {
+                if (!ok)
+                    std::fprintf(stderr, "first run: %s\n", what.c_str());
+                all = all && ok;
+            };
+            Player player;
+            if (!player.Start())
+                return false;
+            Skater skater = MakeSkater(player, &Dress);
+            Game::CharacterOutfit* outfit = skater.outfit;
+            ScriptObject* torso = Child(Child(skater.object, "Model"), "Torso");
+            expect(outfit->GetMaterial() != nullptr && Saved(outfit->GetMaterial()->GetName()) == "Outfit Skin" &&
+                    OrvixEngine::Object::CompareBaseObjects(torso->GetComponent<OrvixEngine::Renderer>()->get_sharedMaterial(), outfit->GetMaterial()),
+                "the torso wears the outfit's own copy of its material");
+            int32_t changes = 0;
+            static int32_t* s_Changes = nullptr;
+            s_Changes = &changes;
+            outfit->add_LookChanged(System::Action::FromLambda([] { ++*s_Changes; }));
+
+            // The very first play wears the catalog's first starter.
+            Game::CharacterCatalog* catalog = Game::CharacterCatalog::Instance();
+            catalog->CreateList();
+            catalog->Load();
+            outfit->FirstPlayLook();
+            Game::SaveData* data = Game::SaveData::Instance();
+            expect(TextureName(outfit) == "blue" && PartName(outfit, 1) == "helmet_white(Clone)" && PartName(outfit, 2) == "scarf_red(Clone)" &&
+                    PartName(outfit, 3) == "stick_wood(Clone)" && skater.player->GetKind() == 2 && skater.player->GetVariantIndex() == 0,
+                "the first play's look: " + TextureName(outfit) + " " + PartName(outfit, 1) + " " + PartName(outfit, 2) + " " + PartName(outfit, 3));
+            expect(changes == 1 && Saved(data->GetOutfitPart1()) == "skater_blue" && Saved(data->GetOutfitPart2()) == "helmet_white", "the first look is saved");
+            expect(!RendererOn(outfit->part1Anchor) && RendererOn(outfit->part2Anchor) && !RendererOn(outfit->part3Anchor),
+                "parts 1 and 3 hide their anchors' renderers, part 2 leaves its own");
+
+            // A skin on the player: saved, and a different one saved as the opponents' next.
+            outfit->ApplySkin(Text("skater_red"));
+            expect(TextureName(outfit) == "red" && Saved(data->GetOutfitPart1()) == "skater_red" && Saved(data->GetEnemyPart1()) != "skater_red" &&
+                    Game::OutfitPartList::FindTexture(data->GetEnemyPart1()) != nullptr && changes == 2,
+                "the player's skin is saved with another as the next: " + Saved(data->GetEnemyPart1()));
+            // On another character only the texture changes.
+            Skater other = MakeSkater(player, &Dress);
+            OrvixEngine::Object::DestroyImmediate(other.player);
+            Game::CharacterOutfit* rival = other.outfit;
+            const std::string next = Saved(data->GetEnemyPart1());
+            rival->ApplySkin(Text("skater_green"));
+            expect(TextureName(rival) == "green" && Saved(data->GetOutfitPart1()) == "skater_red" && Saved(data->GetEnemyPart1()) == next,
+                "another character's skin changes its texture only");
+            rival->ApplySkin(Text("skater_purple"));
+            expect(TextureName(rival) == "green", "an unknown skin leaves the texture");
+
+            // Clearing part 3 keeps part 2; a missing part 1 shows the anchor again.
+            outfit->SetPart3(Text(""));
+            player.Frame(kFrame);
+            expect(PartName(outfit, 3) == "<none>" && PartName(outfit, 2) == "scarf_red(Clone)" && RendererOn(outfit->part3Anchor), "clearing part 3 keeps part 2");
+            outfit->SetPart1(Text("helmet_gold"));
+            player.Frame(kFrame);
+            expect(PartName(outfit, 1) == "<none>" && RendererOn(outfit->part1Anchor) && Child(outfit->part1Anchor, "helmet_white(Clone)") == nullptr,
+                "a missing part 1 shows the anchor's own");
+
+            // Dropping twice copies once.
+            outfit->DropParts();
+            outfit->DropParts();
+            int32_t copies = 0;
+            Tarmic::Array<OrvixEngine::Object*>* all_objects = OrvixEngine::Object::FindObjectsOfType(OrvixEngine::TypeOf<ScriptObject>());
+            for (uint32_t i = 0; all_objects != nullptr && i < all_objects->Length(); ++i)
+                copies += Saved(OrvixEngine::CastTo<ScriptObject>(all_objects->Data()[i])->GetName()) == "Visor(Clone)" ? 1 : 0;
+            ScriptObject* visor = outfit->detachableParts->Data()[0];
+            expect(copies == 1 && !RendererOn(visor), "dropping twice copies once: " + std::to_string(copies));
+            outfit->EnableParts();
+            expect(RendererOn(visor), "the parts show again");
+
+            // The look the next run must find.
+            outfit->SetPart1(Text("helmet_black"));
+            outfit->SetPart2(Text("scarf_blue"));
+            outfit->SetPart3(Text("stick_carbon"));
+            data->SetPlayCount(1);
+            player.Quit();
+            return all;
+        }
+
+        bool OutfitSecondRun()
+        {
+            Player player;
+            if (!player.Start())
+                return false;
+            Skater skater = MakeSkater(player, &Dress);
+            Game::CharacterOutfit* outfit = skater.outfit;
+            Game::CharacterCatalog::Instance()->Load();
+            outfit->FirstPlayLook();
+            const std::string look = TextureName(outfit) + " " + PartName(outfit, 1) + " " + PartName(outfit, 2) + " " + PartName(outfit, 3);
+            const bool restored = look == "red helmet_black(Clone) scarf_blue(Clone) stick_carbon(Clone)";
+            if (!restored)
+                std::fprintf(stderr, "second run: the look is %s\n", look.c_str());
+            player.Quit();
+            return restored;
+        }
+
+        void OutfitScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            StartChild("orvix-skater-outfit", true);
+            Check(RunInChildProcess(&OutfitFirstRun), "the first run's look and its changes");
+            Check(RunInChildProcess(&OutfitSecondRun), "the next run wears the look chosen in the first, and the first play's look is not applied again");
+            EndChild();
+        }
+
         // ---- relays ----
 
         void RelaysScenario()
@@ -842,6 +1018,11 @@ namespace GamePlayer
         TEST_F(SkaterScenarios, ThePopupRisesAndHidesTheSkinsAreFoundByNameAndAPrefabChildSitsAtTheOrigin)
         {
             EXPECT_EXIT(PopupAndListsScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        TEST_F(SkaterScenarios, TheOutfitWearsSkinsAndPartsAndKeepsTheLookAcrossRuns)
+        {
+            EXPECT_EXIT(OutfitScenario(), testing::ExitedWithCode(0), "");
         }
 
         TEST_F(SkaterScenarios, RelaysPassContactsToTheirHandlers)
