@@ -71,27 +71,27 @@ namespace GameTexts
     inline constexpr const char* kLoopingSoundName = "LoopingSound";
     inline constexpr const char* kSocialManagerName = "SocialManager";
 
-    // ---- animator parameters (the character's controller names the same ones) ----
-    inline constexpr const char* kIdleParameter = "Idle";
-    inline constexpr const char* kSkatingParameter = "Skating";
-    inline constexpr const char* kBrakingParameter = "Braking";
-    inline constexpr const char* kDuelStanceParameter = "DuelStance";
-    inline constexpr const char* kEvadingParameter = "Evading";
-    inline constexpr const char* kRevivedParameter = "Revived";
-    inline constexpr const char* kGuardParameter = "Guard";
-    inline constexpr const char* kShotParameter = "Shot";
-    inline constexpr const char* kDuelStartParameter = "DuelStart";
-    inline constexpr const char* kDuelMoveAParameter = "DuelMoveA";
-    inline constexpr const char* kDuelMoveBParameter = "DuelMoveB";
-    inline constexpr const char* kDuelEndAParameter = "DuelEndA";
-    inline constexpr const char* kDuelEndBParameter = "DuelEndB";
-    inline constexpr const char* kKnockDownParameter = "KnockDown";
-    inline constexpr const char* kDiveParameter = "Dive";
-    inline constexpr const char* kStumbleParameter = "Stumble";
-    inline constexpr const char* kGetUpParameter = "GetUp";
-    inline constexpr const char* kPoseBlendParameter = "PoseBlend";
-    inline constexpr const char* kPoseAParameter = "PoseA";
-    inline constexpr const char* kPoseBParameter = "PoseB";
+    // ---- animator parameters (the characters' controllers name the same ones) ----
+    inline constexpr const char* kIdleParameter = "idle";
+    inline constexpr const char* kSkatingParameter = "skating";
+    inline constexpr const char* kBrakingParameter = "braking";
+    inline constexpr const char* kDuelStanceParameter = "duelStance";
+    inline constexpr const char* kEvadingParameter = "evading";
+    inline constexpr const char* kRevivedParameter = "revived";
+    inline constexpr const char* kGuardParameter = "guard";
+    inline constexpr const char* kShotParameter = "shot";
+    inline constexpr const char* kDuelStartParameter = "duelStart";
+    inline constexpr const char* kDuelMoveAParameter = "duelMoveA";
+    inline constexpr const char* kDuelMoveBParameter = "duelMoveB";
+    inline constexpr const char* kDuelEndAParameter = "duelEndA";
+    inline constexpr const char* kDuelEndBParameter = "duelEndB";
+    inline constexpr const char* kKnockDownParameter = "knockDown";
+    inline constexpr const char* kDiveParameter = "dive";
+    inline constexpr const char* kStumbleParameter = "stumble";
+    inline constexpr const char* kGetUpParameter = "getUp";
+    inline constexpr const char* kPoseBlendParameter = "poseBlend";
+    inline constexpr const char* kPoseAParameter = "poseA";
+    inline constexpr const char* kPoseBParameter = "poseB";
 
     // ---- play ----
     inline constexpr const char* kReviveLine = "The skater is back on the ice";

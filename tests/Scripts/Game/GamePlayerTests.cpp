@@ -54,6 +54,7 @@
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/KinetraBuilder/AnimatedCharacter.h"
 
 namespace GamePlayer
 {
@@ -184,6 +185,28 @@ namespace GamePlayer
             behaviour->SetEnabled(true);
             gameObject->AddComponentRaw(behaviour);
             s_LevelObjects.insert(s_LevelObjects.end(), { script, gameObject, gameObject->GetComponentPtrAtIndex(0), behaviour });
+        }
+        // The skater's scenarios get a character whose controller turns Idle to Skating by its bool.
+        if (s_Scenario == Scenario::Skater)
+        {
+            AnimatedCharacterSettings settings;
+            settings.name = "AnimatedSkater";
+            settings.boneCount = 4;
+            AnimatedCharacter character;
+            if (!Step(MakeAnimatedCharacter(settings, character), "the animated skater"))
+                return false;
+            s_LevelObjects.insert(s_LevelObjects.end(), character.assets.begin(), character.assets.end());
+            std::vector<GameObject*> pending = { character.root };
+            while (!pending.empty())
+            {
+                GameObject* gameObject = pending.back();
+                pending.pop_back();
+                s_LevelObjects.push_back(gameObject);
+                for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                    s_LevelObjects.push_back(&gameObject->GetComponentAtIndex(i));
+                for (Transform* child : static_cast<Transform*>(gameObject->GetTransformPtr())->GetChildren())
+                    pending.push_back(&child->GetGameObject());
+            }
         }
         MainDataContent content;
         content.extraAssemblies = { "Game.dll" };

@@ -10,6 +10,9 @@
 
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Kinetra/ControllerMemory.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -942,6 +945,49 @@ namespace GamePlayer
             EndChild();
         }
 
+        // ---- the character animator on a real controller ----
+
+        void AnimatorScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            StartChild("orvix-skater-animator", true);
+            Player player;
+            if (!player.Start())
+            {
+                Check(false, "the player started");
+                EndChild();
+            }
+            GameObject* native = nullptr;
+            std::vector<Object*> objects;
+            Object::FindObjectsOfType(GameObject::kClassID, objects, false);
+            for (Object* object : objects)
+                if (std::string(object->GetName()) == "AnimatedSkater")
+                    native = static_cast<GameObject*>(object);
+            Check(native != nullptr, "the level holds the animated skater");
+            if (native == nullptr)
+                EndChild();
+            ::Animator* engineAnimator = native->QueryComponent<::Animator>();
+            ScriptObject* skater = OrvixEngine::CastTo<ScriptObject>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
+            Game::CharacterAnimator* animator = skater->AddComponent<Game::CharacterAnimator>();
+            animator->animator = OrvixEngine::CastTo<OrvixEngine::Animator>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(engineAnimator)));
+            auto state = [engineAnimator]() {
+                const AnimatorControllerPlayable* playable = engineAnimator->GetControllerPlayable();
+                return playable != nullptr && playable->GetStateMachineMemory(0) != nullptr ? static_cast<int32_t>(playable->GetStateMachineMemory(0)->m_CurrentStateIndex) : -1;
+            };
+            Frames(player, 3);
+            Check(state() == 0, "the controller starts in Idle");
+            animator->SetSkating();
+            Frames(player, 15);
+            Check(state() == 1, "SetSkating puts the controller into Skating");
+            animator->ResetStates();
+            Frames(player, 15);
+            Check(state() == 0, "ResetStates brings it back to Idle");
+            bool skating = true;
+            engineAnimator->GetBool(::Animator::StringToHash("skating", 7), skating);
+            Check(!skating, "the skating bool reads false after ResetStates");
+            EndChild();
+        }
+
         // ---- relays ----
 
         void RelaysScenario()
@@ -1023,6 +1069,11 @@ namespace GamePlayer
         TEST_F(SkaterScenarios, TheOutfitWearsSkinsAndPartsAndKeepsTheLookAcrossRuns)
         {
             EXPECT_EXIT(OutfitScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        TEST_F(SkaterScenarios, TheCharacterAnimatorDrivesARealControllerByItsParameterNames)
+        {
+            EXPECT_EXIT(AnimatorScenario(), testing::ExitedWithCode(0), "");
         }
 
         TEST_F(SkaterScenarios, RelaysPassContactsToTheirHandlers)
