@@ -28,6 +28,9 @@ namespace GamePlayer
         bool Start();
     };
 
+    // Starts the player on the bundle; a failure is checked and ends the child.
+    void StartOrEnd(Player& player);
+
     // Writes the bundle (with the game's resources when asked) and a preferences folder of the
     // scenario's own; a failure ends the child.
     void StartChild(const char* prefix, bool gameResources = false);

@@ -230,6 +230,14 @@ namespace GamePlayer
 
     bool Player::Start() { return BatchModePlayer::Start(s_Bundle); }
 
+    void StartOrEnd(Player& player)
+    {
+        if (player.Start())
+            return;
+        Check(false, "the player started");
+        EndChild();
+    }
+
     void StartChild(const char* prefix, bool gameResources)
     {
         s_Bundle = MakeTempFolder(prefix);
@@ -257,11 +265,7 @@ namespace GamePlayer
         s_Scenario = Scenario::Tweens;
         StartChild("orvix-tweens");
         Player player;
-        if (!player.Start())
-        {
-            Check(false, "the player started");
-            EndChild();
-        }
+        StartOrEnd(player);
         constexpr double kFrame = 1.0 / 30.0;
         for (int frame = 0; frame < 12; ++frame)
             player.Frame(kFrame);
@@ -330,11 +334,7 @@ namespace GamePlayer
         StartChild("orvix-sound");
         Tarmic::SetDateTimeClock(&kWallClock);
         Player player;
-        if (!player.Start())
-        {
-            Check(false, "the player started");
-            EndChild();
-        }
+        StartOrEnd(player);
         {
             LogCapture log;
             Game::SoundBank* bank = Game::SoundBank::Instance();
@@ -406,11 +406,7 @@ namespace GamePlayer
         s_Scenario = Scenario::BundledResources;
         StartChild("orvix-game-resources", true);
         Player player;
-        if (!player.Start())
-        {
-            Check(false, "the player started");
-            EndChild();
-        }
+        StartOrEnd(player);
         LogCapture log;
         Game::SoundBank* bank = Game::SoundBank::Instance();
         Check(log.Count("sound bank prefab") == 0, "the prefab is among the resources");

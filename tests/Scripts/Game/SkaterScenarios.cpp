@@ -150,11 +150,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-steering", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             Skater skater = MakeSkater(player);
             Game::PlayerController* p = skater.player;
             Check(p->forwardStep == 2.0f && p->laneCount == 3 && Near(p->steerCooldown, 0.15f), "the constructor's defaults");
@@ -218,11 +214,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-speed", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             Skater skater = MakeSkater(player);
             Game::PlayerController* p = skater.player;
             // The glide: speed x 100 units a second ahead of the target, less the drag of 0.0025 a second.
@@ -286,11 +278,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-reward", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             Skater skater = MakeSkater(player);
             // Fine frames: each phase ends on the first frame at or past its time.
             Game::PlayerController* p = skater.player;
@@ -384,11 +372,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-contacts", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             Skater skater = MakeSkater(player);
             Game::PlayerController* p = skater.player;
             Subscribe(p);
@@ -550,11 +534,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-saved", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             // Names an old or damaged store holds: the defaults stay, with one warning.
             Game::SaveData* data = Game::SaveData::Instance();
             data->SetVariantName(Text("Legend"));
@@ -607,11 +587,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-goalie", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             ScriptObject* goal = NewObject("Goal", nullptr);
             const char* const names[4] = { "UpperA", "LowerA", "UpperB", "LowerB" };
             ScriptObject* shutters[4];
@@ -722,11 +698,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-popup", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             ScriptObject* host = NewObject("Popup", nullptr);
             host->GetTransform()->SetLocalPosition(Vector3{ 1.0f, 2.0f, 3.0f });
             OrvixEngine::TextMesh* front = NewObject("Front", host)->AddComponent<OrvixEngine::TextMesh>();
@@ -952,11 +924,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-animator", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             GameObject* native = nullptr;
             std::vector<Object*> objects;
             Object::FindObjectsOfType(GameObject::kClassID, objects, false);
@@ -995,11 +963,7 @@ namespace GamePlayer
             s_Scenario = Scenario::Skater;
             StartChild("orvix-skater-relays", true);
             Player player;
-            if (!player.Start())
-            {
-                Check(false, "the player started");
-                EndChild();
-            }
+            StartOrEnd(player);
             ScriptObject* host = NewObject("Relays", nullptr);
             Game::TriggerEnterRelay* enter = host->AddComponent<Game::TriggerEnterRelay>();
             Game::TriggerRelay* lasting = host->AddComponent<Game::TriggerRelay>();

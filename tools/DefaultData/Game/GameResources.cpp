@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicGC.h"
@@ -48,6 +49,15 @@ namespace
         return lowered;
     }
 
+    void AddEntry(GameResources& resources, const std::string& path, Object* object, std::vector<Object*> dependencies = {})
+    {
+        GameResourceEntry entry;
+        entry.path = Lowered(path);
+        entry.object = object;
+        entry.dependencies = std::move(dependencies);
+        resources.entries.push_back(std::move(entry));
+    }
+
     // The tones share one resource file: each clip names its byte range in it.
     struct ClipMaker
     {
@@ -62,25 +72,13 @@ namespace
             sine.frequency = frequency;
             sine.seconds = seconds;
             std::string encoded;
-            AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateNormal));
-            if (clip == nullptr || !EncodeSineClip(sine, false, encoded))
+            AudioClip* clip = EncodeSineClip(sine, false, encoded) ? MakeSineClipObject(sine, name, 0, kGameClipResourceName, bytes.size(), encoded.size()) : nullptr;
+            if (clip == nullptr)
             {
                 ErrorString(Format("The game's clip \"%s\" cannot be made", name));
-                if (clip != nullptr)
-                    DestroySingleObject(clip);
                 failed = true;
                 return nullptr;
             }
-            clip->SetName(name);
-            clip->m_Channels = sine.channels;
-            clip->m_Frequency = sine.sampleRate;
-            clip->m_BitsPerSample = 16;
-            clip->m_Length = sine.seconds;
-            clip->m_LoadType = 0;
-            clip->m_CompressionFormat = 0;
-            clip->m_Resource.m_Source = kGameClipResourceName;
-            clip->m_Resource.m_Offset = bytes.size();
-            clip->m_Resource.m_Size = encoded.size();
             bytes += encoded;
             clips.push_back(clip);
             return clip;
@@ -192,12 +190,9 @@ namespace
             return false;
         }
         FillSoundBank(*bank, make);
-        GameResourceEntry entry;
-        entry.path = Lowered(GameTexts::kSoundBankPath);
-        entry.object = host;
-        entry.dependencies = { script, host->GetComponentPtrAtIndex(0), behaviour };
-        entry.dependencies.insert(entry.dependencies.end(), make.clips.begin(), make.clips.end());
-        resources.entries.push_back(entry);
+        std::vector<Object*> dependencies = { script, host->GetComponentPtrAtIndex(0), behaviour };
+        dependencies.insert(dependencies.end(), make.clips.begin(), make.clips.end());
+        AddEntry(resources, GameTexts::kSoundBankPath, host, std::move(dependencies));
         return !make.failed;
     }
 
@@ -234,10 +229,7 @@ namespace
                     std::memcpy(static_cast<uint8_t*>(view.data) + y * view.rowBytes + x * 4, skin.rgba, 4);
             texture->SetName(skin.name);
             resources.objects.push_back(texture);
-            GameResourceEntry entry;
-            entry.path = Lowered(std::string(GameTexts::kSkinFolder) + "/" + skin.name);
-            entry.object = texture;
-            resources.entries.push_back(entry);
+            AddEntry(resources, std::string(GameTexts::kSkinFolder) + "/" + skin.name, texture);
         }
         return true;
     }
@@ -262,11 +254,7 @@ namespace
                 }
                 static_cast<Transform*>(part->GetTransformPtr())->SetLocalPosition(Vector3f(0.0f, 0.1f, 0.05f));
                 resources.objects.insert(resources.objects.end(), { part, part->GetComponentPtrAtIndex(0) });
-                GameResourceEntry entry;
-                entry.path = Lowered(std::string(kind.folder) + name);
-                entry.object = part;
-                entry.dependencies = { part->GetComponentPtrAtIndex(0) };
-                resources.entries.push_back(entry);
+                AddEntry(resources, std::string(kind.folder) + name, part, { part->GetComponentPtrAtIndex(0) });
             }
         return true;
     }
@@ -282,10 +270,7 @@ namespace
         asset->SetName(GetLastPathNameComponent(path).c_str());
         asset->SetScriptText(json);
         resources.objects.push_back(asset);
-        GameResourceEntry entry;
-        entry.path = Lowered(path);
-        entry.object = asset;
-        resources.entries.push_back(entry);
+        AddEntry(resources, path, asset);
         return true;
     }
 }
