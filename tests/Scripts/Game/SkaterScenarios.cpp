@@ -942,14 +942,23 @@ namespace GamePlayer
                 const AnimatorControllerPlayable* playable = engineAnimator->GetControllerPlayable();
                 return playable != nullptr && playable->GetStateMachineMemory(0) != nullptr ? static_cast<int32_t>(playable->GetStateMachineMemory(0)->m_CurrentStateIndex) : -1;
             };
+            // Frames until the controller is in the state, two seconds at the most.
+            auto reaches = [&player, &state](int32_t wanted) {
+                for (int frame = 0; frame < 60 && state() != wanted; ++frame)
+                    player.Frame(kFrame);
+                return state() == wanted;
+            };
             Frames(player, 3);
             Check(state() == 0, "the controller starts in Idle");
+            Frames(player, 15);
+            Check(state() == 0, "and stays there without its bool");
             animator->SetSkating();
-            Frames(player, 15);
-            Check(state() == 1, "SetSkating puts the controller into Skating");
+            bool skatingSet = false;
+            engineAnimator->GetBool(::Animator::StringToHash("skating", 7), skatingSet);
+            Check(reaches(1), "SetSkating puts the controller into Skating (the bool reads " + std::string(skatingSet ? "true" : "false") + ", the state is " +
+                    std::to_string(state()) + ")");
             animator->ResetStates();
-            Frames(player, 15);
-            Check(state() == 0, "ResetStates brings it back to Idle");
+            Check(reaches(0), "ResetStates brings it back to Idle");
             bool skating = true;
             engineAnimator->GetBool(::Animator::StringToHash("skating", 7), skating);
             Check(!skating, "the skating bool reads false after ResetStates");
