@@ -882,6 +882,25 @@ namespace GamePlayer
             outfit->EnableParts();
             expect(RendererOn(visor), "the parts show again");
 
+            // One skin left: the next skin stays as it was, and the draw ends.
+            {
+                Tarmic::Array<OrvixEngine::Texture2D*>* textures = Game::OutfitPartList::textures;
+                Tarmic::Array<TarmicString*>* names = Game::OutfitPartList::partNames;
+                Game::OutfitPartList::textures = Tarmic::Array<OrvixEngine::Texture2D*>::New(1);
+                Game::OutfitPartList::textures->Data()[0] = textures->Data()[0];
+                Game::OutfitPartList::partNames = Tarmic::Array<TarmicString*>::New(1);
+                Game::OutfitPartList::partNames->Data()[0] = names->Data()[0];
+                const std::string before = Saved(data->GetEnemyPart1());
+                outfit->ApplySkin(names->Data()[0]);
+                expect(Saved(data->GetEnemyPart1()) == before && Saved(data->GetOutfitPart1()) == Saved(names->Data()[0]), "with one skin the next skin keeps its value");
+                Game::OutfitPartList::textures = Tarmic::Array<OrvixEngine::Texture2D*>::New(0);
+                Game::OutfitPartList::partNames = Tarmic::Array<TarmicString*>::New(0);
+                expect(Saved(Game::OutfitPartList::RandomPartName()).empty(), "an empty list draws the empty name");
+                Game::OutfitPartList::textures = textures;
+                Game::OutfitPartList::partNames = names;
+                outfit->ApplySkin(Text("skater_red"));
+            }
+
             // The look the next run must find.
             outfit->SetPart1(Text("helmet_black"));
             outfit->SetPart2(Text("scarf_blue"));
