@@ -54,6 +54,7 @@
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/SkaterController.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"
 
 namespace GamePlayer
@@ -186,14 +187,14 @@ namespace GamePlayer
             gameObject->AddComponentRaw(behaviour);
             s_LevelObjects.insert(s_LevelObjects.end(), { script, gameObject, gameObject->GetComponentPtrAtIndex(0), behaviour });
         }
-        // The skater's scenarios get a character whose controller turns Idle to Skating by its bool.
+        // The skater's scenarios get a character on the skater's controller.
         if (s_Scenario == Scenario::Skater)
         {
             AnimatedCharacterSettings settings;
             settings.name = "AnimatedSkater";
             settings.boneCount = 4;
             AnimatedCharacter character;
-            if (!Step(MakeAnimatedCharacter(settings, character), "the animated skater"))
+            if (!Step(MakeAnimatedCharacter(settings, character) && UseSkaterController(character), "the animated skater"))
                 return false;
             s_LevelObjects.insert(s_LevelObjects.end(), character.assets.begin(), character.assets.end());
             std::vector<GameObject*> pending = { character.root };

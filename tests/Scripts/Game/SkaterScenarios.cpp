@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -978,9 +979,23 @@ namespace GamePlayer
                     std::to_string(state()) + ")");
             animator->ResetStates();
             Check(reaches(0), "ResetStates brings it back to Idle");
-            bool skating = true;
-            engineAnimator->GetBool(::Animator::StringToHash("skating", 7), skating);
-            Check(!skating, "the skating bool reads false after ResetStates");
+            auto parameter = [engineAnimator](const char* name) {
+                bool value = false;
+                engineAnimator->GetBool(::Animator::StringToHash(name, std::strlen(name)), value);
+                return value;
+            };
+            Check(!parameter("skating") && parameter("idle"), "after ResetStates skating reads false and idle true");
+            // The goalie's guard: ResetStates leaves it, the dive ends it.
+            constexpr int32_t kGuardState = 8;
+            constexpr int32_t kDiveState = 9;
+            animator->SetGuard();
+            Check(reaches(kGuardState) && parameter("guard"), "SetGuard puts the controller into Guard");
+            animator->ResetStates();
+            Frames(player, 15);
+            Check(state() == kGuardState && parameter("guard"), "ResetStates leaves the guard");
+            animator->TriggerDive();
+            Check(!parameter("guard") && !parameter("idle"), "TriggerDive ends the guard");
+            Check(reaches(kDiveState), "and the controller dives");
             EndChild();
         }
 
