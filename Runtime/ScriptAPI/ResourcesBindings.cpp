@@ -21,15 +21,16 @@ namespace
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
 
-    // Loads the stored object and runs the table's dependency step for it; then the object itself
+    // Runs the table's dependency step for the stored object, then loads it: the step loads the
+    // scripts first, so a prefab's behaviours find theirs when they are read. Then the object itself
     // when its script class derives from the requested one, else for a game object its component
     // of the type. Null when it cannot be loaded, has no script object or matches neither way.
     Object* PrepareResource(int32_t instanceID, ScriptingClassPtr klass, ScriptingObjectPtr type)
     {
-        if (static_cast<Object*>(PPtr<Object>(instanceID)) == nullptr)
-            return nullptr;
         if (GetScriptAPIPlayerServices().collectResourceDependencies != nullptr)
             GetScriptAPIPlayerServices().collectResourceDependencies(instanceID);
+        if (static_cast<Object*>(PPtr<Object>(instanceID)) == nullptr)
+            return nullptr;
         // The dependency step may run script code that takes the object.
         Object* object = Object::IDToPointer(instanceID);
         ScriptingObjectPtr scriptObject = object != nullptr ? GetOrCreateScriptingObject(object) : nullptr;

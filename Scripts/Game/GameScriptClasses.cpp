@@ -14,6 +14,15 @@
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/Localization.h"
 #include "Scripts/Game/Menus/SocialManager.h"
+#include "Scripts/Game/Play/CharacterAnimator.h"
+#include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GoalieController.h"
+#include "Scripts/Game/Play/PlayPeers.h"
+#include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/SmallComponents.h"
+#include "Scripts/Game/Play/TimedRoutine.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "Scripts/Game/Tween/TweenRunner.h"
 #include "Scripts/Game/Tween/Tweener.h"
@@ -44,4 +53,32 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, Tweener)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenPath)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenRunner)
+    TARMIC_REGISTER_CLASS(kGameImageName, TriggerEnterHandler)
+    TARMIC_REGISTER_CLASS(kGameImageName, TriggerHandler)
+    TARMIC_REGISTER_CLASS(kGameImageName, TriggerEnterRelay)
+    TARMIC_REGISTER_CLASS(kGameImageName, TriggerRelay)
+    TARMIC_REGISTER_CLASS(kGameImageName, CharacterAnimator)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomLookMarker)
+    TARMIC_REGISTER_CLASS(kGameImageName, CharacterOutfit)
+    TARMIC_REGISTER_CLASS(kGameImageName, ContactTarget)
+    TARMIC_REGISTER_CLASS(kGameImageName, MarkerBehaviour)
+    TARMIC_REGISTER_CLASS(kGameImageName, GoalieController)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyController)
+    TARMIC_REGISTER_CLASS(kGameImageName, MovingSoundSource)
+    TARMIC_REGISTER_CLASS(kGameImageName, SceneLoader)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameController)
+    TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, GoalieIntroRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, PlayerRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, EvadeRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, RewardRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, SinkRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, CrushRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, StumbleRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, PlayerController)
+    TARMIC_REGISTER_CLASS(kGameImageName, PopupRiseRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, PointsPopup)
+    TARMIC_REGISTER_CLASS(kGameImageName, OutfitPartList)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomAnimationPicker)
+    TARMIC_REGISTER_CLASS(kGameImageName, ChildPrefabAttacher)
 }

@@ -70,4 +70,41 @@ namespace GameTexts
     inline constexpr const char* kMusicHostName = "MusicHost";
     inline constexpr const char* kLoopingSoundName = "LoopingSound";
     inline constexpr const char* kSocialManagerName = "SocialManager";
+
+    // ---- animator parameters (the characters' controllers name the same ones) ----
+    inline constexpr const char* kIdleParameter = "idle";
+    inline constexpr const char* kSkatingParameter = "skating";
+    inline constexpr const char* kBrakingParameter = "braking";
+    inline constexpr const char* kDuelStanceParameter = "duelStance";
+    inline constexpr const char* kEvadingParameter = "evading";
+    inline constexpr const char* kRevivedParameter = "revived";
+    inline constexpr const char* kGuardParameter = "guard";
+    inline constexpr const char* kShotParameter = "shot";
+    inline constexpr const char* kDuelStartParameter = "duelStart";
+    inline constexpr const char* kDuelMoveAParameter = "duelMoveA";
+    inline constexpr const char* kDuelMoveBParameter = "duelMoveB";
+    inline constexpr const char* kDuelEndAParameter = "duelEndA";
+    inline constexpr const char* kDuelEndBParameter = "duelEndB";
+    inline constexpr const char* kKnockDownParameter = "knockDown";
+    inline constexpr const char* kDiveParameter = "dive";
+    inline constexpr const char* kStumbleParameter = "stumble";
+    inline constexpr const char* kGetUpParameter = "getUp";
+    inline constexpr const char* kPoseBlendParameter = "poseBlend";
+    inline constexpr const char* kPoseAParameter = "poseA";
+    inline constexpr const char* kPoseBParameter = "poseB";
+
+    // ---- play ----
+    inline constexpr const char* kReviveLine = "The skater is back on the ice";
+    inline constexpr const char* kCrashCameraLine = "The crash camera takes over";
+    // The coin popup's number follows this.
+    inline constexpr const char* kPointsPrefix = "+";
+    // The skins are every texture of this resources folder, named by the prefix and their name.
+    inline constexpr const char* kSkinFolder = "Skins";
+    inline constexpr const char* kSkinNamePrefix = "skater_";
+    // The three part kinds' resources folders, each followed by the part's name.
+    inline constexpr const char* kPart1Folder = "Parts/Helmets/";
+    inline constexpr const char* kPart2Folder = "Parts/Scarves/";
+    inline constexpr const char* kPart3Folder = "Parts/Sticks/";
+    // The outfit's own material copy is named by this and the copied material's name.
+    inline constexpr const char* kOutfitMaterialPrefix = "Outfit ";
 }

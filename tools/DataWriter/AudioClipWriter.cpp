@@ -97,24 +97,24 @@ namespace
             std::fprintf(stderr, "orvix-write-data: %s could not be written\n", path.c_str());
         return stored && closed;
     }
+}
 
-    AudioClip* MakeClip(const SineClipSettings& sine, const char* name, int32_t compressionFormat, const std::string& resourceName, uint64_t offset, uint64_t size)
-    {
-        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateNormal));
-        if (clip == nullptr)
-            return nullptr;
-        clip->SetName(name);
-        clip->m_Channels = sine.channels;
-        clip->m_Frequency = sine.sampleRate;
-        clip->m_BitsPerSample = 16;
-        clip->m_Length = sine.seconds;
-        clip->m_LoadType = 0;
-        clip->m_CompressionFormat = compressionFormat;
-        clip->m_Resource.m_Source = resourceName;
-        clip->m_Resource.m_Offset = offset;
-        clip->m_Resource.m_Size = size;
-        return clip;
-    }
+AudioClip* MakeSineClipObject(const SineClipSettings& sine, const char* name, int32_t compressionFormat, const std::string& resourceName, uint64_t offset, uint64_t size)
+{
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (clip == nullptr)
+        return nullptr;
+    clip->SetName(name);
+    clip->m_Channels = sine.channels;
+    clip->m_Frequency = sine.sampleRate;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = sine.seconds;
+    clip->m_LoadType = 0;
+    clip->m_CompressionFormat = compressionFormat;
+    clip->m_Resource.m_Source = resourceName;
+    clip->m_Resource.m_Offset = offset;
+    clip->m_Resource.m_Size = size;
+    return clip;
 }
 
 bool AddSineClips(SerializedFileWriter& writer, const SineClipSettings& sine, const std::string& resourcePath, const std::string& resourceName, AudioClip* clips[2])
@@ -128,7 +128,7 @@ bool AddSineClips(SerializedFileWriter& writer, const SineClipSettings& sine, co
     uint64_t offset = 0;
     for (int i = 0; i < 2; ++i)
     {
-        AudioClip* clip = MakeClip(sine, i == 0 ? "sine-wav" : "sine-ogg", i == 0 ? 0 : 1, resourceName, offset, encoded[i].size());
+        AudioClip* clip = MakeSineClipObject(sine, i == 0 ? "sine-wav" : "sine-ogg", i == 0 ? 0 : 1, resourceName, offset, encoded[i].size());
         if (clip == nullptr)
             return false;
         offset += encoded[i].size();
@@ -143,5 +143,5 @@ AudioClip* MakeSineWavClip(const SineClipSettings& sine, const std::string& name
     std::string encoded;
     if (!EncodeSineClip(sine, false, encoded) || !WriteBytes(resourcePath, &encoded, 1))
         return nullptr;
-    return MakeClip(sine, name.c_str(), 0, resourceName, 0, encoded.size());
+    return MakeSineClipObject(sine, name.c_str(), 0, resourceName, 0, encoded.size());
 }

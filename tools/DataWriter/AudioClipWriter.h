@@ -22,10 +22,15 @@ float SineClipSample(const SineClipSettings& sine, int64_t frame);
 // The resource bytes of the sine: 16-bit WAV, or Ogg Vorbis at the encoder's default quality.
 bool EncodeSineClip(const SineClipSettings& sine, bool vorbis, std::string& bytes);
 
+// The clip object of the sine (stored as decompressed samples) over the byte range of its encoded
+// sound in the resource `resourceName`; compressionFormat 0 is WAV, 1 Ogg Vorbis. Null when the
+// class cannot be produced; the clip is the caller's to add and destroy.
+class AudioClip;
+AudioClip* MakeSineClipObject(const SineClipSettings& sine, const char* name, int32_t compressionFormat, const std::string& resourceName, uint64_t offset, uint64_t size);
+
 // Writes `resourcePath` with the WAV bytes followed by the Ogg Vorbis bytes, and adds to the writer
 // the clips "sine-wav" and "sine-ogg" (stored as decompressed samples) whose resources name
 // `resourceName` at those ranges. The clips are the caller's to destroy after writing.
-class AudioClip;
 bool AddSineClips(SerializedFileWriter& writer, const SineClipSettings& sine, const std::string& resourcePath, const std::string& resourceName, AudioClip* clips[2]);
 
 // Writes `resourcePath` with the sine's WAV bytes alone and returns the clip "name" (stored as

@@ -18,6 +18,7 @@
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/Game/GameResources.h"
 #include "tools/DefaultData/GISampleScene.h"
 #include "tools/DefaultData/LitScene.h"
 #include "tools/DefaultData/LitSpheresScene.h"
@@ -42,8 +43,9 @@ int main(int argc, char** argv)
         std::fprintf(help ? stdout : stderr,
             "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --gi-sample | --render-paths N] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
-            "file and an empty Managed folder into the folder, creating it when missing (the default data\n"
-            "also puts its launch picture into the folder that holds it). With\n"
+            "file, the game's resources (resources.assets) and an empty Managed folder into the folder,\n"
+            "creating it when missing (the default data also puts its launch picture into the folder that\n"
+            "holds it). With\n"
             "--first-scene level 0 holds only the first scene (the camera and the textured cube),\n"
             "with --text-scene only the text scene (the camera and two text meshes on the built-in font),\n"
             "with --gui-textures only the GUI texture scene (a camera with a GUI layer and four GUI textures),\n"
@@ -110,7 +112,7 @@ int main(int argc, char** argv)
         // The bundle is the folder that holds Data: a new user sees its launch picture while the
         // game loads.
         const std::string bundle = DeleteLastPathNameComponent(folder);
-        written = WriteDefaultDataFolder(folder) && WriteDefaultLaunchPicture(bundle.empty() ? "." : bundle);
+        written = WriteGameDataFolder(folder) && WriteDefaultLaunchPicture(bundle.empty() ? "." : bundle);
     }
     if (!written)
         std::fprintf(stderr, "orvix-build-data: the data could not be written to \"%s\"\n", folder);

@@ -297,13 +297,22 @@ std::vector<int32_t> GetStoredGlobalManagerClasses()
     return classIDs;
 }
 
+namespace
+{
+    bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs, const ResourceListing& listResources)
+    {
+        // The game's script classes are compiled into the player as "Game.dll"; a player without them
+        // finds no such image and keeps the slot empty.
+        MainDataContent content;
+        content.extraAssemblies = { kGameAssemblyName };
+        content.listResources = listResources;
+        return WriteMainData(dataFolder, classIDs, content);
+    }
+}
+
 bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs)
 {
-    // The game's script classes are compiled into the player as "Game.dll"; a player without them
-    // finds no such image and keeps the slot empty.
-    MainDataContent content;
-    content.extraAssemblies = { kGameAssemblyName };
-    return WriteMainData(dataFolder, classIDs, content);
+    return WriteDefaultMainData(dataFolder, classIDs, ResourceListing());
 }
 
 bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs, const MainDataContent& content)
@@ -325,6 +334,12 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
         }
         if (content.adjustManager)
             content.adjustManager(*manager);
+        if (content.listResources && !content.listResources(writer, *manager))
+        {
+            DestroySingleObject(manager);
+            ok = false;
+            break;
+        }
         managers.push_back(manager);
         if (!writer.AddObject(manager))
         {
@@ -416,9 +431,9 @@ namespace
     }
 }
 
-bool WriteDefaultDataFolder(const std::string& dataFolder)
+bool WriteDefaultDataFolder(const std::string& dataFolder, const ResourceListing& listResources)
 {
-    return CreateDataFolder(dataFolder) && WriteDefaultMainData(dataFolder, GetStoredGlobalManagerClasses()) && WriteDefaultLevels(dataFolder) &&
+    return CreateDataFolder(dataFolder) && WriteDefaultMainData(dataFolder, GetStoredGlobalManagerClasses(), listResources) && WriteDefaultLevels(dataFolder) &&
         WriteBuiltinResourcesFile(dataFolder);
 }
 

@@ -40,12 +40,16 @@ const std::vector<std::string>& GetDefaultSceneNames();
 bool WriteDefaultMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs);
 // What a test's "mainData" holds beyond the defaults: script assemblies the script manager names
 // after the engine's, and, when addLevel is set, the objects it adds as level 0 in place of the
-// default ones; adjustManager, when set, changes each default manager before it is stored.
+// default ones; adjustManager, when set, changes each default manager before it is stored;
+// listResources, when set, is called with each manager before it is stored: it lists assets of
+// other files in the resource manager (and maps their references in the writer).
+typedef std::function<bool(SerializedFileWriter& writer, Object& manager)> ResourceListing;
 struct MainDataContent
 {
     std::vector<std::string> extraAssemblies;
     std::function<bool(SerializedFileWriter& writer)> addLevel;
     std::function<void(Object& manager)> adjustManager;
+    ResourceListing listResources;
 };
 bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs, const MainDataContent& content);
 
@@ -55,8 +59,8 @@ bool WriteDefaultLevels(const std::string& dataFolder);
 
 // The whole folder: creates it (and its parents) and "Managed", writes "mainData" with every stored
 // global manager and level 0, the other level files and the built-in resource file. The file system must exist. False, logged, on the
-// first step that fails.
-bool WriteDefaultDataFolder(const std::string& dataFolder);
+// first step that fails. listResources, when set, fills the stored resource manager.
+bool WriteDefaultDataFolder(const std::string& dataFolder, const ResourceListing& listResources = {});
 
 // The golden images' fixture: the same folder with the first scene (made by MakeFirstScene) as level
 // 0 in place of the default level, so that what the default level gains later leaves them as they are.

@@ -65,6 +65,14 @@ namespace Game
     }
 
     bool EnumTableTryParse(const Tarmic::EnumTable& table, const TarmicString* name, int32_t& value);
+    // The member's name; a value that names none is written as its number, as the runtime does.
+    TarmicString* EnumTableName(const Tarmic::EnumTable& table, int32_t value);
+
+    template<class E>
+    TarmicString* EnumName(int32_t value)
+    {
+        return EnumTableName(TarmicEnumTable(static_cast<E*>(nullptr)), value);
+    }
 
     template<class E>
     bool EnumTryParse(const TarmicString* name, int32_t& value)

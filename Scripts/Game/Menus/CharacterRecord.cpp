@@ -6,6 +6,9 @@
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Engine/Debug.h"
 
 namespace Game
 {
@@ -73,5 +76,24 @@ namespace Game
         OrvixEngine::PlayerPrefs::SetInt(UnlockedKey(name), unlocked ? 1 : 0);
         if (unlocked && name != nullptr && Tarmic::StringEqualsASCII(name, GameTexts::kRewardBonusCharacter))
             SaveData::Instance()->SetRewardBonusFlag(1);
+    }
+
+    void CharacterRecord::ApplyLook()
+    {
+        PlayerController* player = OrvixEngine::Object::FindObjectOfType<PlayerController>();
+        if (player == nullptr)
+        {
+            OrvixEngine::Debug::LogWarning(Tarmic::StringNewUTF8("No player's character is in the scene: the look is not applied"), nullptr);
+            return;
+        }
+        player->SetCharacter(secondCategory, thirdCategory);
+        CharacterOutfit* outfit = player->GetComponent<CharacterOutfit>();
+        if (outfit == nullptr)
+            return;
+        auto text = [](TarmicString* value) { return value != nullptr ? value : Tarmic::StringEmpty(); };
+        outfit->ApplySkin(text(skinName));
+        outfit->SetPart1(text(part1));
+        outfit->SetPart2(text(part2));
+        outfit->SetPart3(text(part3));
     }
 }

@@ -40,6 +40,7 @@ namespace Game
         TARMIC_STATIC_CONSTRUCTOR(MakeTables)
         TARMIC_METHOD(IsUnlocked)
         TARMIC_METHOD(SetUnlocked)
+        TARMIC_METHOD(ApplyLook)
 
         static CharacterRecord* New(TarmicString* name, TarmicString* text1, TarmicString* text2, TarmicString* text3, TarmicString* text4,
             TarmicString* text5, TarmicString* displayName, TarmicString* skinName, TarmicString* portraitPath, int32_t firstCategory,
@@ -50,5 +51,7 @@ namespace Game
         bool IsUnlocked();
         // Writes 1 or 0 under the name and the suffix; the reward-bonus character also sets the flag.
         void SetUnlocked(bool unlocked);
+        // The record on the player's character: its variant and kind, then its skin and three parts.
+        void ApplyLook();
     };
 }

@@ -1,6 +1,8 @@
 // The game's scripts in the headless player: a level whose behaviours request a move and a value
 // tween at their start, run by the hidden runner on the real loop at 30 frames a second, and write or
 // read the save data. Each scenario starts the engine once, so it runs in a child process of its own.
+#include "tests/Scripts/Game/GamePlayerScenario.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +46,6 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Tween/Tweener.h"
-#include "tests/Classes/BatchModePlayer.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -52,10 +53,12 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/SkaterController.h"
+#include "tools/KinetraBuilder/AnimatedCharacter.h"
 
 namespace GamePlayer
 {
-    // "Arrived x y z" and "Fade v", in the order the engine delivered them.
     std::vector<std::string>& Trace()
     {
         static std::vector<std::string> trace;
@@ -64,13 +67,6 @@ namespace GamePlayer
 
     TarmicObject* Name(const char* text) { return Tarmic::StringNewUTF8(text); }
 
-    // Which probe acts in this run; the others stay idle.
-    enum class Scenario
-    {
-        Tweens,
-        SaveData,
-        Sound,
-    };
     Scenario s_Scenario = Scenario::Tweens;
 
     template<class T>
@@ -165,14 +161,11 @@ namespace GamePlayer
         return AddLevelObjects(writer, s_LevelObjects);
     }
 
-    bool WriteData(const std::string& dataFolder)
+    // The bundle; with the game's resources when the scenario plays on them.
+    bool WriteData(const std::string& dataFolder, bool gameResources)
     {
-        if (!Step(InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) != 0, "the script runtime"))
+        if (!Step(StartGameScriptsForWriting(dataFolder), "the script runtime"))
             return false;
-        TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
-        manager->GetAssemblyNames() = { "OrvixEngine.dll", "Game.dll" };
-        SetManagerInContext(kTarmicManagerSlot, manager);
-        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
         if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders"))
             return false;
         const struct
@@ -194,9 +187,38 @@ namespace GamePlayer
             gameObject->AddComponentRaw(behaviour);
             s_LevelObjects.insert(s_LevelObjects.end(), { script, gameObject, gameObject->GetComponentPtrAtIndex(0), behaviour });
         }
+        // The skater's scenarios get a character on the skater's controller.
+        if (s_Scenario == Scenario::Skater)
+        {
+            AnimatedCharacterSettings settings;
+            settings.name = "AnimatedSkater";
+            settings.boneCount = 4;
+            AnimatedCharacter character;
+            if (!Step(MakeAnimatedCharacter(settings, character) && UseSkaterController(character), "the animated skater"))
+                return false;
+            s_LevelObjects.insert(s_LevelObjects.end(), character.assets.begin(), character.assets.end());
+            std::vector<GameObject*> pending = { character.root };
+            while (!pending.empty())
+            {
+                GameObject* gameObject = pending.back();
+                pending.pop_back();
+                s_LevelObjects.push_back(gameObject);
+                for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                    s_LevelObjects.push_back(&gameObject->GetComponentAtIndex(i));
+                for (Transform* child : static_cast<Transform*>(gameObject->GetTransformPtr())->GetChildren())
+                    pending.push_back(&child->GetGameObject());
+            }
+        }
         MainDataContent content;
         content.extraAssemblies = { "Game.dll" };
         content.addLevel = &AddLevel;
+        GameResources resources;
+        if (gameResources)
+        {
+            if (!Step(WriteGameResources(dataFolder, resources), "the game's resources"))
+                return false;
+            content.listResources = [&resources](SerializedFileWriter& writer, Object& manager) { return ListGameResources(resources, writer, manager); };
+        }
         return Step(WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content), "mainData") &&
             Step(WriteDefaultLevels(dataFolder), "the levels") && Step(WriteBuiltinResourcesFile(dataFolder), "the built-in resources");
     }
@@ -205,21 +227,25 @@ namespace GamePlayer
     ChildChecks s_Checks;
 
     void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
-    [[noreturn]] void EndChild() { s_Checks.Finish(s_Bundle); }
+    void EndChild() { s_Checks.Finish(s_Bundle); }
 
-    struct Player : BatchModePlayer
+    bool Player::Start() { return BatchModePlayer::Start(s_Bundle); }
+
+    void StartOrEnd(Player& player)
     {
-        bool Start() { return BatchModePlayer::Start(s_Bundle); }
-    };
+        if (player.Start())
+            return;
+        Check(false, "the player started");
+        EndChild();
+    }
 
-    // The bundle, and a preferences folder of the scenario's own.
-    void StartChild(const char* prefix)
+    void StartChild(const char* prefix, bool gameResources)
     {
         s_Bundle = MakeTempFolder(prefix);
-        if (s_Bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(s_Bundle, "config").c_str(), 1) != 0 || !RunInChildProcess([] {
+        if (s_Bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(s_Bundle, "config").c_str(), 1) != 0 || !RunInChildProcess([gameResources] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();
-                return WriteData(AppendPathName(s_Bundle, "Data"));
+                return WriteData(AppendPathName(s_Bundle, "Data"), gameResources);
             }))
         {
             Check(false, "the bundle was written");
@@ -240,11 +266,7 @@ namespace GamePlayer
         s_Scenario = Scenario::Tweens;
         StartChild("orvix-tweens");
         Player player;
-        if (!player.Start())
-        {
-            Check(false, "the player started");
-            EndChild();
-        }
+        StartOrEnd(player);
         constexpr double kFrame = 1.0 / 30.0;
         for (int frame = 0; frame < 12; ++frame)
             player.Frame(kFrame);
@@ -313,11 +335,7 @@ namespace GamePlayer
         StartChild("orvix-sound");
         Tarmic::SetDateTimeClock(&kWallClock);
         Player player;
-        if (!player.Start())
-        {
-            Check(false, "the player started");
-            EndChild();
-        }
+        StartOrEnd(player);
         {
             LogCapture log;
             Game::SoundBank* bank = Game::SoundBank::Instance();
@@ -382,6 +400,71 @@ namespace GamePlayer
         EndChild();
     }
 
+    // The sound bank and the tables as the builder writes them, found through the resource manager
+    // in a file of their own.
+    void BundledResourcesScenario()
+    {
+        s_Scenario = Scenario::BundledResources;
+        StartChild("orvix-game-resources", true);
+        Player player;
+        StartOrEnd(player);
+        LogCapture log;
+        Game::SoundBank* bank = Game::SoundBank::Instance();
+        Check(log.Count("sound bank prefab") == 0, "the prefab is among the resources");
+        Check(bank != nullptr && Game::SoundBank::Instance() == bank, "one bank from the prefab");
+        if (bank == nullptr)
+            EndChild();
+        OrvixEngine::GameObject* host = static_cast<OrvixEngine::GameObject*>(bank->GetGameObjectObject());
+        Check(host != nullptr && Tarmic::StringToUTF8(host->GetName()) == "SoundBank", "the bank lives on its named copy");
+        // Every slot holds a clip; the lists the game draws from hold two or more.
+        const bool filled = bank->music != nullptr && bank->runLoop != nullptr && bank->menuClips->click != nullptr &&
+            bank->playScreenClips->countdown != nullptr && bank->runEndClips->missed != nullptr && bank->playerClips->coin != nullptr &&
+            bank->playerClips->stumble != nullptr && bank->effectClips->unlock3 != nullptr;
+        Check(filled, "the sets' slots hold clips");
+        auto length = [](Game::ClipArray* clips) { return clips == nullptr ? 0u : clips->Length(); };
+        Check(length(bank->playerClips->strokes) >= 2 && length(bank->effectClips->crushed) >= 2 && length(bank->playScreenClips->encounters) >= 1 &&
+                length(bank->playScreenClips->cheers) >= 1,
+            "the drawn lists hold their clips");
+        Check(bank->playerClips->coin != nullptr && std::fabs(bank->playerClips->coin->get_length() - 0.15f) < 1e-4f, "a clip keeps its length");
+        Check(bank->playerClips->strokes != nullptr && bank->playerClips->strokes->Length() >= 2 &&
+                bank->playerClips->strokes->Data()[0] != bank->playerClips->strokes->Data()[1],
+            "the strokes are distinct clips");
+        Game::SoundSettings::SetEffectsVolume(1.0f);
+        OrvixEngine::AudioSource* source = Game::AudioPlayer::Instance()->PlayOneShot(bank->playerClips->coin, 1.0f);
+        Check(source != nullptr, "the coin clip plays on a pool source");
+
+        Game::CharacterCatalog* catalog = Game::CharacterCatalog::Instance();
+        catalog->CreateList();
+        catalog->Load();
+        Game::RandomLineTable::Instance()->Load();
+        Check(log.Count("is not among the resources") == 0 && log.Count("skipped") == 0, "both tables load whole");
+        Game::CharacterRecordList* records = catalog->Records();
+        bool variants[3] = { false, false, false };
+        std::vector<int32_t> kinds;
+        int32_t unlocked = 0;
+        bool looks = true;
+        for (int32_t i = 0; i < records->get_Count(); ++i)
+        {
+            Game::CharacterRecord* record = records->get_Item(i);
+            if (record->secondCategory >= 0 && record->secondCategory < 3)
+                variants[record->secondCategory] = true;
+            kinds.push_back(record->thirdCategory);
+            unlocked += record->IsUnlocked() ? 1 : 0;
+            looks = looks && Tarmic::StringToUTF8(record->skinName).size() > 0;
+        }
+        Check(records->get_Count() >= 3 && variants[0] && variants[1] && variants[2], "a character of every variant");
+        bool everyKind = true;
+        for (int32_t kind : { 2, 4, 5, 6, 7, 8, 10 })
+            everyKind = everyKind && std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+        Check(everyKind, "kinds 2, 4, 5, 6, 7, 8 and 10 are among the characters");
+        Check(unlocked >= 1 && looks, "one character is unlocked and every one wears a skin");
+        Check(records->get_Count() > 0 && records->get_Item(0)->firstCategory == 0 && Tarmic::StringToUTF8(records->get_Item(0)->part3) != "",
+            "the first character is a starter with its parts");
+        Check(Game::RandomLineTable::Instance()->Lines()->get_Count() >= 2 && Tarmic::StringToUTF8(Game::RandomLineTable::Instance()->RandomLine()).size() > 0,
+            "the line table hands out lines");
+        EndChild();
+    }
+
     class GamePlayerScenarios : public testing::Test
     {
     protected:
@@ -396,6 +479,11 @@ namespace GamePlayer
     TEST_F(GamePlayerScenarios, TheSoundLayerRotatesItsPoolCachesItsSwitchAndFadesInGameTime)
     {
         EXPECT_EXIT(SoundScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(GamePlayerScenarios, TheBankAndTablesLoadFromTheBundledResources)
+    {
+        EXPECT_EXIT(BundledResourcesScenario(), testing::ExitedWithCode(0), "");
     }
 
     TEST_F(GamePlayerScenarios, SaveDataWrittenInOneRunIsReadInTheNext)

@@ -1,0 +1,65 @@
+// The scene components the character's contacts and its crush routine reach, with the members they
+// read and call. Their own behaviour belongs to the rink's pieces and the run: the markers, the
+// enemies and the vehicles with the rink, the game controller with the run of the game.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Game/Play/ContactTarget.h"
+
+namespace Game
+{
+    // A tutorial marker on layer 11: kind 0 or 1.
+    struct MarkerBehaviour : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(MarkerBehaviour, OrvixEngine::TarmicBehaviour, "Game", "MarkerBehaviour")
+        TARMIC_FIELD(int32_t, kind, Tarmic::kFieldPublic)
+    };
+
+    // A skater the character meets for a duel; the run stops its movement.
+    struct EnemyController : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(EnemyController, OrvixEngine::TarmicBehaviour, "Game", "EnemyController")
+    };
+
+    // A vehicle that follows the character and crushes it on contact.
+    struct MovingSoundSource : ContactTarget
+    {
+        TARMIC_CLASS(MovingSoundSource, ContactTarget, "Game", "MovingSoundSource")
+        TARMIC_METHOD(StartCrush)
+
+        // The vehicle's own crush routine, which comes with the rink's pieces.
+        void StartCrush() {}
+    };
+
+    // Base of every scene's main object: its wake-up makes it the current one.
+    struct SceneLoader : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(SceneLoader, OrvixEngine::TarmicBehaviour, "Game", "SceneLoader")
+        TARMIC_STATIC_FIELD(SceneLoader*, s_Instance, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(Awake)
+        TARMIC_METHOD(GetInstance)
+
+        void Awake() { s_Instance = this; }
+        static SceneLoader* GetInstance();
+        // The current loader when it is a T, else null.
+        template<class T>
+        static T* Get()
+        {
+            SceneLoader* instance = GetInstance();
+            return instance != nullptr && Tarmic::ClassIsSubclassOf(instance->m_Class, T::Class()) ? static_cast<T*>(instance) : nullptr;
+        }
+    };
+
+    // The play scene's controller, as far as the character reaches it.
+    struct GameController : SceneLoader
+    {
+        TARMIC_CLASS(GameController, SceneLoader, "Game", "GameController")
+        TARMIC_METHOD(UseCrashCamera)
+
+        // Logs the switch; the cameras themselves come with the run of the game.
+        void UseCrashCamera();
+    };
+}

@@ -1,0 +1,403 @@
+// The game's resources file: a tone for every slot of the sound bank, the bank's prefab over them,
+// and the two JSON tables as text assets.
+#include "tools/DefaultData/Game/GameResources.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Tarmic/TextAsset.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Scripts/Game/Audio/SoundBank.h"
+#include "Scripts/Game/GameScriptImage.h"
+#include "Scripts/Game/GameTexts.h"
+#include "tools/DataWriter/AudioClipWriter.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DefaultData/DefaultData.h"
+
+namespace
+{
+    // The mixer's rate, so the clips play without resampling.
+    constexpr int32_t kClipSampleRate = 48000;
+
+    std::string Lowered(const std::string& text)
+    {
+        std::string lowered = text;
+        for (char& c : lowered)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return lowered;
+    }
+
+    void AddEntry(GameResources& resources, const std::string& path, Object* object, std::vector<Object*> dependencies = {})
+    {
+        GameResourceEntry entry;
+        entry.path = Lowered(path);
+        entry.object = object;
+        entry.dependencies = std::move(dependencies);
+        resources.entries.push_back(std::move(entry));
+    }
+
+    // The tones share one resource file: each clip names its byte range in it.
+    struct ClipMaker
+    {
+        std::string bytes;
+        std::vector<AudioClip*> clips;
+        bool failed = false;
+
+        AudioClip* Tone(const char* name, float frequency, float seconds)
+        {
+            SineClipSettings sine;
+            sine.sampleRate = kClipSampleRate;
+            sine.frequency = frequency;
+            sine.seconds = seconds;
+            std::string encoded;
+            AudioClip* clip = EncodeSineClip(sine, false, encoded) ? MakeSineClipObject(sine, name, 0, kGameClipResourceName, bytes.size(), encoded.size()) : nullptr;
+            if (clip == nullptr)
+            {
+                ErrorString(Format("The game's clip \"%s\" cannot be made", name));
+                failed = true;
+                return nullptr;
+            }
+            bytes += encoded;
+            clips.push_back(clip);
+            return clip;
+        }
+
+        // A short tone as the bank's script field holds it.
+        OrvixEngine::AudioClip* Field(const char* name)
+        {
+            const float frequency = 220.0f + 30.0f * static_cast<float>(clips.size());
+            AudioClip* clip = Tone(name, frequency, 0.15f);
+            return clip == nullptr ? nullptr : static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
+        }
+
+        Game::ClipArray* Fields(std::initializer_list<const char*> names)
+        {
+            Game::ClipArray* array = Game::ClipArray::New(static_cast<uint32_t>(names.size()));
+            uint32_t i = 0;
+            for (const char* name : names)
+                array->Data()[i++] = Field(name);
+            return array;
+        }
+    };
+
+    template<class T>
+    T* NewClipSet()
+    {
+        return static_cast<T*>(Tarmic::ObjectNew(T::Class()));
+    }
+
+    // Every slot of every set holds a clip; the lists the game draws from hold two.
+    void FillSoundBank(Game::SoundBank& bank, ClipMaker& make)
+    {
+        bank.music = make.Field("music");
+        bank.runLoop = make.Field("run-loop");
+        Game::MenuClipSet* menu = NewClipSet<Game::MenuClipSet>();
+        menu->click = make.Field("menu-click");
+        menu->close = make.Field("menu-close");
+        bank.menuClips = menu;
+        Game::PlayScreenClipSet* play = NewClipSet<Game::PlayScreenClipSet>();
+        play->open = make.Field("play-open");
+        play->swish = make.Field("play-swish");
+        play->encounters = make.Fields({ "play-encounter-1", "play-encounter-2" });
+        play->results = make.Field("play-results");
+        play->record = make.Field("play-record");
+        play->cheers = make.Fields({ "play-cheer-1", "play-cheer-2" });
+        play->countdown = make.Field("play-countdown");
+        bank.playScreenClips = play;
+        Game::RunEndClipSet* runEnd = NewClipSet<Game::RunEndClipSet>();
+        runEnd->shot = make.Field("run-end-shot");
+        runEnd->scored = make.Field("run-end-scored");
+        runEnd->missed = make.Field("run-end-missed");
+        bank.runEndClips = runEnd;
+        Game::PlayerClipSet* player = NewClipSet<Game::PlayerClipSet>();
+        player->strokes = make.Fields({ "player-stroke-1", "player-stroke-2", "player-stroke-3" });
+        player->brake = make.Field("player-brake");
+        player->spare = make.Field("player-spare");
+        player->sink = make.Field("player-sink");
+        player->coin = make.Field("player-coin");
+        player->knock = make.Field("player-knock");
+        player->unlock = make.Field("player-unlock");
+        player->reward = make.Field("player-reward");
+        player->stumble = make.Field("player-stumble");
+        bank.playerClips = player;
+        Game::EffectClipSet* effects = NewClipSet<Game::EffectClipSet>();
+        effects->options = make.Field("effect-options");
+        effects->knockDown = make.Field("effect-knock-down");
+        effects->delayed = make.Field("effect-delayed");
+        effects->moving = make.Field("effect-moving");
+        effects->loop = make.Field("effect-loop");
+        effects->crushed = make.Fields({ "effect-crushed-1", "effect-crushed-2" });
+        effects->unlock1 = make.Field("effect-unlock-1");
+        effects->unlock2 = make.Field("effect-unlock-2");
+        effects->unlock3 = make.Field("effect-unlock-3");
+        bank.effectClips = effects;
+    }
+
+    bool WriteBytes(const std::string& path, const std::string& bytes)
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        const bool closed = file != nullptr && std::fclose(file) == 0;
+        if (!written || !closed)
+            ErrorString(Format("The game's clip resource \"%s\" could not be written", path.c_str()));
+        return written && closed;
+    }
+
+    // The prefab: a game object with its transform and the bank behaviour, its fields filled.
+    bool MakeSoundBankPrefab(GameResources& resources, ClipMaker& make)
+    {
+        TarmicScript* script = CreateTarmicScriptForClass(Game::SoundBank::Class());
+        GameObject* host = CreateGameObject(GameTexts::kSoundBankName, "Transform", nullptr);
+        TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+        if (script == nullptr || host == nullptr || behaviour == nullptr)
+        {
+            ErrorString("The sound bank prefab cannot be made: the game's script classes are not loaded");
+            for (Object* made : std::initializer_list<Object*>{ script, host, behaviour })
+                if (made != nullptr)
+                    resources.objects.push_back(made);
+            return false;
+        }
+        behaviour->SetScript(script);
+        behaviour->SetEnabled(true);
+        host->AddComponentRaw(behaviour);
+        resources.objects.insert(resources.objects.end(), { script, host, host->GetComponentPtrAtIndex(0), behaviour });
+        Game::SoundBank* bank = static_cast<Game::SoundBank*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+        if (bank == nullptr)
+        {
+            ErrorString("The sound bank prefab cannot be made: its behaviour has no script object");
+            return false;
+        }
+        FillSoundBank(*bank, make);
+        std::vector<Object*> dependencies = { script, host->GetComponentPtrAtIndex(0), behaviour };
+        dependencies.insert(dependencies.end(), make.clips.begin(), make.clips.end());
+        AddEntry(resources, GameTexts::kSoundBankPath, host, std::move(dependencies));
+        return !make.failed;
+    }
+
+    // The skins: flat colours, named as the catalog's looks name them after the skin prefix.
+    struct SkinColour
+    {
+        const char* name;
+        uint8_t rgba[4];
+    };
+    constexpr SkinColour kSkins[] = {
+        { "blue", { 40, 90, 220, 255 } },
+        { "red", { 210, 40, 40, 255 } },
+        { "green", { 40, 170, 70, 255 } },
+        { "yellow", { 235, 200, 40, 255 } },
+        { "black", { 30, 30, 35, 255 } },
+    };
+    constexpr int32_t kSkinSize = 4;
+
+    bool AddSkins(GameResources& resources)
+    {
+        for (const SkinColour& skin : kSkins)
+        {
+            Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+            ImageView view;
+            if (texture == nullptr || !texture->InitTexture(kSkinSize, kSkinSize, kTexFormatRGBA32, 0, 1, -1, 0) || !texture->GetImageView(view, 0, 0))
+            {
+                ErrorString(Format("The skin \"%s\" cannot be made", skin.name));
+                if (texture != nullptr)
+                    DestroySingleObject(texture);
+                return false;
+            }
+            for (int32_t y = 0; y < kSkinSize; ++y)
+                for (int32_t x = 0; x < kSkinSize; ++x)
+                    std::memcpy(static_cast<uint8_t*>(view.data) + y * view.rowBytes + x * 4, skin.rgba, 4);
+            texture->SetName(skin.name);
+            resources.objects.push_back(texture);
+            AddEntry(resources, std::string(GameTexts::kSkinFolder) + "/" + skin.name, texture);
+        }
+        return true;
+    }
+
+    // The outfit parts the catalog's looks name: small bare prefabs, posed a little off their anchor.
+    bool AddPartPrefabs(GameResources& resources)
+    {
+        const struct
+        {
+            const char* folder;
+            const char* names[2];
+        } kinds[] = { { GameTexts::kPart1Folder, { "helmet_white", "helmet_black" } }, { GameTexts::kPart2Folder, { "scarf_red", "scarf_blue" } },
+            { GameTexts::kPart3Folder, { "stick_wood", "stick_carbon" } } };
+        for (const auto& kind : kinds)
+            for (const char* name : kind.names)
+            {
+                GameObject* part = CreateGameObject(name, "Transform", nullptr);
+                if (part == nullptr)
+                {
+                    ErrorString(Format("The outfit part \"%s\" cannot be made", name));
+                    return false;
+                }
+                static_cast<Transform*>(part->GetTransformPtr())->SetLocalPosition(Vector3f(0.0f, 0.1f, 0.05f));
+                resources.objects.insert(resources.objects.end(), { part, part->GetComponentPtrAtIndex(0) });
+                AddEntry(resources, std::string(kind.folder) + name, part, { part->GetComponentPtrAtIndex(0) });
+            }
+        return true;
+    }
+
+    bool AddTable(GameResources& resources, const char* path, const std::string& json)
+    {
+        TextAsset* asset = static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateNormal));
+        if (asset == nullptr)
+        {
+            ErrorString(Format("The game's table \"%s\" cannot be made: the text asset class is not registered", path));
+            return false;
+        }
+        asset->SetName(GetLastPathNameComponent(path).c_str());
+        asset->SetScriptText(json);
+        resources.objects.push_back(asset);
+        AddEntry(resources, path, asset);
+        return true;
+    }
+}
+
+const std::string& GetDefaultCharacterTable()
+{
+    // One character of each variant at least; kinds 2, 4, 5, 6, 7, 8 and 10 among them; the
+    // starter unlocked. Skins and parts name the outfit's resources.
+    static const std::string s_Table = R"({"characters": [
+  {"name": "Rookie", "team": "Harbour Gulls", "position": "Forward", "number": "7", "motto": "First on the ice", "hometown": "Lakeside",
+   "displayName": "Rookie", "skin": "skater_blue", "portrait": "Portraits/Rookie", "look": "Starter", "variant": "Rookie", "kind": "Sprinter",
+   "unlocked": true, "part1": "helmet_white", "part2": "scarf_red", "part3": "stick_wood"},
+  {"name": "Blitz", "team": "Harbour Gulls", "position": "Wing", "number": "11", "motto": "Never brake", "hometown": "Northpoint",
+   "displayName": "Blitz", "skin": "skater_red", "portrait": "Portraits/Blitz", "look": "Regular", "variant": "Pro", "kind": "Booster",
+   "part1": "helmet_black"},
+  {"name": "Weave", "team": "Ridge Owls", "position": "Centre", "number": "19", "motto": "Catch me", "hometown": "Eastfield",
+   "displayName": "Weave", "skin": "skater_green", "look": "Regular", "kind": "Dodger", "part2": "scarf_blue"},
+  {"name": "Penny", "team": "Ridge Owls", "position": "Defence", "number": "4", "motto": "Every coin counts", "hometown": "Millbrook",
+   "displayName": "Penny", "skin": "skater_yellow", "portrait": "Portraits/Penny", "look": "Regular", "variant": "Rookie", "kind": "Collector"},
+  {"name": "Stash", "team": "Coast Seals", "position": "Defence", "number": "22", "motto": "Keep it all", "hometown": "Saltmarsh",
+   "displayName": "Stash", "skin": "skater_red", "look": "Special", "variant": "Pro", "kind": "Hoarder", "part3": "stick_carbon"},
+  {"name": "Captain", "team": "Coast Seals", "position": "Centre", "number": "9", "motto": "Through the wall", "hometown": "Ironbay",
+   "displayName": "Captain", "skin": "skater_black", "portrait": "Portraits/Captain", "look": "Special", "variant": "Star", "kind": "Brawler",
+   "part1": "helmet_black", "part2": "scarf_red", "part3": "stick_carbon"},
+  {"name": "Clover", "team": "Valley Foxes", "position": "Wing", "number": "13", "motto": "It bounces my way", "hometown": "Greenhill",
+   "displayName": "Clover", "skin": "skater_green", "look": "Special", "variant": "Star", "kind": "Lucky", "part2": "scarf_blue"}
+]})";
+    return s_Table;
+}
+
+const std::string& GetDefaultLineTable()
+{
+    static const std::string s_Table = R"({"lines": ["Keep your head up on the ice.", "Swipe early, swipe often.", "The goalie guards one corner less than you think.",
+  "Coins add up faster than you skate.", "A brake at the right time beats a fall."]})";
+    return s_Table;
+}
+
+bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
+{
+    ClipMaker make;
+    bool ok = MakeSoundBankPrefab(resources, make);
+    resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
+    ok = ok && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
+        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddSkins(resources) && AddPartPrefabs(resources);
+    ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
+    if (!ok)
+        return false;
+    SerializedFileWriter writer;
+    for (Object* object : resources.objects)
+        if (!writer.AddObject(object))
+            return false;
+    writer.AssignPathIDs();
+    for (Object* object : resources.objects)
+        resources.pathIDs.emplace_back(object->GetInstanceID(), writer.GetPathID(object));
+    return writer.WriteToFile(AppendPathName(dataFolder, kGameResourcesFileName).c_str());
+}
+
+bool ListGameResources(const GameResources& resources, SerializedFileWriter& mainData, Object& manager)
+{
+    ResourceManager* table = dynamic_cast<ResourceManager*>(&manager);
+    if (table == nullptr)
+        return true;
+    ExternalReference file;
+    file.pathName = kGameResourcesFileName;
+    const int32_t fileID = mainData.AddExternal(file);
+    for (const auto& [instanceID, pathID] : resources.pathIDs)
+        mainData.MapExternalObject(instanceID, fileID, pathID);
+    for (const GameResourceEntry& entry : resources.entries)
+    {
+        table->AddResource(entry.path, PPtr<Object>(entry.object));
+        if (entry.dependencies.empty())
+            continue;
+        std::vector<PPtr<Object>> dependencies;
+        for (Object* dependency : entry.dependencies)
+            dependencies.push_back(PPtr<Object>(dependency));
+        table->AddDependency(PPtr<Object>(entry.object), dependencies);
+    }
+    table->SortDependencies();
+    return true;
+}
+
+void DestroyGameResources(GameResources& resources)
+{
+    // A game object takes its components with it; whatever is left goes one by one.
+    std::vector<int32_t> ids;
+    for (Object* object : resources.objects)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        if (GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
+            DestroyObjectImmediately(gameObject);
+    for (int32_t id : ids)
+        if (Object* object = Object::IDToPointer(id))
+            DestroySingleObject(object);
+    resources = GameResources();
+}
+
+bool StartGameScriptsForWriting(const std::string& dataFolder)
+{
+    if (InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) == 0)
+    {
+        ErrorString("The game's resources cannot be written: the script runtime does not start");
+        return false;
+    }
+    TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (manager == nullptr)
+    {
+        ErrorString("The game's resources cannot be written: the script manager class is not registered");
+        return false;
+    }
+    manager->GetAssemblyNames() = { "OrvixEngine.dll", Game::kGameImageName };
+    SetManagerInContext(kTarmicManagerSlot, manager);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return true;
+}
+
+bool WriteGameDataFolder(const std::string& dataFolder)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr || !fileSystem->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()))
+    {
+        ErrorString(Format("The folder \"%s\" could not be created", dataFolder.c_str()));
+        return false;
+    }
+    GameResources resources;
+    bool ok = StartGameScriptsForWriting(dataFolder) && WriteGameResources(dataFolder, resources) &&
+        WriteDefaultDataFolder(dataFolder, [&resources](SerializedFileWriter& writer, Object& manager) { return ListGameResources(resources, writer, manager); });
+    DestroyGameResources(resources);
+    CleanupScriptRuntime();
+    return ok;
+}

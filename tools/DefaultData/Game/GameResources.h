@@ -1,0 +1,56 @@
+// The game's own assets, written into a file of their own ("resources.assets") and listed by path
+// in the resource manager of "mainData", as a built game's data has them: the sound-bank prefab
+// with a synthesised clip in every slot (their WAV bytes in "resources.resource"), the character
+// table, the line table, the skins (flat-coloured textures in one folder) and the outfit parts
+// (prefabs in three folders). The script runtime must be running with the game's image, so that the
+// bank's behaviour and its clip sets are written with their fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Object;
+class SerializedFileWriter;
+
+constexpr const char* kGameResourcesFileName = "resources.assets";
+constexpr const char* kGameClipResourceName = "resources.resource";
+
+// The character table and the line table the builder writes, as JSON text.
+const std::string& GetDefaultCharacterTable();
+const std::string& GetDefaultLineTable();
+
+struct GameResourceEntry
+{
+    // Lower-cased, as the resource manager keys its paths.
+    std::string path;
+    Object* object = nullptr;
+    // What loading the entry loads with it.
+    std::vector<Object*> dependencies;
+};
+
+struct GameResources
+{
+    // Everything the file holds, and the path ID each object got there.
+    std::vector<Object*> objects;
+    std::vector<std::pair<int32_t, int64_t>> pathIDs;
+    std::vector<GameResourceEntry> entries;
+};
+
+// Makes the assets and writes "resources.assets" and "resources.resource" into the data folder.
+// False, logged, on the first part that cannot be made or written; what was made is still the
+// caller's to destroy.
+bool WriteGameResources(const std::string& dataFolder, GameResources& resources);
+// Lists the written assets in the resource manager that "mainData" stores, their references
+// written as references into "resources.assets", with what each loads first (a prefab's script
+// before its behaviour); other managers are left as they are.
+bool ListGameResources(const GameResources& resources, SerializedFileWriter& mainData, Object& manager);
+void DestroyGameResources(GameResources& resources);
+
+// Starts the script runtime over the data folder with a script manager that names the engine's
+// image and the game's, as the writer of behaviours of the game's classes needs it.
+bool StartGameScriptsForWriting(const std::string& dataFolder);
+
+// The default data folder with the game's resources beside it.
+bool WriteGameDataFolder(const std::string& dataFolder);
