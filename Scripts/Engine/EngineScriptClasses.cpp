@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUIStyleState.h"
 #include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Debug.h"
@@ -150,6 +151,8 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SetupCoroutine)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Resolution)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyle)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyleState)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectOffset)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit)
