@@ -1,12 +1,15 @@
-// The immediate-mode GUI's clip stack, utility, settings, style-state and rect-offset calls.
+// The immediate-mode GUI's events, clip stack, utility, settings, style-state and rect-offset calls.
 #include "Runtime/ScriptAPI/IMGUIBindings.h"
 
 #include <bit>
 #include <string>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/NativeScriptObjects.h"
@@ -36,6 +39,7 @@ namespace IMGUIBindings
 
         ::GUIStyleState& Native(OrvixEngine::GUIStyleState* self) { return NativeRecord<::GUIStyleState>(self); }
         ::RectOffset& Native(OrvixEngine::RectOffset* self) { return NativeRecord<::RectOffset>(self); }
+        InputEvent& Native(OrvixEngine::Event* self) { return NativeRecord<InputEvent>(self); }
 
         // Cleanup of a script object that may never have had a record.
         template<class NativeType, class Script>
@@ -43,7 +47,7 @@ namespace IMGUIBindings
         {
             if (self == nullptr || self->m_Ptr == nullptr)
                 return;
-            delete static_cast<NativeType*>(self->m_Ptr);
+            ORVIX_DELETE(static_cast<NativeType*>(self->m_Ptr), kMemIMGUI);
             self->m_Ptr = nullptr;
         }
 
@@ -53,8 +57,113 @@ namespace IMGUIBindings
             if (self == nullptr)
                 RaiseNullReferenceException("GetRef");
             FreeRecord<NativeType>(self);
-            self->m_Ptr = new NativeType();
+            self->m_Ptr = ORVIX_NEW(NativeType, kMemIMGUI)();
         }
+    }
+
+    void EventInit(OrvixEngine::Event* self)
+    {
+        NewRecord<InputEvent>(self);
+    }
+
+    void EventInitCopy(OrvixEngine::Event* self, OrvixEngine::Event* source)
+    {
+        const InputEvent& from = Native(source);
+        if (self == nullptr)
+            RaiseNullReferenceException("GetRef");
+        FreeRecord<InputEvent>(self);
+        self->m_Ptr = ORVIX_NEW(InputEvent, kMemIMGUI)(from);
+    }
+
+    void EventInitPtr(OrvixEngine::Event* self, void* native)
+    {
+        if (self == nullptr)
+            RaiseNullReferenceException("GetRef");
+        self->m_Ptr = native;
+    }
+
+    void EventCleanup(OrvixEngine::Event* self)
+    {
+        FreeRecord<InputEvent>(self);
+    }
+
+    OrvixEngine::EventType EventGetType(OrvixEngine::Event* self)
+    {
+        // Control ID 0 is no control's: only the enabled flag and the clip filter the type.
+        return static_cast<OrvixEngine::EventType>(GetIMGUIState().FilterEventType(Native(self).type, 0));
+    }
+
+    OrvixEngine::EventType EventGetRawType(OrvixEngine::Event* self)
+    {
+        return static_cast<OrvixEngine::EventType>(Native(self).type);
+    }
+
+    OrvixEngine::EventType EventGetTypeForControl(OrvixEngine::Event* self, int32_t controlID)
+    {
+        return static_cast<OrvixEngine::EventType>(GetIMGUIState().FilterEventType(Native(self).type, controlID));
+    }
+
+    void EventSetType(OrvixEngine::Event* self, OrvixEngine::EventType type) { Native(self).type = static_cast<int32_t>(type); }
+    void EventUse(OrvixEngine::Event* self) { Native(self).type = kGUIEventUsed; }
+
+    void EventGetMousePosition(OrvixEngine::Event* self, OrvixEngine::Vector2& position)
+    {
+        const Vector2f& value = Native(self).mousePosition;
+        position = OrvixEngine::Vector2::Make(value.x, value.y);
+    }
+
+    void EventSetMousePosition(OrvixEngine::Event* self, OrvixEngine::Vector2& position)
+    {
+        Native(self).mousePosition = Vector2f(position.x, position.y);
+    }
+
+    void EventGetMouseDelta(OrvixEngine::Event* self, OrvixEngine::Vector2& delta)
+    {
+        const Vector2f& value = Native(self).delta;
+        delta = OrvixEngine::Vector2::Make(value.x, value.y);
+    }
+
+    void EventSetMouseDelta(OrvixEngine::Event* self, OrvixEngine::Vector2& delta)
+    {
+        Native(self).delta = Vector2f(delta.x, delta.y);
+    }
+
+    int32_t EventGetButton(OrvixEngine::Event* self) { return Native(self).button; }
+    void EventSetButton(OrvixEngine::Event* self, int32_t button) { Native(self).button = button; }
+    OrvixEngine::EventModifiers EventGetModifiers(OrvixEngine::Event* self) { return static_cast<OrvixEngine::EventModifiers>(Native(self).modifiers); }
+    void EventSetModifiers(OrvixEngine::Event* self, OrvixEngine::EventModifiers modifiers) { Native(self).modifiers = static_cast<int32_t>(modifiers); }
+    float EventGetPressure(OrvixEngine::Event* self) { return Native(self).pressure; }
+    void EventSetPressure(OrvixEngine::Event* self, float pressure) { Native(self).pressure = pressure; }
+    int32_t EventGetClickCount(OrvixEngine::Event* self) { return Native(self).clickCount; }
+    void EventSetClickCount(OrvixEngine::Event* self, int32_t count) { Native(self).clickCount = count; }
+    char16_t EventGetCharacter(OrvixEngine::Event* self) { return static_cast<char16_t>(Native(self).character); }
+    void EventSetCharacter(OrvixEngine::Event* self, char16_t character) { Native(self).character = static_cast<uint16_t>(character); }
+    OrvixEngine::KeyCode EventGetKeyCode(OrvixEngine::Event* self) { return static_cast<OrvixEngine::KeyCode>(Native(self).keyCode); }
+    void EventSetKeyCode(OrvixEngine::Event* self, OrvixEngine::KeyCode keyCode) { Native(self).keyCode = static_cast<uint16_t>(keyCode); }
+
+    TarmicString* EventGetCommandName(OrvixEngine::Event* self)
+    {
+        const char* name = Native(self).commandName;
+        return ScriptStringResult(name != nullptr ? name : "");
+    }
+
+    void EventSetCommandName(OrvixEngine::Event*, TarmicString*)
+    {
+    }
+
+    bool EventPopEvent(OrvixEngine::Event* event)
+    {
+        return GetGUIEventManager().GetNextEvent(Native(event));
+    }
+
+    int32_t EventGetEventCount()
+    {
+        return GetGUIEventManager().GetEventCount();
+    }
+
+    void EventSetNativeEvent(void* native)
+    {
+        GetIMGUIState().SetCurrentEventPointer(static_cast<InputEvent*>(native));
     }
 
     void ClipPush(OrvixEngine::Rect& screenRect, OrvixEngine::Vector2& scrollOffset, OrvixEngine::Vector2& renderOffset, bool resetOffset)

@@ -6,6 +6,43 @@
 
 namespace IMGUIBindings
 {
+    // An event object without a native event raises "GetRef"; Init, InitCopy and Cleanup own it.
+    void EventInit(OrvixEngine::Event* self);
+    void EventInitCopy(OrvixEngine::Event* self, OrvixEngine::Event* source);
+    // Adopts the event without copying it.
+    void EventInitPtr(OrvixEngine::Event* self, void* native);
+    void EventCleanup(OrvixEngine::Event* self);
+    // The type as the GUI state filters it for no control, and unfiltered.
+    OrvixEngine::EventType EventGetType(OrvixEngine::Event* self);
+    OrvixEngine::EventType EventGetRawType(OrvixEngine::Event* self);
+    OrvixEngine::EventType EventGetTypeForControl(OrvixEngine::Event* self, int32_t controlID);
+    void EventSetType(OrvixEngine::Event* self, OrvixEngine::EventType type);
+    void EventUse(OrvixEngine::Event* self);
+    void EventGetMousePosition(OrvixEngine::Event* self, OrvixEngine::Vector2& position);
+    void EventSetMousePosition(OrvixEngine::Event* self, OrvixEngine::Vector2& position);
+    void EventGetMouseDelta(OrvixEngine::Event* self, OrvixEngine::Vector2& delta);
+    void EventSetMouseDelta(OrvixEngine::Event* self, OrvixEngine::Vector2& delta);
+    int32_t EventGetButton(OrvixEngine::Event* self);
+    void EventSetButton(OrvixEngine::Event* self, int32_t button);
+    OrvixEngine::EventModifiers EventGetModifiers(OrvixEngine::Event* self);
+    void EventSetModifiers(OrvixEngine::Event* self, OrvixEngine::EventModifiers modifiers);
+    float EventGetPressure(OrvixEngine::Event* self);
+    void EventSetPressure(OrvixEngine::Event* self, float pressure);
+    int32_t EventGetClickCount(OrvixEngine::Event* self);
+    void EventSetClickCount(OrvixEngine::Event* self, int32_t count);
+    char16_t EventGetCharacter(OrvixEngine::Event* self);
+    void EventSetCharacter(OrvixEngine::Event* self, char16_t character);
+    OrvixEngine::KeyCode EventGetKeyCode(OrvixEngine::Event* self);
+    void EventSetKeyCode(OrvixEngine::Event* self, OrvixEngine::KeyCode keyCode);
+    // Empty when the event has none.
+    TarmicString* EventGetCommandName(OrvixEngine::Event* self);
+    // Scripts cannot set a command name: this does nothing.
+    void EventSetCommandName(OrvixEngine::Event* self, TarmicString* name);
+    // Moves the oldest queued GUI event into the event; false when the queue is empty.
+    bool EventPopEvent(OrvixEngine::Event* event);
+    int32_t EventGetEventCount();
+    void EventSetNativeEvent(void* native);
+
     void ClipPush(OrvixEngine::Rect& screenRect, OrvixEngine::Vector2& scrollOffset, OrvixEngine::Vector2& renderOffset, bool resetOffset);
     void ClipPop();
 

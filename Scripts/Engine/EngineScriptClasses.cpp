@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUILayer.h"
+#include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
 #include "Scripts/Engine/Light.h"
@@ -151,6 +152,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SetupCoroutine)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Resolution)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyle)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Event)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyleState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectOffset)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)

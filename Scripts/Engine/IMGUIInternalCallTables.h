@@ -1,9 +1,42 @@
-// The immediate-mode GUI's internal calls of the clip stack, the GUI utility, the cursor settings,
+// The immediate-mode GUI's internal calls of events, the clip stack, the GUI utility, the cursor settings,
 // style states and rect offsets, one row each, in the form of InternalCallTables.h, which joins them
 // into the whole table. Each class's rows keep the order the engine registers them in.
 #pragma once
 
+#include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
+
+#define ORVIX_EVENT_INTERNAL_CALLS(ROW) \
+    ROW(Event_PopEvent, Static, "OrvixEngine.Event", "PopEvent", IMGUIBindings::EventPopEvent, bool, Event*) \
+    ROW(Event_get_character, Instance, "OrvixEngine.Event", "get_character", IMGUIBindings::EventGetCharacter, char16_t, Event*) \
+    ROW(Event_GetEventCount, Static, "OrvixEngine.Event", "GetEventCount", IMGUIBindings::EventGetEventCount, int32_t) \
+    ROW(Event_get_button, Instance, "OrvixEngine.Event", "get_button", IMGUIBindings::EventGetButton, int32_t, Event*) \
+    ROW(Event_get_clickCount, Instance, "OrvixEngine.Event", "get_clickCount", IMGUIBindings::EventGetClickCount, int32_t, Event*) \
+    ROW(Event_get_pressure, Instance, "OrvixEngine.Event", "get_pressure", IMGUIBindings::EventGetPressure, float, Event*) \
+    ROW(Event_get_commandName, Instance, "OrvixEngine.Event", "get_commandName", IMGUIBindings::EventGetCommandName, TarmicString*, Event*) \
+    ROW(Event_Cleanup, Instance, "OrvixEngine.Event", "Cleanup", IMGUIBindings::EventCleanup, void, Event*) \
+    ROW(Event_INTERNAL_CALL_Internal_SetMouseDelta, Static, "OrvixEngine.Event", "INTERNAL_CALL_Internal_SetMouseDelta", IMGUIBindings::EventSetMouseDelta, void, Event*, Vector2&) \
+    ROW(Event_INTERNAL_CALL_Internal_SetMousePosition, Static, "OrvixEngine.Event", "INTERNAL_CALL_Internal_SetMousePosition", IMGUIBindings::EventSetMousePosition, void, Event*, Vector2&) \
+    ROW(Event_Init, Instance, "OrvixEngine.Event", "Init", IMGUIBindings::EventInit, void, Event*) \
+    ROW(Event_InitCopy, Instance, "OrvixEngine.Event", "InitCopy", IMGUIBindings::EventInitCopy, void, Event*, Event*) \
+    ROW(Event_InitPtr, Instance, "OrvixEngine.Event", "InitPtr", IMGUIBindings::EventInitPtr, void, Event*, void*) \
+    ROW(Event_Internal_GetMouseDelta, Instance, "OrvixEngine.Event", "Internal_GetMouseDelta", IMGUIBindings::EventGetMouseDelta, void, Event*, Vector2&) \
+    ROW(Event_Internal_GetMousePosition, Instance, "OrvixEngine.Event", "Internal_GetMousePosition", IMGUIBindings::EventGetMousePosition, void, Event*, Vector2&) \
+    ROW(Event_Internal_SetNativeEvent, Static, "OrvixEngine.Event", "Internal_SetNativeEvent", IMGUIBindings::EventSetNativeEvent, void, void*) \
+    ROW(Event_Use, Instance, "OrvixEngine.Event", "Use", IMGUIBindings::EventUse, void, Event*) \
+    ROW(Event_set_button, Instance, "OrvixEngine.Event", "set_button", IMGUIBindings::EventSetButton, void, Event*, int32_t) \
+    ROW(Event_set_character, Instance, "OrvixEngine.Event", "set_character", IMGUIBindings::EventSetCharacter, void, Event*, char16_t) \
+    ROW(Event_set_clickCount, Instance, "OrvixEngine.Event", "set_clickCount", IMGUIBindings::EventSetClickCount, void, Event*, int32_t) \
+    ROW(Event_set_commandName, Instance, "OrvixEngine.Event", "set_commandName", IMGUIBindings::EventSetCommandName, void, Event*, TarmicString*) \
+    ROW(Event_set_keyCode, Instance, "OrvixEngine.Event", "set_keyCode", IMGUIBindings::EventSetKeyCode, void, Event*, KeyCode) \
+    ROW(Event_set_modifiers, Instance, "OrvixEngine.Event", "set_modifiers", IMGUIBindings::EventSetModifiers, void, Event*, EventModifiers) \
+    ROW(Event_set_pressure, Instance, "OrvixEngine.Event", "set_pressure", IMGUIBindings::EventSetPressure, void, Event*, float) \
+    ROW(Event_set_type, Instance, "OrvixEngine.Event", "set_type", IMGUIBindings::EventSetType, void, Event*, EventType) \
+    ROW(Event_get_modifiers, Instance, "OrvixEngine.Event", "get_modifiers", IMGUIBindings::EventGetModifiers, EventModifiers, Event*) \
+    ROW(Event_GetTypeForControl, Instance, "OrvixEngine.Event", "GetTypeForControl", IMGUIBindings::EventGetTypeForControl, EventType, Event*, int32_t) \
+    ROW(Event_get_rawType, Instance, "OrvixEngine.Event", "get_rawType", IMGUIBindings::EventGetRawType, EventType, Event*) \
+    ROW(Event_get_type, Instance, "OrvixEngine.Event", "get_type", IMGUIBindings::EventGetType, EventType, Event*) \
+    ROW(Event_get_keyCode, Instance, "OrvixEngine.Event", "get_keyCode", IMGUIBindings::EventGetKeyCode, KeyCode, Event*)
 
 #define ORVIX_GUICLIP_INTERNAL_CALLS(ROW) \
     ROW(GUIClip_INTERNAL_CALL_Push, Static, "OrvixEngine.GUIClip", "INTERNAL_CALL_Push", IMGUIBindings::ClipPush, void, Rect&, \
@@ -72,6 +105,7 @@
         RectOffset*, Rect&)
 
 #define ORVIX_IMGUI_INTERNAL_CALLS(ROW) \
+    ORVIX_EVENT_INTERNAL_CALLS(ROW) \
     ORVIX_GUICLIP_INTERNAL_CALLS(ROW) \
     ORVIX_GUISETTINGS_INTERNAL_CALLS(ROW) \
     ORVIX_GUISTYLESTATE_INTERNAL_CALLS(ROW) \

@@ -15,6 +15,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/ScriptAPI/IMGUIBindings.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Scripts/Engine/InternalCallTables.h"
@@ -23,6 +24,10 @@ namespace IMGUIBindingsTests
 {
     using OrvixEngine::CallInternal;
     using OrvixEngine::Color;
+    using OrvixEngine::Event;
+    using OrvixEngine::EventModifiers;
+    using OrvixEngine::EventType;
+    using OrvixEngine::KeyCode;
     using OrvixEngine::GUIStyleState;
     using OrvixEngine::Rect;
     using OrvixEngine::RectOffset;
@@ -57,6 +62,12 @@ namespace IMGUIBindingsTests
     TEST(IMGUIBindings, EachClassRegistersItsCallsInOrderAndEverySignatureResolves)
     {
         const std::map<std::string, std::vector<std::string>> expected = {
+            {"OrvixEngine.Event",
+                {"PopEvent", "get_character", "GetEventCount", "get_button", "get_clickCount", "get_pressure", "get_commandName", "Cleanup",
+                    "INTERNAL_CALL_Internal_SetMouseDelta", "INTERNAL_CALL_Internal_SetMousePosition", "Init", "InitCopy", "InitPtr",
+                    "Internal_GetMouseDelta", "Internal_GetMousePosition", "Internal_SetNativeEvent", "Use", "set_button", "set_character",
+                    "set_clickCount", "set_commandName", "set_keyCode", "set_modifiers", "set_pressure", "set_type", "get_modifiers",
+                    "GetTypeForControl", "get_rawType", "get_type", "get_keyCode"}},
             {"OrvixEngine.GUIClip", {"INTERNAL_CALL_Push", "Pop"}},
             {"OrvixEngine.GUISettings", {"Internal_GetCursorFlashSpeed"}},
             {"OrvixEngine.GUIStyleState", {"Cleanup", "INTERNAL_set_textColor", "Init", "SetBackgroundInternal", "GetBackgroundInternal"}},
@@ -74,6 +85,17 @@ namespace IMGUIBindingsTests
 
         // The script side's signature strings, as the wrappers resolve them.
         const std::pair<std::string, const char*> signatures[] = {
+            {Binding::Signature<Calls::Event_PopEvent>(), "OrvixEngine.Event::PopEvent(OrvixEngine.Event)"},
+            {Binding::Signature<Calls::Event_set_character>(), "OrvixEngine.Event::set_character(System.Char)"},
+            {Binding::Signature<Calls::Event_set_keyCode>(), "OrvixEngine.Event::set_keyCode(OrvixEngine.KeyCode)"},
+            {Binding::Signature<Calls::Event_set_modifiers>(), "OrvixEngine.Event::set_modifiers(OrvixEngine.EventModifiers)"},
+            {Binding::Signature<Calls::Event_set_type>(), "OrvixEngine.Event::set_type(OrvixEngine.EventType)"},
+            {Binding::Signature<Calls::Event_InitPtr>(), "OrvixEngine.Event::InitPtr(System.IntPtr)"},
+            {Binding::Signature<Calls::Event_Internal_SetNativeEvent>(), "OrvixEngine.Event::Internal_SetNativeEvent(System.IntPtr)"},
+            {Binding::Signature<Calls::Event_INTERNAL_CALL_Internal_SetMousePosition>(),
+                "OrvixEngine.Event::INTERNAL_CALL_Internal_SetMousePosition(OrvixEngine.Event,OrvixEngine.Vector2&)"},
+            {Binding::Signature<Calls::Event_Internal_GetMouseDelta>(), "OrvixEngine.Event::Internal_GetMouseDelta(OrvixEngine.Vector2&)"},
+            {Binding::Signature<Calls::Event_GetTypeForControl>(), "OrvixEngine.Event::GetTypeForControl(System.Int32)"},
             {Binding::Signature<Calls::GUIClip_INTERNAL_CALL_Push>(),
                 "OrvixEngine.GUIClip::INTERNAL_CALL_Push(OrvixEngine.Rect&,OrvixEngine.Vector2&,OrvixEngine.Vector2&,System.Boolean)"},
             {Binding::Signature<Calls::GUIStyleState_SetBackgroundInternal>(),
@@ -221,6 +243,159 @@ namespace IMGUIBindingsTests
         CallInternal<Calls::GUIClip_Pop>();
         EXPECT_EQ(state.m_ClipStack.GetCount(), depth);
         state.m_ClipStack.End(state.GetCurrentEvent());
+    }
+
+    Event* NewEvent()
+    {
+        Event* event = NewScript<Event>();
+        CallInternal<Calls::Event_Init>(event);
+        return event;
+    }
+
+    TEST(IMGUIBindings, AFreshEventIsIgnoredAndEveryFieldRoundTrips)
+    {
+        Event* event = NewEvent();
+        ASSERT_NE(event->m_Ptr, nullptr);
+        EXPECT_EQ(CallInternal<Calls::Event_get_rawType>(event), EventType::Ignore);
+
+        CallInternal<Calls::Event_set_type>(event, EventType::KeyDown);
+        CallInternal<Calls::Event_set_button>(event, 2);
+        CallInternal<Calls::Event_set_clickCount>(event, 3);
+        CallInternal<Calls::Event_set_pressure>(event, 0.5f);
+        CallInternal<Calls::Event_set_character>(event, u'\u00e9');
+        CallInternal<Calls::Event_set_keyCode>(event, static_cast<KeyCode>(278));
+        CallInternal<Calls::Event_set_modifiers>(event, static_cast<EventModifiers>(2 | 64));
+        Vector2 position = Vector2::Make(12.0f, 34.0f);
+        Vector2 delta = Vector2::Make(-1.0f, 2.5f);
+        CallInternal<Calls::Event_INTERNAL_CALL_Internal_SetMousePosition>(event, position);
+        CallInternal<Calls::Event_INTERNAL_CALL_Internal_SetMouseDelta>(event, delta);
+
+        EXPECT_EQ(CallInternal<Calls::Event_get_rawType>(event), EventType::KeyDown);
+        EXPECT_EQ(CallInternal<Calls::Event_get_button>(event), 2);
+        EXPECT_EQ(CallInternal<Calls::Event_get_clickCount>(event), 3);
+        EXPECT_FLOAT_EQ(CallInternal<Calls::Event_get_pressure>(event), 0.5f);
+        EXPECT_EQ(CallInternal<Calls::Event_get_character>(event), u'\u00e9');
+        EXPECT_EQ(static_cast<int32_t>(CallInternal<Calls::Event_get_keyCode>(event)), 278);
+        EXPECT_EQ(static_cast<int32_t>(CallInternal<Calls::Event_get_modifiers>(event)), 66);
+        Vector2 read = Vector2::Make(0, 0);
+        CallInternal<Calls::Event_Internal_GetMousePosition>(event, read);
+        EXPECT_EQ(read.x, 12.0f);
+        EXPECT_EQ(read.y, 34.0f);
+        CallInternal<Calls::Event_Internal_GetMouseDelta>(event, read);
+        EXPECT_EQ(read.x, -1.0f);
+        EXPECT_EQ(read.y, 2.5f);
+
+        // A copy owns its own record; Use marks only the original.
+        Event* copy = NewScript<Event>();
+        CallInternal<Calls::Event_InitCopy>(copy, event);
+        ASSERT_NE(copy->m_Ptr, event->m_Ptr);
+        CallInternal<Calls::Event_Use>(event);
+        EXPECT_EQ(CallInternal<Calls::Event_get_rawType>(event), EventType::Used);
+        EXPECT_EQ(CallInternal<Calls::Event_get_rawType>(copy), EventType::KeyDown);
+        EXPECT_EQ(static_cast<int32_t>(CallInternal<Calls::Event_get_keyCode>(copy)), 278);
+
+        // Scripts cannot set a command name; one the engine gave is read.
+        CallInternal<Calls::Event_set_commandName>(event, Tarmic::StringNew(u"Copy"));
+        EXPECT_EQ(Tarmic::StringToUTF8(CallInternal<Calls::Event_get_commandName>(event)), "");
+        static_cast<InputEvent*>(copy->m_Ptr)->SetCommandName("Paste");
+        EXPECT_EQ(Tarmic::StringToUTF8(CallInternal<Calls::Event_get_commandName>(copy)), "Paste");
+
+        CallInternal<Calls::Event_Cleanup>(copy);
+        CallInternal<Calls::Event_Cleanup>(event);
+        EXPECT_EQ(event->m_Ptr, nullptr);
+        CallInternal<Calls::Event_Cleanup>(nullptr); // frees nothing
+    }
+
+    TEST(IMGUIBindings, AnEventWithoutARecordRaisesGetRef)
+    {
+        Event* bare = NewScript<Event>();
+        Event* event = NewEvent();
+        const std::pair<const char*, std::function<void()>> cases[] = {
+            {"type of a null event", [] { CallInternal<Calls::Event_get_type>(nullptr); }},
+            {"raw type without a record", [&] { CallInternal<Calls::Event_get_rawType>(bare); }},
+            {"set_keyCode without a record", [&] { CallInternal<Calls::Event_set_keyCode>(bare, KeyCode::Space); }},
+            {"copy of a missing source", [&] { CallInternal<Calls::Event_InitCopy>(event, bare); }},
+            {"copy of a null source", [&] { CallInternal<Calls::Event_InitCopy>(event, nullptr); }},
+            {"pop into a null event", [] { CallInternal<Calls::Event_PopEvent>(nullptr); }},
+        };
+        for (const auto& [what, call] : cases)
+        {
+            TarmicObject* raised = Tarmic::CatchAtBoundary(call);
+            ASSERT_NE(raised, nullptr) << what;
+            EXPECT_EQ(raised->m_Class, System::NullReferenceException::Class()) << what;
+            EXPECT_EQ(MessageOf(raised), "GetRef") << what;
+        }
+        // A failed copy leaves the target's own record in place.
+        EXPECT_EQ(CallInternal<Calls::Event_get_rawType>(event), EventType::Ignore);
+        CallInternal<Calls::Event_Cleanup>(event);
+    }
+
+    TEST(IMGUIBindings, AMouseDownOutsideTheClipReadsIgnoredButKeepsItsRawType)
+    {
+        IMGUIState& state = GetIMGUIState();
+        ASSERT_EQ(state.m_Shared->m_HotControl, 0);
+        InputEvent pointer;
+        pointer.type = 0;
+        pointer.mousePosition = Vector2f(5.0f, 5.0f);
+        state.SetCurrentEventPointer(&pointer);
+        state.m_ClipStack.Begin(pointer);
+        Rect clip = Rect::Make(100.0f, 100.0f, 50.0f, 50.0f);
+        Vector2 none = Vector2::Make(0.0f, 0.0f);
+        CallInternal<Calls::GUIClip_INTERNAL_CALL_Push>(clip, none, none, false);
+        ASSERT_FALSE(state.m_ClipStack.IsMouseInside());
+
+        Event* event = NewEvent();
+        CallInternal<Calls::Event_set_type>(event, EventType::MouseDown);
+        EXPECT_EQ(CallInternal<Calls::Event_get_type>(event), EventType::Ignore);
+        EXPECT_EQ(CallInternal<Calls::Event_GetTypeForControl>(event, 5), EventType::Ignore);
+        EXPECT_EQ(CallInternal<Calls::Event_get_rawType>(event), EventType::MouseDown);
+        CallInternal<Calls::Event_set_type>(event, EventType::Repaint);
+        EXPECT_EQ(CallInternal<Calls::Event_get_type>(event), EventType::Repaint);
+
+        state.m_Enabled = 0;
+        CallInternal<Calls::Event_set_type>(event, EventType::KeyDown);
+        EXPECT_EQ(CallInternal<Calls::Event_get_type>(event), EventType::Ignore);
+        state.m_Enabled = 1;
+
+        CallInternal<Calls::GUIClip_Pop>();
+        state.m_ClipStack.End(pointer);
+        state.SetCurrentEventPointer(nullptr);
+        CallInternal<Calls::Event_Cleanup>(event);
+    }
+
+    TEST(IMGUIBindings, PopEventDrainsTheQueueOldestFirstAndSetNativeEventMakesAnEventCurrent)
+    {
+        GUIEventManager& queue = GetGUIEventManager();
+        queue.Clear();
+        InputEvent first;
+        first.type = 4;
+        first.keyCode = 97;
+        InputEvent second;
+        second.type = 0;
+        second.button = 1;
+        queue.QueueEvent(first);
+        queue.QueueEvent(second);
+        EXPECT_EQ(CallInternal<Calls::Event_GetEventCount>(), 2);
+
+        Event* event = NewEvent();
+        ASSERT_TRUE(CallInternal<Calls::Event_PopEvent>(event));
+        EXPECT_EQ(CallInternal<Calls::Event_get_rawType>(event), EventType::KeyDown);
+        EXPECT_EQ(static_cast<int32_t>(CallInternal<Calls::Event_get_keyCode>(event)), 97);
+        ASSERT_TRUE(CallInternal<Calls::Event_PopEvent>(event));
+        EXPECT_EQ(CallInternal<Calls::Event_get_button>(event), 1);
+        EXPECT_FALSE(CallInternal<Calls::Event_PopEvent>(event));
+        EXPECT_EQ(CallInternal<Calls::Event_GetEventCount>(), 0);
+        EXPECT_EQ(CallInternal<Calls::Event_get_button>(event), 1) << "an empty queue leaves the event alone";
+
+        IMGUIState& state = GetIMGUIState();
+        CallInternal<Calls::Event_Internal_SetNativeEvent>(event->m_Ptr);
+        EXPECT_EQ(&state.GetCurrentEvent(), event->m_Ptr);
+        // An event adopted by pointer reads the same record.
+        Event* adopted = NewScript<Event>();
+        CallInternal<Calls::Event_InitPtr>(adopted, event->m_Ptr);
+        EXPECT_EQ(adopted->m_Ptr, event->m_Ptr);
+        CallInternal<Calls::Event_Internal_SetNativeEvent>(nullptr);
+        CallInternal<Calls::Event_Cleanup>(event);
     }
 
     // The only test that writes the copy buffer: it sees the process's empty start.
