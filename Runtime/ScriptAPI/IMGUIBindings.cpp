@@ -71,8 +71,10 @@ namespace IMGUIBindings
         const InputEvent& from = Native(source);
         if (self == nullptr)
             RaiseNullReferenceException("GetRef");
+        // Copied before the old record goes: an event may be copied into itself.
+        InputEvent* copy = ORVIX_NEW(InputEvent, kMemIMGUI)(from);
         FreeRecord<InputEvent>(self);
-        self->m_Ptr = ORVIX_NEW(InputEvent, kMemIMGUI)(from);
+        self->m_Ptr = copy;
     }
 
     void EventInitPtr(OrvixEngine::Event* self, void* native)

@@ -300,6 +300,11 @@ namespace IMGUIBindingsTests
         static_cast<InputEvent*>(copy->m_Ptr)->SetCommandName("Paste");
         EXPECT_EQ(Tarmic::StringToUTF8(CallInternal<Calls::Event_get_commandName>(copy)), "Paste");
 
+        // Copying an event into itself keeps its values.
+        CallInternal<Calls::Event_InitCopy>(copy, copy);
+        EXPECT_EQ(Tarmic::StringToUTF8(CallInternal<Calls::Event_get_commandName>(copy)), "Paste");
+        EXPECT_EQ(CallInternal<Calls::Event_get_button>(copy), 2);
+
         CallInternal<Calls::Event_Cleanup>(copy);
         CallInternal<Calls::Event_Cleanup>(event);
         EXPECT_EQ(event->m_Ptr, nullptr);
