@@ -224,9 +224,8 @@ void IMGUIState::CycleKeyboardFocus(OwnerGUIState* const* owners, int32_t count,
     m_KeyboardControl = result;
 }
 
-int32_t IMGUIState::GetEventTypeForControl(int32_t controlID) const
+int32_t IMGUIState::FilterEventType(int32_t type, int32_t controlID) const
 {
-    const int32_t type = m_CurrentEvent->type;
     if (m_Enabled == 0)
         return type == kGUIEventRepaint || type == kGUIEventLayout || type == kGUIEventUsed ? type : int32_t(kGUIEventIgnore);
     const bool inside = m_ClipStack.IsMouseInside();

@@ -95,7 +95,9 @@ public:
     void CycleKeyboardFocus(OwnerGUIState* const* owners, int32_t count, bool forward);
 
     // The event type a control sees: input the control cannot take becomes kGUIEventIgnore.
-    int32_t GetEventTypeForControl(int32_t controlID) const;
+    int32_t GetEventTypeForControl(int32_t controlID) const { return FilterEventType(m_CurrentEvent->type, controlID); }
+    // The same filter for an event type of any event.
+    int32_t FilterEventType(int32_t type, int32_t controlID) const;
 
     void MoveKeyboardStateIn(KeyboardFocusState& saved);
     void MoveKeyboardStateOut(KeyboardFocusState& saved);

@@ -11,6 +11,7 @@
 #include "Runtime/ScriptAPI/DebugBindings.h"
 #include "Runtime/ScriptAPI/GUIElementBindings.h"
 #include "Runtime/ScriptAPI/GameCenterBindings.h"
+#include "Runtime/ScriptAPI/IMGUIBindings.h"
 #include "Runtime/ScriptAPI/GizmosBindings.h"
 #include "Runtime/ScriptAPI/InputBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"

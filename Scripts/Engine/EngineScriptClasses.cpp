@@ -12,7 +12,9 @@
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GUILayer.h"
+#include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUIStyleState.h"
 #include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Debug.h"
@@ -165,6 +167,9 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SetupCoroutine)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Resolution)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyle)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Event)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyleState)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectOffset)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit)

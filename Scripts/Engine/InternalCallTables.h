@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/GUIElementInternalCallTables.h"
+#include "Scripts/Engine/IMGUIInternalCallTables.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/LightInternalCallTables.h"
 #include "Scripts/Engine/Material.h"
@@ -653,6 +654,7 @@
     ORVIX_TEXT_INTERNAL_CALLS(ROW) \
     ORVIX_UI_INTERNAL_CALLS(ROW) \
     ORVIX_GUIELEMENT_INTERNAL_CALLS(ROW) \
+    ORVIX_IMGUI_INTERNAL_CALLS(ROW) \
     ORVIX_LIGHT_INTERNAL_CALLS(ROW) \
     ORVIX_ANIMATION_INTERNAL_CALLS(ROW) \
     ORVIX_PARTICLESYSTEM_INTERNAL_CALLS(ROW)

@@ -1,0 +1,310 @@
+// The immediate-mode GUI's events, clip stack, utility, settings, style-state and rect-offset calls.
+#include "Runtime/ScriptAPI/IMGUIBindings.h"
+
+#include <bit>
+#include <string>
+
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUIModule/GUIEventTypes.h"
+#include "Runtime/IMGUIModule/IMGUIState.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/ScriptAPI/InternalCallSupport.h"
+#include "Runtime/ScriptAPI/NativeScriptObjects.h"
+
+static_assert(sizeof(OrvixEngine::Rect) == sizeof(Rectf));
+
+namespace IMGUIBindings
+{
+    namespace
+    {
+        // The GUI's cursor blinks twice a second.
+        constexpr float kCursorFlashSpeed = 2.0f;
+
+        std::string& CopyBuffer()
+        {
+            static std::string buffer;
+            return buffer;
+        }
+
+        template<class Native, class Script>
+        Native& NativeRecord(Script* self)
+        {
+            if (self == nullptr || self->m_Ptr == nullptr)
+                RaiseNullReferenceException("GetRef");
+            return *static_cast<Native*>(self->m_Ptr);
+        }
+
+        ::GUIStyleState& Native(OrvixEngine::GUIStyleState* self) { return NativeRecord<::GUIStyleState>(self); }
+        ::RectOffset& Native(OrvixEngine::RectOffset* self) { return NativeRecord<::RectOffset>(self); }
+        InputEvent& Native(OrvixEngine::Event* self) { return NativeRecord<InputEvent>(self); }
+
+        // Cleanup of a script object that may never have had a record.
+        template<class NativeType, class Script>
+        void FreeRecord(Script* self)
+        {
+            if (self == nullptr || self->m_Ptr == nullptr)
+                return;
+            ORVIX_DELETE(static_cast<NativeType*>(self->m_Ptr), kMemIMGUI);
+            self->m_Ptr = nullptr;
+        }
+
+        template<class NativeType, class Script>
+        void NewRecord(Script* self)
+        {
+            if (self == nullptr)
+                RaiseNullReferenceException("GetRef");
+            FreeRecord<NativeType>(self);
+            self->m_Ptr = ORVIX_NEW(NativeType, kMemIMGUI)();
+        }
+    }
+
+    void EventInit(OrvixEngine::Event* self)
+    {
+        NewRecord<InputEvent>(self);
+    }
+
+    void EventInitCopy(OrvixEngine::Event* self, OrvixEngine::Event* source)
+    {
+        const InputEvent& from = Native(source);
+        if (self == nullptr)
+            RaiseNullReferenceException("GetRef");
+        // Copied before the old record goes: an event may be copied into itself.
+        InputEvent* copy = ORVIX_NEW(InputEvent, kMemIMGUI)(from);
+        FreeRecord<InputEvent>(self);
+        self->m_Ptr = copy;
+    }
+
+    void EventInitPtr(OrvixEngine::Event* self, void* native)
+    {
+        if (self == nullptr)
+            RaiseNullReferenceException("GetRef");
+        self->m_Ptr = native;
+    }
+
+    void EventCleanup(OrvixEngine::Event* self)
+    {
+        FreeRecord<InputEvent>(self);
+    }
+
+    OrvixEngine::EventType EventGetType(OrvixEngine::Event* self)
+    {
+        // Control ID 0 is no control's: only the enabled flag and the clip filter the type.
+        return static_cast<OrvixEngine::EventType>(GetIMGUIState().FilterEventType(Native(self).type, 0));
+    }
+
+    OrvixEngine::EventType EventGetRawType(OrvixEngine::Event* self)
+    {
+        return static_cast<OrvixEngine::EventType>(Native(self).type);
+    }
+
+    OrvixEngine::EventType EventGetTypeForControl(OrvixEngine::Event* self, int32_t controlID)
+    {
+        return static_cast<OrvixEngine::EventType>(GetIMGUIState().FilterEventType(Native(self).type, controlID));
+    }
+
+    void EventSetType(OrvixEngine::Event* self, OrvixEngine::EventType type) { Native(self).type = static_cast<int32_t>(type); }
+    void EventUse(OrvixEngine::Event* self) { Native(self).type = kGUIEventUsed; }
+
+    void EventGetMousePosition(OrvixEngine::Event* self, OrvixEngine::Vector2& position)
+    {
+        const Vector2f& value = Native(self).mousePosition;
+        position = OrvixEngine::Vector2::Make(value.x, value.y);
+    }
+
+    void EventSetMousePosition(OrvixEngine::Event* self, OrvixEngine::Vector2& position)
+    {
+        Native(self).mousePosition = Vector2f(position.x, position.y);
+    }
+
+    void EventGetMouseDelta(OrvixEngine::Event* self, OrvixEngine::Vector2& delta)
+    {
+        const Vector2f& value = Native(self).delta;
+        delta = OrvixEngine::Vector2::Make(value.x, value.y);
+    }
+
+    void EventSetMouseDelta(OrvixEngine::Event* self, OrvixEngine::Vector2& delta)
+    {
+        Native(self).delta = Vector2f(delta.x, delta.y);
+    }
+
+    int32_t EventGetButton(OrvixEngine::Event* self) { return Native(self).button; }
+    void EventSetButton(OrvixEngine::Event* self, int32_t button) { Native(self).button = button; }
+    OrvixEngine::EventModifiers EventGetModifiers(OrvixEngine::Event* self) { return static_cast<OrvixEngine::EventModifiers>(Native(self).modifiers); }
+    void EventSetModifiers(OrvixEngine::Event* self, OrvixEngine::EventModifiers modifiers) { Native(self).modifiers = static_cast<int32_t>(modifiers); }
+    float EventGetPressure(OrvixEngine::Event* self) { return Native(self).pressure; }
+    void EventSetPressure(OrvixEngine::Event* self, float pressure) { Native(self).pressure = pressure; }
+    int32_t EventGetClickCount(OrvixEngine::Event* self) { return Native(self).clickCount; }
+    void EventSetClickCount(OrvixEngine::Event* self, int32_t count) { Native(self).clickCount = count; }
+    char16_t EventGetCharacter(OrvixEngine::Event* self) { return static_cast<char16_t>(Native(self).character); }
+    void EventSetCharacter(OrvixEngine::Event* self, char16_t character) { Native(self).character = static_cast<uint16_t>(character); }
+    OrvixEngine::KeyCode EventGetKeyCode(OrvixEngine::Event* self) { return static_cast<OrvixEngine::KeyCode>(Native(self).keyCode); }
+    void EventSetKeyCode(OrvixEngine::Event* self, OrvixEngine::KeyCode keyCode) { Native(self).keyCode = static_cast<uint16_t>(keyCode); }
+
+    TarmicString* EventGetCommandName(OrvixEngine::Event* self)
+    {
+        const char* name = Native(self).commandName;
+        return ScriptStringResult(name != nullptr ? name : "");
+    }
+
+    void EventSetCommandName(OrvixEngine::Event*, TarmicString*)
+    {
+    }
+
+    bool EventPopEvent(OrvixEngine::Event* event)
+    {
+        return GetGUIEventManager().GetNextEvent(Native(event));
+    }
+
+    int32_t EventGetEventCount()
+    {
+        return GetGUIEventManager().GetEventCount();
+    }
+
+    void EventSetNativeEvent(void* native)
+    {
+        GetIMGUIState().SetCurrentEventPointer(static_cast<InputEvent*>(native));
+    }
+
+    void ClipPush(OrvixEngine::Rect& screenRect, OrvixEngine::Vector2& scrollOffset, OrvixEngine::Vector2& renderOffset, bool resetOffset)
+    {
+        IMGUIState& state = GetIMGUIState();
+        state.m_ClipStack.Push(state.GetCurrentEvent(), std::bit_cast<Rectf>(screenRect), Vector2f(scrollOffset.x, scrollOffset.y),
+            Vector2f(renderOffset.x, renderOffset.y), resetOffset);
+    }
+
+    void ClipPop()
+    {
+        IMGUIState& state = GetIMGUIState();
+        state.m_ClipStack.Pop(state.GetCurrentEvent());
+    }
+
+    float GetCursorFlashSpeed()
+    {
+        return kCursorFlashSpeed;
+    }
+
+    void StyleStateInit(OrvixEngine::GUIStyleState* self)
+    {
+        NewRecord<::GUIStyleState>(self);
+    }
+
+    void StyleStateCleanup(OrvixEngine::GUIStyleState* self)
+    {
+        FreeRecord<::GUIStyleState>(self);
+    }
+
+    void StyleStateSetTextColor(OrvixEngine::GUIStyleState* self, OrvixEngine::Color& color)
+    {
+        Native(self).m_TextColor = ColorRGBAf(color.r, color.g, color.b, color.a);
+    }
+
+    void StyleStateSetBackground(OrvixEngine::GUIStyleState* self, OrvixEngine::Texture2D* texture)
+    {
+        Native(self).m_Background.m_InstanceID = texture != nullptr ? texture->m_InstanceID : 0;
+    }
+
+    OrvixEngine::Texture2D* StyleStateGetBackground(OrvixEngine::GUIStyleState* self)
+    {
+        const int32_t instanceID = Native(self).m_Background.m_InstanceID;
+        return instanceID != 0 ? NativeToScriptingObject<OrvixEngine::Texture2D>(::Object::IDToPointer(instanceID)) : nullptr;
+    }
+
+    int32_t GetControlID(int32_t hint, OrvixEngine::FocusType focus)
+    {
+        return GetIMGUIState().GetControlID(hint, static_cast<int32_t>(focus));
+    }
+
+    int32_t GetControlIDInRect(int32_t hint, OrvixEngine::FocusType focus, OrvixEngine::Rect& rect)
+    {
+        return GetIMGUIState().GetControlID(hint, static_cast<int32_t>(focus), std::bit_cast<Rectf>(rect));
+    }
+
+    int32_t GetGUIDepth()
+    {
+        return GetIMGUIState().m_GUIDepth;
+    }
+
+    int32_t GetHotControl()
+    {
+        return GetIMGUIState().m_Shared->m_HotControl;
+    }
+
+    void SetHotControl(int32_t controlID)
+    {
+        GetIMGUIState().m_Shared->m_HotControl = controlID;
+    }
+
+    int32_t GetKeyboardControl()
+    {
+        return GetIMGUIState().m_KeyboardControl;
+    }
+
+    void SetKeyboardControl(int32_t controlID)
+    {
+        GetIMGUIState().m_KeyboardControl = controlID;
+    }
+
+    float GetPixelsPerPoint()
+    {
+        return GetIMGUIState().m_PixelsPerPoint;
+    }
+
+    TarmicString* GetSystemCopyBuffer()
+    {
+        return ScriptStringResult(CopyBuffer());
+    }
+
+    void SetSystemCopyBuffer(TarmicString* text)
+    {
+        CopyBuffer() = ScriptStringArgument(text);
+    }
+
+    void ExitGUI()
+    {
+    }
+
+    void SetMouseUsed(bool used)
+    {
+        GetIMGUIState().m_MouseUsed = used ? 1 : 0;
+    }
+
+    void SetTextFieldInput(bool focused)
+    {
+        if (InputManager* input = GetInputManagerPtr())
+            input->SetTextFieldInput(focused);
+    }
+
+    TarmicObject* GetDefaultSkin(int32_t)
+    {
+        return nullptr;
+    }
+
+    void OffsetInit(OrvixEngine::RectOffset* self)
+    {
+        NewRecord<::RectOffset>(self);
+    }
+
+    void OffsetCleanup(OrvixEngine::RectOffset* self)
+    {
+        FreeRecord<::RectOffset>(self);
+    }
+
+    int32_t OffsetGetLeft(OrvixEngine::RectOffset* self) { return Native(self).m_Left; }
+    int32_t OffsetGetRight(OrvixEngine::RectOffset* self) { return Native(self).m_Right; }
+    int32_t OffsetGetTop(OrvixEngine::RectOffset* self) { return Native(self).m_Top; }
+    int32_t OffsetGetBottom(OrvixEngine::RectOffset* self) { return Native(self).m_Bottom; }
+    int32_t OffsetGetHorizontal(OrvixEngine::RectOffset* self) { return Native(self).GetHorizontal(); }
+    int32_t OffsetGetVertical(OrvixEngine::RectOffset* self) { return Native(self).GetVertical(); }
+    void OffsetSetLeft(OrvixEngine::RectOffset* self, int32_t value) { Native(self).m_Left = value; }
+    void OffsetSetRight(OrvixEngine::RectOffset* self, int32_t value) { Native(self).m_Right = value; }
+    void OffsetSetTop(OrvixEngine::RectOffset* self, int32_t value) { Native(self).m_Top = value; }
+    void OffsetSetBottom(OrvixEngine::RectOffset* self, int32_t value) { Native(self).m_Bottom = value; }
+
+    OrvixEngine::Rect OffsetRemove(OrvixEngine::RectOffset* self, OrvixEngine::Rect& rect)
+    {
+        return std::bit_cast<OrvixEngine::Rect>(Native(self).Remove(std::bit_cast<Rectf>(rect)));
+    }
+}

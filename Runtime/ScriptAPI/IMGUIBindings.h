@@ -1,0 +1,90 @@
+// The engine side of the immediate-mode GUI's internal calls of the clip stack, the GUI utility, the
+// cursor settings, style states and rect offsets.
+#pragma once
+
+#include "Scripts/Engine/IMGUIInternalCallTables.h"
+
+namespace IMGUIBindings
+{
+    // An event object without a native event raises "GetRef"; Init, InitCopy and Cleanup own it.
+    void EventInit(OrvixEngine::Event* self);
+    void EventInitCopy(OrvixEngine::Event* self, OrvixEngine::Event* source);
+    // Adopts the event without copying it.
+    void EventInitPtr(OrvixEngine::Event* self, void* native);
+    void EventCleanup(OrvixEngine::Event* self);
+    // The type as the GUI state filters it for no control, and unfiltered.
+    OrvixEngine::EventType EventGetType(OrvixEngine::Event* self);
+    OrvixEngine::EventType EventGetRawType(OrvixEngine::Event* self);
+    OrvixEngine::EventType EventGetTypeForControl(OrvixEngine::Event* self, int32_t controlID);
+    void EventSetType(OrvixEngine::Event* self, OrvixEngine::EventType type);
+    void EventUse(OrvixEngine::Event* self);
+    void EventGetMousePosition(OrvixEngine::Event* self, OrvixEngine::Vector2& position);
+    void EventSetMousePosition(OrvixEngine::Event* self, OrvixEngine::Vector2& position);
+    void EventGetMouseDelta(OrvixEngine::Event* self, OrvixEngine::Vector2& delta);
+    void EventSetMouseDelta(OrvixEngine::Event* self, OrvixEngine::Vector2& delta);
+    int32_t EventGetButton(OrvixEngine::Event* self);
+    void EventSetButton(OrvixEngine::Event* self, int32_t button);
+    OrvixEngine::EventModifiers EventGetModifiers(OrvixEngine::Event* self);
+    void EventSetModifiers(OrvixEngine::Event* self, OrvixEngine::EventModifiers modifiers);
+    float EventGetPressure(OrvixEngine::Event* self);
+    void EventSetPressure(OrvixEngine::Event* self, float pressure);
+    int32_t EventGetClickCount(OrvixEngine::Event* self);
+    void EventSetClickCount(OrvixEngine::Event* self, int32_t count);
+    char16_t EventGetCharacter(OrvixEngine::Event* self);
+    void EventSetCharacter(OrvixEngine::Event* self, char16_t character);
+    OrvixEngine::KeyCode EventGetKeyCode(OrvixEngine::Event* self);
+    void EventSetKeyCode(OrvixEngine::Event* self, OrvixEngine::KeyCode keyCode);
+    // Empty when the event has none.
+    TarmicString* EventGetCommandName(OrvixEngine::Event* self);
+    // Scripts cannot set a command name: this does nothing.
+    void EventSetCommandName(OrvixEngine::Event* self, TarmicString* name);
+    // Moves the oldest queued GUI event into the event; false when the queue is empty.
+    bool EventPopEvent(OrvixEngine::Event* event);
+    int32_t EventGetEventCount();
+    void EventSetNativeEvent(void* native);
+
+    void ClipPush(OrvixEngine::Rect& screenRect, OrvixEngine::Vector2& scrollOffset, OrvixEngine::Vector2& renderOffset, bool resetOffset);
+    void ClipPop();
+
+    float GetCursorFlashSpeed();
+
+    // A state object without a native record raises "GetRef"; Init and Cleanup own the record of a
+    // standalone state.
+    void StyleStateInit(OrvixEngine::GUIStyleState* self);
+    void StyleStateCleanup(OrvixEngine::GUIStyleState* self);
+    void StyleStateSetTextColor(OrvixEngine::GUIStyleState* self, OrvixEngine::Color& color);
+    // Kept by instance ID; null clears.
+    void StyleStateSetBackground(OrvixEngine::GUIStyleState* self, OrvixEngine::Texture2D* texture);
+    OrvixEngine::Texture2D* StyleStateGetBackground(OrvixEngine::GUIStyleState* self);
+
+    int32_t GetControlID(int32_t hint, OrvixEngine::FocusType focus);
+    int32_t GetControlIDInRect(int32_t hint, OrvixEngine::FocusType focus, OrvixEngine::Rect& rect);
+    int32_t GetGUIDepth();
+    int32_t GetHotControl();
+    void SetHotControl(int32_t controlID);
+    int32_t GetKeyboardControl();
+    void SetKeyboardControl(int32_t controlID);
+    float GetPixelsPerPoint();
+    // The process's own copy buffer: empty at start, never the host's clipboard.
+    TarmicString* GetSystemCopyBuffer();
+    void SetSystemCopyBuffer(TarmicString* text);
+    void ExitGUI();
+    void SetMouseUsed(bool used);
+    void SetTextFieldInput(bool focused);
+    // Null until the built-in skin asset exists.
+    TarmicObject* GetDefaultSkin(int32_t skinMode);
+
+    void OffsetInit(OrvixEngine::RectOffset* self);
+    void OffsetCleanup(OrvixEngine::RectOffset* self);
+    int32_t OffsetGetLeft(OrvixEngine::RectOffset* self);
+    int32_t OffsetGetRight(OrvixEngine::RectOffset* self);
+    int32_t OffsetGetTop(OrvixEngine::RectOffset* self);
+    int32_t OffsetGetBottom(OrvixEngine::RectOffset* self);
+    int32_t OffsetGetHorizontal(OrvixEngine::RectOffset* self);
+    int32_t OffsetGetVertical(OrvixEngine::RectOffset* self);
+    void OffsetSetLeft(OrvixEngine::RectOffset* self, int32_t value);
+    void OffsetSetRight(OrvixEngine::RectOffset* self, int32_t value);
+    void OffsetSetTop(OrvixEngine::RectOffset* self, int32_t value);
+    void OffsetSetBottom(OrvixEngine::RectOffset* self, int32_t value);
+    OrvixEngine::Rect OffsetRemove(OrvixEngine::RectOffset* self, OrvixEngine::Rect& rect);
+}
