@@ -1,5 +1,8 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/UI/Core/CanvasElement.h"
+#include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/RectClipperRegistry.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
@@ -13,6 +16,12 @@
 namespace OrvixEngine::UI
 {
     TARMIC_REGISTER_CLASS(kUIImageName, UIComponent)
+    TARMIC_REGISTER_CLASS(kUIImageName, CanvasElement)
+    TARMIC_REGISTER_CLASS(kUIImageName, RectClipper)
+    TARMIC_REGISTER_CLASS(kUIImageName, CanvasRebuildRegistry)
+    TARMIC_REGISTER_CLASS(kUIImageName, RectClipperRegistry)
+    TARMIC_REGISTER_CLASS(kUIImageName, ClipRectMath)
+    TARMIC_REGISTER_CLASS(kUIImageName, CanvasRectProjector)
     TARMIC_REGISTER_CLASS(kUIImageName, UIEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, AxisEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, PointerEvent)
