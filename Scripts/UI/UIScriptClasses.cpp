@@ -2,6 +2,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/GraphicCanvasRegistry.h"
 #include "Scripts/UI/Core/RectClipperRegistry.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
@@ -22,6 +23,7 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, RectClipperRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, ClipRectMath)
     TARMIC_REGISTER_CLASS(kUIImageName, CanvasRectProjector)
+    TARMIC_REGISTER_CLASS(kUIImageName, GraphicCanvasRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, UIEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, AxisEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, PointerEvent)

@@ -19,7 +19,10 @@
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/UIModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -54,6 +57,7 @@ namespace UITests
                 RegisterAllClasses(registry);
                 RegisterTarmicClasses(registry);
                 RegisterCameraClasses(registry);
+                ::UI::RegisterUIClasses(registry);
                 registry.BuildClassTables();
             }
             void TearDown() override
@@ -80,6 +84,7 @@ namespace UITests
                 case ::GameObject::kClassID: return OrvixEngine::GameObject::Class();
                 case ::Transform::kClassID: return OrvixEngine::Transform::Class();
                 case ::Camera::kClassID: return OrvixEngine::Camera::Class();
+                case ::UI::Canvas::kClassID: return OrvixEngine::Canvas::Class();
                 default: return nullptr;
             }
         }
@@ -97,6 +102,7 @@ namespace UITests
         {
             s_Initialized = true;
             Camera::InitializeClass();
+            ::UI::Canvas::InitializeClass();
             SetupMessageHandlerTables();
             if (Object::GetClassInfo(TarmicScript::kClassID) == nullptr)
             {
