@@ -12,6 +12,7 @@
 #include "Scripts/UI/EventSystem/UIEvent.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/EventSystem/UIRaycastHit.h"
+#include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/UIScriptImage.h"
 
 namespace OrvixEngine::UI
@@ -51,4 +52,6 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterBase)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)
+    TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
+    TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
 }

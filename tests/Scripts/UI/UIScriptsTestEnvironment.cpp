@@ -18,12 +18,14 @@
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/UIModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Transform.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -57,6 +59,7 @@ namespace UITests
                 RegisterAllClasses(registry);
                 RegisterTarmicClasses(registry);
                 RegisterCameraClasses(registry);
+                RegisterMeshClasses(registry);
                 ::UI::RegisterUIClasses(registry);
                 registry.BuildClassTables();
             }
@@ -85,6 +88,7 @@ namespace UITests
                 case ::Transform::kClassID: return OrvixEngine::Transform::Class();
                 case ::Camera::kClassID: return OrvixEngine::Camera::Class();
                 case ::UI::Canvas::kClassID: return OrvixEngine::Canvas::Class();
+                case ::Mesh::kClassID: return OrvixEngine::Mesh::Class();
                 default: return nullptr;
             }
         }
