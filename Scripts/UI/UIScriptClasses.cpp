@@ -4,6 +4,7 @@
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/GraphicCanvasRegistry.h"
 #include "Scripts/UI/Core/RectClipperRegistry.h"
+#include "Scripts/UI/Core/Tweens.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
@@ -25,6 +26,8 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, ClipRectMath)
     TARMIC_REGISTER_CLASS(kUIImageName, CanvasRectProjector)
     TARMIC_REGISTER_CLASS(kUIImageName, GraphicCanvasRegistry)
+    TARMIC_REGISTER_CLASS(kUIImageName, ColorTweenValue)
+    TARMIC_REGISTER_CLASS(kUIImageName, FloatTweenValue)
     TARMIC_REGISTER_CLASS(kUIImageName, UIEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, AxisEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, PointerEvent)
