@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicException.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "tests/Scripts/UI/UIScriptsTestEnvironment.h"
@@ -57,6 +60,16 @@ namespace UITests
 
     class VertexHelperTest : public UIScriptTest
     {
+    protected:
+        // The meshes a test made go with it.
+        void TearDown() override
+        {
+            std::vector<Object*> meshes;
+            Object::FindObjectsOfType(::Mesh::kClassID, meshes, false);
+            for (Object* mesh : meshes)
+                DestroySingleObject(mesh);
+            UIScriptTest::TearDown();
+        }
     };
 
     TEST_F(VertexHelperTest, QuadsIndexAroundTheirCornersAfterTheVerticesBefore)
