@@ -14,6 +14,8 @@
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/EventSystem/UIRaycastHit.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
+#include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/UIScriptImage.h"
 
 namespace OrvixEngine::UI
@@ -57,4 +59,11 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)
     TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
     TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
+    TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)
+    TARMIC_REGISTER_CLASS(kUIImageName, SelfLayoutController)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutIgnorer)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutProperty)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutQuery)
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
@@ -26,6 +27,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -89,6 +91,7 @@ namespace UITests
                 case ::Camera::kClassID: return OrvixEngine::Camera::Class();
                 case ::UI::Canvas::kClassID: return OrvixEngine::Canvas::Class();
                 case ::Mesh::kClassID: return OrvixEngine::Mesh::Class();
+                case ::UI::RectTransform::kClassID: return OrvixEngine::RectTransform::Class();
                 default: return nullptr;
             }
         }
