@@ -1,5 +1,10 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/UI/Core/CanvasElement.h"
+#include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/GraphicCanvasRegistry.h"
+#include "Scripts/UI/Core/RectClipperRegistry.h"
+#include "Scripts/UI/Core/Tweens.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
@@ -8,11 +13,23 @@
 #include "Scripts/UI/EventSystem/UIEvent.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/EventSystem/UIRaycastHit.h"
+#include "Scripts/UI/Graphics/VertexHelper.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
+#include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/UIScriptImage.h"
 
 namespace OrvixEngine::UI
 {
     TARMIC_REGISTER_CLASS(kUIImageName, UIComponent)
+    TARMIC_REGISTER_CLASS(kUIImageName, CanvasElement)
+    TARMIC_REGISTER_CLASS(kUIImageName, RectClipper)
+    TARMIC_REGISTER_CLASS(kUIImageName, CanvasRebuildRegistry)
+    TARMIC_REGISTER_CLASS(kUIImageName, RectClipperRegistry)
+    TARMIC_REGISTER_CLASS(kUIImageName, ClipRectMath)
+    TARMIC_REGISTER_CLASS(kUIImageName, CanvasRectProjector)
+    TARMIC_REGISTER_CLASS(kUIImageName, GraphicCanvasRegistry)
+    TARMIC_REGISTER_CLASS(kUIImageName, ColorTweenValue)
+    TARMIC_REGISTER_CLASS(kUIImageName, FloatTweenValue)
     TARMIC_REGISTER_CLASS(kUIImageName, UIEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, AxisEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, PointerEvent)
@@ -40,4 +57,13 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterBase)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)
+    TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
+    TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
+    TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)
+    TARMIC_REGISTER_CLASS(kUIImageName, SelfLayoutController)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutIgnorer)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutProperty)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutQuery)
 }

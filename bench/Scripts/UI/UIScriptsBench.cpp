@@ -2,7 +2,9 @@
 // three click handlers beside calling the three handlers directly, SendUpHierarchy from ten levels
 // below the handler beside a hand-written walk up the parents, ListPool get and release beside a
 // new list each time, and CanvasRenderer.SetColor through its internal call beside the native
-// SetColor.
+// SetColor; a rebuild pass over 1000 dirty elements beside a plain loop calling their rebuild
+// operations, and 1000 quads through the mesh builder into a mesh beside filling the attribute
+// lists by hand and calling the mesh's setters.
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
@@ -23,7 +25,11 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/ListPool.h"
+#include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
@@ -41,6 +47,26 @@ namespace UIBench
         void OnPointerClick(ScriptUI::PointerEvent*) { ++m_Clicks; }
     };
     TARMIC_REGISTER_CLASS("UIBench.dll", Clicked)
+
+    // A dirty element that counts its rebuilds.
+    struct Dirty : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(Dirty, OrvixEngine::TarmicBehaviour, "UIBench", "Dirty")
+        TARMIC_IMPLEMENTS(ScriptUI::CanvasElement)
+        TARMIC_FIELD(int32_t, m_Rebuilds, Tarmic::kFieldPublic)
+        TARMIC_METHOD(RebuildForStage, Tarmic::kVirtual)
+        TARMIC_METHOD(GetElementTransform, Tarmic::kVirtual)
+        TARMIC_METHOD(OnLayoutRebuilt, Tarmic::kVirtual)
+        TARMIC_METHOD(OnGraphicRebuilt, Tarmic::kVirtual)
+        TARMIC_METHOD(IsElementDestroyed, Tarmic::kVirtual)
+
+        void RebuildForStage(ScriptUI::RebuildStage) { ++m_Rebuilds; }
+        OrvixEngine::Transform* GetElementTransform() { return transform(); }
+        void OnLayoutRebuilt() { ++m_Rebuilds; }
+        void OnGraphicRebuilt() { ++m_Rebuilds; }
+        bool IsElementDestroyed() { return false; }
+    };
+    TARMIC_REGISTER_CLASS("UIBench.dll", Dirty)
 }
 
 namespace
@@ -229,6 +255,143 @@ namespace
     }
 }
 
+namespace
+{
+    using UIBench::Dirty;
+    const int kElements = 1000;
+    const int kQuads = 1000;
+
+    // Elements under one root, half of them a level deeper.
+    std::vector<Dirty*> MakeDirtyElements()
+    {
+        EnsureWorld();
+        GameObject* root = CreateGameObject("Root", "Transform", nullptr);
+        std::vector<Dirty*> elements;
+        for (int i = 0; i < kElements; ++i)
+        {
+            GameObject* gameObject = CreateGameObject("Element", "Transform", nullptr);
+            static_cast<Transform*>(gameObject->GetTransformPtr())->SetParent(static_cast<Transform*>(root->GetTransformPtr()));
+            TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(AddComponent(*gameObject, TarmicBehaviour::kClassID, Dirty::Class(), nullptr));
+            elements.push_back(static_cast<Dirty*>(static_cast<TarmicObject*>(behaviour->GetInstance())));
+        }
+        return elements;
+    }
+
+    ScriptUI::CanvasElement* AsElement(Dirty* dirty) { return reinterpret_cast<ScriptUI::CanvasElement*>(dirty); }
+
+    void RebuildPassOverDirtyElements(benchmark::State& state)
+    {
+        std::vector<Dirty*> elements = MakeDirtyElements();
+        ScriptUI::CanvasRebuildRegistry::get_Instance();
+        for (auto _ : state)
+        {
+            for (Dirty* element : elements)
+            {
+                ScriptUI::CanvasRebuildRegistry::QueueForLayoutRebuild(AsElement(element));
+                ScriptUI::CanvasRebuildRegistry::QueueForGraphicRebuild(AsElement(element));
+            }
+            OrvixEngine::Canvas::SendWillRenderCanvases();
+        }
+        state.SetItemsProcessed(state.iterations() * kElements);
+    }
+
+    void PlainLoopOverDirtyElements(benchmark::State& state)
+    {
+        std::vector<Dirty*> elements = MakeDirtyElements();
+        for (auto _ : state)
+        {
+            for (int stage = 0; stage < 3; ++stage)
+                for (Dirty* element : elements)
+                    element->RebuildForStage(static_cast<ScriptUI::RebuildStage>(stage));
+            for (Dirty* element : elements)
+                element->OnLayoutRebuilt();
+            for (int stage = 3; stage < 5; ++stage)
+                for (Dirty* element : elements)
+                    element->RebuildForStage(static_cast<ScriptUI::RebuildStage>(stage));
+            for (Dirty* element : elements)
+                element->OnGraphicRebuilt();
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kElements);
+    }
+
+    OrvixEngine::UIVertex QuadCorner(int quad, int corner)
+    {
+        OrvixEngine::UIVertex vertex = OrvixEngine::UIVertex::get_simpleVert();
+        vertex.position = OrvixEngine::Vector3::Make(float(quad + (corner >= 2)), float(corner == 1 || corner == 2), 0.0f);
+        return vertex;
+    }
+
+    void QuadsThroughTheBuilder(benchmark::State& state)
+    {
+        EnsureWorld();
+        ScriptUI::VertexHelper* helper = ScriptUI::VertexHelper::New();
+        OrvixEngine::Mesh* mesh = OrvixEngine::Mesh::New();
+        Tarmic::Array<OrvixEngine::UIVertex>* quad = Tarmic::Array<OrvixEngine::UIVertex>::New(4);
+        for (auto _ : state)
+        {
+            helper->Clear();
+            for (int q = 0; q < kQuads; ++q)
+            {
+                for (int c = 0; c < 4; ++c)
+                    (*quad)[c] = QuadCorner(q, c);
+                helper->AddQuad(quad);
+            }
+            helper->WriteToMesh(mesh);
+        }
+        state.SetItemsProcessed(state.iterations() * kQuads);
+    }
+
+    void QuadsIntoListsAndTheMeshCalls(benchmark::State& state)
+    {
+        EnsureWorld();
+        using System::Collections::Generic::List;
+        OrvixEngine::Mesh* mesh = OrvixEngine::Mesh::New();
+        auto* positions = List<OrvixEngine::Vector3>::New();
+        auto* colors = List<OrvixEngine::Color32>::New();
+        auto* uv0 = List<OrvixEngine::Vector2>::New();
+        auto* uv1 = List<OrvixEngine::Vector2>::New();
+        auto* normals = List<OrvixEngine::Vector3>::New();
+        auto* tangents = List<OrvixEngine::Vector4>::New();
+        auto* indices = List<int32_t>::New();
+        for (auto _ : state)
+        {
+            positions->Clear();
+            indices->Clear();
+            colors->Clear();
+            uv0->Clear();
+            uv1->Clear();
+            normals->Clear();
+            tangents->Clear();
+            for (int q = 0; q < kQuads; ++q)
+            {
+                for (int c = 0; c < 4; ++c)
+                {
+                    const OrvixEngine::UIVertex vertex = QuadCorner(q, c);
+                    positions->Add(vertex.position);
+                    colors->Add(vertex.color);
+                    uv0->Add(vertex.uv0);
+                    uv1->Add(vertex.uv1);
+                    normals->Add(vertex.normal);
+                    tangents->Add(vertex.tangent);
+                }
+                for (int index : { 0, 1, 2, 2, 3, 0 })
+                    indices->Add(4 * q + index);
+            }
+            mesh->Clear();
+            mesh->SetVertices(positions);
+            mesh->SetColors(colors);
+            mesh->SetUVs(0, uv0);
+            mesh->SetUVs(1, uv1);
+            mesh->SetNormals(normals);
+            mesh->SetTangents(tangents);
+            mesh->SetTriangles(indices, 0);
+            mesh->RecalculateBounds();
+        }
+        state.SetItemsProcessed(state.iterations() * kQuads);
+    }
+}
+
 BENCHMARK(SendToThreeHandlers);
 BENCHMARK(CallThreeHandlersDirectly);
 BENCHMARK(SendUpTenLevels);
@@ -237,3 +400,7 @@ BENCHMARK(ListPoolGetAndRelease);
 BENCHMARK(NewListEachTime);
 BENCHMARK(SetColorThroughItsCall);
 BENCHMARK(SetColorNatively);
+BENCHMARK(RebuildPassOverDirtyElements);
+BENCHMARK(PlainLoopOverDirtyElements);
+BENCHMARK(QuadsThroughTheBuilder);
+BENCHMARK(QuadsIntoListsAndTheMeshCalls);

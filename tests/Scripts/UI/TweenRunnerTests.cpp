@@ -9,6 +9,7 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/UI/Core/TweenRunner.h"
+#include "Scripts/UI/Core/Tweens.h"
 #include "tests/Scripts/UI/UIScriptsTestEnvironment.h"
 
 namespace UITests
@@ -129,5 +130,103 @@ namespace UITests
         runner->StartTween(Tween(10.0f));
         EXPECT_NE(runner->GetRunning(), first);
         EXPECT_NE(runner->GetRunning(), nullptr);
+    }
+
+    std::vector<OrvixEngine::Color> s_Colors;
+    std::vector<float> s_Floats;
+
+    class ValueTweenTest : public TweenRunnerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TweenRunnerTest::SetUp();
+            s_Colors.clear();
+            s_Floats.clear();
+        }
+
+        static UI::ColorTweenValue ColorTween(UI::ColorTweenMode mode, float duration, bool ignoreTimeScale)
+        {
+            UI::ColorTweenValue tween{};
+            tween.set_startColor(OrvixEngine::Color::Make(1.0f, 0.5f, 0.0f, 1.0f));
+            tween.set_targetColor(OrvixEngine::Color::Make(0.0f, 1.0f, 1.0f, 0.0f));
+            tween.set_tweenMode(mode);
+            tween.set_duration(duration);
+            tween.set_ignoreTimeScale(ignoreTimeScale);
+            tween.AddOnChangedCallback(OrvixEngine::Events::EventAction1<OrvixEngine::Color>::FromLambda([](OrvixEngine::Color c) { s_Colors.push_back(c); }));
+            return tween;
+        }
+
+        // Steps the routine a frame at a time until it ends; the number of frames it took.
+        template<class T>
+        int RunToEnd(const T& tween, double frame)
+        {
+            UI::TweenRoutine<T>* routine = UI::TweenRoutine<T>::New(tween);
+            int frames = 0;
+            do
+            {
+                NextFrame(frame);
+                ++frames;
+            } while (routine->MoveNext() && frames < 100);
+            return frames;
+        }
+    };
+
+    TEST_F(ValueTweenTest, AnUnscaledColourTweenCompletesWhileTimeStandsStill)
+    {
+        NextFrame(0.1);
+        m_Time.SetTimeScale(0.0f);
+        EXPECT_EQ(RunToEnd(ColorTween(UI::ColorTweenMode::TweenAll, 0.3f, true), 0.1), 4);
+        ASSERT_FALSE(s_Colors.empty());
+        EXPECT_EQ(s_Colors.back().r, 0.0f);
+        EXPECT_EQ(s_Colors.back().a, 0.0f);
+
+        s_Colors.clear();
+        EXPECT_EQ(RunToEnd(ColorTween(UI::ColorTweenMode::TweenAll, 0.3f, false), 0.1), 100) << "scaled time does not move";
+        m_Time.SetTimeScale(1.0f);
+    }
+
+    TEST_F(ValueTweenTest, TheModeKeepsTheStartChannelsItDoesNotMove)
+    {
+        NextFrame(0.1);
+        RunToEnd(ColorTween(UI::ColorTweenMode::TweenAlpha, 0.4f, true), 0.1);
+        ASSERT_GE(s_Colors.size(), 4u);
+        for (const OrvixEngine::Color& c : s_Colors)
+        {
+            EXPECT_EQ(c.r, 1.0f);
+            EXPECT_EQ(c.g, 0.5f);
+            EXPECT_EQ(c.b, 0.0f);
+        }
+        EXPECT_FLOAT_EQ(s_Colors[1].a, 0.5f) << "the alpha moves";
+
+        s_Colors.clear();
+        UI::ColorTweenValue rgb = ColorTween(UI::ColorTweenMode::TweenRgb, 0.4f, true);
+        rgb.TweenValue(0.5f);
+        rgb.TweenValue(2.0f);
+        ASSERT_EQ(s_Colors.size(), 2u);
+        EXPECT_FLOAT_EQ(s_Colors[0].g, 0.75f);
+        EXPECT_EQ(s_Colors[0].a, 1.0f) << "the alpha stays";
+        EXPECT_EQ(s_Colors[1].b, 1.0f) << "the fraction is clamped";
+    }
+
+    TEST_F(ValueTweenTest, DurationZeroGivesOneCallWithTheTarget)
+    {
+        NextFrame(0.1);
+        UI::FloatTweenValue tween{};
+        tween.set_startValue(2.0f);
+        tween.set_targetValue(6.0f);
+        tween.set_duration(0.0f);
+        tween.set_ignoreTimeScale(true);
+        EXPECT_FALSE(tween.ValidTarget());
+        tween.TweenValue(0.5f);
+        tween.AddOnChangedCallback(OrvixEngine::Events::EventAction1<float>::FromLambda([](float v) { s_Floats.push_back(v); }));
+        EXPECT_TRUE(tween.ValidTarget());
+        EXPECT_EQ(RunToEnd(tween, 0.1), 1);
+        EXPECT_EQ(s_Floats, (std::vector<float>{ 6.0f }));
+
+        s_Colors.clear();
+        RunToEnd(ColorTween(UI::ColorTweenMode::TweenAll, 0.0f, false), 0.1);
+        ASSERT_EQ(s_Colors.size(), 1u);
+        EXPECT_EQ(s_Colors[0].g, 1.0f);
     }
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
@@ -18,9 +19,15 @@
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/UIModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -54,6 +61,8 @@ namespace UITests
                 RegisterAllClasses(registry);
                 RegisterTarmicClasses(registry);
                 RegisterCameraClasses(registry);
+                RegisterMeshClasses(registry);
+                ::UI::RegisterUIClasses(registry);
                 registry.BuildClassTables();
             }
             void TearDown() override
@@ -80,6 +89,9 @@ namespace UITests
                 case ::GameObject::kClassID: return OrvixEngine::GameObject::Class();
                 case ::Transform::kClassID: return OrvixEngine::Transform::Class();
                 case ::Camera::kClassID: return OrvixEngine::Camera::Class();
+                case ::UI::Canvas::kClassID: return OrvixEngine::Canvas::Class();
+                case ::Mesh::kClassID: return OrvixEngine::Mesh::Class();
+                case ::UI::RectTransform::kClassID: return OrvixEngine::RectTransform::Class();
                 default: return nullptr;
             }
         }
@@ -97,6 +109,7 @@ namespace UITests
         {
             s_Initialized = true;
             Camera::InitializeClass();
+            ::UI::Canvas::InitializeClass();
             SetupMessageHandlerTables();
             if (Object::GetClassInfo(TarmicScript::kClassID) == nullptr)
             {

@@ -1,0 +1,52 @@
+// The size several components report for one rect transform, merged: the highest priority that
+// offers a non-negative value decides, the largest value among equal priorities.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
+
+namespace OrvixEngine::UI
+{
+    struct LayoutQuery : TarmicObject
+    {
+        TARMIC_CLASS(LayoutQuery, TarmicObject, "OrvixEngine.UI", "LayoutQuery", Tarmic::kTypeAbstract | Tarmic::kTypeSealed)
+        TARMIC_METHOD(MinSizeOf)
+        TARMIC_METHOD(PreferredSizeOf)
+        TARMIC_METHOD(FlexibleSizeOf)
+        TARMIC_METHOD(MinWidthOf)
+        TARMIC_METHOD(PreferredWidthOf)
+        TARMIC_METHOD(FlexibleWidthOf)
+        TARMIC_METHOD(MinHeightOf)
+        TARMIC_METHOD(PreferredHeightOf)
+        TARMIC_METHOD(FlexibleHeightOf)
+        TARMIC_METHOD_OVERLOAD(QueryLayoutValue, Tarmic::kMethodPublic, float (*)(RectTransform*, LayoutProperty*, float))
+        TARMIC_METHOD_OVERLOAD(QueryLayoutValue, Tarmic::kMethodPublic, float (*)(RectTransform*, LayoutProperty*, float, LayoutSizeProvider*&))
+
+        // Axis 0 horizontal, else vertical.
+        static float MinSizeOf(RectTransform* rect, int32_t axis);
+        static float PreferredSizeOf(RectTransform* rect, int32_t axis);
+        static float FlexibleSizeOf(RectTransform* rect, int32_t axis);
+        static float MinWidthOf(RectTransform* rect);
+        // Never below the minimum.
+        static float PreferredWidthOf(RectTransform* rect);
+        static float FlexibleWidthOf(RectTransform* rect);
+        static float MinHeightOf(RectTransform* rect);
+        static float PreferredHeightOf(RectTransform* rect);
+        static float FlexibleHeightOf(RectTransform* rect);
+
+        // 0 for a null rect; the default when no enabled provider offers a value.
+        static float QueryLayoutValue(RectTransform* rect, LayoutProperty* property, float defaultValue);
+        static float QueryLayoutValue(RectTransform* rect, LayoutProperty* property, float defaultValue, LayoutSizeProvider*& source);
+
+        // The six size operations as callbacks, made once.
+        static LayoutProperty* MinWidth();
+        static LayoutProperty* PreferredWidth();
+        static LayoutProperty* FlexibleWidth();
+        static LayoutProperty* MinHeight();
+        static LayoutProperty* PreferredHeight();
+        static LayoutProperty* FlexibleHeight();
+    };
+}
