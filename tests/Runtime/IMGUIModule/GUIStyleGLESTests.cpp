@@ -47,6 +47,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESGoldenImage.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
+#include "tests/Runtime/GfxDeviceGLES/SuiteGLESDevice.h"
 #include "tests/Runtime/Text/TextLayoutTestSupport.h"
 
 using Orvix::Material;
@@ -97,18 +98,9 @@ namespace
     {
     protected:
         static void SetUpTestSuite() { s_Fonts = new InstalledTestFonts(); }
-        // One device for the suite: the mesh layer's vertex formats keep the declarations of the
-        // device they were first drawn with.
         static void TearDownTestSuite()
         {
-            if (s_Device != nullptr)
-            {
-                DestroyGfxDevice();
-                s_Device = nullptr;
-                PassForge::CleanupRuntime();
-                PassForge::CleanupShaderRuntimeStep();
-                DestroyTextureIDMap();
-            }
+            ReleaseSuiteGLESDevice();
             delete s_Fonts;
             s_Fonts = nullptr;
         }
@@ -118,18 +110,7 @@ namespace
             ASSERT_TRUE(AcquireTestGLContext()) << "no OpenGL ES context on the EGL surfaceless display";
             ASSERT_TRUE(s_Fonts->Ok());
             EnsureTextComponentEnvironment();
-            if (s_Device == nullptr)
-            {
-                InitializePropertyNames();
-                InitBuiltinShaderParamNames();
-                PassForge::StartShaderRuntimeStep();
-                PassForge::InitializeRuntime();
-                CreateTextureIDMap();
-                RegisterGfxDeviceGLES();
-                ConsoleCapture capture;
-                s_Device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(3, false));
-            }
-            m_Device = s_Device;
+            m_Device = AcquireSuiteGLESDevice();
             ASSERT_NE(m_Device, nullptr);
             InstallGLErrorCallback(m_Device->GetAPI());
             InitBuiltinTextures();
@@ -290,7 +271,6 @@ namespace
         }
 
         static InstalledTestFonts* s_Fonts;
-        static GfxDeviceGLES* s_Device;
         GfxDeviceGLES* m_Device = nullptr;
         RenderSurfaceHandle m_Color = nullptr;
         ScreenManager* m_SavedScreen = nullptr;
@@ -301,7 +281,6 @@ namespace
         TextRenderingPrivate::TextRenderingModule m_Text;
     };
     InstalledTestFonts* GUIStyleGLES::s_Fonts = nullptr;
-    GfxDeviceGLES* GUIStyleGLES::s_Device = nullptr;
 
     const Rgb kSelection{ 80, 150, 255 };
     const Rgb kCursor{ 255, 40, 40 };

@@ -44,6 +44,7 @@
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESGoldenImage.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
+#include "tests/Runtime/GfxDeviceGLES/SuiteGLESDevice.h"
 #include "tests/Runtime/Text/TextLayoutTestSupport.h"
 
 using namespace TextRenderingPrivate;
@@ -71,18 +72,9 @@ class TextDrawGLES : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { s_Fonts = new InstalledTestFonts(); }
-    // One device for the suite: the mesh layer's vertex formats keep the declarations of the device
-    // they were first drawn with.
     static void TearDownTestSuite()
     {
-        if (s_Device != nullptr)
-        {
-            DestroyGfxDevice();
-            s_Device = nullptr;
-            PassForge::CleanupRuntime();
-            PassForge::CleanupShaderRuntimeStep();
-            DestroyTextureIDMap();
-        }
+        ReleaseSuiteGLESDevice();
         delete s_Fonts;
         s_Fonts = nullptr;
     }
@@ -92,18 +84,7 @@ protected:
         ASSERT_TRUE(AcquireTestGLContext()) << "no OpenGL ES context on the EGL surfaceless display";
         ASSERT_TRUE(s_Fonts->Ok());
         EnsureTextComponentEnvironment();
-        if (s_Device == nullptr)
-        {
-            InitializePropertyNames();
-            InitBuiltinShaderParamNames();
-            PassForge::StartShaderRuntimeStep();
-            PassForge::InitializeRuntime();
-            CreateTextureIDMap();
-            RegisterGfxDeviceGLES();
-            ConsoleCapture capture;
-            s_Device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(3, false));
-        }
-        m_Device = s_Device;
+        m_Device = AcquireSuiteGLESDevice();
         ASSERT_NE(m_Device, nullptr);
         InstallGLErrorCallback(m_Device->GetAPI());
         m_SavedTime = GetManagerFromContext(kTimeManagerSlot);
@@ -196,7 +177,6 @@ protected:
     }
 
     static InstalledTestFonts* s_Fonts;
-    static GfxDeviceGLES* s_Device;
     GfxDeviceGLES* m_Device = nullptr;
     RenderSurfaceHandle m_Color = nullptr;
     TimeManager m_Time{kMemBaseObject};
@@ -206,7 +186,6 @@ protected:
     std::vector<GameObject*> m_Objects;
 };
 InstalledTestFonts* TextDrawGLES::s_Fonts = nullptr;
-GfxDeviceGLES* TextDrawGLES::s_Device = nullptr;
 
 // A screen rectangle (y up from the bottom) as top-row pixel bounds, widened by a pixel.
 bool Inside(const Rectf& rect, int32_t x, int32_t yFromTop, int32_t height)
