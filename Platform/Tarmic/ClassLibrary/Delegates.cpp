@@ -246,6 +246,14 @@ namespace System
         return state->completed;
     }
 
+    void AsyncResult::Finalize()
+    {
+        Tarmic::AsyncWaitState* state = static_cast<Tarmic::AsyncWaitState*>(wait_state);
+        wait_state = nullptr;
+        if (state != nullptr)
+            Tarmic::ReleaseWaitState(state);
+    }
+
     bool Delegate::EqualsObject(TarmicObject* other)
     {
         if (other == nullptr || other->m_Class != m_Class)

@@ -72,10 +72,13 @@ namespace System
         TARMIC_METHOD(get_AsyncState)
         TARMIC_METHOD(get_IsCompleted)
         TARMIC_METHOD(get_AsyncDelegate)
+        TARMIC_FINALIZER(Finalize)
 
         TarmicObject* get_AsyncState() { return async_state; }
         bool get_IsCompleted();
         Delegate* get_AsyncDelegate() { return async_delegate; }
+        // A call that was never ended lets go of its wait state here.
+        void Finalize();
     };
 }
 
