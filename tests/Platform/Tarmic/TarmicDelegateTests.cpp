@@ -211,4 +211,33 @@ namespace
         EXPECT_EQ(refused->m_Class, System::NotSupportedException::Class());
         EXPECT_EQ(StringToUTF8(ExceptionGetMessage(refused)), "Cannot marshal type '" + ClassGetFullName(TarmicTest::Player::Class()) + "'.");
     }
+
+    // Begins a call that is never ended and hands back only a weak handle to its result.
+    [[gnu::noinline]] uint32_t BeginUnendedCall(std::atomic<bool>* ran)
+    {
+        auto* step = System::Action::FromLambda([ran]() { ran->store(true); });
+        return GCHandleNew(step->BeginInvoke(nullptr, nullptr), kGCHandleWeak);
+    }
+
+    TEST(TarmicDelegates, ACallNeverEndedIsLetGoOnceItCompletes)
+    {
+        std::atomic<bool>* ran = new std::atomic<bool>(false);
+        const uint32_t weak = BeginUnendedCall(ran);
+        while (!ran->load())
+            std::this_thread::yield();
+        // The worker drops its hold right after the call; the result is then collected and
+        // finalized like any unreachable object.
+        bool collected = false;
+        for (int attempt = 0; attempt < 1000 && !collected; ++attempt)
+        {
+            Collect();
+            RunPendingFinalizers();
+            collected = GCHandleGetTarget(weak) == nullptr;
+            if (!collected)
+                std::this_thread::yield();
+        }
+        EXPECT_TRUE(collected) << "the worker keeps the result of a call nobody ends alive";
+        GCHandleFree(weak);
+        delete ran;
+    }
 }
