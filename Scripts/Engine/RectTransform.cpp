@@ -124,6 +124,11 @@ namespace OrvixEngine
         SetSizeDelta(sizeDelta);
     }
 
+    void* ReapplyDrivenProperties::GetFunctionPointer()
+    {
+        Tarmic::RaiseCannotMarshal(RectTransform::Class());
+    }
+
     void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
     {
         if (reapplyDrivenProperties != nullptr)

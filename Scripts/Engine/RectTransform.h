@@ -17,6 +17,12 @@ namespace OrvixEngine
     {
         TARMIC_CLASS(ReapplyDrivenProperties, System::MulticastDelegate, "OrvixEngine", "ReapplyDrivenProperties", Tarmic::kTypeSealed)
         TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+        TARMIC_METHOD(BeginInvoke, Tarmic::kVirtual)
+        TARMIC_METHOD(EndInvoke, Tarmic::kVirtual)
+
+        // The native form of this delegate: a rect transform has no native marshalling, so the
+        // conversion raises NotSupportedException.
+        [[noreturn]] void* GetFunctionPointer();
     };
 
     struct RectTransform : Transform

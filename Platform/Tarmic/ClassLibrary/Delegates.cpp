@@ -1,6 +1,12 @@
 // Delegate combination and removal, reflection binding checks and closure storage.
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicGC.h"
@@ -115,10 +121,99 @@ namespace Tarmic
             RaiseArgument("Cannot bind to the target method because its signature differs from that of the delegate type.");
     }
 
+    namespace
+    {
+        // Shared by the worker and the result: whoever lets go last frees it. It holds no script
+        // pointer, only the strong handle that keeps the result alive until the worker is done.
+        struct AsyncWaitState
+        {
+            std::mutex mutex;
+            std::condition_variable completedSignal;
+            bool completed = false;
+            std::atomic<int> holders{2};
+            uint32_t resultHandle = 0;
+            void (*run)(System::AsyncResult*) = nullptr;
+        };
+
+        void ReleaseWaitState(AsyncWaitState* state)
+        {
+            if (state->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                delete state;
+        }
+
+        void RunAsyncCall(void* userData)
+        {
+            AsyncWaitState* state = static_cast<AsyncWaitState*>(userData);
+            System::AsyncResult* result = static_cast<System::AsyncResult*>(GCHandleGetTarget(state->resultHandle));
+            result->call_exception = CatchAtBoundary([&]() { state->run(result); });
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->completed = true;
+            }
+            state->completedSignal.notify_all();
+            if (result->async_callback != nullptr)
+            {
+                TarmicObject* failure = CatchAtBoundary([&]() { result->async_callback->Invoke(result); });
+                if (failure != nullptr)
+                    ReportUnhandledException(failure);
+            }
+            GCHandleFree(state->resultHandle);
+            ReleaseWaitState(state);
+        }
+    }
+
+    void StartAsyncCall(System::AsyncResult* result, void (*run)(System::AsyncResult* result))
+    {
+        AsyncWaitState* state = new AsyncWaitState();
+        state->run = run;
+        state->resultHandle = GCHandleNew(result, kGCHandleStrong);
+        result->wait_state = state;
+        try
+        {
+            std::thread([state]() { RunOnAttachedThread(&RunAsyncCall, state); }).detach();
+        }
+        catch (const std::system_error&)
+        {
+            result->wait_state = nullptr;
+            GCHandleFree(state->resultHandle);
+            delete state;
+            RaiseInvalidOperation("The asynchronous call could not start a thread.");
+        }
+    }
+
+    void WaitAsyncCall(System::Delegate* owner, System::AsyncResult* result)
+    {
+        if (result == nullptr)
+            RaiseArgumentNull("result");
+        if (result->async_delegate != owner)
+            RaiseArgument("The IAsyncResult object provided does not match this delegate.");
+        if (result->endinvoke_called)
+            RaiseInvalidOperation("EndInvoke can only be called once for each asynchronous operation.");
+        result->endinvoke_called = true;
+        AsyncWaitState* state = static_cast<AsyncWaitState*>(result->wait_state);
+        {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->completedSignal.wait(lock, [state]() { return state->completed; });
+        }
+        result->wait_state = nullptr;
+        result->completed = true;
+        ReleaseWaitState(state);
+        if (result->call_exception != nullptr)
+            Raise(result->call_exception);
+    }
+
+    void RaiseCannotMarshal(const TarmicClass* klass)
+    {
+        const std::string message = "Cannot marshal type '" + ClassGetFullName(klass) + "'.";
+        RaiseNotSupported(message.c_str());
+    }
+
     namespace Internal
     {
         void RegisterDelegateClasses(const char* image)
         {
+            RegisterClass(image, &g_ClassSlot<System::AsyncResult>);
+            RegisterClass(image, &g_ClassSlot<System::AsyncCallback>);
             RegisterClass(image, &g_ClassSlot<System::Delegate>);
             RegisterClass(image, &g_ClassSlot<System::MulticastDelegate>);
             RegisterClass(image, &g_ClassSlot<System::Action>);
@@ -142,6 +237,23 @@ namespace Tarmic
 
 namespace System
 {
+    bool AsyncResult::get_IsCompleted()
+    {
+        Tarmic::AsyncWaitState* state = static_cast<Tarmic::AsyncWaitState*>(wait_state);
+        if (state == nullptr)
+            return completed;
+        std::lock_guard<std::mutex> lock(state->mutex);
+        return state->completed;
+    }
+
+    void AsyncResult::Finalize()
+    {
+        Tarmic::AsyncWaitState* state = static_cast<Tarmic::AsyncWaitState*>(wait_state);
+        wait_state = nullptr;
+        if (state != nullptr)
+            Tarmic::ReleaseWaitState(state);
+    }
+
     bool Delegate::EqualsObject(TarmicObject* other)
     {
         if (other == nullptr || other->m_Class != m_Class)

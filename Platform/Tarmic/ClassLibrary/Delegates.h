@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <new>
+#include <tuple>
 #include <type_traits>
 
 #include "Platform/Tarmic/TarmicArray.h"
@@ -49,8 +50,53 @@ namespace System
     };
 }
 
+namespace System
+{
+    struct AsyncCallback;
+
+    // The handle of a delegate call running on a worker thread: what BeginInvoke returns and
+    // EndInvoke takes. The call's arguments and result live in a scanned closure it holds, so they
+    // stay alive while the call runs.
+    struct AsyncResult : TarmicObject
+    {
+        TARMIC_CLASS(AsyncResult, TarmicObject, "System.Runtime.Remoting.Messaging", "AsyncResult", Tarmic::kTypeSealed)
+        TARMIC_FIELD(TarmicObject*, async_state, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Delegate*, async_delegate, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(TarmicObject*, call_closure, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(AsyncCallback*, async_callback, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(TarmicObject*, call_exception, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, completed, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, endinvoke_called, Tarmic::kFieldPrivate)
+        // The native wait state shared with the worker thread.
+        TARMIC_FIELD(void*, wait_state, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(get_AsyncState)
+        TARMIC_METHOD(get_IsCompleted)
+        TARMIC_METHOD(get_AsyncDelegate)
+        TARMIC_FINALIZER(Finalize)
+
+        TarmicObject* get_AsyncState() { return async_state; }
+        bool get_IsCompleted();
+        Delegate* get_AsyncDelegate() { return async_delegate; }
+        // A call that was never ended lets go of its wait state here.
+        void Finalize();
+    };
+}
+
 namespace Tarmic
 {
+    // Starts `run` (which makes the call recorded in the result's closure) on a new worker thread
+    // attached to the collector. When it returns or raises, the result completes and its callback,
+    // when set, runs on the worker; an exception the callback raises is reported as unhandled.
+    void StartAsyncCall(System::AsyncResult* result, void (*run)(System::AsyncResult* result));
+    // Waits for the call begun on `owner` to complete and rethrows the exception it raised. Raises
+    // ArgumentNullException for a null result, ArgumentException for a result of another delegate
+    // and InvalidOperationException when the call was already ended.
+    void WaitAsyncCall(System::Delegate* owner, System::AsyncResult* result);
+
+    // Raises NotSupportedException "Cannot marshal type 'Namespace.Name'.": a delegate with a
+    // parameter of that class has no native form.
+    [[noreturn]] void RaiseCannotMarshal(const TarmicClass* klass);
+
     // Storage of a lambda's captures: a script object the collector scans conservatively.
     void* NewClosure(size_t captureSize);
 
@@ -159,10 +205,55 @@ namespace Tarmic
             return result;
         }
 
+        // Asynchronous invoke: the whole chain runs on a worker thread; EndInvoke waits for it and
+        // returns its result, or rethrows what it raised.
+        System::AsyncResult* BeginInvoke(A... args, System::AsyncCallback* callback, TarmicObject* state)
+        {
+            System::AsyncResult* result = static_cast<System::AsyncResult*>(ObjectNew(System::AsyncResult::Class()));
+            void* storage = NewClosure(sizeof(PendingCall));
+            new (static_cast<char*>(storage) + kObjectHeaderSize) PendingCall{static_cast<Self*>(this), std::tuple<A...>(args...), {}};
+            result->async_state = state;
+            result->async_delegate = this;
+            result->async_callback = callback;
+            result->call_closure = static_cast<TarmicObject*>(storage);
+            StartAsyncCall(result, &RunPendingCall);
+            return result;
+        }
+
+        R EndInvoke(System::AsyncResult* result)
+        {
+            WaitAsyncCall(this, result);
+            if constexpr (!std::is_void_v<R>)
+                return Pending(result).result;
+        }
+
         static Self* Combine(Self* a, Self* b) { return static_cast<Self*>(System::Delegate::Combine(a, b)); }
         static Self* Remove(Self* a, Self* b) { return static_cast<Self*>(System::Delegate::Remove(a, b)); }
 
     private:
+        struct NoResult {};
+        struct PendingCall
+        {
+            Self* target;
+            std::tuple<A...> args;
+            std::conditional_t<std::is_void_v<R>, NoResult, R> result;
+        };
+        static_assert(std::is_trivially_destructible_v<PendingCall>, "asynchronous calls take plain values (script references, numbers)");
+
+        static PendingCall& Pending(System::AsyncResult* result)
+        {
+            return *reinterpret_cast<PendingCall*>(reinterpret_cast<char*>(result->call_closure) + kObjectHeaderSize);
+        }
+
+        static void RunPendingCall(System::AsyncResult* result)
+        {
+            PendingCall& call = Pending(result);
+            if constexpr (std::is_void_v<R>)
+                std::apply([&](A... args) { call.target->Invoke(args...); }, call.args);
+            else
+                call.result = std::apply([&](A... args) { return call.target->Invoke(args...); }, call.args);
+        }
+
         static Self* NewInstance()
         {
             Self* result = static_cast<Self*>(ObjectNew(Self::Class()));
@@ -213,6 +304,12 @@ namespace Tarmic
 
 namespace System
 {
+    struct AsyncCallback : Tarmic::TypedDelegate<AsyncCallback, void, AsyncResult*>
+    {
+        TARMIC_CLASS(AsyncCallback, System::MulticastDelegate, "System", "AsyncCallback", Tarmic::kTypeSealed)
+        TARMIC_METHOD(Invoke, Tarmic::kVirtual)
+    };
+
     struct Action : Tarmic::TypedDelegate<Action, void>
     {
         TARMIC_CLASS(Action, System::MulticastDelegate, "System", "Action", Tarmic::kTypeSealed)

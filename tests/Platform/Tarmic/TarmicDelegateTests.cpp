@@ -1,7 +1,9 @@
 // Delegates: lambdas with captures, reflection-bound methods, multicast combine and remove.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
@@ -108,5 +110,134 @@ namespace
             << "the signature must match";
         EXPECT_EQ(CatchAtBoundary([&]() { System::Func1<TarmicString*>::FromMethod(nullptr, describe); })->m_Class,
             System::ArgumentException::Class()) << "instance methods need a target";
+    }
+
+    struct CallbackSeen
+    {
+        std::atomic<bool> ran{false};
+        System::AsyncResult* result = nullptr;
+        TarmicObject* state = nullptr;
+        bool completedInside = false;
+    };
+
+    TEST(TarmicDelegates, BeginInvokeRunsTheChainOnAnAttachedWorkerAndEndInvokeReturnsItsResult)
+    {
+        using Describe = Func2<int32_t, TarmicString*>;
+        std::thread::id caller = std::this_thread::get_id();
+        std::thread::id* callerPtr = &caller;
+        bool* ranElsewhere = new bool(false);
+        Describe* first = Describe::FromLambda([](int32_t) -> TarmicString* { return StringNew(u"first"); });
+        Describe* last = Describe::FromLambda([callerPtr, ranElsewhere](int32_t value) -> TarmicString* {
+            *ranElsewhere = std::this_thread::get_id() != *callerPtr && ThreadCurrent() != nullptr;
+            // The argument words live only in the call's closure while the worker runs.
+            TarmicString* text = StringNewUTF8(std::to_string(value).c_str());
+            Collect();
+            return StringConcat(text, StringNew(u" done"));
+        });
+        Describe* chain = Describe::Combine(first, last);
+
+        CallbackSeen* seen = new CallbackSeen();
+        auto* callback = System::AsyncCallback::FromLambda([seen](System::AsyncResult* result) {
+            seen->result = result;
+            seen->state = result->get_AsyncState();
+            seen->completedInside = result->get_IsCompleted();
+            seen->ran.store(true);
+        });
+        TarmicObject* state = StringNew(u"state");
+        System::AsyncResult* pending = chain->BeginInvoke(41, callback, state);
+        ASSERT_NE(pending, nullptr);
+        EXPECT_EQ(pending->get_AsyncDelegate(), chain);
+        TarmicString* answer = chain->EndInvoke(pending);
+        EXPECT_TRUE(StringEqualsASCII(answer, "41 done")) << "the last target's result, as a plain invoke";
+        EXPECT_TRUE(*ranElsewhere) << "the call runs on another thread attached to the collector";
+        EXPECT_TRUE(pending->get_IsCompleted());
+        while (!seen->ran.load())
+            std::this_thread::yield();
+        EXPECT_EQ(seen->result, pending);
+        EXPECT_EQ(seen->state, state);
+        EXPECT_TRUE(seen->completedInside) << "the callback runs once the call has completed";
+        delete seen;
+        delete ranElsewhere;
+    }
+
+    TEST(TarmicDelegates, EndInvokeRethrowsWhatTheCallRaisedAndRefusesMisuse)
+    {
+        using Step = Action1<int32_t>;
+        int32_t* reached = new int32_t(0);
+        Step* failing = Step::FromLambda([](int32_t value) {
+            if (value < 0)
+                RaiseArgumentOutOfRange("value", "negative step");
+        });
+        Step* after = Step::FromLambda([reached](int32_t value) { *reached = value; });
+        Step* chain = Step::Combine(failing, after);
+
+        System::AsyncResult* pending = chain->BeginInvoke(-3, nullptr, nullptr);
+        TarmicObject* raised = CatchAtBoundary([&]() { chain->EndInvoke(pending); });
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->m_Class, System::ArgumentOutOfRangeException::Class());
+        EXPECT_NE(StringToUTF8(ExceptionGetMessage(raised)).find("negative step"), std::string::npos);
+        EXPECT_EQ(*reached, 0) << "an exception ends the chain on the worker too";
+
+        System::AsyncResult* done = chain->BeginInvoke(7, nullptr, nullptr);
+        chain->EndInvoke(done);
+        EXPECT_EQ(*reached, 7);
+
+        struct Misuse
+        {
+            const char* what;
+            Step* owner;
+            System::AsyncResult* result;
+            TarmicClass* expected;
+        };
+        const Misuse cases[] = {
+            {"ending twice", chain, done, System::InvalidOperationException::Class()},
+            {"another delegate's call", after, chain->BeginInvoke(1, nullptr, nullptr), System::ArgumentException::Class()},
+            {"no call", chain, nullptr, System::ArgumentNullException::Class()},
+        };
+        for (const Misuse& misuse : cases)
+        {
+            TarmicObject* refused = CatchAtBoundary([&]() { misuse.owner->EndInvoke(misuse.result); });
+            ASSERT_NE(refused, nullptr) << misuse.what;
+            EXPECT_EQ(refused->m_Class, misuse.expected) << misuse.what;
+        }
+        chain->EndInvoke(cases[1].result);
+        delete reached;
+    }
+
+    TEST(TarmicDelegates, RefusingToMarshalNamesTheClass)
+    {
+        TarmicObject* refused = CatchAtBoundary([]() { RaiseCannotMarshal(TarmicTest::Player::Class()); });
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->m_Class, System::NotSupportedException::Class());
+        EXPECT_EQ(StringToUTF8(ExceptionGetMessage(refused)), "Cannot marshal type '" + ClassGetFullName(TarmicTest::Player::Class()) + "'.");
+    }
+
+    // Begins a call that is never ended and hands back only a weak handle to its result.
+    [[gnu::noinline]] uint32_t BeginUnendedCall(std::atomic<bool>* ran)
+    {
+        auto* step = System::Action::FromLambda([ran]() { ran->store(true); });
+        return GCHandleNew(step->BeginInvoke(nullptr, nullptr), kGCHandleWeak);
+    }
+
+    TEST(TarmicDelegates, ACallNeverEndedIsLetGoOnceItCompletes)
+    {
+        std::atomic<bool>* ran = new std::atomic<bool>(false);
+        const uint32_t weak = BeginUnendedCall(ran);
+        while (!ran->load())
+            std::this_thread::yield();
+        // The worker drops its hold right after the call; the result is then collected and
+        // finalized like any unreachable object.
+        bool collected = false;
+        for (int attempt = 0; attempt < 1000 && !collected; ++attempt)
+        {
+            Collect();
+            RunPendingFinalizers();
+            collected = GCHandleGetTarget(weak) == nullptr;
+            if (!collected)
+                std::this_thread::yield();
+        }
+        EXPECT_TRUE(collected) << "the worker keeps the result of a call nobody ends alive";
+        GCHandleFree(weak);
+        delete ran;
     }
 }
