@@ -1,6 +1,10 @@
 // The headless host's display over the display manager.
 #include "Classes/HeadlessDisplay.h"
 
+#include <algorithm>
+#include <deque>
+#include <utility>
+
 #include "Platform/Host/SDL/SDLHost.h"
 
 #include "Classes/HeadlessGLContext.h"
@@ -9,6 +13,7 @@
 #include "Classes/OrvixView.h"
 #include "Platform/Host/EGL/HostEAGL.h"
 #include "Platform/Host/EGL/HostEGL.h"
+#include "Platform/Host/HostScreenEvents.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
@@ -20,7 +25,13 @@
 namespace
 {
     HostScreen s_Screen;
-    std::vector<HostScreen> s_OtherScreens;
+    // Every other screen the run has seen, at a stable address: a screen gone stays here, so a handle
+    // a script kept never names a screen that came later.
+    std::deque<HostScreen> s_OtherScreens;
+    HeadlessDisplayOptions s_DisplayOptions;
+    // The windows of secondary screens, by screen; null for one whose window could not be opened.
+    std::vector<std::pair<const HostScreen*, void*>> s_ScreenWindows;
+    std::vector<unsigned char> s_ScreenPixels;
     // Ended by ShutdownHeadlessDisplay only: the engine's quit ends the process without it, and the
     // view's layer must not be destroyed by static destructors after the GL layer is gone.
     OrvixView* s_OrvixView = nullptr;
@@ -83,6 +94,38 @@ namespace
         SetScreenSize(surface.engineColorBuffer->width, surface.engineColorBuffer->height);
     }
 
+    // The GPU is done with the buffers before any camera lets go of them.
+    void DetachDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
+        if (GLESEntryPoints* table = GetGLESEntryPoints())
+            if (EngineContext() != nullptr)
+                reinterpret_cast<PFNGLFINISHPROC>(table->GetFunction(kGLES_glFinish))();
+        DetachSurfaces(color, depth);
+    }
+
+    void ConnectScreen(float widthPoints, float heightPoints, float scale, int32_t systemDisplay)
+    {
+        DisplayManager* manager = DisplayManager::Instance();
+        if (manager == nullptr)
+            return;
+        HostScreen screen;
+        screen.widthPoints = widthPoints;
+        screen.heightPoints = heightPoints;
+        screen.scale = scale;
+        screen.systemDisplay = systemDisplay;
+        s_OtherScreens.push_back(screen);
+        manager->ScreenDidConnect(&s_OtherScreens.back());
+    }
+
+    // The main screen (0) never goes; an index past the screens is no screen.
+    void DisconnectScreen(int32_t index)
+    {
+        DisplayManager* manager = DisplayManager::Instance();
+        HostScreen* screen = manager != nullptr && index > 0 ? manager->ScreenAt(index) : nullptr;
+        if (screen != nullptr)
+            manager->ScreenDidDisconnect(screen);
+    }
+
     void SurfaceRecreated(DisplayConnection& main)
     {
         if (OrvixDisplaySurfaceGLES* surface = main.SurfaceGLES())
@@ -103,8 +146,13 @@ void InstallHeadlessDisplay(const HeadlessDisplayOptions& options)
     hooks.selectedAPI = &SelectedAPI;
     hooks.srgbRendering = &IsLinearColorSpace;
     hooks.requestMainResolution = &RequestMainResolution;
+    hooks.detachSurfaces = &DetachDisplaySurfaces;
+    hooks.updateDisplayList = &UpdateDisplayListInEngine;
     SetDisplayEngineHooks(hooks);
-    s_OtherScreens = options.otherScreens;
+    s_OtherScreens.assign(options.otherScreens.begin(), options.otherScreens.end());
+    s_DisplayOptions = options;
+    GetHostScreenHooks().connect = &ConnectScreen;
+    GetHostScreenHooks().disconnect = &DisconnectScreen;
     std::vector<HostScreen*> screens = {&s_Screen};
     for (HostScreen& screen : s_OtherScreens)
         screens.push_back(&screen);
@@ -214,6 +262,79 @@ void GetHeadlessWindowDrawable(void*& windowSurface, HostEAGLLayer::SwapFunction
     userData = layer != nullptr ? layer->WindowSwapUserData() : nullptr;
 }
 
+namespace
+{
+    // A layer's drawable read in the context that draws on it, the engine's context current again
+    // afterwards.
+    bool ReadLayerPixels(HostEAGLLayer* layer, HostEAGLContext* context, int& width, int& height, unsigned char* pixels, unsigned long capacity)
+    {
+        GLESEntryPoints* table = GetGLESEntryPoints();
+        if (layer == nullptr || table == nullptr || context == nullptr || layer->Drawable() == nullptr)
+            return false;
+        width = layer->PixelWidth();
+        height = layer->PixelHeight();
+        if (pixels == nullptr || capacity < (unsigned long)(width) * (unsigned long)(height) * 4ul)
+            return false;
+        GLESEntryPoints& api = *table;
+        // The layer's drawable owns framebuffer 0 while it is current.
+        HostEGL::MakeCurrent(layer->Drawable(), context->Native());
+        const uint32_t previousRead = api.GetFramebufferBinding(kGLESFramebufferRead);
+        api.BindFramebuffer(kGLESFramebufferRead, 0);
+        reinterpret_cast<PFNGLPIXELSTOREIPROC>(api.GetFunction(kGLES_glPixelStorei))(GL_PACK_ALIGNMENT, 1);
+        reinterpret_cast<PFNGLREADPIXELSPROC>(api.GetFunction(kGLES_glReadPixels))(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        CheckGLESError(__FILE__, __LINE__);
+        api.BindFramebuffer(kGLESFramebufferRead, previousRead);
+        HostEAGLContext::SetCurrent(EngineContext());
+        return true;
+    }
+
+    void* ScreenWindow(const HostScreen* screen)
+    {
+        for (const auto& entry : s_ScreenWindows)
+            if (entry.first == screen)
+                return entry.second;
+        return nullptr;
+    }
+
+    // Each secondary screen of the window system that has a surface shows its presented frame in
+    // its window; the windows of screens gone close.
+    void ShowScreenFrames(DisplayManager& manager)
+    {
+        if (s_DisplayOptions.openScreenWindow == nullptr || s_DisplayOptions.showScreenFrame == nullptr)
+            return;
+        for (size_t i = 0; i < s_ScreenWindows.size();)
+        {
+            if (manager.DisplayAvailable(s_ScreenWindows[i].first))
+            {
+                ++i;
+                continue;
+            }
+            if (s_ScreenWindows[i].second != nullptr && s_DisplayOptions.closeScreenWindow != nullptr)
+                s_DisplayOptions.closeScreenWindow(s_ScreenWindows[i].second);
+            s_ScreenWindows.erase(s_ScreenWindows.begin() + std::ptrdiff_t(i));
+        }
+        for (int index = 1; index < manager.DisplayCount(); ++index)
+        {
+            const HostScreen* screen = manager.ScreenAt(index);
+            DisplayConnection* connection = manager.Display(screen);
+            OrvixDisplaySurfaceGLES* surface = connection != nullptr ? connection->SurfaceGLES() : nullptr;
+            if (surface == nullptr || screen->systemDisplay < 0 || connection->View() == nullptr)
+                continue;
+            HostEAGLLayer* layer = connection->View()->layer;
+            const bool known = std::any_of(s_ScreenWindows.begin(), s_ScreenWindows.end(), [screen](const auto& e) { return e.first == screen; });
+            if (!known)
+                s_ScreenWindows.emplace_back(screen, s_DisplayOptions.openScreenWindow(screen->systemDisplay, layer->PixelWidth(), layer->PixelHeight()));
+            void* window = ScreenWindow(screen);
+            if (window == nullptr)
+                continue;
+            s_ScreenPixels.resize(size_t(layer->PixelWidth()) * size_t(layer->PixelHeight()) * 4u);
+            int width = 0, height = 0;
+            if (ReadLayerPixels(layer, surface->context, width, height, s_ScreenPixels.data(), s_ScreenPixels.size()))
+                s_DisplayOptions.showScreenFrame(window, s_ScreenPixels.data(), width, height);
+        }
+    }
+}
+
 bool PresentHeadlessDisplays()
 {
     DisplayManager* manager = DisplayManager::Instance();
@@ -222,6 +343,7 @@ bool PresentHeadlessDisplays()
         return false;
     const DisplayConnection::Rebuilds before = main->GetRebuilds();
     manager->Present();
+    ShowScreenFrames(*manager);
     // A requested resolution applied at present gives new engine buffers.
     if (main->GetRebuilds().engine != before.engine)
         InstallBackBuffer(*main->SurfaceGLES());
@@ -237,26 +359,14 @@ bool PresentHeadlessDisplays()
 
 bool ReadHeadlessDisplayPixels(int& width, int& height, unsigned char* pixels, unsigned long capacity)
 {
-    GLESEntryPoints* table = GetGLESEntryPoints();
-    HostEAGLContext* context = EngineContext();
     HostEAGLLayer* layer = Layer();
-    if (layer == nullptr || table == nullptr || context == nullptr || layer->Drawable() == nullptr)
+    if (layer != nullptr && pixels == nullptr)
+    {
+        width = layer->PixelWidth();
+        height = layer->PixelHeight();
         return false;
-    width = layer->PixelWidth();
-    height = layer->PixelHeight();
-    if (pixels == nullptr || capacity < (unsigned long)(width) * (unsigned long)(height) * 4ul)
-        return false;
-    GLESEntryPoints& api = *table;
-    // The layer's drawable owns framebuffer 0 while it is current.
-    HostEGL::MakeCurrent(layer->Drawable(), context->Native());
-    const uint32_t previousRead = api.GetFramebufferBinding(kGLESFramebufferRead);
-    api.BindFramebuffer(kGLESFramebufferRead, 0);
-    reinterpret_cast<PFNGLPIXELSTOREIPROC>(api.GetFunction(kGLES_glPixelStorei))(GL_PACK_ALIGNMENT, 1);
-    reinterpret_cast<PFNGLREADPIXELSPROC>(api.GetFunction(kGLES_glReadPixels))(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    CheckGLESError(__FILE__, __LINE__);
-    api.BindFramebuffer(kGLESFramebufferRead, previousRead);
-    HostEAGLContext::SetCurrent(context);
-    return true;
+    }
+    return ReadLayerPixels(layer, EngineContext(), width, height, pixels, capacity);
 }
 
 void ShutdownHeadlessDisplay()
@@ -264,8 +374,15 @@ void ShutdownHeadlessDisplay()
     if (!s_Installed)
         return;
     ReleaseSurfaceBlitterGLES();
+    GetHostScreenHooks() = HostScreenHooks();
+    for (const auto& entry : s_ScreenWindows)
+        if (entry.second != nullptr && s_DisplayOptions.closeScreenWindow != nullptr)
+            s_DisplayOptions.closeScreenWindow(entry.second);
+    s_ScreenWindows.clear();
+    s_DisplayOptions = HeadlessDisplayOptions();
     DisplayManager::Shutdown();
     SetDisplayEngineHooks(DisplayEngineHooks());
+    s_OtherScreens.clear();
     delete s_OrvixView;
     s_OrvixView = nullptr;
     HostEAGLContext::Release(s_EngineContext);

@@ -24,6 +24,12 @@ struct HeadlessDisplayOptions
     void (*beforeRecreate)(RenderingSurfaceParams* params) = nullptr;
     void (*afterRecreate)() = nullptr;
     void (*redrawUnpresented)() = nullptr;
+    // A window system's secondary screen shows its frames in a window of its own on that display,
+    // opened at the first present after the engine first used the screen and closed when the
+    // screen goes (frames RGBA, rows bottom first). Null: the surfaces alone.
+    void* (*openScreenWindow)(int32_t systemDisplay, int32_t width, int32_t height) = nullptr;
+    void (*showScreenFrame)(void* window, const unsigned char* rgba, int width, int height) = nullptr;
+    void (*closeScreenWindow)(void* window) = nullptr;
 };
 
 // Builds the display manager over the virtual screen. Once per run.

@@ -1,6 +1,8 @@
 // The headless host's Metal display over the software layer.
 #include "Classes/HeadlessMetalDisplay.h"
 
+#include "Classes/Orvix/DisplaySurface.h"
+#include "Classes/Orvix/MetalHelper.h"
 #include "Platform/Metal/MetalCommands.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
@@ -73,6 +75,14 @@ namespace
     void NotifyPresent(const uint32_t record[kPresentRecordWords])
     {
         ++s_Metal.presentCount;
+        // The main display's present preparation: a pending screen capture is taken from the frame's
+        // drawable, as the display manager's present takes it on a display surface.
+        OrvixDisplaySurfaceMTL surface = {};
+        surface.allowScreenCapture = 1;
+        surface.engineColorBuffer = s_Metal.color;
+        surface.engineDepthBuffer = s_Metal.depth;
+        surface.drawable = s_Metal.drawable;
+        PreparePresentMTL(&surface);
         if (s_Metal.present != nullptr)
             s_Metal.present(record);
     }

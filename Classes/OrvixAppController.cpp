@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "Classes/LifeCycleListener.h"
+#include "Classes/Orvix/DisplayManager.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
@@ -18,6 +19,7 @@
 #include "Platform/Host/HostObject.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostSettings.h"
+#include "Platform/Host/HostViewComposition.h"
 #include "Platform/Host/HostViewController.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -218,6 +220,12 @@ OrvixAppController::OrvixAppController(const AppControllerSettings& settings, co
 
 OrvixAppController::~OrvixAppController()
 {
+    // A controller that never showed the game UI takes its splash out of the window with it.
+    if (!m_Started)
+    {
+        StopActivityIndicator();
+        DismissSplashScreen();
+    }
     for (const auto& controller : m_ViewControllerForOrientation)
     {
         if (controller && GetHostRootViewController() == controller.get())
@@ -277,6 +285,11 @@ bool OrvixAppController::DidFinishLaunching()
 void OrvixAppController::DidBecomeActive()
 {
     PrintLifecycle("-> applicationDidBecomeActive()");
+    if (m_SnapshotView)
+    {
+        m_SnapshotView->RemoveFromSuperview();
+        m_SnapshotView.reset();
+    }
     if (m_Started)
     {
         if (m_Engine.isPlayerPaused())
@@ -389,6 +402,9 @@ void OrvixAppController::StartOrvix()
         return;
     }
     m_Engine.startRendering();
+    // The scripts see every screen before the first scene wakes.
+    if (DisplayManager* displays = DisplayManager::Instance())
+        displays->UpdateDisplayListInEngine();
     m_Engine.startMotionUpdates();
     m_Engine.startFirstScene();
     ShowGameUI();
@@ -540,7 +556,9 @@ void OrvixAppController::CreateUI()
     screen.systemAtLeast80 = IsSystemVersionAtLeast(kSystemVersion80);
     screen.launchStoryboardName = GetCurrentHostSettings().launchStoryboardName;
     PresentSplashScreen(screen, m_Settings.bundlePath);
-    StartActivityIndicator(SplashScreen::Instance(), ActivityIndicatorStyleFromSettings(GetCurrentHostSettings()));
+    StartActivityIndicator(SplashScreen::Instance(), ActivityIndicatorStyleFromSettings(GetCurrentHostSettings()), m_Settings.screenScale);
+    // Shown at once: the first level's load holds the main thread until the game UI shows.
+    RedrawWindow();
 }
 
 void OrvixAppController::PreStartOrvix()
@@ -551,9 +569,79 @@ void OrvixAppController::ShouldAttachRenderDelegate()
 {
 }
 
+namespace
+{
+    // The window's picture at the window's pixel size (the screen's without a window).
+    HostComposition WindowComposition(HostWindow& window, const AppControllerSettings& settings)
+    {
+        HostComposition composition;
+        window.GetPixelSize(composition.width, composition.height);
+        const float scale = settings.screenScale > 0.0f ? settings.screenScale : 1.0f;
+        if (composition.width <= 0 || composition.height <= 0)
+        {
+            composition.width = int32_t(settings.screenWidthPoints * scale);
+            composition.height = int32_t(settings.screenHeightPoints * scale);
+        }
+        composition.scale = settings.screenWidthPoints > 0.0f ? float(composition.width) / settings.screenWidthPoints : scale;
+        return composition;
+    }
+}
+
 bool OrvixAppController::CreateSnapshotView()
 {
-    return false;
+    // Without graphics there is no picture to take.
+    if (m_BatchMode || m_Settings.readPresentedFrame == nullptr)
+        return false;
+    HostImage frame;
+    if (!m_Settings.readPresentedFrame(frame))
+        return false;
+    HostComposition composition = WindowComposition(m_Window, m_Settings);
+    composition.engineFrame = &frame;
+    std::vector<HostView*> root;
+    if (m_RootView)
+        root.push_back(m_RootView.get());
+    HostImage picture;
+    ComposeHostViews(root, composition, picture);
+    m_SnapshotView = std::make_unique<HostView>();
+    m_SnapshotView->frame.width = float(picture.width) / composition.scale;
+    m_SnapshotView->frame.height = float(picture.height) / composition.scale;
+    m_SnapshotView->SetContent(std::move(picture), kHostContentScaleToFill);
+    if (m_RootView && m_RootView->IsInKeyWindow())
+        m_RootView->AddSubview(m_SnapshotView.get());
+    else
+        m_SnapshotView->AddToKeyWindow();
+    RedrawWindow();
+    return true;
+}
+
+void OrvixAppController::ComposeWindowPicture(HostImage& out)
+{
+    HostComposition composition = WindowComposition(m_Window, m_Settings);
+    HostImage frame;
+    // While the snapshot shows, the paused engine's surface is not read.
+    if (!m_SnapshotView && m_PresentCount > 0 && m_Settings.readPresentedFrame != nullptr && m_Settings.readPresentedFrame(frame))
+        composition.engineFrame = &frame;
+    ComposeKeyWindow(composition, out);
+}
+
+void OrvixAppController::RedrawWindow()
+{
+    if (!KeyWindowHasContent() && m_PresentCount == 0)
+        return;
+    if (ActivityIndicator* spinner = ActivityIndicator::Instance())
+    {
+        if (spinner->GetSuperview() != nullptr && m_WindowRedraws > 0)
+            spinner->Turn();
+    }
+    ++m_WindowRedraws;
+    HostImage picture;
+    ComposeWindowPicture(picture);
+    std::string why;
+    if (!m_Window.ShowPicture(picture, why) && !m_WindowPictureFailed)
+    {
+        m_WindowPictureFailed = true;
+        std::fprintf(stderr, "orvix-player: the window cannot show its picture: %s\n", why.c_str());
+    }
 }
 
 bool OrvixAppController::IsAutorotatingRequest() const
@@ -779,7 +867,13 @@ void OrvixAppController::ShowGameUI()
     {
         SetHostRootViewController(m_RootController);
         if (m_RootView)
+        {
+            // The root view fills the window, on top of its views.
+            m_RootView->frame.width = m_Settings.screenWidthPoints;
+            m_RootView->frame.height = m_Settings.screenHeightPoints;
+            m_RootView->AddToKeyWindow();
             m_RootView->LayoutSubviews();
+        }
     }
     m_Started = true;
     m_SkipPresent = true;

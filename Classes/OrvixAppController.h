@@ -20,6 +20,7 @@
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 
+struct HostImage;
 class HeadlessClock;
 class HostEventFeedPlayer;
 class HostObject;
@@ -56,6 +57,9 @@ struct AppControllerSettings
     // The first frame under skip-present, when a screen capture waits for it: the capture is taken
     // from the drawn frame without presenting it. Null: nothing.
     void (*captureUnpresentedFrame)() = nullptr;
+    // The main display's last presented frame, rows top first, for the window's picture and the
+    // snapshot; false without one. Null: no frame can be read (no snapshot either).
+    bool (*readPresentedFrame)(HostImage& out) = nullptr;
     // The orientation the screen's shape shows at launch (the status bar starts in it); 0 keeps the
     // host's portrait.
     int32_t launchOrientation = 0;
@@ -135,8 +139,17 @@ public:
     void CreateUI();
     void PreStartOrvix();
     void ShouldAttachRenderDelegate();
-    // Whether a snapshot laid over the game while inactive was made (none without views).
+    // Whether a snapshot laid over the game while inactive was made: a view showing the root view's
+    // picture over the last presented frame, added to the root view (to the window without one).
+    // None in batch mode or without a frame to read.
     bool CreateSnapshotView();
+    HostView* GetSnapshotView() const { return m_SnapshotView.get(); }
+    // The window's picture: the engine's last presented frame under the window's views (while a
+    // snapshot shows, the snapshot alone: the paused engine's surface is not read).
+    void ComposeWindowPicture(HostImage& out);
+    // The picture shown in the window (the splash's spinner turns a step first). Nothing is drawn
+    // while no view has content and no frame was presented.
+    void RedrawWindow();
     // A fixed request turns the interface to it; autorotation puts the autorotating controller in
     // place once and lets the host look at the device again.
     void CheckOrientationRequest();
@@ -223,6 +236,9 @@ private:
     bool m_SkipPresent;
     std::atomic<bool> m_Terminating;
     std::unique_ptr<HostView> m_RootView;
+    std::unique_ptr<HostView> m_SnapshotView;
+    int64_t m_WindowRedraws = 0;
+    bool m_WindowPictureFailed = false;
     HostViewController* m_RootController;
     std::unique_ptr<OrvixViewControllerBase> m_ViewControllerForOrientation[5];
     int32_t m_CurOrientation;

@@ -2,9 +2,12 @@
 // else headless), signals, then the application controller.
 #include "Classes/PlayerProgram.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostSettings.h"
 #include "Platform/Host/HostURLOpener.h"
+#include "Platform/Host/HostViewComposition.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Platform/KitLoader/KitLibrary.h"
@@ -44,9 +48,9 @@
 
 namespace
 {
-    // The software Metal layer's drawable size.
-    const int32_t kMetalWidth = 1024;
-    const int32_t kMetalHeight = 768;
+    // The software Metal layer's drawable size: the virtual screen's pixels.
+    int32_t s_MetalWidth = 640;
+    int32_t s_MetalHeight = 360;
 
     // The window that turns with the interface; null when headless.
     SDLHost* s_TurningWindow = nullptr;
@@ -58,8 +62,6 @@ namespace
     int32_t s_WindowSurfaceWidth = 0;
     int32_t s_WindowSurfaceHeight = 0;
     int32_t s_SwapInterval = -1;
-    // The window the main display's frames are copied into when it has no EGL surface; null otherwise.
-    SDLHost* s_ShowingWindow = nullptr;
 
     // How many display-link refreshes a frame lasts (1 before the link exists).
     int32_t DisplayLinkFrameInterval()
@@ -102,32 +104,70 @@ namespace
         if (s_WindowSurface != nullptr)
             AttachHeadlessWindowDrawable(s_WindowSurface, &SwapWindowSurface, nullptr);
         else if (s_Window != nullptr)
-        {
             std::fprintf(stderr, "orvix-player: the window has no OpenGL ES surface; each frame is copied into it\n");
-            s_ShowingWindow = s_Window;
-        }
         HeadlessDisplayGraphicsInited();
     }
 
-    // The copy of a window without an EGL surface: the engine draws into the layer's pbuffer and
-    // each presented frame is read back and shown in the window.
+    // The main display's last presented frame, turned top first.
+    bool ReadPresentedFrame(HostImage& out)
+    {
+        int width = 0, height = 0;
+        ReadHeadlessDisplayPixels(width, height, nullptr, 0);
+        if (width <= 0 || height <= 0)
+            return false;
+        static std::vector<unsigned char> s_Rows;
+        s_Rows.resize(size_t(width) * size_t(height) * 4u);
+        if (!ReadHeadlessDisplayPixels(width, height, s_Rows.data(), s_Rows.size()))
+            return false;
+        out.width = width;
+        out.height = height;
+        out.rgba.resize(s_Rows.size());
+        const size_t rowBytes = size_t(width) * 4u;
+        for (int row = 0; row < height; ++row)
+            std::memcpy(&out.rgba[size_t(row) * rowBytes], &s_Rows[size_t(height - 1 - row) * rowBytes], rowBytes);
+        return true;
+    }
+
+    // The window's picture is composed and shown through its surface when the window has no EGL
+    // surface of its own, or while a view with content (the splash, the snapshot) lies over the
+    // frame; otherwise the window surface's swap shows the frame.
+    void RedrawWindowIfComposed()
+    {
+        OrvixAppController* controller = OrvixAppController::GetActive();
+        if (controller != nullptr && s_Window != nullptr && (s_WindowSurface == nullptr || KeyWindowHasContent()))
+            controller->RedrawWindow();
+    }
+
+    // A window without an EGL surface: the engine draws into the layer's pbuffer and each presented
+    // frame is read back and shown in the window with the views over it.
     void PresentAndShowInWindow()
     {
         PresentHeadlessRenderingFrame();
-        if (s_ShowingWindow == nullptr)
-            return;
-        static std::vector<unsigned char> s_Pixels;
-        static bool s_Reported = false;
-        int width = 0, height = 0;
-        ReadHeadlessDisplayPixels(width, height, nullptr, 0);
-        s_Pixels.resize(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4);
+        RedrawWindowIfComposed();
+    }
+
+    // A secondary screen's frames in a borderless window of its own on that display.
+    void* OpenScreenWindow(int32_t systemDisplay, int32_t width, int32_t height)
+    {
+        std::unique_ptr<SDLHost> window = std::make_unique<SDLHost>();
         std::string why;
-        if (!s_Pixels.empty() && ReadHeadlessDisplayPixels(width, height, s_Pixels.data(), s_Pixels.size()) &&
-            s_ShowingWindow->ShowPixels(s_Pixels.data(), width, height, why))
-            return;
-        if (!s_Reported)
-            std::fprintf(stderr, "orvix-player: the window cannot show the frame%s%s\n", why.empty() ? "" : ": ", why.c_str());
-        s_Reported = true;
+        if (!window->OpenOnDisplay("Orvix", systemDisplay, width, height, why))
+        {
+            std::fprintf(stderr, "orvix-player: no window on display %d: %s\n", int(systemDisplay), why.c_str());
+            return nullptr;
+        }
+        return window.release();
+    }
+
+    void ShowScreenFrame(void* window, const unsigned char* rgba, int width, int height)
+    {
+        std::string why;
+        static_cast<SDLHost*>(window)->ShowPixels(rgba, width, height, why);
+    }
+
+    void CloseScreenWindow(void* window)
+    {
+        delete static_cast<SDLHost*>(window);
     }
 
     // The first frame is drawn but not presented; a capture asked of it is taken all the same.
@@ -223,7 +263,7 @@ namespace
     // The software Metal layer shows nothing, so the host offers Metal only when asked to.
     void* CreateMetalDeviceForHost(void*)
     {
-        return CreateHeadlessMetal(uint32_t(kMetalWidth), uint32_t(kMetalHeight));
+        return CreateHeadlessMetal(uint32_t(s_MetalWidth), uint32_t(s_MetalHeight));
     }
 
     // The virtual screen of a host without a window: "VirtualScreenWidth", "VirtualScreenHeight" (points)
@@ -302,6 +342,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         {
             window = &sdl;
             sdl.AttachApplication(&application);
+            sdl.SetRedrawCallback(&RedrawWindowIfComposed);
             runLoop.AddSource(sdl);
             SetHostURLOpener(&SDLHost::OpenURL);
         }
@@ -326,6 +367,8 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     const bool gles = !batchMode && !metal;
     if (metal)
     {
+        s_MetalWidth = std::max(1, int32_t(display.widthPoints * display.scale));
+        s_MetalHeight = std::max(1, int32_t(display.heightPoints * display.scale));
         settings.renderingProbe.createMetalDevice = &CreateMetalDeviceForHost;
         SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
         SetMetalFrameTimingSource(&CopyFrameTimingWords);
@@ -346,6 +389,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
             for (int32_t index = 1; index < sdl.GetDisplayCount(); ++index)
             {
                 HostScreen screen;
+                screen.systemDisplay = index;
                 if (sdl.GetDisplaySize(index, screen.widthPoints, screen.heightPoints, screen.scale))
                     display.otherScreens.push_back(screen);
             }
@@ -359,6 +403,12 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         display.beforeRecreate = &OrvixBeforeMainDisplaySurfaceRecreate;
         display.afterRecreate = &OrvixAfterMainDisplaySurfaceRecreate;
         display.redrawUnpresented = &OrvixRedrawAfterSurfaceRecreate;
+        if (s_Window != nullptr)
+        {
+            display.openScreenWindow = &OpenScreenWindow;
+            display.showScreenFrame = &ShowScreenFrame;
+            display.closeScreenWindow = &CloseScreenWindow;
+        }
         InstallHeadlessDisplay(display);
         settings.launchOrientation = display.widthPoints > display.heightPoints ? 3 : 1;
         settings.screenWidthPoints = display.widthPoints;
@@ -376,6 +426,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         rendering.height = int(display.heightPoints * display.scale);
         rendering.devicePresent = &OrvixPresentCallback;
         settings.presentDisplays = &PresentAndShowInWindow;
+        settings.readPresentedFrame = &ReadPresentedFrame;
         InstallHeadlessRendering(rendering);
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }
@@ -404,7 +455,6 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     if (gles)
         ShutdownHeadlessRendering();
     s_TurningWindow = nullptr;
-    s_ShowingWindow = nullptr;
     s_Window = nullptr;
     s_WindowSurface = nullptr;
     s_NativeWindow = SDLHost::NativeWindow();

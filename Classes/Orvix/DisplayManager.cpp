@@ -348,6 +348,12 @@ void DisplayManager::Initialize(const std::vector<HostScreen*>& screens)
     CameraSettingsHooks hooks = GetCameraSettingsHooks();
     hooks.getDisplayCount = &CameraDisplayCount;
     SetCameraSettingsHooks(hooks);
+    DisplayEntryHooks entries;
+    entries.getSystemResolution = &GetDisplaySystemResolution;
+    entries.getRenderingResolution = &GetDisplayRenderingResolution;
+    entries.getRenderBuffers = &GetDisplayRenderBuffers;
+    entries.setRenderingResolution = &SetDisplayRenderingResolution;
+    SetDisplayEntryHooks(entries);
 }
 
 DisplayManager* DisplayManager::Instance()
@@ -360,6 +366,7 @@ void DisplayManager::Shutdown()
     CameraSettingsHooks hooks = GetCameraSettingsHooks();
     hooks.getDisplayCount = nullptr;
     SetCameraSettingsHooks(hooks);
+    SetDisplayEntryHooks(DisplayEntryHooks());
     delete s_Instance;
     s_Instance = nullptr;
     SetMainDisplayContextGLES(nullptr);
@@ -370,6 +377,12 @@ void DisplayManager::RegisterScreen(HostScreen* screen)
     if (screen == nullptr || Display(screen) != nullptr)
         return;
     m_Connections.emplace_back(screen, std::unique_ptr<DisplayConnection>(new DisplayConnection(screen)));
+}
+
+void DisplayManager::ScreenDidConnect(HostScreen* screen)
+{
+    RegisterScreen(screen);
+    UpdateDisplayListInEngine();
 }
 
 void DisplayManager::ScreenDidDisconnect(HostScreen* screen)
@@ -386,8 +399,22 @@ void DisplayManager::ScreenDidDisconnect(HostScreen* screen)
             if (s_DisplayEngineHooks.detachSurfaces != nullptr)
                 s_DisplayEngineHooks.detachSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
         m_Connections.erase(it);
-        return;
+        break;
     }
+    UpdateDisplayListInEngine();
+}
+
+void DisplayManager::UpdateDisplayListInEngine() const
+{
+    if (s_DisplayEngineHooks.updateDisplayList == nullptr)
+        return;
+    const std::vector<void*> screens = DisplayList();
+    s_DisplayEngineHooks.updateDisplayList(screens.data(), int32_t(screens.size()));
+}
+
+HostScreen* DisplayManager::ScreenAt(int index) const
+{
+    return index >= 0 && size_t(index) < m_Connections.size() ? m_Connections[size_t(index)].first : nullptr;
 }
 
 DisplayConnection* DisplayManager::Display(const void* screen) const
@@ -457,17 +484,31 @@ bool IsDisplayAvailable(const void* screen)
     return s_Instance != nullptr && s_Instance->DisplayAvailable(screen);
 }
 
+namespace
+{
+    // A display's system (layer) size or its rendering (target) size, its surface made first.
+    void ReadDisplaySize(const void* screen, const char* entry, bool target, int* width, int* height)
+    {
+        DisplayConnection* connection = KnownDisplay(screen, entry);
+        if (connection == nullptr || width == nullptr || height == nullptr)
+            return;
+        EnsureDisplayRendering(*connection);
+        if (OrvixDisplaySurfaceBase* surface = connection->Surface())
+        {
+            *width = int(target ? surface->targetWidth : surface->systemWidth);
+            *height = int(target ? surface->targetHeight : surface->systemHeight);
+        }
+    }
+}
+
 void GetDisplaySystemResolution(const void* screen, int* width, int* height)
 {
-    DisplayConnection* connection = KnownDisplay(screen, "GetDisplaySystemResolution");
-    if (connection == nullptr || width == nullptr || height == nullptr)
-        return;
-    EnsureDisplayRendering(*connection);
-    if (OrvixDisplaySurfaceBase* surface = connection->Surface())
-    {
-        *width = int(surface->systemWidth);
-        *height = int(surface->systemHeight);
-    }
+    ReadDisplaySize(screen, "GetDisplaySystemResolution", false, width, height);
+}
+
+void GetDisplayRenderingResolution(const void* screen, int* width, int* height)
+{
+    ReadDisplaySize(screen, "GetDisplayRenderingResolution", true, width, height);
 }
 
 void GetDisplayRenderBuffers(const void* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)

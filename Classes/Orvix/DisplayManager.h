@@ -88,10 +88,17 @@ public:
     // Destroys the instance and its connections (shut-down and tests).
     static void Shutdown();
 
+    // A screen registered twice keeps its one connection.
     void RegisterScreen(HostScreen* screen);
-    // A secondary screen going away: its buffers are detached from the engine, then the connection
-    // goes. The main screen's connection stays.
+    // A screen came: registered (once), then the display list reaches the engine.
+    void ScreenDidConnect(HostScreen* screen);
+    // A secondary screen going away: its buffers are detached from the engine, the connection goes
+    // and the display list reaches the engine. The main screen's connection stays.
     void ScreenDidDisconnect(HostScreen* screen);
+    // The available screens' native handles, in screen order, to the engine's display list.
+    void UpdateDisplayListInEngine() const;
+    // The screen of a connection by its place in screen order (0 the main one); null past the end.
+    HostScreen* ScreenAt(int index) const;
     DisplayConnection* Display(const void* screen) const;
     bool DisplayAvailable(const void* screen) const { return Display(screen) != nullptr; }
     int DisplayCount() const { return int(m_Connections.size()); }
@@ -115,6 +122,8 @@ private:
 int GetDisplayCount();
 bool IsDisplayAvailable(const void* screen);
 void GetDisplaySystemResolution(const void* screen, int* width, int* height);
+// The size the display renders at (its target), after the requests its presents applied.
+void GetDisplayRenderingResolution(const void* screen, int* width, int* height);
 void GetDisplayRenderBuffers(const void* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void SetDisplayRenderingResolution(const void* screen, int width, int height);
 HostEAGLContext* GetRenderingContextGLES();
@@ -131,6 +140,8 @@ struct DisplayEngineHooks
     bool (*srgbRendering)() = nullptr;
     void (*requestMainResolution)(int width, int height) = nullptr;
     void (*detachSurfaces)(RenderSurfaceBase* color, RenderSurfaceBase* depth) = nullptr;
+    // The engine's display list: the screens' native handles in order (the scripts' displays).
+    void (*updateDisplayList)(void* const* screens, int32_t count) = nullptr;
     // The engine's Metal device (borrowed).
     mtl::Device* (*metalDevice)() = nullptr;
 };

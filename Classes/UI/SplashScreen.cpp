@@ -2,6 +2,7 @@
 #include "Classes/UI/SplashScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -180,13 +181,16 @@ void SplashScreen::UpdateOrientation(int32_t orientation)
     }
     // No asset catalog here either: the bundle's file is the only picture.
     m_ImageName = LaunchImageFileName(s_Info, s_Flags, orientation);
-    m_HasImage = LoadSplashImage(AppendPathName(s_BundlePath, m_ImageName + ".png"), m_Image);
+    SplashImage image;
+    if (LoadSplashImage(AppendPathName(s_BundlePath, m_ImageName + ".png"), image))
+        SetContent(std::move(image), kHostContentScaleToFill);
+    else
+        ClearContent();
 }
 
 void SplashScreen::FreeSubviews()
 {
-    m_Image = SplashImage();
-    m_HasImage = false;
+    ClearContent();
 }
 
 SplashScreen* SplashScreen::Instance()
@@ -210,10 +214,13 @@ void SplashScreenController::Create(const SplashScreenInfo& info, const std::str
     bounds.width = info.width;
     bounds.height = info.height;
     s_Splash->SetBounds(bounds);
+    s_Splash->frame = bounds;
     if (s_Flags.orientable)
         s_Splash->SetAutoresizingMask(kFlexibleWidthAndHeight);
     SetView(s_Splash.get());
     SetWantsFullScreenLayout(true);
+    // In the window, on top of its views.
+    s_Splash->AddToKeyWindow();
     SetHostRootViewController(this);
     s_Splash->UpdateOrientation(InterfaceToEngineOrientation(InterfaceOrientation()));
     if (!s_Flags.orientable)
@@ -264,16 +271,80 @@ SplashScreenController* SplashScreenController::Instance()
     return s_Controller.get();
 }
 
+ActivityIndicator::ActivityIndicator(int32_t style, float contentScaleFactor)
+    : m_Style(style)
+    , m_ContentScaleFactor(contentScaleFactor > 0.0f ? contentScaleFactor : 1.0f)
+{
+}
+
+float ActivityIndicator::SideForStyle(int32_t style)
+{
+    return style == 0 ? 37.0f : 20.0f;
+}
+
 void ActivityIndicator::Show(HostView* parent)
 {
     m_Parent = parent;
+    if (parent != nullptr)
+        parent->AddSubview(this);
+    m_Step = 0;
+    const int32_t side = std::max(1, int32_t(std::lround(SideForStyle(m_Style) * m_ContentScaleFactor)));
+    SetContent(MakeActivityIndicatorPicture(m_Style, side, m_Step), kHostContentScaleToFill);
     LayoutSubviews();
+}
+
+void ActivityIndicator::Turn()
+{
+    m_Step = (m_Step + 1) % kSpokes;
+    SetContent(MakeActivityIndicatorPicture(m_Style, GetContent().width, m_Step), kHostContentScaleToFill);
 }
 
 void ActivityIndicator::LayoutSubviews()
 {
     m_CenterX = m_Parent != nullptr ? m_Parent->GetBounds().width * 0.5f : 0.0f;
     m_CenterY = m_Parent != nullptr ? m_Parent->GetBounds().height * 0.5f : 0.0f;
+    const float side = SideForStyle(m_Style);
+    frame.x = m_CenterX - side * 0.5f;
+    frame.y = m_CenterY - side * 0.5f;
+    frame.width = side;
+    frame.height = side;
+}
+
+HostImage MakeActivityIndicatorPicture(int32_t style, int32_t side, int32_t step)
+{
+    const int32_t spokes = ActivityIndicator::kSpokes;
+    HostImage picture;
+    picture.width = picture.height = std::max(1, side);
+    picture.rgba.assign(size_t(picture.width) * size_t(picture.height) * 4u, 0);
+    const uint8_t shade = style == 2 ? 0x80 : 0xFF;
+    const float radius = float(picture.width) * 0.5f;
+    const float kTwoPi = 6.28318530718f;
+    for (int32_t y = 0; y < picture.height; ++y)
+    {
+        for (int32_t x = 0; x < picture.width; ++x)
+        {
+            const float dx = float(x) + 0.5f - radius;
+            const float dy = float(y) + 0.5f - radius;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r < radius * 0.45f || r > radius * 0.95f)
+                continue;
+            // Angle clockwise from twelve o'clock, in spokes.
+            float turn = std::atan2(dx, -dy) / kTwoPi;
+            if (turn < 0.0f)
+                turn += 1.0f;
+            const float position = turn * float(spokes);
+            const int32_t spoke = int32_t(std::lround(position)) % spokes;
+            // Spokes are a tenth of the radius wide either side of their line.
+            if (std::fabs(position - std::round(position)) * kTwoPi / float(spokes) * r > radius * 0.1f)
+                continue;
+            // The leading spoke is opaque; those behind it fade to a fifth.
+            const int32_t behind = ((step - spoke) % spokes + spokes) % spokes;
+            uint8_t* pixel = &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4u];
+            pixel[0] = pixel[1] = pixel[2] = shade;
+            pixel[3] = uint8_t(255 - behind * 204 / (spokes - 1));
+        }
+    }
+    return picture;
 }
 
 ActivityIndicator* ActivityIndicator::Instance()
@@ -309,11 +380,11 @@ int32_t ActivityIndicatorStyleFromSettings(const HostSettings& settings)
     return value < INT32_MIN ? INT32_MIN : (value > INT32_MAX ? INT32_MAX : int32_t(value));
 }
 
-void StartActivityIndicator(HostView* parent, int32_t style)
+void StartActivityIndicator(HostView* parent, int32_t style, float contentScaleFactor)
 {
     if (s_Indicator || style < 0)
         return;
-    s_Indicator = std::make_unique<ActivityIndicator>(style);
+    s_Indicator = std::make_unique<ActivityIndicator>(style, contentScaleFactor);
     s_Indicator->Show(parent);
 }
 

@@ -48,30 +48,23 @@ std::string LaunchImageCatalogName(const SplashScreenInfo& info);
 // The bundle's PNG file name (without ".png") for orientation o.
 std::string LaunchImageFileName(const SplashScreenInfo& info, const SplashFlags& flags, int32_t orientation);
 
-struct SplashImage
-{
-    int width = 0;
-    int height = 0;
-    // RGBA rows, top first.
-    std::vector<uint8_t> rgba;
-};
+using SplashImage = HostImage;
 // A missing file is no picture (false, nothing logged); a file that does not decode is logged.
 bool LoadSplashImage(const std::string& path, SplashImage& out);
 
+// The splash view's content is its picture, scaled to fill the view.
 class SplashScreen : public HostView
 {
 public:
     // The picture for orientation o, from the bundle folder; none leaves the view empty.
     void UpdateOrientation(int32_t orientation);
-    const SplashImage* Image() const { return m_HasImage ? &m_Image : nullptr; }
+    const SplashImage* Image() const { return HasContent() ? &GetContent() : nullptr; }
     // The name of the picture last looked for; empty with a nib.
     const std::string& ImageName() const { return m_ImageName; }
     void FreeSubviews();
     static SplashScreen* Instance();
 
 private:
-    SplashImage m_Image;
-    bool m_HasImage = false;
     std::string m_ImageName;
 };
 
@@ -92,21 +85,32 @@ public:
     void ViewWillTransitionToSize(float width, float height, HostTransitionCoordinator* coordinator) override;
 };
 
+// The spinner: a small turning picture of ours, a ring of spokes fading behind the leading one; 37
+// points wide for style 0 (large), 20 for the others, gray for style 2, white otherwise.
 class ActivityIndicator : public HostView
 {
 public:
-    explicit ActivityIndicator(int32_t style) : m_Style(style) {}
+    explicit ActivityIndicator(int32_t style, float contentScaleFactor = 1.0f);
+    // A subview of the parent, on top, showing the picture of the first step.
     void Show(HostView* parent);
     // Centred on the parent's bounds (0, 0 without one).
     void LayoutSubviews() override;
+    // The picture turns by one spoke.
+    void Turn();
     int32_t Style() const { return m_Style; }
     HostView* Parent() const { return m_Parent; }
     float CenterX() const { return m_CenterX; }
     float CenterY() const { return m_CenterY; }
     static ActivityIndicator* Instance();
 
+    static const int32_t kSpokes = 12;
+    // The spinner's side in points for a style.
+    static float SideForStyle(int32_t style);
+
 private:
     int32_t m_Style;
+    float m_ContentScaleFactor;
+    int32_t m_Step = 0;
     HostView* m_Parent = nullptr;
     float m_CenterX = 0.0f;
     float m_CenterY = 0.0f;
@@ -118,6 +122,8 @@ void DismissSplashScreen();
 // "Orvix_LoadingActivityIndicatorStyle" read as a number (the leading digits; 0 for text without
 // any); -1 when absent: no spinner.
 int32_t ActivityIndicatorStyleFromSettings(const HostSettings& settings);
-// Only without a spinner and for a style of 0 or more.
-void StartActivityIndicator(HostView* parent, int32_t style);
+// Only without a spinner and for a style of 0 or more; its pixels are the screen's scale per point.
+void StartActivityIndicator(HostView* parent, int32_t style, float contentScaleFactor = 1.0f);
+// The spinner's picture at a step (which spoke leads), side x side pixels.
+HostImage MakeActivityIndicatorPicture(int32_t style, int32_t side, int32_t step);
 void StopActivityIndicator();

@@ -1,40 +1,9 @@
-// The host's web view, button, key window and status bar.
+// The host's web view, button and status bar.
 #include "Platform/Host/HostWebView.h"
-
-#include <algorithm>
 
 namespace
 {
-    std::vector<HostView*>& KeyWindowViews()
-    {
-        static std::vector<HostView*> s_Views;
-        return s_Views;
-    }
-
     bool s_StatusBarHidden = true;
-}
-
-HostView::~HostView()
-{
-    RemoveFromSuperview();
-}
-
-void HostView::AddToKeyWindow()
-{
-    if (!IsInKeyWindow())
-        KeyWindowViews().push_back(this);
-}
-
-void HostView::RemoveFromSuperview()
-{
-    std::vector<HostView*>& views = KeyWindowViews();
-    views.erase(std::remove(views.begin(), views.end(), this), views.end());
-}
-
-bool HostView::IsInKeyWindow() const
-{
-    const std::vector<HostView*>& views = KeyWindowViews();
-    return std::find(views.begin(), views.end(), this) != views.end();
 }
 
 void HostWebView::LoadRequest(const std::string& url)
@@ -65,11 +34,6 @@ void HostButton::SendTouchUpInside()
 {
     if (m_TouchUpInside)
         m_TouchUpInside();
-}
-
-const std::vector<HostView*>& GetHostKeyWindowViews()
-{
-    return KeyWindowViews();
 }
 
 void SetHostStatusBarHidden(bool hidden)

@@ -53,7 +53,5 @@ private:
     std::function<void()> m_TouchUpInside;
 };
 
-// The key window's views, in the order they were added.
-const std::vector<HostView*>& GetHostKeyWindowViews();
 void SetHostStatusBarHidden(bool hidden);
 bool IsHostStatusBarHidden();

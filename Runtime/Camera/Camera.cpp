@@ -39,6 +39,7 @@
 namespace
 {
     CameraSettingsHooks s_SettingsHooks;
+    DisplayEntryHooks s_DisplayEntryHooks;
     Camera* s_CurrentCamera = nullptr;
 
     bool BillboardCameraToWorld(Camera& camera, Matrix4x4f& cameraToWorld)
@@ -140,6 +141,16 @@ void SetCameraSettingsHooks(const CameraSettingsHooks& hooks)
 const CameraSettingsHooks& GetCameraSettingsHooks()
 {
     return s_SettingsHooks;
+}
+
+void SetDisplayEntryHooks(const DisplayEntryHooks& hooks)
+{
+    s_DisplayEntryHooks = hooks;
+}
+
+const DisplayEntryHooks& GetDisplayEntryHooks()
+{
+    return s_DisplayEntryHooks;
 }
 
 Camera* GetCurrentCamera()

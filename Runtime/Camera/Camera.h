@@ -90,6 +90,19 @@ struct CameraSettingsHooks
 void SetCameraSettingsHooks(const CameraSettingsHooks& hooks);
 const CameraSettingsHooks& GetCameraSettingsHooks();
 
+// The host's displays as scripts reach them, by a screen's native handle: the system (layer) size,
+// the rendering (target) size, the engine buffers and the rendering-resolution request. The shell's
+// display manager installs them; without them every display is the main screen.
+struct DisplayEntryHooks
+{
+    void (*getSystemResolution)(const void* screen, int* width, int* height) = nullptr;
+    void (*getRenderingResolution)(const void* screen, int* width, int* height) = nullptr;
+    void (*getRenderBuffers)(const void* screen, RenderSurfaceHandle* color, RenderSurfaceHandle* depth) = nullptr;
+    void (*setRenderingResolution)(const void* screen, int width, int height) = nullptr;
+};
+void SetDisplayEntryHooks(const DisplayEntryHooks& hooks);
+const DisplayEntryHooks& GetDisplayEntryHooks();
+
 class Camera : public Behaviour, public RenderCamera
 {
 public:

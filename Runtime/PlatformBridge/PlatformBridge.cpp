@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
@@ -22,6 +24,10 @@
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
+#include "Runtime/Tarmic/CommonScriptMethods.h"
+#include "Runtime/Tarmic/CommonScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingArrays.h"
+#include "Runtime/Tarmic/TarmicManager.h"
 
 namespace
 {
@@ -323,6 +329,41 @@ void SendPluginRenderEvent(int32_t eventId)
     {
         if (entry.renderEventCallback != nullptr)
             entry.renderEventCallback(eventId);
+    }
+}
+
+void UpdateDisplayListInEngine(void* const* screens, int32_t count)
+{
+    const TarmicManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr || manager->GetCommonClasses().intPtr == nullptr || count < 0 || (screens == nullptr && count > 0))
+        return;
+    ScriptingArrayPtr handles = ScriptingArrayNew(manager->GetCommonClasses().intPtr, int32_t(sizeof(void*)), count);
+    if (handles == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArraySetPtr(handles, i, screens[i]);
+    InvokeRecreateDisplayList(handles);
+    InvokeDisplaysUpdated();
+}
+
+void DetachSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr || (color == nullptr && depth == nullptr))
+        return;
+    auto targets = [color, depth](RenderSurfaceHandle surface) { return surface != nullptr && (surface == color || surface == depth); };
+    // Copied first: a camera whose target changes may move between the lists.
+    std::vector<Camera*> cameras;
+    for (size_t i = 0; i < manager->GetCameraCount(); ++i)
+        if (Camera* camera = manager->GetCamera(i)->AsCamera())
+            cameras.push_back(camera);
+    for (Camera* camera : cameras)
+    {
+        bool targeted = targets(camera->GetTargetDepthSurface());
+        for (int32_t i = 0; i < camera->GetTargetColorCount() && !targeted; ++i)
+            targeted = targets(camera->GetTargetColorSurface(i));
+        if (targeted)
+            camera->SetTargetBuffers(nullptr);
     }
 }
 

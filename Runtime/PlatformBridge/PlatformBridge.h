@@ -138,7 +138,17 @@ int32_t CallNativePluginCallback(int32_t index, int32_t argument);
 // Every entry's render-event callback; nothing before the graphics device exists.
 void SendPluginRenderEvent(int32_t eventId);
 
-// ---- displays: one display on this platform ----
+// ---- displays ----
+
+// The scripts' display list: an integer array of the screens' native handles, in screen order, to
+// the script "Display" class's "RecreateDisplayList", then the displays-updated method. Nothing
+// without loaded scripts.
+void UpdateDisplayListInEngine(void* const* screens, int32_t count);
+// A screen's engine buffers go away: every camera whose target colour or depth buffer is one of
+// them goes back to the back buffer. (The shell waits for the GPU first.)
+void DetachSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Scripts may address several displays, but the multi-display entries answer constants: cameras
+// render to display 0 only.
 
 int32_t DisplayActivateDisplayImpl(void* nativeDisplay, int32_t width, int32_t height, int32_t refreshRate);
 int32_t DisplaySetParamsImpl(void* nativeDisplay, int32_t width, int32_t height, int32_t x, int32_t y);

@@ -191,26 +191,61 @@ namespace CameraBindings
         return NativeToScriptingObject<OrvixEngine::GameObject>(module->GetRayHitGameObject(hit));
     }
 
-    void DisplayGetSystemExt(void*, int32_t& width, int32_t& height)
+    // Through the host's display manager when it is there; else every display is the main screen
+    // at the screen manager's size.
+    void DisplayGetSystemExt(void* display, int32_t& width, int32_t& height)
     {
+        const DisplayEntryHooks& hooks = GetDisplayEntryHooks();
+        if (hooks.getSystemResolution != nullptr)
+        {
+            int w = 0, h = 0;
+            hooks.getSystemResolution(display, &w, &h);
+            width = w;
+            height = h;
+            return;
+        }
         width = SurfaceWidth();
         height = SurfaceHeight();
     }
 
     void DisplayGetRenderingExt(void* display, int32_t& width, int32_t& height)
     {
-        DisplayGetSystemExt(display, width, height);
+        const DisplayEntryHooks& hooks = GetDisplayEntryHooks();
+        if (hooks.getRenderingResolution == nullptr)
+        {
+            DisplayGetSystemExt(display, width, height);
+            return;
+        }
+        int w = 0, h = 0;
+        hooks.getRenderingResolution(display, &w, &h);
+        width = w;
+        height = h;
     }
 
-    void DisplayGetRenderingBuffers(void*, OrvixEngine::RenderBuffer& color, OrvixEngine::RenderBuffer& depth)
+    void DisplayGetRenderingBuffers(void* display, OrvixEngine::RenderBuffer& color, OrvixEngine::RenderBuffer& depth)
     {
+        const DisplayEntryHooks& hooks = GetDisplayEntryHooks();
+        if (hooks.getRenderBuffers != nullptr)
+        {
+            RenderSurfaceHandle colorSurface = nullptr, depthSurface = nullptr;
+            hooks.getRenderBuffers(display, &colorSurface, &depthSurface);
+            color.m_BufferPtr = colorSurface;
+            depth.m_BufferPtr = depthSurface;
+            return;
+        }
         GfxDevice* device = IsGfxDeviceCreated() ? GetGfxDevicePtr() : nullptr;
         color.m_BufferPtr = device != nullptr ? device->GetBackBufferColorSurface() : nullptr;
         depth.m_BufferPtr = device != nullptr ? device->GetBackBufferDepthSurface() : nullptr;
     }
 
-    // The main screen always renders at its own size.
-    void DisplaySetRenderingResolution(void*, int32_t, int32_t) {}
+    // Without the host's display manager the main screen renders at its own size.
+    void DisplaySetRenderingResolution(void* display, int32_t width, int32_t height)
+    {
+        const DisplayEntryHooks& hooks = GetDisplayEntryHooks();
+        if (hooks.setRenderingResolution != nullptr)
+            hooks.setRenderingResolution(display, width, height);
+    }
+
     void DisplayActivate(void*, int32_t, int32_t, int32_t) {}
     void DisplaySetParams(void*, int32_t, int32_t, int32_t, int32_t) {}
 

@@ -281,6 +281,33 @@ namespace
             std::fclose(file);
     }
 
+    // Under -api metal the recorder's drawable is captured in the present's preparation: the recorder
+    // rasterises nothing, so the frame is the cleared background at the virtual screen's size; a path
+    // that cannot be written fails the run the same way.
+    TEST(FirstPixels, UnderMetalTheCaptureHoldsTheClearedBackground)
+    {
+        const Fixture& fixture = GetFixture();
+        ASSERT_TRUE(fixture.ready) << Describe(fixture.run);
+        const std::string shot = AppendPathName(fixture.bundle, "metal.png");
+        const PlayerProcessResult run = RunPlayer({ "-headless", "-api", "metal", "-bundlePath", fixture.bundle, "-frames", "3", "-screenshot", shot });
+        ASSERT_EQ(run.exitStatus, 0) << Describe(run);
+        Picture frame;
+        ASSERT_TRUE(ReadPicture(shot, frame)) << Describe(run);
+        EXPECT_EQ(frame.width, 640);
+        EXPECT_EQ(frame.height, kScreenHeight);
+        size_t off = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                off += IsBackground(frame.At(x, y), fixture.expected.background) ? 0u : 1u;
+        EXPECT_EQ(off, 0u) << "pixels other than the camera's background";
+
+        const std::string unwritable = AppendPathName(AppendPathName(fixture.bundle, "no-such-folder"), "metal.png");
+        const PlayerProcessResult failed =
+            RunPlayer({ "-headless", "-api", "metal", "-bundlePath", fixture.bundle, "-frames", "3", "-screenshot", unwritable });
+        EXPECT_EQ(failed.exitStatus, 1) << Describe(failed);
+        EXPECT_NE(failed.out.find("Failed to store screen shot"), std::string::npos) << Describe(failed);
+    }
+
     // Without -headless on SDL's offscreen video driver: the same scene in a window of the virtual
     // screen's size, captured through the same path.
     TEST(FirstPixels, AWindowOnSDLsOffscreenDriverCapturesTheSameFrame)

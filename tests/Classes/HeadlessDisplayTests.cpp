@@ -136,6 +136,50 @@ namespace
         EXPECT_TRUE(PresentHeadlessDisplays());
     }
 
+    std::vector<std::string> s_ScreenWindowCalls;
+    int s_WindowToken = 0;
+
+    // A window system's secondary screen shows its frames in a window of its own from the first
+    // present after its first use; a screen of no window system, or one not used yet, gets none; the
+    // window closes with its screen.
+    TEST_F(HeadlessDisplayTest, AWindowSystemsScreenShowsItsFramesInAWindowOfItsOwn)
+    {
+        HeadlessDisplayTest::TearDown();
+        HeadlessDisplayOptions options;
+        HostScreen external;
+        external.widthPoints = 80;
+        external.heightPoints = 60;
+        external.systemDisplay = 1;
+        HostScreen feedScreen;
+        options.otherScreens = { external, feedScreen };
+        options.openScreenWindow = [](int32_t display, int32_t width, int32_t height) -> void* {
+            s_ScreenWindowCalls.push_back("open " + std::to_string(display) + " " + std::to_string(width) + "x" + std::to_string(height));
+            return &s_WindowToken;
+        };
+        options.showScreenFrame = [](void* window, const unsigned char*, int width, int height) {
+            s_ScreenWindowCalls.push_back(std::string(window == &s_WindowToken ? "show " : "show elsewhere ") + std::to_string(width) + "x" +
+                std::to_string(height));
+        };
+        options.closeScreenWindow = [](void*) { s_ScreenWindowCalls.push_back("close"); };
+        s_ScreenWindowCalls.clear();
+        Start(options);
+        EXPECT_TRUE(PresentHeadlessDisplays());
+        EXPECT_TRUE(s_ScreenWindowCalls.empty()) << "not before the engine uses the screen";
+
+        DisplayManager& manager = *DisplayManager::Instance();
+        int width = 0, height = 0;
+        for (int index : { 1, 2 })
+            GetDisplaySystemResolution(manager.ScreenAt(index), &width, &height);
+        EXPECT_TRUE(PresentHeadlessDisplays());
+        EXPECT_TRUE(PresentHeadlessDisplays());
+        EXPECT_EQ(s_ScreenWindowCalls, (std::vector<std::string>{ "open 1 80x60", "show 80x60", "show 80x60" }));
+
+        manager.ScreenDidDisconnect(manager.ScreenAt(1));
+        EXPECT_TRUE(PresentHeadlessDisplays());
+        EXPECT_EQ(s_ScreenWindowCalls.back(), "close");
+        EXPECT_EQ(s_ScreenWindowCalls.size(), 4u);
+    }
+
     // The application sees each rebuild: before it (and may change the parameters), after it, and
     // the unpresented frame last.
     TEST_F(HeadlessDisplayTest, TheApplicationIsToldAroundEachRebuild)

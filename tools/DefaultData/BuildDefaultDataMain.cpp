@@ -12,6 +12,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -22,6 +23,7 @@
 #include "tools/DefaultData/LitSpheresScene.h"
 #include "tools/DefaultData/RenderPathsScene.h"
 #include "tools/DefaultData/GUITextureScene.h"
+#include "tools/DefaultData/LaunchPicture.h"
 #include "tools/DefaultData/TextScene.h"
 
 int main(int argc, char** argv)
@@ -40,7 +42,8 @@ int main(int argc, char** argv)
         std::fprintf(help ? stdout : stderr,
             "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --gi-sample | --render-paths N] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
-            "file and an empty Managed folder into the folder, creating it when missing. With\n"
+            "file and an empty Managed folder into the folder, creating it when missing (the default data\n"
+            "also puts its launch picture into the folder that holds it). With\n"
             "--first-scene level 0 holds only the first scene (the camera and the textured cube),\n"
             "with --text-scene only the text scene (the camera and two text meshes on the built-in font),\n"
             "with --gui-textures only the GUI texture scene (a camera with a GUI layer and four GUI textures),\n"
@@ -104,7 +107,10 @@ int main(int argc, char** argv)
     }
     else
     {
-        written = WriteDefaultDataFolder(folder);
+        // The bundle is the folder that holds Data: a new user sees its launch picture while the
+        // game loads.
+        const std::string bundle = DeleteLastPathNameComponent(folder);
+        written = WriteDefaultDataFolder(folder) && WriteDefaultLaunchPicture(bundle.empty() ? "." : bundle);
     }
     if (!written)
         std::fprintf(stderr, "orvix-build-data: the data could not be written to \"%s\"\n", folder);

@@ -15,6 +15,8 @@ struct HostScreen
     float widthPoints = 640.0f;
     float heightPoints = 360.0f;
     float scale = 1.0f;
+    // The window system's index of the display; -1 for a screen of no window system (headless).
+    int32_t systemDisplay = -1;
 };
 
 class HostEAGLLayer

@@ -12,6 +12,7 @@
 #include "Platform/Host/HostInputHooks.h"
 #include "Platform/Host/HostMotionManager.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreenEvents.h"
 
 namespace
 {
@@ -121,6 +122,12 @@ namespace
     const char* const kProfiles[] = { "basic", "extended" };
     const char* const kControllerActions[] = { "add", "remove" };
     const char* const kCapabilityNames[] = { "available", "unavailable", "undetermined" };
+    const char* const kScreenActions[] = { "connect", "disconnect" };
+    // A screen's side in pixels, and its scale, within what a display surface can be made of.
+    const float kMaxScreenPixels = 16384.0f;
+    const float kMaxScreenScale = 16.0f;
+    // More screens than any desk holds.
+    const int64_t kMaxScreenIndex = 64;
 
     bool ReadEvent(LineReader& line, HostFeedEvent& event)
     {
@@ -229,6 +236,37 @@ namespace
         if (kind == "resign" || kind == "activate" || kind == "terminate")
         {
             event.kind = kind == "resign" ? HostFeedEvent::kResignActive : (kind == "activate" ? HostFeedEvent::kBecomeActive : HostFeedEvent::kTerminate);
+            return line.End();
+        }
+        if (kind == "screen")
+        {
+            if (!line.Choice("screen action", kScreenActions, choice))
+                return false;
+            if (choice == 1)
+            {
+                event.kind = HostFeedEvent::kScreenDisconnected;
+                int64_t index = 0;
+                if (!line.Integer("a screen index", index))
+                    return false;
+                if (index == 0)
+                    return line.Fail("screen 0 is the main screen, which cannot be disconnected");
+                if (index < 0 || index > kMaxScreenIndex)
+                    return line.Fail("screen index " + std::to_string(index) + " outside 1.." + std::to_string(kMaxScreenIndex));
+                event.index = int32_t(index);
+                return line.End();
+            }
+            event.kind = HostFeedEvent::kScreenConnected;
+            event.values[2] = 1.0f;
+            if (!line.Float("a screen width", event.values[0]) || !line.Float("a screen height", event.values[1]))
+                return false;
+            const std::string_view scale = line.Word();
+            if (!scale.empty() && !ParseFloat(scale, event.values[2]))
+                return line.Fail("expected a screen scale, found \"" + std::string(scale) + "\"");
+            if (!(event.values[2] > 0.0f) || event.values[2] > kMaxScreenScale)
+                return line.Fail("screen scale outside (0, 16]");
+            for (int side = 0; side < 2; ++side)
+                if (!(event.values[side] >= 1.0f) || event.values[side] * event.values[2] > kMaxScreenPixels)
+                    return line.Fail("screen size outside 1..16384 pixels a side");
             return line.End();
         }
         return line.Fail("unknown event \"" + std::string(kind) + "\"");
@@ -360,6 +398,20 @@ void HostEventFeedPlayer::PlayFrame(int64_t frame, uint32_t timeMilliseconds, Ho
                             application->BecomeActive();
                         else
                             application->Terminate();
+                    });
+                }
+                break;
+            case HostFeedEvent::kScreenConnected:
+            case HostFeedEvent::kScreenDisconnected:
+                if (application != nullptr)
+                {
+                    const HostFeedEvent screen = event;
+                    application->GetRunLoop().Post([screen]() {
+                        const HostScreenHooks& screens = GetHostScreenHooks();
+                        if (screen.kind == HostFeedEvent::kScreenConnected && screens.connect != nullptr)
+                            screens.connect(screen.values[0], screen.values[1], screen.values[2], -1);
+                        else if (screen.kind == HostFeedEvent::kScreenDisconnected && screens.disconnect != nullptr)
+                            screens.disconnect(screen.index);
                     });
                 }
                 break;

@@ -15,6 +15,10 @@
 //   <frame> axis <id> leftx|lefty|rightx|righty|lefttrigger|righttrigger <value -1..1>
 //   <frame> accel <x> <y> <z>                          in g
 //   <frame> resign|activate|terminate
+//   <frame> screen connect <width> <height> [<scale>]  a screen of that many points (at most 16384
+//                                                     pixels a side), scale 1 unless given
+//   <frame> screen disconnect <index>                 by its place in screen order; 0, the main
+//                                                     screen, never goes
 //
 // Frames count the host's repaints from 1 and never go back. Blank lines and lines starting with
 // '#' are skipped.
@@ -43,6 +47,8 @@ struct HostFeedEvent
         kBecomeActive,
         kTerminate,
         kForceTouchCapability,
+        kScreenConnected,
+        kScreenDisconnected,
     };
 
     int64_t frame = 0;
@@ -53,7 +59,7 @@ struct HostFeedEvent
     // Finger: its touch and finger IDs; controller events: the controller in `touch`.
     int64_t touch = 0;
     int64_t finger = 0;
-    // Button, axis or edit-key number.
+    // Button, axis or edit-key number; a disconnected screen's place.
     int32_t index = 0;
     float values[3] = {};
     // Finger: the measured force and maximum, the major radius and its tolerance, when given.
@@ -77,8 +83,9 @@ public:
     // Delivers, in file order, every event not yet delivered whose frame is not after `frame`:
     // input through the input hook slots (finger timestamps from timeMilliseconds), accelerometer
     // readings to the host's motion state, and lifecycle events posted to the application's run
-    // loop so that they arrive between frames as the window system's would. Null application: the
-    // lifecycle events are dropped.
+    // loop so that they arrive between frames as the window system's would, and so are screens
+    // coming and going (through the host's screen slots). Null application: the lifecycle and
+    // screen events are dropped.
     void PlayFrame(int64_t frame, uint32_t timeMilliseconds, HostApplication* application);
     bool IsFinished() const { return m_Next >= m_Events.size(); }
     size_t GetDeliveredCount() const { return m_Next; }

@@ -9,6 +9,7 @@
 
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostInputHooks.h"
+#include "Platform/Host/HostScreenEvents.h"
 #include "Platform/Host/HostMotionManager.h"
 #include "Platform/Host/HostTextInput.h"
 #include "Platform/KitLoader/KitLibrary.h"
@@ -29,7 +30,7 @@ namespace
     // What the host calls of SDL, opened on the first window or pushed event: a program that never
     // opens a window never loads SDL and the display, sound and input libraries it pulls in.
 #define ORVIX_SDL_HOST_FUNCTIONS(X) \
-    X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) \
+    X(SDL_ConvertPixels) X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_FreeSurface) X(SDL_GameControllerGetJoystick) \
     X(SDL_GameControllerOpen) X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayBounds) X(SDL_GetError) X(SDL_GetNumVideoDisplays) X(SDL_GetWindowID) \
     X(SDL_GetWindowSize) X(SDL_GetWindowSizeInPixels) X(SDL_GetWindowSurface) X(SDL_GetWindowWMInfo) X(SDL_InitSubSystem) \
     X(SDL_JoystickInstanceID) \
@@ -163,17 +164,9 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
             if (Sdl().SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
                 Sdl().SDL_SensorOpen(i);
     }
-    SDL_Window* window = Sdl().SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-        width > 0 ? width : 1, height > 0 ? height : 1, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr)
-    {
-        errorText = Sdl().SDL_GetError();
-        Sdl().SDL_QuitSubSystem(m_InitFlags);
-        m_InitFlags = 0;
+    if (!CreateWindow(title, int(SDL_WINDOWPOS_UNDEFINED), width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, errorText))
         return false;
-    }
-    m_Window = window;
-    m_WindowID = Sdl().SDL_GetWindowID(window);
+    m_KnownDisplays = GetDisplayCount();
     // Text arrives only while an editor has the keyboard.
     Sdl().SDL_StopTextInput();
     HostTextInputFunctions textInput;
@@ -183,11 +176,46 @@ bool SDLHost::Open(const char* title, int32_t width, int32_t height, std::string
     return true;
 }
 
+bool SDLHost::OpenOnDisplay(const char* title, int32_t displayIndex, int32_t width, int32_t height, std::string& errorText)
+{
+    errorText.clear();
+    if (m_Window != nullptr)
+        return true;
+    if (GetSDLHostFunctions() == nullptr || Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        errorText = GetSDLHostFunctions() == nullptr ? "SDL could not be opened" : Sdl().SDL_GetError();
+        return false;
+    }
+    m_InitFlags = SDL_INIT_VIDEO;
+    if (!CreateWindow(title, int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex > 0 ? displayIndex : 0)), width, height, SDL_WINDOW_BORDERLESS, errorText))
+        return false;
+    m_ShowsOnly = true;
+    return true;
+}
+
+bool SDLHost::CreateWindow(const char* title, int position, int32_t width, int32_t height, uint32_t flags, std::string& errorText)
+{
+    SDL_Window* window =
+        Sdl().SDL_CreateWindow(title != nullptr ? title : "", position, position, width > 0 ? width : 1, height > 0 ? height : 1, flags);
+    if (window == nullptr)
+    {
+        errorText = Sdl().SDL_GetError();
+        Sdl().SDL_QuitSubSystem(m_InitFlags);
+        m_InitFlags = 0;
+        return false;
+    }
+    m_Window = window;
+    m_WindowID = Sdl().SDL_GetWindowID(window);
+    return true;
+}
+
 void SDLHost::Close()
 {
     if (m_Window != nullptr)
     {
-        SetHostTextInputFunctions(HostTextInputFunctions());
+        if (!m_ShowsOnly)
+            SetHostTextInputFunctions(HostTextInputFunctions());
+        m_ShowsOnly = false;
         Sdl().SDL_DestroyWindow(AsWindow(m_Window));
         m_Window = nullptr;
         m_WindowID = 0;
@@ -289,12 +317,21 @@ void SDLHost::HandleEvent(const void* opaque)
                         GetPixelSize(width, height);
                         m_Resize(width, height);
                     }
+                    if (m_Redraw)
+                        m_Redraw();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    if (m_Redraw)
+                        m_Redraw();
                     break;
                 default:
                     break;
             }
             break;
         }
+        case SDL_DISPLAYEVENT:
+            HandleDisplayEvent(event.display.event, int32_t(event.display.display));
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
@@ -404,12 +441,44 @@ bool SDLHost::PushWindowEvent(WindowEvent kind, int32_t width, int32_t height)
         case WindowEvent::Shown: event.window.event = SDL_WINDOWEVENT_SHOWN; break;
         case WindowEvent::Hidden: event.window.event = SDL_WINDOWEVENT_HIDDEN; break;
         case WindowEvent::Close: event.window.event = SDL_WINDOWEVENT_CLOSE; break;
+        case WindowEvent::Exposed: event.window.event = SDL_WINDOWEVENT_EXPOSED; break;
         case WindowEvent::Resized:
             event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
             if (m_Window != nullptr && width > 0 && height > 0)
                 Sdl().SDL_SetWindowSize(AsWindow(m_Window), width, height);
             break;
     }
+    return PushEvent(event);
+}
+
+void SDLHost::HandleDisplayEvent(int32_t kind, int32_t index)
+{
+    const HostScreenHooks& screens = GetHostScreenHooks();
+    // The window's display is the main screen, which stays; a display already known is not new.
+    if (kind == SDL_DISPLAYEVENT_CONNECTED && index >= m_KnownDisplays)
+    {
+        float width = 0.0f, height = 0.0f, scale = 1.0f;
+        if (!GetDisplaySize(index, width, height, scale))
+            return;
+        ++m_KnownDisplays;
+        if (screens.connect != nullptr)
+            screens.connect(width, height, scale, index);
+    }
+    else if (kind == SDL_DISPLAYEVENT_DISCONNECTED && index > 0 && index < m_KnownDisplays)
+    {
+        --m_KnownDisplays;
+        if (screens.disconnect != nullptr)
+            screens.disconnect(index);
+    }
+}
+
+bool SDLHost::PushDisplayEvent(bool connected, int32_t index)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_DISPLAYEVENT;
+    event.display.event = connected ? SDL_DISPLAYEVENT_CONNECTED : SDL_DISPLAYEVENT_DISCONNECTED;
+    event.display.display = uint32_t(index);
     return PushEvent(event);
 }
 
@@ -520,17 +589,9 @@ bool SDLHost::GetNativeWindow(NativeWindow& out) const
 bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText)
 {
     errorText.clear();
-    SDL_Window* window = static_cast<SDL_Window*>(m_Window);
-    if (window == nullptr || rgba == nullptr || width <= 0 || height <= 0)
+    if (m_Window == nullptr || rgba == nullptr || width <= 0 || height <= 0)
     {
         errorText = "no window or no frame";
-        return false;
-    }
-    Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* target = Sdl().SDL_GetWindowSurface(window);
-    if (target == nullptr)
-    {
-        errorText = Sdl().SDL_GetError();
         return false;
     }
     // The window's rows run top-down.
@@ -538,7 +599,34 @@ bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std
     m_ShownPixels.resize(rowBytes * size_t(height));
     for (int32_t row = 0; row < height; ++row)
         std::memcpy(&m_ShownPixels[size_t(row) * rowBytes], rgba + size_t(height - 1 - row) * rowBytes, rowBytes);
-    SDL_Surface* source = Sdl().SDL_CreateRGBSurfaceWithFormatFrom(m_ShownPixels.data(), width, height, 32, int(rowBytes), SDL_PIXELFORMAT_ABGR8888);
+    return ShowTopDown(m_ShownPixels.data(), width, height, errorText);
+}
+
+bool SDLHost::ShowPicture(const HostImage& picture, std::string& errorText)
+{
+    errorText.clear();
+    if (m_Window == nullptr || picture.width <= 0 || picture.height <= 0 || picture.rgba.size() < size_t(picture.width) * size_t(picture.height) * 4u)
+    {
+        errorText = "no window or no picture";
+        return false;
+    }
+    m_Picture = picture;
+    return ShowTopDown(m_Picture.rgba.data(), m_Picture.width, m_Picture.height, errorText);
+}
+
+bool SDLHost::ShowTopDown(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText)
+{
+    SDL_Window* window = static_cast<SDL_Window*>(m_Window);
+    Sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* target = Sdl().SDL_GetWindowSurface(window);
+    if (target == nullptr)
+    {
+        errorText = Sdl().SDL_GetError();
+        return false;
+    }
+    const size_t rowBytes = size_t(width) * 4;
+    SDL_Surface* source =
+        Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, int(rowBytes), SDL_PIXELFORMAT_ABGR8888);
     if (source == nullptr)
     {
         errorText = Sdl().SDL_GetError();
@@ -550,6 +638,27 @@ bool SDLHost::ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std
         errorText = Sdl().SDL_GetError();
     Sdl().SDL_FreeSurface(source);
     return shown;
+}
+
+bool SDLHost::ReadSurface(HostImage& out) const
+{
+    out = HostImage();
+    SDL_Window* window = static_cast<SDL_Window*>(m_Window);
+    if (window == nullptr)
+        return false;
+    SDL_Surface* surface = Sdl().SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0)
+        return false;
+    out.width = surface->w;
+    out.height = surface->h;
+    out.rgba.resize(size_t(out.width) * size_t(out.height) * 4u);
+    if (Sdl().SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ABGR8888,
+            out.rgba.data(), surface->w * 4) != 0)
+    {
+        out = HostImage();
+        return false;
+    }
+    return true;
 }
 
 bool SDLHost::OpenURL(const char* url)

@@ -3,7 +3,8 @@
 // foreground, then active; focus gained: active; close or quit: terminate), the window's size
 // changes, and finger (the left mouse button as one more), text, editing-key and game-controller
 // events into the input hook slots; accelerometer events into the host's reading, and the host's
-// text input switch. SDL stays inside this file pair.
+// text input switch; displays added and removed into the host's screen slots. SDL stays inside this
+// file pair.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,9 @@ public:
     // with SDL's reason, when there is no display to open it on (SDL_VIDEODRIVER picks the driver:
     // "dummy" and "offscreen" work without one).
     bool Open(const char* title, int32_t width, int32_t height, std::string& errorText);
+    // A borderless window of that size on one display that only shows pictures (a secondary screen's
+    // frames): no events are read for it, and the text input stays the main window's.
+    bool OpenOnDisplay(const char* title, int32_t displayIndex, int32_t width, int32_t height, std::string& errorText);
     void Close();
     bool IsOpen() const { return m_Window != nullptr; }
     // SDL's ID of the window (0 when closed).
@@ -76,6 +80,12 @@ public:
     // the window's surface is first asked for, since SDL would otherwise make a GL renderer of its own
     // for it, which cannot be made current beside the host's EGL contexts.
     bool ShowPixels(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText);
+    // The window's composed picture (rows top first) shown the same way, and kept.
+    bool ShowPicture(const HostImage& picture, std::string& errorText) override;
+    // What the window's surface holds now (rows top first); false without a surface.
+    bool ReadSurface(HostImage& out) const;
+    // Called when the window must be drawn again: it was exposed, or its size changed.
+    void SetRedrawCallback(std::function<void()> callback) { m_Redraw = std::move(callback); }
 
     // Events as the window system would deliver them, through SDL's own queue (tests; a driver
     // without a real display sends none by itself).
@@ -89,9 +99,12 @@ public:
         Hidden,
         Close,
         Resized,
+        Exposed,
     };
     bool PushWindowEvent(WindowEvent event, int32_t width = 0, int32_t height = 0);
     bool PushQuit();
+    // A display added (its index must be one SDL knows, for its size) or removed.
+    bool PushDisplayEvent(bool connected, int32_t index);
     bool PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y);
     bool PushText(const char* utf8);
     // The left button at window coordinates.
@@ -107,12 +120,25 @@ public:
 
 private:
     void HandleEvent(const void* event);
+    // Displays added and removed reach the host's screen slots: a new display with its size, a
+    // display gone by its index (the window's display, 0, is the main screen and stays).
+    void HandleDisplayEvent(int32_t kind, int32_t index);
+    // The window at a position (both coordinates) with SDL's window flags; on failure the subsystems
+    // this instance started are quit again.
+    bool CreateWindow(const char* title, int position, int32_t width, int32_t height, uint32_t flags, std::string& errorText);
+    // Top-down RGBA rows blitted onto the window's surface.
+    bool ShowTopDown(const uint8_t* rgba, int32_t width, int32_t height, std::string& errorText);
 
     void* m_Window;
     uint32_t m_WindowID;
     uint32_t m_InitFlags;
+    // The displays reported so far: those SDL had at the window's opening, then every one added.
+    int32_t m_KnownDisplays = 0;
+    // Opened by OpenOnDisplay.
+    bool m_ShowsOnly = false;
     // The frame ShowPixels last turned top-down, kept between frames.
     std::vector<uint8_t> m_ShownPixels;
     HostApplication* m_Application;
     std::function<void(int32_t, int32_t)> m_Resize;
+    std::function<void()> m_Redraw;
 };

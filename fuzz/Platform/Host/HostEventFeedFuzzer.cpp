@@ -26,6 +26,11 @@ namespace
                                   "3 finger up 0 0.2 0.1 force 0 0\n4 capability available\n5 capability undetermined\n"
                                   "6 capability unavailable\n");
         writer.Add("bad-force", "1 finger down 0 0 0 force 0.5\n2 finger down 1 0 0 radius 1 2 radius 1 2\n");
+        writer.Add("screens", "1 screen connect 800 600\n3 screen connect 1024 768 2\n5 screen disconnect 2\n6 screen disconnect 1\n");
+        writer.Add("screen-main", "1 screen disconnect 0\n");
+        writer.Add("screen-no-size", "1 screen connect 800\n");
+        writer.Add("screen-huge", "1 screen connect 1e30 1e30\n2 screen connect 16384 16384 16\n");
+        writer.Add("screen-bad-index", "1 screen disconnect 99999999999\n2 screen disconnect -3\n");
     }
 }
 

@@ -7,6 +7,8 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/GlesHelper.h"
@@ -14,6 +16,7 @@
 #include "Platform/Host/EGL/HostEAGL.h"
 #include "Platform/Host/EGL/HostEGL.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "tests/Support/LogCapture.h"
 
@@ -386,5 +389,78 @@ namespace
         DisplayManager::Instance()->ScreenDidDisconnect(&m_Screen);
         EXPECT_EQ(DisplayManager::Instance()->MainDisplay(), main);
         EXPECT_EQ(GetDisplayCount(), 2);
+    }
+
+    std::vector<std::vector<void*>> s_Lists;
+    std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> s_Detached;
+
+    // Screens coming and going: each change hands the engine the list in screen order; a gone
+    // screen's buffers are detached first; the scripts' entries read the manager's displays, the
+    // rendering size only after the present that applies a request.
+    TEST_F(DisplaySurfaceTest, TheEngineHearsOfEveryScreenChangeWithTheListInOrder)
+    {
+        Start(3);
+        Recreate(0, -1, -1);
+        DisplayEngineHooks hooks;
+        hooks.selectedAPI = [] { return s_API; };
+        hooks.mainContext = [] { return s_EngineContext; };
+        hooks.updateDisplayList = [](void* const* screens, int32_t count) { s_Lists.emplace_back(screens, screens + count); };
+        hooks.detachSurfaces = [](RenderSurfaceBase* color, RenderSurfaceBase* depth) { s_Detached.emplace_back(color, depth); };
+        SetDisplayEngineHooks(hooks);
+        s_Lists.clear();
+        s_Detached.clear();
+        DisplayManager& manager = *DisplayManager::Instance();
+
+        HostScreen third;
+        third.widthPoints = 1024;
+        third.heightPoints = 768;
+        manager.ScreenDidConnect(&third);
+        manager.ScreenDidConnect(&third);
+        ASSERT_EQ(s_Lists.size(), 2u);
+        EXPECT_EQ(s_Lists[0], (std::vector<void*>{ &m_Screen, &m_External, &third }));
+        EXPECT_EQ(s_Lists[1], s_Lists[0]) << "a screen reported twice is one display";
+        EXPECT_EQ(manager.ScreenAt(2), &third);
+        EXPECT_EQ(manager.ScreenAt(3), nullptr);
+
+        // Through the scripts' entries: the system size at once, a rendering request after the present.
+        const DisplayEntryHooks& entries = GetDisplayEntryHooks();
+        ASSERT_NE(entries.getSystemResolution, nullptr);
+        int width = 0, height = 0;
+        entries.getSystemResolution(&third, &width, &height);
+        EXPECT_EQ(width, 1024);
+        entries.setRenderingResolution(&third, 400, 300);
+        entries.getRenderingResolution(&third, &width, &height);
+        EXPECT_EQ(width, 1024) << "not before the present";
+        manager.Present();
+        entries.getRenderingResolution(&third, &width, &height);
+        EXPECT_EQ(width, 400);
+        EXPECT_EQ(height, 300);
+        RenderSurfaceHandle color = nullptr, depth = nullptr;
+        entries.getRenderBuffers(&third, &color, &depth);
+        ASSERT_NE(color, nullptr);
+
+        manager.ScreenDidDisconnect(&third);
+        ASSERT_EQ(s_Detached.size(), 1u);
+        EXPECT_EQ(s_Detached[0].first, color);
+        EXPECT_EQ(s_Detached[0].second, depth);
+        ASSERT_EQ(s_Lists.size(), 3u);
+        EXPECT_EQ(s_Lists[2], (std::vector<void*>{ &m_Screen, &m_External }));
+
+        // A display kept after its screen went away is refused with an error and reads nothing.
+        LogCapture log;
+        width = height = 0;
+        entries.getSystemResolution(&third, &width, &height);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        EXPECT_TRUE(log.Contains("the screen is not a connected display"));
+        // The main screen stays, and nothing changed for the engine to hear.
+        manager.ScreenDidDisconnect(&m_Screen);
+        EXPECT_EQ(GetDisplayCount(), 2);
+        EXPECT_EQ(s_Lists.size(), 3u);
+        // The main screen's request goes to the screen manager, said on the console.
+        testing::internal::CaptureStdout();
+        entries.setRenderingResolution(&m_Screen, 320, 180);
+        entries.setRenderingResolution(&m_Screen, 0, 180);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Requesting Resolution: 320x180\nRequesting Native Resolution\n");
     }
 }

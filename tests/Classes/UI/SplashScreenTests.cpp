@@ -12,6 +12,7 @@
 #include "Runtime/Image/PngWriter.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tests/Support/LogCapture.h"
+#include "tools/DefaultData/LaunchPicture.h"
 
 namespace
 {
@@ -199,4 +200,15 @@ TEST(SplashScreenImages, TheSplashShowsThePictureNamedForTheScreenAndTheSpinnerO
     EXPECT_EQ(GetHostRootViewController(), nullptr);
     ResetHostViewKit();
     unlink(path.c_str());
+}
+
+// The default data's launch picture carries the name the splash assembles for the host's default
+// screen: a 640 x 360 phone at scale 1 on the host's system version, with its supported orientations.
+TEST(SplashScreenNames, TheDefaultDataPictureIsNamedForTheDefaultScreen)
+{
+    HostSettings settings;
+    SplashScreenInfo screen = Phone(640, 360, 1, HostSettings::kDefaultSystemVersion);
+    const SplashFlags flags = ComputeSplashFlags(settings, screen);
+    EXPECT_EQ(LaunchImageFileName(screen, flags, 3), kDefaultLaunchPictureName);
+    EXPECT_EQ(LaunchImageFileName(screen, flags, 1), kDefaultLaunchPictureName);
 }

@@ -22,6 +22,7 @@ TEST(WebViewControllerTests, LayoutOfThePageAndTheButton)
 
 TEST(WebViewControllerTests, AFailedLoadShowsTheEscapedErrorInRed)
 {
+    const size_t viewsBefore = GetHostKeyWindowViews().size();
     SetPlayerPauseState(kPlayerPaused);
     {
         WebViewController controller;
@@ -44,8 +45,9 @@ TEST(WebViewControllerTests, AFailedLoadShowsTheEscapedErrorInRed)
         EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
         controller.Load("about:blank");
     }
-    // Destroyed while shown: its views leave the key window with it.
-    EXPECT_TRUE(GetHostKeyWindowViews().empty());
+    // Destroyed while shown: its views leave the key window with it (the shared engine session's
+    // root view may be there all along).
+    EXPECT_EQ(GetHostKeyWindowViews().size(), viewsBefore);
 }
 
 TEST(WebViewControllerTests, ErrorPageEscapesEveryMarkupCharacter)

@@ -11,6 +11,7 @@
 #include "Platform/Host/HostMotionManager.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreenEvents.h"
 #include "tests/Support/TempFolder.h"
 
 namespace
@@ -95,6 +96,17 @@ namespace
             { "1 finger down 1 0 0 size 3\n", "line 1: unexpected \"size\" at the end" },
             { "1 capability maybe\n", "line 1: unknown capability \"maybe\"" },
             { "99999999999999999999999 resign\n", "line 1: expected a frame number, found \"99999999999999999999999\"" },
+            { "1 screen disconnect 0\n", "line 1: screen 0 is the main screen, which cannot be disconnected" },
+            { "1 screen disconnect -1\n", "line 1: screen index -1 outside 1..64" },
+            { "1 screen disconnect\n", "line 1: expected a screen index, found \"\"" },
+            { "1 screen connect 800\n", "line 1: expected a screen height, found \"\"" },
+            { "1 screen connect 100000 600\n", "line 1: screen size outside 1..16384 pixels a side" },
+            { "1 screen connect 8192 600 4\n", "line 1: screen size outside 1..16384 pixels a side" },
+            { "1 screen connect 0 600\n", "line 1: screen size outside 1..16384 pixels a side" },
+            { "1 screen connect 800 600 0\n", "line 1: screen scale outside (0, 16]" },
+            { "1 screen connect 800 600 big\n", "line 1: expected a screen scale, found \"big\"" },
+            { "1 screen connect 800 600 2 3\n", "line 1: unexpected \"3\" at the end" },
+            { "1 screen rotate\n", "line 1: unknown screen action \"rotate\"" },
         };
         for (const auto& c : cases)
         {
@@ -116,6 +128,45 @@ namespace
         std::fclose(file);
         EXPECT_TRUE(LoadHostEventFeed(path, events, error)) << error;
         EXPECT_EQ(events.size(), 1u);
+    }
+
+    TEST(HostEventFeed, ScreensComeAndGoBetweenFramesThroughTheScreenSlots)
+    {
+        std::vector<HostFeedEvent> events;
+        std::string error;
+        ASSERT_TRUE(ReadHostEventFeed("2 screen connect 1024 768\n2 screen connect 800 600 2\n4 screen disconnect 2\n", events, error)) << error;
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].kind, HostFeedEvent::kScreenConnected);
+        EXPECT_EQ(events[0].values[2], 1.0f);
+        EXPECT_EQ(events[1].values[1], 600.0f);
+        EXPECT_EQ(events[1].values[2], 2.0f);
+        EXPECT_EQ(events[2].kind, HostFeedEvent::kScreenDisconnected);
+        EXPECT_EQ(events[2].index, 2);
+
+        HostScreenHooks& screens = GetHostScreenHooks();
+        screens.connect = [](float w, float h, float scale, int32_t) {
+            s_Heard.push_back("connect " + std::to_string(int(w)) + "x" + std::to_string(int(h)) + "@" + std::to_string(int(scale)));
+        };
+        screens.disconnect = [](int32_t index) { s_Heard.push_back("disconnect " + std::to_string(index)); };
+        HostRunLoop loop;
+        HostNotificationCenter center;
+        HostApplication application(loop, center);
+        s_Heard.clear();
+        HostEventFeedPlayer player(std::move(events));
+        player.PlayFrame(2, 0, &application);
+        EXPECT_TRUE(s_Heard.empty()) << "not inside the frame";
+        loop.RunOneTurn();
+        EXPECT_EQ(s_Heard, (std::vector<std::string>{ "connect 1024x768@1", "connect 800x600@2" }));
+        player.PlayFrame(4, 0, &application);
+        loop.RunOneTurn();
+        EXPECT_EQ(s_Heard.back(), "disconnect 2");
+        // Without an application they are dropped, as the lifecycle is.
+        std::vector<HostFeedEvent> more;
+        ASSERT_TRUE(ReadHostEventFeed("1 screen disconnect 1\n", more, error));
+        HostEventFeedPlayer dropped(std::move(more));
+        dropped.PlayFrame(1, 0, nullptr);
+        EXPECT_EQ(s_Heard.size(), 3u);
+        screens = HostScreenHooks();
     }
 
     class FeedRecordingDelegate : public HostApplicationDelegate

@@ -14,6 +14,7 @@
 #include "Platform/Host/HostInputHooks.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreenEvents.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "tests/Classes/FakeEngine.h"
 #include "tests/Support/TempFolder.h"
@@ -236,5 +237,41 @@ namespace
         ASSERT_TRUE(m_SDL.PushText("x"));
         m_SDL.Poll();
         EXPECT_TRUE(s_Input.empty());
+    }
+
+    // A secondary screen's window only shows: a borderless window beside the main one; display
+    // events for the main display, for displays already known and for displays SDL cannot size
+    // reach no screen slot.
+    TEST(SDLHostDisplays, AScreensWindowShowsBesideTheMainOneAndDisplayEventsForKnownDisplaysAreDropped)
+    {
+        ScopedEnvironment driver("SDL_VIDEODRIVER", "offscreen");
+        SDLHost main;
+        std::string why;
+        if (!main.Open("main", 64, 32, why))
+            GTEST_SKIP() << "the installed SDL has no offscreen video driver: " << why;
+        SDLHost screen;
+        ASSERT_TRUE(screen.OpenOnDisplay("screen", 0, 40, 30, why)) << why;
+        EXPECT_NE(screen.WindowID(), main.WindowID());
+        std::vector<uint8_t> frame(size_t(40) * 30 * 4, 90);
+        ASSERT_TRUE(screen.ShowPixels(frame.data(), 40, 30, why)) << why;
+        HostImage shown;
+        ASSERT_TRUE(screen.ReadSurface(shown));
+        EXPECT_EQ(shown.width, 40);
+        EXPECT_EQ(shown.rgba[0], 90);
+        screen.Close();
+        EXPECT_TRUE(main.IsOpen());
+
+        static int s_Slots = 0;
+        s_Slots = 0;
+        GetHostScreenHooks().connect = [](float, float, float, int32_t) { ++s_Slots; };
+        GetHostScreenHooks().disconnect = [](int32_t) { ++s_Slots; };
+        ASSERT_TRUE(main.PushDisplayEvent(true, 0));
+        ASSERT_TRUE(main.PushDisplayEvent(false, 0));
+        // Past the displays SDL has: no size to give.
+        ASSERT_TRUE(main.PushDisplayEvent(true, main.GetDisplayCount()));
+        main.Poll();
+        EXPECT_EQ(s_Slots, 0);
+        GetHostScreenHooks() = HostScreenHooks();
+        main.Close();
     }
 }
