@@ -269,6 +269,13 @@ void CreateSystemSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
         LogOnce(s_LoggedSystemFailure, "The layer's renderbuffer has no storage; the display shows nothing");
 }
 
+void ResetSurfaceFailureMessagesGLES()
+{
+    s_LoggedMultisampleFailure = false;
+    s_LoggedTargetFailure = false;
+    s_LoggedSystemFailure = false;
+}
+
 void DestroySystemSurfaceGLES(OrvixDisplaySurfaceGLES* surface)
 {
     if (Table() == nullptr)

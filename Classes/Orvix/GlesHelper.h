@@ -65,6 +65,9 @@ void PresentGLES(OrvixDisplaySurfaceGLES* surface);
 
 // Frees the blit program (before the context goes).
 void ReleaseSurfaceBlitterGLES();
+// The surface failures are said once per process; afterwards each may be said once more (a display
+// brought up anew in the same process).
+void ResetSurfaceFailureMessagesGLES();
 
 // The framebuffer the engine renders into for this surface (multisampled, target or system).
 uint32_t GetEngineFramebufferGLES(const OrvixDisplaySurfaceGLES* surface);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -66,13 +67,30 @@ namespace Tarmic
             return image;
         }
 
-        void AddToImageLocked(TarmicImage* image, TarmicClass* klass)
+        // Answers the error to report (after the lock is released) when the image names another
+        // class so already: lookups keep finding the first, so which of the two code gets would
+        // depend on the order the registrations ran in.
+        std::string AddToImageLocked(TarmicImage* image, TarmicClass* klass)
         {
             if (klass->m_Image == image)
-                return;
+                return std::string();
             klass->m_Image = image;
             image->m_Classes.push_back(klass);
-            image->m_ByName.emplace(LookupKey(klass->m_Namespace, klass->m_Name), klass);
+            const auto added = image->m_ByName.emplace(LookupKey(klass->m_Namespace, klass->m_Name), klass);
+            if (added.second || added.first->second == klass)
+                return std::string();
+            std::string error("The class ");
+            if (klass->m_Namespace != nullptr && klass->m_Namespace[0] != '\0')
+                error.append(klass->m_Namespace).append(".");
+            error.append(klass->m_Name != nullptr ? klass->m_Name : "").append(" is registered twice in ").append(image->m_Name);
+            error.append("; lookups by name find the first registration");
+            return error;
+        }
+
+        void ReportIfAny(const std::string& error)
+        {
+            if (!error.empty())
+                Internal::ReportError(error);
         }
     }
 
@@ -80,10 +98,14 @@ namespace Tarmic
     {
         void AssignRegisteredImage(TarmicClassSlot* slot, TarmicClass* klass)
         {
-            std::unique_lock<std::shared_mutex> lock(Images().lock);
-            auto found = Images().imageOfSlot.find(slot);
-            if (found != Images().imageOfSlot.end())
-                AddToImageLocked(found->second, klass);
+            std::string error;
+            {
+                std::unique_lock<std::shared_mutex> lock(Images().lock);
+                auto found = Images().imageOfSlot.find(slot);
+                if (found != Images().imageOfSlot.end())
+                    error = AddToImageLocked(found->second, klass);
+            }
+            ReportIfAny(error);
         }
 
         void BuildImageLookups()
@@ -105,14 +127,16 @@ namespace Tarmic
 
     void RegisterClass(const char* imageName, TarmicClassSlot* slot)
     {
+        std::string error;
         {
             std::unique_lock<std::shared_mutex> lock(Images().lock);
             TarmicImage* image = FindOrCreateImageLocked(imageName);
             Images().registrations.emplace_back(image, slot);
             Images().imageOfSlot[slot] = image;
             if (TarmicClass* built = slot->m_Class.load(std::memory_order_acquire))
-                AddToImageLocked(image, built);
+                error = AddToImageLocked(image, built);
         }
+        ReportIfAny(error);
         if (s_Running)
             EnsureClass(slot);
     }

@@ -138,6 +138,20 @@ void AsyncReadManager::CloseFile(const char* path)
     WaitForRequest(command);
 }
 
+void AsyncReadManager::CloseAllFiles()
+{
+    {
+        // The destructor closes them after the thread has ended; no thread ever opened any.
+        Mutex::AutoLock lock(m_Mutex);
+        if (m_ShuttingDown || !m_ThreadStarted)
+            return;
+    }
+    AsyncReadCommand command;
+    command.kind = AsyncReadKind::CloseAllFiles;
+    Request(command);
+    WaitForRequest(command);
+}
+
 bool AsyncReadManager::IsShuttingDown() const
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -228,4 +242,10 @@ void DestroyAsyncReadManager()
 AsyncReadManager* GetAsyncReadManager()
 {
     return s_AsyncReadManager.load();
+}
+
+void CloseAsyncReadFiles()
+{
+    if (AsyncReadManager* manager = s_AsyncReadManager.load())
+        manager->CloseAllFiles();
 }

@@ -30,6 +30,10 @@ public:
     void WaitForRequest(AsyncReadCommand& command);
     // Afterwards the manager holds no open stream on the path.
     void CloseFile(const char* path);
+    // Afterwards the manager holds no open stream at all: its cached files keep their handlers, so
+    // whoever removes a handler or the file system closes them first. Reads still queued then open
+    // their files again through what is mounted. From any thread but the read thread.
+    void CloseAllFiles();
 
     bool IsShuttingDown() const;
 
@@ -58,3 +62,5 @@ private:
 void CreateAsyncReadManager();
 void DestroyAsyncReadManager();
 AsyncReadManager* GetAsyncReadManager();
+// Closes the engine manager's cached files, when there is a manager.
+void CloseAsyncReadFiles();

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Utilities/MoveFileOrDirectory.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
@@ -87,6 +88,9 @@ void FileSystem::Mount(FileSystemHandler* handler)
 
 void FileSystem::Unmount(FileSystemHandler* handler)
 {
+    // The handler is usually deleted next; the read thread's cached files must not outlive it. Not
+    // under the mount lock: the read thread takes it to open a file.
+    CloseAsyncReadFiles();
     Mutex::AutoLock lock(m_MountLock);
     m_Mounted.erase(std::remove(m_Mounted.begin(), m_Mounted.end(), handler), m_Mounted.end());
 }
@@ -348,6 +352,8 @@ void CreateFileSystem()
 
 void DestroyFileSystem()
 {
+    // The read thread's cached files call into this file system's handlers.
+    CloseAsyncReadFiles();
     SetFileMoveQueries(nullptr);
     FileSystem* fileSystem = s_FileSystem.exchange(nullptr);
     ORVIX_DELETE(fileSystem, kMemFile);

@@ -213,7 +213,7 @@ bool PersistentManager::FindNameSpaceValue(const NameSpace& nameSpace, int32_t k
     return true;
 }
 
-SerializedFile* PersistentManager::GetStream(int32_t index)
+SerializedFile* PersistentManager::GetStream(int32_t index, bool reportError)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_Streams.size())
         return nullptr;
@@ -246,7 +246,7 @@ SerializedFile* PersistentManager::GetStream(int32_t index)
     {
         file->Release();
         // Every later need tries again; the reason is told once, not once per object.
-        if (previousError == kLoadErrorNone)
+        if (previousError == kLoadErrorNone && reportError)
             ErrorString(result == kLoadErrorVersionTooNew ? Format("Failed to load '%s' because its serialized file version is higher than what this version of Orvix supports.", pathName.c_str())
                                                           : Format("Unknown error occurred while loading '%s'.", pathName.c_str()));
         return nullptr;
@@ -425,7 +425,8 @@ std::string PersistentManager::GetLoadError(const std::string& path)
     const int32_t index = InsertPathName(path, true);
     if (index < 0)
         return std::string();
-    GetStream(index);
+    // The caller reports the answer, in a line of its own that names what failed.
+    GetStream(index, false);
     const int32_t error = m_Streams[index].loadError;
     if (error == kLoadErrorVersionTooNew)
         return Format("Failed to load '%s' because its serialized file version is higher than what this version of Orvix supports.", path.c_str());

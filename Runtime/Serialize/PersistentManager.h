@@ -99,6 +99,8 @@ public:
     bool IsObjectAvailable(int32_t instanceID);
     void GetAllFileIDs(const std::string& path, std::vector<int64_t>& outPathIDs);
     void GetAllFileIDsAndClassIDs(const std::string& path, std::vector<int64_t>& outPathIDs, std::vector<int32_t>& outClassIDs);
+    // Opens the file when needed and answers why it cannot be; the answer is not logged, the
+    // caller reports it.
     std::string GetLoadError(const std::string& path);
     bool IsStreamLoaded(const std::string& path);
     bool IsExternalStream(const std::string& path);
@@ -189,8 +191,9 @@ private:
         int32_t loadError = kLoadErrorNone;
     };
 
-    // Opens the stream of an index on first need; the caller holds the load lock.
-    SerializedFile* GetStream(int32_t index);
+    // Opens the stream of an index on first need; the caller holds the load lock. Without
+    // reportError the manager's line for a failed open is left to the caller.
+    SerializedFile* GetStream(int32_t index, bool reportError = true);
     void PostLoadStream(int32_t index);
     void CleanupStream(int32_t index, bool cleanupDestroyed);
     void ClearNameSpaces(int32_t index);

@@ -38,6 +38,7 @@
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "tests/Classes/Fixtures/AnimatorFixtures.h"
 #include "tests/Classes/BatchModePlayer.h"
+#include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
@@ -157,11 +158,7 @@ namespace AnimatorPlayerScenario
 
     bool WriteCharacterBundle(const std::string& bundle)
     {
-        return RunInChildProcess([&bundle] {
-            CreateFileSystem();
-            RegisterEngineClassesForTools();
-            return WriteCharacterData(AppendPathName(bundle, "Data"));
-        });
+        return RunToolInChildProcess([&bundle] { return WriteCharacterData(AppendPathName(bundle, "Data")); });
     }
 
     // ---- the child's checks ----

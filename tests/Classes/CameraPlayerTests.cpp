@@ -24,7 +24,6 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Classes/PlayerProcess.h"
-#include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
@@ -63,9 +62,7 @@ namespace
     // In a child process: the engine's classes are registered once per process.
     bool WriteBundle(const std::string& bundle)
     {
-        return RunInChildProcess([&bundle] {
-            CreateFileSystem();
-            RegisterEngineClassesForTools();
+        return RunToolInChildProcess([&bundle] {
             const std::string data = AppendPathName(bundle, "Data");
             MainDataContent content;
             content.addLevel = &AddCameraLevel;

@@ -197,16 +197,18 @@ namespace DamagedScenePlayer
         TempFolder bundle;
         const std::string dataFolder = bundle.Child("Data");
         ASSERT_EQ(mkdir(dataFolder.c_str(), 0755), 0);
-        CreateFileSystem();
-        DamagedLevel level;
-        bool written = MakeLitScene(level.lit, nullptr) && AddAnimatedObject(level.lit.cube, level.roots, level.assets);
-        if (written)
-        {
-            damage.apply(level);
-            written = WriteSceneDataFolder(dataFolder, [&level](SerializedFileWriter& writer) { return AddDamagedLevel(writer, level); });
-        }
-        DestroyLevel(level);
-        DestroyFileSystem();
+        const bool written = RunToolInChildProcess([&damage, &dataFolder] {
+            DamagedLevel level;
+            bool ok = MakeLitScene(level.lit, nullptr) && AddAnimatedObject(level.lit.cube, level.roots, level.assets);
+            if (ok)
+            {
+                damage.apply(level);
+                // A check the damage failed in this child would not reach the parent's test.
+                ok = !testing::Test::HasFailure() && WriteSceneDataFolder(dataFolder, [&level](SerializedFileWriter& writer) { return AddDamagedLevel(writer, level); });
+            }
+            DestroyLevel(level);
+            return ok;
+        });
         ASSERT_TRUE(written);
 
         for (const char* mode : { "-batchmode", "-headless" })
@@ -220,7 +222,6 @@ namespace DamagedScenePlayer
 
     TEST(DamagedScenePlayerTest, ADanglingReferenceIsDroppedWithItsErrorAndTheLevelRuns)
     {
-        RegisterEngineClassesForTools();
         for (const Damage& damage : kDamages)
             RunDamagedLevel(damage, { "path ID " + std::to_string(kMissingPathID) + " in '", "mainData'" });
     }
@@ -300,7 +301,6 @@ namespace DamagedScenePlayer
 
     TEST(DamagedScenePlayerTest, ACycleOrAReferenceToAnotherClassIsDroppedWithItsErrorAndTheLevelRuns)
     {
-        RegisterEngineClassesForTools();
         for (const LinkDamage& link : kLinksTheModelNeverAllows)
         {
             std::vector<std::string> expected;

@@ -15,6 +15,12 @@ namespace
     public:
         void TearDown() override
         {
+            // Under --gtest_repeat every iteration ends with this; the engine starts once per
+            // process, so the session lasts until the last one.
+            ++m_Iterations;
+            const int repeat = GTEST_FLAG_GET(repeat);
+            if (repeat < 0 || m_Iterations < repeat)
+                return;
             if (s_Session == nullptr)
                 return;
             testing::internal::CaptureStdout();
@@ -25,6 +31,9 @@ namespace
             delete s_Session;
             s_Session = nullptr;
         }
+
+    private:
+        int m_Iterations = 0;
     };
 
     testing::Environment* const s_End = testing::AddGlobalTestEnvironment(new EngineSessionEnd());

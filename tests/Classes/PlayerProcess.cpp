@@ -1,6 +1,10 @@
 // Spawning the player with both output streams on pipes, read together so neither can fill up.
 #include "tests/Classes/PlayerProcess.h"
 
+#include "Runtime/Files/FileSystem.h"
+#include "tests/Support/ChildProcess.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -160,4 +164,13 @@ std::vector<std::string> FindLoggedMessages(const std::string& output)
         pending.clear();
     }
     return messages;
+}
+
+bool RunToolInChildProcess(const std::function<bool()>& body)
+{
+    return RunInChildProcess([&body] {
+        CreateFileSystem();
+        RegisterEngineClassesForTools();
+        return body();
+    });
 }

@@ -1,6 +1,7 @@
 // Runs the built player program as a child process and collects what it printed and how it ended.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,3 +28,9 @@ PlayerProcessResult RunProgram(const char* program, const std::vector<std::strin
 // Every message of the output that went through the engine's log: they all end in the logged
 // format's "(Filename: f Line: n)". A clean run logs none.
 std::vector<std::string> FindLoggedMessages(const std::string& output);
+
+// Runs body in a child process with a file system and the engine's classes registered as the data
+// tools have them; true when it returned true there. The test process may hold the shared engine
+// session, or start it later: a data writer run in-process would replace its file system, and the
+// tools' class registration would stand in the way of the engine's own.
+bool RunToolInChildProcess(const std::function<bool()>& body);

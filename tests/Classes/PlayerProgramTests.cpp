@@ -199,16 +199,18 @@ namespace
     // start-up and mixing are checked in-process by the audio tests.
     TEST(PlayerProgramTest, TheDefaultDataCarriesAnAudioManager)
     {
-        RegisterEngineClassesForTools();
-        const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
-        EXPECT_NE(std::find(classIDs.begin(), classIDs.end(), AudioManager::kClassID), classIDs.end());
+        EXPECT_TRUE(RunToolInChildProcess([] {
+            const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
+            return std::find(classIDs.begin(), classIDs.end(), AudioManager::kClassID) != classIDs.end();
+        }));
     }
 
     TEST(PlayerProgramTest, TheDefaultDataCarriesThe2DPhysicsSettings)
     {
-        RegisterEngineClassesForTools();
-        const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
-        EXPECT_NE(std::find(classIDs.begin(), classIDs.end(), Physics2DSettings::kClassID), classIDs.end());
+        EXPECT_TRUE(RunToolInChildProcess([] {
+            const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
+            return std::find(classIDs.begin(), classIDs.end(), Physics2DSettings::kClassID) != classIDs.end();
+        }));
     }
 
     TEST(PlayerProgramTest, ATerminationSignalShutsThePlayerDownWithTheTerminateEvent)
@@ -250,16 +252,16 @@ namespace
 
     TEST(PlayerProgramTest, AMainDataWithoutPlayerSettingsFailsAtThePreload)
     {
-        RegisterEngineClassesForTools();
         TempFolder bundle;
         const std::string dataFolder = bundle.Child("Data");
         ASSERT_EQ(mkdir(dataFolder.c_str(), 0755), 0);
-        std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
-        ASSERT_NE(std::find(classIDs.begin(), classIDs.end(), PlayerSettings::kClassID), classIDs.end());
-        classIDs.erase(std::remove(classIDs.begin(), classIDs.end(), PlayerSettings::kClassID), classIDs.end());
-        CreateFileSystem();
-        const bool written = WriteDefaultMainData(dataFolder, classIDs);
-        DestroyFileSystem();
+        const bool written = RunToolInChildProcess([&dataFolder] {
+            std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
+            if (std::find(classIDs.begin(), classIDs.end(), PlayerSettings::kClassID) == classIDs.end())
+                return false;
+            classIDs.erase(std::remove(classIDs.begin(), classIDs.end(), PlayerSettings::kClassID), classIDs.end());
+            return WriteDefaultMainData(dataFolder, classIDs);
+        });
         ASSERT_TRUE(written);
 
         const PlayerProcessResult result = RunPlayer({ "-batchmode", "-bundlePath", bundle.Path() });
@@ -274,14 +276,10 @@ namespace
     // and the player still runs its frames and exits cleanly.
     TEST(PlayerProgramTest, InBatchModeTheGISamplesAlbedoFailsWithItsMessageAndThePlayerExitsZero)
     {
-        RegisterEngineClassesForTools();
         TempFolder bundle;
         const std::string dataFolder = bundle.Child("Data");
         ASSERT_EQ(mkdir(dataFolder.c_str(), 0755), 0);
-        CreateFileSystem();
-        const bool written = WriteGISampleDataFolder(dataFolder);
-        DestroyFileSystem();
-        ASSERT_TRUE(written);
+        ASSERT_TRUE(RunToolInChildProcess([&dataFolder] { return WriteGISampleDataFolder(dataFolder); }));
 
         const PlayerProcessResult result = RunPlayer({ "-batchmode", "-frames", "10", "-bundlePath", bundle.Path() });
         EXPECT_EQ(result.exitStatus, 0) << Describe(result);

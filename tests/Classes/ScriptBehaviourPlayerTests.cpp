@@ -91,6 +91,7 @@
 #include "tests/Runtime/Tarmic/Fixtures/BehaviourFixtures.h"
 #include "tests/Runtime/Tarmic/Fixtures/ObjectApiFixtures.h"
 #include "tests/Classes/BatchModePlayer.h"
+#include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -246,11 +247,7 @@ namespace
 
     bool WriteBundle(const std::string& bundle)
     {
-        return RunInChildProcess([&bundle] {
-            CreateFileSystem();
-            RegisterEngineClassesForTools();
-            return WriteData(AppendPathName(bundle, "Data"));
-        });
+        return RunToolInChildProcess([&bundle] { return WriteData(AppendPathName(bundle, "Data")); });
     }
 
     // ---- the child's checks ----

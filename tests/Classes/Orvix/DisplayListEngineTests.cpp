@@ -13,6 +13,7 @@ namespace
     TEST(DisplayListEngine, TheScriptsDisplaysFollowTheListAndTheHandlerHearsEachOne)
     {
         GetEngineSession();
+        s_Updates = 0;
         OrvixEngine::Display::get_main();
         OrvixEngine::DisplaysUpdatedHandler* previous = OrvixEngine::Display::onDisplaysUpdated;
         OrvixEngine::Display::onDisplaysUpdated = OrvixEngine::DisplaysUpdatedHandler::FromLambda([] { ++s_Updates; });

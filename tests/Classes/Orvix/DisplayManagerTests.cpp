@@ -30,6 +30,8 @@ namespace
     protected:
         void Start(int api, float width = 1920, float height = 1080)
         {
+            // Each test looks for the failures it causes; an earlier test (or run) may have said them.
+            ResetSurfaceFailureMessagesGLES();
             ASSERT_TRUE(HostEGL::OpenDisplay());
             s_API = api;
             s_EngineContext = HostEAGLContext::Create(api, nullptr);

@@ -13,6 +13,7 @@
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostSettings.h"
 #include "Platform/Host/HostViewController.h"
 #include "Platform/Host/HostWindow.h"
 #include "tests/Classes/FakeEngine.h"
@@ -40,6 +41,10 @@ namespace
         {
             ResetHostViewKit();
             ResetOrvixViewControllerState();
+            // The host settings are read once per process, from the first bundle launched: the one
+            // "/bundle" would give (none), whichever launch came first.
+            m_SavedSettings = GetCurrentHostSettings();
+            SetCurrentHostSettings(HostSettings());
             m_Engine = MakeFakeEngine();
             Fake().clock = &m_Clock;
             m_Settings.bundlePath = "/bundle";
@@ -54,6 +59,7 @@ namespace
         ~AppControllerViewHandling() override
         {
             m_Controller.reset();
+            SetCurrentHostSettings(m_SavedSettings);
             SetHostAssertionHandler(nullptr);
             ResetHostViewKit();
             ResetOrvixViewControllerState();
@@ -82,6 +88,7 @@ namespace
         AppControllerSettings m_Settings;
         EngineEntryPoints m_Engine;
         std::unique_ptr<OrvixAppController> m_Controller;
+        HostSettings m_SavedSettings;
     };
 }
 

@@ -185,6 +185,12 @@ namespace
         ASSERT_TRUE(ReadHostEventFeed("1 finger down 2 0.5 0.5\n1 text a\n2 button 1 b down\n3 resign\n3 activate\n3 accel 1 2 3\n"
                                       "5 terminate\n",
             events, error));
+        // The hooks are the process's: the shell's, when the shared engine session runs, come back.
+        struct RestoredHooks
+        {
+            HostInputHooks saved = GetHostInputHooks();
+            ~RestoredHooks() { GetHostInputHooks() = saved; }
+        } restored;
         HostInputHooks& hooks = GetHostInputHooks();
         hooks.finger = [](const HostFingerEvent& e) { s_Heard.push_back("finger " + std::to_string(e.fingerID) + " " + std::to_string(e.timestamp)); };
         hooks.text = [](const char* text) { s_Heard.push_back(std::string("text ") + text); };
@@ -218,6 +224,5 @@ namespace
         EXPECT_EQ(application.GetState(), HostApplication::kTerminated);
 
         SetHostAccelerometerReading(0.0f, 0.0f, 0.0f);
-        hooks = HostInputHooks();
     }
 }

@@ -31,6 +31,7 @@ namespace
     protected:
         void SetUp() override
         {
+            m_SavedHooks = GetHostInputHooks();
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             std::string why;
             ASSERT_TRUE(m_SDL.Open("test", 320, 200, why)) << why;
@@ -45,7 +46,8 @@ namespace
         {
             m_Loop.RemoveSource(m_SDL);
             m_SDL.Close();
-            GetHostInputHooks() = HostInputHooks();
+            // The hooks are the process's: the shell's, when the shared engine session runs, come back.
+            GetHostInputHooks() = m_SavedHooks;
         }
 
         // Launch and the start, then a frame, so the controller is running.
@@ -67,6 +69,7 @@ namespace
         AppControllerSettings m_Settings;
         EngineEntryPoints m_Engine;
         std::unique_ptr<OrvixAppController> m_Controller;
+        HostInputHooks m_SavedHooks;
     };
 
     // The dummy driver saves every updated window surface as a BMP in the working folder when asked

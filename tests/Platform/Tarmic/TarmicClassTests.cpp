@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
@@ -41,6 +42,28 @@ namespace
         EXPECT_EQ(ClassFromName(tests, "tarmictests", "Player"), nullptr);
         EXPECT_EQ(ClassFromName(core, "TarmicTests", "Player"), nullptr) << "classes belong to one image";
         EXPECT_EQ(Player::Class()->m_Image, tests);
+    }
+
+    struct FirstTwin : TarmicObject
+    {
+        TARMIC_CLASS(FirstTwin, TarmicObject, "TarmicTests", "Twin")
+    };
+
+    struct SecondTwin : TarmicObject
+    {
+        TARMIC_CLASS(SecondTwin, TarmicObject, "TarmicTests", "Twin")
+    };
+
+    // Two classes under one full name in one image: a lookup would find whichever registered first.
+    TEST(TarmicClasses, ASecondClassUnderANameTakenInTheImageIsAnError)
+    {
+        LogCapture log;
+        RegisterClass("Twins.dll", &g_ClassSlot<FirstTwin>);
+        EXPECT_TRUE(log.Messages().empty());
+        RegisterClass("Twins.dll", &g_ClassSlot<SecondTwin>);
+        EXPECT_EQ(log.Messages(),
+            std::vector<std::string>{ "The class TarmicTests.Twin is registered twice in Twins.dll; lookups by name find the first registration" });
+        EXPECT_EQ(ClassFromName(ImageFromName("Twins.dll"), "TarmicTests", "Twin"), FirstTwin::Class());
     }
 
     TEST(TarmicClasses, FieldsFollowTheDeclarationTable)

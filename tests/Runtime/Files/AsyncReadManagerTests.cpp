@@ -333,3 +333,45 @@ TEST_F(AsyncReadManagerTests, TheGlobalManagerComesAndGoes)
     DestroyAsyncReadManager();
     EXPECT_EQ(GetAsyncReadManager(), nullptr);
 }
+
+// The read thread keeps files open between commands, each bound to the handler that opened it:
+// removing the handler, or the whole file system, must close them first, or the next close (at the
+// manager's shut-down at the latest) calls into a handler that is gone.
+TEST_F(AsyncReadManagerTests, TheReadThreadsFilesCloseBeforeTheirHandlerOrTheFileSystemGoes)
+{
+    const struct
+    {
+        const char* name;
+        bool wholeFileSystem;
+    } cases[] = {
+        { "the handler is unmounted", false },
+        { "the file system is destroyed", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScriptedFileHandler> scripted(new ScriptedFileHandler("scr:", "Scripted"));
+        scripted->content = "abcdef";
+        GetFileSystem()->Mount(scripted.get());
+        CreateAsyncReadManager();
+        char buffer[2];
+        AsyncReadCommand command;
+        Fill(command, "scr:/file", 0, 2, buffer);
+        GetAsyncReadManager()->Request(command);
+        GetAsyncReadManager()->WaitForRequest(command);
+        ASSERT_EQ(command.GetStatus(), AsyncReadStatus::Completed);
+        ASSERT_EQ(scripted->closeCount.load(), 0) << "the file stays open between commands";
+
+        if (c.wholeFileSystem)
+            DestroyFileSystem();
+        else
+            GetFileSystem()->Unmount(scripted.get());
+        EXPECT_EQ(scripted->closeCount.load(), 1);
+        scripted.reset();
+        if (c.wholeFileSystem)
+            CreateFileSystem();
+
+        // Its cache holds nothing of the handler that went: its shut-down closes nothing more.
+        DestroyAsyncReadManager();
+    }
+}

@@ -8,6 +8,7 @@
 
 ScriptedFileHandler::ScriptedFileHandler(const char* prefix, const char* name)
     : openCount(0)
+    , closeCount(0)
     , refuseOpen(false)
     , refuseClose(false)
     , m_Prefix(prefix)
@@ -55,6 +56,7 @@ bool ScriptedFileHandler::Close(FileEntry& entry)
     if (entry.handle == nullptr)
         return false;
     entry.handle = nullptr;
+    ++closeCount;
     return !refuseClose;
 }
 

@@ -14,6 +14,8 @@ public:
     ScriptedFileHandler(const char* prefix, const char* name);
 
     std::atomic<int> openCount;
+    // Closes of an open entry.
+    std::atomic<int> closeCount;
     bool refuseOpen;
     bool refuseClose;
     std::string content;

@@ -319,11 +319,13 @@ namespace
         struct Case
         {
             int32_t buildIndex;
-            const char* logged;
+            // Each reason once: the file's own, then the level's line with the manager's.
+            std::vector<std::string> logged;
         };
         const Case cases[] = {
-            { 2, "The level file 'missing' could not be opened; the current level is kept." },
-            { 3, "The level file 'garbage' could not be opened; the current level is kept." },
+            { 2, { "The level file 'missing' could not be opened; the current level is kept." } },
+            { 3, { "The serialized file '" + garbagePath + "' (19 bytes) is damaged: it is shorter than the 20-byte header.",
+                    "The level file 'garbage' could not be opened; the current level is kept. Unknown error occurred while loading 'garbage'." } },
         };
         for (const Case& c : cases)
         {
@@ -333,7 +335,7 @@ namespace
             EXPECT_TRUE(operation->IsDone());
             EXPECT_TRUE(operation->LevelFileFailed());
             operation->Release();
-            EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+            EXPECT_EQ(log.Messages(), c.logged) << c.buildIndex;
             EXPECT_NE(FindGameObject("A"), nullptr);
             EXPECT_NE(FindGameObject("Keeper"), nullptr);
             EXPECT_EQ(GetSceneManager().GetLoadedLevelIndex(), 0);

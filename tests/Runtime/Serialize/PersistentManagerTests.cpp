@@ -345,7 +345,8 @@ TEST_F(PersistentManagerFiles, LoadErrorsNameNewerVersionsAndOtherFailures)
     struct Case
     {
         std::string path;
-        // The file's own reason, logged first; then the manager's line, which GetLoadError answers.
+        // The file's own reason, logged; the manager's line is GetLoadError's answer, left to its
+        // caller to report.
         std::string reason;
         std::string error;
     };
@@ -362,7 +363,7 @@ TEST_F(PersistentManagerFiles, LoadErrorsNameNewerVersionsAndOtherFailures)
     {
         LogCapture log;
         EXPECT_EQ(Manager().GetLoadError(entry.path), entry.error) << entry.path;
-        EXPECT_EQ(log.Messages(), entry.error.empty() ? Lines() : (Lines{ entry.reason, entry.error })) << entry.path;
+        EXPECT_EQ(log.Messages(), entry.reason.empty() ? Lines() : Lines{ entry.reason }) << entry.path;
         EXPECT_EQ(Manager().IsStreamLoaded(entry.path), entry.path == healthy);
     }
     // A failed file stays closed and its objects resolve to nothing.
