@@ -26,6 +26,7 @@
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/Mesh.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Runtime/ScriptAPI/ScriptFuzzStartup.h"
 
 namespace
 {
@@ -90,13 +91,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
-    SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-    const char* runtimeArgv[] = { "" };
-    if (InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, runtimeArgv) != 1)
-        std::abort();
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterAllClasses(registry);
-    RegisterTarmicClasses(registry);
+    ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     RegisterMeshClasses(registry);
     registry.BuildClassTables();
     SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());

@@ -26,6 +26,7 @@
 #include "Scripts/Engine/InternalCallTables.h"
 #include "Scripts/Engine/TextGenerator.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Runtime/ScriptAPI/ScriptFuzzStartup.h"
 
 namespace
 {
@@ -167,13 +168,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
-    SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-    const char* runtimeArgv[] = { "" };
-    if (InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, runtimeArgv) != 1)
-        std::abort();
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterAllClasses(registry);
-    RegisterTarmicClasses(registry);
+    ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     registry.BuildClassTables();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Runtime/ScriptAPI/ScriptFuzzStartup.h"
 
 namespace
 {
@@ -134,13 +135,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
-    SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-    const char* runtimeArgv[] = { "" };
-    if (InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, runtimeArgv) != 1)
-        std::abort();
-    ClassRegistry& registry = ClassRegistry::Get();
-    RegisterAllClasses(registry);
-    RegisterTarmicClasses(registry);
+    ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     registry.BuildClassTables();
     return 0;
 }
