@@ -410,6 +410,25 @@ namespace ParticleCurveModuleTests
         }
     };
 
+    // A module's vector in each pair of simulation and module space, and the vector the simulation
+    // should see: as it is when both spaces agree, turned by the emitter otherwise.
+    struct SpacePairCase
+    {
+        bool worldSimulation;
+        bool moduleInWorld;
+        Vector3f expected;
+    };
+
+    std::vector<SpacePairCase> SpacePairCases(const TurnedEmitter& emitter, const Vector3f& along)
+    {
+        return {
+            { false, false, along },
+            { true, true, along },
+            { true, false, RotateVectorByQuat(emitter.q, along) },
+            { false, true, RotateVectorByQuat(Inverse(emitter.q), along) },
+        };
+    }
+
     void SetTwoConstants(MinMaxCurve& curve, float lo, float hi)
     {
         curve.SetMinMaxState(kMMCTwoConstants);
@@ -423,19 +442,7 @@ namespace ParticleCurveModuleTests
     {
         TurnedEmitter emitter;
         const Vector3f along(2.0f, -1.0f, 0.5f);
-        struct Case
-        {
-            bool worldSimulation;
-            bool moduleInWorld;
-            Vector3f expected;
-        };
-        const Case cases[] = {
-            { false, false, along },
-            { true, true, along },
-            { true, false, RotateVectorByQuat(emitter.q, along) },
-            { false, true, RotateVectorByQuat(Inverse(emitter.q), along) },
-        };
-        for (const Case& c : cases)
+        for (const SpacePairCase& c : SpacePairCases(emitter, along))
         {
             VelocityModule module;
             SetConstant(module.x, along.x);
@@ -575,19 +582,7 @@ namespace ParticleCurveModuleTests
     {
         TurnedEmitter emitter;
         const Vector3f along(0.0f, -10.0f, 4.0f);
-        struct Case
-        {
-            bool worldSimulation;
-            bool moduleInWorld;
-            Vector3f expected;
-        };
-        const Case cases[] = {
-            { false, false, along },
-            { true, true, along },
-            { true, false, RotateVectorByQuat(emitter.q, along) },
-            { false, true, RotateVectorByQuat(Inverse(emitter.q), along) },
-        };
-        for (const Case& c : cases)
+        for (const SpacePairCase& c : SpacePairCases(emitter, along))
         {
             ForceModule module;
             SetConstant(module.x, along.x);
