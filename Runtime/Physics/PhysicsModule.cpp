@@ -177,10 +177,10 @@ void SetPhysicsStepTimeout(double seconds)
     s_StepTimeout = seconds;
 }
 
-bool FetchStepResultsWithin(PhysicsKit::Scene& scene)
+bool WorkOffJobsWithinStepTimeout(const std::function<bool()>& done)
 {
     const double deadline = GetTimeSinceStartup() + s_StepTimeout;
-    while (!scene.fetchResults(false))
+    while (!done())
     {
         if (!ExecuteOneJob())
         {
@@ -190,6 +190,11 @@ bool FetchStepResultsWithin(PhysicsKit::Scene& scene)
         }
     }
     return true;
+}
+
+bool FetchStepResultsWithin(PhysicsKit::Scene& scene)
+{
+    return WorkOffJobsWithinStepTimeout([&scene] { return scene.fetchResults(false); });
 }
 
 void RecreatePhysicsSceneIfEmpty(PhysicsManager& manager)

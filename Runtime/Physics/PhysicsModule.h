@@ -2,6 +2,8 @@
 // While the kit is down (start-up failed or has not run) every getter answers null.
 #pragma once
 
+#include <functional>
+
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 class PhysicsManager;
@@ -23,8 +25,10 @@ void DestroyPhysicsScene();
 // How long the main thread waits for a step before giving it up; 10 s unless set.
 double GetPhysicsStepTimeout();
 void SetPhysicsStepTimeout(double seconds);
-// Fetches a scene's step results, working off jobs meanwhile, for at most the step time-out;
-// false when its step is still running.
+// Works off jobs on this thread until `done` holds, for at most the step time-out; false when it
+// still does not.
+bool WorkOffJobsWithinStepTimeout(const std::function<bool()>& done);
+// Fetches a scene's step results that way; false when its step is still running.
 bool FetchStepResultsWithin(PhysicsKit::Scene& scene);
 // After an unload that left the scene without actors: a fresh scene, materials re-applied.
 void RecreatePhysicsSceneIfEmpty(PhysicsManager& manager);

@@ -1,16 +1,13 @@
 // The fixed step of the main scene, the write-back of simulated poses parents first, the blending
 // of rigidbody poses between fixed steps and the player-loop hooks that drive them.
 #include <cmath>
-#include <thread>
 
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
-#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/TimeManager.h"
-#include "Runtime/Core/Time/TimeSinceStartup.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/Cloth.h"
@@ -43,17 +40,7 @@ namespace
     // The main thread works off jobs until the step's task has run, for at most the time-out.
     bool WaitForStep(const CompletionTask& task)
     {
-        const double deadline = GetTimeSinceStartup() + GetPhysicsStepTimeout();
-        while (!task.IsDone())
-        {
-            if (!ExecuteOneJob())
-            {
-                if (GetTimeSinceStartup() > deadline)
-                    return false;
-                std::this_thread::yield();
-            }
-        }
-        return true;
+        return WorkOffJobsWithinStepTimeout([&task] { return task.IsDone(); });
     }
 }
 
