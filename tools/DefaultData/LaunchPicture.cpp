@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/PngWriter.h"
 #include "Runtime/Image/TextureFormat.h"
 
@@ -16,11 +16,6 @@ namespace
     const float kRingRadius = 60.0f;
     const float kRingHalfWidth = 6.0f;
 
-    void AppendBytes(void* userData, const uint8_t* bytes, size_t length)
-    {
-        std::vector<uint8_t>& out = *static_cast<std::vector<uint8_t>*>(userData);
-        out.insert(out.end(), bytes, bytes + length);
-    }
 }
 
 std::vector<uint8_t> MakeDefaultLaunchPicture()
@@ -52,16 +47,9 @@ bool WriteDefaultLaunchPicture(const std::string& bundleFolder)
     std::vector<uint8_t> bottomFirst(topFirst.size());
     for (int32_t row = 0; row < kDefaultLaunchPictureHeight; ++row)
         std::copy_n(&topFirst[size_t(row) * rowBytes], rowBytes, &bottomFirst[size_t(kDefaultLaunchPictureHeight - 1 - row) * rowBytes]);
-    std::vector<uint8_t> png;
     const std::string path = bundleFolder + "/" + kDefaultLaunchPictureName + ".png";
-    bool written = WritePNG(bottomFirst.data(), kDefaultLaunchPictureWidth, kDefaultLaunchPictureHeight, int(rowBytes), kTexFormatRGBA32, &png, &AppendBytes);
-    if (written)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        written = file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-        if (file != nullptr)
-            written = std::fclose(file) == 0 && written;
-    }
+    const bool written = WriteImageToPNGFile(
+        ImageView(kDefaultLaunchPictureWidth, kDefaultLaunchPictureHeight, int32_t(rowBytes), kTexFormatRGBA32, bottomFirst.data()), path.c_str());
     if (!written)
         ErrorString(("The launch picture " + path + " could not be written.").c_str());
     return written;

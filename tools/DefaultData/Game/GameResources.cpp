@@ -2,7 +2,6 @@
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/WriteBytesToFile.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
@@ -157,12 +157,10 @@ namespace
 
     bool WriteBytes(const std::string& path, const std::string& bytes)
     {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        const bool closed = file != nullptr && std::fclose(file) == 0;
-        if (!written || !closed)
+        const bool written = WriteBytesToFile(bytes.data(), bytes.size(), path.c_str());
+        if (!written)
             ErrorString(Format("The game's clip resource \"%s\" could not be written", path.c_str()));
-        return written && closed;
+        return written;
     }
 
     // The prefab: a game object with its transform and the bank behaviour, its fields filled.
