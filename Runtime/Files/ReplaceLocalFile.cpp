@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/HexEncoding.h"
 #include "Runtime/Core/Utilities/UUIDString.h"
 
 namespace
@@ -25,10 +26,7 @@ namespace
     {
         uint8_t bytes[16];
         GenerateUUID(bytes);
-        char text[17];
-        for (size_t i = 0; i < 8; ++i)
-            std::snprintf(text + 2 * i, 3, "%02x", bytes[i]);
-        return text;
+        return BytesToHexString(bytes, 8);
     }
 
     bool WriteAll(int fd, const uint8_t* data, size_t size)

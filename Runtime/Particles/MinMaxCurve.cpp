@@ -49,11 +49,6 @@ namespace
     {
         return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f;
     }
-
-    inline bool UsesMinCurve(int16_t state)
-    {
-        return state == kMMCTwoCurves || state == kMMCTwoConstants;
-    }
 }
 
 int FindCubicRoots(double a, double b, double c, double d, float outRoots[3])
@@ -395,7 +390,7 @@ bool MinMaxCurve::BuildCurves()
         m_FastFormsValid = false;
         return false;
     }
-    const AnimationCurve& minSource = UsesMinCurve(m_MinMaxState) ? m_MinCurve : m_MaxCurve;
+    const AnimationCurve& minSource = UsesMinCurve() ? m_MinCurve : m_MaxCurve;
     m_FastFormsValid = m_MinFastForm.BuildOptimizedCurve(minSource, m_Scalar);
     return m_FastFormsValid;
 }
@@ -433,7 +428,7 @@ void MinMaxCurve::FindMinMax(float& outMin, float& outMax) const
     float lo = std::numeric_limits<float>::infinity();
     float hi = -std::numeric_limits<float>::infinity();
     FindMinMaxOfCurve(lo, hi, m_MaxCurve);
-    if (UsesMinCurve(m_MinMaxState))
+    if (UsesMinCurve())
         FindMinMaxOfCurve(lo, hi, m_MinCurve);
     lo *= m_Scalar;
     hi *= m_Scalar;
@@ -532,7 +527,7 @@ void FindMinMaxOfCurve(float& ioMin, float& ioMax, const AnimationCurve& curve)
 
 bool CanBuildPolynomialCurves(const MinMaxCurve& curve)
 {
-    if (UsesMinCurve(curve.GetMinMaxState()))
+    if (curve.UsesMinCurve())
         return PolynomialCurve::IsValid(curve.GetMaxCurve()) && PolynomialCurve::IsValid(curve.GetMinCurve());
     return PolynomialCurve::IsValid(curve.GetMaxCurve());
 }
@@ -540,7 +535,7 @@ bool CanBuildPolynomialCurves(const MinMaxCurve& curve)
 void BuildPolynomialCurves(PolynomialCurve outCurves[2], const MinMaxCurve& curve)
 {
     outCurves[0].BuildCurve(curve.GetMaxCurve(), curve.GetScalar());
-    const AnimationCurve& minSource = UsesMinCurve(curve.GetMinMaxState()) ? curve.GetMinCurve() : curve.GetMaxCurve();
+    const AnimationCurve& minSource = curve.UsesMinCurve() ? curve.GetMinCurve() : curve.GetMaxCurve();
     outCurves[1].BuildCurve(minSource, curve.GetScalar());
 }
 

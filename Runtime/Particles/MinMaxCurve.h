@@ -103,6 +103,8 @@ public:
     void SetScalar(float scalar) { m_Scalar = scalar; }
     int16_t GetMinMaxState() const { return m_MinMaxState; }
     void SetMinMaxState(int16_t state) { m_MinMaxState = state; }
+    // Two curves or two constants: a random blend between the maximum and the minimum.
+    bool UsesMinCurve() const { return m_MinMaxState == kMMCTwoCurves || m_MinMaxState == kMMCTwoConstants; }
     bool IsOptimized() const { return m_FastFormsValid; }
     AnimationCurve& GetMaxCurve() { return m_MaxCurve; }
     AnimationCurve& GetMinCurve() { return m_MinCurve; }

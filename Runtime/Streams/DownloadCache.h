@@ -21,7 +21,6 @@ public:
     // Replaces the active folder by a fresh one over root/name.
     void SetActiveFolder(const std::string& name, uint64_t maximumBytes, bool perApplication);
     bool IsEnabled() const { return m_Enabled; }
-    const std::string& GetRootFolder() const { return m_Root; }
 
     // An entry's "__info": line 1 negative, line 2 the last-use time, line 3 the name count, then
     // the names. False when it cannot be read or is not valid; the time is 0 then.

@@ -71,7 +71,6 @@ public:
     bool HasError() const;
     // 0: not checked.
     void SetExpectedCrc(uint32_t crc) { m_ExpectedCrc = crc; }
-    uint32_t GetExpectedCrc() const { return m_ExpectedCrc; }
     // A copy of the directory, taken under its lock (any thread).
     std::vector<FileStreamEntry> GetDirectory() const;
     // The lock of the directory, for callers that publish written files.
@@ -79,7 +78,6 @@ public:
     // "" until the directory has been read and the folder prepared.
     const std::string& GetFolder() const { return m_Folder; }
     uint64_t GetBytesWritten() const { return m_BytesWritten; }
-    bool IsAborted() const { return m_Aborted; }
 
 protected:
     // Keeps the first error only.

@@ -26,19 +26,14 @@ std::string DiskCacheTarget::PrepareFolder(uint64_t totalSize, std::string& outE
     // An entry of the same download stays whole until the new one is committed in its place, so a
     // download that fails or is aborted keeps the cached copy.
     CacheFolder* folder = DownloadCache::Instance().GetActiveFolder();
-    if (folder != nullptr)
+    if (folder != nullptr && !folder->EnsureSpace(totalSize))
     {
-        const uint64_t maximum = folder->GetMaximumBytes();
-        const uint64_t used = folder->GetUsedBytes();
-        if ((used > maximum || maximum - used < totalSize) && !folder->EnsureSpace(totalSize))
-        {
-            outError = "Not enough space in cache to write file.";
-            return std::string();
-        }
+        outError = "Not enough space in cache to write file.";
+        return std::string();
     }
+    // Made on the spot; empty when the folder cannot be created.
     const std::string temp = MakeTempCacheFolder();
-    FileSystem* fileSystem = GetFileSystem();
-    if (folder == nullptr || temp.empty() || fileSystem == nullptr || !fileSystem->CreateDirectories(temp.c_str()))
+    if (folder == nullptr || temp.empty())
     {
         outError = "Couldn't create cache directory!";
         return std::string();

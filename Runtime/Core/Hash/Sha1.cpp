@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <nettle/sha1.h>
 
+#include "Runtime/Core/Strings/HexEncoding.h"
+
 std::string Sha1HexDigest(const void* data, size_t length)
 {
     sha1_ctx context;
@@ -12,12 +14,5 @@ std::string Sha1HexDigest(const void* data, size_t length)
     uint8_t digest[SHA1_DIGEST_SIZE];
     sha1_digest(&context, SHA1_DIGEST_SIZE, digest);
 
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text(SHA1_DIGEST_SIZE * 2, '0');
-    for (int i = 0; i < SHA1_DIGEST_SIZE; ++i)
-    {
-        text[size_t(2 * i)] = kDigits[digest[i] >> 4];
-        text[size_t(2 * i + 1)] = kDigits[digest[i] & 0xF];
-    }
-    return text;
+    return BytesToHexString(digest, SHA1_DIGEST_SIZE);
 }

@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "Runtime/Core/Math/FloatMath.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Particles/Modules/ModuleSpace.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
@@ -12,16 +13,6 @@
 namespace
 {
     constexpr uint32_t kForceSalt = 0x12460F3Bu;
-
-    bool IsRandom(const MinMaxCurve& curve)
-    {
-        return curve.GetMinMaxState() == kMMCTwoCurves || curve.GetMinMaxState() == kMMCTwoConstants;
-    }
-
-    float Lerp(float a, float b, float r)
-    {
-        return a + (b - a) * r;
-    }
 
     // One curve's first and second integrals over normalised age, in either form.
     struct IntegratedForce
@@ -100,7 +91,7 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& settings, const Part
 
     const MinMaxCurve* curves[3] = { &x, &y, &z };
     const bool fast = x.IsOptimized() && y.IsOptimized() && z.IsOptimized();
-    if (fast && IsRandom(x) && IsRandom(y) && IsRandom(z))
+    if (fast && x.UsesMinCurve() && y.UsesMinCurve() && z.UsesMinCurve())
     {
         for (size_t i = from; i < to; ++i)
         {

@@ -14,11 +14,6 @@ namespace
 {
     constexpr uint32_t kVelocitySalt = 0xE0FBD834u;
 
-    bool IsRandom(const MinMaxCurve& curve)
-    {
-        return curve.GetMinMaxState() == kMMCTwoCurves || curve.GetMinMaxState() == kMMCTwoConstants;
-    }
-
     // The keyframed rule: the maximum curve, blended with the minimum one only between two curves.
     float EvaluateSampled(const MinMaxCurve& curve, float t, float r)
     {
@@ -99,7 +94,7 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const P
     }
 
     const bool fast = x.IsOptimized() && y.IsOptimized() && z.IsOptimized();
-    if (fast && IsRandom(x) && IsRandom(y) && IsRandom(z))
+    if (fast && x.UsesMinCurve() && y.UsesMinCurve() && z.UsesMinCurve())
     {
         for (size_t i = from; i < to; ++i)
         {
