@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Vertex/VertexData.h"
 
 using Orvix::Material;
 
@@ -25,12 +26,6 @@ namespace
     {
         GameObject* owner = element.GetGameObjectPtr();
         return owner != nullptr ? static_cast<Transform*>(owner->GetTransformPtr()) : nullptr;
-    }
-
-    uint8_t ToByte(float value)
-    {
-        const float scaled = std::floor(value * 255.0f + 0.5f);
-        return uint8_t(scaled < 0.0f ? 0.0f : scaled > 255.0f ? 255.0f : scaled);
     }
 
     int32_t MipLimitOf(const Texture& texture)
@@ -147,7 +142,7 @@ void GUITexture::RenderGUIElement(const Rectf& cameraRect)
     identity.SetIdentity();
     device.SetWorldMatrix(identity.GetPtr());
     SetGUITextureProperties(*material, texture);
-    const ColorRGBA32 color(ToByte(m_Color.r), ToByte(m_Color.g), ToByte(m_Color.b), ToByte(m_Color.a));
+    const ColorRGBA32 color(FloatToColorByte(m_Color.r), FloatToColorByte(m_Color.g), FloatToColorByte(m_Color.b), FloatToColorByte(m_Color.a));
     // The pixel projection has y upwards, the quad's rect.y edge takes the source's top v: the
     // source is flipped and the borders swap ends so the texture and its top border stay on top.
     DrawGUITexture(GetScreenRect(cameraRect), texture, Rectf(0.0f, 1.0f, 1.0f, -1.0f), m_LeftBorder, m_RightBorder, m_BottomBorder,

@@ -92,7 +92,6 @@ IMGUIManager::IMGUIManager()
     , m_SortedLast(nullptr)
     , m_SortedCount(0)
     , m_SortedPool(nullptr)
-    , m_LastInputTime(0.0f)
     , m_Windows(kDefaultWindowCalls)
 {
 }
@@ -122,11 +121,6 @@ void IMGUIManager::ProcessEvents()
         InputEvent event = queue.GetEvent(i);
         if (event.type == kGUIEventMouseMove)
             continue;
-        if (event.type == kGUIEventMouseDown || event.type == kGUIEventMouseUp || event.type == kGUIEventKeyDown)
-        {
-            if (TimeManager* time = GetTimeManagerPtr())
-                m_LastInputTime = float(time->GetRealtimeSinceStartup());
-        }
         DoGUI(event, kInputMode);
         if (event.type == kGUIEventUsed)
             used.push_back(i);

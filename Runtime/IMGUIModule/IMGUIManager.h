@@ -58,7 +58,6 @@ public:
     void Repaint();
     void DoGUI(InputEvent& event, Mode mode);
 
-    float GetLastInputTime() const { return m_LastInputTime; }
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
     uint8_t GetMouseUsed() const { return m_MouseUsed; }
     KeyboardFocusState& GetSavedKeyboardState() { return m_SavedKeyboardState; }
@@ -96,7 +95,6 @@ private:
     SortedNode* m_SortedLast;
     int32_t m_SortedCount;
     MemoryPool* m_SortedPool;
-    float m_LastInputTime;
     InputEvent m_LastEvent;
     KeyboardFocusState m_SavedKeyboardState;
     std::vector<Collected, LabelAllocator<Collected, kMemIMGUI>> m_Collected;

@@ -62,7 +62,7 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingObjectPtr* outExce
     if (m_Method.method == nullptr)
         return nullptr;
     // With no arguments collected, a method with parameters would read slots nobody set.
-    if (ScriptingMethodGetParamCount(m_Method.method) != 0)
+    if (!Check())
     {
         ErrorString(Format("Cannot invoke %s without arguments: it takes %d", ScriptingMethodGetName(m_Method.method), ScriptingMethodGetParamCount(m_Method.method)));
         return nullptr;

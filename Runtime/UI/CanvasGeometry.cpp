@@ -62,10 +62,7 @@ namespace
         LinearTable()
         {
             for (int i = 0; i < 256; ++i)
-            {
-                const float c = float(i) / 255.0f;
-                values[i] = c <= 0.04045f ? c / 12.92f : c < 1.0f ? std::pow((c + 0.055f) / 1.055f, 2.4f) : std::pow(c, 2.2f);
-            }
+                values[i] = GammaToLinearSpace(float(i) / 255.0f);
         }
     };
     const LinearTable s_LinearTable;
