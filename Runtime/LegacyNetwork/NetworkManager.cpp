@@ -302,13 +302,13 @@ void NetworkManager::LogError(const std::string& text, int32_t contextInstanceID
 
 void NetworkManager::LogInfo(const std::string& text) const
 {
-    if (m_DebugLevel >= 1)
+    if (LogsInfo())
         LogString(text);
 }
 
 void NetworkManager::LogVerbose(const std::string& text) const
 {
-    if (m_DebugLevel >= 2)
+    if (LogsVerbose())
         LogString(text);
 }
 
@@ -878,7 +878,6 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& address, 
             view.SetInitialStateSent(player.initIndex, true);
         }
     }
-    const std::string viewText = NetworkViewID::ToString(view.GetViewID());
     auto sendTo = [&](const PlayerRecord& player, NetKit::PacketReliability reliability, const char* relayError, const char* relayVerbose,
                       const char* directError) {
         if (player.relayed)
@@ -889,7 +888,7 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& address, 
             relayed.WriteBytes(m_Stream.GetData(), m_Stream.GetNumberOfBytesUsed());
             if (!m_Peer->Send(relayed, NetKit::kHighPriority, reliability, 0, m_ProxyAddress, false))
                 LogError(relayError);
-            else
+            else if (LogsVerbose())
                 LogVerbose(Format(relayVerbose, player.address.ToString().c_str()));
         }
         else if (!m_Peer->Send(m_Stream, NetKit::kHighPriority, reliability, 0, player.address, false))
@@ -915,7 +914,11 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& address, 
             for (const PlayerRecord* player : updates)
                 sendTo(*player, reliable ? NetKit::kReliableOrdered : NetKit::kUnreliableSequenced, "Failed to send relayed state update",
                     "Sending state update relay message through proxy, destination is %s", "Failed to send state update");
-            LogVerbose(Format("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", viewText.c_str()));
+            if (LogsVerbose())
+            {
+                LogVerbose(Format("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+                    NetworkViewID::ToString(view.GetViewID()).c_str()));
+            }
             if (reliable)
                 view.GetLastState().swap(newState);
         }
@@ -930,7 +933,11 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& address, 
         for (const PlayerRecord* player : initials)
             sendTo(*player, NetKit::kReliableOrdered, "Failed to send relayed initial update", "Sending initial state relay message through proxy, destination is %s",
                 "Failed to send initial update");
-        LogVerbose(Format("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", viewText.c_str()));
+        if (LogsVerbose())
+        {
+            LogVerbose(Format("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+                NetworkViewID::ToString(view.GetViewID()).c_str()));
+        }
         if (reliable)
             view.GetLastState().swap(newState);
     }
@@ -957,16 +964,19 @@ void NetworkManager::ReceiveState()
         return;
     }
     NetworkView* view = FindNetworkView(viewID);
-    const std::string viewText = NetworkViewID::ToString(viewID);
     if (view == nullptr)
     {
-        LogError(Format("Received state update for view id' %s' but the NetworkView doesn't exist", viewText.c_str()));
+        LogError(Format("Received state update for view id' %s' but the NetworkView doesn't exist", NetworkViewID::ToString(viewID).c_str()));
         return;
     }
     const PlayerRecord* record = GetPlayerRecord(sender);
     if (record == nullptr || !IsGroupInMask(record->receiveGroups, view->GetGroup()))
     {
-        LogInfo(Format("Received state update for view '%s' and ignored it because the channel %u is disabled.\n", viewText.c_str(), view->GetGroup()));
+        if (LogsInfo())
+        {
+            LogInfo(Format("Received state update for view '%s' and ignored it because the channel %u is disabled.\n",
+                NetworkViewID::ToString(viewID).c_str(), view->GetGroup()));
+        }
         return;
     }
     if (IsClient())
@@ -986,7 +996,7 @@ void NetworkManager::ReceiveState()
     else if (IsServer() && view->GetOwnerAddress() != sender)
     {
         // State belongs to the view's owner; anyone else would move other players' objects.
-        LogError(Format("Refused the state update for view ID %s from %s: it is not the view's owner", viewText.c_str(), sender.ToString().c_str()));
+        LogError(Format("Refused the state update for view ID %s from %s: it is not the view's owner", NetworkViewID::ToString(viewID).c_str(), sender.ToString().c_str()));
         return;
     }
     info.sender = GetPlayerIndexOfAddress(sender);

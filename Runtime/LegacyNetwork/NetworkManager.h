@@ -232,6 +232,10 @@ public:
 
     // Logging by "m_DebugLevel": errors always at 0 and above, info at 1, verbose at 2.
     void LogError(const std::string& text, int32_t contextInstanceID = 0) const;
+    // Whether the info and verbose lines are printed: the per-send and per-receive ones are not
+    // even formatted otherwise.
+    bool LogsInfo() const { return m_DebugLevel >= 1; }
+    bool LogsVerbose() const { return m_DebugLevel >= 2; }
     void LogInfo(const std::string& text) const;
     void LogVerbose(const std::string& text) const;
     void LogAlwaysError(const std::string& text) const;
