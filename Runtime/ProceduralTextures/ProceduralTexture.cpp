@@ -212,7 +212,9 @@ void ProceduralTexture::UploadToGfxDevice()
 
 void ProceduralTexture::FinishUpload(int32_t width, int32_t height, int32_t mipCount, int32_t format)
 {
-    TextureIDMapInsert(m_TexID, this);
+    // Without a device (the data builder generating baked pixels) there is no ID to map.
+    if (m_TexID != 0)
+        TextureIDMapInsert(m_TexID, this);
     m_Desc.flags |= ProceduralOutputDesc::kUploaded;
     m_DataWidth = width;
     m_DataHeight = height;
@@ -293,8 +295,10 @@ void ProceduralTexture::UploadResult(const ProceduralKit::GeneratedTexture& resu
     FinishUpload(width, height, mipCount, format);
     if (m_Material != nullptr && (format == kTexFormatRGBA32 || format == kTexFormatARGB32) && m_Material->IsReadable())
     {
+        // The first level only: its parameters say one level, so that an upload of the kept
+        // pixels (a baked material) asks for no more bytes than they hold.
         m_BakedData.assign(pixels, pixels + size_t(width) * height * 4);
-        m_BakedParameters = TextureParameters{ width, height, mipCount, format };
+        m_BakedParameters = TextureParameters{ width, height, 1, format };
     }
     if ((m_Desc.flags & ProceduralOutputDesc::kMustBind) != 0)
         BindToMaterial();

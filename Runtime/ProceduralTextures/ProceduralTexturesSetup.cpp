@@ -1,5 +1,9 @@
 #include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "Runtime/ProceduralTextures/ProceduralArchive.h"
 #include "Runtime/ProceduralTextures/ProceduralMaterial.h"
 #include "Runtime/ProceduralTextures/ProceduralSystem.h"
@@ -33,6 +37,14 @@ namespace
         ProceduralMaterial::ReloadAll(unload, upload);
     }
 
+    // The kit's line per computation, on standard output; it comes from the worker thread, and one
+    // stdio call per line keeps lines whole.
+    void PrintKitLine(const char* line)
+    {
+        std::printf("procedural kit: %s\n", line);
+        std::fflush(stdout);
+    }
+
     void SetEntries(bool installed)
     {
         SceneLoadingHooks scene = GetSceneLoadingHooks();
@@ -57,6 +69,9 @@ bool StartProceduralTextures()
 {
     if (!CreateProceduralSystem())
         return false;
+    const char* log = std::getenv(kProceduralKitLogVariable);
+    if (log != nullptr && std::strcmp(log, "1") == 0)
+        GetProceduralSystem()->SetKitLogObserver(&PrintKitLine);
     SetEntries(true);
     return true;
 }

@@ -7,6 +7,10 @@ class ClassRegistry;
 // Classes 184 (ProceduralArchive), 185 (ProceduralMaterial) and 186 (ProceduralTexture).
 void RegisterProceduralTexturesClasses(ClassRegistry& registry);
 
+// Set to 1, the kit's line per computation ("compute <graph> outputs <count>") and per refused call
+// goes to standard output as "procedural kit: <line>": what a run computed, for diagnosis and tests.
+constexpr const char* kProceduralKitLogVariable = "ORVIX_PROCEDURAL_KIT_LOG";
+
 // After the graphics device exists: makes the system and fills the scene-loading and reload
 // entries; false (logged) when the kit refuses, and every caller then skips its procedural step.
 bool StartProceduralTextures();

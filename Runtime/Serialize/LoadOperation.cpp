@@ -14,6 +14,7 @@ namespace
         kTextureClassID = 27,
         kMeshClassID = 43,
         kAnimationClipClassID = 74,
+        kProceduralArchiveClassID = 184,
     };
 }
 
@@ -30,7 +31,10 @@ LoadOperation::~LoadOperation()
 bool LoadOperation::IsEarlyIntegratedClass(int32_t classID)
 {
     const ClassRegistry& registry = ClassRegistry::Get();
-    return registry.IsDerivedFrom(classID, kTextureClassID) || registry.IsDerivedFrom(classID, kMeshClassID) || registry.IsDerivedFrom(classID, kAnimationClipClassID);
+    // A procedural package comes in with the textures: its materials are assets of the early group
+    // too (the scene load's), and each finds its package when it wakes.
+    return registry.IsDerivedFrom(classID, kTextureClassID) || registry.IsDerivedFrom(classID, kMeshClassID) ||
+        registry.IsDerivedFrom(classID, kAnimationClipClassID) || registry.IsDerivedFrom(classID, kProceduralArchiveClassID);
 }
 
 void LoadOperation::OnObjectLoaded(Object& object, void* userData)
