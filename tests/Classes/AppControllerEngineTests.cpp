@@ -84,7 +84,7 @@ namespace
         LogCapture log;
         // The process's one engine; its start ran the launch: two activations before the scheduled
         // start has run, and it ran once.
-        EngineSession& session = GetEngineSession();
+        EngineSession& session = GetSessionOnFreshLevelZero();
         OrvixAppController& controller = *session.controller;
         HostApplication& application = session.application;
         HostRunLoop& loop = session.loop;
@@ -149,7 +149,9 @@ namespace
 
         // Every new object was woken before the first object heard of the new level.
         ASSERT_FALSE(s_Order.empty());
-        EXPECT_EQ(s_Order[0], "awake done 101 0");
+        // The loaded scene is the only one; its handle follows the process's earlier loads.
+        ASSERT_EQ(GetSceneManager().GetScenes().size(), 1u);
+        EXPECT_EQ(s_Order[0], "awake done " + std::to_string(GetSceneManager().GetScenes()[0]->m_Handle) + " 0");
         std::vector<std::string> messages(s_Order.begin() + 1, s_Order.end());
         std::sort(messages.begin(), messages.end());
         // The renderers' hidden default static-batch root, made at graphics start, outlives level
@@ -218,6 +220,9 @@ namespace
         application.BecomeActive();
         GetPlayerSettingsPtr()->iosAppInBackgroundBehavior = 0;
         PlayerPrefs::SetStore(previousStore);
+
+        // The kept object goes with the test: a later load of level 0 brings its own.
+        DestroyObjectImmediately(Object::IDToPointer(keeper));
 
         // The termination is the session's, at the process's end.
         const std::vector<LogType> types = log.Types();

@@ -22,7 +22,7 @@ namespace
 {
     TEST(DefaultDataCube, TheTexturedCubeJoinsTheSceneAndDrawsThirtySixIndices)
     {
-        EngineSession& session = GetEngineSession();
+        EngineSession& session = GetSessionOnFreshLevelZero();
         ASSERT_TRUE(session.controller->IsStarted());
         // The camera that looks at it: a solid-colour clear over the default background.
         Transform* cameraTransform = Transform::FindByPath("/Main Camera");

@@ -24,7 +24,7 @@ namespace
 
     TEST(DefaultDataSound, LevelZerosSourcePlaysTheWriterSineOnAwakeIntoTheNullOutput)
     {
-        EngineSession& session = GetEngineSession();
+        EngineSession& session = GetSessionOnFreshLevelZero();
         ASSERT_TRUE(session.controller->IsStarted());
         Transform* transform = Transform::FindByPath("/SineSource");
         ASSERT_NE(transform, nullptr);

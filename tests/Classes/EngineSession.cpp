@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Classes/EngineEntryPoints.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Serialize/LoadSceneOperation.h"
+#include "Runtime/Serialize/SceneManager.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -77,6 +83,28 @@ EngineSession& GetEngineSession()
     for (size_t i = 0; i < types.size(); ++i)
         if (types[i] == kLogTypeError)
             session.startErrors.push_back(messages[i]);
+    return session;
+}
+
+EngineSession& GetSessionOnFreshLevelZero()
+{
+    const bool used = s_Session != nullptr;
+    EngineSession& session = GetEngineSession();
+    if (!used)
+        return session;
+    if (AudioManager* audio = GetAudioManagerPtr())
+        if (AudioKit::System* system = audio->GetFMODSystem())
+        {
+            std::vector<float> mixed;
+            system->takeOutputCapture(mixed);
+        }
+    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("mainData", "sharedassets0.assets", 0, kSceneLoadSingle, true);
+    EXPECT_NE(operation, nullptr);
+    if (operation == nullptr)
+        return session;
+    session.controller->Repaint();
+    EXPECT_TRUE(operation->IsDone()) << "level 0 did not load again in one frame";
+    operation->Release();
     return session;
 }
 

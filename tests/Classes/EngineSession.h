@@ -35,6 +35,11 @@ struct EngineSession
 };
 
 EngineSession& GetEngineSession();
+// The session on level 0 as it is loaded: a session that other tests have used loads level 0 again
+// (single mode, done in the next frame), so a test that reads the level's objects as they were stored
+// finds them wherever it runs in the process. What the audio output mixed until then is dropped, so a
+// capture starts with the reloaded level. A new session is returned as it started.
+EngineSession& GetSessionOnFreshLevelZero();
 // Hands the session a feed whose frames count from the next repaint (frame 1 is the next one);
 // false with the reader's error for a feed that does not read.
 bool PlaySessionFeed(EngineSession& session, const std::string& text, std::string& error);

@@ -229,7 +229,7 @@ namespace
     protected:
         void SetUp() override
         {
-            session = &GetEngineSession();
+            session = &GetSessionOnFreshLevelZero();
             ASSERT_TRUE(session->controller->IsStarted());
         }
 
