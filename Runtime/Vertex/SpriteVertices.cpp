@@ -22,6 +22,14 @@ uint32_t GetSpriteChannels(uint32_t passChannels)
 
 uint32_t GetSpriteVertexStride(uint32_t spriteChannels)
 {
+    // Every sprite draw asks for this: the sprite channels' default sizes summed, without the
+    // general layout walk (a sprite is a few vertices, so the walk was most of a draw's writing).
+    const uint32_t spriteSet = Bit(kShaderChannelVertex) | Bit(kShaderChannelNormal) | Bit(kShaderChannelColor) | Bit(kShaderChannelTexCoord0) |
+        Bit(kShaderChannelTangent);
+    if ((spriteChannels & ~spriteSet) == 0)
+        return ((spriteChannels & Bit(kShaderChannelVertex)) != 0 ? 12u : 0u) + ((spriteChannels & Bit(kShaderChannelNormal)) != 0 ? 12u : 0u) +
+            ((spriteChannels & Bit(kShaderChannelColor)) != 0 ? 4u : 0u) + ((spriteChannels & Bit(kShaderChannelTexCoord0)) != 0 ? 8u : 0u) +
+            ((spriteChannels & Bit(kShaderChannelTangent)) != 0 ? 16u : 0u);
     uint8_t offsets[kShaderChannelCount] = {};
     return ComputeChannelOffsets(spriteChannels, kDefaultChannelFormats, offsets);
 }

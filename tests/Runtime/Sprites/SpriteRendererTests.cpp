@@ -109,6 +109,24 @@ namespace
         std::vector<Object*> owned;
     };
 
+    TEST(SpriteVertices, TheStrideIsTheGeneralLayoutsForEverySetOfSpriteChannels)
+    {
+        const int spriteChannels[5] = { kShaderChannelVertex, kShaderChannelNormal, kShaderChannelColor, kShaderChannelTexCoord0, kShaderChannelTangent };
+        for (uint32_t subset = 0; subset < 32; ++subset)
+        {
+            uint32_t channels = 0;
+            for (int i = 0; i < 5; ++i)
+                if ((subset & (1u << i)) != 0)
+                    channels |= Bit(spriteChannels[i]);
+            uint8_t offsets[kShaderChannelCount] = {};
+            EXPECT_EQ(GetSpriteVertexStride(channels), ComputeChannelOffsets(channels, kDefaultChannelFormats, offsets)) << channels;
+        }
+        // Outside the sprite channels the general layout answers.
+        uint8_t offsets[kShaderChannelCount] = {};
+        const uint32_t withSecondUV = Bit(kShaderChannelVertex) | Bit(kShaderChannelTexCoord1);
+        EXPECT_EQ(GetSpriteVertexStride(withSecondUV), ComputeChannelOffsets(withSecondUV, kDefaultChannelFormats, offsets));
+    }
+
     TEST(SpriteVertices, TheLayoutFollowsThePassChannels)
     {
         const SpriteVertex vertices[2] = { { { 1.0f, 2.0f, 0.0f }, { 0.25f, 0.75f } }, { { 0.0f, 0.0f, 0.0f }, { 1.0f, 0.0f } } };
