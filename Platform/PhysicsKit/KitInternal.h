@@ -185,6 +185,15 @@ namespace PhysicsKit
             bool trigger = false;
         };
 
+        // A pair touching in this step: its entry and its points in the step's point list.
+        struct CurrentTouch
+        {
+            TouchEntry entry;
+            uint32_t firstPoint = 0;
+            uint32_t pointCount = 0;
+            bool impulses = false;
+        };
+
         struct SceneImpl : Scene
         {
             SceneDesc desc;
@@ -205,6 +214,10 @@ namespace PhysicsKit
             // Sorted by key.
             KitVector<TouchEntry> touches;
             std::unordered_map<uint64_t, uint32_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint32_t>>> currentIndex;
+            // The step's touching pairs and their points, kept between steps so that a step does not
+            // allocate them anew (freeing them each step trimmed and regrew the heap).
+            KitVector<CurrentTouch> currentTouches;
+            KitVector<ContactPairPoint> currentPoints;
             // The reports of the last step, and trigger pairs of shapes removed since.
             KitVector<ContactPair> contactPairs;
             KitVector<ContactPairHeader> contactHeaders;

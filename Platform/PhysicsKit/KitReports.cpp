@@ -25,14 +25,6 @@ namespace PhysicsKit
             return const_cast<ShapeImpl*>(ShapeOf(compound.getChildShape(childIndex)));
         }
 
-        struct CurrentTouch
-        {
-            TouchEntry entry;
-            uint32_t firstPoint = 0;
-            uint32_t pointCount = 0;
-            bool impulses = false;
-        };
-
         bool ByKey(const CurrentTouch& a, const CurrentTouch& b)
         {
             return a.entry.key < b.entry.key;
@@ -66,8 +58,10 @@ namespace PhysicsKit
             brokenJoints.clear();
 
             // Points of this step per shape pair, in manifold order, then sorted by pair.
-            KitVector<CurrentTouch> current;
-            KitVector<ContactPairPoint> points;
+            KitVector<CurrentTouch>& current = currentTouches;
+            KitVector<ContactPairPoint>& points = currentPoints;
+            current.clear();
+            points.clear();
             currentIndex.clear();
             for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
             {
