@@ -16,6 +16,7 @@
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
+#include "Scripts/UI/Layout/LayoutRebuildTask.h"
 #include "Scripts/UI/UIScriptImage.h"
 
 namespace OrvixEngine::UI
@@ -66,4 +67,5 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutIgnorer)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutProperty)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutQuery)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutRebuildTask)
 }
