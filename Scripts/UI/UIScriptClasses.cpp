@@ -8,6 +8,7 @@
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
+#include "Scripts/UI/EventSystem/PointerInputModuleBase.h"
 #include "Scripts/UI/EventSystem/RaycasterBase.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "Scripts/UI/EventSystem/UIEvent.h"
@@ -55,6 +56,10 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, CancelHandler)
     TARMIC_REGISTER_CLASS(kUIImageName, UIDispatch)
     TARMIC_REGISTER_CLASS(kUIImageName, InputModuleBase)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseButtonRecord)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseButtonSlot)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseState)
+    TARMIC_REGISTER_CLASS(kUIImageName, PointerInputModuleBase)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterBase)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)
