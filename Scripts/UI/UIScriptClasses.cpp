@@ -10,6 +10,8 @@
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
 #include "Scripts/UI/EventSystem/PointerInputModuleBase.h"
 #include "Scripts/UI/EventSystem/RaycasterBase.h"
+#include "Scripts/UI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "Scripts/UI/EventSystem/UIEvent.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
@@ -60,6 +62,8 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, MouseButtonSlot)
     TARMIC_REGISTER_CLASS(kUIImageName, MouseState)
     TARMIC_REGISTER_CLASS(kUIImageName, PointerInputModuleBase)
+    TARMIC_REGISTER_CLASS(kUIImageName, StandaloneInputModule)
+    TARMIC_REGISTER_CLASS(kUIImageName, TouchInputModule)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterBase)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 
@@ -240,6 +241,69 @@ namespace OrvixEngine::UI
         GameObject* selectable = UIDispatch::FindHandler<SelectHandler>(pressed);
         if (!Object::OpEquality(selectable, eventSystem()->get_selectedObject()))
             eventSystem()->SetSelectedObject(nullptr, data);
+    }
+
+    void PointerInputModuleBase::ProcessPress(PointerEvent* pointer, bool pressed, bool released, ReleaseHover releaseHover)
+    {
+        // Presses within this time of the last one on the same target count up.
+        constexpr float kMultiClickTime = 0.3f;
+        GameObject* over = pointer->get_pointerCurrentRaycast().hitObject;
+        if (pressed)
+        {
+            pointer->set_clickEligible(true);
+            pointer->set_moveDelta(Vector2::get_zero());
+            pointer->set_isDragging(false);
+            pointer->set_applyDragThreshold(true);
+            pointer->set_pressPosition(pointer->get_position());
+            pointer->set_pointerPressRaycast(pointer->get_pointerCurrentRaycast());
+            DeselectIfSelectionChanged(over, pointer);
+            if (releaseHover == ReleaseHover::ExitOnly && !Object::OpEquality(pointer->get_hoverTarget(), over))
+            {
+                UpdateHover(pointer, over);
+                pointer->set_hoverTarget(over);
+            }
+            GameObject* pressTarget = UIDispatch::SendUpHierarchy<PointerDownHandler>(over, pointer, UIDispatch::Handler<PointerDownHandler>());
+            if (pressTarget == nullptr)
+                pressTarget = UIDispatch::FindHandler<PointerClickHandler>(over);
+            const float time = Time::get_unscaledTime();
+            if (Object::OpEquality(pressTarget, pointer->get_previousPressTarget()))
+                pointer->set_clickCount(time - pointer->get_lastClickTime() < kMultiClickTime ? pointer->get_clickCount() + 1 : 1);
+            else
+                pointer->set_clickCount(1);
+            pointer->set_pressTarget(pressTarget);
+            pointer->set_rawPressTarget(over);
+            pointer->set_lastClickTime(time);
+            pointer->set_dragTarget(UIDispatch::FindHandler<DragHandler>(over));
+            if (Object::OpImplicit(pointer->get_dragTarget()))
+                UIDispatch::Send<DragPrepareHandler>(pointer->get_dragTarget(), pointer, UIDispatch::Handler<DragPrepareHandler>());
+        }
+        if (!released)
+            return;
+        UIDispatch::Send<PointerUpHandler>(pointer->get_pressTarget(), pointer, UIDispatch::Handler<PointerUpHandler>());
+        GameObject* upHandler = UIDispatch::FindHandler<PointerClickHandler>(over);
+        const bool dragging = Object::OpImplicit(pointer->get_dragTarget()) && pointer->get_isDragging();
+        if (Object::OpEquality(pointer->get_pressTarget(), upHandler) && pointer->get_clickEligible())
+            UIDispatch::Send<PointerClickHandler>(pointer->get_pressTarget(), pointer, UIDispatch::Handler<PointerClickHandler>());
+        else if (dragging)
+            UIDispatch::SendUpHierarchy<DropHandler>(over, pointer, UIDispatch::Handler<DropHandler>());
+        pointer->set_clickEligible(false);
+        pointer->set_pressTarget(nullptr);
+        pointer->set_rawPressTarget(nullptr);
+        if (dragging)
+            UIDispatch::Send<DragEndHandler>(pointer->get_dragTarget(), pointer, UIDispatch::Handler<DragEndHandler>());
+        pointer->set_isDragging(false);
+        pointer->set_dragTarget(nullptr);
+        if (releaseHover == ReleaseHover::Rehover)
+        {
+            if (!Object::OpEquality(over, pointer->get_hoverTarget()))
+            {
+                UpdateHover(pointer, nullptr);
+                UpdateHover(pointer, over);
+            }
+            return;
+        }
+        UIDispatch::SendUpHierarchy<PointerExitHandler>(pointer->get_hoverTarget(), pointer, UIDispatch::Handler<PointerExitHandler>());
+        pointer->set_hoverTarget(nullptr);
     }
 
     TarmicString* PointerInputModuleBase::ToString()

@@ -123,6 +123,17 @@ namespace OrvixEngine::UI
         static void CallProcessMove(PointerInputModuleBase* module, PointerEvent* pointer);
         static void CallProcessDrag(PointerInputModuleBase* module, PointerEvent* pointer);
 
+        // How the two modules end a press: the standalone one hovers again from the object under
+        // the pointer, the touch one only exits up from its hover target.
+        enum class ReleaseHover
+        {
+            Rehover,
+            ExitOnly,
+        };
+        // The press and release of one pointer: press target, click count and drag target at the
+        // press; up, click or drop, and the drag's end at the release.
+        void ProcessPress(PointerEvent* pointer, bool pressed, bool released, ReleaseHover releaseHover);
+
     private:
         // Raycasts the pointer through the event system and keeps the first valid hit.
         void CastPointer(PointerEvent* pointer);
