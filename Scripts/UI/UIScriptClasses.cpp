@@ -7,6 +7,7 @@
 #include "Scripts/UI/Core/Tweens.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
+#include "Scripts/UI/EventSystem/EventTrigger.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
 #include "Scripts/UI/EventSystem/PointerInputModuleBase.h"
 #include "Scripts/UI/EventSystem/RaycasterBase.h"
@@ -67,6 +68,9 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterBase)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)
+    TARMIC_REGISTER_CLASS(kUIImageName, TriggerEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, EventTriggerEntry)
+    TARMIC_REGISTER_CLASS(kUIImageName, EventTrigger)
     TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
     TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)

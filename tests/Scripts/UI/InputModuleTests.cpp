@@ -1,6 +1,7 @@
 // The press and release sequence the touch and standalone modules share, on pointers whose hits the
 // tests set: a tap's events in order, click counts against the unscaled clock, releases over
-// another object with and without a drag, and a drag on the pressed object keeping its click.
+// another object with and without a drag, and a drag on the pressed object keeping its click; the
+// event trigger running its entries by kind and catching presses below it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,8 @@
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
+#include "Scripts/UI/EventSystem/EventTrigger.h"
+#include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "Scripts/UI/EventSystem/StandaloneInputModule.h"
 #include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
@@ -232,5 +235,65 @@ namespace UITests
         standalone->ProcessMousePress(record);
         EXPECT_EQ(s_Presses, (Events{ "first up", "first exit", "second enter" }));
         EXPECT_EQ(mouse->get_hoverTarget(), second);
+    }
+}
+
+namespace UITests
+{
+    class EventTriggerTest : public InputModuleTest
+    {
+    protected:
+        static UI::EventTriggerEntry* Entry(UI::EventTrigger* trigger, UI::UIEventKind kind, const char* label)
+        {
+            UI::EventTriggerEntry* entry = UI::EventTriggerEntry::New();
+            entry->eventID = kind;
+            TarmicString* text = Tarmic::StringNewUTF8(label);
+            entry->callback->AddListener(OrvixEngine::Events::EventAction1<UI::UIEvent*>::FromLambda([text](UI::UIEvent* data) {
+                s_Presses.push_back(Tarmic::StringToUTF8(text) + (data != nullptr ? " with the event" : " without"));
+            }));
+            trigger->get_triggers()->Add(entry);
+            return entry;
+        }
+    };
+
+    TEST_F(EventTriggerTest, EntriesOfTheKindRunInOrderAndANewEntryIsAClick)
+    {
+        GameObject& object = MakeObject("trigger");
+        UI::EventTrigger* trigger = AddScriptAs<UI::EventTrigger>(object);
+        EXPECT_EQ(UI::EventTriggerEntry::New()->eventID, UI::UIEventKind::PointerClick);
+        Entry(trigger, UI::UIEventKind::Drag, "first drag");
+        Entry(trigger, UI::UIEventKind::PointerClick, "click");
+        UI::EventTriggerEntry* second = Entry(trigger, UI::UIEventKind::Drag, "second drag");
+        UI::PointerEvent* data = Finger();
+        trigger->OnDrag(data);
+        EXPECT_EQ(s_Presses, (Events{ "first drag with the event", "second drag with the event" }));
+
+        // An entry added by a callback waits for the next event.
+        s_Presses.clear();
+        second->callback->AddListener(OrvixEngine::Events::EventAction1<UI::UIEvent*>::FromLambda([trigger](UI::UIEvent*) {
+            if (trigger->get_triggers()->get_Count() == 3)
+                Entry(trigger, UI::UIEventKind::Drag, "late drag");
+        }));
+        trigger->OnDrag(data);
+        EXPECT_EQ(s_Presses, (Events{ "first drag with the event", "second drag with the event" }));
+        s_Presses.clear();
+        trigger->OnPointerClick(data);
+        EXPECT_EQ(s_Presses, (Events{ "click with the event" }));
+    }
+
+    TEST_F(EventTriggerTest, ATriggerWithoutEntriesBecomesThePressTargetOfAPressBelowIt)
+    {
+        GameObject& panel = MakeObject("panel");
+        AddScriptAs<UI::EventTrigger>(panel);
+        GameObject& label = MakeObject("label", &panel);
+        OrvixEngine::GameObject* panelObject = ScriptOf<OrvixEngine::GameObject>(&panel);
+        OrvixEngine::GameObject* labelObject = ScriptOf<OrvixEngine::GameObject>(&label);
+        EXPECT_EQ(UI::UIDispatch::FindHandler<UI::PointerClickHandler>(labelObject), panelObject);
+        EXPECT_EQ(UI::UIDispatch::FindHandler<UI::CancelHandler>(labelObject), panelObject);
+        UI::PointerEvent* finger = Finger();
+        Over(finger, labelObject);
+        m_Touch->ProcessTouchPress(finger, true, false);
+        EXPECT_EQ(finger->get_pressTarget(), panelObject);
+        EXPECT_EQ(finger->get_rawPressTarget(), labelObject);
     }
 }
