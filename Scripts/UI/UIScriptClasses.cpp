@@ -13,6 +13,7 @@
 #include "Scripts/UI/EventSystem/UIEvent.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/EventSystem/UIRaycastHit.h"
+#include "Scripts/UI/Graphics/Graphic.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
@@ -59,6 +60,8 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)
     TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
     TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
+    TARMIC_REGISTER_CLASS(kUIImageName, MaterialModifier)
+    TARMIC_REGISTER_CLASS(kUIImageName, Graphic)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
     TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)
