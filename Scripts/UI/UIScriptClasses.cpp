@@ -17,6 +17,11 @@
 #include "Scripts/UI/EventSystem/UIEvent.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/EventSystem/UIRaycastHit.h"
+#include "Scripts/UI/Graphics/Graphic.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "Scripts/UI/Graphics/Masking.h"
+#include "Scripts/UI/Graphics/MeshEffects.h"
+#include "Scripts/UI/Graphics/RawImage.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
@@ -73,6 +78,24 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, EventTrigger)
     TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
     TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
+    TARMIC_REGISTER_CLASS(kUIImageName, MaterialModifier)
+    TARMIC_REGISTER_CLASS(kUIImageName, Graphic)
+    TARMIC_REGISTER_CLASS(kUIImageName, RectClippable)
+    TARMIC_REGISTER_CLASS(kUIImageName, StencilMaskable)
+    TARMIC_REGISTER_CLASS(kUIImageName, ObjectDisposal)
+    TARMIC_REGISTER_CLASS(kUIImageName, StencilEntry)
+    TARMIC_REGISTER_CLASS(kUIImageName, StencilMaterialCache)
+    TARMIC_REGISTER_CLASS(kUIImageName, MaskQueries)
+    TARMIC_REGISTER_CLASS(kUIImageName, ClippableGraphic)
+    TARMIC_REGISTER_CLASS(kUIImageName, Mask)
+    TARMIC_REGISTER_CLASS(kUIImageName, RectMask2D)
+    TARMIC_REGISTER_CLASS(kUIImageName, Image)
+    TARMIC_REGISTER_CLASS(kUIImageName, RawImage)
+    TARMIC_REGISTER_CLASS(kUIImageName, BaseMeshEffect)
+    TARMIC_REGISTER_CLASS(kUIImageName, Shadow)
+    TARMIC_REGISTER_CLASS(kUIImageName, Outline)
+    TARMIC_REGISTER_CLASS(kUIImageName, PositionAsUV1)
+    TARMIC_REGISTER_CLASS(kUIImageName, BaseVertexEffect)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
     TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)
