@@ -8,6 +8,7 @@
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/EventTrigger.h"
+#include "Scripts/UI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
 #include "Scripts/UI/EventSystem/PointerInputModuleBase.h"
 #include "Scripts/UI/EventSystem/RaycasterBase.h"
@@ -76,6 +77,7 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, TriggerEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, EventTriggerEntry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventTrigger)
+    TARMIC_REGISTER_CLASS(kUIImageName, GraphicRaycaster)
     TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
     TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
     TARMIC_REGISTER_CLASS(kUIImageName, MaterialModifier)
