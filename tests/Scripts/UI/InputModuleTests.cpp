@@ -19,6 +19,7 @@
 #include "Scripts/UI/EventSystem/StandaloneInputModule.h"
 #include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
+#include "tests/Scripts/UI/PointerEventRecorder.h"
 #include "tests/Scripts/UI/UIScriptsTestEnvironment.h"
 
 namespace UITests
@@ -26,44 +27,6 @@ namespace UITests
     namespace UI = OrvixEngine::UI;
 
     std::vector<std::string> s_Presses;
-
-    // Records "<object> <event>", and the click count for presses and clicks.
-    struct PressRecorder : OrvixEngine::TarmicBehaviour
-    {
-        TARMIC_CLASS(PressRecorder, OrvixEngine::TarmicBehaviour, "UITests", "PressRecorder")
-        TARMIC_IMPLEMENTS(UI::PointerEnterHandler)
-        TARMIC_IMPLEMENTS(UI::PointerExitHandler)
-        TARMIC_IMPLEMENTS(UI::PointerDownHandler)
-        TARMIC_IMPLEMENTS(UI::PointerUpHandler)
-        TARMIC_IMPLEMENTS(UI::PointerClickHandler)
-        TARMIC_IMPLEMENTS(UI::DragPrepareHandler)
-        TARMIC_IMPLEMENTS(UI::DragStartHandler)
-        TARMIC_IMPLEMENTS(UI::DragHandler)
-        TARMIC_IMPLEMENTS(UI::DropHandler)
-        TARMIC_IMPLEMENTS(UI::DragEndHandler)
-        TARMIC_METHOD(OnPointerEnter, Tarmic::kVirtual)
-        TARMIC_METHOD(OnPointerExit, Tarmic::kVirtual)
-        TARMIC_METHOD(OnPointerDown, Tarmic::kVirtual)
-        TARMIC_METHOD(OnPointerUp, Tarmic::kVirtual)
-        TARMIC_METHOD(OnPointerClick, Tarmic::kVirtual)
-        TARMIC_METHOD(OnDragPrepare, Tarmic::kVirtual)
-        TARMIC_METHOD(OnDragStart, Tarmic::kVirtual)
-        TARMIC_METHOD(OnDrag, Tarmic::kVirtual)
-        TARMIC_METHOD(OnDrop, Tarmic::kVirtual)
-        TARMIC_METHOD(OnDragEnd, Tarmic::kVirtual)
-
-        void Record(const std::string& what) { s_Presses.push_back(Tarmic::StringToUTF8(gameObject()->GetName()) + " " + what); }
-        void OnPointerEnter(UI::PointerEvent*) { Record("enter"); }
-        void OnPointerExit(UI::PointerEvent*) { Record("exit"); }
-        void OnPointerDown(UI::PointerEvent* data) { Record("down " + std::to_string(data->get_clickCount())); }
-        void OnPointerUp(UI::PointerEvent*) { Record("up"); }
-        void OnPointerClick(UI::PointerEvent* data) { Record("click " + std::to_string(data->get_clickCount())); }
-        void OnDragPrepare(UI::PointerEvent*) { Record("drag prepare"); }
-        void OnDragStart(UI::PointerEvent*) { Record("drag start"); }
-        void OnDrag(UI::PointerEvent*) { Record("drag"); }
-        void OnDrop(UI::PointerEvent*) { Record("drop"); }
-        void OnDragEnd(UI::PointerEvent*) { Record("drag end"); }
-    };
     TARMIC_REGISTER_CLASS("UITests.dll", PressRecorder)
 
     double s_PressClock = 0.0;

@@ -14,6 +14,7 @@
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/PointerInputModuleBase.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
+#include "tests/Scripts/UI/PointerEventRecorder.h"
 #include "tests/Scripts/UI/UIScriptsTestEnvironment.h"
 
 namespace UITests
@@ -21,32 +22,6 @@ namespace UITests
     namespace UI = OrvixEngine::UI;
     using UI::NavDirection;
     using UI::PointerInputModuleBase;
-
-    std::vector<std::string> s_PointerEvents;
-
-    // Records "<object> <event>" for the pointer events the modules send.
-    struct PointerRecorder : OrvixEngine::TarmicBehaviour
-    {
-        TARMIC_CLASS(PointerRecorder, OrvixEngine::TarmicBehaviour, "UITests", "PointerRecorder")
-        TARMIC_IMPLEMENTS(UI::PointerEnterHandler)
-        TARMIC_IMPLEMENTS(UI::PointerExitHandler)
-        TARMIC_IMPLEMENTS(UI::PointerUpHandler)
-        TARMIC_IMPLEMENTS(UI::DragStartHandler)
-        TARMIC_IMPLEMENTS(UI::DragHandler)
-        TARMIC_METHOD(OnPointerEnter, Tarmic::kVirtual)
-        TARMIC_METHOD(OnPointerExit, Tarmic::kVirtual)
-        TARMIC_METHOD(OnPointerUp, Tarmic::kVirtual)
-        TARMIC_METHOD(OnDragStart, Tarmic::kVirtual)
-        TARMIC_METHOD(OnDrag, Tarmic::kVirtual)
-
-        void Record(const char* what) { s_PointerEvents.push_back(Tarmic::StringToUTF8(gameObject()->GetName()) + " " + what); }
-        void OnPointerEnter(UI::PointerEvent*) { Record("enter"); }
-        void OnPointerExit(UI::PointerEvent*) { Record("exit"); }
-        void OnPointerUp(UI::PointerEvent*) { Record("up"); }
-        void OnDragStart(UI::PointerEvent*) { Record("drag start"); }
-        void OnDrag(UI::PointerEvent*) { Record("drag"); }
-    };
-    TARMIC_REGISTER_CLASS("UITests.dll", PointerRecorder)
 
     struct TestPointerModule : PointerInputModuleBase
     {
@@ -67,7 +42,7 @@ namespace UITests
             GameObject& events = MakeObject("events");
             AddScriptAs<UI::EventSystem>(events);
             m_Module = AddScriptAs<TestPointerModule>(events);
-            s_PointerEvents.clear();
+            s_Presses.clear();
         }
 
         // An object with a recorder, under the parent when given.
@@ -75,7 +50,7 @@ namespace UITests
         {
             GameObject* native = parent != nullptr ? static_cast<GameObject*>(parent->GetCachedPtr()) : nullptr;
             GameObject& object = MakeObject(name, native);
-            AddScript(object, PointerRecorder::Class());
+            AddScript(object, PressRecorder::Class());
             return ScriptOf<OrvixEngine::GameObject>(&object);
         }
 
@@ -134,26 +109,26 @@ namespace UITests
         UI::PointerEvent* pointer = NewPointer();
 
         m_Module->UpdateHover(pointer, child);
-        EXPECT_EQ(s_PointerEvents, (Events{ "child enter", "parent enter", "root enter" }));
-        s_PointerEvents.clear();
+        EXPECT_EQ(s_Presses, (Events{ "child enter", "parent enter", "root enter" }));
+        s_Presses.clear();
         m_Module->UpdateHover(pointer, child);
-        EXPECT_TRUE(s_PointerEvents.empty()) << "the same target again changes nothing";
+        EXPECT_TRUE(s_Presses.empty()) << "the same target again changes nothing";
 
         m_Module->UpdateHover(pointer, sibling);
-        EXPECT_EQ(s_PointerEvents, (Events{ "child exit", "sibling enter" }));
+        EXPECT_EQ(s_Presses, (Events{ "child exit", "sibling enter" }));
         EXPECT_EQ(pointer->hoverChain->get_Count(), 3);
         EXPECT_TRUE(pointer->hoverChain->Contains(parent));
         EXPECT_FALSE(pointer->hoverChain->Contains(child));
 
         // The hover target destroyed: everything still in the chain exits.
-        s_PointerEvents.clear();
+        s_Presses.clear();
         DestroyGameObjectHierarchy(*static_cast<GameObject*>(sibling->GetCachedPtr()));
         m_Module->UpdateHover(pointer, other);
-        EXPECT_EQ(s_PointerEvents, (Events{ "parent exit", "root exit", "other enter" }));
+        EXPECT_EQ(s_Presses, (Events{ "parent exit", "root exit", "other enter" }));
 
-        s_PointerEvents.clear();
+        s_Presses.clear();
         m_Module->UpdateHover(pointer, nullptr);
-        EXPECT_EQ(s_PointerEvents, (Events{ "other exit" }));
+        EXPECT_EQ(s_Presses, (Events{ "other exit" }));
         EXPECT_EQ(pointer->get_hoverTarget(), nullptr);
         EXPECT_EQ(pointer->hoverChain->get_Count(), 0);
         EXPECT_EQ(UI::InputModuleBase::CommonAncestor(root, other), nullptr);
@@ -175,29 +150,29 @@ namespace UITests
         pointer->set_position(OrvixEngine::Vector2::Make(5.0f, 0.0f));
         pointer->set_moveDelta(OrvixEngine::Vector2::Make(5.0f, 0.0f));
         m_Module->ProcessDrag(pointer);
-        EXPECT_TRUE(s_PointerEvents.empty());
+        EXPECT_TRUE(s_Presses.empty());
 
         pointer->set_position(OrvixEngine::Vector2::Make(12.0f, 0.0f));
         pointer->set_moveDelta(OrvixEngine::Vector2::Make(7.0f, 0.0f));
         m_Module->ProcessDrag(pointer);
-        EXPECT_EQ(s_PointerEvents, (Events{ "dragged drag start", "pressed up", "dragged drag" }));
+        EXPECT_EQ(s_Presses, (Events{ "dragged drag start", "pressed up", "dragged drag" }));
         EXPECT_TRUE(pointer->get_isDragging());
         EXPECT_FALSE(pointer->get_clickEligible());
         EXPECT_EQ(pointer->get_pressTarget(), nullptr);
         EXPECT_EQ(pointer->get_previousPressTarget(), pressed) << "the setter kept the old target";
         EXPECT_EQ(pointer->get_rawPressTarget(), nullptr);
 
-        s_PointerEvents.clear();
+        s_Presses.clear();
         pointer->set_moveDelta(OrvixEngine::Vector2::get_zero());
         m_Module->ProcessDrag(pointer);
-        EXPECT_TRUE(s_PointerEvents.empty()) << "no movement, no drag";
+        EXPECT_TRUE(s_Presses.empty()) << "no movement, no drag";
 
         // Dragging the pressed object itself keeps its press.
         pointer->set_pressTarget(dragged);
         pointer->set_clickEligible(true);
         pointer->set_moveDelta(OrvixEngine::Vector2::Make(1.0f, 0.0f));
         m_Module->ProcessDrag(pointer);
-        EXPECT_EQ(s_PointerEvents, (Events{ "dragged drag" }));
+        EXPECT_EQ(s_Presses, (Events{ "dragged drag" }));
         EXPECT_TRUE(pointer->get_clickEligible());
         pointer->set_pressTarget(dragged);
         EXPECT_EQ(pointer->get_previousPressTarget(), nullptr) << "setting the same target keeps the previous one";
@@ -234,9 +209,9 @@ namespace UITests
         m_Module->UpdateHover(pointer, Recorded("below"));
         EXPECT_TRUE(m_Module->IsPointerOverObject(7));
 
-        s_PointerEvents.clear();
+        s_Presses.clear();
         m_Module->ClearSelection();
-        EXPECT_EQ(s_PointerEvents, (Events{ "below exit" }));
+        EXPECT_EQ(s_Presses, (Events{ "below exit" }));
         EXPECT_EQ(m_Module->LastPointer(7), nullptr) << "clearing the selection drops the pointers";
 
         bool created = false;
