@@ -99,6 +99,8 @@ public:
     InstructionRef& GetPopInstructionRef() { return m_PopInstruction; }
     // Set by the canvas when it rebuilds its entries: its refs were reset and are taken anew.
     void ForgetCanvas() { m_Canvas = nullptr; }
+    // The mesh data last handed over; null before the first mesh and after Clear.
+    const SharedMeshData* GetMeshData() const { return m_MeshData; }
 
 private:
     void MarkDirty(uint16_t bits);

@@ -26,8 +26,12 @@ namespace OrvixEngine
 
     Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot)
     {
-        Vector4 border = Vector4::get_zero();
-        return CallInternal<InternalCalls::Sprite_Create>(texture, rect, pivot, 100.0f, 0u, SpriteMeshType::Tight, border);
+        return Create(texture, rect, pivot, 100.0f, 0u, SpriteMeshType::Tight, Vector4::get_zero());
+    }
+
+    Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit, uint32_t extrude, SpriteMeshType meshType, Vector4 border)
+    {
+        return CallInternal<InternalCalls::Sprite_Create>(texture, rect, pivot, pixelsPerUnit, extrude, meshType, border);
     }
 
     Bounds Sprite::get_bounds()

@@ -81,7 +81,8 @@ namespace OrvixEngine
     struct Sprite : Object
     {
         TARMIC_CLASS(Sprite, Object, "OrvixEngine", "Sprite", Tarmic::kTypeSealed)
-        TARMIC_METHOD(Create)
+        TARMIC_METHOD_OVERLOAD(Create, Tarmic::kMethodPublic, Sprite* (*)(Texture2D*, Rect, Vector2))
+        TARMIC_METHOD_OVERLOAD(Create, Tarmic::kMethodPublic, Sprite* (*)(Texture2D*, Rect, Vector2, float, uint32_t, SpriteMeshType, Vector4))
         TARMIC_METHOD(get_bounds)
         TARMIC_METHOD(get_rect)
         TARMIC_METHOD(get_textureRect)
@@ -92,6 +93,10 @@ namespace OrvixEngine
         // 100 pixels per unit, no extrusion, a tight mesh and no border. Null for a null texture;
         // ArgumentException for a rectangle outside it.
         static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot);
+        // The same at the pixels per unit, with the extrusion, mesh type and border (left, bottom,
+        // right, top) given.
+        static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit, uint32_t extrude, SpriteMeshType meshType,
+            Vector4 border);
         Bounds get_bounds();
         Rect get_rect();
         // OrvixException for a tightly packed atlas sprite.

@@ -7,15 +7,26 @@
 #include "Scripts/UI/Core/Tweens.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
+#include "Scripts/UI/EventSystem/EventTrigger.h"
+#include "Scripts/UI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
+#include "Scripts/UI/EventSystem/PointerInputModuleBase.h"
 #include "Scripts/UI/EventSystem/RaycasterBase.h"
+#include "Scripts/UI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "Scripts/UI/EventSystem/UIEvent.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/EventSystem/UIRaycastHit.h"
+#include "Scripts/UI/Graphics/Graphic.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "Scripts/UI/Graphics/Masking.h"
+#include "Scripts/UI/Graphics/MeshEffects.h"
+#include "Scripts/UI/Graphics/RawImage.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
+#include "Scripts/UI/Layout/LayoutRebuildTask.h"
 #include "Scripts/UI/UIScriptImage.h"
 
 namespace OrvixEngine::UI
@@ -54,11 +65,39 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, CancelHandler)
     TARMIC_REGISTER_CLASS(kUIImageName, UIDispatch)
     TARMIC_REGISTER_CLASS(kUIImageName, InputModuleBase)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseButtonRecord)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseButtonSlot)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseState)
+    TARMIC_REGISTER_CLASS(kUIImageName, PointerInputModuleBase)
+    TARMIC_REGISTER_CLASS(kUIImageName, StandaloneInputModule)
+    TARMIC_REGISTER_CLASS(kUIImageName, TouchInputModule)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterBase)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)
+    TARMIC_REGISTER_CLASS(kUIImageName, TriggerEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, EventTriggerEntry)
+    TARMIC_REGISTER_CLASS(kUIImageName, EventTrigger)
+    TARMIC_REGISTER_CLASS(kUIImageName, GraphicRaycaster)
     TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
     TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
+    TARMIC_REGISTER_CLASS(kUIImageName, MaterialModifier)
+    TARMIC_REGISTER_CLASS(kUIImageName, Graphic)
+    TARMIC_REGISTER_CLASS(kUIImageName, RectClippable)
+    TARMIC_REGISTER_CLASS(kUIImageName, StencilMaskable)
+    TARMIC_REGISTER_CLASS(kUIImageName, ObjectDisposal)
+    TARMIC_REGISTER_CLASS(kUIImageName, StencilEntry)
+    TARMIC_REGISTER_CLASS(kUIImageName, StencilMaterialCache)
+    TARMIC_REGISTER_CLASS(kUIImageName, MaskQueries)
+    TARMIC_REGISTER_CLASS(kUIImageName, ClippableGraphic)
+    TARMIC_REGISTER_CLASS(kUIImageName, Mask)
+    TARMIC_REGISTER_CLASS(kUIImageName, RectMask2D)
+    TARMIC_REGISTER_CLASS(kUIImageName, Image)
+    TARMIC_REGISTER_CLASS(kUIImageName, RawImage)
+    TARMIC_REGISTER_CLASS(kUIImageName, BaseMeshEffect)
+    TARMIC_REGISTER_CLASS(kUIImageName, Shadow)
+    TARMIC_REGISTER_CLASS(kUIImageName, Outline)
+    TARMIC_REGISTER_CLASS(kUIImageName, PositionAsUV1)
+    TARMIC_REGISTER_CLASS(kUIImageName, BaseVertexEffect)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
     TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)
@@ -66,4 +105,5 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutIgnorer)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutProperty)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutQuery)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutRebuildTask)
 }

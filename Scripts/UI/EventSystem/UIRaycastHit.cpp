@@ -11,7 +11,7 @@ namespace OrvixEngine::UI
 {
     namespace
     {
-        std::string NameOf(Object* object)
+        std::string HitNameOf(Object* object)
         {
             return Object::OpImplicit(object) ? Tarmic::StringToUTF8(object->GetName()) : std::string("null");
         }
@@ -41,9 +41,9 @@ namespace OrvixEngine::UI
         RaycasterBase* caster = GetRaycaster();
         Camera* camera = caster->gameObject()->GetComponent<Camera>();
         std::string text;
-        text += "Name: " + NameOf(hitObject) + "\n";
-        text += "module: " + NameOf(caster) + "\n";
-        text += "eventCamera: " + NameOf(camera) + "\n";
+        text += "Name: " + HitNameOf(hitObject) + "\n";
+        text += "module: " + HitNameOf(caster) + "\n";
+        text += "eventCamera: " + HitNameOf(camera) + "\n";
         text += "distance: " + std::to_string(distance) + "\n";
         text += "index: " + std::to_string(index) + "\n";
         text += "depth: " + std::to_string(depth) + "\n";

@@ -21,10 +21,20 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/UIModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/CanvasGroup.h"
+#include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -63,6 +73,11 @@ namespace UITests
                 RegisterCameraClasses(registry);
                 RegisterMeshClasses(registry);
                 ::UI::RegisterUIClasses(registry);
+                // The graphics' textures, sprites and materials.
+                RegisterTextureClass(registry);
+                RegisterTexture2DClass(registry);
+                RegisterSpriteClass(registry);
+                RegisterShadersClasses(registry);
                 registry.BuildClassTables();
             }
             void TearDown() override
@@ -92,6 +107,11 @@ namespace UITests
                 case ::UI::Canvas::kClassID: return OrvixEngine::Canvas::Class();
                 case ::Mesh::kClassID: return OrvixEngine::Mesh::Class();
                 case ::UI::RectTransform::kClassID: return OrvixEngine::RectTransform::Class();
+                case ::UI::CanvasRenderer::kClassID: return OrvixEngine::CanvasRenderer::Class();
+                case ::UI::CanvasGroup::kClassID: return OrvixEngine::CanvasGroup::Class();
+                case ::Texture2D::kClassID: return OrvixEngine::Texture2D::Class();
+                case ::Sprite::kClassID: return OrvixEngine::Sprite::Class();
+                case Orvix::Material::kClassID: return OrvixEngine::Material::Class();
                 default: return nullptr;
             }
         }
