@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
