@@ -114,6 +114,7 @@ namespace OrvixEngine
         TARMIC_METHOD(get_touchCount)
         TARMIC_METHOD(get_touches)
         TARMIC_METHOD(get_touchAvailable)
+        TARMIC_METHOD(get_touchSupported)
         TARMIC_METHOD(set_imeCompositionMode)
         TARMIC_METHOD(get_compositionString)
         TARMIC_METHOD(set_compositionCursorPos)
@@ -136,6 +137,8 @@ namespace OrvixEngine
         // Never null: no touches give an empty array.
         static Tarmic::Array<Touch>* get_touches();
         static bool get_touchAvailable() { return true; }
+        // Every device this runs on has a touch screen, so the engine is not asked.
+        static bool get_touchSupported() { return true; }
         static void set_imeCompositionMode(IMECompositionMode mode);
         static TarmicString* get_compositionString();
         static void set_compositionCursorPos(Vector2 position);

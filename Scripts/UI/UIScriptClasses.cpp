@@ -7,8 +7,12 @@
 #include "Scripts/UI/Core/Tweens.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
+#include "Scripts/UI/EventSystem/EventTrigger.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
+#include "Scripts/UI/EventSystem/PointerInputModuleBase.h"
 #include "Scripts/UI/EventSystem/RaycasterBase.h"
+#include "Scripts/UI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "Scripts/UI/EventSystem/UIEvent.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
@@ -21,6 +25,7 @@
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
+#include "Scripts/UI/Layout/LayoutRebuildTask.h"
 #include "Scripts/UI/UIScriptImage.h"
 
 namespace OrvixEngine::UI
@@ -59,9 +64,18 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, CancelHandler)
     TARMIC_REGISTER_CLASS(kUIImageName, UIDispatch)
     TARMIC_REGISTER_CLASS(kUIImageName, InputModuleBase)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseButtonRecord)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseButtonSlot)
+    TARMIC_REGISTER_CLASS(kUIImageName, MouseState)
+    TARMIC_REGISTER_CLASS(kUIImageName, PointerInputModuleBase)
+    TARMIC_REGISTER_CLASS(kUIImageName, StandaloneInputModule)
+    TARMIC_REGISTER_CLASS(kUIImageName, TouchInputModule)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterBase)
     TARMIC_REGISTER_CLASS(kUIImageName, RaycasterRegistry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventSystem)
+    TARMIC_REGISTER_CLASS(kUIImageName, TriggerEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, EventTriggerEntry)
+    TARMIC_REGISTER_CLASS(kUIImageName, EventTrigger)
     TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
     TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
     TARMIC_REGISTER_CLASS(kUIImageName, MaterialModifier)
@@ -89,4 +103,5 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutIgnorer)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutProperty)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutQuery)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutRebuildTask)
 }

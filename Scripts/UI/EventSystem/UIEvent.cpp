@@ -1,7 +1,12 @@
 // The event records' accessors that reach their event system.
 #include "Scripts/UI/EventSystem/UIEvent.h"
 
+#include <cstdio>
+#include <string>
+
+#include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
+#include "Scripts/UI/EventSystem/RaycasterBase.h"
 
 namespace OrvixEngine::UI
 {
@@ -31,5 +36,72 @@ namespace OrvixEngine::UI
         return record;
     }
 
-    PointerEvent* PointerEvent::New(EventSystem* owner) { return NewRecord<PointerEvent>(owner); }
+    PointerEvent* PointerEvent::New(EventSystem* owner)
+    {
+        PointerEvent* record = NewRecord<PointerEvent>(owner);
+        record->hoverChain = PointerEvent::ObjectList::New();
+        record->m_PointerCurrentRaycast.Clear();
+        record->m_PointerPressRaycast.Clear();
+        record->m_PointerId = -1;
+        record->m_ApplyDragThreshold = true;
+        record->m_Button = PointerButton::Left;
+        return record;
+    }
+
+    void PointerEvent::set_pressTarget(GameObject* value)
+    {
+        if (Object::OpEquality(m_PressTarget, value))
+            return;
+        m_PreviousPressTarget = m_PressTarget;
+        m_PressTarget = value;
+    }
+
+    namespace
+    {
+        Camera* CameraOf(const UIRaycastHit& hit)
+        {
+            RaycasterBase* raycaster = hit.GetRaycaster();
+            return Object::OpImplicit(raycaster) ? RaycasterBase::CallEventCamera(raycaster) : nullptr;
+        }
+
+        std::string TargetName(Object* object) { return Object::OpImplicit(object) ? Tarmic::StringToUTF8(object->GetName()) : std::string("null"); }
+
+        std::string PairText(Vector2 value)
+        {
+            char text[64];
+            std::snprintf(text, sizeof(text), "(%.1f, %.1f)", static_cast<double>(value.x), static_cast<double>(value.y));
+            return text;
+        }
+    }
+
+    Camera* PointerEvent::get_hoverCamera() { return CameraOf(m_PointerCurrentRaycast); }
+    Camera* PointerEvent::get_pressCamera() { return CameraOf(m_PointerPressRaycast); }
+
+    TarmicString* PointerEvent::ToString()
+    {
+        std::string text;
+        text += "position: " + PairText(m_Position) + "\n";
+        text += "delta: " + PairText(m_MoveDelta) + "\n";
+        text += std::string("click eligible: ") + (m_ClickEligible ? "true" : "false") + "\n";
+        text += "hover target: " + TargetName(m_HoverTarget) + "\n";
+        text += "press target: " + TargetName(m_PressTarget) + "\n";
+        text += "previous press target: " + TargetName(m_PreviousPressTarget) + "\n";
+        text += "drag target: " + TargetName(m_DragTarget) + "\n";
+        text += std::string("drag threshold: ") + (m_ApplyDragThreshold ? "true" : "false") + "\n";
+        text += "current raycast:\n" + Tarmic::StringToUTF8(m_PointerCurrentRaycast.ToString()) + "\n";
+        text += "press raycast:\n" + Tarmic::StringToUTF8(m_PointerPressRaycast.ToString());
+        return Tarmic::StringNewUTF8(text.c_str());
+    }
+
+    void PointerEvent::WorldPositionObsolete(TarmicObject* attribute)
+    {
+        static_cast<System::ObsoleteAttribute*>(attribute)->_message =
+            Tarmic::StringNewUTF8("Use either pointerCurrentRaycast.worldPosition or pointerPressRaycast.worldPosition");
+    }
+
+    void PointerEvent::WorldNormalObsolete(TarmicObject* attribute)
+    {
+        static_cast<System::ObsoleteAttribute*>(attribute)->_message =
+            Tarmic::StringNewUTF8("Use either pointerCurrentRaycast.worldNormal or pointerPressRaycast.worldNormal");
+    }
 }

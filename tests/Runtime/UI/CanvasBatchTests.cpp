@@ -3,12 +3,14 @@
 // vertices and indices, overlay drawing, and camera and world canvases handed to cameras.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -313,6 +315,65 @@ TEST(CanvasBatchTest, ACanvasWithoutAlphaAndElementsWithoutBoundsDrawNothing)
     transparent.SetColor(ColorRGBAf(1, 1, 1, 0));
     CanvasRenderer& noMaterial = world.MakeQuad("no material", &canvas.GetGameObject(), Rectf(90, 5, 10, 10), nullptr);
     (void)noMaterial;
+    world.Frame();
+    const UI::CanvasBatchData& data = Built(canvas);
+    ASSERT_EQ(data.usedBatches, 1);
+    EXPECT_EQ(BatchVertices(data, 0), 4);
+}
+
+TEST(CanvasRendererTest, AnElementWhoseRangesPassItsMeshDataIsNotDrawnWithAWarning)
+{
+    // A stored mesh can carry sub-mesh ranges its data does not back; the quad mesh has 4 vertices
+    // and 6 indices.
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(SubMesh& subMesh);
+    };
+    const Case cases[] = {
+        {"vertices past the data", [](SubMesh& s) { s.vertexCount = 5; }},
+        {"indices past the buffer", [](SubMesh& s) { s.indexCount = 9; }},
+        {"an odd first byte", [](SubMesh& s) { s.firstByte = 1; }},
+        {"an index below the range", [](SubMesh& s) { s.firstVertex = 1; s.vertexCount = 3; }},
+    };
+    for (const Case& c : cases)
+    {
+        UIWorld world;
+        Material& material = world.MakeMaterial();
+        Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+        world.MakeQuad("good", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &material);
+        GameObject& element = world.MakeRectObject("spoilt", &canvas.GetGameObject());
+        CanvasRenderer& renderer = *static_cast<CanvasRenderer*>(AddComponent(element, CanvasRenderer::kClassID, nullptr, nullptr));
+        Mesh& mesh = world.MakeQuadMesh(Rectf(50, 0, 10, 10), ColorRGBA32(255, 255, 255, 255));
+        c.spoil(const_cast<SubMesh&>(mesh.GetSubMesh(0)));
+        LogCapture log;
+        renderer.SetMesh(&mesh);
+        renderer.SetMaterial(&material, 0);
+        world.Frame();
+        EXPECT_TRUE(log.Contains("\"spoilt\" has sub-mesh ranges outside its mesh data and is not drawn")) << c.what;
+        const UI::CanvasBatchData& data = Built(canvas);
+        ASSERT_EQ(data.usedBatches, 1) << c.what;
+        EXPECT_EQ(BatchVertices(data, 0), 4) << c.what << ": only the good quad";
+    }
+}
+
+TEST(CanvasRendererTest, AnElementWhoseMaterialWasDestroyedIsNotDrawn)
+{
+    UIWorld world;
+    Material& kept = world.MakeMaterial();
+    Material& destroyed = world.MakeMaterial();
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    CanvasRenderer& keeper = world.MakeQuad("kept", &canvas.GetGameObject(), Rectf(0, 0, 10, 10), &kept);
+    world.MakeQuad("orphan", &canvas.GetGameObject(), Rectf(50, 0, 10, 10), &destroyed);
+    world.Frame();
+    ASSERT_EQ(Built(canvas).usedBatches, 2);
+
+    world.assets.erase(std::find(world.assets.begin(), world.assets.end(), &destroyed));
+    DestroySingleObject(&destroyed);
+    // The next change on the canvas rebuilds its batches, which learn on the main thread that the
+    // material is gone.
+    keeper.SetMaterial(nullptr, 0);
+    keeper.SetMaterial(&kept, 0);
     world.Frame();
     const UI::CanvasBatchData& data = Built(canvas);
     ASSERT_EQ(data.usedBatches, 1);

@@ -3,10 +3,13 @@
 // behaviour under a canvas group. Run in batch mode on the real loop, the sender's clicks reach the
 // handlers they should and the feeder's group and renderer end as the script set them; run headless
 // by the fixture player (the fixture assembly compiled in), the captured frame shows the feeder's
-// quad half blended over the camera's clear. The engine starts once per process, so the scenario
-// runs in a child process of its own.
+// quad half blended over the camera's clear. A second level holds rebuild probes for each case of
+// the rebuild pass and a quad built with the mesh builder: the headless fixture player's output
+// shows the stages and notices each probe got, and its frame the quad. The engine starts once per
+// process, so each scenario runs in a child process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +33,7 @@
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/GameObject.h"
 #include "tests/Classes/BatchModePlayer.h"
+#include "Scripts/UI/Core/CanvasElement.h"
 #include "tests/Scripts/UI/Fixtures/UIFixtures.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
@@ -147,7 +151,9 @@ namespace UIPlayer
         return true;
     }
 
-    bool WriteData(const std::string& dataFolder)
+    using LevelMaker = bool (*)(Level& level);
+
+    bool WriteData(const std::string& dataFolder, LevelMaker make)
     {
         if (!Step(InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) != 0, "the script runtime"))
             return false;
@@ -156,7 +162,7 @@ namespace UIPlayer
         SetManagerInContext(kTarmicManagerSlot, manager);
         manager->AwakeFromLoad(kDefaultAwakeFromLoad);
         if (!Step(GetFileSystem()->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()), "the folders") ||
-            !MakeDispatchObjects(s_Level) || !MakeCanvasObjects(s_Level))
+            !make(s_Level))
             return false;
         MainDataContent content;
         content.extraAssemblies = { UIFixtures::kImageName };
@@ -173,7 +179,7 @@ namespace UIPlayer
 
     // The frame the fixture player captures headless on the bundle, as RGBA rows top first; empty
     // when the run or the decoding failed (the run's output then goes to stderr).
-    std::vector<uint8_t> CaptureFrame(int& width, int& height)
+    std::vector<uint8_t> CaptureFrame(int& width, int& height, std::string* playerOutput = nullptr)
     {
         const std::string shot = AppendPathName(s_Bundle, "frame.png");
         const std::string output = AppendPathName(s_Bundle, "player.log");
@@ -186,6 +192,14 @@ namespace UIPlayer
                 uint8_t buffer[65536];
                 for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
                     bytes.insert(bytes.end(), buffer, buffer + read);
+                std::fclose(file);
+            }
+        if (playerOutput != nullptr)
+            if (FILE* file = std::fopen(output.c_str(), "rb"))
+            {
+                char buffer[4096];
+                for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+                    playerOutput->append(buffer, read);
                 std::fclose(file);
             }
         PngDecoder decoder;
@@ -217,7 +231,7 @@ namespace UIPlayer
         if (s_Bundle.empty() || !RunInChildProcess([] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();
-                return WriteData(AppendPathName(s_Bundle, "Data"));
+                return WriteData(AppendPathName(s_Bundle, "Data"), [](Level& level) { return MakeDispatchObjects(level) && MakeCanvasObjects(level); });
             }))
         {
             Check(false, "the bundle was written");
@@ -283,6 +297,199 @@ namespace UIPlayer
             }
         }
         EndChild();
+    }
+
+    // The rebuild level: probes for each case of the rebuild pass, and an element under an overlay
+    // canvas that draws a quad built with the mesh builder.
+    const int kBuiltColor[3] = { 30, 200, 90 };
+    constexpr float kBuiltHalfWidth = 80.0f;
+    constexpr float kBuiltHalfHeight = 50.0f;
+
+    // The object each probe was added to.
+    std::vector<std::pair<UIFixtures::RebuildProbe*, GameObject*>> s_ProbeObjects;
+
+    UIFixtures::RebuildProbe* Probe(Level& level, const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* object = Plain(name, parent);
+        if (parent == nullptr)
+            level.roots.push_back(object);
+        auto* probe = InstanceOf<UIFixtures::RebuildProbe>(AddUIScriptBehaviour(*object, UIFixtures::RebuildProbe::Class(), level.scripts));
+        if (probe != nullptr)
+            probe->m_RaiseAt = probe->m_QueueLayoutAt = probe->m_QueueGraphicAt = -1;
+        s_ProbeObjects.emplace_back(probe, object);
+        return probe;
+    }
+
+    OrvixEngine::GameObject* ObjectOf(UIFixtures::RebuildProbe* probe)
+    {
+        for (const auto& [added, object] : s_ProbeObjects)
+            if (added == probe)
+                return ScriptOf<OrvixEngine::GameObject>(object);
+        return nullptr;
+    }
+
+    bool MakeRebuildObjects(Level& level)
+    {
+        using UIFixtures::RebuildProbe;
+        RebuildProbe* twice = Probe(level, "twice");
+        RebuildProbe* parentA = Probe(level, "parent a");
+        RebuildProbe* childA = Probe(level, "child a", Plain("between a", level.roots.back()));
+        RebuildProbe* parentB = Probe(level, "parent b");
+        RebuildProbe* childB = Probe(level, "child b", level.roots.back());
+        RebuildProbe* thrower = Probe(level, "thrower");
+        RebuildProbe* asker = Probe(level, "asker");
+        RebuildProbe* late = Probe(level, "late");
+        RebuildProbe* layoutAsker = Probe(level, "layout asker");
+        RebuildProbe* early = Probe(level, "early");
+        RebuildProbe* joiner = Probe(level, "joiner");
+        RebuildProbe* joined = Probe(level, "joined");
+        RebuildProbe* killer = Probe(level, "killer");
+        RebuildProbe* victim = Probe(level, "victim");
+        RebuildProbe* stranger = Probe(level, "stranger");
+        RebuildProbe* notice = Probe(level, "notice");
+        for (RebuildProbe* probe : { twice, parentA, childA, parentB, childB, thrower, asker, late, layoutAsker, early, joiner, joined, killer, victim, stranger, notice })
+            if (!Step(probe != nullptr, "the rebuild probes"))
+                return false;
+        twice->m_Queue = 3;
+        twice->m_QueueTwice = true;
+        // The child queued before its parent in one pair, after it in the other.
+        parentA->m_Queue = 1;
+        parentA->m_QueuePartner = 1;
+        parentA->m_Partner = ObjectOf(childA);
+        parentB->m_Queue = 1;
+        parentB->m_QueuePartner = 2;
+        parentB->m_Partner = ObjectOf(childB);
+        thrower->m_Queue = 1;
+        thrower->m_RaiseAt = static_cast<int32_t>(OrvixEngine::UI::RebuildStage::Layout);
+        asker->m_Queue = 2;
+        asker->m_QueueGraphicAt = static_cast<int32_t>(OrvixEngine::UI::RebuildStage::BeforeRender);
+        asker->m_Partner = ObjectOf(late);
+        layoutAsker->m_Queue = 1;
+        layoutAsker->m_QueueGraphicAt = static_cast<int32_t>(OrvixEngine::UI::RebuildStage::Layout);
+        layoutAsker->m_Partner = ObjectOf(early);
+        joiner->m_Queue = 1;
+        joiner->m_QueueLayoutAt = static_cast<int32_t>(OrvixEngine::UI::RebuildStage::Layout);
+        joiner->m_Partner = ObjectOf(joined);
+        killer->m_DestroyPartner = true;
+        killer->m_Partner = ObjectOf(victim);
+        stranger->m_UnqueueOnStart = true;
+        notice->m_Queue = 2;
+        notice->m_RaiseWhenGraphicDone = true;
+
+        GameObject* canvas = MakeUICanvas("canvas", UICanvasSettings());
+        GameObject* quad = canvas != nullptr ? MakeUIRect("built quad", UIRectSettings(), canvas) : nullptr;
+        if (!Step(quad != nullptr && AddUICanvasRenderer(*quad) != nullptr, "the canvas"))
+            return false;
+        auto* built = InstanceOf<UIFixtures::BuiltQuad>(AddUIScriptBehaviour(*quad, UIFixtures::BuiltQuad::Class(), level.scripts));
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        if (!Step(built != nullptr && camera != nullptr, "the quad and the camera"))
+            return false;
+        static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID))
+            ->SetBackgroundColor(ColorRGBAf(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, 1.0f));
+        built->m_HalfWidth = kBuiltHalfWidth;
+        built->m_HalfHeight = kBuiltHalfHeight;
+        built->m_Color = OrvixEngine::Color::Make(kBuiltColor[0] / 255.0f, kBuiltColor[1] / 255.0f, kBuiltColor[2] / 255.0f, 1.0f);
+        level.roots.insert(level.roots.end(), { camera, canvas });
+        return true;
+    }
+
+    // The fixtures' lines of the player's output, without their "ui-run " prefix, in order.
+    std::vector<std::string> FixtureLines(const std::string& output)
+    {
+        std::vector<std::string> lines;
+        const std::string prefix = "ui-run ";
+        for (size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+        {
+            const size_t start = at + prefix.size();
+            lines.push_back(output.substr(start, output.find('\n', start) - start));
+        }
+        return lines;
+    }
+
+    void RebuildScenario()
+    {
+        s_Bundle = MakeTempFolder("orvix-ui-rebuild");
+        if (s_Bundle.empty() || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeRebuildObjects);
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        int width = 0, height = 0;
+        std::string output;
+        const std::vector<uint8_t> frame = CaptureFrame(width, height, &output);
+        Check(!frame.empty(), "the fixture player captured a frame");
+        const std::vector<std::string> lines = FixtureLines(output);
+        const auto count = [&](const std::string& line) { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); };
+        const auto countOf = [&](const std::string& probe) {
+            return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind("rebuild " + probe + " ", 0) == 0; }));
+        };
+        const auto indexOf = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+        const auto occurrences = [&](const std::string& text) {
+            int found = 0;
+            for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+                ++found;
+            return found;
+        };
+        const std::string all = "\n" + output;
+
+        // Queued twice for both: once per stage and once per notice.
+        for (const char* record : { "0", "1", "2", "3", "4", "layout done", "graphic done" })
+            Check(count(std::string("rebuild twice ") + record) == 1, std::string("twice: ") + record + " once" + all);
+        // Parents first in every layout stage, whichever of the pair was queued first.
+        for (const char* pair : { "a", "b" })
+            for (int stage = 0; stage < 3; ++stage)
+            {
+                const std::string parent = "rebuild parent " + std::string(pair) + " " + std::to_string(stage);
+                const std::string child = "rebuild child " + std::string(pair) + " " + std::to_string(stage);
+                Check(count(parent) == 1 && count(child) == 1 && indexOf(parent) < indexOf(child), parent + " before " + child);
+            }
+        // A failing element: logged once, still at AfterLayout and notified.
+        Check(occurrences(UIFixtures::RebuildProbe::kFailure) == 1, "the probe's failure was logged once");
+        Check(count("rebuild thrower 2") == 1 && count("rebuild thrower layout done") == 1, "the failing probe went on to AfterLayout and its notice");
+        // Graphics asked for from a graphic stage: refused; from a layout stage: rebuilt this frame.
+        Check(count("rebuild queued late no") == 1 && occurrences("Cannot queue the graphic 'late'") == 1, "the late graphic was refused with the error");
+        Check(countOf("late") == 0, "the refused graphic was not rebuilt");
+        Check(count("rebuild queued early yes") == 1 && count("rebuild early 3") == 1 && count("rebuild early 4") == 1 &&
+                count("rebuild early graphic done") == 1 && count("rebuild early 0") == 0,
+            "the graphic queued from Layout was rebuilt in the same frame's graphic stages only");
+        // Queued for layout during Layout: visited in Layout and AfterLayout only.
+        Check(count("rebuild joined 0") == 0 && count("rebuild joined 1") == 1 && count("rebuild joined 2") == 1 && count("rebuild joined layout done") == 1,
+            "the element that joined during Layout");
+        // Destroyed while queued: notified, never rebuilt; unqueued without being queued: both notices.
+        Check(countOf("victim") == 1 && count("rebuild victim layout done") == 1, "the destroyed element was only notified");
+        Check(countOf("stranger") == 2 && count("rebuild stranger layout done") == 1 && count("rebuild stranger graphic done") == 1,
+            "the element never queued got both notices from its unqueueing");
+        // A throwing graphic notice, then the next frame queues and rebuilds it normally.
+        Check(occurrences(UIFixtures::RebuildProbe::kNoticeFailure) == 1, "the notice's failure was logged once");
+        Check(count("rebuild notice 3") == 2 && count("rebuild notice 4") == 2 && count("rebuild notice graphic done") == 2,
+            "the element was rebuilt again in the next frame");
+
+        // The quad of the mesh builder: drawn at its rectangle, the clear beside it.
+        Check(count("quad vertices 4 indices 6") == 1, "the builder wrote the quad into the mesh" + all);
+        if (!frame.empty())
+        {
+            const auto pixel = [&](int x, int y) { return &frame[(size_t(y) * size_t(width) + size_t(x)) * 4]; };
+            const uint8_t* middle = pixel(width / 2, height / 2);
+            const uint8_t* inside = pixel(width / 2 + int(kBuiltHalfWidth) - 4, height / 2 + int(kBuiltHalfHeight) - 4);
+            const uint8_t* beside = pixel(width / 2 + int(kBuiltHalfWidth) + 8, height / 2);
+            for (int c = 0; c < 3; ++c)
+            {
+                Check(std::abs(middle[c] - kBuiltColor[c]) <= 2, "channel " + std::to_string(c) + " of the middle is " + std::to_string(middle[c]));
+                Check(std::abs(inside[c] - kBuiltColor[c]) <= 2, "channel " + std::to_string(c) + " near the corner is " + std::to_string(inside[c]));
+                Check(std::abs(beside[c] - kClearColor[c]) <= 2, "channel " + std::to_string(c) + " beside the quad is " + std::to_string(beside[c]));
+            }
+        }
+        EndChild();
+    }
+
+    TEST(UIPlayerScenario, TheRebuildPassRunsEachQueuedElementAsQueuedAndABuiltQuadIsDrawn)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(RebuildScenario(), testing::ExitedWithCode(0), "");
     }
 
     TEST(UIPlayerScenario, ClicksReachTheirHandlersAndAScriptFedRendererFadesWithItsGroup)

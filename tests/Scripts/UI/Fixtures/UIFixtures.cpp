@@ -12,7 +12,9 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
+#include "Scripts/UI/Graphics/VertexHelper.h"
 
 namespace UIFixtures
 {
@@ -94,7 +96,102 @@ namespace UIFixtures
         ++m_Notified;
     }
 
+    namespace
+    {
+        using UI::CanvasRebuildRegistry;
+
+        UI::CanvasElement* AsElement(TarmicObject* element) { return reinterpret_cast<UI::CanvasElement*>(element); }
+
+        RebuildProbe* ProbeOn(GameObject* gameObject) { return Object::OpImplicit(gameObject) ? gameObject->GetComponent<RebuildProbe>() : nullptr; }
+    }
+
+    void RebuildProbe::Awake() { m_Label = gameObject()->GetName(); }
+
+    void RebuildProbe::Start()
+    {
+        RebuildProbe* partner = ProbeOn(m_Partner);
+        if (m_QueuePartner == 1 || m_DestroyPartner)
+            CanvasRebuildRegistry::QueueForLayoutRebuild(AsElement(partner));
+        if (m_DestroyPartner)
+            Object::DestroyImmediate(m_Partner);
+        for (int32_t times = m_QueueTwice ? 2 : 1; times > 0; --times)
+        {
+            if ((m_Queue & 1) != 0)
+                CanvasRebuildRegistry::QueueForLayoutRebuild(AsElement(this));
+            if ((m_Queue & 2) != 0)
+                CanvasRebuildRegistry::QueueForGraphicRebuild(AsElement(this));
+        }
+        if (m_QueuePartner == 2)
+            CanvasRebuildRegistry::QueueForLayoutRebuild(AsElement(partner));
+        if (m_UnqueueOnStart)
+            CanvasRebuildRegistry::UnqueueElement(AsElement(this));
+    }
+
+    void RebuildProbe::Update()
+    {
+        if (++m_Updates == 2 && m_RaiseWhenGraphicDone)
+            CanvasRebuildRegistry::QueueForGraphicRebuild(AsElement(this));
+    }
+
+    void RebuildProbe::RebuildForStage(UI::RebuildStage stage)
+    {
+        const int32_t at = static_cast<int32_t>(stage);
+        Say("rebuild " + Tarmic::StringToUTF8(m_Label) + " " + std::to_string(at));
+        RebuildProbe* partner = ProbeOn(m_Partner);
+        if (m_QueueLayoutAt == at)
+            CanvasRebuildRegistry::QueueForLayoutRebuild(AsElement(partner));
+        if (m_QueueGraphicAt == at)
+        {
+            const bool queued = CanvasRebuildRegistry::TryQueueForGraphicRebuild(AsElement(partner));
+            Say("rebuild queued " + NameOf(m_Partner) + (queued ? " yes" : " no"));
+        }
+        if (m_RaiseAt == at)
+            Tarmic::RaiseInvalidOperation(kFailure);
+    }
+
+    void RebuildProbe::OnLayoutRebuilt() { Say("rebuild " + Tarmic::StringToUTF8(m_Label) + " layout done"); }
+
+    void RebuildProbe::OnGraphicRebuilt()
+    {
+        Say("rebuild " + Tarmic::StringToUTF8(m_Label) + " graphic done");
+        if (m_RaiseWhenGraphicDone && m_Updates < 2)
+            Tarmic::RaiseInvalidOperation(kNoticeFailure);
+    }
+
+    void BuiltQuad::Start() { CanvasRebuildRegistry::QueueForGraphicRebuild(AsElement(this)); }
+
+    void BuiltQuad::RebuildForStage(UI::RebuildStage stage)
+    {
+        if (stage != UI::RebuildStage::BeforeRender)
+            return;
+        const Color32 color = Color32::Make(static_cast<uint8_t>(m_Color.r * 255.0f + 0.5f), static_cast<uint8_t>(m_Color.g * 255.0f + 0.5f),
+            static_cast<uint8_t>(m_Color.b * 255.0f + 0.5f), 255);
+        auto* corners = Tarmic::Array<UIVertex>::New(4);
+        const float around[4][2] = { { -1, -1 }, { -1, 1 }, { 1, 1 }, { 1, -1 } };
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            UIVertex vertex = UIVertex::get_simpleVert();
+            vertex.position = Vector3::Make(around[i][0] * m_HalfWidth, around[i][1] * m_HalfHeight, 0.0f);
+            vertex.uv0 = Vector2::Make(around[i][0] * 0.5f + 0.5f, around[i][1] * 0.5f + 0.5f);
+            vertex.color = color;
+            corners->Data()[i] = vertex;
+        }
+        UI::VertexHelper* builder = UI::VertexHelper::New();
+        builder->AddQuad(corners);
+        Mesh* mesh = Mesh::New();
+        builder->WriteToMesh(mesh);
+        Say("quad vertices " + std::to_string(mesh->get_vertices()->Length()) + " indices " + std::to_string(mesh->GetIndices(0)->Length()));
+        builder->Release();
+
+        CanvasRenderer* renderer = GetComponent<CanvasRenderer>();
+        renderer->SetMesh(mesh);
+        renderer->SetMaterial(Canvas::GetDefaultCanvasMaterial(), Texture2D::get_whiteTexture());
+        renderer->SetColor(Color::Make(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+
     TARMIC_REGISTER_CLASS(kImageName, ClickHandler)
     TARMIC_REGISTER_CLASS(kImageName, ClickSender)
     TARMIC_REGISTER_CLASS(kImageName, QuadFeeder)
+    TARMIC_REGISTER_CLASS(kImageName, RebuildProbe)
+    TARMIC_REGISTER_CLASS(kImageName, BuiltQuad)
 }

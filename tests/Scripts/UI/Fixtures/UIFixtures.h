@@ -1,14 +1,16 @@
 // The UI fixtures of the "UIFixtures.dll" assembly, compiled ahead of time against the engine's and
 // the UI library's script classes as a game's scripts are: click handlers and a sender that
 // dispatches to them when it starts, and a feeder that gives its canvas renderer a mesh, the default
-// UI material and a colour and tries its canvas group's alpha. They log through Debug.Log, each
-// line starting "ui-run ".
+// UI material and a colour and tries its canvas group's alpha; rebuild probes that queue themselves
+// and record every stage and notice of the rebuild pass, and an element that builds its quad with the
+// mesh builder in the pass. They log through Debug.Log, each line starting "ui-run ".
 #pragma once
 
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 
 namespace UIFixtures
@@ -59,5 +61,78 @@ namespace UIFixtures
         void Start();
         // The group's broadcast reaches the behaviours of its subtree by name.
         void OnCanvasGroupChanged();
+    };
+
+    // A canvas element that logs "rebuild <label> <stage>" for every stage it is rebuilt in and
+    // "rebuild <label> layout done" / "graphic done" for the notices; the label is its object's
+    // name, kept from Awake so a destroyed probe still names itself. When it starts it queues itself
+    // (m_Queue: 1 layout, 2 graphics, 3 both; twice over with m_QueueTwice) and its partner for
+    // layout (m_QueuePartner: 1 before itself, 2 after); with m_DestroyPartner it queues the partner for layout and
+    // destroys it; with m_UnqueueOnStart it unqueues itself. At its chosen stages it raises, queues
+    // its partner for layout, or tries its partner for graphics ("rebuild queued <partner> yes/no").
+    // With m_RaiseWhenGraphicDone its first graphic notice raises; at its second update it queues
+    // itself for graphics again.
+    struct RebuildProbe : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(RebuildProbe, OrvixEngine::TarmicBehaviour, "UIFixtures", "RebuildProbe")
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::CanvasElement)
+        TARMIC_FIELD(int32_t, m_Queue, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, m_QueueTwice, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, m_QueuePartner, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, m_DestroyPartner, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, m_UnqueueOnStart, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, m_RaiseAt, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, m_QueueLayoutAt, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, m_QueueGraphicAt, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, m_RaiseWhenGraphicDone, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::GameObject*, m_Partner, Tarmic::kFieldPublic)
+        TARMIC_FIELD(TarmicString*, m_Label, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_Updates, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(Awake)
+        TARMIC_METHOD(Start)
+        TARMIC_METHOD(Update)
+        TARMIC_METHOD(RebuildForStage, Tarmic::kVirtual)
+        TARMIC_METHOD(GetElementTransform, Tarmic::kVirtual)
+        TARMIC_METHOD(OnLayoutRebuilt, Tarmic::kVirtual)
+        TARMIC_METHOD(OnGraphicRebuilt, Tarmic::kVirtual)
+        TARMIC_METHOD(IsElementDestroyed, Tarmic::kVirtual)
+
+        static constexpr const char* kFailure = "the rebuild probe failed";
+        static constexpr const char* kNoticeFailure = "the rebuild probe's notice failed";
+
+        void Awake();
+        void Start();
+        void Update();
+        void RebuildForStage(OrvixEngine::UI::RebuildStage stage);
+        OrvixEngine::Transform* GetElementTransform() { return transform(); }
+        void OnLayoutRebuilt();
+        void OnGraphicRebuilt();
+        bool IsElementDestroyed() { return !OrvixEngine::Object::OpImplicit(this); }
+    };
+
+    // A canvas element on a canvas renderer that queues itself for graphics when it starts and, at
+    // the first graphic stage, builds a quad of its half sizes and colour centred on its object with
+    // the mesh builder, writes it into a mesh and hands that to its renderer with the default UI
+    // material ("quad vertices <n> indices <n>").
+    struct BuiltQuad : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(BuiltQuad, OrvixEngine::TarmicBehaviour, "UIFixtures", "BuiltQuad")
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::CanvasElement)
+        TARMIC_FIELD(float, m_HalfWidth, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, m_HalfHeight, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::Color, m_Color, Tarmic::kFieldPublic)
+        TARMIC_METHOD(Start)
+        TARMIC_METHOD(RebuildForStage, Tarmic::kVirtual)
+        TARMIC_METHOD(GetElementTransform, Tarmic::kVirtual)
+        TARMIC_METHOD(OnLayoutRebuilt, Tarmic::kVirtual)
+        TARMIC_METHOD(OnGraphicRebuilt, Tarmic::kVirtual)
+        TARMIC_METHOD(IsElementDestroyed, Tarmic::kVirtual)
+
+        void Start();
+        void RebuildForStage(OrvixEngine::UI::RebuildStage stage);
+        OrvixEngine::Transform* GetElementTransform() { return transform(); }
+        void OnLayoutRebuilt() {}
+        void OnGraphicRebuilt() {}
+        bool IsElementDestroyed() { return !OrvixEngine::Object::OpImplicit(this); }
     };
 }

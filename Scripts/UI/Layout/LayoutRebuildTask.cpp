@@ -1,0 +1,201 @@
+// The layout rebuild task and the walks of its passes. Component lists come from the list pool and
+// are filtered in place; the pass actions are plain functions, so a rebuild allocates nothing.
+#include "Scripts/UI/Layout/LayoutRebuildTask.h"
+
+#include <string>
+
+#include "Platform/Tarmic/ClassLibrary/SystemObject.h"
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/ListPool.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
+
+namespace OrvixEngine::UI
+{
+    namespace
+    {
+        using ComponentList = System::Collections::Generic::List<Component*>;
+        using PassAction = void (*)(TarmicObject* component);
+
+        // Behaviours count only while active and enabled; other components always.
+        bool IsLive(Component* component)
+        {
+            return !Tarmic::ObjectIsInstanceOf(component, Behaviour::Class()) || static_cast<Behaviour*>(component)->GetIsActiveAndEnabled();
+        }
+
+        // The object's live components that implement the interface, in component order.
+        ComponentList* CollectLive(RectTransform* rect, const TarmicClass* interfaceClass)
+        {
+            ComponentList* components = ListPool<Component*>::Get();
+            rect->GetComponents<Component>(components);
+            for (int32_t i = components->get_Count() - 1; i >= 0; --i)
+            {
+                Component* component = components->get_Item(i);
+                if (component == nullptr || !Tarmic::ObjectIsInstanceOf(component, interfaceClass) || !IsLive(component))
+                    components->RemoveAt(i);
+            }
+            return components;
+        }
+
+        bool HasLive(RectTransform* rect, const TarmicClass* interfaceClass)
+        {
+            if (!Object::OpImplicit(rect))
+                return false;
+            ComponentList* components = CollectLive(rect, interfaceClass);
+            const bool found = components->get_Count() != 0;
+            ListPool<Component*>::Release(components);
+            return found;
+        }
+
+        // The child as a rect transform; a plain transform counts as null.
+        RectTransform* RectChild(RectTransform* rect, int32_t index)
+        {
+            Transform* child = rect->GetChild(index);
+            return Tarmic::ObjectIsInstanceOf(child, RectTransform::Class()) ? static_cast<RectTransform*>(child) : nullptr;
+        }
+
+        RectTransform* RectParent(RectTransform* rect)
+        {
+            Transform* parent = rect->GetParent();
+            return Tarmic::ObjectIsInstanceOf(parent, RectTransform::Class()) ? static_cast<RectTransform*>(parent) : nullptr;
+        }
+
+        void CalculateHorizontal(TarmicObject* c) { LayoutSizeProvider::CallCalculateInputHorizontal(reinterpret_cast<LayoutSizeProvider*>(c)); }
+        void CalculateVertical(TarmicObject* c) { LayoutSizeProvider::CallCalculateInputVertical(reinterpret_cast<LayoutSizeProvider*>(c)); }
+        void ApplyHorizontal(TarmicObject* c) { LayoutController::CallApplyLayoutHorizontal(reinterpret_cast<LayoutController*>(c)); }
+        void ApplyVertical(TarmicObject* c) { LayoutController::CallApplyLayoutVertical(reinterpret_cast<LayoutController*>(c)); }
+
+        // Children before parents; an object without size providers ends the descent.
+        void GatherLayoutInput(RectTransform* rect, PassAction action)
+        {
+            if (!Object::OpImplicit(rect))
+                return;
+            ComponentList* providers = CollectLive(rect, LayoutSizeProvider::Class());
+            if (providers->get_Count() != 0)
+            {
+                for (int32_t i = 0; i < rect->GetChildCount(); ++i)
+                    GatherLayoutInput(RectChild(rect, i), action);
+                for (int32_t i = 0; i < providers->get_Count(); ++i)
+                    action(providers->get_Item(i));
+            }
+            ListPool<Component*>::Release(providers);
+        }
+
+        // Parents before children, and on one object the self controllers before the others; an
+        // object without controllers ends the descent.
+        void ApplyLayout(RectTransform* rect, PassAction action)
+        {
+            if (!Object::OpImplicit(rect))
+                return;
+            ComponentList* controllers = CollectLive(rect, LayoutController::Class());
+            if (controllers->get_Count() != 0)
+            {
+                for (bool selfControllers : { true, false })
+                    for (int32_t i = 0; i < controllers->get_Count(); ++i)
+                    {
+                        Component* controller = controllers->get_Item(i);
+                        if (Tarmic::ObjectIsInstanceOf(controller, SelfLayoutController::Class()) == selfControllers)
+                            action(controller);
+                    }
+                for (int32_t i = 0; i < rect->GetChildCount(); ++i)
+                    ApplyLayout(RectChild(rect, i), action);
+            }
+            ListPool<Component*>::Release(controllers);
+        }
+
+        constexpr const char* kCaption = "Layout rebuild task for ";
+    }
+
+    LayoutRebuildTask* LayoutRebuildTask::New() { return static_cast<LayoutRebuildTask*>(Tarmic::ObjectNew(Class())); }
+
+    void LayoutRebuildTask::StaticConstruct()
+    {
+        if (s_Pool != nullptr)
+            return;
+        s_Pool = Pool::New(nullptr, Pool::Action::FromLambda([](LayoutRebuildTask* task) { task->Clear(); }));
+        RectTransform::AddReapplyDrivenProperties(ReapplyDrivenProperties::FromLambda([](RectTransform* driven) { OnReapplyDrivenProperties(driven); }));
+    }
+
+    LayoutRebuildTask::Pool* LayoutRebuildTask::GetPool()
+    {
+        // A compiled caller's direct call does not pass the runtime's static-constructor check.
+        if (s_Pool == nullptr)
+            StaticConstruct();
+        return s_Pool;
+    }
+
+    void LayoutRebuildTask::Initialize(RectTransform* controller)
+    {
+        m_Target = controller;
+        m_CachedHash = controller != nullptr ? Tarmic::ObjectCallGetHashCode(controller) : 0;
+    }
+
+    bool LayoutRebuildTask::HasLayoutGroup(RectTransform* rect) { return HasLive(rect, ChildLayoutController::Class()); }
+    bool LayoutRebuildTask::HasLayoutController(RectTransform* rect) { return HasLive(rect, LayoutController::Class()); }
+
+    void LayoutRebuildTask::MarkForRebuild(RectTransform* rect)
+    {
+        if (!Object::OpImplicit(rect))
+            return;
+        RectTransform* root = rect;
+        for (RectTransform* parent = RectParent(root); HasLayoutGroup(parent); parent = RectParent(root))
+            root = parent;
+        if (root == rect && !HasLayoutController(rect))
+            return;
+        MarkRootForRebuild(root);
+    }
+
+    void LayoutRebuildTask::MarkRootForRebuild(RectTransform* root)
+    {
+        if (!Object::OpImplicit(root))
+            return;
+        Pool* pool = GetPool();
+        LayoutRebuildTask* task = pool->Get();
+        task->Initialize(root);
+        if (!CanvasRebuildRegistry::TryQueueForLayoutRebuild(task->AsElement()))
+            pool->Release(task);
+    }
+
+    void LayoutRebuildTask::RebuildNow(RectTransform* root)
+    {
+        if (root == nullptr)
+            Tarmic::RaiseNullReference();
+        Pool* pool = GetPool();
+        LayoutRebuildTask* task = pool->Get();
+        task->Initialize(root);
+        TarmicObject* exception = Tarmic::CatchAtBoundary([&] { task->RebuildForStage(RebuildStage::Layout); });
+        // Back to the pool even when a component failed, so the task does not keep the root alive.
+        pool->Release(task);
+        if (exception != nullptr)
+            Tarmic::Raise(exception);
+    }
+
+    void LayoutRebuildTask::OnReapplyDrivenProperties(RectTransform* driven) { MarkForRebuild(driven); }
+
+    void LayoutRebuildTask::RebuildForStage(RebuildStage stage)
+    {
+        if (stage != RebuildStage::Layout)
+            return;
+        GatherLayoutInput(m_Target, &CalculateHorizontal);
+        ApplyLayout(m_Target, &ApplyHorizontal);
+        GatherLayoutInput(m_Target, &CalculateVertical);
+        ApplyLayout(m_Target, &ApplyVertical);
+    }
+
+    void LayoutRebuildTask::OnLayoutRebuilt() { GetPool()->Release(this); }
+
+    bool LayoutRebuildTask::Equals(TarmicObject* other)
+    {
+        if (!Tarmic::ObjectIsInstanceOf(other, Class()))
+            return false;
+        return static_cast<LayoutRebuildTask*>(other)->m_Target == m_Target;
+    }
+
+    TarmicString* LayoutRebuildTask::ToString()
+    {
+        const std::string target = m_Target != nullptr ? Tarmic::StringToUTF8(Tarmic::ObjectCallToString(m_Target)) : std::string("null");
+        return Tarmic::StringNewUTF8((kCaption + target).c_str());
+    }
+}
