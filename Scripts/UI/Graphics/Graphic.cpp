@@ -17,6 +17,7 @@
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/GraphicCanvasRegistry.h"
 #include "Scripts/UI/Core/ListPool.h"
+#include "Scripts/UI/Layout/LayoutRebuildTask.h"
 
 namespace OrvixEngine::UI
 {
@@ -164,7 +165,7 @@ namespace OrvixEngine::UI
 
     void Graphic::MarkLayoutRoot()
     {
-        // The layout rebuild of the rect's layout root comes with the layout rebuilder.
+        LayoutRebuildTask::MarkForRebuild(get_rectTransform());
     }
 
     // ---- rebuilding -------------------------------------------------------------------------

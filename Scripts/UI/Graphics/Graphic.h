@@ -196,6 +196,7 @@ namespace OrvixEngine::UI
         static Texture2D* get_sharedWhiteTexture() { return s_SharedWhiteTexture; }
 
         bool IsVerticesDirty() const { return m_VerticesDirty; }
+        Runner* ColorTweens() const { return m_ColorTweenRunner; }
         bool IsMaterialDirty() const { return m_MaterialDirty; }
         static CanvasElement* AsElement(Graphic* graphic) { return reinterpret_cast<CanvasElement*>(graphic); }
         // The vertex colour: the colour field as bytes.

@@ -18,9 +18,9 @@ namespace OrvixEngine::UI
     {
         using ComponentList = System::Collections::Generic::List<Component*>;
 
-        TarmicString* Text(const std::string& text) { return Tarmic::StringNewUTF8(text.c_str()); }
+        TarmicString* MaskText(const std::string& text) { return Tarmic::StringNewUTF8(text.c_str()); }
 
-        std::string NameOf(Object* object) { return Object::OpImplicit(object) ? Tarmic::StringToUTF8(object->GetName()) : std::string(); }
+        std::string ObjectNameText(Object* object) { return Object::OpImplicit(object) ? Tarmic::StringToUTF8(object->GetName()) : std::string(); }
 
         // The first live, active component of type T on the level.
         template<class T>
@@ -146,7 +146,7 @@ namespace OrvixEngine::UI
         {
             if (baseMaterial->HasProperty(Tarmic::StringNewUTF8(property)))
                 continue;
-            Debug::LogWarning(Text("The material \"" + NameOf(baseMaterial) + "\" cannot be masked: its shader has no " + property + " property."),
+            Debug::LogWarning(MaskText("The material \"" + ObjectNameText(baseMaterial) + "\" cannot be masked: its shader has no " + property + " property."),
                 baseMaterial);
             return baseMaterial;
         }
@@ -173,7 +173,7 @@ namespace OrvixEngine::UI
         entry->writeMask = writeMask;
         entry->colorMask = colorMask;
         entry->alphaClip = op != kStencilKeep && writeMask > 0;
-        entry->copyMaterial->SetName(Text("Masked " + NameOf(baseMaterial) + " (ref " + std::to_string(stencilRef) + ", op " + std::to_string(op) +
+        entry->copyMaterial->SetName(MaskText("Masked " + ObjectNameText(baseMaterial) + " (ref " + std::to_string(stencilRef) + ", op " + std::to_string(op) +
             ", compare " + std::to_string(compare) + ", write " + std::to_string(writeMask) + ", read " + std::to_string(readMask) + ", colour " +
             std::to_string(colorMask) + ", alpha clip " + (entry->alphaClip ? "on" : "off") + ")"));
         Material* copy = entry->copyMaterial;
@@ -541,7 +541,7 @@ namespace OrvixEngine::UI
         const int32_t depth = MaskQueries::StencilDepth(transform(), root);
         if (depth >= kMaxStencilDepth)
         {
-            Debug::LogError(Text("A mask nested more than eight deep draws unmasked: the stencil buffer has no bit left for it."), gameObject());
+            Debug::LogError(MaskText("A mask nested more than eight deep draws unmasked: the stencil buffer has no bit left for it."), gameObject());
             return baseMaterial;
         }
         const int32_t bit = 1 << depth;

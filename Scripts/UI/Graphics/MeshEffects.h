@@ -85,7 +85,10 @@ namespace OrvixEngine::UI
     {
         TARMIC_CLASS(Outline, Shadow, "OrvixEngine.UI", "Outline")
         TARMIC_ATTRIBUTE_INIT(AddComponentMenu, &Outline::ComponentMenu)
+        TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD_OVERLOAD(ModifyMesh, Tarmic::kOverride, void (Outline::*)(VertexHelper*))
+
+        void Construct() { Shadow::Construct(); }
 
         // Four copies, offset to the four diagonals, before the sources.
         void ModifyMesh(VertexHelper* builder);
