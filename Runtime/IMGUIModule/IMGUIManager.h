@@ -13,8 +13,8 @@
 
 class MemoryPool;
 
-// What the dispatcher asks of the GUI windows. Every call does nothing while the state has no
-// window list; a table so that a pass's route, windows included, can be watched.
+// What the dispatcher asks of the GUI windows (GUIWindows.h). Every call does nothing while the state
+// has no window list; a table so that a pass's route, windows included, can be watched.
 struct IMGUIWindowCalls
 {
     bool (*hasModalWindow)(IMGUIState& state);
@@ -29,8 +29,6 @@ struct IMGUIWindowCalls
     void (*drawModalWindow)(IMGUIState& state);
     void (*releaseScriptReferences)(IMGUIState& state);
 };
-
-const IMGUIWindowCalls& GetDefaultIMGUIWindowCalls();
 
 class IMGUIManager
 {
