@@ -71,6 +71,7 @@ IMGUIManager::IMGUIManager()
     , m_SortedLast(nullptr)
     , m_SortedCount(0)
     , m_SortedPool(nullptr)
+    , m_LastInputTime(0.0f)
     , m_Windows(GetGUIWindowCalls())
 {
 }
@@ -102,6 +103,12 @@ void IMGUIManager::ProcessEvents()
         InputEvent event = queue.GetEvent(i);
         if (event.type == kGUIEventMouseMove)
             continue;
+        // The text cursor blinks from the last press or key.
+        if (event.type == kGUIEventMouseDown || event.type == kGUIEventMouseUp || event.type == kGUIEventKeyDown)
+        {
+            if (TimeManager* time = GetTimeManagerPtr())
+                m_LastInputTime = float(time->GetRealtimeSinceStartup());
+        }
         DoGUI(event, kInputMode);
         if (event.type == kGUIEventUsed)
             used.push_back(i);

@@ -58,6 +58,8 @@ public:
 
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
     uint8_t GetMouseUsed() const { return m_MouseUsed; }
+    // Seconds since the time manager's start at the last MouseDown, MouseUp or KeyDown.
+    float GetLastInputTime() const { return m_LastInputTime; }
     KeyboardFocusState& GetSavedKeyboardState() { return m_SavedKeyboardState; }
     bool HasGUIBehaviours() const { return !m_Behaviours.IsEmpty(); }
 
@@ -94,6 +96,7 @@ private:
     int32_t m_SortedCount;
     MemoryPool* m_SortedPool;
     InputEvent m_LastEvent;
+    float m_LastInputTime;
     KeyboardFocusState m_SavedKeyboardState;
     std::vector<Collected, LabelAllocator<Collected, kMemIMGUI>> m_Collected;
     IMGUIWindowCalls m_Windows;
