@@ -176,6 +176,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Event)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyleState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectOffset)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISettings)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit)

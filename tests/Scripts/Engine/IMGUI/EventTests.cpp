@@ -8,13 +8,7 @@
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
-#include "Runtime/Tarmic/RegisterTarmicClasses.h"
-#include "Runtime/Tarmic/TarmicManager.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/MarshallingTable.h"
 #include "tests/Support/LogCapture.h"
@@ -26,22 +20,6 @@ namespace
     using OrvixEngine::EventType;
     using OrvixEngine::KeyCode;
     using OrvixEngine::Vector2;
-
-    class ScriptRuntimeEnvironment : public testing::Environment
-    {
-    public:
-        void SetUp() override
-        {
-            SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-            const char* argv[] = { "" };
-            ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
-            ClassRegistry& registry = ClassRegistry::Get();
-            RegisterAllClasses(registry);
-            RegisterTarmicClasses(registry);
-            registry.BuildClassTables();
-        }
-    };
-    testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptRuntimeEnvironment);
 
     int32_t Bits(EventModifiers modifiers) { return static_cast<int32_t>(modifiers); }
 
