@@ -172,6 +172,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Internal_DrawArguments)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIWindowFunction)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkin)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkinChangedCallback)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Internal_DrawWithTextSelectionArguments)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Event)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyleState)
