@@ -7,6 +7,8 @@
 
 namespace
 {
+    ScriptingMethodPtr s_WindowDelegateMethod = nullptr;
+
     const CommonScriptingClasses* Common()
     {
         TarmicManager* manager = GetScriptingManagerPtr();
@@ -69,4 +71,29 @@ void CallSetMouseMoved()
         ScriptingInvocation call(method);
         call.Invoke();
     }
+}
+
+ScriptingObjectPtr CallWindowDelegate(ScriptingObjectPtr function, int32_t id, ScriptingObjectPtr skin, int32_t forceRect, float width,
+    float height, ScriptingObjectPtr style)
+{
+    ScriptingMethodPtr method = s_WindowDelegateMethod != nullptr ? s_WindowDelegateMethod : Method(&CommonScriptingClasses::guiCallWindowDelegate);
+    if (method == nullptr)
+        return nullptr;
+    ScriptingInvocation call(method);
+    call.m_Arguments.AddObject(function);
+    call.m_Arguments.AddInt(id);
+    call.m_Arguments.AddObject(skin);
+    call.m_Arguments.AddInt(forceRect);
+    call.m_Arguments.AddFloat(width);
+    call.m_Arguments.AddFloat(height);
+    call.m_Arguments.AddObject(style);
+    call.m_LogException = false;
+    ScriptingObjectPtr exception = nullptr;
+    call.Invoke(&exception);
+    return exception;
+}
+
+void SetWindowDelegateMethod(ScriptingMethodPtr method)
+{
+    s_WindowDelegateMethod = method;
 }

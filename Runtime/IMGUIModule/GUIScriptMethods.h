@@ -12,3 +12,9 @@ void CallEndGUI(int32_t layoutMode);
 // True when the script side claims the exception (it was its own way out of a GUI pass).
 bool CallEndGUIFromException(ScriptingObjectPtr exception);
 void CallSetMouseMoved();
+// Runs a window's function through GUI.CallWindowDelegate; answers the exception it raised, or null.
+ScriptingObjectPtr CallWindowDelegate(ScriptingObjectPtr function, int32_t id, ScriptingObjectPtr skin, int32_t forceRect, float width,
+    float height, ScriptingObjectPtr style);
+// Replaces the method-cache entry of GUI.CallWindowDelegate (null goes back to it): the GUI classes
+// of scripts that have no such method yet can still run windows.
+void SetWindowDelegateMethod(ScriptingMethodPtr method);

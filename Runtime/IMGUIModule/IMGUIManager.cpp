@@ -8,6 +8,7 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/IMGUIModule/GUIScriptMethods.h"
+#include "Runtime/IMGUIModule/GUIWindows.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
@@ -29,23 +30,6 @@ namespace
     constexpr uint16_t kTabTestMask = static_cast<uint16_t>(~16u);
     // Where a locked cursor's pointer goes: far outside every control.
     constexpr float kLockedCursorPosition = -10000.0f;
-
-    bool NoModalWindow(IMGUIState&) { return false; }
-    OwnerGUIState* NoFocusedWindow(IMGUIState&) { return nullptr; }
-    void NoWindowCall(IMGUIState&) {}
-
-    const IMGUIWindowCalls kDefaultWindowCalls = {
-        &NoModalWindow,
-        &NoFocusedWindow,
-        &NoWindowCall,
-        &NoWindowCall,
-        &NoWindowCall,
-        &NoWindowCall,
-        &NoWindowCall,
-        &NoWindowCall,
-        &NoWindowCall,
-        &NoWindowCall,
-    };
 
     // No user-authorization dialog is ever pending on this platform.
     Behaviour* GetPendingAuthorizationDialog() { return nullptr; }
@@ -81,18 +65,14 @@ namespace
     }
 }
 
-const IMGUIWindowCalls& GetDefaultIMGUIWindowCalls()
-{
-    return kDefaultWindowCalls;
-}
-
 IMGUIManager::IMGUIManager()
     : m_MouseUsed(0)
     , m_SortedFirst(nullptr)
     , m_SortedLast(nullptr)
     , m_SortedCount(0)
     , m_SortedPool(nullptr)
-    , m_Windows(kDefaultWindowCalls)
+    , m_LastInputTime(0.0f)
+    , m_Windows(GetGUIWindowCalls())
 {
 }
 
@@ -100,6 +80,8 @@ IMGUIManager::~IMGUIManager()
 {
     ClearSortedList();
     m_Behaviours.Clear();
+    if (m_SavedKeyboardState.windows != nullptr)
+        ORVIX_DELETE(m_SavedKeyboardState.windows, kMemIMGUI);
     if (m_SortedPool != nullptr)
         ORVIX_DELETE(m_SortedPool, kMemIMGUI);
 }
@@ -121,6 +103,12 @@ void IMGUIManager::ProcessEvents()
         InputEvent event = queue.GetEvent(i);
         if (event.type == kGUIEventMouseMove)
             continue;
+        // The text cursor blinks from the last press or key.
+        if (event.type == kGUIEventMouseDown || event.type == kGUIEventMouseUp || event.type == kGUIEventKeyDown)
+        {
+            if (TimeManager* time = GetTimeManagerPtr())
+                m_LastInputTime = float(time->GetRealtimeSinceStartup());
+        }
         DoGUI(event, kInputMode);
         if (event.type == kGUIEventUsed)
             used.push_back(i);

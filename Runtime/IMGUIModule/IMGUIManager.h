@@ -13,8 +13,8 @@
 
 class MemoryPool;
 
-// What the dispatcher asks of the GUI windows. Every call does nothing while the state has no
-// window list; a table so that a pass's route, windows included, can be watched.
+// What the dispatcher asks of the GUI windows (GUIWindows.h). Every call does nothing while the state
+// has no window list; a table so that a pass's route, windows included, can be watched.
 struct IMGUIWindowCalls
 {
     bool (*hasModalWindow)(IMGUIState& state);
@@ -29,8 +29,6 @@ struct IMGUIWindowCalls
     void (*drawModalWindow)(IMGUIState& state);
     void (*releaseScriptReferences)(IMGUIState& state);
 };
-
-const IMGUIWindowCalls& GetDefaultIMGUIWindowCalls();
 
 class IMGUIManager
 {
@@ -60,6 +58,8 @@ public:
 
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
     uint8_t GetMouseUsed() const { return m_MouseUsed; }
+    // Seconds since the time manager's start at the last MouseDown, MouseUp or KeyDown.
+    float GetLastInputTime() const { return m_LastInputTime; }
     KeyboardFocusState& GetSavedKeyboardState() { return m_SavedKeyboardState; }
     bool HasGUIBehaviours() const { return !m_Behaviours.IsEmpty(); }
 
@@ -96,6 +96,7 @@ private:
     int32_t m_SortedCount;
     MemoryPool* m_SortedPool;
     InputEvent m_LastEvent;
+    float m_LastInputTime;
     KeyboardFocusState m_SavedKeyboardState;
     std::vector<Collected, LabelAllocator<Collected, kMemIMGUI>> m_Collected;
     IMGUIWindowCalls m_Windows;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/IMGUIModule/GUIScriptMethods.h"
+#include "Runtime/IMGUIModule/GUIWindows.h"
 
 namespace
 {
@@ -53,6 +54,8 @@ IMGUIState::IMGUIState()
 IMGUIState::~IMGUIState()
 {
     SetCurrentEventPointer(nullptr);
+    if (m_Windows != nullptr)
+        ORVIX_DELETE(m_Windows, kMemIMGUI);
     ReplaceTooltip(m_MouseTooltip, nullptr, 0);
     ReplaceTooltip(m_KeyboardTooltip, nullptr, 0);
 }
@@ -249,7 +252,13 @@ void IMGUIState::MoveKeyboardStateIn(KeyboardFocusState& saved)
 {
     m_KeyboardControl = saved.keyboardControl;
     m_ShowKeyboardFocus = saved.showKeyboardFocus;
-    m_Windows = saved.windows;
+    // A list made outside a pass (a window call from no OnGUI) stays while the dispatcher has none.
+    if (saved.windows != nullptr)
+    {
+        if (m_Windows != nullptr && m_Windows != saved.windows)
+            ORVIX_DELETE(m_Windows, kMemIMGUI);
+        m_Windows = saved.windows;
+    }
     saved.windows = nullptr;
 }
 

@@ -1,4 +1,5 @@
-// The immediate-mode GUI's events, clip stack, utility, settings, style-state and rect-offset calls.
+// The immediate-mode GUI's events, controls, windows, clip stack, utility, settings, style, style-state
+// and rect-offset calls.
 #include "Runtime/ScriptAPI/IMGUIBindings.h"
 
 #include <bit>
@@ -7,7 +8,12 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUIModule/GUIContent.h"
+#include "Runtime/IMGUIModule/GUIControls.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
+#include "Runtime/IMGUIModule/GUIStyleDrawing.h"
+#include "Runtime/IMGUIModule/GUIWindows.h"
+#include "Runtime/IMGUIModule/IMGUIManager.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -15,6 +21,8 @@
 #include "Runtime/ScriptAPI/NativeScriptObjects.h"
 
 static_assert(sizeof(OrvixEngine::Rect) == sizeof(Rectf));
+// The draw record the script passes: the style pointer, then 32-bit fields only.
+static_assert(sizeof(OrvixEngine::Internal_DrawArguments) == sizeof(void*) + 32);
 
 namespace IMGUIBindings
 {
@@ -37,6 +45,7 @@ namespace IMGUIBindings
             return *static_cast<Native*>(self->m_Ptr);
         }
 
+        ::GUIStyle& Native(OrvixEngine::GUIStyle* self) { return NativeRecord<::GUIStyle>(self); }
         ::GUIStyleState& Native(OrvixEngine::GUIStyleState* self) { return NativeRecord<::GUIStyleState>(self); }
         ::RectOffset& Native(OrvixEngine::RectOffset* self) { return NativeRecord<::RectOffset>(self); }
         InputEvent& Native(OrvixEngine::Event* self) { return NativeRecord<InputEvent>(self); }
@@ -49,6 +58,39 @@ namespace IMGUIBindings
                 return;
             ORVIX_DELETE(static_cast<NativeType*>(self->m_Ptr), kMemIMGUI);
             self->m_Ptr = nullptr;
+        }
+
+        // The style a drawing or measuring call is given; one whose record is gone would crash.
+        ::GUIStyle& StyleAt(void* style)
+        {
+            if (style == nullptr)
+                RaiseNullReferenceException("GetRef");
+            return *static_cast<::GUIStyle*>(style);
+        }
+
+        GUIContent& Content(OrvixEngine::GUIContent* content)
+        {
+            return GUIContent::FromScript(ToScriptingObject(content));
+        }
+
+        Rectf ToRect(const OrvixEngine::Rect& rect) { return std::bit_cast<Rectf>(rect); }
+        OrvixEngine::Rect FromRect(const Rectf& rect) { return std::bit_cast<OrvixEngine::Rect>(rect); }
+        ColorRGBAf ToColor(const OrvixEngine::Color& color) { return ColorRGBAf(color.r, color.g, color.b, color.a); }
+        OrvixEngine::Vector2 FromVector(const Vector2f& value) { return OrvixEngine::Vector2::Make(value.x, value.y); }
+
+        // Scripts index the record's states and offsets; an index outside them would reach memory
+        // past the record.
+        void CheckIndex(int32_t index, int32_t count, const char* what)
+        {
+            if (index < 0 || index >= count)
+                RaiseArgumentException("%s index %d is outside 0 to %d", what, index, count - 1);
+        }
+
+        ::RectOffset& OffsetAt(::GUIStyle& style, int32_t index)
+        {
+            CheckIndex(index, 4, "Rect offset");
+            ::RectOffset* const offsets[] = { &style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow };
+            return *offsets[index];
         }
 
         template<class NativeType, class Script>
@@ -168,6 +210,57 @@ namespace IMGUIBindings
         GetIMGUIState().SetCurrentEventPointer(static_cast<InputEvent*>(native));
     }
 
+    bool DoButton(OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, void* style)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        return GUI::DoButton(GetIMGUIState(), ToRect(rect), Content(content), native);
+    }
+
+    void DoLabel(OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, void* style)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        GUI::DoLabel(GetIMGUIState(), ToRect(rect), Content(content), native);
+    }
+
+    bool GetUsePageScrollbars()
+    {
+        return true;
+    }
+
+    void SetColor(OrvixEngine::Color& color) { GetIMGUIState().m_Color = ToColor(color); }
+    void SetContentColor(OrvixEngine::Color& color) { GetIMGUIState().m_ContentColor = ToColor(color); }
+
+    void RepaintEditorWindow()
+    {
+    }
+
+    void SetChanged(bool changed) { GetIMGUIState().m_Changed = changed ? 1 : 0; }
+    void SetEnabled(bool enabled) { GetIMGUIState().m_Enabled = enabled ? 1 : 0; }
+
+    OrvixEngine::Rect DoModalWindow(int32_t id, OrvixEngine::Rect& rect, OrvixEngine::GUIWindowFunction* function,
+        OrvixEngine::GUIContent* content, OrvixEngine::GUIStyle* style, OrvixEngine::GUISkin* skin)
+    {
+        return FromRect(IMGUIWindowList::DoWindow(GetIMGUIState(), id, ToRect(rect), ToScriptingObject(function), Content(content),
+            ToScriptingObject(style), ToScriptingObject(skin), true, true));
+    }
+
+    OrvixEngine::Rect DoWindow(int32_t id, OrvixEngine::Rect& rect, OrvixEngine::GUIWindowFunction* function,
+        OrvixEngine::GUIContent* content, OrvixEngine::GUIStyle* style, OrvixEngine::GUISkin* skin, bool forceRect)
+    {
+        return FromRect(IMGUIWindowList::DoWindow(GetIMGUIState(), id, ToRect(rect), ToScriptingObject(function), Content(content),
+            ToScriptingObject(style), ToScriptingObject(skin), forceRect, false));
+    }
+
+    void MoveWindow(int32_t id, OrvixEngine::Rect& rect)
+    {
+        IMGUIWindowList::MoveWindow(GetIMGUIState(), id, ToRect(rect));
+    }
+
+    OrvixEngine::Rect GetWindowRect(int32_t id)
+    {
+        return FromRect(IMGUIWindowList::GetWindowRect(GetIMGUIState(), id));
+    }
+
     void ClipPush(OrvixEngine::Rect& screenRect, OrvixEngine::Vector2& scrollOffset, OrvixEngine::Vector2& renderOffset, bool resetOffset)
     {
         IMGUIState& state = GetIMGUIState();
@@ -184,6 +277,158 @@ namespace IMGUIBindings
     float GetCursorFlashSpeed()
     {
         return kCursorFlashSpeed;
+    }
+
+    void StyleInit(OrvixEngine::GUIStyle* self)
+    {
+        NewRecord<::GUIStyle>(self);
+    }
+
+    void StyleInitCopy(OrvixEngine::GUIStyle* self, OrvixEngine::GUIStyle* source)
+    {
+        const ::GUIStyle& from = Native(source);
+        if (self == nullptr)
+            RaiseNullReferenceException("GetRef");
+        // Copied before the old record goes: a style may be copied into itself.
+        ::GUIStyle* copy = ORVIX_NEW(::GUIStyle, kMemIMGUI)();
+        copy->CopyConstruct(from);
+        FreeRecord<::GUIStyle>(self);
+        self->m_Ptr = copy;
+    }
+
+    void StyleCleanup(OrvixEngine::GUIStyle* self)
+    {
+        FreeRecord<::GUIStyle>(self);
+    }
+
+    TarmicString* StyleGetName(OrvixEngine::GUIStyle* self) { return ScriptStringResult(Native(self).m_Name); }
+    void StyleSetName(OrvixEngine::GUIStyle* self, TarmicString* name) { Native(self).m_Name = ScriptStringArgument(name); }
+
+    void* StyleGetStyleStatePtr(OrvixEngine::GUIStyle* self, int32_t index)
+    {
+        ::GUIStyle& style = Native(self);
+        CheckIndex(index, ::GUIStyle::kStateCount, "Style state");
+        return &style.m_States[index];
+    }
+
+    void* StyleGetRectOffsetPtr(OrvixEngine::GUIStyle* self, int32_t index)
+    {
+        return &OffsetAt(Native(self), index);
+    }
+
+    void StyleAssignRectOffset(OrvixEngine::GUIStyle* self, int32_t index, void* offsets)
+    {
+        ::RectOffset& target = OffsetAt(Native(self), index);
+        if (offsets == nullptr)
+            RaiseNullReferenceException("GetRef");
+        target = *static_cast<const ::RectOffset*>(offsets);
+    }
+
+    OrvixEngine::ImagePosition StyleGetImagePosition(OrvixEngine::GUIStyle* self)
+    {
+        return static_cast<OrvixEngine::ImagePosition>(Native(self).m_ImagePosition);
+    }
+
+    void StyleSetAlignment(OrvixEngine::GUIStyle* self, OrvixEngine::TextAnchor alignment)
+    {
+        Native(self).m_Alignment = static_cast<int32_t>(alignment);
+    }
+
+    bool StyleGetWordWrap(OrvixEngine::GUIStyle* self) { return Native(self).m_WordWrap; }
+    void StyleSetWordWrap(OrvixEngine::GUIStyle* self, bool wrap) { Native(self).m_WordWrap = wrap; }
+    bool StyleGetStretchWidth(OrvixEngine::GUIStyle* self) { return Native(self).m_StretchWidth; }
+    void StyleSetStretchWidth(OrvixEngine::GUIStyle* self, bool stretch) { Native(self).m_StretchWidth = stretch; }
+    bool StyleGetStretchHeight(OrvixEngine::GUIStyle* self) { return Native(self).m_StretchHeight; }
+    void StyleSetStretchHeight(OrvixEngine::GUIStyle* self, bool stretch) { Native(self).m_StretchHeight = stretch; }
+    float StyleGetFixedWidth(OrvixEngine::GUIStyle* self) { return Native(self).m_FixedWidth; }
+    float StyleGetFixedHeight(OrvixEngine::GUIStyle* self) { return Native(self).m_FixedHeight; }
+    void StyleSetFixedHeight(OrvixEngine::GUIStyle* self, float height) { Native(self).m_FixedHeight = height; }
+    void StyleSetFontSize(OrvixEngine::GUIStyle* self, int32_t size) { Native(self).m_FontSize = size; }
+    void StyleSetFontStyle(OrvixEngine::GUIStyle* self, OrvixEngine::FontStyle style) { Native(self).m_FontStyle = static_cast<int32_t>(style); }
+    void StyleGetContentOffset(OrvixEngine::GUIStyle* self, OrvixEngine::Vector2& offset) { offset = FromVector(Native(self).m_ContentOffset); }
+    void StyleSetContentOffset(OrvixEngine::GUIStyle* self, OrvixEngine::Vector2& offset) { Native(self).m_ContentOffset = Vector2f(offset.x, offset.y); }
+    void StyleSetClipOffset(OrvixEngine::GUIStyle* self, OrvixEngine::Vector2& offset) { Native(self).m_ClipOffset = Vector2f(offset.x, offset.y); }
+
+    OrvixEngine::Font* StyleGetFont(OrvixEngine::GUIStyle* self)
+    {
+        const int32_t instanceID = Native(self).m_Font.m_InstanceID;
+        return instanceID != 0 ? NativeToScriptingObject<OrvixEngine::Font>(::Object::IDToPointer(instanceID)) : nullptr;
+    }
+
+    void StyleSetDefaultFont(OrvixEngine::Font* font)
+    {
+        SetDefaultGUIFont(font != nullptr ? font->m_InstanceID : 0);
+    }
+
+    void StyleDraw(OrvixEngine::GUIContent* content, OrvixEngine::Internal_DrawArguments& arguments)
+    {
+        const ::GUIStyle& style = StyleAt(arguments.target);
+        style.Draw(GetIMGUIState(), ToRect(arguments.position), Content(content), arguments.isHover != 0, arguments.isActive != 0,
+            arguments.on != 0, arguments.hasKeyboardFocus != 0);
+    }
+
+    void StyleDraw2(void* style, OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, int32_t controlID, bool on)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        native.DrawForControl(GetIMGUIState(), ToRect(rect), Content(content), controlID, on);
+    }
+
+    void StyleDrawWithTextSelection(OrvixEngine::GUIContent* content, OrvixEngine::Internal_DrawWithTextSelectionArguments& arguments)
+    {
+        const ::GUIStyle& style = StyleAt(arguments.target);
+        style.DrawWithTextSelection(GetIMGUIState(), ToRect(arguments.position), Content(content), arguments.isHover != 0,
+            arguments.isActive != 0, arguments.on != 0, arguments.hasKeyboardFocus != 0, arguments.drawSelectionAsComposition != 0,
+            arguments.firstPos, arguments.lastPos, ToColor(arguments.cursorColor), ToColor(arguments.selectionColor));
+    }
+
+    void StyleDrawCursor(void* style, OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, int32_t index, OrvixEngine::Color& color)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        native.DrawCursor(GetIMGUIState(), ToRect(rect), Content(content), index, ToColor(color));
+    }
+
+    void StyleGetCursorPixelPosition(void* style, OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, int32_t index,
+        OrvixEngine::Vector2& position)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        position = FromVector(native.GetCursorPixelPosition(GetIMGUIState(), ToRect(rect), Content(content), index));
+    }
+
+    int32_t StyleGetCursorStringIndex(void* style, OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, OrvixEngine::Vector2& point)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        return native.GetCursorStringIndex(GetIMGUIState(), ToRect(rect), Content(content), Vector2f(point.x, point.y));
+    }
+
+    float StyleGetCursorFlashOffset()
+    {
+        const IMGUIManager* manager = GetIMGUIManagerPtr();
+        return manager != nullptr ? manager->GetLastInputTime() : 0.0f;
+    }
+
+    float StyleGetLineHeight(void* style)
+    {
+        return StyleAt(style).GetLineHeight();
+    }
+
+    void StyleCalcSize(void* style, OrvixEngine::GUIContent* content, OrvixEngine::Vector2& size)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        size = FromVector(native.CalcSize(GetIMGUIState(), Content(content)));
+    }
+
+    float StyleCalcHeight(void* style, OrvixEngine::GUIContent* content, float width)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        return native.CalcHeight(GetIMGUIState(), Content(content), width);
+    }
+
+    void StyleCalcMinMaxWidth(void* style, OrvixEngine::GUIContent* content, float& minWidth, float& maxWidth)
+    {
+        const ::GUIStyle& native = StyleAt(style);
+        const Vector2f widths = native.CalcMinMaxWidth(GetIMGUIState(), Content(content));
+        minWidth = widths.x;
+        maxWidth = widths.y;
     }
 
     void StyleStateInit(OrvixEngine::GUIStyleState* self)

@@ -1,5 +1,6 @@
-// The engine side of the immediate-mode GUI's internal calls of the clip stack, the GUI utility, the
-// cursor settings, style states and rect offsets.
+// The engine side of the immediate-mode GUI's internal calls of events, the native label and button,
+// the GUI's colours and flags, windows, the clip stack, the cursor settings, styles, style states, the
+// GUI utility and rect offsets.
 #pragma once
 
 #include "Scripts/Engine/IMGUIInternalCallTables.h"
@@ -43,10 +44,76 @@ namespace IMGUIBindings
     int32_t EventGetEventCount();
     void EventSetNativeEvent(void* native);
 
+    // A null style pointer raises "GetRef".
+    bool DoButton(OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, void* style);
+    void DoLabel(OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, void* style);
+    // Always true.
+    bool GetUsePageScrollbars();
+    void SetColor(OrvixEngine::Color& color);
+    void SetContentColor(OrvixEngine::Color& color);
+    // The player has no editor windows: nothing to repaint.
+    void RepaintEditorWindow();
+    void SetChanged(bool changed);
+    void SetEnabled(bool enabled);
+    // The window's rect for this event; a modal window always forces its rect.
+    OrvixEngine::Rect DoModalWindow(int32_t id, OrvixEngine::Rect& rect, OrvixEngine::GUIWindowFunction* function,
+        OrvixEngine::GUIContent* content, OrvixEngine::GUIStyle* style, OrvixEngine::GUISkin* skin);
+    OrvixEngine::Rect DoWindow(int32_t id, OrvixEngine::Rect& rect, OrvixEngine::GUIWindowFunction* function,
+        OrvixEngine::GUIContent* content, OrvixEngine::GUIStyle* style, OrvixEngine::GUISkin* skin, bool forceRect);
+    void MoveWindow(int32_t id, OrvixEngine::Rect& rect);
+    // (0, 0, 0, 0) for a window nobody declared.
+    OrvixEngine::Rect GetWindowRect(int32_t id);
+
     void ClipPush(OrvixEngine::Rect& screenRect, OrvixEngine::Vector2& scrollOffset, OrvixEngine::Vector2& renderOffset, bool resetOffset);
     void ClipPop();
 
     float GetCursorFlashSpeed();
+
+    // A style object without a native record raises "GetRef", and so does a drawing or measuring call
+    // given a null style pointer; Init, InitCopy and Cleanup own the record.
+    void StyleInit(OrvixEngine::GUIStyle* self);
+    void StyleInitCopy(OrvixEngine::GUIStyle* self, OrvixEngine::GUIStyle* source);
+    void StyleCleanup(OrvixEngine::GUIStyle* self);
+    TarmicString* StyleGetName(OrvixEngine::GUIStyle* self);
+    void StyleSetName(OrvixEngine::GUIStyle* self, TarmicString* name);
+    // State 0-7 and offsets 0-3 of the record (border, margin, padding, overflow); any other index
+    // raises an argument exception.
+    void* StyleGetStyleStatePtr(OrvixEngine::GUIStyle* self, int32_t index);
+    void* StyleGetRectOffsetPtr(OrvixEngine::GUIStyle* self, int32_t index);
+    void StyleAssignRectOffset(OrvixEngine::GUIStyle* self, int32_t index, void* offsets);
+    OrvixEngine::ImagePosition StyleGetImagePosition(OrvixEngine::GUIStyle* self);
+    void StyleSetAlignment(OrvixEngine::GUIStyle* self, OrvixEngine::TextAnchor alignment);
+    bool StyleGetWordWrap(OrvixEngine::GUIStyle* self);
+    void StyleSetWordWrap(OrvixEngine::GUIStyle* self, bool wrap);
+    bool StyleGetStretchWidth(OrvixEngine::GUIStyle* self);
+    void StyleSetStretchWidth(OrvixEngine::GUIStyle* self, bool stretch);
+    bool StyleGetStretchHeight(OrvixEngine::GUIStyle* self);
+    void StyleSetStretchHeight(OrvixEngine::GUIStyle* self, bool stretch);
+    float StyleGetFixedWidth(OrvixEngine::GUIStyle* self);
+    float StyleGetFixedHeight(OrvixEngine::GUIStyle* self);
+    void StyleSetFixedHeight(OrvixEngine::GUIStyle* self, float height);
+    void StyleSetFontSize(OrvixEngine::GUIStyle* self, int32_t size);
+    void StyleSetFontStyle(OrvixEngine::GUIStyle* self, OrvixEngine::FontStyle style);
+    void StyleGetContentOffset(OrvixEngine::GUIStyle* self, OrvixEngine::Vector2& offset);
+    void StyleSetContentOffset(OrvixEngine::GUIStyle* self, OrvixEngine::Vector2& offset);
+    void StyleSetClipOffset(OrvixEngine::GUIStyle* self, OrvixEngine::Vector2& offset);
+    // Null when the style has no font of its own.
+    OrvixEngine::Font* StyleGetFont(OrvixEngine::GUIStyle* self);
+    // Null clears the default font.
+    void StyleSetDefaultFont(OrvixEngine::Font* font);
+    void StyleDraw(OrvixEngine::GUIContent* content, OrvixEngine::Internal_DrawArguments& arguments);
+    void StyleDraw2(void* style, OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, int32_t controlID, bool on);
+    void StyleDrawWithTextSelection(OrvixEngine::GUIContent* content, OrvixEngine::Internal_DrawWithTextSelectionArguments& arguments);
+    void StyleDrawCursor(void* style, OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, int32_t index, OrvixEngine::Color& color);
+    void StyleGetCursorPixelPosition(void* style, OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, int32_t index,
+        OrvixEngine::Vector2& position);
+    int32_t StyleGetCursorStringIndex(void* style, OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, OrvixEngine::Vector2& point);
+    // The dispatcher's last input time.
+    float StyleGetCursorFlashOffset();
+    float StyleGetLineHeight(void* style);
+    void StyleCalcSize(void* style, OrvixEngine::GUIContent* content, OrvixEngine::Vector2& size);
+    float StyleCalcHeight(void* style, OrvixEngine::GUIContent* content, float width);
+    void StyleCalcMinMaxWidth(void* style, OrvixEngine::GUIContent* content, float& minWidth, float& maxWidth);
 
     // A state object without a native record raises "GetRef"; Init and Cleanup own the record of a
     // standalone state.

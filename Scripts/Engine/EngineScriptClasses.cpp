@@ -14,6 +14,8 @@
 #include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
 #include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/ParticleSystem.h"
@@ -167,9 +169,15 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SetupCoroutine)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Resolution)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyle)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Internal_DrawArguments)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIWindowFunction)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkin)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkinChangedCallback)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Internal_DrawWithTextSelectionArguments)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Event)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyleState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectOffset)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISettings)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit)

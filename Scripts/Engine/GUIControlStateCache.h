@@ -6,16 +6,11 @@
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/ClassLibrary/SystemType.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace OrvixEngine
 {
-    // The immediate-mode GUI's style; its fields belong to that GUI.
-    struct GUIStyle : TarmicObject
-    {
-        TARMIC_CLASS(GUIStyle, TarmicObject, "OrvixEngine", "GUIStyle")
-    };
-
     struct GUIControlStateCache : TarmicObject
     {
         using StateMap = System::Collections::Generic::Dictionary<int32_t, TarmicObject*>;

@@ -1,10 +1,15 @@
-// The immediate-mode GUI's internal calls of events, the clip stack, the GUI utility, the cursor settings,
-// style states and rect offsets, one row each, in the form of InternalCallTables.h, which joins them
+// The immediate-mode GUI's internal calls of events, the GUI's controls and windows, the clip stack,
+// window layout, the cursor settings, styles, style states, the GUI utility and rect offsets, one row each, in the form of InternalCallTables.h, which joins them
 // into the whole table. Each class's rows keep the order the engine registers them in.
 #pragma once
 
+#include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
+#include "Scripts/Engine/TextGenerator.h"
 
 #define ORVIX_EVENT_INTERNAL_CALLS(ROW) \
     ROW(Event_PopEvent, Static, "OrvixEngine.Event", "PopEvent", IMGUIBindings::EventPopEvent, bool, Event*) \
@@ -38,14 +43,106 @@
     ROW(Event_get_type, Instance, "OrvixEngine.Event", "get_type", IMGUIBindings::EventGetType, EventType, Event*) \
     ROW(Event_get_keyCode, Instance, "OrvixEngine.Event", "get_keyCode", IMGUIBindings::EventGetKeyCode, KeyCode, Event*)
 
+#define ORVIX_GUI_INTERNAL_CALLS(ROW) \
+    ROW(GUI_INTERNAL_CALL_DoButton, Static, "OrvixEngine.GUI", "INTERNAL_CALL_DoButton", IMGUIBindings::DoButton, bool, Rect&, \
+        GUIContent*, void*) \
+    ROW(GUI_get_usePageScrollbars, Static, "OrvixEngine.GUI", "get_usePageScrollbars", IMGUIBindings::GetUsePageScrollbars, bool) \
+    ROW(GUI_INTERNAL_CALL_DoLabel, Static, "OrvixEngine.GUI", "INTERNAL_CALL_DoLabel", IMGUIBindings::DoLabel, void, Rect&, GUIContent*, \
+        void*) \
+    ROW(GUI_INTERNAL_set_color, Static, "OrvixEngine.GUI", "INTERNAL_set_color", IMGUIBindings::SetColor, void, Color&) \
+    ROW(GUI_INTERNAL_set_contentColor, Static, "OrvixEngine.GUI", "INTERNAL_set_contentColor", IMGUIBindings::SetContentColor, void, \
+        Color&) \
+    ROW(GUI_InternalRepaintEditorWindow, Static, "OrvixEngine.GUI", "InternalRepaintEditorWindow", IMGUIBindings::RepaintEditorWindow, \
+        void) \
+    ROW(GUI_set_changed, Static, "OrvixEngine.GUI", "set_changed", IMGUIBindings::SetChanged, void, bool) \
+    ROW(GUI_set_enabled, Static, "OrvixEngine.GUI", "set_enabled", IMGUIBindings::SetEnabled, void, bool) \
+    ROW(GUI_INTERNAL_CALL_DoModalWindow, Static, "OrvixEngine.GUI", "INTERNAL_CALL_DoModalWindow", IMGUIBindings::DoModalWindow, Rect, \
+        int32_t, Rect&, GUIWindowFunction*, GUIContent*, GUIStyle*, GUISkin*) \
+    ROW(GUI_INTERNAL_CALL_DoWindow, Static, "OrvixEngine.GUI", "INTERNAL_CALL_DoWindow", IMGUIBindings::DoWindow, Rect, int32_t, Rect&, \
+        GUIWindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool)
+
 #define ORVIX_GUICLIP_INTERNAL_CALLS(ROW) \
     ROW(GUIClip_INTERNAL_CALL_Push, Static, "OrvixEngine.GUIClip", "INTERNAL_CALL_Push", IMGUIBindings::ClipPush, void, Rect&, \
         Vector2&, Vector2&, bool) \
     ROW(GUIClip_Pop, Static, "OrvixEngine.GUIClip", "Pop", IMGUIBindings::ClipPop, void)
 
+#define ORVIX_GUILAYOUTUTILITY_INTERNAL_CALLS(ROW) \
+    ROW(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow, Static, "OrvixEngine.GUILayoutUtility", "INTERNAL_CALL_Internal_MoveWindow", \
+        IMGUIBindings::MoveWindow, void, int32_t, Rect&) \
+    ROW(GUILayoutUtility_Internal_GetWindowRect, Static, "OrvixEngine.GUILayoutUtility", "Internal_GetWindowRect", \
+        IMGUIBindings::GetWindowRect, Rect, int32_t)
+
 #define ORVIX_GUISETTINGS_INTERNAL_CALLS(ROW) \
     ROW(GUISettings_Internal_GetCursorFlashSpeed, Static, "OrvixEngine.GUISettings", "Internal_GetCursorFlashSpeed", \
         IMGUIBindings::GetCursorFlashSpeed, float)
+
+// The drawing and measuring calls take the native style itself.
+#define ORVIX_GUISTYLE_INTERNAL_CALLS(ROW) \
+    ROW(GUIStyle_get_stretchHeight, Instance, "OrvixEngine.GUIStyle", "get_stretchHeight", IMGUIBindings::StyleGetStretchHeight, bool, \
+        GUIStyle*) \
+    ROW(GUIStyle_get_stretchWidth, Instance, "OrvixEngine.GUIStyle", "get_stretchWidth", IMGUIBindings::StyleGetStretchWidth, bool, \
+        GUIStyle*) \
+    ROW(GUIStyle_get_wordWrap, Instance, "OrvixEngine.GUIStyle", "get_wordWrap", IMGUIBindings::StyleGetWordWrap, bool, GUIStyle*) \
+    ROW(GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex, Static, "OrvixEngine.GUIStyle", "INTERNAL_CALL_Internal_GetCursorStringIndex", \
+        IMGUIBindings::StyleGetCursorStringIndex, int32_t, void*, Rect&, GUIContent*, Vector2&) \
+    ROW(GUIStyle_GetRectOffsetPtr, Instance, "OrvixEngine.GUIStyle", "GetRectOffsetPtr", IMGUIBindings::StyleGetRectOffsetPtr, void*, \
+        GUIStyle*, int32_t) \
+    ROW(GUIStyle_GetStyleStatePtr, Instance, "OrvixEngine.GUIStyle", "GetStyleStatePtr", IMGUIBindings::StyleGetStyleStatePtr, void*, \
+        GUIStyle*, int32_t) \
+    ROW(GUIStyle_Internal_CalcHeight, Static, "OrvixEngine.GUIStyle", "Internal_CalcHeight", IMGUIBindings::StyleCalcHeight, float, void*, \
+        GUIContent*, float) \
+    ROW(GUIStyle_Internal_GetCursorFlashOffset, Static, "OrvixEngine.GUIStyle", "Internal_GetCursorFlashOffset", \
+        IMGUIBindings::StyleGetCursorFlashOffset, float) \
+    ROW(GUIStyle_Internal_GetLineHeight, Static, "OrvixEngine.GUIStyle", "Internal_GetLineHeight", IMGUIBindings::StyleGetLineHeight, \
+        float, void*) \
+    ROW(GUIStyle_get_fixedHeight, Instance, "OrvixEngine.GUIStyle", "get_fixedHeight", IMGUIBindings::StyleGetFixedHeight, float, \
+        GUIStyle*) \
+    ROW(GUIStyle_get_fixedWidth, Instance, "OrvixEngine.GUIStyle", "get_fixedWidth", IMGUIBindings::StyleGetFixedWidth, float, GUIStyle*) \
+    ROW(GUIStyle_get_name, Instance, "OrvixEngine.GUIStyle", "get_name", IMGUIBindings::StyleGetName, TarmicString*, GUIStyle*) \
+    ROW(GUIStyle_AssignRectOffset, Instance, "OrvixEngine.GUIStyle", "AssignRectOffset", IMGUIBindings::StyleAssignRectOffset, void, \
+        GUIStyle*, int32_t, void*) \
+    ROW(GUIStyle_Cleanup, Instance, "OrvixEngine.GUIStyle", "Cleanup", IMGUIBindings::StyleCleanup, void, GUIStyle*) \
+    ROW(GUIStyle_INTERNAL_CALL_Internal_Draw2, Static, "OrvixEngine.GUIStyle", "INTERNAL_CALL_Internal_Draw2", IMGUIBindings::StyleDraw2, \
+        void, void*, Rect&, GUIContent*, int32_t, bool) \
+    ROW(GUIStyle_INTERNAL_CALL_Internal_DrawCursor, Static, "OrvixEngine.GUIStyle", "INTERNAL_CALL_Internal_DrawCursor", \
+        IMGUIBindings::StyleDrawCursor, void, void*, Rect&, GUIContent*, int32_t, Color&) \
+    ROW(GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition, Static, "OrvixEngine.GUIStyle", \
+        "INTERNAL_CALL_Internal_GetCursorPixelPosition", IMGUIBindings::StyleGetCursorPixelPosition, void, void*, Rect&, GUIContent*, \
+        int32_t, Vector2&) \
+    ROW(GUIStyle_INTERNAL_get_contentOffset, Instance, "OrvixEngine.GUIStyle", "INTERNAL_get_contentOffset", \
+        IMGUIBindings::StyleGetContentOffset, void, GUIStyle*, Vector2&) \
+    ROW(GUIStyle_INTERNAL_set_Internal_clipOffset, Instance, "OrvixEngine.GUIStyle", "INTERNAL_set_Internal_clipOffset", \
+        IMGUIBindings::StyleSetClipOffset, void, GUIStyle*, Vector2&) \
+    ROW(GUIStyle_INTERNAL_set_contentOffset, Instance, "OrvixEngine.GUIStyle", "INTERNAL_set_contentOffset", \
+        IMGUIBindings::StyleSetContentOffset, void, GUIStyle*, Vector2&) \
+    ROW(GUIStyle_Init, Instance, "OrvixEngine.GUIStyle", "Init", IMGUIBindings::StyleInit, void, GUIStyle*) \
+    ROW(GUIStyle_InitCopy, Instance, "OrvixEngine.GUIStyle", "InitCopy", IMGUIBindings::StyleInitCopy, void, GUIStyle*, GUIStyle*) \
+    ROW(GUIStyle_Internal_CalcMinMaxWidth, Static, "OrvixEngine.GUIStyle", "Internal_CalcMinMaxWidth", IMGUIBindings::StyleCalcMinMaxWidth, \
+        void, void*, GUIContent*, float&, float&) \
+    ROW(GUIStyle_Internal_CalcSize, Static, "OrvixEngine.GUIStyle", "Internal_CalcSize", IMGUIBindings::StyleCalcSize, void, void*, \
+        GUIContent*, Vector2&) \
+    ROW(GUIStyle_Internal_Draw, Static, "OrvixEngine.GUIStyle", "Internal_Draw", IMGUIBindings::StyleDraw, void, GUIContent*, \
+        Internal_DrawArguments&) \
+    ROW(GUIStyle_Internal_DrawWithTextSelection, Static, "OrvixEngine.GUIStyle", "Internal_DrawWithTextSelection", \
+        IMGUIBindings::StyleDrawWithTextSelection, void, GUIContent*, Internal_DrawWithTextSelectionArguments&) \
+    ROW(GUIStyle_SetDefaultFont, Static, "OrvixEngine.GUIStyle", "SetDefaultFont", IMGUIBindings::StyleSetDefaultFont, void, Font*) \
+    ROW(GUIStyle_set_alignment, Instance, "OrvixEngine.GUIStyle", "set_alignment", IMGUIBindings::StyleSetAlignment, void, GUIStyle*, \
+        TextAnchor) \
+    ROW(GUIStyle_set_fixedHeight, Instance, "OrvixEngine.GUIStyle", "set_fixedHeight", IMGUIBindings::StyleSetFixedHeight, void, \
+        GUIStyle*, float) \
+    ROW(GUIStyle_set_fontSize, Instance, "OrvixEngine.GUIStyle", "set_fontSize", IMGUIBindings::StyleSetFontSize, void, GUIStyle*, \
+        int32_t) \
+    ROW(GUIStyle_set_fontStyle, Instance, "OrvixEngine.GUIStyle", "set_fontStyle", IMGUIBindings::StyleSetFontStyle, void, GUIStyle*, \
+        FontStyle) \
+    ROW(GUIStyle_set_name, Instance, "OrvixEngine.GUIStyle", "set_name", IMGUIBindings::StyleSetName, void, GUIStyle*, TarmicString*) \
+    ROW(GUIStyle_set_stretchHeight, Instance, "OrvixEngine.GUIStyle", "set_stretchHeight", IMGUIBindings::StyleSetStretchHeight, void, \
+        GUIStyle*, bool) \
+    ROW(GUIStyle_set_stretchWidth, Instance, "OrvixEngine.GUIStyle", "set_stretchWidth", IMGUIBindings::StyleSetStretchWidth, void, \
+        GUIStyle*, bool) \
+    ROW(GUIStyle_set_wordWrap, Instance, "OrvixEngine.GUIStyle", "set_wordWrap", IMGUIBindings::StyleSetWordWrap, void, GUIStyle*, bool) \
+    ROW(GUIStyle_GetFontInternal, Instance, "OrvixEngine.GUIStyle", "GetFontInternal", IMGUIBindings::StyleGetFont, Font*, GUIStyle*) \
+    ROW(GUIStyle_get_imagePosition, Instance, "OrvixEngine.GUIStyle", "get_imagePosition", IMGUIBindings::StyleGetImagePosition, \
+        ImagePosition, GUIStyle*)
 
 #define ORVIX_GUISTYLESTATE_INTERNAL_CALLS(ROW) \
     ROW(GUIStyleState_Cleanup, Instance, "OrvixEngine.GUIStyleState", "Cleanup", IMGUIBindings::StyleStateCleanup, void, GUIStyleState*) \
@@ -106,8 +203,11 @@
 
 #define ORVIX_IMGUI_INTERNAL_CALLS(ROW) \
     ORVIX_EVENT_INTERNAL_CALLS(ROW) \
+    ORVIX_GUI_INTERNAL_CALLS(ROW) \
     ORVIX_GUICLIP_INTERNAL_CALLS(ROW) \
+    ORVIX_GUILAYOUTUTILITY_INTERNAL_CALLS(ROW) \
     ORVIX_GUISETTINGS_INTERNAL_CALLS(ROW) \
+    ORVIX_GUISTYLE_INTERNAL_CALLS(ROW) \
     ORVIX_GUISTYLESTATE_INTERNAL_CALLS(ROW) \
     ORVIX_GUIUTILITY_INTERNAL_CALLS(ROW) \
     ORVIX_RECTOFFSET_INTERNAL_CALLS(ROW)

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
+#include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterRecords.h"
 
@@ -70,10 +72,16 @@ namespace OrvixEngine
             GC::GcScoreDataCleanup(*static_cast<GC::GcScoreDataNative*>(native));
         }
 
+        // An event holds the current event in a static reference: native code never receives one.
+        constexpr const char* kEventRefusal = "Cannot marshal field 's_Current' of type 'Event': Reference type field marshaling is not supported.";
+        void RefuseEvent(const TarmicObject*, void*) { Tarmic::RaiseNotSupported(kEventRefusal); }
+        void RefuseEventBack(TarmicObject*, const void*) { Tarmic::RaiseNotSupported(kEventRefusal); }
+
         const MarshalRecord kRecords[] = {
             { &Object::Class, kNativeObjectSize, &ObjectToNative, &ObjectFromNative, &NoCleanup },
             { &GC::GcAchievementData::Class, sizeof(GC::GcAchievementDataNative), &AchievementToNative, &AchievementFromNative, &AchievementCleanup },
             { &GC::GcScoreData::Class, sizeof(GC::GcScoreDataNative), &ScoreToNative, &ScoreFromNative, &ScoreCleanup },
+            { &Event::Class, 0, &RefuseEvent, &RefuseEventBack, &NoCleanup },
         };
     }
 

@@ -1,5 +1,5 @@
 // Engine classes that native plugin code receives by value: for each, copies to and from the native
-// record and a clean-up. The native record holds the fields in declaration order, each at its own
+// record and a clean-up; a class that cannot be marshalled raises from both copies. The native record holds the fields in declaration order, each at its own
 // alignment, so its offsets follow from the pointer size.
 #pragma once
 

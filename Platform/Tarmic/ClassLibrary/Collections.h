@@ -303,6 +303,17 @@ namespace System
                     return dictionary;
                 }
 
+                // Room for the given count of entries before the first growth.
+                static Dictionary* NewWithCapacity(int32_t capacity)
+                {
+                    Dictionary* dictionary = static_cast<Dictionary*>(Tarmic::ObjectNew(Class()));
+                    dictionary->_freeList = -1;
+                    dictionary->Resize(capacity > 0 ? capacity : 1);
+                    return dictionary;
+                }
+
+                int32_t GetCapacity() const { return static_cast<int32_t>(_keys->m_Length); }
+
                 void Construct()
                 {
                     _freeList = -1;

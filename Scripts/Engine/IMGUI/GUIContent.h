@@ -13,5 +13,10 @@ namespace OrvixEngine
         TARMIC_FIELD(TarmicString*, m_Text, Tarmic::kFieldPrivate)
         TARMIC_FIELD(Texture*, m_Image, Tarmic::kFieldPrivate)
         TARMIC_FIELD(TarmicString*, m_Tooltip, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(GUIContent*, s_None, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(get_none)
+
+        // The shared empty content: no text, image or tooltip; made on first read.
+        static GUIContent* get_none();
     };
 }

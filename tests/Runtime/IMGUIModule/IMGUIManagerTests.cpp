@@ -1,6 +1,7 @@
 // The dispatcher over script behaviours whose OnGUI methods are compiled into a test assembly: the
 // layout pass, the depth order with the windows' place, control IDs across frames, Tab cycling,
-// used events and the queue, and an OnGUI that throws.
+// used events and the queue, an OnGUI that throws, and the GUI windows such a behaviour declares,
+// whose function is a static method of the test assembly.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,11 +18,14 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
+#include "Runtime/IMGUIModule/GUIScriptMethods.h"
+#include "Runtime/IMGUIModule/GUIWindows.h"
 #include "Runtime/IMGUIModule/IMGUIManager.h"
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
+#include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -93,10 +97,125 @@ namespace GUIFixtures
             Tarmic::RaiseInvalidOperation("the panel broke");
         }
     };
+
+    struct WindowDeclaration
+    {
+        int32_t id;
+        Rectf rect;
+        bool modal;
+    };
+
+    // What the window panel declares in each OnGUI, in order.
+    std::vector<WindowDeclaration>& Declarations()
+    {
+        static std::vector<WindowDeclaration> s_Declarations;
+        return s_Declarations;
+    }
+
+    // Per window ID, from its declaration in the latest layout pass: the answered rect, and the
+    // window's depth and control-ID count right after it.
+    struct Declared
+    {
+        Rectf rect;
+        int32_t depth;
+        size_t ids;
+    };
+    std::map<int32_t, Declared>& LastDeclared()
+    {
+        static std::map<int32_t, Declared> s_Declared;
+        return s_Declared;
+    }
+
+    // A window the panel moves after its declarations in its next non-layout pass; ID 0 for none.
+    std::pair<int32_t, Rectf>& MoveRequest()
+    {
+        static std::pair<int32_t, Rectf> s_Move;
+        return s_Move;
+    }
+
+    // The window whose function declares window 99 in its layout pass (0 for none), and what that
+    // declaration answered.
+    int32_t& NestingWindow()
+    {
+        static int32_t s_Window = 0;
+        return s_Window;
+    }
+    Rectf& NestedRect()
+    {
+        static Rectf s_Rect;
+        return s_Rect;
+    }
+
+    // The hover-allowed flag each window's function saw on its latest repaint.
+    std::map<int32_t, int32_t>& HoverSeen()
+    {
+        static std::map<int32_t, int32_t> s_Hover;
+        return s_Hover;
+    }
+
+    IMGUIWindow* FindDeclared(const IMGUIWindowList& list, int32_t id)
+    {
+        for (IMGUIWindow* window : list.GetWindows())
+            if (window->m_ID == id)
+                return window;
+        IMGUIWindow* modal = list.GetModalWindow();
+        return modal != nullptr && modal->m_ID == id ? modal : nullptr;
+    }
+
+    struct WindowPanel : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(WindowPanel, OrvixEngine::TarmicBehaviour, "GUITests", "WindowPanel")
+        TARMIC_METHOD(OnGUI)
+
+        void OnGUI()
+        {
+            IMGUIState& state = GetIMGUIState();
+            const int32_t type = state.GetCurrentEvent().type;
+            Trace().push_back("P:" + std::to_string(type));
+            state.m_Depth = 1;
+            for (const WindowDeclaration& declaration : Declarations())
+            {
+                const Rectf rect = IMGUIWindowList::DoWindow(state, declaration.id, declaration.rect, ToScriptingObject(this), GUIContent(),
+                    nullptr, nullptr, false, declaration.modal);
+                if (type != kGUIEventLayout)
+                    continue;
+                const IMGUIWindow* window = FindDeclared(IMGUIWindowList::Get(state), declaration.id);
+                LastDeclared()[declaration.id] =
+                    Declared{ rect, window != nullptr ? window->m_Depth : -2, window != nullptr ? window->m_OwnerState.m_IDs.size() : 0 };
+            }
+            if (type != kGUIEventLayout && MoveRequest().first != 0)
+            {
+                IMGUIWindowList::MoveWindow(state, MoveRequest().first, MoveRequest().second);
+                MoveRequest().first = 0;
+            }
+        }
+    };
+
+    // Stands in for GUI.CallWindowDelegate: every window's function.
+    struct WindowFunctions : TarmicObject
+    {
+        TARMIC_CLASS(WindowFunctions, TarmicObject, "GUITests", "WindowFunctions")
+        TARMIC_METHOD(Run)
+
+        static void Run(TarmicObject* function, int32_t id, TarmicObject*, int32_t, float, float, TarmicObject*)
+        {
+            IMGUIState& state = GetIMGUIState();
+            const int32_t type = state.GetCurrentEvent().type;
+            Trace().push_back("w" + std::to_string(id) + ":" + std::to_string(type));
+            state.GetControlID(7, 1);
+            if (type == kGUIEventRepaint)
+                HoverSeen()[id] = state.m_Shared->m_HoverAllowed;
+            if (id == NestingWindow() && type == kGUIEventLayout)
+                NestedRect() = IMGUIWindowList::DoWindow(state, 99, Rectf(1.0f, 2.0f, 3.0f, 4.0f), ToScriptingObject(function), GUIContent(),
+                    nullptr, nullptr, false, false);
+        }
+    };
 }
 
 TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::Panel)
 TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::Faulty)
+TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::WindowPanel)
+TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::WindowFunctions)
 
 namespace
 {
@@ -168,6 +287,11 @@ namespace
             Trace().clear();
             GUIFixtures::IDs().clear();
             GUIFixtures::Hints().clear();
+            GUIFixtures::Declarations().clear();
+            GUIFixtures::LastDeclared().clear();
+            GUIFixtures::HoverSeen().clear();
+            GUIFixtures::MoveRequest().first = 0;
+            GUIFixtures::NestingWindow() = 0;
             s_LayoutModes.clear();
             CreateIMGUIModule();
             s_ModuleRunGUI = GetScriptBehaviourModules().runGUI;
@@ -179,8 +303,44 @@ namespace
             for (GameObject* object : m_Objects)
                 DestroyGameObjectForTests(object);
             GetScriptBehaviourModules().runGUI = s_ModuleRunGUI;
+            SetWindowDelegateMethod(nullptr);
             DestroyIMGUIModule();
             GetGUIEventManager().Clear();
+        }
+
+        void AddWindowPanel()
+        {
+            GameObject& object = MakeGameObject("Windows");
+            m_Objects.push_back(&object);
+            TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(AddComponent(object, TarmicBehaviour::kClassID, nullptr, nullptr));
+            behaviour->UseGUILayout() = 1;
+            behaviour->SetScriptClass(GUIFixtures::WindowPanel::Class(), nullptr);
+            SetWindowDelegateMethod(ScriptingInvocation(GUIFixtures::WindowFunctions::Class(), "Run").m_Method.method);
+        }
+
+        static InputEvent MouseDown(float x, float y)
+        {
+            InputEvent event = Event(kGUIEventMouseDown);
+            event.mousePosition = Vector2f(x, y);
+            return event;
+        }
+
+        // The window functions' calls of one event type, in order.
+        static std::vector<std::string> WindowCalls(int32_t type)
+        {
+            std::vector<std::string> result;
+            const std::string suffix = ":" + std::to_string(type);
+            for (const std::string& entry : Trace())
+                if (entry[0] == 'w' && entry.size() > suffix.size() && entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    result.push_back(entry);
+            return result;
+        }
+
+        static IMGUIWindowList& Windows()
+        {
+            IMGUIWindowList* list = GetIMGUIManager().GetSavedKeyboardState().windows;
+            EXPECT_NE(list, nullptr);
+            return *list;
         }
 
         TarmicBehaviour& AddPanel(int32_t tag, int32_t depth = 1, bool layout = true, int32_t useType = -1)
@@ -403,5 +563,148 @@ namespace
         EXPECT_EQ(state.m_GUIDepth, 0);
         EXPECT_EQ(state.m_CurrentOwner, nullptr);
         EXPECT_EQ(TraceWithout(kGUIEventLayout), std::vector<std::string>{ "2:7" }) << "the other behaviour still repaints";
+    }
+
+    TEST_F(IMGUIManagerTest, ClickingTheBackWindowFocusesItAndDrawsItInFrontFromTheNextRepaint)
+    {
+        using GUIFixtures::Declarations;
+        AddWindowPanel();
+        Declarations() = { { 1, Rectf(0.0f, 0.0f, 100.0f, 100.0f), false } };
+        GetIMGUIManager().Repaint();
+        // Declared later, window 2 goes to the front.
+        Declarations().push_back({ 2, Rectf(50.0f, 50.0f, 100.0f, 100.0f), false });
+        GetIMGUIManager().Repaint();
+        Trace().clear();
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(WindowCalls(kGUIEventRepaint), (std::vector<std::string>{ "w1:7", "w2:7" })) << "back to front";
+
+        Trace().clear();
+        Send(MouseDown(10.0f, 10.0f));
+        EXPECT_EQ(WindowCalls(kGUIEventMouseDown), std::vector<std::string>{ "w1:0" });
+        EXPECT_EQ(Windows().GetFocusedWindowID(), 1);
+        Trace().clear();
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(WindowCalls(kGUIEventRepaint), (std::vector<std::string>{ "w2:7", "w1:7" }));
+
+        // Where they overlap the click now reaches window 1.
+        Trace().clear();
+        Send(MouseDown(60.0f, 60.0f));
+        EXPECT_EQ(WindowCalls(kGUIEventMouseDown), std::vector<std::string>{ "w1:0" });
+        // A click beside every window focuses none.
+        Send(MouseDown(500.0f, 500.0f));
+        EXPECT_EQ(Windows().GetFocusedWindowID(), -1);
+    }
+
+    TEST_F(IMGUIManagerTest, AWindowLeftOutOfALayoutPassGoesWithItsFocusAndComesBackAsANewWindow)
+    {
+        using GUIFixtures::Declarations;
+        using GUIFixtures::LastDeclared;
+        AddWindowPanel();
+        Declarations() = { { 1, Rectf(0.0f, 0.0f, 100.0f, 100.0f), false }, { 2, Rectf(200.0f, 0.0f, 100.0f, 100.0f), false } };
+        GetIMGUIManager().Repaint();
+        Send(MouseDown(210.0f, 10.0f));
+        ASSERT_EQ(Windows().GetFocusedWindowID(), 2);
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(LastDeclared()[2].depth, 0) << "the clicked window is in front";
+        EXPECT_EQ(LastDeclared()[2].ids, 1u);
+
+        Declarations().pop_back();
+        GetIMGUIManager().Repaint();
+        ASSERT_EQ(Windows().GetWindows().size(), 1u);
+        EXPECT_EQ(Windows().GetWindows()[0]->m_ID, 1);
+        EXPECT_EQ(Windows().GetFocusedWindowID(), -1);
+
+        Declarations().push_back({ 2, Rectf(200.0f, 0.0f, 100.0f, 100.0f), false });
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(LastDeclared()[2].depth, -1);
+        EXPECT_EQ(LastDeclared()[2].ids, 0u) << "a fresh owner state";
+    }
+
+    TEST_F(IMGUIManagerTest, AModalWindowTakesTheClicksAndTheHoverOfEveryWindowBehindIt)
+    {
+        using GUIFixtures::Declarations;
+        using GUIFixtures::HoverSeen;
+        AddWindowPanel();
+        Declarations() = { { 1, Rectf(0.0f, 0.0f, 100.0f, 100.0f), false } };
+        Send(MouseDown(10.0f, 10.0f));
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(HoverSeen()[1], 1) << "the window under the mouse draws hover";
+
+        Declarations().push_back({ 5, Rectf(200.0f, 200.0f, 50.0f, 50.0f), true });
+        GetIMGUIManager().Repaint();
+        Trace().clear();
+        Send(MouseDown(10.0f, 10.0f));
+        EXPECT_EQ(WindowCalls(kGUIEventMouseDown), std::vector<std::string>{ "w5:0" });
+        EXPECT_EQ(TraceWithout(kGUIEventLayout).back(), "P:11") << "the behaviour sees the click ignored";
+        EXPECT_EQ(Windows().GetFocusedWindowID(), 5);
+
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(HoverSeen()[1], 0);
+        EXPECT_EQ(HoverSeen()[5], 1);
+    }
+
+    TEST_F(IMGUIManagerTest, AMovedWindowKeepsItsRectAndRefusedDeclarationsAreLogged)
+    {
+        using GUIFixtures::Declarations;
+        using GUIFixtures::LastDeclared;
+        AddWindowPanel();
+        const Rectf declared(0.0f, 0.0f, 100.0f, 100.0f);
+        Declarations() = { { 1, declared, false }, { 2, Rectf(300.0f, 0.0f, 10.0f, 10.0f), false } };
+        GetIMGUIManager().Repaint();
+        GUIFixtures::MoveRequest() = { 1, Rectf(30.0f, 40.0f, 100.0f, 100.0f) };
+        Send(MouseDown(500.0f, 500.0f));
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(LastDeclared()[1].rect, Rectf(30.0f, 40.0f, 100.0f, 100.0f)) << "the old rect passed again is not taken";
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(LastDeclared()[1].rect, declared) << "only the declaration after the move keeps it";
+
+        struct Refusal
+        {
+            const char* what;
+            std::vector<GUIFixtures::WindowDeclaration> declarations;
+            int32_t nestingWindow;
+            const char* message;
+            // The panel declares in the layout pass and the repaint; a window function declares
+            // only in its layout pass.
+            int logged;
+        };
+        const Refusal refusals[] = {
+            { "a window inside a window function", { { 1, declared, false } }, 1,
+                "GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a OnGUI code path.", 1 },
+            { "a second new modal window", { { 2, declared, false }, { 5, declared, true }, { 6, Rectf(7.0f, 8.0f, 9.0f, 10.0f), true } }, 0,
+                "You cannot show two modal windows at once", 2 },
+            { "a shown window made modal beside another", { { 5, declared, true }, { 2, declared, true } }, 0,
+                "Attempting to show modal windows at once; the newer windows will not be modal", 2 },
+        };
+        for (const Refusal& refusal : refusals)
+        {
+            Declarations() = refusal.declarations;
+            GUIFixtures::NestingWindow() = refusal.nestingWindow;
+            GUIFixtures::NestedRect() = Rectf(-1.0f, -1.0f, -1.0f, -1.0f);
+            LogCapture log;
+            GetIMGUIManager().Repaint();
+            EXPECT_EQ(log.Count(refusal.message), refusal.logged) << refusal.what;
+        }
+        EXPECT_EQ(LastDeclared()[2].depth, 0) << "window 2 stays an ordinary window";
+        EXPECT_EQ(Windows().GetModalWindow()->m_ID, 5);
+    }
+
+    TEST_F(IMGUIManagerTest, ANestedDeclarationAnswersAnEmptyRectAndAnUnknownWindowHasNone)
+    {
+        using GUIFixtures::Declarations;
+        AddWindowPanel();
+        Declarations() = { { 1, Rectf(0.0f, 0.0f, 100.0f, 100.0f), false } };
+        GUIFixtures::NestingWindow() = 1;
+        LogCapture quiet;
+        GetIMGUIManager().Repaint();
+        EXPECT_EQ(GUIFixtures::NestedRect(), Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(Windows().GetWindows().size(), 1u) << "window 99 was never made";
+
+        // Outside a pass, on a state of its own.
+        IMGUIState state;
+        EXPECT_EQ(IMGUIWindowList::GetWindowRect(state, 1), Rectf(0.0f, 0.0f, 0.0f, 0.0f)) << "no window list yet";
+        IMGUIWindowList::DoWindow(state, 1, Rectf(1.0f, 2.0f, 3.0f, 4.0f), nullptr, GUIContent(), nullptr, nullptr, false, false);
+        EXPECT_EQ(IMGUIWindowList::GetWindowRect(state, 1), Rectf(1.0f, 2.0f, 3.0f, 4.0f));
+        EXPECT_EQ(IMGUIWindowList::GetWindowRect(state, 42), Rectf(0.0f, 0.0f, 0.0f, 0.0f));
     }
 }

@@ -1,8 +1,10 @@
-// The immediate-mode GUI's calls of the clip stack, the utility, the cursor settings, style states
-// and rect offsets: their registration, the "GetRef" raise of objects without a record, the offsets
-// and state records, the GUI state they reach and the process's copy buffer.
+// The immediate-mode GUI's calls of events, the GUI, windows, the clip stack, the utility, the cursor
+// settings, styles, style states and rect offsets: their registration, the "GetRef" raise of objects
+// without a record, the checked indices of a style's states and offsets, the records, the GUI state
+// they reach and the process's copy buffer.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +16,7 @@
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUIModule/GUIWindows.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/ScriptAPI/IMGUIBindings.h"
@@ -28,6 +31,7 @@ namespace IMGUIBindingsTests
     using OrvixEngine::EventModifiers;
     using OrvixEngine::EventType;
     using OrvixEngine::KeyCode;
+    using OrvixEngine::GUIStyle;
     using OrvixEngine::GUIStyleState;
     using OrvixEngine::Rect;
     using OrvixEngine::RectOffset;
@@ -68,7 +72,21 @@ namespace IMGUIBindingsTests
                     "Internal_GetMouseDelta", "Internal_GetMousePosition", "Internal_SetNativeEvent", "Use", "set_button", "set_character",
                     "set_clickCount", "set_commandName", "set_keyCode", "set_modifiers", "set_pressure", "set_type", "get_modifiers",
                     "GetTypeForControl", "get_rawType", "get_type", "get_keyCode"}},
+            {"OrvixEngine.GUI",
+                {"INTERNAL_CALL_DoButton", "get_usePageScrollbars", "INTERNAL_CALL_DoLabel", "INTERNAL_set_color",
+                    "INTERNAL_set_contentColor", "InternalRepaintEditorWindow", "set_changed", "set_enabled", "INTERNAL_CALL_DoModalWindow",
+                    "INTERNAL_CALL_DoWindow"}},
             {"OrvixEngine.GUIClip", {"INTERNAL_CALL_Push", "Pop"}},
+            {"OrvixEngine.GUILayoutUtility", {"INTERNAL_CALL_Internal_MoveWindow", "Internal_GetWindowRect"}},
+            {"OrvixEngine.GUIStyle",
+                {"get_stretchHeight", "get_stretchWidth", "get_wordWrap", "INTERNAL_CALL_Internal_GetCursorStringIndex", "GetRectOffsetPtr",
+                    "GetStyleStatePtr", "Internal_CalcHeight", "Internal_GetCursorFlashOffset", "Internal_GetLineHeight", "get_fixedHeight",
+                    "get_fixedWidth", "get_name", "AssignRectOffset", "Cleanup", "INTERNAL_CALL_Internal_Draw2",
+                    "INTERNAL_CALL_Internal_DrawCursor", "INTERNAL_CALL_Internal_GetCursorPixelPosition", "INTERNAL_get_contentOffset",
+                    "INTERNAL_set_Internal_clipOffset", "INTERNAL_set_contentOffset", "Init", "InitCopy", "Internal_CalcMinMaxWidth",
+                    "Internal_CalcSize", "Internal_Draw", "Internal_DrawWithTextSelection", "SetDefaultFont", "set_alignment",
+                    "set_fixedHeight", "set_fontSize", "set_fontStyle", "set_name", "set_stretchHeight", "set_stretchWidth", "set_wordWrap",
+                    "GetFontInternal", "get_imagePosition"}},
             {"OrvixEngine.GUISettings", {"Internal_GetCursorFlashSpeed"}},
             {"OrvixEngine.GUIStyleState", {"Cleanup", "INTERNAL_set_textColor", "Init", "SetBackgroundInternal", "GetBackgroundInternal"}},
             {"OrvixEngine.GUIUtility",
@@ -110,6 +128,38 @@ namespace IMGUIBindingsTests
             {Binding::Signature<Calls::RectOffset_INTERNAL_CALL_Remove>(),
                 "OrvixEngine.RectOffset::INTERNAL_CALL_Remove(OrvixEngine.RectOffset,OrvixEngine.Rect&)"},
             {Binding::Signature<Calls::RectOffset_set_top>(), "OrvixEngine.RectOffset::set_top(System.Int32)"},
+            {Binding::Signature<Calls::GUI_INTERNAL_CALL_DoButton>(),
+                "OrvixEngine.GUI::INTERNAL_CALL_DoButton(OrvixEngine.Rect&,OrvixEngine.GUIContent,System.IntPtr)"},
+            {Binding::Signature<Calls::GUI_INTERNAL_CALL_DoModalWindow>(),
+                "OrvixEngine.GUI::INTERNAL_CALL_DoModalWindow(System.Int32,OrvixEngine.Rect&,OrvixEngine.GUI/WindowFunction,"
+                "OrvixEngine.GUIContent,OrvixEngine.GUIStyle,OrvixEngine.GUISkin)"},
+            {Binding::Signature<Calls::GUI_INTERNAL_CALL_DoWindow>(),
+                "OrvixEngine.GUI::INTERNAL_CALL_DoWindow(System.Int32,OrvixEngine.Rect&,OrvixEngine.GUI/WindowFunction,"
+                "OrvixEngine.GUIContent,OrvixEngine.GUIStyle,OrvixEngine.GUISkin,System.Boolean)"},
+            {Binding::Signature<Calls::GUI_INTERNAL_set_contentColor>(), "OrvixEngine.GUI::INTERNAL_set_contentColor(OrvixEngine.Color&)"},
+            {Binding::Signature<Calls::GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow>(),
+                "OrvixEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,OrvixEngine.Rect&)"},
+            {Binding::Signature<Calls::GUILayoutUtility_Internal_GetWindowRect>(),
+                "OrvixEngine.GUILayoutUtility::Internal_GetWindowRect(System.Int32)"},
+            {Binding::Signature<Calls::GUIStyle_AssignRectOffset>(), "OrvixEngine.GUIStyle::AssignRectOffset(System.Int32,System.IntPtr)"},
+            {Binding::Signature<Calls::GUIStyle_set_alignment>(), "OrvixEngine.GUIStyle::set_alignment(OrvixEngine.TextAnchor)"},
+            {Binding::Signature<Calls::GUIStyle_set_fontStyle>(), "OrvixEngine.GUIStyle::set_fontStyle(OrvixEngine.FontStyle)"},
+            {Binding::Signature<Calls::GUIStyle_Internal_Draw>(),
+                "OrvixEngine.GUIStyle::Internal_Draw(OrvixEngine.GUIContent,OrvixEngine.Internal_DrawArguments&)"},
+            {Binding::Signature<Calls::GUIStyle_Internal_DrawWithTextSelection>(),
+                "OrvixEngine.GUIStyle::Internal_DrawWithTextSelection(OrvixEngine.GUIContent,"
+                "OrvixEngine.Internal_DrawWithTextSelectionArguments&)"},
+            {Binding::Signature<Calls::GUIStyle_INTERNAL_CALL_Internal_DrawCursor>(),
+                "OrvixEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,OrvixEngine.Rect&,OrvixEngine.GUIContent,System.Int32,"
+                "OrvixEngine.Color&)"},
+            {Binding::Signature<Calls::GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex>(),
+                "OrvixEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex(System.IntPtr,OrvixEngine.Rect&,OrvixEngine.GUIContent,"
+                "OrvixEngine.Vector2&)"},
+            {Binding::Signature<Calls::GUIStyle_Internal_CalcMinMaxWidth>(),
+                "OrvixEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,OrvixEngine.GUIContent,System.Single&,System.Single&)"},
+            {Binding::Signature<Calls::GUIStyle_SetDefaultFont>(), "OrvixEngine.GUIStyle::SetDefaultFont(OrvixEngine.Font)"},
+            {Binding::Signature<Calls::GUIStyle_InitCopy>(), "OrvixEngine.GUIStyle::InitCopy(OrvixEngine.GUIStyle)"},
+            {Binding::Signature<Calls::GUIStyle_get_imagePosition>(), "OrvixEngine.GUIStyle::get_imagePosition()"},
         };
         for (const auto& [signature, spelled] : signatures)
         {
@@ -413,5 +463,178 @@ namespace IMGUIBindingsTests
         EXPECT_EQ(read(), "puck \xC3\xA9");
         CallInternal<Calls::GUIUtility_set_systemCopyBuffer>(nullptr);
         EXPECT_EQ(read(), "");
+    }
+
+    GUIStyle* NewStyle()
+    {
+        GUIStyle* style = NewScript<GUIStyle>();
+        CallInternal<Calls::GUIStyle_Init>(style);
+        return style;
+    }
+
+    TEST(IMGUIBindings, AStyleCopyHasEveryFieldAndStatesAndOffsetsPointIntoTheRecord)
+    {
+        GUIStyle* style = NewStyle();
+        ASSERT_NE(style->m_Ptr, nullptr);
+        ::GUIStyle& record = *static_cast<::GUIStyle*>(style->m_Ptr);
+        EXPECT_TRUE(CallInternal<Calls::GUIStyle_get_stretchWidth>(style)) << "a new style stretches its width";
+        EXPECT_FALSE(CallInternal<Calls::GUIStyle_get_stretchHeight>(style));
+
+        CallInternal<Calls::GUIStyle_set_name>(style, Tarmic::StringNew(u"rink \u00e9"));
+        CallInternal<Calls::GUIStyle_set_alignment>(style, static_cast<OrvixEngine::TextAnchor>(4));
+        CallInternal<Calls::GUIStyle_set_wordWrap>(style, true);
+        CallInternal<Calls::GUIStyle_set_stretchWidth>(style, false);
+        CallInternal<Calls::GUIStyle_set_stretchHeight>(style, true);
+        CallInternal<Calls::GUIStyle_set_fixedHeight>(style, 21.0f);
+        CallInternal<Calls::GUIStyle_set_fontSize>(style, 13);
+        CallInternal<Calls::GUIStyle_set_fontStyle>(style, static_cast<OrvixEngine::FontStyle>(2));
+        Vector2 contentOffset = Vector2::Make(3.0f, -4.0f);
+        Vector2 clipOffset = Vector2::Make(7.0f, 8.0f);
+        CallInternal<Calls::GUIStyle_INTERNAL_set_contentOffset>(style, contentOffset);
+        CallInternal<Calls::GUIStyle_INTERNAL_set_Internal_clipOffset>(style, clipOffset);
+        record.m_FixedWidth = 55.0f;
+        record.m_ImagePosition = kGUIImageOnly;
+        record.m_States[6].m_TextColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+
+        // States and offsets are wrappers into the record: 0-7 normal to on-focused, 0-3 border to overflow.
+        EXPECT_EQ(CallInternal<Calls::GUIStyle_GetStyleStatePtr>(style, 6), &record.m_States[6]);
+        EXPECT_EQ(CallInternal<Calls::GUIStyle_GetStyleStatePtr>(style, 0), &record.m_States[0]);
+        const std::pair<int32_t, ::RectOffset*> offsets[] = {
+            {0, &record.m_Border}, {1, &record.m_Margin}, {2, &record.m_Padding}, {3, &record.m_Overflow}};
+        for (const auto& [index, field] : offsets)
+            EXPECT_EQ(CallInternal<Calls::GUIStyle_GetRectOffsetPtr>(style, index), field) << index;
+        ::RectOffset margin{1, 2, 3, 4};
+        CallInternal<Calls::GUIStyle_AssignRectOffset>(style, 1, &margin);
+        EXPECT_EQ(record.m_Margin.m_Bottom, 4);
+        EXPECT_EQ(record.m_Margin.m_Left, 1);
+
+        GUIStyle* copy = NewScript<GUIStyle>();
+        CallInternal<Calls::GUIStyle_InitCopy>(copy, style);
+        ASSERT_NE(copy->m_Ptr, style->m_Ptr);
+        EXPECT_EQ(Tarmic::StringToUTF8(CallInternal<Calls::GUIStyle_get_name>(copy)), "rink \xC3\xA9");
+        EXPECT_TRUE(CallInternal<Calls::GUIStyle_get_wordWrap>(copy));
+        EXPECT_FALSE(CallInternal<Calls::GUIStyle_get_stretchWidth>(copy));
+        EXPECT_TRUE(CallInternal<Calls::GUIStyle_get_stretchHeight>(copy));
+        EXPECT_FLOAT_EQ(CallInternal<Calls::GUIStyle_get_fixedHeight>(copy), 21.0f);
+        EXPECT_FLOAT_EQ(CallInternal<Calls::GUIStyle_get_fixedWidth>(copy), 55.0f);
+        EXPECT_EQ(CallInternal<Calls::GUIStyle_get_imagePosition>(copy), OrvixEngine::ImagePosition::ImageOnly);
+        Vector2 read = Vector2::Make(0.0f, 0.0f);
+        CallInternal<Calls::GUIStyle_INTERNAL_get_contentOffset>(copy, read);
+        EXPECT_EQ(read.x, 3.0f);
+        EXPECT_EQ(read.y, -4.0f);
+        const ::GUIStyle& copied = *static_cast<::GUIStyle*>(copy->m_Ptr);
+        EXPECT_EQ(copied.m_ClipOffset, Vector2f(7.0f, 8.0f));
+        EXPECT_EQ(copied.m_Alignment, 4);
+        EXPECT_EQ(copied.m_FontSize, 13);
+        EXPECT_EQ(copied.m_FontStyle, 2);
+        EXPECT_EQ(copied.m_Margin.m_Top, 3);
+        EXPECT_EQ(copied.m_States[6].m_TextColor, ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+        EXPECT_EQ(CallInternal<Calls::GUIStyle_GetFontInternal>(copy), nullptr);
+
+        // A style copied into itself keeps its values.
+        CallInternal<Calls::GUIStyle_InitCopy>(copy, copy);
+        EXPECT_FLOAT_EQ(CallInternal<Calls::GUIStyle_get_fixedWidth>(copy), 55.0f);
+        CallInternal<Calls::GUIStyle_Cleanup>(copy);
+        CallInternal<Calls::GUIStyle_Cleanup>(style);
+        EXPECT_EQ(style->m_Ptr, nullptr);
+    }
+
+    TEST(IMGUIBindings, IndicesOutsideTheRecordAndMissingStylesRaiseWithoutTouchingMemory)
+    {
+        GUIStyle* style = NewStyle();
+        GUIStyle* bare = NewScript<GUIStyle>();
+        ::RectOffset offsets;
+        const std::pair<const char*, std::function<void()>> argumentCases[] = {
+            {"state -1", [&] { CallInternal<Calls::GUIStyle_GetStyleStatePtr>(style, -1); }},
+            {"state 8", [&] { CallInternal<Calls::GUIStyle_GetStyleStatePtr>(style, 8); }},
+            {"offset 4", [&] { CallInternal<Calls::GUIStyle_GetRectOffsetPtr>(style, 4); }},
+            {"offset -1", [&] { CallInternal<Calls::GUIStyle_GetRectOffsetPtr>(style, -1); }},
+            {"assigned offset 4", [&] { CallInternal<Calls::GUIStyle_AssignRectOffset>(style, 4, &offsets); }},
+        };
+        for (const auto& [what, call] : argumentCases)
+        {
+            TarmicObject* raised = Tarmic::CatchAtBoundary(call);
+            ASSERT_NE(raised, nullptr) << what;
+            EXPECT_EQ(raised->m_Class, System::ArgumentException::Class()) << what;
+        }
+
+        Rect rect = Rect::Make(0.0f, 0.0f, 10.0f, 10.0f);
+        Vector2 point = Vector2::Make(0.0f, 0.0f);
+        Color colour = Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
+        float minWidth = 0.0f;
+        float maxWidth = 0.0f;
+        OrvixEngine::Internal_DrawArguments draw{};
+        draw.position = rect;
+        OrvixEngine::Internal_DrawWithTextSelectionArguments selection{};
+        selection.position = rect;
+        const std::pair<const char*, std::function<void()>> nullCases[] = {
+            {"name of a style without a record", [&] { CallInternal<Calls::GUIStyle_get_name>(bare); }},
+            {"state of a null style", [] { CallInternal<Calls::GUIStyle_GetStyleStatePtr>(nullptr, 0); }},
+            {"copy of a style without a record", [&] { CallInternal<Calls::GUIStyle_InitCopy>(style, bare); }},
+            {"assigning a null offset record", [&] { CallInternal<Calls::GUIStyle_AssignRectOffset>(style, 0, nullptr); }},
+            {"Internal_Draw", [&] { CallInternal<Calls::GUIStyle_Internal_Draw>(nullptr, draw); }},
+            {"Internal_Draw2", [&] { CallInternal<Calls::GUIStyle_INTERNAL_CALL_Internal_Draw2>(nullptr, rect, nullptr, 1, false); }},
+            {"DrawWithTextSelection", [&] { CallInternal<Calls::GUIStyle_Internal_DrawWithTextSelection>(nullptr, selection); }},
+            {"DrawCursor", [&] { CallInternal<Calls::GUIStyle_INTERNAL_CALL_Internal_DrawCursor>(nullptr, rect, nullptr, 0, colour); }},
+            {"cursor position", [&] { CallInternal<Calls::GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition>(nullptr, rect, nullptr, 0, point); }},
+            {"cursor index", [&] { CallInternal<Calls::GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex>(nullptr, rect, nullptr, point); }},
+            {"CalcSize", [&] { CallInternal<Calls::GUIStyle_Internal_CalcSize>(nullptr, nullptr, point); }},
+            {"CalcHeight", [] { CallInternal<Calls::GUIStyle_Internal_CalcHeight>(nullptr, nullptr, 10.0f); }},
+            {"CalcMinMaxWidth", [&] { CallInternal<Calls::GUIStyle_Internal_CalcMinMaxWidth>(nullptr, nullptr, minWidth, maxWidth); }},
+            {"line height", [] { CallInternal<Calls::GUIStyle_Internal_GetLineHeight>(nullptr); }},
+            {"a label without a style", [&] { CallInternal<Calls::GUI_INTERNAL_CALL_DoLabel>(rect, nullptr, nullptr); }},
+            {"a button without a style", [&] { CallInternal<Calls::GUI_INTERNAL_CALL_DoButton>(rect, nullptr, nullptr); }},
+        };
+        for (const auto& [what, call] : nullCases)
+        {
+            TarmicObject* raised = Tarmic::CatchAtBoundary(call);
+            ASSERT_NE(raised, nullptr) << what;
+            EXPECT_EQ(raised->m_Class, System::NullReferenceException::Class()) << what;
+            EXPECT_EQ(MessageOf(raised), "GetRef") << what;
+        }
+        EXPECT_EQ(Tarmic::CatchAtBoundary([&] { CallInternal<Calls::GUIStyle_Cleanup>(bare); }), nullptr);
+        CallInternal<Calls::GUIStyle_Cleanup>(style);
+    }
+
+    TEST(IMGUIBindings, TheGUICallsSetTheStatesColoursAndFlagsAndReachTheWindows)
+    {
+        IMGUIState& state = GetIMGUIState();
+        Color colour = Color::Make(0.5f, 0.25f, 1.0f, 0.75f);
+        CallInternal<Calls::GUI_INTERNAL_set_color>(colour);
+        EXPECT_EQ(state.m_Color, ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f));
+        Color content = Color::Make(0.0f, 1.0f, 0.0f, 1.0f);
+        CallInternal<Calls::GUI_INTERNAL_set_contentColor>(content);
+        EXPECT_EQ(state.m_ContentColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        EXPECT_EQ(state.m_Color, ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f)) << "the content colour is its own";
+        state.m_Color = state.m_ContentColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+
+        CallInternal<Calls::GUI_set_changed>(true);
+        EXPECT_EQ(state.m_Changed, 1);
+        CallInternal<Calls::GUI_set_changed>(false);
+        EXPECT_EQ(state.m_Changed, 0);
+        CallInternal<Calls::GUI_set_enabled>(false);
+        EXPECT_EQ(state.m_Enabled, 0);
+        CallInternal<Calls::GUI_set_enabled>(true);
+        EXPECT_EQ(state.m_Enabled, 1);
+        EXPECT_TRUE(CallInternal<Calls::GUI_get_usePageScrollbars>());
+
+        // A window declared from script, moved, and one nobody declared.
+        Rect rect = Rect::Make(10.0f, 20.0f, 30.0f, 40.0f);
+        GUIStyle* style = NewStyle();
+        const Rect declared = CallInternal<Calls::GUI_INTERNAL_CALL_DoWindow>(3, rect, nullptr, nullptr, style, nullptr, false);
+        EXPECT_FLOAT_EQ(declared.m_XMin, 10.0f);
+        Rect moved = Rect::Make(1.0f, 2.0f, 30.0f, 40.0f);
+        CallInternal<Calls::GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow>(3, moved);
+        EXPECT_FLOAT_EQ(CallInternal<Calls::GUILayoutUtility_Internal_GetWindowRect>(3).m_YMin, 2.0f);
+        const Rect unknown = CallInternal<Calls::GUILayoutUtility_Internal_GetWindowRect>(4);
+        EXPECT_EQ(std::bit_cast<Rectf>(unknown), Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+        const Rect modal = CallInternal<Calls::GUI_INTERNAL_CALL_DoModalWindow>(5, rect, nullptr, nullptr, style, nullptr);
+        EXPECT_FLOAT_EQ(modal.m_Width, 30.0f);
+        ASSERT_NE(state.m_Windows, nullptr);
+        EXPECT_EQ(state.m_Windows->GetModalWindow()->m_ID, 5);
+        EXPECT_EQ(state.m_Windows->GetModalWindow()->m_ForceRect, 1) << "a modal window forces its rect";
+        EXPECT_EQ(state.m_Windows->GetWindows()[0]->m_ForceRect, 0);
+        IMGUIWindowList::ReleaseScriptReferences(state);
+        CallInternal<Calls::GUIStyle_Cleanup>(style);
     }
 }
