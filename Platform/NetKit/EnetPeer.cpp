@@ -760,9 +760,30 @@ namespace NetKit
                             SendKit(event.peer, request);
                             break;
                         }
+                        const SystemAddress from = FromENet(event.peer->address);
+                        // A new connection from an address this peer still holds a connection to
+                        // means the remote side dropped the old one: it is lost, and the address
+                        // now names the new one.
+                        for (const auto& existing : m_Connections)
+                        {
+                            if (existing->address != from || existing->outgoing || existing->peer == event.peer)
+                                continue;
+                            Connection* stale = existing.get();
+                            if (stale->state == kConnected)
+                                Deliver(MakePacket(kIDConnectionLost, stale->address, stale->guid));
+                            if (stale->peer != nullptr)
+                            {
+                                ENetPeer* stalePeer = stale->peer;
+                                stalePeer->data = nullptr;
+                                enet_peer_reset(stalePeer);
+                                stale->peer = nullptr;
+                            }
+                            RemoveConnection(stale);
+                            break;
+                        }
                         auto incoming = std::make_unique<Connection>();
                         incoming->peer = event.peer;
-                        incoming->address = FromENet(event.peer->address);
+                        incoming->address = from;
                         incoming->state = kAwaitingRequest;
                         incoming->started = GetTime();
                         event.peer->data = incoming.get();
@@ -872,10 +893,12 @@ namespace NetKit
                         continue;
                     peer->data = nullptr;
                     any = true;
+                    // With a block time, what was sent before the shut-down leaves ahead of the
+                    // notice; a plain disconnect would drop it from the queues.
                     if (m_ShutdownBlock == 0)
                         enet_peer_disconnect_now(peer, kNoticeData);
                     else
-                        enet_peer_disconnect(peer, kNoticeData);
+                        enet_peer_disconnect_later(peer, kNoticeData);
                 }
                 if (!any || m_ShutdownBlock == 0)
                 {

@@ -25,6 +25,7 @@
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
+#include "Runtime/LegacyNetwork/MasterServerInterface.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 #include "Runtime/LegacyNetwork/PingTime.h"
@@ -52,6 +53,7 @@ namespace
     // Every buffered call is replayed to every later player: a cap per sender bounds both.
     constexpr int32_t kDefaultMaxBufferedRPCs = 1024;
     constexpr uint16_t kDefaultProxyPort = 10746;
+    constexpr uint16_t kDefaultFacilitatorPort = 50005;
     constexpr uint8_t kRelayTag = 134;
     constexpr uint8_t kRemoveRPCs = 130;
     constexpr uint8_t kStateUpdate = 127;
@@ -183,10 +185,13 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_MaxExtraBatchesPerPlayer(kDefaultMaxExtraBatches)
     , m_MaxBufferedRPCsPerPlayer(kDefaultMaxBufferedRPCs)
     , m_UseProxy(false)
+    , m_UseNat(false)
     , m_PingThread(ORVIX_NEW(Thread, kMemNetwork)())
 {
     m_ProxyAddress.binaryAddress = 0;
     m_ProxyAddress.port = kDefaultProxyPort;
+    m_FacilitatorAddress.binaryAddress = 0;
+    m_FacilitatorAddress.port = kDefaultFacilitatorPort;
     m_ViewIDAllocator.Reset(kDefaultBatchSize, kDefaultMinimumViewIDs, 0, -1);
     m_Peer = NetKit::CreatePeer();
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
@@ -371,8 +376,12 @@ void NetworkManager::NetworkFrameUpdate(double now)
         int identifier = m_Packet->length > 0 ? m_Packet->data[0] : -1;
         if (identifier == NetKit::kIDTimestamp && m_Packet->length > NetKit::kTimestampHeaderSize)
             identifier = m_Packet->data[NetKit::kTimestampHeaderSize];
+        // The master server's messages are its interface's, whatever their identifier.
+        MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+        if (masterServer != nullptr && m_Packet->systemAddress == masterServer->GetMasterServerAddress())
+            masterServer->ProcessPacket(*m_Packet);
         // The kit drops empty packets; a peer that delivers one anyway gets it dropped here.
-        if (identifier >= 0)
+        else if (identifier >= 0)
             ProcessPacket(identifier);
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = nullptr;
@@ -520,6 +529,8 @@ void NetworkManager::ProcessPacket(int identifier)
 void NetworkManager::ProcessDisconnection(int identifier)
 {
     const SystemAddress sender = m_Packet->systemAddress;
+    if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
+        return;
     if (IsServer())
     {
         LogInfo(Format("A client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndexOfAddress(sender), sender.ToString().c_str()));
@@ -538,8 +549,22 @@ void NetworkManager::ProcessDisconnection(int identifier)
     LogInfo(Format("Disconnected from %s, which is not the server", sender.ToString().c_str()));
 }
 
+void NetworkManager::ChangeFacilitator(const SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, NetKit::kLowPriority);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnected(m_OldFacilitatorAddress) && !m_Peer->Connect(address.IPText().c_str(), address.port, nullptr, 0))
+        LogAlwaysError("Internal problem connecting to new facilitator address");
+}
+
 void NetworkManager::Disconnect(uint32_t blockMs, bool resetParameters)
 {
+    if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+    {
+        masterServer->UnregisterHost();
+        masterServer->CloseQueryConnection();
+    }
     if (m_Peer != nullptr)
         m_Peer->Shutdown(blockMs, 0, NetKit::kLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
@@ -1352,4 +1377,5 @@ NetworkManager* GetNetworkManagerPtr()
 void RegisterLegacyNetworkClasses(ClassRegistry& registry)
 {
     registry.RegisterClassCallback(NetworkManager::kClassID, &RegisterObjectClass<NetworkManager>, &InitializeNetworkKit, nullptr, &CleanupNetworkKit);
+    registry.RegisterClassCallback(MasterServerInterface::kClassID, &RegisterObjectClass<MasterServerInterface>, nullptr, nullptr, nullptr);
 }

@@ -219,6 +219,15 @@ public:
     bool IsPingRunning() const;
 
     bool UsesProxy() const { return m_UseProxy; }
+    // Whether the NAT punch-through plugin is attached to the peer.
+    bool UsesNat() const { return m_UseNat; }
+    const NetKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void SetFacilitatorAddress(const NetKit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    // Closes the connection to the current facilitator and moves to the new one, connecting to it
+    // when the peer is still connected to the old one.
+    void ChangeFacilitator(const NetKit::SystemAddress& address);
+    // Disconnect notices from the master server a redirect left behind are ignored while serving.
+    void SetOldMasterServerAddress(const NetKit::SystemAddress& address) { m_OldMasterServerAddress = address; }
     // Sends the view's state to the players that have it in scope: first their initial state,
     // then updates when a value changed. Broadcast serves everyone but the address.
     void SendState(NetworkView& view, const NetKit::SystemAddress& address, bool broadcast);
@@ -281,6 +290,10 @@ private:
     int32_t m_MaxBufferedRPCsPerPlayer;
     NetKit::SystemAddress m_ProxyAddress;
     bool m_UseProxy;
+    bool m_UseNat;
+    NetKit::SystemAddress m_FacilitatorAddress;
+    NetKit::SystemAddress m_OldFacilitatorAddress;
+    NetKit::SystemAddress m_OldMasterServerAddress;
     std::string m_BindAddress;
     AssetToPrefab m_AssetToPrefab;
     PrefabToAsset m_PrefabToAsset;

@@ -12,6 +12,7 @@
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/LegacyNetwork/MasterServerInterface.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
@@ -51,7 +52,7 @@ void EnsureNetworkTestEnvironment()
         if (entry->initHook != nullptr)
             entry->initHook();
     for (const MessageIdentifier* message : { &kServerInitialized, &kPlayerConnected, &kConnectedToServer, &kPlayerDisconnected,
-             &kDisconnectedFromServer, &kFailedToConnect })
+             &kDisconnectedFromServer, &kFailedToConnect, &kFailedToConnectToMasterServer, &kDisconnectedFromMasterServer, &kMasterServerEvent })
         GameObject::RegisterMessageHandler(NetworkMessageRecorder::kClassID, *message, &RecordNetworkMessage, message->parameterClassID);
     SetupMessageHandlerTables();
 }
@@ -173,6 +174,22 @@ ScopedNetworkManager::~ScopedNetworkManager()
     SetManagerInContext(kNetworkManagerSlot, nullptr);
     DestroySingleObject(m_Manager);
     NetworkMessageRecorder::s_Messages.clear();
+}
+
+ScopedMasterServer::ScopedMasterServer()
+{
+    EnsureNetworkTestEnvironment();
+    m_Manager = static_cast<MasterServerInterface*>(Object::Produce(MasterServerInterface::kClassID, 0, kMemBaseObject, kCreateNormal));
+    m_Manager->Reset();
+    m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    m_Manager->SetBindAddress("127.0.0.1");
+    SetManagerInContext(kMasterServerInterfaceSlot, m_Manager);
+}
+
+ScopedMasterServer::~ScopedMasterServer()
+{
+    SetManagerInContext(kMasterServerInterfaceSlot, nullptr);
+    DestroySingleObject(m_Manager);
 }
 
 void WriteInstantiationRecord(const InstantiationRecord& record, NetKit::BitStream& stream)

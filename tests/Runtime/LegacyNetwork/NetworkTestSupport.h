@@ -14,6 +14,7 @@
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 
 class GameObject;
+class MasterServerInterface;
 class NetworkManager;
 
 class NetworkMessageRecorder : public Component
@@ -75,8 +76,16 @@ public:
     void AddToBanList(const char*) override {}
     void RemoveFromBanList(const char*) override {}
     bool IsBanned(const char*) const override { return false; }
-    void AttachPlugin(NetKit::Plugin*) override {}
-    void DetachPlugin(NetKit::Plugin*) override {}
+    void AttachPlugin(NetKit::Plugin* plugin) override
+    {
+        if (plugin != nullptr)
+            plugin->OnAttach(*this);
+    }
+    void DetachPlugin(NetKit::Plugin* plugin) override
+    {
+        if (plugin != nullptr)
+            plugin->OnDetach(*this);
+    }
     void RegisterAsRemoteProcedureCall(const char* name, NetKit::RPCFunction function) override { m_RPCs[name] = function; }
     void UnregisterAsRemoteProcedureCall(const char* name) override { m_RPCs.erase(name); }
     // Kept in m_Sent as the kit's RPC message would be.
@@ -116,6 +125,22 @@ public:
 private:
     NetworkManager* m_Manager;
     GameObject* m_Listener;
+};
+
+// A master-server interface in slot 14 for the scope, its query peer bound to loopback.
+class ScopedMasterServer
+{
+public:
+    ScopedMasterServer();
+    ~ScopedMasterServer();
+    ScopedMasterServer(const ScopedMasterServer&) = delete;
+    ScopedMasterServer& operator=(const ScopedMasterServer&) = delete;
+
+    MasterServerInterface& Get() { return *m_Manager; }
+    MasterServerInterface* operator->() { return m_Manager; }
+
+private:
+    MasterServerInterface* m_Manager;
 };
 
 // The parameters of "__RPCNetworkInstantiate"; a count of -1 writes the number of IDs.

@@ -139,8 +139,14 @@ void LobbyService::Handle(const uint8_t* data, size_t length, const NetKit::Syst
             return;
         case NetKit::kIDDisconnectionNotification:
         case NetKit::kIDConnectionLost:
-            m_Connected.erase(std::remove(m_Connected.begin(), m_Connected.end(), from), m_Connected.end());
+        {
+            // A peer that reconnects from the same address may be told of its old connection's
+            // end after its new one began: one entry goes per connection.
+            auto entry = std::find(m_Connected.begin(), m_Connected.end(), from);
+            if (entry != m_Connected.end())
+                m_Connected.erase(entry);
             return;
+        }
         default:
             break;
     }
