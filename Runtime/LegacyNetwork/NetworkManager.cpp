@@ -8,6 +8,7 @@
 #include "Platform/NetKit/NetKitLog.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitTypes.h"
+#include "Platform/NetKit/RelayMessages.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Clone/CloneObject.h"
 #include "Runtime/Core/Clone/DelayedDestroy.h"
@@ -27,6 +28,7 @@
 #include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
 #include "Runtime/LegacyNetwork/MasterServerInterface.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
+#include "Runtime/LegacyNetwork/NetworkSettings.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 #include "Runtime/LegacyNetwork/PingTime.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -186,6 +188,7 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_MaxBufferedRPCsPerPlayer(kDefaultMaxBufferedRPCs)
     , m_UseProxy(false)
     , m_UseNat(false)
+    , m_RelayPort(0)
     , m_PingThread(ORVIX_NEW(Thread, kMemNetwork)())
 {
     m_ProxyAddress.binaryAddress = 0;
@@ -432,9 +435,42 @@ void NetworkManager::ProcessPacket(int identifier)
         }
         case NetKit::kIDConnectionRequestAccepted:
         {
+            if (IsServer() && sender == m_ProxyAddress)
+            {
+                if (!m_UseProxy)
+                {
+                    LogAlwaysError("Connected to proxy server but proxy support not enabled.");
+                    return;
+                }
+                m_Stream.Reset();
+                m_Stream.Write(uint8_t(NetKit::kIDProxyServerInit));
+                m_Stream.Write(NetKit::kProxyProtocolVersion);
+                if (!m_Peer->Send(m_Stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, sender, false))
+                {
+                    LogAlwaysError("Failed to send server init to proxy server.");
+                    return;
+                }
+                LogInfo(Format("Sending init req. to proxy server at %s", senderText.c_str()));
+                return;
+            }
             m_Stream.Reset();
-            m_Stream.Write(kClientInit);
-            m_Stream.Write(int32_t(kNetworkProtocolVersion));
+            const bool throughProxy = m_UseProxy && sender == m_ProxyAddress;
+            if (throughProxy)
+            {
+                NetKit::ProxyClientInit init;
+                init.server = m_ServerAddress;
+                init.hasPassword = !m_ServerPassword.empty();
+                init.password = m_ServerPassword;
+                init.useNat = m_UseNat;
+                init.networkVersion = kNetworkProtocolVersion;
+                NetKit::WriteProxyClientInit(init, m_Stream);
+                LogInfo(Format("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str()));
+            }
+            else
+            {
+                m_Stream.Write(kClientInit);
+                m_Stream.Write(int32_t(kNetworkProtocolVersion));
+            }
             m_ServerAddress = sender;
             if (!m_Peer->Send(m_Stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, sender, false))
                 LogAlwaysError("Failed to send client init to server.");
@@ -482,7 +518,10 @@ void NetworkManager::ProcessPacket(int identifier)
             SendToEveryone(kFailedToConnect, identifier);
             return;
         case NetKit::kIDInvalidPassword:
-            LogAlwaysError("The remote system is using a password and has refused our connection because we did not set the correct password.");
+            if (m_UseProxy && sender == m_ProxyAddress)
+                LogAlwaysError("The proxy server is using a password and has refused our connection because we did not set it correctly.");
+            else
+                LogAlwaysError("The remote system is using a password and has refused our connection because we did not set the correct password.");
             SendToEveryone(kFailedToConnect, identifier);
             return;
         case NetKit::kIDModifiedPacket:
@@ -518,7 +557,20 @@ void NetworkManager::ProcessPacket(int identifier)
             return;
         case kStateUpdate:
         case kInitialState:
-            ReceiveState();
+            ReceiveState(sender, m_Packet->data, m_Packet->length);
+            return;
+        // Only the proxy this peer uses may speak for its clients or hand it a relay port.
+        case NetKit::kIDProxyFromClient:
+        case NetKit::kIDProxyServerInit:
+            if (!m_UseProxy || !IsServer() || sender != m_ProxyAddress)
+            {
+                LogError(Format("Refused relay message %d from %s: it is not the proxy this server uses", identifier, senderText.c_str()));
+                return;
+            }
+            if (identifier == NetKit::kIDProxyServerInit)
+                ReceiveProxyServerReply();
+            else
+                ReceiveRelayedMessage();
             return;
         default:
             LogError(Format("Unhandled message %d from %s", identifier, senderText.c_str()));
@@ -531,6 +583,18 @@ void NetworkManager::ProcessDisconnection(int identifier)
     const SystemAddress sender = m_Packet->systemAddress;
     if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
         return;
+    if (m_UseProxy && sender == m_ProxyAddress)
+    {
+        LogVerbose(Format("Lost connection to proxy server at %s", sender.ToString().c_str()));
+        if (IsClient())
+        {
+            SendToEveryone(kDisconnectedFromServer, identifier);
+            m_PeerType = kDisconnected;
+            m_AwaitingServerInit = false;
+            m_Players.clear();
+        }
+        return;
+    }
     if (IsServer())
     {
         LogInfo(Format("A client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndexOfAddress(sender), sender.ToString().c_str()));
@@ -600,7 +664,13 @@ void NetworkManager::NetworkQuit()
         return;
     Disconnect(kQuitBlockMs, true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumViewIDs;
+    m_FacilitatorAddress.binaryAddress = 0;
+    m_FacilitatorAddress.port = kDefaultFacilitatorPort;
     m_MaxConnections = 0;
+    m_ProxyAddress.binaryAddress = 0;
+    m_ProxyAddress.port = kDefaultProxyPort;
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
     m_PingThread->WaitForExit();
 }
 
@@ -611,7 +681,29 @@ int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::
         LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return -3;
     }
-    if (!m_Peer->Connect(host, port, reinterpret_cast<const uint8_t*>(password.data()), password.size()))
+    if (m_UseProxy)
+    {
+        if (!ResolveProxyAddress())
+            return -2;
+        const std::string proxyText = m_ProxyAddress.ToString();
+        if (!m_Peer->Connect(m_ProxyAddress.IPText().c_str(), m_ProxyAddress.port, reinterpret_cast<const uint8_t*>(m_ProxyPassword.data()),
+                m_ProxyPassword.size()))
+        {
+            LogAlwaysError(Format("Failed to connect to proxy server at %s\n", proxyText.c_str()));
+            return -2;
+        }
+        LogInfo(Format("Sent connect request to proxy at %s\n", proxyText.c_str()));
+        uint32_t serverIP = 0;
+        m_ServerAddress = NetKit::kUnassignedSystemAddress;
+        if (NetKit::ResolveHostName(host != nullptr ? host : "", serverIP))
+        {
+            m_ServerAddress.binaryAddress = serverIP;
+            m_ServerAddress.port = port;
+        }
+        if (!password.empty())
+            m_ServerPassword = password;
+    }
+    else if (!m_Peer->Connect(host, port, reinterpret_cast<const uint8_t*>(password.data()), password.size()))
     {
         LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return -3;
@@ -642,6 +734,11 @@ bool NetworkManager::InitializeServer(int32_t connections, uint16_t port)
     m_ViewIDAllocator.Reset(kDefaultBatchSize, m_MinimumAllocatableViewIDs, m_PlayerID, m_PlayerID);
     LogInfo(Format("Running as server. Player ID is %d.", m_PlayerID));
     SendToEveryone(kServerInitialized, 0);
+    // Through the proxy, the server asks it for a relay port once connected to it.
+    if (m_UseProxy && ResolveProxyAddress() &&
+        !m_Peer->Connect(m_ProxyAddress.IPText().c_str(), m_ProxyAddress.port, reinterpret_cast<const uint8_t*>(m_ProxyPassword.data()),
+            m_ProxyPassword.size()))
+        LogAlwaysError(Format("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
     return true;
 }
 
@@ -968,10 +1065,99 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& address, 
     }
 }
 
-void NetworkManager::ReceiveState()
+bool NetworkManager::ResolveProxyAddress()
 {
-    const SystemAddress sender = m_Packet->systemAddress;
-    m_Stream.SetData(m_Packet->data, m_Packet->length);
+    if (m_ProxyAddress.binaryAddress != 0)
+        return true;
+    uint32_t address = 0;
+    if (!NetKit::ResolveHostName(GetNetworkServiceHosts().proxy, address) || address == 0)
+    {
+        LogAlwaysError("Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
+        return false;
+    }
+    m_ProxyAddress.binaryAddress = address;
+    return true;
+}
+
+void NetworkManager::ReceiveProxyServerReply()
+{
+    uint32_t version = 0;
+    uint16_t relayPort = 0;
+    if (!NetKit::ReadProxyServerReply(m_Packet->data, m_Packet->length, version, relayPort))
+    {
+        LogError(Format("Refused the proxy's reply from %s: it is too short", m_Packet->systemAddress.ToString().c_str()));
+        return;
+    }
+    LogVerbose(Format("Proxy version %d", int(version)));
+    if (relayPort == 0)
+    {
+        LogVerbose("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToEveryone(kServerInitialized, -1);
+        return;
+    }
+    m_RelayPort = relayPort;
+    LogVerbose(Format("Successfully initialized relay service from proxy server. Using port %u.", unsigned(relayPort)));
+    SendToEveryone(kServerInitialized, -2);
+}
+
+void NetworkManager::ReceiveRelayedMessage()
+{
+    const uint8_t* data = m_Packet->data;
+    const size_t length = m_Packet->length;
+    SystemAddress client;
+    uint8_t inner = 0;
+    // Shorter than the header and the identifier it names, "length minus the header" would wrap.
+    if (!NetKit::ReadRelayedHeader(data, length, NetKit::kIDProxyFromClient, client, inner))
+    {
+        LogError(Format("Dropped a relayed message of %u bytes from %s: it is too short", unsigned(length), m_Packet->systemAddress.ToString().c_str()));
+        return;
+    }
+    const uint8_t* message = data + NetKit::kRelayHeaderSize;
+    const size_t messageLength = length - NetKit::kRelayHeaderSize;
+    switch (inner)
+    {
+        case NetKit::kIDRemoteProcedureCall:
+            if (const char* error = m_Peer->HandleRPCPacket(message, messageLength, client))
+                LogError(Format("Error receiving proxy RPC: %s", error));
+            return;
+        case NetKit::kIDDisconnectionNotification:
+            LogInfo(Format("A proxied client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndexOfAddress(client),
+                client.ToString().c_str()));
+            RemovePlayer(client);
+            return;
+        case kStateUpdate:
+        case kInitialState:
+            LogVerbose(Format("State update from client %s, through proxy", client.ToString().c_str()));
+            ReceiveState(client, message, messageLength);
+            return;
+        case kClientInit:
+        {
+            if (GetPlayerRecord(client) != nullptr)
+            {
+                LogError(Format("Refused a second client initialization message from %s: it is already a player", client.ToString().c_str()));
+                return;
+            }
+            m_Stream.SetData(message, messageLength);
+            m_Stream.IgnoreBytes(1);
+            uint32_t version = 0;
+            if (!m_Stream.Read(version))
+            {
+                LogError(Format("Refused a relayed client initialization message from %s: it is too short", client.ToString().c_str()));
+                return;
+            }
+            LogVerbose(Format("Proxy version %d", int(version)));
+            ReceiveClientInit(client);
+            return;
+        }
+        default:
+            LogError(Format("Unhandled relayed message %d from %s", int(inner), m_Packet->systemAddress.ToString().c_str()));
+            return;
+    }
+}
+
+void NetworkManager::ReceiveState(const SystemAddress& sender, const uint8_t* data, size_t length)
+{
+    m_Stream.SetData(data, length);
     uint8_t id = 0;
     m_Stream.Read(id);
     NetworkMessageInfoRecord info;

@@ -219,6 +219,13 @@ public:
     bool IsPingRunning() const;
 
     bool UsesProxy() const { return m_UseProxy; }
+    // Serving and connecting through the relay proxy: IP 0 resolves the default proxy host (the
+    // host settings' "ProxyHost") at use.
+    void SetUseProxy(bool use) { m_UseProxy = use; }
+    void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The public port the proxy gave this server, 0 until it gave one.
+    uint16_t GetRelayPort() const { return m_RelayPort; }
     // Whether the NAT punch-through plugin is attached to the peer.
     bool UsesNat() const { return m_UseNat; }
     const NetKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
@@ -257,7 +264,11 @@ public:
 private:
     void ProcessDisconnection(int identifier);
     void ReceiveRemoveRPCs();
-    void ReceiveState();
+    // A state message (127 or 128, after a timestamp when it has one) from the sender.
+    void ReceiveState(const NetKit::SystemAddress& sender, const uint8_t* data, size_t length);
+    bool ResolveProxyAddress();
+    void ReceiveProxyServerReply();
+    void ReceiveRelayedMessage();
     void RemoveRPCsLocally(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     void FreeInitIndex(int32_t index);
 
@@ -291,6 +302,8 @@ private:
     NetKit::SystemAddress m_ProxyAddress;
     bool m_UseProxy;
     bool m_UseNat;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort;
     NetKit::SystemAddress m_FacilitatorAddress;
     NetKit::SystemAddress m_OldFacilitatorAddress;
     NetKit::SystemAddress m_OldMasterServerAddress;
