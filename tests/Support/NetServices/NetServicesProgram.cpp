@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tests/Support/NetServices/LobbyService.h"
+#include "tests/Support/NetServices/RelayService.h"
 
 int main()
 {
@@ -18,8 +19,18 @@ int main()
     }
     std::printf("lobby 127.0.0.1:%u\n", unsigned(lobby.GetPort()));
     std::fflush(stdout);
+    // Relay ports of a private range: they are only numbers the proxy hands out.
+    RelayService relay(40000, 16);
+    if (!relay.Start())
+    {
+        std::fprintf(stderr, "orvix-net-services: the relay proxy could not listen on 127.0.0.1\n");
+        return 1;
+    }
+    std::printf("proxy 127.0.0.1:%u\n", unsigned(relay.GetPort()));
+    std::fflush(stdout);
     pollfd input = { STDIN_FILENO, POLLIN, 0 };
     poll(&input, 1, int(LobbyService::kMaxRunMs));
+    relay.Stop();
     lobby.Stop();
     return 0;
 }

@@ -1,0 +1,69 @@
+// A relay proxy on loopback for tests: a server asks for a relay port (136) and is answered with
+// one from the configured range, 0 when none is left; a client connects through it (132) to a
+// server that asked, and the proxy relays both ways: the client's messages go to its server inside
+// 135 (a state's 133 prefix taken off), the server's 134 messages go to the client they name. It
+// binds an ephemeral port on 127.0.0.1, runs its peer on a thread of its own, sends only to the
+// peers that reached it and stops on request or after its run limit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Platform/NetKit/NetKitTypes.h"
+
+namespace NetKit
+{
+    class PeerInterface;
+}
+
+class RelayService
+{
+public:
+    static constexpr uint32_t kMaxRunMs = 30000;
+
+    // Relay ports first, first + 1, ... first + count - 1.
+    RelayService(uint16_t firstRelayPort, uint16_t relayPortCount);
+    ~RelayService();
+    RelayService(const RelayService&) = delete;
+    RelayService& operator=(const RelayService&) = delete;
+
+    bool Start();
+    void Stop();
+    uint16_t GetPort() const { return m_Port; }
+
+    // The identifier after the header of each 134 a server sent, in order of arrival.
+    std::vector<uint8_t> ServerMessageIDs() const;
+    // The first byte of each message a relayed client sent, in order of arrival.
+    std::vector<uint8_t> ClientMessageIDs() const;
+
+private:
+    struct Client
+    {
+        NetKit::SystemAddress address;
+        NetKit::SystemAddress server;
+    };
+
+    void Run();
+    void Handle(const uint8_t* data, size_t length, const NetKit::SystemAddress& from);
+    void ToServer(const Client& client, const uint8_t* message, size_t length);
+    void Send(const uint8_t* data, size_t length, const NetKit::SystemAddress& to);
+    void Forget(const NetKit::SystemAddress& address);
+
+    uint16_t m_FirstRelayPort;
+    uint16_t m_RelayPortCount;
+    uint16_t m_RelayPortsGiven = 0;
+    NetKit::PeerInterface* m_Peer = nullptr;
+    uint16_t m_Port = 0;
+    std::thread m_Thread;
+
+    mutable std::mutex m_Mutex;
+    bool m_Stop = false;
+    std::vector<NetKit::SystemAddress> m_Connected;
+    std::vector<NetKit::SystemAddress> m_Servers;
+    std::vector<Client> m_Clients;
+    std::vector<uint8_t> m_ServerMessageIDs;
+    std::vector<uint8_t> m_ClientMessageIDs;
+};
