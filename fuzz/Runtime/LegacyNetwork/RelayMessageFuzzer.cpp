@@ -1,0 +1,112 @@
+// Fuzz target: the relay proxy's messages into a server and a client that use the proxy. Byte 0:
+// bit 0 makes the manager a server (with one relayed client already joined), else a client
+// connected through the proxy. Then packets, each a length byte, a sender byte (0: the proxy, 1: a
+// relayed client's address, else another port) and the packet's bytes; one frame runs after each.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NetKitWire.h"
+#include "Platform/NetKit/RelayMessages.h"
+#include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
+#include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
+
+namespace
+{
+    constexpr uint16_t kProxyPort = 10746;
+    constexpr uint16_t kClientPort = 10747;
+
+    std::vector<uint8_t> Relayed(const std::vector<uint8_t>& message)
+    {
+        NetKit::BitStream stream;
+        NetKit::WriteRelayed(NetKit::kIDProxyFromClient, LoopbackAddress(kClientPort), message.data(), message.size(), stream);
+        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    }
+
+    std::vector<uint8_t> ClientInit()
+    {
+        return Relayed({ 131, 0, 0, 0, 1, 0, 0, 0, 1 });
+    }
+
+    void AddPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet)
+    {
+        seed.push_back(uint8_t(packet.size()));
+        seed.push_back(sender);
+        seed.insert(seed.end(), packet.begin(), packet.end());
+    }
+
+    void WriteSeeds(FuzzSeedWriter& writer)
+    {
+        std::vector<uint8_t> server{ 1 };
+        AddPacket(server, 0, { 14 });
+        AddPacket(server, 0, { 136, 0, 0, 0, 1, 0x9C, 0x40 });
+        AddPacket(server, 0, { 136, 0, 0, 0, 1, 0, 0 });
+        AddPacket(server, 0, Relayed({ 27, 0, 0, 0, 0, 0, 0, 0, 5, 127, 0x00, 0x04, 0x00 }));
+        AddPacket(server, 0, Relayed(NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF)));
+        AddPacket(server, 0, Relayed({ 27, 0, 0 }));
+        AddPacket(server, 2, Relayed({ 19 }));
+        AddPacket(server, 0, Relayed({ 19 }));
+        AddPacket(server, 0, { 20 });
+        writer.Add("server", server);
+        std::vector<uint8_t> client{ 0 };
+        AddPacket(client, 0, { 14 });
+        NetKit::BitStream reply;
+        reply.Write(uint8_t(129));
+        for (uint32_t word : { 1u, 0u, 1u, 50u, 1u, 0u })
+            reply.Write(word);
+        AddPacket(client, 0, std::vector<uint8_t>(reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed()));
+        AddPacket(client, 0, { 23 });
+        AddPacket(client, 0, { 135, 0, 0, 0, 0, 0, 0, 11 });
+        AddPacket(client, 0, { 19 });
+        writer.Add("client", client);
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartFuzzingCore();
+    EnsureNetworkTestEnvironment();
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    FakePeer peer;
+    {
+        ScopedNetworkManager manager;
+        manager->UsePeer(&peer);
+        manager->SetUseProxy(true);
+        manager->SetProxyAddress(LoopbackAddress(kProxyPort));
+        if ((data[0] & 1) != 0)
+        {
+            manager->InitializeServer(4, 7000);
+            peer.Queue(ClientInit(), LoopbackAddress(kProxyPort));
+        }
+        else
+        {
+            manager->ConnectToServer("127.0.0.1", 7000, "pw");
+        }
+        manager->NetworkFrameUpdate(0.0);
+        size_t offset = 1;
+        double now = 1.0;
+        while (offset + 2 <= size)
+        {
+            const size_t length = data[offset];
+            const uint8_t sender = data[offset + 1];
+            offset += 2;
+            const size_t available = size - offset < length ? size - offset : length;
+            const uint16_t port = sender == 0 ? kProxyPort : sender == 1 ? kClientPort : uint16_t(kClientPort + sender);
+            peer.Queue(std::vector<uint8_t>(data + offset, data + offset + available), LoopbackAddress(port));
+            offset += available;
+            manager->NetworkFrameUpdate(now);
+            now += 0.016;
+        }
+    }
+    return 0;
+}
