@@ -9,30 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "Platform/NetKit/NetKitTypes.h"
+#include "tests/Support/NetServices/LoopbackService.h"
 
-namespace NetKit
-{
-    class PeerInterface;
-}
-
-class RelayService
+class RelayService : public LoopbackService
 {
 public:
-    static constexpr uint32_t kMaxRunMs = 30000;
-
     // Relay ports first, first + 1, ... first + count - 1.
     RelayService(uint16_t firstRelayPort, uint16_t relayPortCount);
-    ~RelayService();
-    RelayService(const RelayService&) = delete;
-    RelayService& operator=(const RelayService&) = delete;
-
-    bool Start();
-    void Stop();
-    uint16_t GetPort() const { return m_Port; }
+    ~RelayService() override;
 
     // The identifier after the header of each 134 a server sent, in order of arrival.
     std::vector<uint8_t> ServerMessageIDs() const;
@@ -46,22 +33,15 @@ private:
         NetKit::SystemAddress server;
     };
 
-    void Run();
-    void Handle(const uint8_t* data, size_t length, const NetKit::SystemAddress& from);
+    void Handle(const NetKit::Packet& packet) override;
     void ToServer(const Client& client, const uint8_t* message, size_t length);
-    void Send(const uint8_t* data, size_t length, const NetKit::SystemAddress& to);
     void Forget(const NetKit::SystemAddress& address);
 
     uint16_t m_FirstRelayPort;
     uint16_t m_RelayPortCount;
     uint16_t m_RelayPortsGiven = 0;
-    NetKit::PeerInterface* m_Peer = nullptr;
-    uint16_t m_Port = 0;
-    std::thread m_Thread;
 
     mutable std::mutex m_Mutex;
-    bool m_Stop = false;
-    std::vector<NetKit::SystemAddress> m_Connected;
     std::vector<NetKit::SystemAddress> m_Servers;
     std::vector<Client> m_Clients;
     std::vector<uint8_t> m_ServerMessageIDs;
