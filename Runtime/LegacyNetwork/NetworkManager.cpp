@@ -25,6 +25,7 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetwork/ConnectionTester.h"
 #include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
 #include "Runtime/LegacyNetwork/MasterServerInterface.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
@@ -56,6 +57,9 @@ namespace
     constexpr int32_t kDefaultMaxBufferedRPCs = 1024;
     constexpr uint16_t kDefaultProxyPort = 10746;
     constexpr uint16_t kDefaultFacilitatorPort = 50005;
+    constexpr uint16_t kDefaultTesterPort = 10737;
+    // The internal-address connect gives up after this long without a pong.
+    constexpr int64_t kInternalConnectSeconds = 5;
     constexpr uint8_t kRelayTag = 134;
     constexpr uint8_t kRemoveRPCs = 130;
     constexpr uint8_t kStateUpdate = 127;
@@ -189,12 +193,19 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_UseProxy(false)
     , m_UseNat(false)
     , m_RelayPort(0)
+    , m_PunchthroughPending(false)
+    , m_InternalConnectPending(false)
+    , m_InternalConnectStart(0)
+    , m_ConnectionTester(nullptr)
+    , m_TesterStatus(-1)
     , m_PingThread(ORVIX_NEW(Thread, kMemNetwork)())
 {
     m_ProxyAddress.binaryAddress = 0;
     m_ProxyAddress.port = kDefaultProxyPort;
     m_FacilitatorAddress.binaryAddress = 0;
     m_FacilitatorAddress.port = kDefaultFacilitatorPort;
+    m_TesterAddress.binaryAddress = 0;
+    m_TesterAddress.port = kDefaultTesterPort;
     m_ViewIDAllocator.Reset(kDefaultBatchSize, kDefaultMinimumViewIDs, 0, -1);
     m_Peer = NetKit::CreatePeer();
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
@@ -208,6 +219,7 @@ NetworkManager::NetworkManager(MemLabelId label)
 
 NetworkManager::~NetworkManager()
 {
+    DestroyConnectionTester();
     m_PingThread->WaitForExit();
     for (PingTime* ping : m_PingQueue)
         ping->Release();
@@ -224,6 +236,9 @@ int32_t NetworkManager::GetClassIDVirtual() const
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    DestroyConnectionTester();
+    if (m_Peer != nullptr && m_UseNat)
+        m_Peer->DetachPlugin(&m_NatClient);
     m_PingThread->WaitForExit();
     for (PingTime* ping : m_PingQueue)
         ping->Release();
@@ -361,6 +376,14 @@ void NetworkManager::NetworkFrameUpdate(double now)
         return;
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
+    if (m_InternalConnectPending && GetNetworkSeconds() - m_InternalConnectStart > kInternalConnectSeconds)
+    {
+        m_InternalConnectPending = false;
+        LogError("Unable to connect internally to NAT target(s), no response.");
+        SendToEveryone(kFailedToConnect, -5);
+    }
+    if (m_ConnectionTester != nullptr)
+        m_TesterStatus = m_ConnectionTester->Update();
     // One ping at a time.
     if (!m_PingQueue.empty() && !m_PingThread->IsRunning())
     {
@@ -435,6 +458,15 @@ void NetworkManager::ProcessPacket(int identifier)
         }
         case NetKit::kIDConnectionRequestAccepted:
         {
+            if (sender == m_FacilitatorAddress && (IsServer() || m_UseNat))
+            {
+                LogInfo(Format("Connected to facilitator at %s\n", senderText.c_str()));
+                if (IsServer())
+                    return;
+                LogInfo(Format("Doing NAT punch through to %s using %s\n", m_NatTarget.ToString().c_str(), senderText.c_str()));
+                m_PunchthroughPending = m_NatClient.OpenNAT(m_NatTarget, m_FacilitatorAddress);
+                return;
+            }
             if (IsServer() && sender == m_ProxyAddress)
             {
                 if (!m_UseProxy)
@@ -491,6 +523,12 @@ void NetworkManager::ProcessPacket(int identifier)
             SendToEveryone(kFailedToConnect, identifier);
             return;
         case NetKit::kIDNewIncomingConnection:
+            if (m_ConnectionTester != nullptr && sender == m_ConnectionTester->GetAddress())
+            {
+                m_TesterStatus = kConnectionTestPublicIPIsConnectable;
+                m_ConnectionTester->Finish(kConnectionTestPublicIPIsConnectable);
+                return;
+            }
             if (IsServer())
             {
                 LogInfo(Format("New connection established (%s)", senderText.c_str()));
@@ -526,6 +564,21 @@ void NetworkManager::ProcessPacket(int identifier)
             return;
         case NetKit::kIDModifiedPacket:
             LogAlwaysError("A packet has been tampered with in transit.");
+            return;
+        case NetKit::kIDPong:
+            LogAlways(Format("Received pong from %s", senderText.c_str()));
+            if (m_InternalConnectPending)
+            {
+                m_InternalConnectPending = false;
+                const std::string password = m_ServerPassword;
+                ConnectToServer(sender.IPText().c_str(), sender.port, password);
+            }
+            return;
+        case NetKit::kIDNatTargetNotConnected:
+        case NetKit::kIDNatConnectionToTargetLost:
+        case NetKit::kIDNatPunchthroughFailed:
+        case NetKit::kIDNatPunchthroughSucceeded:
+            ProcessNatMessage(identifier);
             return;
         case kServerInit:
             // Only the reply this client waits for, from its server, counts: a reply from anyone
@@ -583,6 +636,16 @@ void NetworkManager::ProcessDisconnection(int identifier)
     const SystemAddress sender = m_Packet->systemAddress;
     if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
         return;
+    if (sender == m_TesterAddress)
+        return;
+    if (IsServer() && sender == m_FacilitatorAddress)
+    {
+        if (m_Peer->Connect(sender.IPText().c_str(), sender.port, nullptr, 0))
+            LogAlways("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            LogAlwaysError(Format("Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str()));
+        return;
+    }
     if (m_UseProxy && sender == m_ProxyAddress)
     {
         LogVerbose(Format("Lost connection to proxy server at %s", sender.ToString().c_str()));
@@ -648,6 +711,8 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetParameters)
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
+    m_InternalConnectPending = false;
+    m_PunchthroughPending = false;
     m_UsedInitIndices.clear();
     m_RPCBuffer.clear();
     for (NetworkView* view : m_AllViews)
@@ -664,8 +729,13 @@ void NetworkManager::NetworkQuit()
         return;
     Disconnect(kQuitBlockMs, true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumViewIDs;
+    SetUseNat(false);
     m_FacilitatorAddress.binaryAddress = 0;
     m_FacilitatorAddress.port = kDefaultFacilitatorPort;
+    m_TesterAddress.binaryAddress = 0;
+    m_TesterAddress.port = kDefaultTesterPort;
+    DestroyConnectionTester();
+    m_TesterStatus = -1;
     m_MaxConnections = 0;
     m_ProxyAddress.binaryAddress = 0;
     m_ProxyAddress.port = kDefaultProxyPort;
@@ -674,8 +744,169 @@ void NetworkManager::NetworkQuit()
     m_PingThread->WaitForExit();
 }
 
+void NetworkManager::SetUseNat(bool use)
+{
+    if (use == m_UseNat)
+        return;
+    m_UseNat = use;
+    if (use)
+        m_Peer->AttachPlugin(&m_NatClient);
+    else
+        m_Peer->DetachPlugin(&m_NatClient);
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    if (m_FacilitatorAddress.binaryAddress == 0)
+    {
+        LogAlwaysError("The NAT facilitator address is not set; it has no default host.");
+        return false;
+    }
+    if (!m_Peer->Connect(m_FacilitatorAddress.IPText().c_str(), m_FacilitatorAddress.port, nullptr, 0))
+    {
+        LogAlwaysError(Format("Failed to connect to NAT facilitator at %s", m_FacilitatorAddress.ToString().c_str()));
+        return false;
+    }
+    return true;
+}
+
+int NetworkManager::ConnectThroughNat(const NetKit::NetKitGUID& target, const std::string& password)
+{
+    // The facilitator and the server at once.
+    if (!m_Peer->IsActive() && !m_Peer->Startup(2, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    {
+        LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return -3;
+    }
+    SetUseNat(true);
+    m_NatTarget = target;
+    m_ServerPassword = password;
+    return ConnectToFacilitator() ? 0 : -3;
+}
+
+void NetworkManager::ProcessNatMessage(int identifier)
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    const std::string senderText = sender.ToString();
+    uint64_t guid = 0;
+    switch (identifier)
+    {
+        case NetKit::kIDNatTargetNotConnected:
+        case NetKit::kIDNatConnectionToTargetLost:
+        {
+            if (!NetKit::ReadNatTargetGuid(m_Packet->data, m_Packet->length, guid))
+            {
+                LogError(Format("Dropped a NAT message %d from %s: it is too short", identifier, senderText.c_str()));
+                return;
+            }
+            NetKit::NetKitGUID target;
+            target.g = guid;
+            m_PunchthroughPending = false;
+            if (identifier == NetKit::kIDNatTargetNotConnected)
+                LogAlwaysError(Format("NAT target %s not connected to NAT facilitator %s\n", target.ToString().c_str(), senderText.c_str()));
+            else
+                LogAlwaysError(Format("Connection to target %s lost\n", target.ToString().c_str()));
+            SendToEveryone(kFailedToConnect, identifier);
+            return;
+        }
+        case NetKit::kIDNatPunchthroughFailed:
+        {
+            NetKit::BitStream stream(m_Packet->data, m_Packet->length);
+            stream.IgnoreBytes(1);
+            bool initiator = false;
+            if (!stream.ReadBit(initiator))
+            {
+                LogError(Format("Dropped a NAT message %d from %s: it is too short", identifier, senderText.c_str()));
+                return;
+            }
+            if (initiator)
+            {
+                m_PunchthroughPending = false;
+                LogAlwaysError(Format("Initiating NAT punchthrough attempt to target %s failed\n", m_Packet->guid.ToString().c_str()));
+                SendToEveryone(kFailedToConnect, identifier);
+            }
+            else
+            {
+                LogAlwaysError(Format("Receiving NAT punchthrough attempt from target %s failed\n", m_Packet->guid.ToString().c_str()));
+            }
+            return;
+        }
+        case NetKit::kIDNatPunchthroughSucceeded:
+        {
+            if (m_Packet->length < 2)
+            {
+                LogError(Format("Dropped a NAT message %d from %s: it is too short", identifier, senderText.c_str()));
+                return;
+            }
+            if (m_Packet->data[1] == 0)
+            {
+                LogInfo(Format("Successfully accepted NAT punchthrough connection from %s\n", senderText.c_str()));
+                return;
+            }
+            // Anyone could claim a punch-through: only one this peer asked for makes it connect.
+            if (!m_PunchthroughPending)
+            {
+                LogError(Format("Ignored a NAT punch-through result from %s: no punch-through was asked for", senderText.c_str()));
+                return;
+            }
+            m_PunchthroughPending = false;
+            LogInfo(Format("Successfully performed NAT punchthrough to %s\n", senderText.c_str()));
+            m_ServerAddress = sender;
+            if (!m_Peer->Connect(sender.IPText().c_str(), sender.port, reinterpret_cast<const uint8_t*>(m_ServerPassword.data()), m_ServerPassword.size()))
+                LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+int32_t NetworkManager::StartConnectionTest(bool detectNatType)
+{
+    if (m_ConnectionTester != nullptr)
+        return m_TesterStatus;
+    if (m_TesterAddress.binaryAddress == 0)
+    {
+        LogAlwaysError("The connection tester address is not set; it has no default host.");
+        return kConnectionTestError;
+    }
+    m_ConnectionTester = ORVIX_NEW(ConnectionTester, kMemNetwork)(m_TesterAddress, detectNatType ? 1 : 2);
+    m_TesterStatus = m_ConnectionTester->Start(m_BindAddress) ? kConnectionTestUndetermined : kConnectionTestError;
+    return m_TesterStatus;
+}
+
+void NetworkManager::DestroyConnectionTester()
+{
+    if (m_ConnectionTester == nullptr)
+        return;
+    ORVIX_DELETE(m_ConnectionTester, kMemNetwork);
+    m_ConnectionTester = nullptr;
+}
+
+bool NetworkManager::ConnectInternally(const std::vector<std::string>& addresses, uint16_t port, const std::string& password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    {
+        LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return false;
+    }
+    bool sent = false;
+    for (const std::string& address : addresses)
+        sent = m_Peer->Ping(address.c_str(), port) || sent;
+    if (!sent)
+    {
+        LogAlwaysError("Unable to connect internally to NAT target(s), no address could be pinged.");
+        return false;
+    }
+    m_ServerPassword = password;
+    m_InternalConnectPending = true;
+    m_InternalConnectStart = GetNetworkSeconds();
+    return true;
+}
+
 int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::string& password)
 {
+    SetUseNat(false);
     if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
     {
         LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
@@ -734,6 +965,8 @@ bool NetworkManager::InitializeServer(int32_t connections, uint16_t port)
     m_ViewIDAllocator.Reset(kDefaultBatchSize, m_MinimumAllocatableViewIDs, m_PlayerID, m_PlayerID);
     LogInfo(Format("Running as server. Player ID is %d.", m_PlayerID));
     SendToEveryone(kServerInitialized, 0);
+    if (m_UseNat)
+        ConnectToFacilitator();
     // Through the proxy, the server asks it for a relay port once connected to it.
     if (m_UseProxy && ResolveProxyAddress() &&
         !m_Peer->Connect(m_ProxyAddress.IPText().c_str(), m_ProxyAddress.port, reinterpret_cast<const uint8_t*>(m_ProxyPassword.data()),

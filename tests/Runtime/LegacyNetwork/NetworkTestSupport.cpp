@@ -82,6 +82,16 @@ bool FakePeer::Startup(uint16_t maxConnections, uint16_t, int, const char*)
     return true;
 }
 
+bool FakePeer::Ping(const char* host, uint16_t port)
+{
+    NetKit::SystemAddress address;
+    if (!m_Active || !address.SetIP(host))
+        return false;
+    address.port = port;
+    m_Pinged.push_back(address);
+    return true;
+}
+
 NetKit::Packet* FakePeer::Receive()
 {
     if (m_Queue.empty())

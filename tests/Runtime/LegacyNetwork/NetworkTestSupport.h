@@ -66,6 +66,8 @@ public:
     bool Send(const uint8_t* data, size_t length, NetKit::PacketPriority, NetKit::PacketReliability, uint8_t, const NetKit::SystemAddress& address,
         bool broadcast) override;
     void CloseConnection(const NetKit::SystemAddress&, bool, uint8_t, NetKit::PacketPriority) override {}
+    // Kept in m_Pinged.
+    bool Ping(const char* host, uint16_t port) override;
     NetKit::SystemAddress GetExternalID(const NetKit::SystemAddress&) const override;
     NetKit::NetKitGUID GetGuid() const override { return NetKit::NetKitGUID{ 42, -1 }; }
     void SetIncomingPassword(const uint8_t*, size_t) override {}
@@ -103,6 +105,7 @@ public:
     std::map<std::string, NetKit::RPCFunction> m_RPCs;
     std::string m_RPCError;
     std::vector<Sent> m_Sent;
+    std::vector<NetKit::SystemAddress> m_Pinged;
     std::deque<NetKit::Packet*> m_Queue;
     bool m_Active = false;
     uint16_t m_MaxConnections = 0;
