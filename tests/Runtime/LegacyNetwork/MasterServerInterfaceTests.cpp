@@ -47,14 +47,6 @@ namespace
         return true;
     }
 
-    bool HasMessage(const std::string& message)
-    {
-        for (const std::string& entry : NetworkMessageRecorder::s_Messages)
-            if (entry == message)
-                return true;
-        return false;
-    }
-
     std::vector<uint8_t> Block(const char* text)
     {
         std::vector<uint8_t> block(kIPBlockSize, 0);
@@ -191,7 +183,7 @@ TEST_F(MasterServerInterfaceTest, RegisterHostStoresTheEightCellRowAndTakesTheId
         s_Now += 10;
         m_Master->SetDedicatedServer(c.dedicated);
         const uint32_t rowID = RegisterServer("Rink");
-        EXPECT_TRUE(HasMessage("OnMasterServerEvent 3"));
+        EXPECT_TRUE(NetworkMessageRecorder::Has("OnMasterServerEvent 3"));
         EXPECT_TRUE(m_Log.Contains("Received identifier " + std::to_string(rowID) + " from master server"));
         EXPECT_TRUE(m_Log.Contains("registering a non-NAT assisted game as\n \"Rink\""));
         EXPECT_TRUE(m_Master->IsRegistered());
@@ -319,7 +311,7 @@ TEST_F(MasterServerInterfaceTest, AHostListHoldsTheRowsWithTheirIPCells)
 
     m_Master->QueryHostList(kGameType);
     EXPECT_TRUE(m_Master->IsQueryPending());
-    ASSERT_TRUE(PumpUntil([] { return HasMessage("OnMasterServerEvent 4"); }));
+    ASSERT_TRUE(PumpUntil([] { return NetworkMessageRecorder::Has("OnMasterServerEvent 4"); }));
     EXPECT_TRUE(m_Log.Contains("Malformed data inside IP information packet. Size was 20"));
     ASSERT_EQ(m_Master->GetHostList().size(), std::size(cases));
     for (const Case& c : cases)
@@ -339,7 +331,7 @@ TEST_F(MasterServerInterfaceTest, AHostListHoldsTheRowsWithTheirIPCells)
     NetworkMessageRecorder::s_Messages.clear();
     m_Master->QueryHostList(kGameType);
     EXPECT_FALSE(m_Master->IsQueryPending());
-    ASSERT_TRUE(PumpUntil([] { return HasMessage("OnMasterServerEvent 4"); }));
+    ASSERT_TRUE(PumpUntil([] { return NetworkMessageRecorder::Has("OnMasterServerEvent 4"); }));
 }
 
 TEST_F(MasterServerInterfaceTest, AQueryWhilePendingOrWithoutTypeSendsNothingElse)
@@ -353,7 +345,7 @@ TEST_F(MasterServerInterfaceTest, AQueryWhilePendingOrWithoutTypeSendsNothingEls
     ASSERT_TRUE(m_Master->IsQueryPending());
     // The pending query keeps its game type.
     m_Master->QueryHostList("Other");
-    ASSERT_TRUE(PumpUntil([] { return HasMessage("OnMasterServerEvent 4"); }));
+    ASSERT_TRUE(PumpUntil([] { return NetworkMessageRecorder::Has("OnMasterServerEvent 4"); }));
     ASSERT_EQ(m_Master->GetHostList().size(), 1u);
     EXPECT_EQ(m_Master->GetHostList()[0].gameType, kGameType);
     EXPECT_FALSE(m_Log.Contains("Unkown game type"));
@@ -363,7 +355,7 @@ TEST_F(MasterServerInterfaceTest, TheLobbysTextAndUnknownTablesAreLogged)
 {
     m_Master->QueryHostList("NoSuchGame");
     ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains("Unkown game type"); }));
-    EXPECT_FALSE(HasMessage("OnMasterServerEvent 4"));
+    EXPECT_FALSE(NetworkMessageRecorder::Has("OnMasterServerEvent 4"));
     m_Lobby.SendText("hello");
     ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains("Message from master server: hello"); }));
     // A text that looks like a format is printed as it is.
@@ -382,7 +374,7 @@ TEST_F(MasterServerInterfaceTest, ARedirectMovesQueriesToAnotherLobbyAndTheFacil
 
     const SystemAddress facilitator = LoopbackAddress(50123);
     m_Lobby.SendRedirect(LoopbackAddress(second.GetPort()), facilitator);
-    ASSERT_TRUE(PumpUntil([] { return HasMessage("OnMasterServerEvent 4"); }));
+    ASSERT_TRUE(PumpUntil([] { return NetworkMessageRecorder::Has("OnMasterServerEvent 4"); }));
     EXPECT_EQ(m_Master->GetMasterServerAddress(), LoopbackAddress(second.GetPort()));
     EXPECT_EQ(m_Network->GetFacilitatorAddress(), facilitator);
     EXPECT_TRUE(m_Log.Contains("Redirecting master server host list queries to " + LoopbackAddress(second.GetPort()).ToString()));

@@ -1,6 +1,7 @@
 // The network tests' recorder, stand-in peer and manager scope.
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/NetKit/BitStream.h"
@@ -21,6 +22,11 @@
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
 std::vector<std::string> NetworkMessageRecorder::s_Messages;
+
+bool NetworkMessageRecorder::Has(const std::string& message)
+{
+    return std::find(s_Messages.begin(), s_Messages.end(), message) != s_Messages.end();
+}
 
 namespace
 {

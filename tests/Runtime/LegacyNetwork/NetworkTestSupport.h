@@ -29,6 +29,7 @@ public:
 
     // "<message name> <value>", or the name alone for a message without a value.
     static std::vector<std::string> s_Messages;
+    static bool Has(const std::string& message);
 };
 
 // The class registry with the network classes and the recorder, once per process.

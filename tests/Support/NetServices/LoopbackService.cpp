@@ -72,6 +72,11 @@ void LoopbackService::CloseConnection(const NetKit::SystemAddress& address)
     m_Peer->CloseConnection(address, true);
 }
 
+bool LoopbackService::ConnectBack(const NetKit::SystemAddress& address)
+{
+    return address.Octet(0) == 127 && m_Peer->Connect(address.IPText().c_str(), address.port, nullptr, 0);
+}
+
 void LoopbackService::Run()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxRunMs);

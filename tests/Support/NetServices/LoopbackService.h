@@ -46,6 +46,8 @@ protected:
     void SendTo(const uint8_t* data, size_t length, const NetKit::SystemAddress& to);
     void SendTo(const std::vector<uint8_t>& bytes, const NetKit::SystemAddress& to) { SendTo(bytes.data(), bytes.size(), to); }
     void CloseConnection(const NetKit::SystemAddress& address);
+    // A connection of the service's own to a peer that reached it.
+    bool ConnectBack(const NetKit::SystemAddress& address);
     // Connected peers, in order of arrival; the service's thread only.
     const std::vector<NetKit::SystemAddress>& Connected() const { return m_Connected; }
 
