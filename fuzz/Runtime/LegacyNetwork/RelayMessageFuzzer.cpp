@@ -1,7 +1,9 @@
-// Fuzz target: the relay proxy's messages into a server and a client that use the proxy. Byte 0:
-// bit 0 makes the manager a server (with one relayed client already joined), else a client
-// connected through the proxy. Then packets, each a length byte, a sender byte (0: the proxy, 1: a
-// relayed client's address, else another port) and the packet's bytes; one frame runs after each.
+// Fuzz target: the relay proxy's, the NAT facilitator's and the connection tester's messages (135,
+// 136, 69 to 74, 108, 254 and any other) into a server and a client that use the proxy and NAT.
+// Byte 0: bit 0 makes the manager a server (with one relayed client already joined), else a client
+// connected through the proxy; bit 1 has the client ask the facilitator for a punch-through first.
+// Then packets, each a length byte, a sender byte (0: the proxy, 1: a relayed client's address, 2:
+// the facilitator, else another port) and the packet's bytes; one frame runs after each.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +20,7 @@ namespace
 {
     constexpr uint16_t kProxyPort = 10746;
     constexpr uint16_t kClientPort = 10747;
+    constexpr uint16_t kFacilitatorPort = 50005;
 
     std::vector<uint8_t> Relayed(const std::vector<uint8_t>& message)
     {
@@ -62,6 +65,19 @@ namespace
         AddPacket(client, 0, { 135, 0, 0, 0, 0, 0, 0, 11 });
         AddPacket(client, 0, { 19 });
         writer.Add("client", client);
+        std::vector<uint8_t> nat{ 2 };
+        AddPacket(nat, 2, { 14 });
+        AddPacket(nat, 2, { 69, 0, 0, 0, 0, 0, 0, 0, 42 });
+        AddPacket(nat, 2, { 71, 0, 0, 0, 0, 0, 0, 0, 42 });
+        AddPacket(nat, 2, { 73, 0x80 });
+        AddPacket(nat, 2, { 73, 0x00 });
+        AddPacket(nat, 2, { 14 });
+        AddPacket(nat, 3, { 74, 1 });
+        AddPacket(nat, 3, { 74, 0 });
+        AddPacket(nat, 3, { 108, 4 });
+        AddPacket(nat, 3, { 254 });
+        AddPacket(nat, 3, { 28 });
+        writer.Add("nat", nat);
     }
 }
 
@@ -88,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager->InitializeServer(4, 7000);
             peer.Queue(ClientInit(), LoopbackAddress(kProxyPort));
         }
+        else if ((data[0] & 2) != 0)
+        {
+            manager->SetFacilitatorAddress(LoopbackAddress(kFacilitatorPort));
+            NetKit::NetKitGUID target;
+            target.g = 42;
+            manager->ConnectThroughNat(target, "pw");
+        }
         else
         {
             manager->ConnectToServer("127.0.0.1", 7000, "pw");
@@ -101,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint8_t sender = data[offset + 1];
             offset += 2;
             const size_t available = size - offset < length ? size - offset : length;
-            const uint16_t port = sender == 0 ? kProxyPort : sender == 1 ? kClientPort : uint16_t(kClientPort + sender);
+            const uint16_t port = sender == 0 ? kProxyPort : sender == 1 ? kClientPort : sender == 2 ? kFacilitatorPort : uint16_t(kClientPort + sender);
             peer.Queue(std::vector<uint8_t>(data + offset, data + offset + available), LoopbackAddress(port));
             offset += available;
             manager->NetworkFrameUpdate(now);

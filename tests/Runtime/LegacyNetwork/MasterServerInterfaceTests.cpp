@@ -21,6 +21,9 @@
 #include "Runtime/LegacyNetwork/NetworkManager.h"
 #include "Runtime/LegacyNetwork/NetworkSettings.h"
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
+#include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/NetServices/LobbyService.h"
 
@@ -471,4 +474,28 @@ TEST(MasterServerInterfaceMessages, BadMessagesFromTheLobbyAreDroppedWithAnError
         EXPECT_EQ(master->GetMasterServerAddress(), lobby);
         EXPECT_TRUE(master->GetHostList().empty());
     }
+}
+
+TEST(MasterServerInterfaceState, ItsStoredFormIsTheManagerBaseAndQuitRestoresTheDefaults)
+{
+    ScopedNetworkManager network;
+    ScopedMasterServer master;
+    EXPECT_EQ(GetMasterServerInterfacePtr(), &master.Get());
+    TypeTree tree;
+    DescribeObject(master.Get(), tree);
+    EXPECT_STREQ(tree.Root().Name(), "Base");
+    EXPECT_STREQ(tree.Root().Type(), "MasterServerInterface");
+    EXPECT_TRUE(tree.Root().FirstChild().IsNull());
+    EXPECT_TRUE(WriteObjectBytes(master.Get()).empty());
+
+    master->SetMasterServerAddress(LoopbackAddress(4000));
+    master->SetUpdateRate(0);
+    master->SetDedicatedServer(true);
+    master->NetworkQuit();
+    EXPECT_EQ(master->GetMasterServerAddress().binaryAddress, 0u);
+    EXPECT_EQ(master->GetMasterServerAddress().port, MasterServerInterface::kDefaultPort);
+    EXPECT_EQ(master->GetUpdateRate(), MasterServerInterface::kDefaultUpdateRate);
+    EXPECT_FALSE(master->GetDedicatedServer());
+    EXPECT_EQ(master->GetHostIdentifier(), -1);
+    EXPECT_FALSE(master->IsRegistered());
 }
