@@ -302,7 +302,19 @@ void MasterServerInterface::NetworkFrameUpdate()
         m_QueryPeer->Shutdown(kIdleQueryBlockMs, 0, NetKit::kLowPriority);
     while (NetKit::Packet* packet = m_QueryPeer->Receive())
     {
-        ProcessPacket(*packet);
+        // The query peer talks to the master server alone: anyone else who reached it could
+        // redirect the queries or fill the host list.
+        if (packet->systemAddress == m_MasterServerAddress)
+        {
+            ProcessPacket(*packet);
+        }
+        else
+        {
+            MasterServerError(Format("Refused a message from %s on the master server query connection: it is not the master server",
+                packet->systemAddress.ToString().c_str()));
+            if (packet->length > 0 && packet->data[0] == NetKit::kIDNewIncomingConnection)
+                m_QueryPeer->CloseConnection(packet->systemAddress, true, 0, NetKit::kLowPriority);
+        }
         m_QueryPeer->DeallocatePacket(packet);
     }
 }

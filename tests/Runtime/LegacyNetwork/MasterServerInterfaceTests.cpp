@@ -366,6 +366,34 @@ TEST_F(MasterServerInterfaceTest, TheLobbysTextAndUnknownTablesAreLogged)
     ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains("Message from master server: %s%n%x"); }));
 }
 
+TEST_F(MasterServerInterfaceTest, OnlyTheMasterServerIsHeardOnTheQueryConnection)
+{
+    // A master server that does not answer: the query peer is still connecting when a stranger
+    // reaches it.
+    const uint16_t closed = [] {
+        RowWriter gone;
+        return gone.peer->GetExternalID(kUnassignedSystemAddress).port;
+    }();
+    m_Master->SetMasterServerAddress(LoopbackAddress(closed));
+    m_Master->QueryHostList(kGameType);
+    RowWriter stranger;
+    const uint16_t queryPort = m_Master->GetQueryPeer()->GetExternalID(kUnassignedSystemAddress).port;
+    ASSERT_TRUE(stranger.peer->Connect("127.0.0.1", queryPort, nullptr, 0));
+    ASSERT_TRUE(WaitFor(stranger, kIDConnectionRequestAccepted));
+    BitStream spoof;
+    spoof.Write(uint8_t(202));
+    spoof.Write(uint32_t(7));
+    spoof.WriteBytes(reinterpret_cast<const uint8_t*>("spoofed"), 7);
+    ASSERT_TRUE(stranger.peer->Send(spoof, kHighPriority, kReliableOrdered, 0, LoopbackAddress(queryPort), false));
+    const std::string refused = "Refused a message from " + stranger.peer->GetExternalID(kUnassignedSystemAddress).ToString() +
+                                " on the master server query connection: it is not the master server";
+    ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains(refused); }));
+    for (int frame = 0; frame < 100; ++frame)
+        PumpUntil([] { return true; });
+    EXPECT_FALSE(m_Log.Contains("Message from master server: spoofed"));
+    EXPECT_TRUE(WaitFor(stranger, kIDDisconnectionNotification)) << "the stranger's connection is closed";
+}
+
 TEST_F(MasterServerInterfaceTest, ARedirectMovesQueriesToAnotherLobbyAndTheFacilitator)
 {
     LobbyService second;
