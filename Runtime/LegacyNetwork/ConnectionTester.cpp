@@ -12,19 +12,6 @@ namespace
     constexpr uint32_t kTesterShutdownBlockMs = 200;
     constexpr int kTesterThreadSleepMs = 1;
 
-    void TesterInfo(const std::string& text)
-    {
-        if (NetworkManager* network = GetNetworkManagerPtr())
-            network->LogInfo(text);
-    }
-
-    void TesterError(const std::string& text)
-    {
-        NetworkManager* network = GetNetworkManagerPtr();
-        if (network == nullptr || network->GetDebugLevel() >= 0)
-            ErrorString(text);
-    }
-
     // NAT types 0 to 4 as the tester numbers them.
     const int32_t kStatusOfNatType[] = { kConnectionTestPublicIPIsConnectable, kConnectionTestNATPunchthroughFullCone,
         kConnectionTestNATPunchthroughAddressRestrictedCone, kConnectionTestLimitedNATPunchthroughPortRestricted,
@@ -77,7 +64,7 @@ void ConnectionTester::StartTest()
 {
     if (m_Phase == 1)
     {
-        TesterInfo("Starting NAT connection test.");
+        NetworkLogInfo("Starting NAT connection test.");
         m_NatTypeDetection->DetectNATType(m_Tester);
         return;
     }
@@ -87,7 +74,7 @@ void ConnectionTester::StartTest()
     request.Write(kIDConnectionTestRequest);
     request.Write(port);
     m_Peer->Send(request, NetKit::kHighPriority, NetKit::kReliable, 0, m_Tester, false);
-    TesterInfo(Format("Connection Tester requesting test on external IP and port %d", int(port)));
+    NetworkLogInfo(Format("Connection Tester requesting test on external IP and port %d", int(port)));
 }
 
 int32_t ConnectionTester::Update()
@@ -115,27 +102,27 @@ int32_t ConnectionTester::Update()
                 StartTest();
                 break;
             case NetKit::kIDConnectionAttemptFailed:
-                TesterInfo(Format("Failed to connect to connection tester at %s", senderText.c_str()));
+                NetworkLogInfo(Format("Failed to connect to connection tester at %s", senderText.c_str()));
                 SetStatus(kConnectionTestError);
                 break;
             case NetKit::kIDAlreadyConnected:
-                TesterInfo("Already connected to connection tester, attempting to trigger new test.");
+                NetworkLogInfo("Already connected to connection tester, attempting to trigger new test.");
                 StartTest();
                 break;
             case NetKit::kIDNoFreeIncomingConnections:
-                TesterError("The connection tester is not accepting new connections, test finished.");
+                NetworkLogError("The connection tester is not accepting new connections, test finished.");
                 SetStatus(kConnectionTestError);
                 break;
             case NetKit::kIDDisconnectionNotification:
-                TesterInfo("Disconnected from connection tester.");
+                NetworkLogInfo("Disconnected from connection tester.");
                 SetStatus(kConnectionTestError);
                 break;
             case NetKit::kIDConnectionLost:
-                TesterError("Lost connection to connection tester.");
+                NetworkLogError("Lost connection to connection tester.");
                 SetStatus(kConnectionTestError);
                 break;
             case NetKit::kIDConnectionBanned:
-                TesterInfo("The connection tester has banned this connection.");
+                NetworkLogInfo("The connection tester has banned this connection.");
                 SetStatus(kConnectionTestError);
                 break;
             case NetKit::kIDNatTypeDetectionResult:
@@ -148,7 +135,7 @@ int32_t ConnectionTester::Update()
                 else
                 {
                     SetStatus(kConnectionTestError);
-                    TesterError("Connection Tester returned invalid NAT type.");
+                    NetworkLogError("Connection Tester returned invalid NAT type.");
                 }
                 break;
             }
@@ -156,7 +143,7 @@ int32_t ConnectionTester::Update()
                 SetStatus(kConnectionTestPublicIPPortBlocked);
                 break;
             default:
-                TesterInfo(Format("Received invalid message type %d from connection tester at %s", identifier, senderText.c_str()));
+                NetworkLogInfo(Format("Received invalid message type %d from connection tester at %s", identifier, senderText.c_str()));
                 break;
         }
         m_Peer->DeallocatePacket(packet);

@@ -32,20 +32,6 @@ namespace
         address.port = MasterServerInterface::kDefaultPort;
         return address;
     }
-
-    // The network manager's debug level decides what is printed; without one only errors are.
-    void MasterServerInfo(const std::string& text)
-    {
-        if (NetworkManager* network = GetNetworkManagerPtr())
-            network->LogInfo(text);
-    }
-
-    void MasterServerError(const std::string& text)
-    {
-        NetworkManager* network = GetNetworkManagerPtr();
-        if (network == nullptr || network->GetDebugLevel() >= 0)
-            ErrorString(text);
-    }
 }
 
 MasterServerInterface::MasterServerInterface(MemLabelId label)
@@ -156,7 +142,7 @@ bool MasterServerInterface::ConnectForRegistration(NetworkManager& network)
         NetworkManager::SendToEveryone(kFailedToConnectToMasterServer, -5);
         return false;
     }
-    MasterServerInfo(Format("Attempting to connect to master server at %s:%d", ip.c_str(), int(m_MasterServerAddress.port)));
+    NetworkLogInfo(Format("Attempting to connect to master server at %s:%d", ip.c_str(), int(m_MasterServerAddress.port)));
     m_PendingRegistration = true;
     return false;
 }
@@ -257,9 +243,9 @@ void MasterServerInterface::SendHostUpdate()
     m_LastUpdateTime = GetNetworkSeconds();
     SendRow(true);
     if (m_HostIdentifier == -1)
-        MasterServerInfo("Sent new host update to master server");
+        NetworkLogInfo("Sent new host update to master server");
     else
-        MasterServerInfo(Format("Sent host update to master server with identifier %d", m_HostIdentifier));
+        NetworkLogInfo(Format("Sent host update to master server with identifier %d", m_HostIdentifier));
     m_Registered = true;
 }
 
@@ -310,7 +296,7 @@ void MasterServerInterface::NetworkFrameUpdate()
         }
         else
         {
-            MasterServerError(Format("Refused a message from %s on the master server query connection: it is not the master server",
+            NetworkLogError(Format("Refused a message from %s on the master server query connection: it is not the master server",
                 packet->systemAddress.ToString().c_str()));
             if (packet->length > 0 && packet->data[0] == NetKit::kIDNewIncomingConnection)
                 m_QueryPeer->CloseConnection(packet->systemAddress, true, 0, NetKit::kLowPriority);
@@ -345,7 +331,7 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
     switch (identifier)
     {
         case NetKit::kIDConnectionRequestAccepted:
-            MasterServerInfo(Format("Connected to master server at %s", senderText.c_str()));
+            NetworkLogInfo(Format("Connected to master server at %s", senderText.c_str()));
             if (m_PendingRegistration)
             {
                 m_PendingRegistration = false;
@@ -367,12 +353,12 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
             m_Registered = false;
             return;
         case NetKit::kIDAlreadyConnected:
-            MasterServerError("Already connected to the master server, the server probably hasn't cleaned up because of an abrupt disconnection.");
+            NetworkLogError("Already connected to the master server, the server probably hasn't cleaned up because of an abrupt disconnection.");
             NetworkManager::SendToEveryone(kFailedToConnectToMasterServer, identifier);
             m_PendingQuery = false;
             return;
         case NetKit::kIDDisconnectionNotification:
-            MasterServerInfo("Disconnected from master server");
+            NetworkLogInfo("Disconnected from master server");
             NetworkManager::SendToEveryone(kDisconnectedFromMasterServer, identifier);
             m_PendingQuery = false;
             return;
@@ -381,7 +367,7 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
             NetworkManager* network = GetNetworkManagerPtr();
             if (network != nullptr && network->IsServer())
             {
-                MasterServerInfo("Lost connection to master server, reconnecting and resending host info");
+                NetworkLogInfo("Lost connection to master server, reconnecting and resending host info");
                 m_PendingRegistration = false;
                 m_Registered = false;
                 SendHostUpdate();
@@ -410,10 +396,10 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
             uint32_t value = 0;
             if (!ReadHostIdentifier(packet.data, packet.length, value))
             {
-                MasterServerError(Format("Dropped a host identifier message from %s: it is too short", senderText.c_str()));
+                NetworkLogError(Format("Dropped a host identifier message from %s: it is too short", senderText.c_str()));
                 return;
             }
-            MasterServerInfo(Format("Received identifier %u from master server", value));
+            NetworkLogInfo(Format("Received identifier %u from master server", value));
             NetworkManager::SendToEveryone(kMasterServerEvent, kRegistrationSucceeded);
             m_HostIdentifier = int32_t(value);
             return;
@@ -434,14 +420,14 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
             return;
         }
         default:
-            MasterServerError(Format("Unknown message from master server (%s) %d", senderText.c_str(), identifier));
+            NetworkLogError(Format("Unknown message from master server (%s) %d", senderText.c_str(), identifier));
             return;
     }
 }
 
 void MasterServerInterface::ReceiveHostList(const NetKit::Packet& packet)
 {
-    MasterServerInfo("Incoming host list query response from master server.");
+    NetworkLogInfo("Incoming host list query response from master server.");
     ReadHostListAnswer(packet.data + 1, packet.length - 1, m_GameType, m_HostList, m_MaxHostListRows);
     NetworkManager::SendToEveryone(kMasterServerEvent, kHostListReceived);
 }
@@ -452,7 +438,7 @@ void MasterServerInterface::ReceiveRedirect(const NetKit::Packet& packet)
     SystemAddress facilitator;
     if (!ReadRedirect(packet.data, packet.length, masterServer, facilitator))
     {
-        MasterServerError(Format("Dropped a redirect from master server %s: it is too short", packet.systemAddress.ToString().c_str()));
+        NetworkLogError(Format("Dropped a redirect from master server %s: it is too short", packet.systemAddress.ToString().c_str()));
         return;
     }
     NetworkManager* network = GetNetworkManagerPtr();
@@ -468,13 +454,13 @@ void MasterServerInterface::ReceiveRedirect(const NetKit::Packet& packet)
     if (network != nullptr && network->IsServer())
     {
         network->GetPeer()->CloseConnection(oldMasterServer, true, 0, NetKit::kLowPriority);
-        MasterServerInfo(Format("Redirecting master server host updates to %s", masterServer.ToString().c_str()));
-        MasterServerInfo(Format("Changing facilitator location to %s", facilitator.ToString().c_str()));
+        NetworkLogInfo(Format("Redirecting master server host updates to %s", masterServer.ToString().c_str()));
+        NetworkLogInfo(Format("Changing facilitator location to %s", facilitator.ToString().c_str()));
         SendHostUpdate();
         return;
     }
-    MasterServerInfo(Format("Redirecting master server host list queries to %s", masterServer.ToString().c_str()));
-    MasterServerInfo(Format("Changing facilitator location to %s", facilitator.ToString().c_str()));
+    NetworkLogInfo(Format("Redirecting master server host list queries to %s", masterServer.ToString().c_str()));
+    NetworkLogInfo(Format("Changing facilitator location to %s", facilitator.ToString().c_str()));
     CloseQueryConnection();
     const std::string type = m_GameType;
     QueryHostList(type);

@@ -1793,6 +1793,19 @@ NetworkManager* GetNetworkManagerPtr()
     return manager != nullptr && manager->GetClassIDVirtual() == NetworkManager::kClassID ? static_cast<NetworkManager*>(manager) : nullptr;
 }
 
+void NetworkLogInfo(const std::string& text)
+{
+    if (NetworkManager* network = GetNetworkManagerPtr())
+        network->LogInfo(text);
+}
+
+void NetworkLogError(const std::string& text)
+{
+    NetworkManager* network = GetNetworkManagerPtr();
+    if (network == nullptr || network->GetDebugLevel() >= 0)
+        ErrorString(text);
+}
+
 void RegisterLegacyNetworkClasses(ClassRegistry& registry)
 {
     registry.RegisterClassCallback(NetworkManager::kClassID, &RegisterObjectClass<NetworkManager>, &InitializeNetworkKit, nullptr, &CleanupNetworkKit);

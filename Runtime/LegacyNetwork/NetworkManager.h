@@ -348,5 +348,9 @@ private:
 
 // The manager in slot 13 of the manager context, or null.
 NetworkManager* GetNetworkManagerPtr();
+// Info and error lines of the networking's other parts, by the debug level of the manager in slot
+// 13; without one only errors are printed.
+void NetworkLogInfo(const std::string& text);
+void NetworkLogError(const std::string& text);
 // Registers the network manager (with the kit's start-up and release as its class hooks).
 void RegisterLegacyNetworkClasses(ClassRegistry& registry);

@@ -34,49 +34,48 @@ namespace
         return Relayed({ 131, 0, 0, 0, 1, 0, 0, 0, 1 });
     }
 
-    void AddPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet)
+    NetKit::SystemAddress SenderAddress(uint8_t sender)
     {
-        seed.push_back(uint8_t(packet.size()));
-        seed.push_back(sender);
-        seed.insert(seed.end(), packet.begin(), packet.end());
+        const uint16_t port = sender == 0 ? kProxyPort : sender == 1 ? kClientPort : sender == 2 ? kFacilitatorPort : uint16_t(kClientPort + sender);
+        return LoopbackAddress(port);
     }
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         std::vector<uint8_t> server{ 1 };
-        AddPacket(server, 0, { 14 });
-        AddPacket(server, 0, { 136, 0, 0, 0, 1, 0x9C, 0x40 });
-        AddPacket(server, 0, { 136, 0, 0, 0, 1, 0, 0 });
-        AddPacket(server, 0, Relayed({ 27, 0, 0, 0, 0, 0, 0, 0, 5, 127, 0x00, 0x04, 0x00 }));
-        AddPacket(server, 0, Relayed(NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF)));
-        AddPacket(server, 0, Relayed({ 27, 0, 0 }));
-        AddPacket(server, 2, Relayed({ 19 }));
-        AddPacket(server, 0, Relayed({ 19 }));
-        AddPacket(server, 0, { 20 });
+        AddFuzzedPacket(server, 0, { 14 });
+        AddFuzzedPacket(server, 0, { 136, 0, 0, 0, 1, 0x9C, 0x40 });
+        AddFuzzedPacket(server, 0, { 136, 0, 0, 0, 1, 0, 0 });
+        AddFuzzedPacket(server, 0, Relayed({ 27, 0, 0, 0, 0, 0, 0, 0, 5, 127, 0x00, 0x04, 0x00 }));
+        AddFuzzedPacket(server, 0, Relayed(NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF)));
+        AddFuzzedPacket(server, 0, Relayed({ 27, 0, 0 }));
+        AddFuzzedPacket(server, 2, Relayed({ 19 }));
+        AddFuzzedPacket(server, 0, Relayed({ 19 }));
+        AddFuzzedPacket(server, 0, { 20 });
         writer.Add("server", server);
         std::vector<uint8_t> client{ 0 };
-        AddPacket(client, 0, { 14 });
+        AddFuzzedPacket(client, 0, { 14 });
         NetKit::BitStream reply;
         reply.Write(uint8_t(129));
         for (uint32_t word : { 1u, 0u, 1u, 50u, 1u, 0u })
             reply.Write(word);
-        AddPacket(client, 0, std::vector<uint8_t>(reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed()));
-        AddPacket(client, 0, { 23 });
-        AddPacket(client, 0, { 135, 0, 0, 0, 0, 0, 0, 11 });
-        AddPacket(client, 0, { 19 });
+        AddFuzzedPacket(client, 0, std::vector<uint8_t>(reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed()));
+        AddFuzzedPacket(client, 0, { 23 });
+        AddFuzzedPacket(client, 0, { 135, 0, 0, 0, 0, 0, 0, 11 });
+        AddFuzzedPacket(client, 0, { 19 });
         writer.Add("client", client);
         std::vector<uint8_t> nat{ 2 };
-        AddPacket(nat, 2, { 14 });
-        AddPacket(nat, 2, { 69, 0, 0, 0, 0, 0, 0, 0, 42 });
-        AddPacket(nat, 2, { 71, 0, 0, 0, 0, 0, 0, 0, 42 });
-        AddPacket(nat, 2, { 73, 0x80 });
-        AddPacket(nat, 2, { 73, 0x00 });
-        AddPacket(nat, 2, { 14 });
-        AddPacket(nat, 3, { 74, 1 });
-        AddPacket(nat, 3, { 74, 0 });
-        AddPacket(nat, 3, { 108, 4 });
-        AddPacket(nat, 3, { 254 });
-        AddPacket(nat, 3, { 28 });
+        AddFuzzedPacket(nat, 2, { 14 });
+        AddFuzzedPacket(nat, 2, { 69, 0, 0, 0, 0, 0, 0, 0, 42 });
+        AddFuzzedPacket(nat, 2, { 71, 0, 0, 0, 0, 0, 0, 0, 42 });
+        AddFuzzedPacket(nat, 2, { 73, 0x80 });
+        AddFuzzedPacket(nat, 2, { 73, 0x00 });
+        AddFuzzedPacket(nat, 2, { 14 });
+        AddFuzzedPacket(nat, 3, { 74, 1 });
+        AddFuzzedPacket(nat, 3, { 74, 0 });
+        AddFuzzedPacket(nat, 3, { 108, 4 });
+        AddFuzzedPacket(nat, 3, { 254 });
+        AddFuzzedPacket(nat, 3, { 28 });
         writer.Add("nat", nat);
     }
 }
@@ -116,20 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager->ConnectToServer("127.0.0.1", 7000, "pw");
         }
         manager->NetworkFrameUpdate(0.0);
-        size_t offset = 1;
-        double now = 1.0;
-        while (offset + 2 <= size)
-        {
-            const size_t length = data[offset];
-            const uint8_t sender = data[offset + 1];
-            offset += 2;
-            const size_t available = size - offset < length ? size - offset : length;
-            const uint16_t port = sender == 0 ? kProxyPort : sender == 1 ? kClientPort : sender == 2 ? kFacilitatorPort : uint16_t(kClientPort + sender);
-            peer.Queue(std::vector<uint8_t>(data + offset, data + offset + available), LoopbackAddress(port));
-            offset += available;
-            manager->NetworkFrameUpdate(now);
-            now += 0.016;
-        }
+        FeedFuzzedPackets(manager.Get(), peer, data + 1, size - 1, &SenderAddress);
     }
     return 0;
 }

@@ -64,6 +64,13 @@ namespace
         {
             return client.Connect("127.0.0.1", PortOf(server), reinterpret_cast<const uint8_t*>(password), std::strlen(password));
         }
+        // Connects the client and waits for both sides' reports of it.
+        static void Join(PeerInterface& client, PeerInterface& server, Received& accepted, Received& incoming)
+        {
+            ASSERT_TRUE(Connect(client, server));
+            ASSERT_TRUE(WaitFor(client, kIDConnectionRequestAccepted, &accepted));
+            ASSERT_TRUE(WaitFor(server, kIDNewIncomingConnection, &incoming));
+        }
         void TearDown() override
         {
             for (PeerInterface* peer : m_Peers)
@@ -222,10 +229,9 @@ TEST_F(NetKitPeerTest, WhatWasSentJustBeforeAShutdownArrivesAheadOfTheNotice)
 {
     PeerInterface& server = *MakePeer(2);
     PeerInterface& client = *MakePeer(1);
-    ASSERT_TRUE(Connect(client, server));
     Received accepted;
-    ASSERT_TRUE(WaitFor(client, kIDConnectionRequestAccepted, &accepted));
-    ASSERT_TRUE(WaitFor(server, kIDNewIncomingConnection));
+    Received incoming;
+    Join(client, server, accepted, incoming);
     const uint8_t last[] = { 201, 7 };
     ASSERT_TRUE(client.Send(last, sizeof(last), kHighPriority, kReliableOrdered, 0, accepted.from, false));
     client.Shutdown(200);
@@ -239,11 +245,9 @@ TEST_F(NetKitPeerTest, AReconnectFromTheSameAddressReplacesTheStaleConnection)
 {
     PeerInterface& server = *MakePeer(4);
     PeerInterface& client = *MakePeer(1);
-    ASSERT_TRUE(Connect(client, server));
     Received accepted;
     Received first;
-    ASSERT_TRUE(WaitFor(client, kIDConnectionRequestAccepted, &accepted));
-    ASSERT_TRUE(WaitFor(server, kIDNewIncomingConnection, &first));
+    Join(client, server, accepted, first);
     // Dropped without a notice: the server still holds the old connection.
     client.CloseConnection(accepted.from, false);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -245,3 +245,27 @@ std::vector<int> SentStateIDs(const FakePeer& peer)
             ids.push_back(sent.data[9]);
     return ids;
 }
+
+void AddFuzzedPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet)
+{
+    seed.push_back(uint8_t(packet.size()));
+    seed.push_back(sender);
+    seed.insert(seed.end(), packet.begin(), packet.end());
+}
+
+void FeedFuzzedPackets(NetworkManager& manager, FakePeer& peer, const uint8_t* data, size_t size, NetKit::SystemAddress (*senderAddress)(uint8_t))
+{
+    size_t offset = 0;
+    double now = 1.0;
+    while (offset + 2 <= size)
+    {
+        const size_t length = data[offset];
+        const uint8_t sender = data[offset + 1];
+        offset += 2;
+        const size_t available = size - offset < length ? size - offset : length;
+        peer.Queue(std::vector<uint8_t>(data + offset, data + offset + available), senderAddress(sender));
+        offset += available;
+        manager.NetworkFrameUpdate(now);
+        now += 0.016;
+    }
+}

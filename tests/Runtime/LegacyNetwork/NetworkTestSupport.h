@@ -163,5 +163,11 @@ void WriteInstantiationRecord(const InstantiationRecord& record, NetKit::BitStre
 // The whole kit RPC message of an instantiation.
 std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record);
 
+// The fuzz targets' packet layout: a length byte, a sender byte and the packet's bytes, one after
+// the other. AddFuzzedPacket writes one into a seed; FeedFuzzedPackets queues each from the address
+// its sender byte names and runs a frame after it, 16 ms apart from time 1.
+void AddFuzzedPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet);
+void FeedFuzzedPackets(NetworkManager& manager, FakePeer& peer, const uint8_t* data, size_t size, NetKit::SystemAddress (*senderAddress)(uint8_t));
+
 // The identifier after the timestamp of each state message the peer sent, in order.
 std::vector<int> SentStateIDs(const FakePeer& peer);
