@@ -40,6 +40,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Input/PlatformEntries.h"
+#include "Runtime/LegacyNetwork/NetworkSettings.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -243,8 +244,21 @@ namespace
         SendHardwareStats(playerSettings, buildSettings);
     }
 
+    // The public services of the legacy networking are the game's to name: no built-in host.
+    void HandOverNetworkServiceHosts()
+    {
+        const HostSettings& host = GetCurrentHostSettings();
+        NetworkServiceHosts hosts;
+        if (const auto masterServer = host.values.find("MasterServerHost"); masterServer != host.values.end())
+            hosts.masterServer = masterServer->second;
+        if (const auto proxy = host.values.find("ProxyHost"); proxy != host.values.end())
+            hosts.proxy = proxy->second;
+        SetNetworkServiceHosts(hosts);
+    }
+
     void InstallShellFunctions()
     {
+        HandOverNetworkServiceHosts();
         SetHostAssertionHandler(&AssertThroughEngineLog);
         SetKitLibraryLog(&LogKitLibraryError);
         SetCompletePendingOperationHook(&CompletePendingOperationHook);

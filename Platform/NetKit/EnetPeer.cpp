@@ -74,6 +74,7 @@ namespace NetKit
                 kSend,
                 kConnect,
                 kClose,
+                kPing,
             };
             Kind kind = kSend;
             SystemAddress address;
@@ -110,6 +111,15 @@ namespace NetKit
             packet->guid = guid;
             return packet;
         }
+
+        constexpr size_t kOutOfBandSize = 9;
+        // A first byte ENet's own headers never start a datagram of this size with.
+        const uint8_t kPingDatagram[kOutOfBandSize] = { 0xFF, 'O', 'R', 'V', 'X', 'P', 'I', 'N', 'G' };
+        const uint8_t kPongDatagram[kOutOfBandSize] = { 0xFF, 'O', 'R', 'V', 'X', 'P', 'O', 'N', 'G' };
+
+        class EnetPeer;
+        // The peer whose host the calling kit thread services (ENet's intercept has no user data).
+        thread_local EnetPeer* s_ServicingPeer = nullptr;
 
         class EnetPeer final : public PeerInterface
         {
@@ -327,6 +337,25 @@ namespace NetKit
                 command.address = address;
                 command.notice = sendNotice;
                 m_Commands.push_back(std::move(command));
+            }
+
+            bool Ping(const char* host, uint16_t port) override
+            {
+                if (!m_Active)
+                    return false;
+                SystemAddress target;
+                if (!target.SetIP(host))
+                {
+                    Log(kLogError, "Network kit: cannot ping '%s', it is not an IPv4 address", host != nullptr ? host : "");
+                    return false;
+                }
+                target.port = port;
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                Command command;
+                command.kind = Command::kPing;
+                command.address = target;
+                m_Commands.push_back(std::move(command));
+                return true;
             }
 
             SystemAddress GetExternalID(const SystemAddress& target) const override
@@ -564,6 +593,11 @@ namespace NetKit
                         StartAttempt(*raw, now);
                         continue;
                     }
+                    if (command.kind == Command::kPing)
+                    {
+                        SendOutOfBand(command.address, kPingDatagram);
+                        continue;
+                    }
                     Connection* connection = FindConnection(command.address);
                     if (command.kind == Command::kSend)
                     {
@@ -760,9 +794,30 @@ namespace NetKit
                             SendKit(event.peer, request);
                             break;
                         }
+                        const SystemAddress from = FromENet(event.peer->address);
+                        // A new connection from an address this peer still holds a connection to
+                        // means the remote side dropped the old one: it is lost, and the address
+                        // now names the new one.
+                        for (const auto& existing : m_Connections)
+                        {
+                            if (existing->address != from || existing->outgoing || existing->peer == event.peer)
+                                continue;
+                            Connection* stale = existing.get();
+                            if (stale->state == kConnected)
+                                Deliver(MakePacket(kIDConnectionLost, stale->address, stale->guid));
+                            if (stale->peer != nullptr)
+                            {
+                                ENetPeer* stalePeer = stale->peer;
+                                stalePeer->data = nullptr;
+                                enet_peer_reset(stalePeer);
+                                stale->peer = nullptr;
+                            }
+                            RemoveConnection(stale);
+                            break;
+                        }
                         auto incoming = std::make_unique<Connection>();
                         incoming->peer = event.peer;
-                        incoming->address = FromENet(event.peer->address);
+                        incoming->address = from;
                         incoming->state = kAwaitingRequest;
                         incoming->started = GetTime();
                         event.peer->data = incoming.get();
@@ -833,8 +888,41 @@ namespace NetKit
                 Deliver(packet);
             }
 
+            // Out-of-band datagrams on the host's own socket, outside ENet's protocol: a ping is
+            // answered with a pong at once, a pong arrives as the kit's 28 from its sender.
+            void SendOutOfBand(const SystemAddress& to, const uint8_t (&datagram)[kOutOfBandSize])
+            {
+                ENetAddress address = ToENet(to);
+                ENetBuffer buffer;
+                buffer.data = const_cast<uint8_t*>(datagram);
+                buffer.dataLength = kOutOfBandSize;
+                enet_socket_send(m_Host->socket, &address, &buffer, 1);
+            }
+
+            static int InterceptOutOfBand(ENetHost* host, ENetEvent*)
+            {
+                EnetPeer* self = s_ServicingPeer;
+                if (self == nullptr || host != self->m_Host || host->receivedDataLength != kOutOfBandSize)
+                    return 0;
+                const SystemAddress from = FromENet(host->receivedAddress);
+                if (std::memcmp(host->receivedData, kPingDatagram, kOutOfBandSize) == 0)
+                {
+                    self->SendOutOfBand(from, kPongDatagram);
+                    return 1;
+                }
+                if (std::memcmp(host->receivedData, kPongDatagram, kOutOfBandSize) == 0)
+                {
+                    std::lock_guard<std::mutex> lock(self->m_Mutex);
+                    self->Deliver(MakePacket(kIDPong, from, kUnassignedGUID));
+                    return 1;
+                }
+                return 0;
+            }
+
             void ThreadMain()
             {
+                s_ServicingPeer = this;
+                m_Host->intercept = &InterceptOutOfBand;
                 while (!m_StopRequested)
                 {
                     std::deque<Command> commands;
@@ -872,10 +960,12 @@ namespace NetKit
                         continue;
                     peer->data = nullptr;
                     any = true;
+                    // With a block time, what was sent before the shut-down leaves ahead of the
+                    // notice; a plain disconnect would drop it from the queues.
                     if (m_ShutdownBlock == 0)
                         enet_peer_disconnect_now(peer, kNoticeData);
                     else
-                        enet_peer_disconnect(peer, kNoticeData);
+                        enet_peer_disconnect_later(peer, kNoticeData);
                 }
                 if (!any || m_ShutdownBlock == 0)
                 {

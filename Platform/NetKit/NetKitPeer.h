@@ -70,6 +70,9 @@ namespace NetKit
         virtual bool Send(const uint8_t* data, size_t length, PacketPriority priority, PacketReliability reliability, uint8_t orderingChannel,
             const SystemAddress& address, bool broadcast) = 0;
         virtual void CloseConnection(const SystemAddress& address, bool sendNotice, uint8_t orderingChannel = 0, PacketPriority priority = kLowPriority) = 0;
+        // An out-of-band ping of the dotted IPv4 address and port, outside any connection; a kit
+        // peer there answers at once, and the answer arrives as 28 from its address.
+        virtual bool Ping(const char* host, uint16_t port) = 0;
 
         // This peer's address as the target sees it; with an unassigned target, as the first
         // connection sees it, else the bound address.

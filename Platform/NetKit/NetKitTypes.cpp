@@ -1,6 +1,10 @@
 // Addresses, GUIDs and the kit clock.
 #include "Platform/NetKit/NetKitTypes.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -21,6 +25,13 @@ namespace NetKit
             return "unassigned";
         char text[32];
         std::snprintf(text, sizeof(text), "%u.%u.%u.%u:%u", Octet(0), Octet(1), Octet(2), Octet(3), unsigned(port));
+        return text;
+    }
+
+    std::string SystemAddress::IPText() const
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%u.%u.%u.%u", Octet(0), Octet(1), Octet(2), Octet(3));
         return text;
     }
 
@@ -64,6 +75,27 @@ namespace NetKit
         char text[24];
         std::snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(g));
         return text;
+    }
+
+    bool ResolveHostName(const std::string& name, uint32_t& address)
+    {
+        if (name.empty())
+            return false;
+        SystemAddress dotted;
+        if (dotted.SetIP(name.c_str()))
+        {
+            address = dotted.binaryAddress;
+            return true;
+        }
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_DGRAM;
+        addrinfo* found = nullptr;
+        if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+            return false;
+        address = ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+        freeaddrinfo(found);
+        return true;
     }
 
     Time GetTime()

@@ -59,6 +59,8 @@ namespace NetKit
         bool IsUnassigned() const;
         // "a.b.c.d:port", or "unassigned".
         std::string ToString() const;
+        // "a.b.c.d" alone.
+        std::string IPText() const;
         // Parses a dotted IPv4 address; false (and the address left alone) for anything else.
         bool SetIP(const char* text);
         uint8_t Octet(int index) const { return uint8_t(binaryAddress >> (24 - 8 * index)); }
@@ -86,6 +88,10 @@ namespace NetKit
         SystemAddress systemAddress;
         NetKitGUID guid;
     };
+
+    // The first IPv4 address of a host name (dotted text is taken as it is), in host byte order;
+    // false for an empty name or one that does not resolve.
+    bool ResolveHostName(const std::string& name, uint32_t& address);
 
     // Milliseconds of the kit's monotonic clock.
     typedef uint64_t Time;

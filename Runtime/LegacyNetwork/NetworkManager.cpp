@@ -8,6 +8,7 @@
 #include "Platform/NetKit/NetKitLog.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitTypes.h"
+#include "Platform/NetKit/RelayMessages.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Clone/CloneObject.h"
 #include "Runtime/Core/Clone/DelayedDestroy.h"
@@ -24,8 +25,11 @@
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LegacyNetwork/ConnectionTester.h"
 #include "Runtime/LegacyNetwork/InvokeRPCMethod.h"
+#include "Runtime/LegacyNetwork/MasterServerInterface.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
+#include "Runtime/LegacyNetwork/NetworkSettings.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 #include "Runtime/LegacyNetwork/PingTime.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -52,6 +56,10 @@ namespace
     // Every buffered call is replayed to every later player: a cap per sender bounds both.
     constexpr int32_t kDefaultMaxBufferedRPCs = 1024;
     constexpr uint16_t kDefaultProxyPort = 10746;
+    constexpr uint16_t kDefaultFacilitatorPort = 50005;
+    constexpr uint16_t kDefaultTesterPort = 10737;
+    // The internal-address connect gives up after this long without a pong.
+    constexpr int64_t kInternalConnectSeconds = 5;
     constexpr uint8_t kRelayTag = 134;
     constexpr uint8_t kRemoveRPCs = 130;
     constexpr uint8_t kStateUpdate = 127;
@@ -183,10 +191,21 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_MaxExtraBatchesPerPlayer(kDefaultMaxExtraBatches)
     , m_MaxBufferedRPCsPerPlayer(kDefaultMaxBufferedRPCs)
     , m_UseProxy(false)
+    , m_UseNat(false)
+    , m_RelayPort(0)
+    , m_PunchthroughPending(false)
+    , m_InternalConnectPending(false)
+    , m_InternalConnectStart(0)
+    , m_ConnectionTester(nullptr)
+    , m_TesterStatus(-1)
     , m_PingThread(ORVIX_NEW(Thread, kMemNetwork)())
 {
     m_ProxyAddress.binaryAddress = 0;
     m_ProxyAddress.port = kDefaultProxyPort;
+    m_FacilitatorAddress.binaryAddress = 0;
+    m_FacilitatorAddress.port = kDefaultFacilitatorPort;
+    m_TesterAddress.binaryAddress = 0;
+    m_TesterAddress.port = kDefaultTesterPort;
     m_ViewIDAllocator.Reset(kDefaultBatchSize, kDefaultMinimumViewIDs, 0, -1);
     m_Peer = NetKit::CreatePeer();
     m_Peer->RegisterAsRemoteProcedureCall(kRequestViewIDBatchRPC, &RPCRequestViewIDBatch);
@@ -200,6 +219,7 @@ NetworkManager::NetworkManager(MemLabelId label)
 
 NetworkManager::~NetworkManager()
 {
+    DestroyConnectionTester();
     m_PingThread->WaitForExit();
     for (PingTime* ping : m_PingQueue)
         ping->Release();
@@ -216,6 +236,9 @@ int32_t NetworkManager::GetClassIDVirtual() const
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    DestroyConnectionTester();
+    if (m_Peer != nullptr && m_UseNat)
+        m_Peer->DetachPlugin(&m_NatClient);
     m_PingThread->WaitForExit();
     for (PingTime* ping : m_PingQueue)
         ping->Release();
@@ -353,6 +376,14 @@ void NetworkManager::NetworkFrameUpdate(double now)
         return;
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
+    if (m_InternalConnectPending && GetNetworkSeconds() - m_InternalConnectStart > kInternalConnectSeconds)
+    {
+        m_InternalConnectPending = false;
+        LogError("Unable to connect internally to NAT target(s), no response.");
+        SendToEveryone(kFailedToConnect, -5);
+    }
+    if (m_ConnectionTester != nullptr)
+        m_TesterStatus = m_ConnectionTester->Update();
     // One ping at a time.
     if (!m_PingQueue.empty() && !m_PingThread->IsRunning())
     {
@@ -371,8 +402,12 @@ void NetworkManager::NetworkFrameUpdate(double now)
         int identifier = m_Packet->length > 0 ? m_Packet->data[0] : -1;
         if (identifier == NetKit::kIDTimestamp && m_Packet->length > NetKit::kTimestampHeaderSize)
             identifier = m_Packet->data[NetKit::kTimestampHeaderSize];
+        // The master server's messages are its interface's, whatever their identifier.
+        MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+        if (masterServer != nullptr && m_Packet->systemAddress == masterServer->GetMasterServerAddress())
+            masterServer->ProcessPacket(*m_Packet);
         // The kit drops empty packets; a peer that delivers one anyway gets it dropped here.
-        if (identifier >= 0)
+        else if (identifier >= 0)
             ProcessPacket(identifier);
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = nullptr;
@@ -423,9 +458,51 @@ void NetworkManager::ProcessPacket(int identifier)
         }
         case NetKit::kIDConnectionRequestAccepted:
         {
+            if (sender == m_FacilitatorAddress && (IsServer() || m_UseNat))
+            {
+                LogInfo(Format("Connected to facilitator at %s\n", senderText.c_str()));
+                if (IsServer())
+                    return;
+                LogInfo(Format("Doing NAT punch through to %s using %s\n", m_NatTarget.ToString().c_str(), senderText.c_str()));
+                m_PunchthroughPending = m_NatClient.OpenNAT(m_NatTarget, m_FacilitatorAddress);
+                return;
+            }
+            if (IsServer() && sender == m_ProxyAddress)
+            {
+                if (!m_UseProxy)
+                {
+                    LogAlwaysError("Connected to proxy server but proxy support not enabled.");
+                    return;
+                }
+                m_Stream.Reset();
+                m_Stream.Write(uint8_t(NetKit::kIDProxyServerInit));
+                m_Stream.Write(NetKit::kProxyProtocolVersion);
+                if (!m_Peer->Send(m_Stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, sender, false))
+                {
+                    LogAlwaysError("Failed to send server init to proxy server.");
+                    return;
+                }
+                LogInfo(Format("Sending init req. to proxy server at %s", senderText.c_str()));
+                return;
+            }
             m_Stream.Reset();
-            m_Stream.Write(kClientInit);
-            m_Stream.Write(int32_t(kNetworkProtocolVersion));
+            const bool throughProxy = m_UseProxy && sender == m_ProxyAddress;
+            if (throughProxy)
+            {
+                NetKit::ProxyClientInit init;
+                init.server = m_ServerAddress;
+                init.hasPassword = !m_ServerPassword.empty();
+                init.password = m_ServerPassword;
+                init.useNat = m_UseNat;
+                init.networkVersion = kNetworkProtocolVersion;
+                NetKit::WriteProxyClientInit(init, m_Stream);
+                LogInfo(Format("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str()));
+            }
+            else
+            {
+                m_Stream.Write(kClientInit);
+                m_Stream.Write(int32_t(kNetworkProtocolVersion));
+            }
             m_ServerAddress = sender;
             if (!m_Peer->Send(m_Stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, sender, false))
                 LogAlwaysError("Failed to send client init to server.");
@@ -446,6 +523,12 @@ void NetworkManager::ProcessPacket(int identifier)
             SendToEveryone(kFailedToConnect, identifier);
             return;
         case NetKit::kIDNewIncomingConnection:
+            if (m_ConnectionTester != nullptr && sender == m_ConnectionTester->GetAddress())
+            {
+                m_TesterStatus = kConnectionTestPublicIPIsConnectable;
+                m_ConnectionTester->Finish(kConnectionTestPublicIPIsConnectable);
+                return;
+            }
             if (IsServer())
             {
                 LogInfo(Format("New connection established (%s)", senderText.c_str()));
@@ -473,11 +556,29 @@ void NetworkManager::ProcessPacket(int identifier)
             SendToEveryone(kFailedToConnect, identifier);
             return;
         case NetKit::kIDInvalidPassword:
-            LogAlwaysError("The remote system is using a password and has refused our connection because we did not set the correct password.");
+            if (m_UseProxy && sender == m_ProxyAddress)
+                LogAlwaysError("The proxy server is using a password and has refused our connection because we did not set it correctly.");
+            else
+                LogAlwaysError("The remote system is using a password and has refused our connection because we did not set the correct password.");
             SendToEveryone(kFailedToConnect, identifier);
             return;
         case NetKit::kIDModifiedPacket:
             LogAlwaysError("A packet has been tampered with in transit.");
+            return;
+        case NetKit::kIDPong:
+            LogAlways(Format("Received pong from %s", senderText.c_str()));
+            if (m_InternalConnectPending)
+            {
+                m_InternalConnectPending = false;
+                const std::string password = m_ServerPassword;
+                ConnectToServer(sender.IPText().c_str(), sender.port, password);
+            }
+            return;
+        case NetKit::kIDNatTargetNotConnected:
+        case NetKit::kIDNatConnectionToTargetLost:
+        case NetKit::kIDNatPunchthroughFailed:
+        case NetKit::kIDNatPunchthroughSucceeded:
+            ProcessNatMessage(identifier);
             return;
         case kServerInit:
             // Only the reply this client waits for, from its server, counts: a reply from anyone
@@ -509,7 +610,20 @@ void NetworkManager::ProcessPacket(int identifier)
             return;
         case kStateUpdate:
         case kInitialState:
-            ReceiveState();
+            ReceiveState(sender, m_Packet->data, m_Packet->length);
+            return;
+        // Only the proxy this peer uses may speak for its clients or hand it a relay port.
+        case NetKit::kIDProxyFromClient:
+        case NetKit::kIDProxyServerInit:
+            if (!m_UseProxy || !IsServer() || sender != m_ProxyAddress)
+            {
+                LogError(Format("Refused relay message %d from %s: it is not the proxy this server uses", identifier, senderText.c_str()));
+                return;
+            }
+            if (identifier == NetKit::kIDProxyServerInit)
+                ReceiveProxyServerReply();
+            else
+                ReceiveRelayedMessage();
             return;
         default:
             LogError(Format("Unhandled message %d from %s", identifier, senderText.c_str()));
@@ -520,6 +634,30 @@ void NetworkManager::ProcessPacket(int identifier)
 void NetworkManager::ProcessDisconnection(int identifier)
 {
     const SystemAddress sender = m_Packet->systemAddress;
+    if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
+        return;
+    if (sender == m_TesterAddress)
+        return;
+    if (IsServer() && sender == m_FacilitatorAddress)
+    {
+        if (m_Peer->Connect(sender.IPText().c_str(), sender.port, nullptr, 0))
+            LogAlways("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            LogAlwaysError(Format("Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str()));
+        return;
+    }
+    if (m_UseProxy && sender == m_ProxyAddress)
+    {
+        LogVerbose(Format("Lost connection to proxy server at %s", sender.ToString().c_str()));
+        if (IsClient())
+        {
+            SendToEveryone(kDisconnectedFromServer, identifier);
+            m_PeerType = kDisconnected;
+            m_AwaitingServerInit = false;
+            m_Players.clear();
+        }
+        return;
+    }
     if (IsServer())
     {
         LogInfo(Format("A client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndexOfAddress(sender), sender.ToString().c_str()));
@@ -538,8 +676,22 @@ void NetworkManager::ProcessDisconnection(int identifier)
     LogInfo(Format("Disconnected from %s, which is not the server", sender.ToString().c_str()));
 }
 
+void NetworkManager::ChangeFacilitator(const SystemAddress& address)
+{
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, NetKit::kLowPriority);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnected(m_OldFacilitatorAddress) && !m_Peer->Connect(address.IPText().c_str(), address.port, nullptr, 0))
+        LogAlwaysError("Internal problem connecting to new facilitator address");
+}
+
 void NetworkManager::Disconnect(uint32_t blockMs, bool resetParameters)
 {
+    if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+    {
+        masterServer->UnregisterHost();
+        masterServer->CloseQueryConnection();
+    }
     if (m_Peer != nullptr)
         m_Peer->Shutdown(blockMs, 0, NetKit::kLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
@@ -559,6 +711,8 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetParameters)
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
+    m_InternalConnectPending = false;
+    m_PunchthroughPending = false;
     m_UsedInitIndices.clear();
     m_RPCBuffer.clear();
     for (NetworkView* view : m_AllViews)
@@ -575,18 +729,212 @@ void NetworkManager::NetworkQuit()
         return;
     Disconnect(kQuitBlockMs, true);
     m_MinimumAllocatableViewIDs = kDefaultMinimumViewIDs;
+    SetUseNat(false);
+    m_FacilitatorAddress.binaryAddress = 0;
+    m_FacilitatorAddress.port = kDefaultFacilitatorPort;
+    m_TesterAddress.binaryAddress = 0;
+    m_TesterAddress.port = kDefaultTesterPort;
+    DestroyConnectionTester();
+    m_TesterStatus = -1;
     m_MaxConnections = 0;
+    m_ProxyAddress.binaryAddress = 0;
+    m_ProxyAddress.port = kDefaultProxyPort;
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
     m_PingThread->WaitForExit();
+}
+
+void NetworkManager::SetUseNat(bool use)
+{
+    if (use == m_UseNat)
+        return;
+    m_UseNat = use;
+    if (use)
+        m_Peer->AttachPlugin(&m_NatClient);
+    else
+        m_Peer->DetachPlugin(&m_NatClient);
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    if (m_FacilitatorAddress.binaryAddress == 0)
+    {
+        LogAlwaysError("The NAT facilitator address is not set; it has no default host.");
+        return false;
+    }
+    if (!m_Peer->Connect(m_FacilitatorAddress.IPText().c_str(), m_FacilitatorAddress.port, nullptr, 0))
+    {
+        LogAlwaysError(Format("Failed to connect to NAT facilitator at %s", m_FacilitatorAddress.ToString().c_str()));
+        return false;
+    }
+    return true;
+}
+
+int NetworkManager::ConnectThroughNat(const NetKit::NetKitGUID& target, const std::string& password)
+{
+    // The facilitator and the server at once.
+    if (!m_Peer->IsActive() && !m_Peer->Startup(2, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    {
+        LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return -3;
+    }
+    SetUseNat(true);
+    m_NatTarget = target;
+    m_ServerPassword = password;
+    return ConnectToFacilitator() ? 0 : -3;
+}
+
+void NetworkManager::ProcessNatMessage(int identifier)
+{
+    const SystemAddress sender = m_Packet->systemAddress;
+    const std::string senderText = sender.ToString();
+    uint64_t guid = 0;
+    switch (identifier)
+    {
+        case NetKit::kIDNatTargetNotConnected:
+        case NetKit::kIDNatConnectionToTargetLost:
+        {
+            if (!NetKit::ReadNatTargetGuid(m_Packet->data, m_Packet->length, guid))
+            {
+                LogError(Format("Dropped a NAT message %d from %s: it is too short", identifier, senderText.c_str()));
+                return;
+            }
+            NetKit::NetKitGUID target;
+            target.g = guid;
+            m_PunchthroughPending = false;
+            if (identifier == NetKit::kIDNatTargetNotConnected)
+                LogAlwaysError(Format("NAT target %s not connected to NAT facilitator %s\n", target.ToString().c_str(), senderText.c_str()));
+            else
+                LogAlwaysError(Format("Connection to target %s lost\n", target.ToString().c_str()));
+            SendToEveryone(kFailedToConnect, identifier);
+            return;
+        }
+        case NetKit::kIDNatPunchthroughFailed:
+        {
+            NetKit::BitStream stream(m_Packet->data, m_Packet->length);
+            stream.IgnoreBytes(1);
+            bool initiator = false;
+            if (!stream.ReadBit(initiator))
+            {
+                LogError(Format("Dropped a NAT message %d from %s: it is too short", identifier, senderText.c_str()));
+                return;
+            }
+            if (initiator)
+            {
+                m_PunchthroughPending = false;
+                LogAlwaysError(Format("Initiating NAT punchthrough attempt to target %s failed\n", m_Packet->guid.ToString().c_str()));
+                SendToEveryone(kFailedToConnect, identifier);
+            }
+            else
+            {
+                LogAlwaysError(Format("Receiving NAT punchthrough attempt from target %s failed\n", m_Packet->guid.ToString().c_str()));
+            }
+            return;
+        }
+        case NetKit::kIDNatPunchthroughSucceeded:
+        {
+            if (m_Packet->length < 2)
+            {
+                LogError(Format("Dropped a NAT message %d from %s: it is too short", identifier, senderText.c_str()));
+                return;
+            }
+            if (m_Packet->data[1] == 0)
+            {
+                LogInfo(Format("Successfully accepted NAT punchthrough connection from %s\n", senderText.c_str()));
+                return;
+            }
+            // Anyone could claim a punch-through: only one this peer asked for makes it connect.
+            if (!m_PunchthroughPending)
+            {
+                LogError(Format("Ignored a NAT punch-through result from %s: no punch-through was asked for", senderText.c_str()));
+                return;
+            }
+            m_PunchthroughPending = false;
+            LogInfo(Format("Successfully performed NAT punchthrough to %s\n", senderText.c_str()));
+            m_ServerAddress = sender;
+            if (!m_Peer->Connect(sender.IPText().c_str(), sender.port, reinterpret_cast<const uint8_t*>(m_ServerPassword.data()), m_ServerPassword.size()))
+                LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+int32_t NetworkManager::StartConnectionTest(bool detectNatType)
+{
+    if (m_ConnectionTester != nullptr)
+        return m_TesterStatus;
+    if (m_TesterAddress.binaryAddress == 0)
+    {
+        LogAlwaysError("The connection tester address is not set; it has no default host.");
+        return kConnectionTestError;
+    }
+    m_ConnectionTester = ORVIX_NEW(ConnectionTester, kMemNetwork)(m_TesterAddress, detectNatType ? 1 : 2);
+    m_TesterStatus = m_ConnectionTester->Start(m_BindAddress) ? kConnectionTestUndetermined : kConnectionTestError;
+    return m_TesterStatus;
+}
+
+void NetworkManager::DestroyConnectionTester()
+{
+    if (m_ConnectionTester == nullptr)
+        return;
+    ORVIX_DELETE(m_ConnectionTester, kMemNetwork);
+    m_ConnectionTester = nullptr;
+}
+
+bool NetworkManager::ConnectInternally(const std::vector<std::string>& addresses, uint16_t port, const std::string& password)
+{
+    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    {
+        LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return false;
+    }
+    bool sent = false;
+    for (const std::string& address : addresses)
+        sent = m_Peer->Ping(address.c_str(), port) || sent;
+    if (!sent)
+    {
+        LogAlwaysError("Unable to connect internally to NAT target(s), no address could be pinged.");
+        return false;
+    }
+    m_ServerPassword = password;
+    m_InternalConnectPending = true;
+    m_InternalConnectStart = GetNetworkSeconds();
+    return true;
 }
 
 int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::string& password)
 {
+    SetUseNat(false);
     if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
     {
         LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return -3;
     }
-    if (!m_Peer->Connect(host, port, reinterpret_cast<const uint8_t*>(password.data()), password.size()))
+    if (m_UseProxy)
+    {
+        if (!ResolveProxyAddress())
+            return -2;
+        const std::string proxyText = m_ProxyAddress.ToString();
+        if (!m_Peer->Connect(m_ProxyAddress.IPText().c_str(), m_ProxyAddress.port, reinterpret_cast<const uint8_t*>(m_ProxyPassword.data()),
+                m_ProxyPassword.size()))
+        {
+            LogAlwaysError(Format("Failed to connect to proxy server at %s\n", proxyText.c_str()));
+            return -2;
+        }
+        LogInfo(Format("Sent connect request to proxy at %s\n", proxyText.c_str()));
+        uint32_t serverIP = 0;
+        m_ServerAddress = NetKit::kUnassignedSystemAddress;
+        if (NetKit::ResolveHostName(host != nullptr ? host : "", serverIP))
+        {
+            m_ServerAddress.binaryAddress = serverIP;
+            m_ServerAddress.port = port;
+        }
+        if (!password.empty())
+            m_ServerPassword = password;
+    }
+    else if (!m_Peer->Connect(host, port, reinterpret_cast<const uint8_t*>(password.data()), password.size()))
     {
         LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return -3;
@@ -617,6 +965,13 @@ bool NetworkManager::InitializeServer(int32_t connections, uint16_t port)
     m_ViewIDAllocator.Reset(kDefaultBatchSize, m_MinimumAllocatableViewIDs, m_PlayerID, m_PlayerID);
     LogInfo(Format("Running as server. Player ID is %d.", m_PlayerID));
     SendToEveryone(kServerInitialized, 0);
+    if (m_UseNat)
+        ConnectToFacilitator();
+    // Through the proxy, the server asks it for a relay port once connected to it.
+    if (m_UseProxy && ResolveProxyAddress() &&
+        !m_Peer->Connect(m_ProxyAddress.IPText().c_str(), m_ProxyAddress.port, reinterpret_cast<const uint8_t*>(m_ProxyPassword.data()),
+            m_ProxyPassword.size()))
+        LogAlwaysError(Format("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
     return true;
 }
 
@@ -943,10 +1298,99 @@ void NetworkManager::SendState(NetworkView& view, const SystemAddress& address, 
     }
 }
 
-void NetworkManager::ReceiveState()
+bool NetworkManager::ResolveProxyAddress()
 {
-    const SystemAddress sender = m_Packet->systemAddress;
-    m_Stream.SetData(m_Packet->data, m_Packet->length);
+    if (m_ProxyAddress.binaryAddress != 0)
+        return true;
+    uint32_t address = 0;
+    if (!NetKit::ResolveHostName(GetNetworkServiceHosts().proxy, address) || address == 0)
+    {
+        LogAlwaysError("Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
+        return false;
+    }
+    m_ProxyAddress.binaryAddress = address;
+    return true;
+}
+
+void NetworkManager::ReceiveProxyServerReply()
+{
+    uint32_t version = 0;
+    uint16_t relayPort = 0;
+    if (!NetKit::ReadProxyServerReply(m_Packet->data, m_Packet->length, version, relayPort))
+    {
+        LogError(Format("Refused the proxy's reply from %s: it is too short", m_Packet->systemAddress.ToString().c_str()));
+        return;
+    }
+    LogVerbose(Format("Proxy version %d", int(version)));
+    if (relayPort == 0)
+    {
+        LogVerbose("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToEveryone(kServerInitialized, -1);
+        return;
+    }
+    m_RelayPort = relayPort;
+    LogVerbose(Format("Successfully initialized relay service from proxy server. Using port %u.", unsigned(relayPort)));
+    SendToEveryone(kServerInitialized, -2);
+}
+
+void NetworkManager::ReceiveRelayedMessage()
+{
+    const uint8_t* data = m_Packet->data;
+    const size_t length = m_Packet->length;
+    SystemAddress client;
+    uint8_t inner = 0;
+    // Shorter than the header and the identifier it names, "length minus the header" would wrap.
+    if (!NetKit::ReadRelayedHeader(data, length, NetKit::kIDProxyFromClient, client, inner))
+    {
+        LogError(Format("Dropped a relayed message of %u bytes from %s: it is too short", unsigned(length), m_Packet->systemAddress.ToString().c_str()));
+        return;
+    }
+    const uint8_t* message = data + NetKit::kRelayHeaderSize;
+    const size_t messageLength = length - NetKit::kRelayHeaderSize;
+    switch (inner)
+    {
+        case NetKit::kIDRemoteProcedureCall:
+            if (const char* error = m_Peer->HandleRPCPacket(message, messageLength, client))
+                LogError(Format("Error receiving proxy RPC: %s", error));
+            return;
+        case NetKit::kIDDisconnectionNotification:
+            LogInfo(Format("A proxied client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndexOfAddress(client),
+                client.ToString().c_str()));
+            RemovePlayer(client);
+            return;
+        case kStateUpdate:
+        case kInitialState:
+            LogVerbose(Format("State update from client %s, through proxy", client.ToString().c_str()));
+            ReceiveState(client, message, messageLength);
+            return;
+        case kClientInit:
+        {
+            if (GetPlayerRecord(client) != nullptr)
+            {
+                LogError(Format("Refused a second client initialization message from %s: it is already a player", client.ToString().c_str()));
+                return;
+            }
+            m_Stream.SetData(message, messageLength);
+            m_Stream.IgnoreBytes(1);
+            uint32_t version = 0;
+            if (!m_Stream.Read(version))
+            {
+                LogError(Format("Refused a relayed client initialization message from %s: it is too short", client.ToString().c_str()));
+                return;
+            }
+            LogVerbose(Format("Proxy version %d", int(version)));
+            ReceiveClientInit(client);
+            return;
+        }
+        default:
+            LogError(Format("Unhandled relayed message %d from %s", int(inner), m_Packet->systemAddress.ToString().c_str()));
+            return;
+    }
+}
+
+void NetworkManager::ReceiveState(const SystemAddress& sender, const uint8_t* data, size_t length)
+{
+    m_Stream.SetData(data, length);
     uint8_t id = 0;
     m_Stream.Read(id);
     NetworkMessageInfoRecord info;
@@ -1349,7 +1793,21 @@ NetworkManager* GetNetworkManagerPtr()
     return manager != nullptr && manager->GetClassIDVirtual() == NetworkManager::kClassID ? static_cast<NetworkManager*>(manager) : nullptr;
 }
 
+void NetworkLogInfo(const std::string& text)
+{
+    if (NetworkManager* network = GetNetworkManagerPtr())
+        network->LogInfo(text);
+}
+
+void NetworkLogError(const std::string& text)
+{
+    NetworkManager* network = GetNetworkManagerPtr();
+    if (network == nullptr || network->GetDebugLevel() >= 0)
+        ErrorString(text);
+}
+
 void RegisterLegacyNetworkClasses(ClassRegistry& registry)
 {
     registry.RegisterClassCallback(NetworkManager::kClassID, &RegisterObjectClass<NetworkManager>, &InitializeNetworkKit, nullptr, &CleanupNetworkKit);
+    registry.RegisterClassCallback(MasterServerInterface::kClassID, &RegisterObjectClass<MasterServerInterface>, nullptr, nullptr, nullptr);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/NatPunchthrough.h"
 #include "Platform/NetKit/NetKitTypes.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
@@ -23,6 +24,7 @@ namespace NetKit
 class ClassRegistry;
 class GameObject;
 class NetworkView;
+class ConnectionTester;
 class PingTime;
 class Thread;
 struct MessageIdentifier;
@@ -219,6 +221,39 @@ public:
     bool IsPingRunning() const;
 
     bool UsesProxy() const { return m_UseProxy; }
+    // Serving and connecting through the relay proxy: IP 0 resolves the default proxy host (the
+    // host settings' "ProxyHost") at use.
+    void SetUseProxy(bool use) { m_UseProxy = use; }
+    void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The public port the proxy gave this server, 0 until it gave one.
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    // Whether the NAT punch-through plugin is attached to the peer.
+    bool UsesNat() const { return m_UseNat; }
+    // A server that uses NAT punch-through stays connected to the facilitator once started.
+    void SetUseNat(bool use);
+    // Connects as a client to the server of the GUID through the facilitator: the punch-through
+    // runs once the facilitator accepted. 0 ok, -3 when the kit refused the connect.
+    int ConnectThroughNat(const NetKit::NetKitGUID& target, const std::string& password);
+    bool IsPunchthroughPending() const { return m_PunchthroughPending; }
+    // The connection tester's address has no default host.
+    void SetTesterAddress(const NetKit::SystemAddress& address) { m_TesterAddress = address; }
+    // Starts a connection test (NAT-type detection, or the external port) unless one exists, and
+    // answers the last status: -1 while none ended.
+    int32_t StartConnectionTest(bool detectNatType);
+    int32_t GetTesterStatus() const { return m_TesterStatus; }
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester; }
+    // Pings the server's internal addresses at the port; the first that answers is connected to.
+    // False when the peer cannot start or no ping could be sent.
+    bool ConnectInternally(const std::vector<std::string>& addresses, uint16_t port, const std::string& password);
+    bool IsInternalConnectPending() const { return m_InternalConnectPending; }
+    const NetKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    void SetFacilitatorAddress(const NetKit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    // Closes the connection to the current facilitator and moves to the new one, connecting to it
+    // when the peer is still connected to the old one.
+    void ChangeFacilitator(const NetKit::SystemAddress& address);
+    // Disconnect notices from the master server a redirect left behind are ignored while serving.
+    void SetOldMasterServerAddress(const NetKit::SystemAddress& address) { m_OldMasterServerAddress = address; }
     // Sends the view's state to the players that have it in scope: first their initial state,
     // then updates when a value changed. Broadcast serves everyone but the address.
     void SendState(NetworkView& view, const NetKit::SystemAddress& address, bool broadcast);
@@ -248,7 +283,14 @@ public:
 private:
     void ProcessDisconnection(int identifier);
     void ReceiveRemoveRPCs();
-    void ReceiveState();
+    // A state message (127 or 128, after a timestamp when it has one) from the sender.
+    void ReceiveState(const NetKit::SystemAddress& sender, const uint8_t* data, size_t length);
+    bool ResolveProxyAddress();
+    bool ConnectToFacilitator();
+    void ProcessNatMessage(int identifier);
+    void DestroyConnectionTester();
+    void ReceiveProxyServerReply();
+    void ReceiveRelayedMessage();
     void RemoveRPCsLocally(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     void FreeInitIndex(int32_t index);
 
@@ -281,6 +323,21 @@ private:
     int32_t m_MaxBufferedRPCsPerPlayer;
     NetKit::SystemAddress m_ProxyAddress;
     bool m_UseProxy;
+    bool m_UseNat;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort;
+    NetKit::NatPunchthroughClient m_NatClient;
+    NetKit::NetKitGUID m_NatTarget;
+    // Only a punch-through this peer asked for may make it connect.
+    bool m_PunchthroughPending;
+    bool m_InternalConnectPending;
+    int64_t m_InternalConnectStart;
+    ConnectionTester* m_ConnectionTester;
+    int32_t m_TesterStatus;
+    NetKit::SystemAddress m_TesterAddress;
+    NetKit::SystemAddress m_FacilitatorAddress;
+    NetKit::SystemAddress m_OldFacilitatorAddress;
+    NetKit::SystemAddress m_OldMasterServerAddress;
     std::string m_BindAddress;
     AssetToPrefab m_AssetToPrefab;
     PrefabToAsset m_PrefabToAsset;
@@ -291,5 +348,9 @@ private:
 
 // The manager in slot 13 of the manager context, or null.
 NetworkManager* GetNetworkManagerPtr();
+// Info and error lines of the networking's other parts, by the debug level of the manager in slot
+// 13; without one only errors are printed.
+void NetworkLogInfo(const std::string& text);
+void NetworkLogError(const std::string& text);
 // Registers the network manager (with the kit's start-up and release as its class hooks).
 void RegisterLegacyNetworkClasses(ClassRegistry& registry);

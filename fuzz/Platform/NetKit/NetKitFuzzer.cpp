@@ -1,7 +1,8 @@
-// Fuzz target: the networking kit's readers of what peers send. Byte 0 (mod 6) picks the reader:
+// Fuzz target: the networking kit's readers of what peers send. Byte 0 (mod 8) picks the reader:
 // 0 a handshake message, 1 an RPC message run through a peer with one registered call, 2 a coded
 // string, 3 bit-stream reads driven by the data itself, 4 a lightweight database request, 5 a
-// database answer table (after its identifier). The rest is the message.
+// database answer table (after its identifier), 6 a packet through the NAT punch-through plugin
+// and the NAT readers, 7 the relay proxy's messages. The rest is the message.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,9 +11,11 @@
 
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/LightweightDatabase.h"
+#include "Platform/NetKit/NatPunchthrough.h"
 #include "Platform/NetKit/NetKitLog.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitWire.h"
+#include "Platform/NetKit/RelayMessages.h"
 #include "Platform/NetKit/StringCompressor.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
@@ -98,6 +101,61 @@ namespace
         table.rows[1].cells[0].type = NetKit::kCellString;
         if (NetKit::EncodeDatabaseTable(table, bytes, error))
             writer.Add("db-table", WithSelector(5, std::vector<uint8_t>(bytes.begin() + 1, bytes.end())));
+
+        NetKit::BitStream connectAt;
+        connectAt.Write(uint8_t(NetKit::kIDNatConnectAt));
+        connectAt.WriteAddress(accept.seenAddress);
+        connectAt.Write(uint64_t(99));
+        connectAt.Write(uint8_t(1));
+        writer.Add("nat-connect-at", WithSelector(6, std::vector<uint8_t>(connectAt.GetData(), connectAt.GetData() + connectAt.GetNumberOfBytesUsed())));
+        writer.Add("nat-target", WithSelector(6, { NetKit::kIDNatTargetNotConnected, 0, 0, 0, 0, 0, 0, 0, 7 }));
+        NetKit::ProxyClientInit init;
+        init.server = accept.seenAddress;
+        init.hasPassword = true;
+        init.password = "pw";
+        NetKit::BitStream proxy;
+        NetKit::WriteProxyClientInit(init, proxy);
+        writer.Add("proxy-client-init", WithSelector(7, std::vector<uint8_t>(proxy.GetData(), proxy.GetData() + proxy.GetNumberOfBytesUsed())));
+        NetKit::BitStream relayed;
+        const uint8_t state[] = { 27, 0, 0, 0, 0, 0, 0, 0, 1, 127 };
+        NetKit::WriteRelayed(NetKit::kIDProxyFromClient, accept.seenAddress, state, sizeof(state), relayed);
+        writer.Add("proxy-relayed", WithSelector(7, std::vector<uint8_t>(relayed.GetData(), relayed.GetData() + relayed.GetNumberOfBytesUsed())));
+        writer.Add("proxy-reply", WithSelector(7, { NetKit::kIDProxyServerInit, 0, 0, 0, 1, 0x9C, 0x40 }));
+    }
+
+    // A packet the kit delivered, in a buffer of its own, through the punch-through plugin.
+    void ReadNatMessages(const uint8_t* data, size_t size)
+    {
+        std::vector<uint8_t> buffer(data, data + size);
+        NetKit::Packet packet;
+        packet.data = buffer.data();
+        packet.length = uint32_t(buffer.size());
+        NetKit::NatPunchthroughClient client;
+        const bool consumed = client.OnReceive(*s_Peer, packet);
+        if (!consumed && packet.length > buffer.size())
+            std::abort();
+        uint64_t guid = 0;
+        NetKit::ReadNatTargetGuid(data, size, guid);
+    }
+
+    void ReadRelayMessages(const uint8_t* data, size_t size)
+    {
+        NetKit::ProxyClientInit init;
+        if (NetKit::ReadProxyClientInit(data, size, init))
+        {
+            NetKit::BitStream again;
+            NetKit::WriteProxyClientInit(init, again);
+            if (again.GetNumberOfBytesUsed() > size)
+                std::abort();
+        }
+        NetKit::SystemAddress client;
+        uint8_t inner = 0;
+        for (uint8_t id : { NetKit::kIDProxyToClient, NetKit::kIDProxyFromClient })
+            if (NetKit::ReadRelayedHeader(data, size, id, client, inner) && size <= NetKit::kRelayHeaderSize)
+                std::abort();
+        uint32_t version = 0;
+        uint16_t port = 0;
+        NetKit::ReadProxyServerReply(data, size, version, port);
     }
 
     // Each operation byte picks a read; the reads consume the same stream.
@@ -161,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
-    switch (data[0] % 6)
+    switch (data[0] % 8)
     {
         case 0:
         {
@@ -198,6 +256,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             NetKit::DecodeDatabaseRequest(body, length, request, error);
             break;
         }
+        case 6:
+            ReadNatMessages(body, length);
+            break;
+        case 7:
+            ReadRelayMessages(body, length);
+            break;
         default:
         {
             // A small row limit so the cut-off path runs too; what was taken must be whole rows.

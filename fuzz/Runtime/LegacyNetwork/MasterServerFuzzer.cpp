@@ -1,6 +1,9 @@
-// Fuzz target: the master server's messages. Byte 0 (mod 2) picks: 0 a host list answer (the bytes
+// Fuzz target: the master server's messages. Byte 0 (mod 3) picks: 0 a host list answer (the bytes
 // after identifier 78) read into host records, with a small row limit so the cut-off path runs too;
-// 1 the rest as a packet of 200, 201 or 202 (its own first byte mod 3).
+// 1 the rest as a packet of 200, 201 or 202 (its own first byte mod 3); 2 packets through the
+// network manager's loop into the master-server interface: byte 1 bit 0 makes a registered server,
+// else a client, then packets as the network fuzz targets lay them out (sender 0 the master server).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +11,11 @@
 #include <vector>
 
 #include "Platform/NetKit/LightweightDatabase.h"
+#include "Runtime/LegacyNetwork/MasterServerInterface.h"
 #include "Runtime/LegacyNetwork/MasterServerMessages.h"
 #include "Runtime/LegacyNetwork/MasterServerRows.h"
+#include "Runtime/LegacyNetwork/NetworkManager.h"
+#include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
 
@@ -53,12 +59,59 @@ namespace
         writer.Add("identifier", { 1, 200, 0, 0, 0, 7 });
         writer.Add("redirect", { 1, 201, 0x80, 0xFF, 0xFF, 0xFD, 0x5B, 0xAA, 0x80, 0xFF, 0xFF, 0xFC, 0xC3, 0x55 });
         writer.Add("text", { 1, 202, 0, 0, 0, 5, 'h', 'e', 'l', 'l', 'o' });
+        // Through the interface: a server registered with the master server, then its messages.
+        std::vector<uint8_t> server{ 2, 1 };
+        AddFuzzedPacket(server, 0, { 14 });
+        AddFuzzedPacket(server, 0, { 200, 0, 0, 0, 7 });
+        AddFuzzedPacket(server, 0, { 201, 0x80, 0xFF, 0xFF, 0xFD, 0x5B, 0xAA, 0x80, 0xFF, 0xFF, 0xFC, 0xC3, 0x55 });
+        AddFuzzedPacket(server, 1, { 20 });
+        AddFuzzedPacket(server, 0, { 20 });
+        AddFuzzedPacket(server, 0, { 79 });
+        writer.Add("interface-server", server);
+        std::vector<uint8_t> client{ 2, 0 };
+        if (!bytes.empty())
+        {
+            bytes[0] = 78;
+            AddFuzzedPacket(client, 0, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 255)));
+        }
+        AddFuzzedPacket(client, 0, { 202, 0, 0, 0, 9, '%', 's' });
+        AddFuzzedPacket(client, 0, { 15 });
+        AddFuzzedPacket(client, 0, { 16 });
+        AddFuzzedPacket(client, 0, { 19 });
+        writer.Add("interface-client", client);
+    }
+
+    NetKit::SystemAddress SenderAddress(uint8_t sender)
+    {
+        return LoopbackAddress(uint16_t(MasterServerInterface::kDefaultPort + sender));
+    }
+
+    // Packets from the master server's address (sender 0) and others into the network manager's
+    // loop, which routes the master server's to the interface.
+    void RunInterface(const uint8_t* data, size_t size)
+    {
+        if (size == 0)
+            return;
+        FakePeer peer;
+        ScopedNetworkManager network;
+        network->UsePeer(&peer);
+        {
+            ScopedMasterServer master;
+            master->SetMasterServerAddress(SenderAddress(0));
+            if ((data[0] & 1) != 0)
+            {
+                network->InitializeServer(4, 7000);
+                master->RegisterHost("hockey", "Rink", "fuzzed");
+            }
+            FeedFuzzedPackets(network.Get(), peer, data + 1, size - 1, &SenderAddress);
+        }
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
+    EnsureNetworkTestEnvironment();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
     return 0;
 }
@@ -95,9 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    if (data[0] % 2 == 1)
+    if (data[0] % 3 == 1)
     {
         ReadMessage(data + 1, size - 1);
+        return 0;
+    }
+    if (data[0] % 3 == 2)
+    {
+        RunInterface(data + 1, size - 1);
         return 0;
     }
     data += 1;

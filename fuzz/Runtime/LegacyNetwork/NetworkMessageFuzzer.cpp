@@ -26,11 +26,9 @@ namespace
 {
     constexpr uint16_t kServerPort = 7000;
 
-    void AddPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet)
+    NetKit::SystemAddress SenderAddress(uint8_t sender)
     {
-        seed.push_back(uint8_t(packet.size()));
-        seed.push_back(sender);
-        seed.insert(seed.end(), packet.begin(), packet.end());
+        return LoopbackAddress(uint16_t(kServerPort + sender));
     }
 
     std::vector<uint8_t> ServerInit(uint32_t batchSize, uint32_t count)
@@ -47,16 +45,16 @@ namespace
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         std::vector<uint8_t> server{ 1 };
-        AddPacket(server, 1, { 17 });
-        AddPacket(server, 1, { 131, 0, 0, 0, 1 });
-        AddPacket(server, 1, { 131, 0, 0, 0, 1 });
-        AddPacket(server, 2, { 19 });
-        AddPacket(server, 1, { 20 });
-        AddPacket(server, 3, { 27, 0, 0, 0, 0, 0, 0, 0, 5, 128 });
-        AddPacket(server, 1, NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF));
-        AddPacket(server, 1, { 130, 0xFF, 0xFF, 0xFF, 0xFF, 0x4B, 0x01, 0xFF, 0xFF, 0xFF, 0xFF });
+        AddFuzzedPacket(server, 1, { 17 });
+        AddFuzzedPacket(server, 1, { 131, 0, 0, 0, 1 });
+        AddFuzzedPacket(server, 1, { 131, 0, 0, 0, 1 });
+        AddFuzzedPacket(server, 2, { 19 });
+        AddFuzzedPacket(server, 1, { 20 });
+        AddFuzzedPacket(server, 3, { 27, 0, 0, 0, 0, 0, 0, 0, 5, 128 });
+        AddFuzzedPacket(server, 1, NetKit::EncodeRPC("__RPCRequestViewIDBatch", nullptr, 0, 0, 0xFFFF));
+        AddFuzzedPacket(server, 1, { 130, 0xFF, 0xFF, 0xFF, 0xFF, 0x4B, 0x01, 0xFF, 0xFF, 0xFF, 0xFF });
         const uint8_t view[] = { 0x40, 0x0A };
-        AddPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkDestroy", view, 16, 0, 0xFFFF));
+        AddFuzzedPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkDestroy", view, 16, 0, 0xFFFF));
         // Group 0, a GUID, the whole object, position, rotation, one view ID.
         NetKit::BitStream instantiate;
         for (uint32_t word : { 0u, 1u, 2u, 3u, 4u })
@@ -66,23 +64,23 @@ namespace
             instantiate.Write(value);
         instantiate.Write(uint32_t(1));
         NetworkViewID::Write(NetworkViewID::Allocated(3), instantiate);
-        AddPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkInstantiate", instantiate.GetData(), uint32_t(instantiate.GetNumberOfBitsUsed()), 0, 0xFFFF));
-        AddPacket(server, 1, { 130, 0, 0, 0, 2, 0x00, 0x00, 0, 0, 0, 4 });
+        AddFuzzedPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkInstantiate", instantiate.GetData(), uint32_t(instantiate.GetNumberOfBitsUsed()), 0, 0xFFFF));
+        AddFuzzedPacket(server, 1, { 130, 0, 0, 0, 2, 0x00, 0x00, 0, 0, 0, 4 });
         writer.Add("server", server);
         std::vector<uint8_t> client{ 2 };
-        AddPacket(client, 0, ServerInit(50, 2));
-        AddPacket(client, 0, ServerInit(0, 2));
-        AddPacket(client, 1, ServerInit(50, 3));
-        AddPacket(client, 0, { 11, 0, 3, 'a', 'b', 'c' });
+        AddFuzzedPacket(client, 0, ServerInit(50, 2));
+        AddFuzzedPacket(client, 0, ServerInit(0, 2));
+        AddFuzzedPacket(client, 1, ServerInit(50, 3));
+        AddFuzzedPacket(client, 0, { 11, 0, 3, 'a', 'b', 'c' });
         const uint8_t batch[] = { 0, 0, 0, 7 };
-        AddPacket(client, 0, NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 32, 0, 0xFFFF));
-        AddPacket(client, 0, { 27, 0, 0, 0, 0, 0, 0, 0, 0, 128, 0x00, 0x04, 0x80, 0x3F, 0x80, 0, 0 });
-        AddPacket(client, 0, { 27, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0x00, 0x04, 0x00 });
-        AddPacket(client, 0, { 19 });
+        AddFuzzedPacket(client, 0, NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 32, 0, 0xFFFF));
+        AddFuzzedPacket(client, 0, { 27, 0, 0, 0, 0, 0, 0, 0, 0, 128, 0x00, 0x04, 0x80, 0x3F, 0x80, 0, 0 });
+        AddFuzzedPacket(client, 0, { 27, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0x00, 0x04, 0x00 });
+        AddFuzzedPacket(client, 0, { 19 });
         writer.Add("client", client);
         std::vector<uint8_t> failures{ 0 };
         for (uint8_t id : { 15, 16, 18, 21, 22, 23, 26, 1, 14 })
-            AddPacket(failures, 0, { id });
+            AddFuzzedPacket(failures, 0, { id });
         writer.Add("failures", failures);
     }
 }
@@ -141,19 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager->GetAssetToPrefab()[guid] = PPtr<GameObject>(&prefab);
         reliable.SetViewID(NetworkViewID::Scene(1, 0));
         unreliable.SetViewID(NetworkViewID::Allocated(10));
-        size_t offset = 1;
-        double now = 1.0;
-        while (offset + 2 <= size)
-        {
-            const size_t length = data[offset];
-            const uint8_t sender = data[offset + 1];
-            offset += 2;
-            const size_t available = size - offset < length ? size - offset : length;
-            peer.Queue(std::vector<uint8_t>(data + offset, data + offset + available), LoopbackAddress(uint16_t(kServerPort + sender)));
-            offset += available;
-            manager->NetworkFrameUpdate(now);
-            now += 0.016;
-        }
+        FeedFuzzedPackets(manager.Get(), peer, data + 1, size - 1, &SenderAddress);
         manager->RemoveNetworkView(reliable);
         manager->RemoveNetworkView(unreliable);
         // The clones of network instantiations are the roots of the other views left.

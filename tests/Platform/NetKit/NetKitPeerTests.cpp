@@ -64,6 +64,13 @@ namespace
         {
             return client.Connect("127.0.0.1", PortOf(server), reinterpret_cast<const uint8_t*>(password), std::strlen(password));
         }
+        // Connects the client and waits for both sides' reports of it.
+        static void Join(PeerInterface& client, PeerInterface& server, Received& accepted, Received& incoming)
+        {
+            ASSERT_TRUE(Connect(client, server));
+            ASSERT_TRUE(WaitFor(client, kIDConnectionRequestAccepted, &accepted));
+            ASSERT_TRUE(WaitFor(server, kIDNewIncomingConnection, &incoming));
+        }
         void TearDown() override
         {
             for (PeerInterface* peer : m_Peers)
@@ -216,6 +223,48 @@ TEST_F(NetKitPeerTest, AClosedPortFailsAfterTheAttemptsAndShutdownSendsNotices)
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(waited, 12 * 500 - 100);
     EXPECT_EQ(failed.from.port, closedPort);
+}
+
+TEST_F(NetKitPeerTest, WhatWasSentJustBeforeAShutdownArrivesAheadOfTheNotice)
+{
+    PeerInterface& server = *MakePeer(2);
+    PeerInterface& client = *MakePeer(1);
+    Received accepted;
+    Received incoming;
+    Join(client, server, accepted, incoming);
+    const uint8_t last[] = { 201, 7 };
+    ASSERT_TRUE(client.Send(last, sizeof(last), kHighPriority, kReliableOrdered, 0, accepted.from, false));
+    client.Shutdown(200);
+    Received got;
+    ASSERT_TRUE(WaitFor(server, 201, &got));
+    EXPECT_EQ(got.data, (std::vector<uint8_t>{ 201, 7 }));
+    ASSERT_TRUE(WaitFor(server, kIDDisconnectionNotification));
+}
+
+TEST_F(NetKitPeerTest, AReconnectFromTheSameAddressReplacesTheStaleConnection)
+{
+    PeerInterface& server = *MakePeer(4);
+    PeerInterface& client = *MakePeer(1);
+    Received accepted;
+    Received first;
+    Join(client, server, accepted, first);
+    // Dropped without a notice: the server still holds the old connection.
+    client.CloseConnection(accepted.from, false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (client.IsConnected(accepted.from) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(Connect(client, server));
+    ASSERT_TRUE(WaitFor(client, kIDConnectionRequestAccepted));
+    Received lost;
+    ASSERT_TRUE(WaitFor(server, kIDConnectionLost, &lost));
+    EXPECT_EQ(lost.from, first.from);
+    ASSERT_TRUE(WaitFor(server, kIDNewIncomingConnection));
+    EXPECT_EQ(server.NumberOfConnections(), 1);
+
+    // The server's answers reach the new connection.
+    const uint8_t answer[] = { 200, 1 };
+    ASSERT_TRUE(server.Send(answer, sizeof(answer), kHighPriority, kReliableOrdered, 0, first.from, false));
+    ASSERT_TRUE(WaitFor(client, 200));
 }
 
 TEST_F(NetKitPeerTest, DatabaseClientSendsItsRequestsThroughTheAttachedPeer)

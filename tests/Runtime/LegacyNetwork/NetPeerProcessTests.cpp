@@ -1,5 +1,6 @@
-// Two test peer programs on loopback, each bounded by its frames and by a kill deadline: the server
-// and client messages of a connection, and the client's view of a server that quits or is killed.
+// Test peer programs on loopback, each bounded by its frames and by a kill deadline: the server and
+// client messages of a connection, the client's view of a server that quits or is killed, state and
+// instantiation, and a server and a client that meet through the relay proxy.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 
 #include "Platform/NetKit/NetKitPeer.h"
 #include "tests/Runtime/LegacyNetwork/NetPeerBundle.h"
+#include "tests/Support/NetServices/RelayService.h"
 #include "tests/Support/TempFolder.h"
 
 namespace
@@ -203,5 +206,39 @@ TEST(NetPeerPrograms, StateUpdatesAndABufferedInstantiationReachTheClients)
     EXPECT_TRUE(second->HasLine("OnNetworkInstantiate Skater(Clone)")) << second->Output();
     EXPECT_TRUE(server->WaitForOutput("1 RPC function were removed with RemoveRPC", 30)) << server->Output();
     for (auto* process : { second.get(), first.get(), server.get() })
+        process->Kill();
+}
+
+TEST(NetPeerPrograms, AServerAndAClientMeetThroughTheRelayProxy)
+{
+    TempFolder folder;
+    const std::string bundle = folder.Path() + "/bundle";
+    ASSERT_TRUE(WriteNetPeerSyncBundle(bundle));
+    // One relay port: the second server to ask gets none.
+    RelayService relay(40000, 1);
+    ASSERT_TRUE(relay.Start());
+    const std::string proxy = "127.0.0.1:" + std::to_string(relay.GetPort());
+    const uint16_t port = FreePort();
+    auto peer = [&](const char* name, std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), { "-bundlePath", bundle, "-frames", "100000", "-netScenario", "sync", "-netProxy", proxy });
+        return std::make_unique<PeerProcess>(folder.Path() + "/" + name, arguments);
+    };
+    auto server = peer("server", { "-netServer", std::to_string(port) });
+    ASSERT_TRUE(server->WaitForOutput("OnServerInitialized -2", 30)) << server->Output();
+    auto client = peer("client", { "-netConnect", "127.0.0.1:" + std::to_string(port) });
+    ASSERT_TRUE(client->WaitForOutput("OnConnectedToServer", 30)) << client->Output();
+    // The server's state reaches the client through the proxy.
+    EXPECT_TRUE(client->WaitForOutput("state SceneID: 1 Level Prefix: 0 2e-05 0 0", 30)) << client->Output();
+    EXPECT_TRUE(server->HasLine("OnPlayerConnected 1")) << server->Output();
+    const std::vector<uint8_t> fromServer = relay.ServerMessageIDs();
+    ASSERT_FALSE(fromServer.empty());
+    EXPECT_EQ(fromServer.front(), 129) << "the init reply goes first, wrapped in 134";
+    EXPECT_NE(std::find(fromServer.begin(), fromServer.end(), 128), fromServer.end());
+    EXPECT_NE(std::find(fromServer.begin(), fromServer.end(), 127), fromServer.end());
+    EXPECT_EQ(relay.ClientMessageIDs().front(), 132);
+
+    auto second = peer("second", { "-netServer", std::to_string(FreePort()) });
+    EXPECT_TRUE(second->WaitForOutput("OnServerInitialized -1", 30)) << second->Output();
+    for (auto* process : { second.get(), client.get(), server.get() })
         process->Kill();
 }

@@ -4,6 +4,7 @@
 // server or connect to one:
 //   -netServer <port>              InitializeServer(8, port)
 //   -netConnect 127.0.0.1:<port>   ConnectToServer (hosts outside 127.0.0.0/8 are refused)
+//   -netProxy 127.0.0.1:<port>     serve or connect through the relay proxy there
 //   -netScenario sync              the state and instantiation scenario below
 // Everything else goes to the player as it stands.
 //
@@ -55,6 +56,8 @@ namespace
     int s_ServerPort = -1;
     std::string s_ConnectHost;
     int s_ConnectPort = -1;
+    std::string s_ProxyHost;
+    int s_ProxyPort = -1;
     EngineEntryPoints s_Engine;
     void (*s_InitEngineOnLaunch)(const char* bundlePath) = nullptr;
     bool s_Started = false;
@@ -186,6 +189,14 @@ namespace
             if (!SetUpSyncScenario(*manager))
                 return;
         }
+        if (s_ProxyPort >= 0)
+        {
+            NetKit::SystemAddress proxy;
+            proxy.SetIP(s_ProxyHost.c_str());
+            proxy.port = uint16_t(s_ProxyPort);
+            manager->SetUseProxy(true);
+            manager->SetProxyAddress(proxy);
+        }
         if (s_ServerPort >= 0)
             manager->InitializeServer(8, uint16_t(s_ServerPort));
         if (s_ConnectPort >= 0)
@@ -211,19 +222,20 @@ namespace
         return true;
     }
 
-    bool ParseConnect(const char* text)
+    // "127.0.0.1:<port>" for the option; hosts outside 127.0.0.0/8 are refused.
+    bool ParseLoopbackAddress(const char* option, const char* text, std::string& host, int& port)
     {
         const char* colon = std::strrchr(text, ':');
         if (colon == nullptr)
             return false;
-        s_ConnectHost.assign(text, colon);
+        host.assign(text, colon);
         NetKit::SystemAddress address;
-        if (!address.SetIP(s_ConnectHost.c_str()) || address.Octet(0) != 127)
+        if (!address.SetIP(host.c_str()) || address.Octet(0) != 127)
         {
-            std::fprintf(stderr, "orvix-net-peer: -netConnect takes a host in 127.0.0.0/8, not '%s'\n", s_ConnectHost.c_str());
+            std::fprintf(stderr, "orvix-net-peer: %s takes a host in 127.0.0.0/8, not '%s'\n", option, host.c_str());
             return false;
         }
-        return ParsePort(colon + 1, s_ConnectPort);
+        return ParsePort(colon + 1, port);
     }
 }
 
@@ -235,6 +247,7 @@ int main(int argc, char** argv)
     {
         const bool server = std::strcmp(argv[i], "-netServer") == 0;
         const bool connect = std::strcmp(argv[i], "-netConnect") == 0;
+        const bool proxy = std::strcmp(argv[i], "-netProxy") == 0;
         if (std::strcmp(argv[i], "-netScenario") == 0)
         {
             if (i + 1 >= argc || std::strcmp(argv[i + 1], "sync") != 0)
@@ -246,12 +259,14 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
-        if (!server && !connect)
+        if (!server && !connect && !proxy)
         {
             rest.push_back(argv[i]);
             continue;
         }
-        if (i + 1 >= argc || (server && !ParsePort(argv[i + 1], s_ServerPort)) || (connect && !ParseConnect(argv[i + 1])))
+        if (i + 1 >= argc || (server && !ParsePort(argv[i + 1], s_ServerPort)) ||
+            (connect && !ParseLoopbackAddress(argv[i], argv[i + 1], s_ConnectHost, s_ConnectPort)) ||
+            (proxy && !ParseLoopbackAddress(argv[i], argv[i + 1], s_ProxyHost, s_ProxyPort)))
         {
             std::fprintf(stderr, "orvix-net-peer: %s needs %s\n", argv[i], server ? "a port" : "127.0.0.1:<port>");
             return 2;

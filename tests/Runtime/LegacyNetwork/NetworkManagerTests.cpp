@@ -197,7 +197,7 @@ TEST_F(NetworkManagerTest, UnhandledAndKitMessagesAreLoggedWithTheirSender)
         // Exactly 9 bytes starting with 27: no identifier after the time.
         { { 27, 0, 0, 0, 0, 0, 0, 0, 9 }, "Unhandled message 27 from 127.0.0.1:6001" },
         { { 27, 0, 0, 0, 0, 0, 0, 0, 9, 200 }, "Unhandled message 200 from 127.0.0.1:6001" },
-        { { 135, 1, 2 }, "Unhandled message 135 from 127.0.0.1:6001" },
+        { { 135, 1, 2 }, "Refused relay message 135 from 127.0.0.1:6001: it is not the proxy this server uses" },
         { { 11, 0 }, "Malformed RPC packet from 127.0.0.1:6001" },
         { { 26 }, "A packet has been tampered with in transit." },
         { { 19 }, "A client which was not in the connected player list disconnected. ???" },

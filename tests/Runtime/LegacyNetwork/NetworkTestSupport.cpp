@@ -1,6 +1,7 @@
 // The network tests' recorder, stand-in peer and manager scope.
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/NetKit/BitStream.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/LegacyNetwork/MasterServerInterface.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
@@ -20,6 +22,11 @@
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 
 std::vector<std::string> NetworkMessageRecorder::s_Messages;
+
+bool NetworkMessageRecorder::Has(const std::string& message)
+{
+    return std::find(s_Messages.begin(), s_Messages.end(), message) != s_Messages.end();
+}
 
 namespace
 {
@@ -51,7 +58,7 @@ void EnsureNetworkTestEnvironment()
         if (entry->initHook != nullptr)
             entry->initHook();
     for (const MessageIdentifier* message : { &kServerInitialized, &kPlayerConnected, &kConnectedToServer, &kPlayerDisconnected,
-             &kDisconnectedFromServer, &kFailedToConnect })
+             &kDisconnectedFromServer, &kFailedToConnect, &kFailedToConnectToMasterServer, &kDisconnectedFromMasterServer, &kMasterServerEvent })
         GameObject::RegisterMessageHandler(NetworkMessageRecorder::kClassID, *message, &RecordNetworkMessage, message->parameterClassID);
     SetupMessageHandlerTables();
 }
@@ -78,6 +85,16 @@ bool FakePeer::Startup(uint16_t maxConnections, uint16_t, int, const char*)
 {
     m_Active = true;
     m_MaxConnections = maxConnections;
+    return true;
+}
+
+bool FakePeer::Ping(const char* host, uint16_t port)
+{
+    NetKit::SystemAddress address;
+    if (!m_Active || !address.SetIP(host))
+        return false;
+    address.port = port;
+    m_Pinged.push_back(address);
     return true;
 }
 
@@ -175,6 +192,22 @@ ScopedNetworkManager::~ScopedNetworkManager()
     NetworkMessageRecorder::s_Messages.clear();
 }
 
+ScopedMasterServer::ScopedMasterServer()
+{
+    EnsureNetworkTestEnvironment();
+    m_Manager = static_cast<MasterServerInterface*>(Object::Produce(MasterServerInterface::kClassID, 0, kMemBaseObject, kCreateNormal));
+    m_Manager->Reset();
+    m_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    m_Manager->SetBindAddress("127.0.0.1");
+    SetManagerInContext(kMasterServerInterfaceSlot, m_Manager);
+}
+
+ScopedMasterServer::~ScopedMasterServer()
+{
+    SetManagerInContext(kMasterServerInterfaceSlot, nullptr);
+    DestroySingleObject(m_Manager);
+}
+
 void WriteInstantiationRecord(const InstantiationRecord& record, NetKit::BitStream& stream)
 {
     StatePacker packer(stream, false);
@@ -211,4 +244,28 @@ std::vector<int> SentStateIDs(const FakePeer& peer)
         if (sent.data.size() > 9 && sent.data[0] == 27)
             ids.push_back(sent.data[9]);
     return ids;
+}
+
+void AddFuzzedPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet)
+{
+    seed.push_back(uint8_t(packet.size()));
+    seed.push_back(sender);
+    seed.insert(seed.end(), packet.begin(), packet.end());
+}
+
+void FeedFuzzedPackets(NetworkManager& manager, FakePeer& peer, const uint8_t* data, size_t size, NetKit::SystemAddress (*senderAddress)(uint8_t))
+{
+    size_t offset = 0;
+    double now = 1.0;
+    while (offset + 2 <= size)
+    {
+        const size_t length = data[offset];
+        const uint8_t sender = data[offset + 1];
+        offset += 2;
+        const size_t available = size - offset < length ? size - offset : length;
+        peer.Queue(std::vector<uint8_t>(data + offset, data + offset + available), senderAddress(sender));
+        offset += available;
+        manager.NetworkFrameUpdate(now);
+        now += 0.016;
+    }
 }

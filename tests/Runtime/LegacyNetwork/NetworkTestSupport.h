@@ -14,6 +14,7 @@
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 
 class GameObject;
+class MasterServerInterface;
 class NetworkManager;
 
 class NetworkMessageRecorder : public Component
@@ -28,6 +29,7 @@ public:
 
     // "<message name> <value>", or the name alone for a message without a value.
     static std::vector<std::string> s_Messages;
+    static bool Has(const std::string& message);
 };
 
 // The class registry with the network classes and the recorder, once per process.
@@ -65,6 +67,8 @@ public:
     bool Send(const uint8_t* data, size_t length, NetKit::PacketPriority, NetKit::PacketReliability, uint8_t, const NetKit::SystemAddress& address,
         bool broadcast) override;
     void CloseConnection(const NetKit::SystemAddress&, bool, uint8_t, NetKit::PacketPriority) override {}
+    // Kept in m_Pinged.
+    bool Ping(const char* host, uint16_t port) override;
     NetKit::SystemAddress GetExternalID(const NetKit::SystemAddress&) const override;
     NetKit::NetKitGUID GetGuid() const override { return NetKit::NetKitGUID{ 42, -1 }; }
     void SetIncomingPassword(const uint8_t*, size_t) override {}
@@ -75,8 +79,16 @@ public:
     void AddToBanList(const char*) override {}
     void RemoveFromBanList(const char*) override {}
     bool IsBanned(const char*) const override { return false; }
-    void AttachPlugin(NetKit::Plugin*) override {}
-    void DetachPlugin(NetKit::Plugin*) override {}
+    void AttachPlugin(NetKit::Plugin* plugin) override
+    {
+        if (plugin != nullptr)
+            plugin->OnAttach(*this);
+    }
+    void DetachPlugin(NetKit::Plugin* plugin) override
+    {
+        if (plugin != nullptr)
+            plugin->OnDetach(*this);
+    }
     void RegisterAsRemoteProcedureCall(const char* name, NetKit::RPCFunction function) override { m_RPCs[name] = function; }
     void UnregisterAsRemoteProcedureCall(const char* name) override { m_RPCs.erase(name); }
     // Kept in m_Sent as the kit's RPC message would be.
@@ -94,6 +106,7 @@ public:
     std::map<std::string, NetKit::RPCFunction> m_RPCs;
     std::string m_RPCError;
     std::vector<Sent> m_Sent;
+    std::vector<NetKit::SystemAddress> m_Pinged;
     std::deque<NetKit::Packet*> m_Queue;
     bool m_Active = false;
     uint16_t m_MaxConnections = 0;
@@ -118,6 +131,22 @@ private:
     GameObject* m_Listener;
 };
 
+// A master-server interface in slot 14 for the scope, its query peer bound to loopback.
+class ScopedMasterServer
+{
+public:
+    ScopedMasterServer();
+    ~ScopedMasterServer();
+    ScopedMasterServer(const ScopedMasterServer&) = delete;
+    ScopedMasterServer& operator=(const ScopedMasterServer&) = delete;
+
+    MasterServerInterface& Get() { return *m_Manager; }
+    MasterServerInterface* operator->() { return m_Manager; }
+
+private:
+    MasterServerInterface* m_Manager;
+};
+
 // The parameters of "__RPCNetworkInstantiate"; a count of -1 writes the number of IDs.
 struct InstantiationRecord
 {
@@ -133,6 +162,12 @@ struct InstantiationRecord
 void WriteInstantiationRecord(const InstantiationRecord& record, NetKit::BitStream& stream);
 // The whole kit RPC message of an instantiation.
 std::vector<uint8_t> EncodeInstantiation(const InstantiationRecord& record);
+
+// The fuzz targets' packet layout: a length byte, a sender byte and the packet's bytes, one after
+// the other. AddFuzzedPacket writes one into a seed; FeedFuzzedPackets queues each from the address
+// its sender byte names and runs a frame after it, 16 ms apart from time 1.
+void AddFuzzedPacket(std::vector<uint8_t>& seed, uint8_t sender, const std::vector<uint8_t>& packet);
+void FeedFuzzedPackets(NetworkManager& manager, FakePeer& peer, const uint8_t* data, size_t size, NetKit::SystemAddress (*senderAddress)(uint8_t));
 
 // The identifier after the timestamp of each state message the peer sent, in order.
 std::vector<int> SentStateIDs(const FakePeer& peer);

@@ -1,60 +1,21 @@
 #include "tests/Support/NetServices/LobbyService.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "Platform/NetKit/BitStream.h"
-#include "Platform/NetKit/NetKitPeer.h"
 
 namespace
 {
     constexpr uint16_t kLobbyConnections = 32;
-    constexpr int kThreadSleepMs = 1;
     // The database's own columns, before the row's cells and the owner's GUID.
     const char* const kOwnColumns[] = { "Row ID", "Owner address", "Owner port", "Last update" };
 }
 
-LobbyService::LobbyService(std::string tablePassword) : m_TablePassword(std::move(tablePassword)) {}
+LobbyService::LobbyService(std::string tablePassword) : LoopbackService(kLobbyConnections), m_TablePassword(std::move(tablePassword)) {}
 
 LobbyService::~LobbyService()
 {
     Stop();
-}
-
-bool LobbyService::Start()
-{
-    if (m_Peer != nullptr)
-        return false;
-    NetKit::Initialize();
-    m_Peer = NetKit::CreatePeer();
-    if (!m_Peer->Startup(kLobbyConnections, 0, kThreadSleepMs, "127.0.0.1"))
-    {
-        NetKit::DestroyPeer(m_Peer);
-        m_Peer = nullptr;
-        NetKit::Deinitialize();
-        return false;
-    }
-    m_Port = m_Peer->GetExternalID(NetKit::kUnassignedSystemAddress).port;
-    m_Stop = false;
-    m_Thread = std::thread([this] { Run(); });
-    return true;
-}
-
-void LobbyService::Stop()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Stop = true;
-    }
-    if (m_Thread.joinable())
-        m_Thread.join();
-    if (m_Peer != nullptr)
-    {
-        m_Peer->Shutdown(100);
-        NetKit::DestroyPeer(m_Peer);
-        m_Peer = nullptr;
-        NetKit::Deinitialize();
-    }
 }
 
 void LobbyService::SendRedirect(const NetKit::SystemAddress& masterServer, const NetKit::SystemAddress& facilitator)
@@ -94,62 +55,26 @@ std::map<std::string, NetKit::DatabaseCell> LobbyService::Row(const std::string&
     return row == it->second.rows.end() ? std::map<std::string, NetKit::DatabaseCell>() : row->second.cells;
 }
 
-void LobbyService::Run()
+void LobbyService::BeforeReceive()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxRunMs);
-    while (std::chrono::steady_clock::now() < deadline)
+    std::vector<std::vector<uint8_t>> broadcasts;
     {
-        std::vector<std::vector<uint8_t>> broadcasts;
-        std::vector<NetKit::SystemAddress> connected;
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            if (m_Stop)
-                return;
-            broadcasts.swap(m_Broadcasts);
-            connected = m_Connected;
-        }
-        for (const std::vector<uint8_t>& bytes : broadcasts)
-            for (const NetKit::SystemAddress& to : connected)
-                SendTo(bytes, to);
-
-        NetKit::Packet* packet = m_Peer->Receive();
-        if (packet == nullptr)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kThreadSleepMs));
-            continue;
-        }
-        if (packet->length > 0)
-            Handle(packet->data, packet->length, packet->systemAddress, packet->guid);
-        m_Peer->DeallocatePacket(packet);
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        broadcasts.swap(m_Broadcasts);
     }
+    for (const std::vector<uint8_t>& bytes : broadcasts)
+        for (const NetKit::SystemAddress& to : Connected())
+            SendTo(bytes, to);
 }
 
-void LobbyService::SendTo(const std::vector<uint8_t>& bytes, const NetKit::SystemAddress& to)
+void LobbyService::Handle(const NetKit::Packet& packet)
 {
-    m_Peer->Send(bytes.data(), bytes.size(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0, to, false);
-}
-
-void LobbyService::Handle(const uint8_t* data, size_t length, const NetKit::SystemAddress& from, const NetKit::NetKitGUID& guid)
-{
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    switch (data[0])
-    {
-        case NetKit::kIDNewIncomingConnection:
-            m_Connected.push_back(from);
-            return;
-        case NetKit::kIDDisconnectionNotification:
-        case NetKit::kIDConnectionLost:
-            m_Connected.erase(std::remove(m_Connected.begin(), m_Connected.end(), from), m_Connected.end());
-            return;
-        default:
-            break;
-    }
-    if (std::find(m_Connected.begin(), m_Connected.end(), from) == m_Connected.end())
-        return;
+    const NetKit::SystemAddress& from = packet.systemAddress;
     NetKit::DatabaseRequest request;
     std::string error;
-    if (!NetKit::DecodeDatabaseRequest(data, length, request, error))
+    if (!NetKit::DecodeDatabaseRequest(packet.data, packet.length, request, error))
         return;
+    std::unique_lock<std::mutex> lock(m_Mutex);
     std::vector<uint8_t> reply;
     if (request.password != m_TablePassword)
     {
@@ -163,7 +88,7 @@ void LobbyService::Handle(const uint8_t* data, size_t length, const NetKit::Syst
             rowID = m_NextRowID++;
         StoredRow& row = table.rows[rowID];
         row.owner = from;
-        row.guid = guid;
+        row.guid = packet.guid;
         for (const NetKit::DatabaseUpdateCell& cell : request.cells)
         {
             auto column = std::find_if(table.columns.begin(), table.columns.end(),

@@ -10,31 +10,17 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Platform/NetKit/LightweightDatabase.h"
 #include "Platform/NetKit/NetKitTypes.h"
+#include "tests/Support/NetServices/LoopbackService.h"
 
-namespace NetKit
-{
-    class PeerInterface;
-}
-
-class LobbyService
+class LobbyService : public LoopbackService
 {
 public:
-    // The longest a service runs when nobody stops it.
-    static constexpr uint32_t kMaxRunMs = 30000;
-
     explicit LobbyService(std::string tablePassword = std::string());
-    ~LobbyService();
-    LobbyService(const LobbyService&) = delete;
-    LobbyService& operator=(const LobbyService&) = delete;
-
-    bool Start();
-    void Stop();
-    uint16_t GetPort() const { return m_Port; }
+    ~LobbyService() override;
 
     // Sent by the service's thread to every peer connected to it.
     void SendRedirect(const NetKit::SystemAddress& masterServer, const NetKit::SystemAddress& facilitator);
@@ -58,20 +44,13 @@ private:
         std::map<uint32_t, StoredRow> rows;
     };
 
-    void Run();
-    void Handle(const uint8_t* data, size_t length, const NetKit::SystemAddress& from, const NetKit::NetKitGUID& guid);
-    void SendTo(const std::vector<uint8_t>& bytes, const NetKit::SystemAddress& to);
+    void Handle(const NetKit::Packet& packet) override;
+    void BeforeReceive() override;
     std::vector<uint8_t> Answer(const Table& table) const;
 
     std::string m_TablePassword;
-    NetKit::PeerInterface* m_Peer = nullptr;
-    uint16_t m_Port = 0;
-    std::thread m_Thread;
-
     mutable std::mutex m_Mutex;
-    bool m_Stop = false;
     std::vector<std::vector<uint8_t>> m_Broadcasts;
-    std::vector<NetKit::SystemAddress> m_Connected;
     std::map<std::string, Table> m_Tables;
     uint32_t m_NextRowID = 1;
 };
