@@ -25,6 +25,7 @@ class RotationBySpeedModule;
 class ColorBySpeedModule;
 class CollisionModule;
 class SubModule;
+struct ParticleRenderData;
 
 class ParticleSystem : public Component
 {
@@ -65,6 +66,11 @@ public:
     size_t GetParticleCount() const { return m_Particles.GetParticleCount(); }
     // The texture sheet's tiles when that module is enabled, else 1 and 1.
     void GetTextureSheetTiles(int32_t& outTilesX, int32_t& outTilesY) const;
+
+    // The render data of particles [from, to): their colours and sizes through the colour and size
+    // modules, and their sheet places when the texture sheet module is enabled (or the sheet array
+    // already exists). The particles themselves are not changed.
+    void PrepareRenderData(const ParticleSystemParticles& particles, size_t from, size_t to, ParticleRenderData& data) const;
 
     bool SupportsProceduralMode() const;
     // A renderer drawing stretched billboards, or none, decides; then the two state flags.
