@@ -617,7 +617,7 @@ namespace
         EXPECT_EQ(vertices, expected);
     }
 
-    TEST_F(ParticleDeviceTest, AStoredMeshWithIndicesPastItsVerticesIsNeverReadPastItsEnd)
+    TEST_F(ParticleDeviceTest, MeshesWithIndicesPastTheirVerticesAreNeverReadPastTheirEnd)
     {
         ParticleSystem& system = MakeSystem("Damaged");
         ParticleSystemRenderer& renderer = RendererOf(system);
@@ -643,6 +643,15 @@ namespace
             for (uint16_t index : draw.indices)
                 EXPECT_LT(index, draw.range.vertexCount);
         EXPECT_EQ(log.Count("refers to vertex 9"), 1);
+
+        // Indices damaged in memory after the mesh took them: the mesh stays out, said once.
+        Mesh& corrupt = MakeMesh({ Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0) }, { 0, 1, 2 });
+        const_cast<std::vector<uint8_t>&>(corrupt.GetIndexBuffer())[0] = 0xF0;
+        renderer.m_Mesh[0] = PPtr<Mesh>(&corrupt);
+        renderer.RebuildMeshCache();
+        EXPECT_EQ(renderer.GetCachedMesh(0), &good);
+        EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
+        EXPECT_EQ(log.Count("has indices past its 3 vertices"), 1);
     }
 
     TEST_F(ParticleRendererTest, WorldBoundsTurnAndMoveButDoNotScale)
