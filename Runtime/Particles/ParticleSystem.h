@@ -120,6 +120,16 @@ public:
     // Moves the particles emitted outside an update into the main buffer.
     void FlushStagingParticles();
 
+    // Sub-emitter triggers of particle i: its world position and velocity (plus animated velocity);
+    // one trigger of one target, queued as an event for the end of the update.
+    void GetParticleWorldPositionAndVelocity(size_t i, Vector3f& outPosition, Vector3f& outVelocity) const;
+    void TriggerSubEmitter(EmissionProgress& progress, const SubEmitterCache& cache, int32_t kind, int32_t index, size_t i, float time,
+        float deltaTime, float duration);
+    // Removes particle i (the last one moves into its place) after its death sub-emitters fire.
+    void KillParticle(size_t index, size_t& count);
+    // The window of a death or collision trigger: the target's bursts at its time 0.
+    static constexpr float kSubEmitterTriggerWindow = 0.0001f;
+
     // Membership of the update list.
     void AddToManager();
     void RemoveFromManager();
@@ -213,4 +223,6 @@ private:
     float m_RendererVelocityScale;
     float m_RendererLengthScale;
     bool m_ProceduralBounds;
+    bool m_WarnedDroppedEvents = false;
+    bool m_WarnedSelfSubEmitter = false;
 };

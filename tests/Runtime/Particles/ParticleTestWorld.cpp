@@ -81,3 +81,32 @@ void RunParticleFrames(int count, float dt)
         ParticleSystem::EndUpdateAll();
     }
 }
+
+void SetCurveConstant(MinMaxCurve& curve, float value)
+{
+    curve.SetMinMaxState(kMMCScalar);
+    curve.SetScalar(value);
+    curve.BuildCurves();
+}
+
+ParticleSystem& MakeTestEmitter(ParticleTestWorld& world, const char* name, float rate, GameObject* parent)
+{
+    ParticleSystem& system = world.MakeSystem(name, parent);
+    system.GetReadOnlyState().randomSeed = 7;
+    SetCurveConstant(system.GetEmissionModule().settings.rate, rate);
+    SetCurveConstant(system.GetInitialModule().startLifetime, 5.0f);
+    system.Stop();
+    system.Clear(true);
+    system.GetInitialModule().ResetSeed(system.GetReadOnlyState());
+    system.GetShapeModule().ResetSeed(system.GetReadOnlyState());
+    system.Play();
+    return system;
+}
+
+void AddTestBurst(ParticleSystem& system, float time, uint16_t count)
+{
+    EmissionSettings& emission = system.GetEmissionModule().settings;
+    emission.burstTime[emission.m_BurstCount] = time;
+    emission.burstParticleCount[emission.m_BurstCount] = count;
+    ++emission.m_BurstCount;
+}
