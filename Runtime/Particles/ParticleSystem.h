@@ -62,6 +62,7 @@ public:
     bool IsPaused() const { return !m_State->playing && !m_State->stopped; }
 
     ParticleSystemParticles& GetParticles() { return m_Particles; }
+    const ParticleSystemParticles& GetParticles() const { return m_Particles; }
     ParticleSystemParticles& GetStagingParticles() { return m_StagingParticles; }
     size_t GetParticleCount() const { return m_Particles.GetParticleCount(); }
     // The texture sheet's tiles when that module is enabled, else 1 and 1.
@@ -125,6 +126,10 @@ public:
     void GetParticleWorldPositionAndVelocity(size_t i, Vector3f& outPosition, Vector3f& outVelocity) const;
     void TriggerSubEmitter(EmissionProgress& progress, const SubEmitterCache& cache, int32_t kind, int32_t index, size_t i, float time,
         float deltaTime, float duration);
+    // One pair of "OnParticleCollision" messages per distinct receiver of the previous frame's
+    // collision events (this system's object first), in ascending instance-ID order; receivers no
+    // longer alive are skipped. Main thread.
+    void SendCollisionMessages();
     // Removes particle i (the last one moves into its place) after its death sub-emitters fire.
     void KillParticle(size_t index, size_t& count);
     // The window of a death or collision trigger: the target's bursts at its time 0.

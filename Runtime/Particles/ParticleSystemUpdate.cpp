@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -213,6 +216,16 @@ void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
     ParticleSystemManager& manager = GetParticleSystemManager();
+    for (size_t i = 0; i < manager.GetCount(); ++i)
+    {
+        ParticleSystem& system = manager.GetSystem(i);
+        GameObject* gameObject = system.GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy() && system.m_CollisionModule->collisionMessages)
+        {
+            system.m_Particles.SwapCollisionEventArrays();
+            system.SendCollisionMessages();
+        }
+    }
     for (size_t i = 0; i < manager.GetCount();)
     {
         ParticleSystem& system = manager.GetSystem(i);
@@ -224,6 +237,45 @@ void ParticleSystem::EndUpdateAll()
             continue;
         }
         ++i;
+    }
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    const ParticleArray<ParticleCollisionEventRecord>& events = m_Particles.GetPreviousCollisionEvents();
+    if (events.empty())
+        return;
+    // Receivers first: a handler may destroy objects or send messages of its own.
+    std::vector<PPtr<GameObject>> receivers;
+    int32_t last = -1;
+    for (size_t e = 0; e < events.size(); ++e)
+    {
+        const int32_t key = events[e].rigidBodyOrColliderInstanceID;
+        if (key == last)
+            continue;
+        Object* object = Object::IDToPointer(key);
+        Component* component = dynamic_cast<Component*>(object);
+        GameObject* other = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (other == nullptr)
+            continue;
+        last = key;
+        receivers.push_back(PPtr<GameObject>(other->GetInstanceID()));
+    }
+    const PPtr<GameObject> self(GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetInstanceID() : 0);
+    for (const PPtr<GameObject>& receiver : receivers)
+    {
+        GameObject* source = self.Dereference();
+        GameObject* other = receiver.Dereference();
+        if (source == nullptr || other == nullptr)
+            continue;
+        MessageData toSource;
+        toSource.SetData(static_cast<Object*>(other), GameObject::kClassID);
+        source->SendMessageAny(kParticleCollision, toSource);
+        if ((other = receiver.Dereference()) == nullptr || (source = self.Dereference()) == nullptr)
+            continue;
+        MessageData toOther;
+        toOther.SetData(static_cast<Object*>(source), GameObject::kClassID);
+        other->SendMessageAny(kParticleCollision, toOther);
     }
 }
 
@@ -359,6 +411,8 @@ void ParticleSystem::UpdatePrepare(float dt, int)
         state.subEmitterEvents.clear();
         state.hasEventBuffer = true;
     }
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->PreparePlanes(*m_ReadOnlyState, state);
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::PrepareZones(*m_ReadOnlyState, state, TimeSinceSceneLoad());
 }
@@ -522,6 +576,8 @@ void ParticleSystem::UpdateParticles(size_t from, float dt)
     AgeAndIntegrate(from, dt);
     if (m_SubModule->GetEnabled())
         m_SubModule->Update(*this, from, m_Particles.GetParticleCount(), dt);
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->Update(*this, from, dt);
 }
 
 void ParticleSystem::KillParticle(size_t index, size_t& count)
@@ -831,6 +887,7 @@ void ParticleSystem::ReleaseFrameData()
     state.subEmitterEvents.free_memory();
     state.hasEventBuffer = false;
     ExternalForcesModule::ReleaseZones(state);
+    CollisionModule::ReleasePlanes(state);
 }
 
 void ParticleSystem::UpdateImmediate(float dt, int mode, bool procedural, int32_t raycastBudget)

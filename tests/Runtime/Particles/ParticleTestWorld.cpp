@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -16,6 +17,22 @@
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+
+namespace
+{
+    // The game-object environment's tables are built before the particle classes register their
+    // handlers, and building them again starts from the later registrations only: the listening
+    // behaviour registers here once more.
+    void RecordAnyMessage(Component* receiver, int32_t messageID, MessageData&)
+    {
+        static_cast<GenericHandlerBehaviour*>(receiver)->m_Received.push_back(GetMessageHandler().MessageIDToName(messageID));
+    }
+
+    bool ListensToEverything(Component* receiver, int32_t)
+    {
+        return static_cast<GenericHandlerBehaviour*>(receiver)->m_Handles;
+    }
+}
 
 void EnsureParticleTestEnvironment()
 {
@@ -37,6 +54,7 @@ void EnsureParticleTestEnvironment()
     Renderer::InitializeClass();
     ParticleSystem::InitializeClass();
     ParticleSystemRenderer::InitializeClass();
+    GameObject::RegisterAllMessagesHandler(GenericHandlerBehaviour::kClassID, RecordAnyMessage, ListensToEverything);
     SetupMessageHandlerTables();
 }
 
