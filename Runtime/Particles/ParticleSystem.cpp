@@ -27,6 +27,7 @@
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
+#include "Runtime/Particles/ParticleSystemGeometry.h"
 #include "Runtime/Particles/ParticleSystemManager.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
@@ -339,6 +340,33 @@ void ParticleSystem::GetTextureSheetTiles(int32_t& outTilesX, int32_t& outTilesY
         return;
     }
     outTilesX = outTilesY = 1;
+}
+
+void ParticleSystem::PrepareRenderData(const ParticleSystemParticles& particles, size_t from, size_t to, ParticleRenderData& data) const
+{
+    const size_t capacity = data.colors.size();
+    to = std::min(to, std::min(capacity, particles.GetParticleCount()));
+    if (from >= to)
+        return;
+    std::copy(particles.color.data() + from, particles.color.data() + to, data.colors.begin() + ptrdiff_t(from));
+    std::copy(particles.size.data() + from, particles.size.data() + to, data.sizes.begin() + ptrdiff_t(from));
+    if (m_ColorModule->GetEnabled())
+        m_ColorModule->Update(particles, data.colors.data(), from, to);
+    if (m_ColorBySpeedModule->GetEnabled())
+        m_ColorBySpeedModule->Update(particles, data.colors.data(), from, to);
+    if (m_SizeModule->GetEnabled())
+        m_SizeModule->Update(particles, data.sizes.data(), from, to);
+    if (m_SizeBySpeedModule->GetEnabled())
+        m_SizeBySpeedModule->Update(particles, data.sizes.data(), from, to);
+    if (m_UVModule->GetEnabled())
+    {
+        // Made on first use, every entry zeroed: the earlier systems of a combined buffer show frame 0.
+        if (data.sheet.empty())
+            data.sheet.assign(capacity, 0.0f);
+        m_UVModule->Update(particles, data.sheet.data(), from, to);
+    }
+    else if (!data.sheet.empty())
+        std::fill(data.sheet.begin() + ptrdiff_t(from), data.sheet.begin() + ptrdiff_t(to), 0.0f);
 }
 
 bool ParticleSystem::SupportsProceduralMode() const

@@ -25,6 +25,7 @@ class RotationBySpeedModule;
 class ColorBySpeedModule;
 class CollisionModule;
 class SubModule;
+struct ParticleRenderData;
 
 class ParticleSystem : public Component
 {
@@ -61,10 +62,16 @@ public:
     bool IsPaused() const { return !m_State->playing && !m_State->stopped; }
 
     ParticleSystemParticles& GetParticles() { return m_Particles; }
+    const ParticleSystemParticles& GetParticles() const { return m_Particles; }
     ParticleSystemParticles& GetStagingParticles() { return m_StagingParticles; }
     size_t GetParticleCount() const { return m_Particles.GetParticleCount(); }
     // The texture sheet's tiles when that module is enabled, else 1 and 1.
     void GetTextureSheetTiles(int32_t& outTilesX, int32_t& outTilesY) const;
+
+    // The render data of particles [from, to): their colours and sizes through the colour and size
+    // modules, and their sheet places when the texture sheet module is enabled (or the sheet array
+    // already exists). The particles themselves are not changed.
+    void PrepareRenderData(const ParticleSystemParticles& particles, size_t from, size_t to, ParticleRenderData& data) const;
 
     bool SupportsProceduralMode() const;
     // A renderer drawing stretched billboards, or none, decides; then the two state flags.
@@ -113,6 +120,20 @@ public:
     void ConsumeStartDelay(float& t);
     // Moves the particles emitted outside an update into the main buffer.
     void FlushStagingParticles();
+
+    // Sub-emitter triggers of particle i: its world position and velocity (plus animated velocity);
+    // one trigger of one target, queued as an event for the end of the update.
+    void GetParticleWorldPositionAndVelocity(size_t i, Vector3f& outPosition, Vector3f& outVelocity) const;
+    void TriggerSubEmitter(EmissionProgress& progress, const SubEmitterCache& cache, int32_t kind, int32_t index, size_t i, float time,
+        float deltaTime, float duration);
+    // One pair of "OnParticleCollision" messages per distinct receiver of the previous frame's
+    // collision events (this system's object first), in ascending instance-ID order; receivers no
+    // longer alive are skipped. Main thread.
+    void SendCollisionMessages();
+    // Removes particle i (the last one moves into its place) after its death sub-emitters fire.
+    void KillParticle(size_t index, size_t& count);
+    // The window of a death or collision trigger: the target's bursts at its time 0.
+    static constexpr float kSubEmitterTriggerWindow = 0.0001f;
 
     // Membership of the update list.
     void AddToManager();
@@ -207,4 +228,6 @@ private:
     float m_RendererVelocityScale;
     float m_RendererLengthScale;
     bool m_ProceduralBounds;
+    bool m_WarnedDroppedEvents = false;
+    bool m_WarnedSelfSubEmitter = false;
 };

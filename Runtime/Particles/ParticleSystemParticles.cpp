@@ -60,9 +60,8 @@ void ParticleSystemParticles::SetUsesCollisionEvents(bool uses)
 {
     if (m_UsesCollisionEvents && !uses)
     {
-        collisionEvents.free_memory();
-        collisionEventsScratch.free_memory();
-        collisionEventCount = 0;
+        collisionEvents[0].free_memory();
+        collisionEvents[1].free_memory();
     }
     m_UsesCollisionEvents = uses;
 }
@@ -151,4 +150,25 @@ void ParticleSystemParticles::SwapSortEntries(uint32_t* a, uint32_t* b, uint32_t
     for (uint32_t* array : { a, b, c })
         if (array != nullptr)
             std::swap(array[i], array[j]);
+}
+
+void ParticleSystemParticles::AddCollisionEvent(const ParticleCollisionEventRecord& event)
+{
+    ParticleArray<ParticleCollisionEventRecord>& events = GetCurrentCollisionEvents();
+    events.resize_uninitialized(events.size() + 1);
+    events[events.size() - 1] = event;
+}
+
+void ParticleSystemParticles::SortCollisionEvents()
+{
+    ParticleArray<ParticleCollisionEventRecord>& events = GetCurrentCollisionEvents();
+    std::sort(events.data(), events.data() + events.size(), [](const ParticleCollisionEventRecord& a, const ParticleCollisionEventRecord& b) {
+        return a.rigidBodyOrColliderInstanceID < b.rigidBodyOrColliderInstanceID;
+    });
+}
+
+void ParticleSystemParticles::SwapCollisionEventArrays()
+{
+    currentCollisionEvents = 1 - currentCollisionEvents;
+    collisionEvents[currentCollisionEvents].free_memory();
 }

@@ -41,9 +41,10 @@ public:
     ParticleArray<float> age;
     ParticleArray<float> inverseStartLifetime;
     ParticleArray<float> emitAccumulator[kMaxEmitAccumulators];
-    ParticleArray<ParticleCollisionEventRecord> collisionEvents;
-    ParticleArray<ParticleCollisionEventRecord> collisionEventsScratch;
-    uint32_t collisionEventCount = 0;
+    // The collision events: the current array gathers this frame's, the other holds the last frame's
+    // until the next switch.
+    ParticleArray<ParticleCollisionEventRecord> collisionEvents[2];
+    int32_t currentCollisionEvents = 0;
 
     size_t GetParticleCount() const { return position.size(); }
     void SetParticleCount(size_t count);
@@ -60,6 +61,14 @@ public:
     void SetUsesCollisionEvents(bool uses);
     // Clamped to [0, 2]; newly used accumulators are sized to the count and zeroed.
     void SetNumEmitAccumulators(int count);
+
+    ParticleArray<ParticleCollisionEventRecord>& GetCurrentCollisionEvents() { return collisionEvents[currentCollisionEvents]; }
+    const ParticleArray<ParticleCollisionEventRecord>& GetPreviousCollisionEvents() const { return collisionEvents[1 - currentCollisionEvents]; }
+    void AddCollisionEvent(const ParticleCollisionEventRecord& event);
+    // The current array by rigidBodyOrColliderInstanceID, ascending.
+    void SortCollisionEvents();
+    // The other array becomes current and is emptied.
+    void SwapCollisionEventArrays();
 
     void Swap(size_t i, size_t j);
     void CopyParticle(size_t to, size_t from);

@@ -11,7 +11,15 @@
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemGeometry.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
+#include "Runtime/Vertex/VertexFormat.h"
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(ParticleSystemRenderer)
 
@@ -93,10 +101,177 @@ template void ParticleSystemRenderer::Transfer(RemapPPtrsTransfer&);
 template void ParticleSystemRenderer::Transfer(TypeTreeTransfer&);
 template void ParticleSystemRenderer::Transfer(ConvertingReadTransfer&);
 
-void ParticleSystemRenderer::Render(int32_t, const VertexChannelBindings&)
+namespace
+{
+    ParticleSystem* SystemOf(const Renderer& renderer)
+    {
+        GameObject* gameObject = renderer.GetGameObjectPtr();
+        return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+    }
+
+    ParticleSystemRenderer& RendererOf(const BatchedRenderNode& node)
+    {
+        return static_cast<ParticleSystemRenderer&>(static_cast<Renderer&>(*node.renderer));
+    }
+}
+
+void ParticleSystemRenderer::Render(int32_t, const VertexChannelBindings& channels)
 {
     // Drawing reads the particle buffers only once no simulation job writes them.
     ParticleSystem::SyncJobs();
+    ParticleSystem* system = SystemOf(*this);
+    ParticleCameraView camera;
+    if (system == nullptr || !GetCurrentParticleCameraView(camera))
+        return;
+    if (m_CustomProperties != nullptr)
+        GetGfxDevice().ApplyShaderPropertyBlock(*m_CustomProperties);
+    RenderParticles(*system, *this, camera, &channels, nullptr);
+}
+
+void ParticleSystemRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels)
+{
+    ParticleSystem::SyncJobs();
+    ParticleCameraView camera;
+    if (GetCurrentParticleCameraView(camera))
+        RenderMultiple(batch.nodes, batch.count, channels, camera);
+}
+
+namespace
+{
+    void DrawParticleBatch(const BatchedRenderNode* nodes, int32_t count, size_t particles, const ParticleCameraView& camera,
+        const VertexChannelBindings& channels)
+    {
+        if (count == 0 || particles == 0)
+            return;
+        ParticleSystemRenderer& first = RendererOf(nodes[0]);
+        ParticleSystem* firstSystem = SystemOf(first);
+        if (particles > kMaxParticlesPerChunk)
+        {
+            // One node alone: the single path splits it into chunks.
+            if (firstSystem != nullptr)
+            {
+                if (ShaderPropertyBlock* block = first.GetCustomProperties())
+                    GetGfxDevice().ApplyShaderPropertyBlock(*block);
+                RenderParticles(*firstSystem, first, camera, &channels, nullptr);
+            }
+            return;
+        }
+        GfxDevice& device = GetGfxDevice();
+        if (ShaderPropertyBlock* block = first.GetCustomProperties())
+            device.ApplyShaderPropertyBlock(*block);
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        DynamicVBOChunkHandle chunk;
+        if (!vbo.GetChunk(sizeof(ParticleVertex), uint32_t(particles * 4), 0, kPrimitiveQuads, chunk))
+        {
+            first.WarnChunkUnavailable();
+            return;
+        }
+        ParticleVertex* out = static_cast<ParticleVertex*>(chunk.vertexData);
+        size_t written = 0;
+        for (int32_t n = 0; n < count; ++n)
+        {
+            ParticleSystemRenderer& renderer = RendererOf(nodes[n]);
+            ParticleSystem* system = SystemOf(renderer);
+            // A node's count may not grow between counting and writing; it is bounded all the same.
+            if (system != nullptr && CountDrawnParticles(*system) <= particles - written)
+                written += RenderParticles(*system, renderer, camera, &channels, out + written * 4);
+        }
+        vbo.ReleaseChunk(chunk, uint32_t(written * 4), 0);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetWorldMatrix(identity.GetPtr());
+        VertexFormat* format = GetMeshVertexFormatManager().GetDefaultVertexFormat(kParticleQuadChannels);
+        vbo.DrawChunk(chunk, channels, format != nullptr ? format->GetVertexDeclaration(kParticleQuadChannels, nullptr) : nullptr, 0, 0, 0, 0, 0);
+        if (count >= 2)
+            device.AddBatchingStats(int32_t(2 * written), int32_t(4 * written), count);
+    }
+}
+
+void ParticleSystemRenderer::RenderMultiple(const BatchedRenderNode* nodes, int32_t count, const VertexChannelBindings& channels,
+    const ParticleCameraView& camera)
+{
+    ParticleSystem::SyncJobs();
+    int32_t batchStart = 0;
+    size_t sum = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ParticleSystem* system = SystemOf(RendererOf(nodes[i]));
+        const size_t particles = system != nullptr ? CountDrawnParticles(*system) : 0;
+        if (sum + particles <= kMaxParticlesPerChunk)
+        {
+            sum += particles;
+            continue;
+        }
+        if (i == batchStart)
+        {
+            DrawParticleBatch(nodes + i, 1, particles, camera, channels);
+            batchStart = i + 1;
+            sum = 0;
+            continue;
+        }
+        DrawParticleBatch(nodes + batchStart, i - batchStart, sum, camera, channels);
+        batchStart = i;
+        sum = particles;
+        if (particles > kMaxParticlesPerChunk)
+        {
+            DrawParticleBatch(nodes + i, 1, particles, camera, channels);
+            batchStart = i + 1;
+            sum = 0;
+        }
+    }
+    DrawParticleBatch(nodes + batchStart, count - batchStart, sum, camera, channels);
+}
+
+void ParticleSystemRenderer::WarnChunkUnavailable()
+{
+    if (m_ChunkWarned)
+        return;
+    m_ChunkWarned = true;
+    WarningStringObject("No room in the dynamic vertex buffer for this particle renderer: its particles are not drawn", GetInstanceID());
+}
+
+void ParticleSystemRenderer::BecameVisible()
+{
+    Super::BecameVisible();
+    if (ParticleSystem* system = SystemOf(*this))
+        system->BecameVisible();
+}
+
+void ParticleSystemRenderer::BecameInvisible()
+{
+    Super::BecameInvisible();
+    if (ParticleSystem* system = SystemOf(*this))
+        system->BecameInvisible();
+}
+
+void ParticleSystemRenderer::UpdateTransformInfo()
+{
+    const ParticleSystem* system = SystemOf(*this);
+    if (GetGameObjectPtr() == nullptr || (system != nullptr && !system->GetReadOnlyState().moveWithTransform))
+    {
+        m_WorldMatrix.SetIdentity();
+        m_TransformType = 0;
+    }
+    else
+    {
+        m_WorldMatrix = GetStaticBatchRoot().GetLocalToWorldMatrixNoScale();
+        m_TransformType = 0;
+    }
+    m_WorldAABB = TransformAABB(m_LocalAABB, m_WorldMatrix);
+}
+
+AABB ParticleSystemRenderer::GetWorldAABB()
+{
+    UpdateTransformInfo();
+    return m_WorldAABB;
+}
+
+void ParticleSystemRenderer::UpdateRenderer()
+{
+    // Without a particle system nothing keeps this renderer queued.
+    if (SystemOf(*this) == nullptr)
+        QueueForUpdate(false);
+    Super::UpdateRenderer();
 }
 
 void ParticleSystemRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -123,6 +298,7 @@ void ParticleSystemRenderer::RebuildMeshCache()
     for (int slot = 0; slot < kMeshCount; ++slot)
         ClearMeshSlot(slot);
     int slot = 0;
+    uint32_t unusedStride = 0;
     for (const PPtr<Mesh>& reference : m_Mesh)
     {
         Mesh* mesh = reference.Dereference();
@@ -139,6 +315,16 @@ void ParticleSystemRenderer::RebuildMeshCache()
         {
             copy.resize(size_t(CountStripTriangles(indices, subMesh.indexCount)) * 3);
             ConvertStripToList(indices, subMesh.indexCount, copy.data());
+        }
+        // The writers read a vertex per index: a mesh whose indices pass its vertices stays out.
+        const uint32_t vertexCount = mesh->GetVertexCount();
+        if (std::any_of(copy.begin(), copy.end(), [vertexCount](uint16_t index) { return index >= vertexCount; }) ||
+            (!copy.empty() && mesh->GetVertexData().GetChannelIteratorIfFormat(kShaderChannelVertex, kChannelFormatFloat, 3, unusedStride) == nullptr))
+        {
+            copy.clear();
+            WarningStringObject(Format("Mesh '%s' has indices past its %u vertices: particles do not draw it", mesh->GetName(), vertexCount),
+                GetInstanceID());
+            continue;
         }
         m_CachedMesh[slot] = mesh;
         mesh->GetUsers().Add(m_MeshListener[slot]);
@@ -159,6 +345,7 @@ void ParticleSystemRenderer::SetLocalAABB(const AABB& bounds)
 {
     m_LocalAABB = bounds;
     SetBoundsDirty();
+    QueueForUpdate(true);
 }
 
 namespace

@@ -18,6 +18,8 @@ enum ParticleRenderMode : int32_t
     kParticleRenderMesh = 4,
 };
 
+struct ParticleCameraView;
+
 class ParticleSystemRenderer : public Renderer
 {
 public:
@@ -38,6 +40,22 @@ public:
     void Transfer(TransferFunction& transfer);
 
     void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    // Quads batch; meshes draw alone.
+    bool SupportsBatching() const override { return CanBatch(); }
+    bool CanBatch() const { return m_RenderMode != kParticleRenderMesh; }
+    void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels) override;
+    // Batches of up to kMaxParticlesPerChunk particles share one chunk; a node above that draws alone.
+    static void RenderMultiple(const BatchedRenderNode* nodes, int32_t count, const VertexChannelBindings& channels,
+        const ParticleCameraView& camera);
+    void BecameVisible() override;
+    void BecameInvisible() override;
+    // The world matrix is the transform's rotation and position (scale ignored); a world-space
+    // system's bounds are already in world space.
+    void UpdateTransformInfo() override;
+    void UpdateRenderer() override;
+    AABB GetWorldAABB();
+    // A draw that found no chunk says so once for this renderer.
+    void WarnChunkUnavailable();
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CleanupBeforeDestroy() override;
 
@@ -71,4 +89,5 @@ private:
     Mesh* m_CachedMesh[kMeshCount];
     UserListNode m_MeshListener[kMeshCount];
     std::vector<uint16_t> m_CachedMeshIndices[kMeshCount];
+    bool m_ChunkWarned = false;
 };

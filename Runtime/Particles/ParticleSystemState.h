@@ -119,5 +119,7 @@ struct ParticleSystemState
     int32_t subEmitterCacheCount[3] = { 0, 0, 0 };
     ParticleArray<SubEmitterEvent> subEmitterEvents;
     bool hasEventBuffer = false;
+    // A trigger found the event buffer full (or absent) during the update.
+    bool droppedSubEmitterEvents = false;
     ParticleArray<ForceZoneRecord> forceZones;
 };

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/MessageData.h"
+#include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -213,6 +216,16 @@ void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
     ParticleSystemManager& manager = GetParticleSystemManager();
+    for (size_t i = 0; i < manager.GetCount(); ++i)
+    {
+        ParticleSystem& system = manager.GetSystem(i);
+        GameObject* gameObject = system.GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy() && system.m_CollisionModule->collisionMessages)
+        {
+            system.m_Particles.SwapCollisionEventArrays();
+            system.SendCollisionMessages();
+        }
+    }
     for (size_t i = 0; i < manager.GetCount();)
     {
         ParticleSystem& system = manager.GetSystem(i);
@@ -224,6 +237,45 @@ void ParticleSystem::EndUpdateAll()
             continue;
         }
         ++i;
+    }
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    const ParticleArray<ParticleCollisionEventRecord>& events = m_Particles.GetPreviousCollisionEvents();
+    if (events.empty())
+        return;
+    // Receivers first: a handler may destroy objects or send messages of its own.
+    std::vector<PPtr<GameObject>> receivers;
+    int32_t last = -1;
+    for (size_t e = 0; e < events.size(); ++e)
+    {
+        const int32_t key = events[e].rigidBodyOrColliderInstanceID;
+        if (key == last)
+            continue;
+        Object* object = Object::IDToPointer(key);
+        Component* component = dynamic_cast<Component*>(object);
+        GameObject* other = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (other == nullptr)
+            continue;
+        last = key;
+        receivers.push_back(PPtr<GameObject>(other->GetInstanceID()));
+    }
+    const PPtr<GameObject> self(GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetInstanceID() : 0);
+    for (const PPtr<GameObject>& receiver : receivers)
+    {
+        GameObject* source = self.Dereference();
+        GameObject* other = receiver.Dereference();
+        if (source == nullptr || other == nullptr)
+            continue;
+        MessageData toSource;
+        toSource.SetData(static_cast<Object*>(other), GameObject::kClassID);
+        source->SendMessageAny(kParticleCollision, toSource);
+        if ((other = receiver.Dereference()) == nullptr || (source = self.Dereference()) == nullptr)
+            continue;
+        MessageData toOther;
+        toOther.SetData(static_cast<Object*>(source), GameObject::kClassID);
+        other->SendMessageAny(kParticleCollision, toOther);
     }
 }
 
@@ -348,13 +400,19 @@ void ParticleSystem::UpdatePrepare(float dt, int)
         }
     }
     const size_t cached = CacheSubEmitters();
-    if (state.asyncUpdate)
+    // Triggers of a synchronous update queue their events too: emitting at once could add particles
+    // to a system whose buffer is being walked (a target whose new particles die at once and trigger
+    // back into this system). The queue empties in this update's finish, still on the main thread.
+    if (cached > 0)
     {
         const size_t steps = EstimateParticleSteps(dt, 0);
-        state.subEmitterEvents.reserve(std::min(cached * steps, kMaxSubEmitterEvents));
+        state.subEmitterEvents.free_memory();
+        state.subEmitterEvents.reserve(std::max<size_t>(1, std::min(cached * std::max<size_t>(steps, 1), kMaxSubEmitterEvents)));
         state.subEmitterEvents.clear();
         state.hasEventBuffer = true;
     }
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->PreparePlanes(*m_ReadOnlyState, state);
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::PrepareZones(*m_ReadOnlyState, state, TimeSinceSceneLoad());
 }
@@ -497,7 +555,7 @@ void ParticleSystem::AgeAndIntegrate(size_t from, float dt)
         ps.age[i] += ageStep * ps.inverseStartLifetime[i];
         if (ps.age[i] > 100.0f)
         {
-            ps.Kill(i, count);
+            KillParticle(i, count);
             continue;
         }
         ++i;
@@ -516,6 +574,64 @@ void ParticleSystem::UpdateParticles(size_t from, float dt)
 {
     UpdateModulesIncremental(from, m_Particles.GetParticleCount(), dt);
     AgeAndIntegrate(from, dt);
+    if (m_SubModule->GetEnabled())
+        m_SubModule->Update(*this, from, m_Particles.GetParticleCount(), dt);
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->Update(*this, from, dt);
+}
+
+void ParticleSystem::KillParticle(size_t index, size_t& count)
+{
+    const ParticleSystemState& state = *m_State;
+    for (int32_t l = 0; l < state.subEmitterCacheCount[kSubEmitterDeath]; ++l)
+    {
+        EmissionProgress progress;
+        TriggerSubEmitter(progress, state.subEmitterCaches[kSubEmitterDeath][l], kSubEmitterDeath, l, index, kSubEmitterTriggerWindow,
+            kSubEmitterTriggerWindow, 1.0f);
+    }
+    m_Particles.Kill(index, count);
+}
+
+void ParticleSystem::GetParticleWorldPositionAndVelocity(size_t i, Vector3f& outPosition, Vector3f& outVelocity) const
+{
+    const ParticleSystemParticles& ps = m_Particles;
+    outPosition = ps.position[i];
+    outVelocity = ps.velocity[i] + ps.animatedVelocity[i];
+    if (m_ReadOnlyState->moveWithTransform)
+    {
+        outPosition = m_State->localToWorld.MultiplyPoint3(outPosition);
+        outVelocity = m_State->localToWorld.MultiplyVector3(outVelocity);
+    }
+}
+
+void ParticleSystem::TriggerSubEmitter(EmissionProgress& progress, const SubEmitterCache& cache, int32_t kind, int32_t index, size_t i, float time,
+    float deltaTime, float duration)
+{
+    SubEmitterEvent event;
+    GetParticleWorldPositionAndVelocity(i, event.position, event.velocity);
+    uint32_t count = 0, rateCount = 0;
+    EmissionModule::CountToEmit(progress, count, rateCount, cache.emission, event.velocity, std::max(0.0f, time - deltaTime), time, deltaTime,
+        duration);
+    if (count == 0)
+        return;
+    event.progress = progress;
+    event.kind = kind;
+    event.index = index;
+    event.count = int32_t(count);
+    event.continuous = int32_t(rateCount);
+    event.deltaTime = deltaTime;
+    event.time = time;
+    event.age = 0.0f;
+    ParticleSystemState& state = *m_State;
+    ParticleArray<SubEmitterEvent>& events = state.subEmitterEvents;
+    if (!state.hasEventBuffer || events.size() >= events.capacity())
+    {
+        // Said once, on the main thread, when the update finishes.
+        state.droppedSubEmitterEvents = true;
+        return;
+    }
+    events.resize_uninitialized(events.size() + 1);
+    events[events.size() - 1] = event;
 }
 
 size_t ParticleSystem::AddNewParticles(uint32_t count)
@@ -582,12 +698,14 @@ void ParticleSystem::StartParticles(size_t first, float t1, float dt, uint32_t c
         ps.age[i] += pdt * 100.0f * ps.inverseStartLifetime[i];
         if (ps.age[i] > 100.0f)
         {
-            ps.Kill(i, count);
+            KillParticle(i, count);
             continue;
         }
         ps.position[i] += (ps.velocity[i] + ps.animatedVelocity[i]) * pdt;
         if (ps.GetUsesRotationalSpeed())
             ps.rotation[i] += ps.rotationalSpeed[i] * pdt;
+        if (m_SubModule->GetEnabled())
+            m_SubModule->Update(*this, i, i + 1, pdt);
         ++i;
     }
     ps.SetParticleCount(count);
@@ -741,6 +859,14 @@ void ParticleSystem::UpdateBounds()
 void ParticleSystem::UpdateFinish()
 {
     ParticleSystemState& state = *m_State;
+    if (state.droppedSubEmitterEvents && !m_WarnedDroppedEvents)
+    {
+        m_WarnedDroppedEvents = true;
+        WarningStringObject(Format("Particle system '%s' triggered more sub-emitter emissions in one update than it can hold: the rest are dropped",
+                                GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : ""),
+            GetInstanceID());
+    }
+    state.droppedSubEmitterEvents = false;
     if (!state.subEmitterEvents.empty())
         ProcessSubEmitterEvents();
     ReleaseFrameData();
@@ -761,6 +887,7 @@ void ParticleSystem::ReleaseFrameData()
     state.subEmitterEvents.free_memory();
     state.hasEventBuffer = false;
     ExternalForcesModule::ReleaseZones(state);
+    CollisionModule::ReleasePlanes(state);
 }
 
 void ParticleSystem::UpdateImmediate(float dt, int mode, bool procedural, int32_t raycastBudget)
@@ -793,10 +920,23 @@ size_t ParticleSystem::CacheSubEmitters()
         ParticleSystem* targets[2];
         const int count = m_SubModule->GetSubEmitterPtrsOfKind(kind, targets);
         m_State->subEmitterCacheCount[kind] = count;
+        int cachedCount = 0;
         for (int i = 0; i < count; ++i)
         {
             ParticleSystem& target = *targets[i];
-            SubEmitterCache& cache = m_State->subEmitterCaches[kind][i];
+            // A system among its own targets would stop emitting by itself for good.
+            if (&target == this)
+            {
+                if (!m_WarnedSelfSubEmitter)
+                {
+                    m_WarnedSelfSubEmitter = true;
+                    WarningStringObject(Format("Particle system '%s' lists itself as a sub-emitter: that slot is skipped",
+                                            GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : ""),
+                        GetInstanceID());
+                }
+                continue;
+            }
+            SubEmitterCache& cache = m_State->subEmitterCaches[kind][cachedCount++];
             cache.emission = target.m_EmissionModule.settings;
             cache.startDelay = target.m_ReadOnlyState->startDelay;
             cache.lengthInSec = target.m_ReadOnlyState->looping ? std::numeric_limits<float>::max() : target.m_ReadOnlyState->lengthInSec;
@@ -806,7 +946,8 @@ size_t ParticleSystem::CacheSubEmitters()
             target.m_State->proceduralBlocked = true;
             target.m_State->isSubEmitterTarget = true;
         }
-        total += size_t(count);
+        m_State->subEmitterCacheCount[kind] = cachedCount;
+        total += size_t(cachedCount);
     }
     return total;
 }

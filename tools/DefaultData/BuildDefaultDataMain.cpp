@@ -1,11 +1,12 @@
 // orvix-build-data: writes the default data folder a player starts on, or with --first-scene the
 // golden images' fixture folder whose level 0 is the first scene alone, with --text-scene the one
 // whose level 0 is the text scene, with --lit-spheres the one whose level 0 is the lit spheres
-// scene, with --lit-scene the one whose level 0 is the lit scene, with --gi-sample the realtime
-// GI sample, with --procedural-sample the procedural textures sample, or with --render-paths N the
-// rendering paths' scene drawn on path N. Usage:
-//   orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --gi-sample | --procedural-sample
-//                     | --render-paths N] <output Data folder>
+// scene, with --lit-scene the one whose level 0 is the lit scene, with --particles the particle
+// golden image's scene, with --gi-sample the realtime GI sample, with --procedural-sample the
+// procedural textures sample, or with --render-paths N the rendering paths' scene drawn on path N.
+// Usage:
+//   orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --particles | --gi-sample
+//                     | --procedural-sample | --render-paths N] <output Data folder>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "tools/DefaultData/GISampleScene.h"
 #include "tools/DefaultData/LitScene.h"
 #include "tools/DefaultData/LitSpheresScene.h"
+#include "tools/DefaultData/ParticleGoldenScene.h"
 #include "tools/DefaultData/ProceduralSample.h"
 #include "tools/DefaultData/RenderPathsScene.h"
 #include "tools/DefaultData/GUITextureScene.h"
@@ -40,13 +42,14 @@ int main(int argc, char** argv)
     const bool litScene = argc == 3 && std::strcmp(argv[1], "--lit-scene") == 0;
     const bool giSample = argc == 3 && std::strcmp(argv[1], "--gi-sample") == 0;
     const bool proceduralSample = argc == 3 && std::strcmp(argv[1], "--procedural-sample") == 0;
+    const bool particles = argc == 3 && std::strcmp(argv[1], "--particles") == 0;
     const bool renderPaths = argc == 4 && std::strcmp(argv[1], "--render-paths") == 0 && argv[2][0] >= '0' && argv[2][0] <= '3' && argv[2][1] == '\0';
     const char* folder = argv[argc - 1];
-    if ((argc != 2 && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !giSample && !proceduralSample && !renderPaths) || folder[0] == '\0' || help)
+    if ((argc != 2 && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !particles && !giSample && !proceduralSample && !renderPaths) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
-            "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --gi-sample | --procedural-sample\n"
-            "                        | --render-paths N] <output Data folder>\n"
+            "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --particles | --gi-sample\n"
+            "                        | --procedural-sample | --render-paths N] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
             "file, the game's resources (resources.assets) and an empty Managed folder into the folder,\n"
             "creating it when missing (the default data also puts its launch picture into the folder that\n"
@@ -56,6 +59,7 @@ int main(int argc, char** argv)
             "with --gui-textures only the GUI texture scene (a camera with a GUI layer and four GUI textures),\n"
             "with --lit-spheres only the lit spheres scene (five spheres under four lights),\n"
             "with --lit-scene only the lit scene (the cube on Standard, a ground and a sun with shadows),\n"
+            "with --particles only the particle scene (seven systems in a row, each drawn in another way),\n"
             "with --gi-sample the realtime GI sample (a floor, a red wall and a box in two GI systems that\n"
             "share one atlas, a probe set, a directional light and a camera) and its GI files in GI/mainData,\n"
             "with --procedural-sample the procedural textures sample (three procedural materials of one\n"
@@ -106,6 +110,10 @@ int main(int argc, char** argv)
         LitSceneObjects scene;
         written = MakeLitScene(scene, nullptr) && WriteLitSceneDataFolder(folder, scene);
         DestroyLitScene(scene);
+    }
+    else if (particles)
+    {
+        written = WriteParticleGoldenDataFolder(folder);
     }
     else if (giSample)
     {

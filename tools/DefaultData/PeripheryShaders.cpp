@@ -10,7 +10,8 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/GlslEsProgramText.h"
 
-const char* const kPeripheryShaderNames[4] = { "Hidden/Internal-Flare", "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions", "Unlit/Color" };
+const char* const kPeripheryShaderNames[kPeripheryShaderCount] = { "Hidden/Internal-Flare", "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions",
+    "Unlit/Color", "Particles/Alpha Blended", "Particles/Additive" };
 
 namespace
 {
@@ -25,6 +26,8 @@ namespace
         const char* metalVertex;
         const char* metalFragmentHead;
         const char* metalFragment;
+        // The vertex stage reads the tangent channel as IN_TANGENT.
+        bool tangent = false;
     };
 
 #define ORVIX_METAL_HEADER "#include <metal_stdlib>\nusing namespace metal;\n"
@@ -134,12 +137,62 @@ namespace
         "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = half4(_mtl_u._Color);\n  return _mtl_o;\n}\n",
     };
 
+    // Particles: the sheet frame of uv0 blended toward the next frame's (the tangent's x and y) by
+    // the tangent's z, times the vertex colour and twice the tint. The two differ in their blending.
+#define ORVIX_PARTICLE_BODY(passHeader)                                                                                                           \
+    {                                                                                                                                             \
+        "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" } Pass { " passHeader "\n",                        \
+        "uniform mat4 glstate_matrix_mvp;\nuniform lowp vec4 _TintColor;\n"                                                                       \
+        "OUT lowp vec4 xlv_COLOR;\nOUT highp vec2 xlv_TEXCOORD0;\nOUT highp vec3 xlv_TEXCOORD1;\n"                                                 \
+        "void main() { xlv_COLOR = IN_COLOR * _TintColor * 2.0; xlv_TEXCOORD0 = IN_UV0.xy; xlv_TEXCOORD1 = IN_TANGENT.xyz;\n"                     \
+        "  gl_Position = glstate_matrix_mvp * IN_POSITION; }\n",                                                                                 \
+        "uniform sampler2D _MainTex;\nIN lowp vec4 xlv_COLOR;\nIN highp vec2 xlv_TEXCOORD0;\nIN highp vec3 xlv_TEXCOORD1;\n"                      \
+        "void main() { FRAG = mix(TEX(_MainTex, xlv_TEXCOORD0), TEX(_MainTex, xlv_TEXCOORD1.xy), xlv_TEXCOORD1.z) * xlv_COLOR; }\n",              \
+        "Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 Bind \"texcoord\" ATTR2 Bind \"tangent\" ATTR3 ConstBuffer \"$Globals\" 80"                    \
+        " Matrix 0 [glstate_matrix_mvp] Vector 64 [_TintColor] BindCB \"$Globals\" 0",                                                           \
+        ORVIX_METAL_HEADER                                                                                                                        \
+        "struct xlatMtlShaderInput { float4 _glesVertex [[attribute(0)]]; float4 _glesColor [[attribute(1)]];\n"                                   \
+        "  float4 _glesMultiTexCoord0 [[attribute(2)]]; float4 _glesTANGENT [[attribute(3)]]; };\n"                                               \
+        "struct xlatMtlShaderOutput { float4 gl_Position [[position]]; half4 xlv_COLOR; float2 xlv_TEXCOORD0; float3 xlv_TEXCOORD1; };\n"         \
+        "struct xlatMtlShaderUniform { float4x4 glstate_matrix_mvp; float4 _TintColor; };\n"                                                      \
+        "vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])\n"   \
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;\n"                              \
+        "  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor * _mtl_u._TintColor * 2.0);\n  _mtl_o.xlv_TEXCOORD0 = _mtl_i._glesMultiTexCoord0.xy;\n"      \
+        "  _mtl_o.xlv_TEXCOORD1 = _mtl_i._glesTANGENT.xyz;\n  return _mtl_o;\n}\n",                                                                \
+        "SetTexture 0 [_MainTex] 2D 0",                                                                                                           \
+        ORVIX_METAL_HEADER                                                                                                                        \
+        "struct xlatMtlShaderInput { half4 xlv_COLOR; float2 xlv_TEXCOORD0; float3 xlv_TEXCOORD1; };\n"                                         \
+        "struct xlatMtlShaderOutput { half4 _glesFragData_0 [[color(0)]]; };\n"                                                                  \
+        "fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]],\n"                                                     \
+        "  texture2d<half> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]])\n"                                                  \
+        "{\n  xlatMtlShaderOutput _mtl_o;\n  half4 a = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.xlv_TEXCOORD0);\n"                                \
+        "  half4 b = _MainTex.sample(_mtlsmp__MainTex, _mtl_i.xlv_TEXCOORD1.xy);\n"                                                             \
+        "  _mtl_o._glesFragData_0 = mix(a, b, half(_mtl_i.xlv_TEXCOORD1.z)) * _mtl_i.xlv_COLOR;\n  return _mtl_o;\n}\n",                         \
+        true,                                                                                                                                     \
+    }
+
+    const Body kParticlesAlphaBlended = ORVIX_PARTICLE_BODY("ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha");
+    const Body kParticlesAdditive = ORVIX_PARTICLE_BODY("ZWrite Off Cull Off Blend SrcAlpha One");
+#undef ORVIX_PARTICLE_BODY
+
+    const char* const kParticleProperties =
+        "  _TintColor (\"Tint Color\", Color) = (0.5,0.5,0.5,0.5)\n  _MainTex (\"Particle Texture\", 2D) = \"white\" {}\n";
+
+    // The vertex stage, with the tangent input declared for the device level when the body reads it.
+    std::string VertexStage(bool gles3, const Body& body)
+    {
+        if (!body.tangent)
+            return body.vertex;
+        return std::string(gles3 ? "in vec4 in_TANGENT0;\n#define IN_TANGENT in_TANGENT0\n" : "attribute vec4 _glesTANGENT;\n#define IN_TANGENT _glesTANGENT\n") +
+            body.vertex;
+    }
+
     std::string ShaderText(const char* name, const char* properties, const Body& body)
     {
         std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n" + properties + "}\nSubShader {\n" + body.header;
         text += "  Program \"vp\" {\n";
-        text += "    SubProgram \"gles \" {\n" + GlslEsProgramText(false, body.vertex, body.fragment) + " }\n";
-        text += "    SubProgram \"gles3 \" {\n" + GlslEsProgramText(true, body.vertex, body.fragment) + " }\n";
+        text += "    SubProgram \"gles \" {\n" + GlslEsProgramText(false, VertexStage(false, body).c_str(), body.fragment) + " }\n";
+        text += "    SubProgram \"gles3 \" {\n" + GlslEsProgramText(true, VertexStage(true, body).c_str(), body.fragment) + " }\n";
         text += std::string("    SubProgram \"metal \" { ") + body.metalVertexHead + "\n\"metal_vs\n" + body.metalVertex + "\" }\n";
         text += "  }\n  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" }\n";
         text += std::string("    SubProgram \"metal \" { ") + body.metalFragmentHead + "\n\"metal_fs\n" + body.metalFragment + "\" }\n  }\n";
@@ -149,7 +202,7 @@ namespace
 
     const std::string& Texts(int index)
     {
-        static const std::string kTexts[4] = {
+        static const std::string kTexts[kPeripheryShaderCount] = {
             ShaderText(kPeripheryShaderNames[0], "  _FlareTexture (\"Flare\", 2D) = \"black\" {}\n", kFlare),
             ShaderText(kPeripheryShaderNames[1],
                 "  _MainTex (\"Texture\", 2D) = \"white\" {}\n  _Decode_HDR (\"Decode\", Vector) = (-1,1,0,0)\n"
@@ -157,6 +210,8 @@ namespace
                 kTextureUV),
             ShaderText(kPeripheryShaderNames[2], "  _Color (\"Color\", Color) = (1,1,1,1)\n  _StaticUV1 (\"Static UV1\", Float) = 0\n", kUVsAsPositions),
             ShaderText(kPeripheryShaderNames[3], "  _Color (\"Color\", Color) = (1,1,1,1)\n", kUnlitColor),
+            ShaderText(kPeripheryShaderNames[4], kParticleProperties, kParticlesAlphaBlended),
+            ShaderText(kPeripheryShaderNames[5], kParticleProperties, kParticlesAdditive),
         };
         return kTexts[index];
     }
@@ -164,7 +219,7 @@ namespace
 
 const char* GetPeripheryShaderText(const char* name)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kPeripheryShaderCount; ++i)
         if (std::strcmp(name, kPeripheryShaderNames[i]) == 0)
             return Texts(i).c_str();
     return nullptr;

@@ -1,4 +1,5 @@
-// The hidden shaders of the lens flares and the realtime GI debug views, and "Unlit/Color": stored
+// The hidden shaders of the lens flares and the realtime GI debug views, "Unlit/Color" and the two
+// particle shaders (alpha-blended and additive): stored
 // in "mainData" beside the shader-name map, which finds them by name.
 #pragma once
 
@@ -9,7 +10,8 @@ class SerializedFileWriter;
 class Shader;
 
 // The shader names, in the order they are written.
-extern const char* const kPeripheryShaderNames[4];
+constexpr int kPeripheryShaderCount = 6;
+extern const char* const kPeripheryShaderNames[kPeripheryShaderCount];
 // The text of one of them, or null for another name.
 const char* GetPeripheryShaderText(const char* name);
 

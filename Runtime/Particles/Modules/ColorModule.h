@@ -1,9 +1,13 @@
 // The colour modules: a colour over the particle's normalised age, and one over its mapped speed.
 #pragma once
 
+#include <cstddef>
+
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+
+class ParticleSystemParticles;
 
 class ColorModule : public ParticleSystemModule
 {
@@ -11,6 +15,9 @@ public:
     ColorModule() : ParticleSystemModule(false) {}
 
     MinMaxGradient gradient;
+
+    // Multiplies colors[from, to) by the gradient at each particle's normalised age.
+    void Update(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t from, size_t to) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -34,6 +41,8 @@ public:
 
     // range.x at most range.y - 0.001.
     void CheckConsistency(const ParticleConsistencyContext& context);
+    // Multiplies colors[from, to) by the gradient at each particle's speed mapped through range.
+    void Update(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t from, size_t to) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

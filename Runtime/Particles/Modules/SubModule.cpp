@@ -1,5 +1,7 @@
-// The sub-emitters module's resolution of its six slots.
+// The sub-emitters module's resolution of its six slots and its birth emission over time.
 #include "Runtime/Particles/Modules/SubModule.h"
+
+#include <algorithm>
 
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -31,4 +33,25 @@ int SubModule::GetSubEmitterTypeCount(int32_t kind) const
 {
     ParticleSystem* targets[2];
     return GetSubEmitterPtrsOfKind(kind, targets);
+}
+
+void SubModule::Update(ParticleSystem& system, size_t begin, size_t end, float deltaTime) const
+{
+    const ParticleSystemState& state = system.GetState();
+    ParticleSystemParticles& ps = system.GetParticles();
+    const int32_t births = std::min(state.subEmitterCacheCount[kSubEmitterBirth], int32_t(ps.GetNumEmitAccumulators()));
+    for (int32_t l = 0; l < births; ++l)
+    {
+        const SubEmitterCache& cache = state.subEmitterCaches[kSubEmitterBirth][l];
+        for (size_t i = begin; i < end; ++i)
+        {
+            const float t = (ps.age[i] * 0.01f) / ps.inverseStartLifetime[i] - cache.startDelay;
+            if (!(t >= 0.0f) || t >= cache.lengthInSec)
+                continue;
+            EmissionProgress progress;
+            progress.carry = ps.emitAccumulator[l][i];
+            system.TriggerSubEmitter(progress, cache, kSubEmitterBirth, l, i, t, deltaTime, cache.lengthInSec);
+            ps.emitAccumulator[l][i] = progress.carry;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 // death, two of each kind.
 #pragma once
 
+#include <cstddef>
+
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
@@ -30,6 +32,10 @@ public:
     // The resolved targets of one kind (slot 0, then slot 1); 0 for an unknown kind.
     int GetSubEmitterPtrsOfKind(int32_t kind, ParticleSystem* out[2]) const;
     int GetSubEmitterTypeCount(int32_t kind) const;
+
+    // Birth emission over time of particles [begin, end) of system, each on its own clock since its
+    // birth, the carry kept in the particle's accumulator of each birth target.
+    void Update(ParticleSystem& system, size_t begin, size_t end, float deltaTime) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

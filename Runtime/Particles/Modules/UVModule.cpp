@@ -1,8 +1,17 @@
-// The texture sheet module's defaults and stored-value repairs.
+// The texture sheet module's defaults, stored-value repairs and each drawn particle's place in the sheet.
 #include "Runtime/Particles/Modules/UVModule.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleSystemParticles.h"
+
+namespace
+{
+    constexpr uint32_t kFrameSalt = 0x13740583u;
+    constexpr uint32_t kRowSalt = 0xAF502044u;
+}
 
 UVModule::UVModule()
     : ParticleSystemModule(false)
@@ -29,4 +38,35 @@ void UVModule::CheckConsistency(const ParticleConsistencyContext& context)
     context.ReplaceNonFinite(scalar, 1.0f, "texture sheet frame over time");
     frameOverTime.SetScalar(scalar < 0.0f ? 0.0f : std::min(scalar, 1.0f));
     frameOverTime.BuildCurves();
+}
+
+void UVModule::Update(const ParticleSystemParticles& particles, float* frames, size_t from, size_t to) const
+{
+    auto placeInCycle = [this, &particles](size_t i) {
+        const float v = frameOverTime.Evaluate(particles.age[i] * 0.01f, RandomFromSeed(particles.randomSeed[i], kFrameSalt));
+        const float x = cycles * v;
+        return x - std::floor(x);
+    };
+    if (animationType == 0)
+    {
+        for (size_t i = from; i < to; ++i)
+            frames[i] = placeInCycle(i);
+        return;
+    }
+    if (animationType != 1)
+        return;
+    const float rowShare = float(tilesX) * (1.0f / float(tilesX * tilesY));
+    const float fixedRowStart = rowShare * std::floor(float(tilesY) * (rowShare * float(rowIndex)));
+    for (size_t i = from; i < to; ++i)
+    {
+        float rowStart = fixedRowStart;
+        if (randomRow)
+        {
+            // A random value of exactly 1 would name the row past the last one.
+            const float row = std::min(std::floor(float(tilesY) * RandomFromSeed(particles.randomSeed[i], kRowSalt)), float(tilesY - 1));
+            rowStart = rowShare * row;
+        }
+        const float f = placeInCycle(i);
+        frames[i] = rowStart * (1.0f - f) + (rowStart + rowShare) * f;
+    }
 }

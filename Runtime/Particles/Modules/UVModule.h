@@ -1,8 +1,12 @@
 // The texture sheet animation module: which tile of a sheet a particle shows over its life.
 #pragma once
 
+#include <cstddef>
+
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+
+class ParticleSystemParticles;
 
 class UVModule : public ParticleSystemModule
 {
@@ -23,6 +27,8 @@ public:
         outTilesY = tilesY;
     }
     void CheckConsistency(const ParticleConsistencyContext& context);
+    // Writes each particle's place in the sheet, frames counted row by row over [0, 1).
+    void Update(const ParticleSystemParticles& particles, float* frames, size_t from, size_t to) const;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

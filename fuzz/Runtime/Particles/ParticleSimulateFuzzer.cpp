@@ -16,6 +16,7 @@
 #include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "fuzz/Runtime/Particles/ParticleFuzzMesh.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 
 namespace
@@ -30,32 +31,6 @@ namespace
             __builtin_trap();
     }
 
-    // Up to 16 vertices and 8 triangles from the last bytes of the input.
-    void ShapeMesh(Mesh& mesh)
-    {
-        const size_t tail = std::min<size_t>(s_InputSize, 96);
-        const uint8_t* bytes = s_Input + (s_InputSize - tail);
-        std::vector<Vector3f> positions;
-        for (size_t i = 0; i + 3 <= tail && positions.size() < 16; i += 3)
-            positions.push_back(Vector3f(float(int8_t(bytes[i])) * 0.1f, float(int8_t(bytes[i + 1])) * 0.1f, float(int8_t(bytes[i + 2])) * 0.1f));
-        if (positions.size() < 3)
-            return;
-        const uint16_t count = uint16_t(positions.size());
-        std::vector<uint16_t> indices;
-        for (size_t i = 0; i < tail && indices.size() < 24; ++i)
-            indices.push_back(uint16_t(bytes[tail - 1 - i] % count));
-        indices.resize(indices.size() / 3 * 3);
-        if (indices.empty())
-            return;
-        mesh.SetVertices(positions.data(), count);
-        const int32_t topology = (bytes[0] & 1) != 0 ? kMeshTriangleStrip : kMeshTriangles;
-        if (!mesh.SetTriangles(indices.data(), uint32_t(indices.size()), 0, topology, Mesh::kIndicesAre16Bit))
-            return;
-        // A damaged index beyond the vertices, as a corrupt file would hold.
-        if ((bytes[0] & 2) != 0 && !mesh.GetIndexBuffer().empty())
-            const_cast<std::vector<uint8_t>&>(mesh.GetIndexBuffer())[0] = 0xF0;
-    }
-
     void Simulate(ParticleSystem& system, uint32_t)
     {
         // The work of one input stays small: the cap, the speed and the cycle are held to sizes a
@@ -67,7 +42,7 @@ namespace
         settings.lengthInSec = std::max(settings.lengthInSec, 0.5f);
 
         Mesh mesh(kMemBaseObject);
-        ShapeMesh(mesh);
+        ShapeParticleFuzzMesh(mesh, s_Input, s_InputSize);
         ShapeModule& shape = system.GetShapeModule();
         shape.cachedMesh = &mesh;
         shape.BuildMeshCache();

@@ -161,12 +161,12 @@ namespace
     {
         ParticleSystemParticles particles;
         particles.SetUsesCollisionEvents(true);
-        particles.collisionEvents.resize_uninitialized(3);
-        particles.collisionEventCount = 3;
+        particles.collisionEvents[0].resize_uninitialized(3);
+        particles.collisionEvents[1].resize_uninitialized(2);
         particles.SetUsesCollisionEvents(false);
         EXPECT_FALSE(particles.GetUsesCollisionEvents());
-        EXPECT_EQ(particles.collisionEvents.capacity(), 0u);
-        EXPECT_EQ(particles.collisionEventCount, 0u);
+        EXPECT_EQ(particles.collisionEvents[0].capacity(), 0u);
+        EXPECT_EQ(particles.collisionEvents[1].capacity(), 0u);
     }
 
     TEST(ParticleBuffer, SortEntriesSwapInEveryArrayGiven)

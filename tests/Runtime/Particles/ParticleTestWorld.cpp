@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -16,6 +17,22 @@
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+
+namespace
+{
+    // The game-object environment's tables are built before the particle classes register their
+    // handlers, and building them again starts from the later registrations only: the listening
+    // behaviour registers here once more.
+    void RecordAnyMessage(Component* receiver, int32_t messageID, MessageData&)
+    {
+        static_cast<GenericHandlerBehaviour*>(receiver)->m_Received.push_back(GetMessageHandler().MessageIDToName(messageID));
+    }
+
+    bool ListensToEverything(Component* receiver, int32_t)
+    {
+        return static_cast<GenericHandlerBehaviour*>(receiver)->m_Handles;
+    }
+}
 
 void EnsureParticleTestEnvironment()
 {
@@ -37,6 +54,7 @@ void EnsureParticleTestEnvironment()
     Renderer::InitializeClass();
     ParticleSystem::InitializeClass();
     ParticleSystemRenderer::InitializeClass();
+    GameObject::RegisterAllMessagesHandler(GenericHandlerBehaviour::kClassID, RecordAnyMessage, ListensToEverything);
     SetupMessageHandlerTables();
 }
 
@@ -80,4 +98,33 @@ void RunParticleFrames(int count, float dt)
         ParticleSystem::BeginUpdateAll(dt);
         ParticleSystem::EndUpdateAll();
     }
+}
+
+void SetCurveConstant(MinMaxCurve& curve, float value)
+{
+    curve.SetMinMaxState(kMMCScalar);
+    curve.SetScalar(value);
+    curve.BuildCurves();
+}
+
+ParticleSystem& MakeTestEmitter(ParticleTestWorld& world, const char* name, float rate, GameObject* parent)
+{
+    ParticleSystem& system = world.MakeSystem(name, parent);
+    system.GetReadOnlyState().randomSeed = 7;
+    SetCurveConstant(system.GetEmissionModule().settings.rate, rate);
+    SetCurveConstant(system.GetInitialModule().startLifetime, 5.0f);
+    system.Stop();
+    system.Clear(true);
+    system.GetInitialModule().ResetSeed(system.GetReadOnlyState());
+    system.GetShapeModule().ResetSeed(system.GetReadOnlyState());
+    system.Play();
+    return system;
+}
+
+void AddTestBurst(ParticleSystem& system, float time, uint16_t count)
+{
+    EmissionSettings& emission = system.GetEmissionModule().settings;
+    emission.burstTime[emission.m_BurstCount] = time;
+    emission.burstParticleCount[emission.m_BurstCount] = count;
+    ++emission.m_BurstCount;
 }

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include <cstdint>
+
 class GameObject;
+class MinMaxCurve;
 class ParticleSystem;
 
 void EnsureParticleTestEnvironment();
@@ -26,3 +29,8 @@ struct ParticleTestWorld
 
 // Runs count frames of the particle update, dt seconds each: the begin hook, then the end hook.
 void RunParticleFrames(int count, float dt);
+
+void SetCurveConstant(MinMaxCurve& curve, float value);
+// A playing system from a clean start: seed 7, the given rate, lifetime 5, no bursts.
+ParticleSystem& MakeTestEmitter(ParticleTestWorld& world, const char* name, float rate, GameObject* parent = nullptr);
+void AddTestBurst(ParticleSystem& system, float time, uint16_t count);

@@ -62,36 +62,6 @@ namespace ParticleFrameTests
         std::set<std::string> m_Threads;
     };
 
-    void SetConstant(MinMaxCurve& curve, float value)
-    {
-        curve.SetMinMaxState(kMMCScalar);
-        curve.SetScalar(value);
-        curve.BuildCurves();
-    }
-
-    // A playing system from a clean start: seed 7, the given rate, lifetime 5, no bursts.
-    ParticleSystem& MakeEmitter(ParticleTestWorld& world, const char* name, float rate, GameObject* parent = nullptr)
-    {
-        ParticleSystem& system = world.MakeSystem(name, parent);
-        system.GetReadOnlyState().randomSeed = 7;
-        SetConstant(system.GetEmissionModule().settings.rate, rate);
-        SetConstant(system.GetInitialModule().startLifetime, 5.0f);
-        system.Stop();
-        system.Clear(true);
-        system.GetInitialModule().ResetSeed(system.GetReadOnlyState());
-        system.GetShapeModule().ResetSeed(system.GetReadOnlyState());
-        system.Play();
-        return system;
-    }
-
-    void AddBurst(ParticleSystem& system, float time, uint16_t count)
-    {
-        EmissionSettings& emission = system.GetEmissionModule().settings;
-        emission.burstTime[emission.m_BurstCount] = time;
-        emission.burstParticleCount[emission.m_BurstCount] = count;
-        ++emission.m_BurstCount;
-    }
-
     struct Counts
     {
         uint32_t total = 0;
@@ -110,8 +80,8 @@ namespace ParticleFrameTests
     {
         ParticleTestWorld world(3);
         GravityProbe probe;
-        ParticleSystem& system = MakeEmitter(world, "cone", 10.0f);
-        AddBurst(system, 0.0f, 30);
+        ParticleSystem& system = MakeTestEmitter(world, "cone", 10.0f);
+        AddTestBurst(system, 0.0f, 30);
         // The main thread does other work between the hooks; meanwhile a worker takes the job.
         ParticleSystem::BeginUpdateAll(0.02f);
         Thread::Sleep(0.05);
@@ -146,11 +116,11 @@ namespace ParticleFrameTests
         {
             ParticleTestWorld world;
             GravityProbe probe;
-            ParticleSystem& system = MakeEmitter(world, "fall", 0.0f);
+            ParticleSystem& system = MakeTestEmitter(world, "fall", 0.0f);
             system.GetShapeModule().SetEnabled(false);
-            SetConstant(system.GetInitialModule().startSpeed, 0.0f);
+            SetCurveConstant(system.GetInitialModule().startSpeed, 0.0f);
             system.GetInitialModule().gravityModifier = 1.0f;
-            AddBurst(system, 0.0f, 1);
+            AddTestBurst(system, 0.0f, 1);
             // A frame of one tiny step bears the burst particle at rest at the origin.
             RunParticleFrames(1, 0.0002f);
             ASSERT_EQ(system.GetParticleCount(), 1u);
@@ -167,7 +137,7 @@ namespace ParticleFrameTests
     TEST(ParticleFrame, TinyFramesAndZeroSpeedChangeNothing)
     {
         ParticleTestWorld world;
-        ParticleSystem& system = MakeEmitter(world, "still", 50.0f);
+        ParticleSystem& system = MakeTestEmitter(world, "still", 50.0f);
         RunParticleFrames(10, 0.02f);
         const size_t count = system.GetParticleCount();
         ASSERT_GT(count, 0u);
@@ -194,9 +164,9 @@ namespace ParticleFrameTests
     TEST(ParticleFrame, TheParticleCapCutsEmissionAndPendingEmission)
     {
         ParticleTestWorld world;
-        ParticleSystem& system = MakeEmitter(world, "capped", 1000.0f);
+        ParticleSystem& system = MakeTestEmitter(world, "capped", 1000.0f);
         system.GetInitialModule().maxNumParticles = 5;
-        AddBurst(system, 0.0f, 30);
+        AddTestBurst(system, 0.0f, 30);
         RunParticleFrames(20, 0.02f);
         EXPECT_EQ(system.GetParticleCount(), 5u);
 
@@ -213,7 +183,7 @@ namespace ParticleFrameTests
     TEST(ParticleEmission, CountsFollowTheRateAndTheBursts)
     {
         EmissionSettings settings;
-        SetConstant(settings.rate, 0.0f);
+        SetCurveConstant(settings.rate, 0.0f);
         settings.burstTime[0] = 0.0f;
         settings.burstParticleCount[0] = 30;
         settings.m_BurstCount = 1;
@@ -239,7 +209,7 @@ namespace ParticleFrameTests
         settings.m_BurstCount = 0;
 
         // Half a particle a second in steps of a second: one every second step.
-        SetConstant(settings.rate, 0.5f);
+        SetCurveConstant(settings.rate, 0.5f);
         progress = EmissionProgress();
         std::vector<uint32_t> emitted;
         for (int step = 0; step < 4; ++step)
@@ -248,7 +218,7 @@ namespace ParticleFrameTests
         EXPECT_FLOAT_EQ(progress.spacing, 2.0f);
 
         // Less than 0.0001 of a particle: spacing 1, the carry grows by the amount.
-        SetConstant(settings.rate, 0.0025f);
+        SetCurveConstant(settings.rate, 0.0025f);
         progress = EmissionProgress();
         Count(progress, settings, 0.0f, 0.02f, 0.02f);
         EXPECT_FLOAT_EQ(progress.spacing, 1.0f);
@@ -269,7 +239,7 @@ namespace ParticleFrameTests
 
         // Over distance: rate times the distance the emitter moved.
         settings.m_Type = kEmissionTypeDistance;
-        SetConstant(settings.rate, 2.0f);
+        SetCurveConstant(settings.rate, 2.0f);
         progress = EmissionProgress();
         EXPECT_EQ(Count(progress, settings, 0.0f, 0.1f, 0.1f, 5.0f, Vector3f(30.0f, 0.0f, 0.0f)).total, 6u);
     }
@@ -279,7 +249,7 @@ namespace ParticleFrameTests
         for (bool world : { false, true })
         {
             ParticleTestWorld testWorld;
-            ParticleSystem& system = MakeEmitter(testWorld, "trail", 2.0f);
+            ParticleSystem& system = MakeTestEmitter(testWorld, "trail", 2.0f);
             system.GetReadOnlyState().moveWithTransform = !world;
             system.GetEmissionModule().settings.m_Type = kEmissionTypeDistance;
             RunParticleFrames(1, 0.1f);
@@ -293,10 +263,10 @@ namespace ParticleFrameTests
     TEST(ParticleLife, ASystemThatDoesNotLoopStopsAtItsDurationAndLeavesWhenEmpty)
     {
         ParticleTestWorld world;
-        ParticleSystem& system = MakeEmitter(world, "once", 20.0f);
+        ParticleSystem& system = MakeTestEmitter(world, "once", 20.0f);
         system.GetReadOnlyState().looping = false;
         system.GetReadOnlyState().lengthInSec = 1.0f;
-        SetConstant(system.GetInitialModule().startLifetime, 0.5f);
+        SetCurveConstant(system.GetInitialModule().startLifetime, 0.5f);
         RunParticleFrames(51, 0.02f);
         ParticleSystemState& state = system.GetState();
         EXPECT_TRUE(state.stopEmitting);
@@ -333,9 +303,9 @@ namespace ParticleFrameTests
         ParticleTestWorld world;
         for (bool procedural : { true, false })
         {
-            ParticleSystem& system = MakeEmitter(world, "replay", 25.0f);
+            ParticleSystem& system = MakeTestEmitter(world, "replay", 25.0f);
             system.GetShapeModule().type = kShapeSphere;
-            AddBurst(system, 0.5f, 12);
+            AddTestBurst(system, 0.5f, 12);
             if (!procedural)
                 system.GetGameObject().QueryComponent<ParticleSystemRenderer>()->SetRenderMode(kParticleRenderStretched);
             ASSERT_EQ(system.UsesProceduralMode(), procedural);
@@ -357,7 +327,7 @@ namespace ParticleFrameTests
         }
 
         // Paused and alive even without particles.
-        ParticleSystem& empty = MakeEmitter(world, "empty", 0.0f);
+        ParticleSystem& empty = MakeTestEmitter(world, "empty", 0.0f);
         empty.Simulate(1.0f, true);
         EXPECT_EQ(empty.GetParticleCount(), 0u);
         EXPECT_TRUE(empty.IsPaused());
@@ -367,7 +337,7 @@ namespace ParticleFrameTests
     TEST(ParticleSimulate, PlayOfALoopingPrewarmSystemStartsFullWithItsClockAtZero)
     {
         ParticleTestWorld world;
-        ParticleSystem& system = MakeEmitter(world, "warm", 10.0f);
+        ParticleSystem& system = MakeTestEmitter(world, "warm", 10.0f);
         system.GetReadOnlyState().prewarm = true;
         system.Stop();
         system.Clear(true);
@@ -382,7 +352,7 @@ namespace ParticleFrameTests
     TEST(ParticleSimulate, ASpanTooLongForFloatStepsIsReportedAndLeavesTheSystemEmpty)
     {
         ParticleTestWorld world;
-        ParticleSystem& system = MakeEmitter(world, "far", 10.0f);
+        ParticleSystem& system = MakeTestEmitter(world, "far", 10.0f);
         RunParticleFrames(5, 0.02f);
         LogCapture log;
         system.Simulate(600000.0f, true);
@@ -395,8 +365,8 @@ namespace ParticleFrameTests
     TEST(ParticleCulling, ACulledSystemIsRebuiltAsItsUnculledTwin)
     {
         ParticleTestWorld world;
-        ParticleSystem& culled = MakeEmitter(world, "culled", 20.0f);
-        ParticleSystem& twin = MakeEmitter(world, "twin", 20.0f);
+        ParticleSystem& culled = MakeTestEmitter(world, "culled", 20.0f);
+        ParticleSystem& twin = MakeTestEmitter(world, "twin", 20.0f);
         ASSERT_TRUE(culled.UsesProceduralMode());
         culled.CullAt(10.0);
         EXPECT_TRUE(culled.GetState().culled);
@@ -423,7 +393,7 @@ namespace ParticleFrameTests
         ParticleTestWorld world;
         for (bool looping : { true, false })
         {
-            ParticleSystem& system = MakeEmitter(world, "away", 20.0f);
+            ParticleSystem& system = MakeTestEmitter(world, "away", 20.0f);
             system.GetReadOnlyState().looping = looping;
             RunParticleFrames(10, 0.02f);
             system.CullAt(1.0);
@@ -448,7 +418,7 @@ namespace ParticleFrameTests
     TEST(ParticleCulling, PlayOnACulledSystemRestartsItsTimeAway)
     {
         ParticleTestWorld world;
-        ParticleSystem& system = MakeEmitter(world, "replayed", 20.0f);
+        ParticleSystem& system = MakeTestEmitter(world, "replayed", 20.0f);
         RunParticleFrames(10, 0.02f);
         system.CullAt(10.0);
         system.Stop();
@@ -462,7 +432,7 @@ namespace ParticleFrameTests
     TEST(ParticleCulling, OnlyProceduralSystemsInTheSceneAreCulled)
     {
         ParticleTestWorld world;
-        ParticleSystem& system = MakeEmitter(world, "seen", 20.0f);
+        ParticleSystem& system = MakeTestEmitter(world, "seen", 20.0f);
         ParticleSystemRenderer& renderer = *system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
         renderer.SetRenderMode(kParticleRenderStretched);
         RunParticleFrames(5, 0.02f);
@@ -477,7 +447,7 @@ namespace ParticleFrameTests
         std::vector<ParticleSystem*> systems;
         for (const char* name : { "a", "b" })
         {
-            ParticleSystem& system = MakeEmitter(world, name, 0.0f);
+            ParticleSystem& system = MakeTestEmitter(world, name, 0.0f);
             CollisionModule& collision = system.GetCollisionModule();
             collision.SetEnabled(true);
             collision.type = 1;
@@ -499,7 +469,7 @@ namespace ParticleFrameTests
         EXPECT_EQ(frames[1], (std::vector<int>{ 4, 9 }));
 
         // Medium quality shares the budget: 4 over three systems of 10 is 1 each, then the rest.
-        ParticleSystem& third = MakeEmitter(world, "c", 0.0f);
+        ParticleSystem& third = MakeTestEmitter(world, "c", 0.0f);
         third.GetCollisionModule().SetEnabled(true);
         third.GetCollisionModule().type = 1;
         third.GetParticles().SetParticleCount(10);
@@ -523,8 +493,8 @@ namespace ParticleFrameTests
     TEST(ParticleFrame, AFrameTooShortToFinishIsFinishedByTheNextBegin)
     {
         ParticleTestWorld world(2);
-        ParticleSystem& system = MakeEmitter(world, "late", 0.0f);
-        AddBurst(system, 0.0f, 10);
+        ParticleSystem& system = MakeTestEmitter(world, "late", 0.0f);
+        AddTestBurst(system, 0.0f, 10);
         ParticleSystemManager& manager = GetParticleSystemManager();
         ParticleSystem::BeginUpdateAll(0.02f);
         ASSERT_TRUE(manager.jobsInFlight);
@@ -545,8 +515,8 @@ namespace ParticleFrameTests
     TEST(ParticleSubEmitters, EventsOfAnUpdateEmitIntoTheirTargetWhenItFinishes)
     {
         ParticleTestWorld world;
-        ParticleSystem& parent = MakeEmitter(world, "parent", 0.0f);
-        ParticleSystem& child = MakeEmitter(world, "child", 50.0f);
+        ParticleSystem& parent = MakeTestEmitter(world, "parent", 0.0f);
+        ParticleSystem& child = MakeTestEmitter(world, "child", 50.0f);
         child.Stop();
         child.Clear(true);
         SubModule& sub = parent.GetSubModule();
@@ -600,7 +570,7 @@ namespace ParticleFrameTests
         ParticleTestWorld world(4);
         std::vector<ParticleSystem*> systems;
         for (int i = 0; i < 40; ++i)
-            systems.push_back(&MakeEmitter(world, "many", float(10 * (i + 1))));
+            systems.push_back(&MakeTestEmitter(world, "many", float(10 * (i + 1))));
         RunParticleFrames(30, 0.02f);
         for (size_t i = 1; i < systems.size(); ++i)
             EXPECT_GT(systems[i]->GetParticleCount(), systems[i - 1]->GetParticleCount());
@@ -629,12 +599,12 @@ namespace ParticleFrameTests
             for (bool procedural : { true, false })
             {
                 ParticleTestWorld world;
-                ParticleSystem& system = MakeEmitter(world, "sized", 100.0f);
-                SetConstant(system.GetInitialModule().startSize, c.startSize);
+                ParticleSystem& system = MakeTestEmitter(world, "sized", 100.0f);
+                SetCurveConstant(system.GetInitialModule().startSize, c.startSize);
                 if (c.sizeScale != 0.0f)
                 {
                     system.GetSizeModule().SetEnabled(true);
-                    SetConstant(system.GetSizeModule().curve, c.sizeScale);
+                    SetCurveConstant(system.GetSizeModule().curve, c.sizeScale);
                 }
                 if (!procedural)
                     system.GetReadOnlyState().moveWithTransform = false;
@@ -691,7 +661,7 @@ namespace ParticleModuleTests
         time.Advance(0.02);
         time.Advance(0.02);
         ASSERT_NEAR(time.timeManager.GetDeltaTime(), 0.02f, 1e-5f);
-        ParticleSystem& system = ParticleFrameTests::MakeEmitter(world, "hooked", 500.0f);
+        ParticleSystem& system = MakeTestEmitter(world, "hooked", 500.0f);
         InitializeParticlesModule();
         ASSERT_NE(GetIParticleSystem(), nullptr);
         PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
