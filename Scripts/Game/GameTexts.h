@@ -49,6 +49,16 @@ namespace GameTexts
     inline constexpr const char* kCharacterTablePath = "Data/Characters";
     inline constexpr const char* kLineTablePath = "Data/Lines";
     inline constexpr const char* kSoundBankPath = "Audio/SoundBank";
+    inline constexpr const char* kSkaterPrefabPath = "Characters/Skater";
+    inline constexpr const char* kGoalPrefabPath = "Rink/Goal";
+    inline constexpr const char* kSmashPrefabPath = "Effects/Smash";
+    inline constexpr const char* kPointsPopupPath = "Effects/PointsPopup";
+    // A shot's puck: the prefix, then the plain or the rewarded name, then the suffix when the
+    // saved skin is the default one.
+    inline constexpr const char* kPuckPrefix = "Pucks/puck_";
+    inline constexpr const char* kPuckPlainName = "plain";
+    inline constexpr const char* kPuckRewardName = "reward";
+    inline constexpr const char* kPuckDefaultSkinSuffix = "_default";
 
     // ---- JSON member keys ----
     inline constexpr const char* kCharactersKey = "characters";

@@ -2,8 +2,9 @@
 // golden images' fixture folder whose level 0 is the first scene alone, with --text-scene the one
 // whose level 0 is the text scene, with --lit-spheres the one whose level 0 is the lit spheres
 // scene, with --lit-scene the one whose level 0 is the lit scene, with --gi-sample the realtime
-// GI sample, or with --render-paths N the rendering paths' scene drawn on path N. Usage:
-//   orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --gi-sample | --render-paths N] <output Data folder>
+// GI sample, with --skater-looks the game's skater in two looks, or with --render-paths N the
+// rendering paths' scene drawn on path N. Usage:
+//   orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --gi-sample | --skater-looks | --render-paths N] <output Data folder>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/SkaterLooksScene.h"
 #include "tools/DefaultData/GISampleScene.h"
 #include "tools/DefaultData/LitScene.h"
 #include "tools/DefaultData/LitSpheresScene.h"
@@ -36,12 +38,14 @@ int main(int argc, char** argv)
     const bool litSpheres = argc == 3 && std::strcmp(argv[1], "--lit-spheres") == 0;
     const bool litScene = argc == 3 && std::strcmp(argv[1], "--lit-scene") == 0;
     const bool giSample = argc == 3 && std::strcmp(argv[1], "--gi-sample") == 0;
+    const bool skaterLooks = argc == 3 && std::strcmp(argv[1], "--skater-looks") == 0;
     const bool renderPaths = argc == 4 && std::strcmp(argv[1], "--render-paths") == 0 && argv[2][0] >= '0' && argv[2][0] <= '3' && argv[2][1] == '\0';
     const char* folder = argv[argc - 1];
-    if ((argc != 2 && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !giSample && !renderPaths) || folder[0] == '\0' || help)
+    if ((argc != 2 && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !giSample && !skaterLooks && !renderPaths) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
-            "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --gi-sample | --render-paths N] <output Data folder>\n"
+            "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --gi-sample | --skater-looks |\n"
+            "                        --render-paths N] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
             "file, the game's resources (resources.assets) and an empty Managed folder into the folder,\n"
             "creating it when missing (the default data also puts its launch picture into the folder that\n"
@@ -53,6 +57,7 @@ int main(int argc, char** argv)
             "with --lit-scene only the lit scene (the cube on Standard, a ground and a sun with shadows),\n"
             "with --gi-sample the realtime GI sample (a floor, a red wall and a box in two GI systems that\n"
             "share one atlas, a probe set, a directional light and a camera) and its GI files in GI/mainData,\n"
+            "with --skater-looks the game's skater twice, in the default look and in a red one with all three parts,\n"
             "with --render-paths N the rendering paths' scene (a lightmapped floor, a probe-lit sphere, a\n"
             "metallic box in a reflection probe, a box one light leaves out, a shadowed sun, a point and a\n"
             "spot light) with its camera on rendering path N (0 vertex lit, 1 forward, 2 light prepass,\n"
@@ -102,6 +107,10 @@ int main(int argc, char** argv)
     else if (giSample)
     {
         written = WriteGISampleDataFolder(folder);
+    }
+    else if (skaterLooks)
+    {
+        written = WriteSkaterLooksDataFolder(folder);
     }
     else if (renderPaths)
     {

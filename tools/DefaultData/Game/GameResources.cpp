@@ -27,6 +27,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Runtime/Tarmic/TextAsset.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/GameScriptImage.h"
@@ -34,6 +35,8 @@
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/TextScene.h"
 
 namespace
 {
@@ -194,66 +197,69 @@ namespace
         return !make.failed;
     }
 
-    // The skins: flat colours, named as the catalog's looks name them after the skin prefix.
-    struct SkinColour
+    // A prefab with every object of its hierarchy and what it uses of the kit's assets: the shared
+    // shapes load once, with whichever prefab comes first.
+    void AddPrefab(GameResources& resources, const CharacterKit& kit, const std::string& path, GameObject* root)
     {
-        const char* name;
-        uint8_t rgba[4];
-    };
-    constexpr SkinColour kSkins[] = {
-        { "blue", { 40, 90, 220, 255 } },
-        { "red", { 210, 40, 40, 255 } },
-        { "green", { 40, 170, 70, 255 } },
-        { "yellow", { 235, 200, 40, 255 } },
-        { "black", { 30, 30, 35, 255 } },
-    };
-    constexpr int32_t kSkinSize = 4;
-
-    bool AddSkins(GameResources& resources)
-    {
-        for (const SkinColour& skin : kSkins)
-        {
-            Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
-            ImageView view;
-            if (texture == nullptr || !texture->InitTexture(kSkinSize, kSkinSize, kTexFormatRGBA32, 0, 1, -1, 0) || !texture->GetImageView(view, 0, 0))
-            {
-                ErrorString(Format("The skin \"%s\" cannot be made", skin.name));
-                if (texture != nullptr)
-                    DestroySingleObject(texture);
-                return false;
-            }
-            for (int32_t y = 0; y < kSkinSize; ++y)
-                for (int32_t x = 0; x < kSkinSize; ++x)
-                    std::memcpy(static_cast<uint8_t*>(view.data) + y * view.rowBytes + x * 4, skin.rgba, 4);
-            texture->SetName(skin.name);
-            resources.objects.push_back(texture);
-            AddEntry(resources, std::string(GameTexts::kSkinFolder) + "/" + skin.name, texture);
-        }
-        return true;
+        std::vector<Object*> hierarchy;
+        CollectHierarchy(*root, hierarchy);
+        resources.objects.insert(resources.objects.end(), hierarchy.begin(), hierarchy.end());
+        std::vector<Object*> dependencies = kit.assets;
+        dependencies.insert(dependencies.end(), hierarchy.begin() + 1, hierarchy.end());
+        AddEntry(resources, path, root, std::move(dependencies));
     }
 
-    // The outfit parts the catalog's looks name: small bare prefabs, posed a little off their anchor.
-    bool AddPartPrefabs(GameResources& resources)
+    // The characters and props, each made from the kit; its assets are written with them.
+    bool AddCharacterPrefabs(GameResources& resources)
     {
-        const struct
+        CharacterKit kit;
+        std::vector<GameObject*> made;
+        struct Prefab
         {
-            const char* folder;
-            const char* names[2];
-        } kinds[] = { { GameTexts::kPart1Folder, { "helmet_white", "helmet_black" } }, { GameTexts::kPart2Folder, { "scarf_red", "scarf_blue" } },
-            { GameTexts::kPart3Folder, { "stick_wood", "stick_carbon" } } };
-        for (const auto& kind : kinds)
-            for (const char* name : kind.names)
+            std::string path;
+            GameObject* root;
+        };
+        std::vector<Prefab> prefabs;
+        bool ok = kit.Make();
+        for (size_t i = 0; ok && i < kit.skins.size(); ++i)
+            AddEntry(resources, std::string(GameTexts::kSkinFolder) + "/" + kit.skins[i]->GetName(), kit.skins[i]);
+        const char* const folders[3] = { GameTexts::kPart1Folder, GameTexts::kPart2Folder, GameTexts::kPart3Folder };
+        for (int kind = 0; ok && kind < 3; ++kind)
+            for (const std::string& name : GetPartNames()[static_cast<size_t>(kind)])
             {
-                GameObject* part = CreateGameObject(name, "Transform", nullptr);
-                if (part == nullptr)
-                {
-                    ErrorString(Format("The outfit part \"%s\" cannot be made", name));
-                    return false;
-                }
-                static_cast<Transform*>(part->GetTransformPtr())->SetLocalPosition(Vector3f(0.0f, 0.1f, 0.05f));
-                resources.objects.insert(resources.objects.end(), { part, part->GetComponentPtrAtIndex(0) });
-                AddEntry(resources, std::string(kind.folder) + name, part, { part->GetComponentPtrAtIndex(0) });
+                GameObject* part = MakePart(kit, kind, name.c_str(), made);
+                ok = part != nullptr;
+                prefabs.push_back({ folders[kind] + name, part });
             }
+        GameObject* smash = ok ? MakeSmash(kit, made) : nullptr;
+        prefabs.push_back({ GameTexts::kSmashPrefabPath, smash });
+        SkaterSettings skater;
+        GameObject* player = smash != nullptr ? MakeSkater(kit, skater, made) : nullptr;
+        prefabs.push_back({ GameTexts::kSkaterPrefabPath, player });
+        prefabs.push_back({ GameTexts::kGoalPrefabPath, player != nullptr ? MakeGoal(kit, nullptr, made) : nullptr });
+        for (const bool rewarded : { false, true })
+            for (const bool defaultSkin : { false, true })
+            {
+                const std::string name =
+                    std::string(rewarded ? GameTexts::kPuckRewardName : GameTexts::kPuckPlainName) + (defaultSkin ? GameTexts::kPuckDefaultSkinSuffix : "");
+                GameObject* puck = prefabs.back().root != nullptr ? MakePuck(kit, ("puck_" + name).c_str(), rewarded, defaultSkin, made) : nullptr;
+                prefabs.push_back({ GameTexts::kPuckPrefix + name, puck });
+            }
+        resources.font = Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateNormal);
+        GameObject* popup = prefabs.back().root != nullptr && resources.font != nullptr ? MakePointsPopup(kit, resources.font, made) : nullptr;
+        prefabs.push_back({ GameTexts::kPointsPopupPath, popup });
+        resources.objects.insert(resources.objects.begin(), kit.assets.begin(), kit.assets.end());
+        for (const Prefab& prefab : prefabs)
+            if (prefab.root == nullptr)
+            {
+                // What was made goes with the resources' objects; nothing is listed.
+                for (GameObject* root : made)
+                    CollectHierarchy(*root, resources.objects);
+                ErrorString(Format("The game's prefab \"%s\" cannot be made", prefab.path.c_str()));
+                return false;
+            }
+        for (const Prefab& prefab : prefabs)
+            AddPrefab(resources, kit, prefab.path, prefab.root);
         return true;
     }
 
@@ -312,11 +318,18 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     bool ok = MakeSoundBankPrefab(resources, make);
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
     ok = ok && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
-        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddSkins(resources) && AddPartPrefabs(resources);
+        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddCharacterPrefabs(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;
-    SerializedFileWriter writer;
+    // Without type trees, as a built game's data has them: the writer keeps one tree per class, and
+    // the behaviours of the game's many script classes each have a layout of their own, which the
+    // reader takes from the loaded class.
+    SerializedFileWriteSettings settings;
+    settings.typeTrees = false;
+    SerializedFileWriter writer(settings);
+    if (!MapToBuiltinFont(writer, resources.font))
+        return false;
     for (Object* object : resources.objects)
         if (!writer.AddObject(object))
             return false;
@@ -362,6 +375,8 @@ void DestroyGameResources(GameResources& resources)
     for (int32_t id : ids)
         if (Object* object = Object::IDToPointer(id))
             DestroySingleObject(object);
+    if (resources.font != nullptr)
+        DestroySingleObject(resources.font);
     resources = GameResources();
 }
 
