@@ -1,4 +1,4 @@
-// The game's resources file: a tone for every slot of the sound bank, the bank's prefab over them,
+// The game's resources file: a tone or a noise burst for every slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
 
@@ -61,19 +61,15 @@ namespace
         resources.entries.push_back(std::move(entry));
     }
 
-    // The tones share one resource file: each clip names its byte range in it.
+    // The clips share one resource file: each names its byte range in it.
     struct ClipMaker
     {
         std::string bytes;
         std::vector<AudioClip*> clips;
         bool failed = false;
 
-        AudioClip* Tone(const char* name, float frequency, float seconds)
+        AudioClip* Clip(const char* name, const SineClipSettings& sine)
         {
-            SineClipSettings sine;
-            sine.sampleRate = kClipSampleRate;
-            sine.frequency = frequency;
-            sine.seconds = seconds;
             std::string encoded;
             AudioClip* clip = EncodeSineClip(sine, false, encoded) ? MakeSineClipObject(sine, name, 0, kGameClipResourceName, bytes.size(), encoded.size()) : nullptr;
             if (clip == nullptr)
@@ -87,20 +83,26 @@ namespace
             return clip;
         }
 
-        // A short tone as the bank's script field holds it.
-        OrvixEngine::AudioClip* Field(const char* name)
+        // A short tone, or a noise burst for the sounds of impacts, skates and ice, as the bank's
+        // script field holds it; each clip gets a pitch, or a seed, of its own.
+        OrvixEngine::AudioClip* Field(const char* name, bool noise = false, float seconds = 0.15f)
         {
-            const float frequency = 220.0f + 30.0f * static_cast<float>(clips.size());
-            AudioClip* clip = Tone(name, frequency, 0.15f);
+            SineClipSettings sound;
+            sound.sampleRate = kClipSampleRate;
+            sound.frequency = 220.0f + 30.0f * static_cast<float>(clips.size());
+            sound.seconds = seconds;
+            sound.noiseBurst = noise;
+            sound.seed = static_cast<uint32_t>(clips.size()) + 1;
+            AudioClip* clip = Clip(name, sound);
             return clip == nullptr ? nullptr : static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
         }
 
-        Game::ClipArray* Fields(std::initializer_list<const char*> names)
+        Game::ClipArray* Fields(std::initializer_list<const char*> names, bool noise = false, float seconds = 0.15f)
         {
             Game::ClipArray* array = Game::ClipArray::New(static_cast<uint32_t>(names.size()));
             uint32_t i = 0;
             for (const char* name : names)
-                array->Data()[i++] = Field(name);
+                array->Data()[i++] = Field(name, noise, seconds);
             return array;
         }
     };
@@ -111,7 +113,8 @@ namespace
         return static_cast<T*>(Tarmic::ObjectNew(T::Class()));
     }
 
-    // Every slot of every set holds a clip; the lists the game draws from hold two.
+    // Every slot of every set holds a clip, a noise burst where something strikes, scrapes or breaks;
+    // the lists the game draws from hold two or more.
     void FillSoundBank(Game::SoundBank& bank, ClipMaker& make)
     {
         bank.music = make.Field("music");
@@ -122,7 +125,7 @@ namespace
         bank.menuClips = menu;
         Game::PlayScreenClipSet* play = NewClipSet<Game::PlayScreenClipSet>();
         play->open = make.Field("play-open");
-        play->swish = make.Field("play-swish");
+        play->swish = make.Field("play-swish", true, 0.25f);
         play->encounters = make.Fields({ "play-encounter-1", "play-encounter-2" });
         play->results = make.Field("play-results");
         play->record = make.Field("play-record");
@@ -130,28 +133,28 @@ namespace
         play->countdown = make.Field("play-countdown");
         bank.playScreenClips = play;
         Game::RunEndClipSet* runEnd = NewClipSet<Game::RunEndClipSet>();
-        runEnd->shot = make.Field("run-end-shot");
+        runEnd->shot = make.Field("run-end-shot", true, 0.1f);
         runEnd->scored = make.Field("run-end-scored");
         runEnd->missed = make.Field("run-end-missed");
         bank.runEndClips = runEnd;
         Game::PlayerClipSet* player = NewClipSet<Game::PlayerClipSet>();
-        player->strokes = make.Fields({ "player-stroke-1", "player-stroke-2", "player-stroke-3" });
-        player->brake = make.Field("player-brake");
+        player->strokes = make.Fields({ "player-stroke-1", "player-stroke-2", "player-stroke-3" }, true, 0.12f);
+        player->brake = make.Field("player-brake", true, 0.3f);
         player->spare = make.Field("player-spare");
         player->sink = make.Field("player-sink");
         player->coin = make.Field("player-coin");
-        player->knock = make.Field("player-knock");
+        player->knock = make.Field("player-knock", true, 0.2f);
         player->unlock = make.Field("player-unlock");
         player->reward = make.Field("player-reward");
-        player->stumble = make.Field("player-stumble");
+        player->stumble = make.Field("player-stumble", true, 0.2f);
         bank.playerClips = player;
         Game::EffectClipSet* effects = NewClipSet<Game::EffectClipSet>();
         effects->options = make.Field("effect-options");
-        effects->knockDown = make.Field("effect-knock-down");
+        effects->knockDown = make.Field("effect-knock-down", true, 0.3f);
         effects->delayed = make.Field("effect-delayed");
         effects->moving = make.Field("effect-moving");
         effects->loop = make.Field("effect-loop");
-        effects->crushed = make.Fields({ "effect-crushed-1", "effect-crushed-2" });
+        effects->crushed = make.Fields({ "effect-crushed-1", "effect-crushed-2" }, true, 0.4f);
         effects->unlock1 = make.Field("effect-unlock-1");
         effects->unlock2 = make.Field("effect-unlock-2");
         effects->unlock3 = make.Field("effect-unlock-3");
