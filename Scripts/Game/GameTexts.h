@@ -59,6 +59,17 @@ namespace GameTexts
     inline constexpr const char* kPuckPlainName = "plain";
     inline constexpr const char* kPuckRewardName = "reward";
     inline constexpr const char* kPuckDefaultSkinSuffix = "_default";
+    // The rink: the piece factory's prefab, the three folders of its pieces (the main track's, set
+    // B's and set C's), the first play's piece, the threat, the level layout.
+    inline constexpr const char* kPieceFactoryPath = "Rink/PieceFactory";
+    inline constexpr const char* kMainPieceFolder = "Rink/Main";
+    inline constexpr const char* kSetBPieceFolder = "Rink/SideB";
+    inline constexpr const char* kSetCPieceFolder = "Rink/SideC";
+    inline constexpr const char* kFirstRunPiecePath = "Rink/FirstRun";
+    inline constexpr const char* kThreatPath = "Rink/Threat";
+    inline constexpr const char* kLevelLayoutPath = "Data/Layout";
+    // What the engine appends to the name of a copy; pooled pieces are found by their prefab's name.
+    inline constexpr const char* kCloneSuffix = "(Clone)";
 
     // ---- JSON member keys ----
     inline constexpr const char* kCharactersKey = "characters";

@@ -39,7 +39,7 @@
 
 namespace GamePlayer
 {
-    namespace
+    namespace PrefabChecks
     {
         using OrvixEngine::Vector3;
         using ScriptObject = OrvixEngine::GameObject;
