@@ -23,6 +23,8 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
@@ -59,6 +61,9 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, LevelPiece)
     TARMIC_REGISTER_CLASS(kGameImageName, PieceFactory)
     TARMIC_REGISTER_CLASS(kGameImageName, PrefabPlacer)
+    TARMIC_REGISTER_CLASS(kGameImageName, NextFriendEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, LevelBuilder)
+    TARMIC_REGISTER_CLASS(kGameImageName, DistanceLabel)
     TARMIC_REGISTER_CLASS(kGameImageName, Tweener)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenPath)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenRunner)

@@ -86,11 +86,39 @@ namespace GameTexts
     inline constexpr const char* kUnlockedKey = "unlocked";
     inline constexpr const char* kPartKeys[3] = { "part1", "part2", "part3" };
 
+    // ---- the level layout (JSON member keys) ----
+    inline constexpr const char* kLayoutFirstTimeBonusKey = "firstTimeBonus";
+    inline constexpr const char* kLayoutLevelValuesKey = "levelValues";
+    inline constexpr const char* kLayoutThreatSpacingKey = "threatSpacing";
+    inline constexpr const char* kLayoutSpareKey = "spare";
+    inline constexpr const char* kLayoutBonusMinKey = "bonusMin";
+    inline constexpr const char* kLayoutBonusMaxKey = "bonusMax";
+    inline constexpr const char* kLayoutRowsKey = "rows";
+    inline constexpr const char* kRowCountKey = "count";
+    // Also the key of a row entry's envelope.
+    inline constexpr const char* kRowEnvelopeKey = "envelope";
+    inline constexpr const char* kRowStartKey = "start";
+    inline constexpr const char* kRowEndKey = "end";
+    inline constexpr const char* kEnvelopePeakKey = "peak";
+    inline constexpr const char* kEnvelopeBaseKey = "base";
+    inline constexpr const char* kEnvelopeMarginKey = "margin";
+    inline constexpr const char* kEnvelopeAttackKey = "attack";
+    inline constexpr const char* kEnvelopeDecayKey = "decay";
+    inline constexpr const char* kEnvelopeSustainEndKey = "sustainEnd";
+    inline constexpr const char* kEnvelopeSustainLevelKey = "sustainLevel";
+
+    // ---- a friend entry of the social service ----
+    inline constexpr const char* kFriendNameKey = "name";
+    inline constexpr const char* kFriendScoreKey = "score";
+    inline constexpr const char* kFriendIdKey = "id";
+    inline constexpr const char* kFriendPictureKey = "picture";
+
     // ---- object names ----
     inline constexpr const char* kSoundBankName = "SoundBank";
     inline constexpr const char* kMusicHostName = "MusicHost";
     inline constexpr const char* kLoopingSoundName = "LoopingSound";
     inline constexpr const char* kSocialManagerName = "SocialManager";
+    inline constexpr const char* kLevelBuilderName = "LevelBuilder";
 
     // ---- animator parameters (the characters' controllers name the same ones) ----
     inline constexpr const char* kIdleParameter = "idle";

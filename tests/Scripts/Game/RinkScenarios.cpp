@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,15 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
@@ -225,6 +235,249 @@ namespace GamePlayer
             Check(placed != nullptr && at.x == 3.0f && at.y == 4.0f && at.z == 5.0f, "a placed copy stands at its world position under the placer");
         }
 
+        // ---- the level builder ----
+
+        struct LayoutCase
+        {
+            const char* json;
+            const char* problem;
+        };
+
+        void LayoutScenario(Player& player)
+        {
+            LogCapture log;
+            Game::LevelBuilder* builder = Game::LevelBuilder::Instance();
+            player.Frame(kFrame);
+            Check(Game::LevelBuilder::Instance() == builder && NameOf(static_cast<ScriptObject*>(builder->gameObject())) == "LevelBuilder",
+                "one builder on its named object");
+            const char* const good = R"({"firstTimeBonus": 7, "levelValues": [3, 5, 9], "threatSpacing": 30, "spare": 4, "bonusMin": 1, "bonusMax": 2,
+                "rows": [{"count": 100, "envelope": {"peak": 10}}, {"count": 50, "envelope": {"peak": 20, "base": 5, "margin": 0.25, "sustainLevel": 0.5}}]})";
+            builder->LoadLayoutText(Tarmic::StringNewUTF8(good));
+            System::Collections::ArrayList* rows = builder->Rows();
+            auto member = [](TarmicObject* row, const char* key) {
+                return static_cast<System::Collections::Hashtable*>(row)->get_Item(Tarmic::StringNewUTF8(key));
+            };
+            auto number = [&member](TarmicObject* row, const char* key) { return *static_cast<const int32_t*>(Tarmic::ObjectUnbox(member(row, key))); };
+            Game::RowEnvelope* second = rows->get_Count() == 2 ? static_cast<Game::RowEnvelope*>(member(rows->get_Item(1), "envelope")) : nullptr;
+            Check(log.Messages().empty() && rows->get_Count() == 2 && number(rows->get_Item(0), "start") == 0 && number(rows->get_Item(0), "end") == 100 &&
+                    number(rows->get_Item(1), "start") == 100 && number(rows->get_Item(1), "end") == 150,
+                "a good layout's rows follow one another");
+            Check(second != nullptr && second->peak == 20.0f && second->baseValue == 5.0f && second->margin == 0.25f && second->sustainLevel == 0.5f &&
+                    second->attackEnd == 0.25f && second->length == 50.0f,
+                "a row's envelope takes the members it has and keeps the other defaults");
+            Check(builder->GetSpare() == 4 && builder->GetFirstTimeBonus() == 7 && builder->GetBonusMin() == 1 && builder->GetBonusMax() == 2, "the layout's values");
+            // The level value for the saved setting, clamped at both ends.
+            std::string values;
+            for (int32_t setting : { -1, 0, 2, 5 })
+            {
+                Game::SaveData::Instance()->SetLevelSetting(setting);
+                values += " " + std::to_string(builder->GetLevelValue());
+            }
+            Check(values == " 3 3 9 9", "level values by setting:" + values);
+
+            const LayoutCase bad[] = {
+                { R"({"firstTimeBonus": 0, "levelValues": [0], "threatSpacing": 30, "spare": 0, "bonusMin": 0, "bonusMax": 0, "rows": []})", "\"rows\" is not a list of rows" },
+                { R"({"firstTimeBonus": 0, "levelValues": [0], "threatSpacing": 30, "spare": 0, "bonusMin": 0, "bonusMax": 0, "rows": [{"count": 0, "envelope": {"peak": 1}}]})",
+                    "row 0: \"count\" is not a count of 1 or more" },
+                { R"({"firstTimeBonus": 0, "levelValues": [0], "threatSpacing": 30, "spare": 0, "bonusMin": 0, "bonusMax": 0, "rows": [{"count": 5, "envelope": {}}]})",
+                    "row 0: the envelope's \"peak\" is not a whole number" },
+                { R"({"levelValues": [0], "threatSpacing": 30, "spare": 0, "bonusMin": 0, "bonusMax": 0, "rows": [{"count": 5, "envelope": {"peak": 1}}]})",
+                    "\"firstTimeBonus\" is not a whole number" },
+                { R"([1, 2, 3])", "the layout is not a JSON object" },
+                { R"({"rows": [)", "the layout is not valid JSON" },
+                { R"({"firstTimeBonus": 0, "levelValues": ["x"], "threatSpacing": 30, "spare": 0, "bonusMin": 0, "bonusMax": 0, "rows": [{"count": 5, "envelope": {"peak": 1}}]})",
+                    "level value 0 is not a whole number" },
+                { R"({"firstTimeBonus": 0, "levelValues": [0], "threatSpacing": 30, "spare": 0, "bonusMin": 0, "bonusMax": 0, "rows": [{"count": 5, "envelope": {"peak": 1, "margin": "wide"}}]})",
+                    "row 0: the envelope's \"margin\" is not a number" },
+            };
+            for (const LayoutCase& c : bad)
+            {
+                LogCapture one;
+                builder->LoadLayoutText(Tarmic::StringNewUTF8(c.json));
+                const bool named = one.Messages().size() == 1 && one.Count(c.problem) == 1 && one.Count("the built-in layout is used") == 1;
+                Check(named && builder->Rows()->get_Count() == 1 && number(builder->Rows()->get_Item(0), "end") == 1000,
+                    std::string("a bad layout falls back on the built-in one, naming ") + c.problem + (one.Messages().empty() ? "" : ": " + one.Messages()[0]));
+            }
+            // With no level values the level value is 0, with a warning.
+            builder->levelValues = Game::IntList::New();
+            LogCapture warned;
+            Check(builder->GetLevelValue() == 0 && warned.Count("no level values") == 1, "no level values: 0 with a warning");
+        }
+
+        // The rink's pieces as a level's prefabs: main pieces of length 4 in buckets 0 to 30 (copies
+        // of each, with the reuse gap), one side piece each for sets B and C and the friend marker.
+        void StockFactory(Game::PieceFactory* factory, int32_t copies, int32_t gap)
+        {
+            std::vector<ScriptObject*> main;
+            for (int32_t bucket = 0; bucket <= 30; ++bucket)
+                for (int32_t copy = 0; copy < copies; ++copy)
+                {
+                    ScriptObject* piece = MakePiece("m" + std::to_string(bucket) + "-" + std::to_string(copy), bucket, gap);
+                    piece->GetComponent<Game::LevelPiece>()->pieceLength = 4.0f;
+                    main.push_back(piece);
+                }
+            factory->SetMainSet(Set(main));
+            ScriptObject* side[2] = { MakePiece("sideB", 0), MakePiece("sideC", 0) };
+            side[0]->GetComponent<Game::LevelPiece>()->pieceLength = 6.0f;
+            side[1]->GetComponent<Game::LevelPiece>()->pieceLength = 8.0f;
+            factory->setB = Set({ side[0] });
+            factory->setC = Set({ side[1] });
+            ScriptObject* marker = NewObject("FriendMarker");
+            marker->GetTransform()->SetPosition(Vector3{ 0.0f, -100.0f, 0.0f });
+            marker->AddComponent<Game::DistanceLabel>();
+            factory->marker = marker;
+        }
+
+        ScriptObject* MakeThreat()
+        {
+            GameObject* native = CreateGameObject("Threat", "Transform", "BoxCollider", nullptr);
+            native->SetLayer(10);
+            static_cast<::Transform*>(native->GetTransformPtr())->SetPosition(Vector3f(0.0f, -200.0f, 0.0f));
+            ScriptObject* threat = static_cast<ScriptObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
+            threat->AddComponent<Game::ContactTarget>();
+            return threat;
+        }
+
+        std::vector<std::string>& Announced()
+        {
+            static std::vector<std::string> s_Announced;
+            return s_Announced;
+        }
+
+        // 120 s of a skater at a steady 12 units a second over the builder. Without reuse gaps every
+        // main piece is its first draw, within the spread of the difficulty; with gaps longer than a
+        // piece stays on the track (and enough pieces that three refusals are rare), the pool stops
+        // growing once it is warm. The injected clock makes the draws repeatable.
+        void RunScenario(Player& player, bool gaps)
+        {
+            Tarmic::SetDateTimeClock(&kFixedClock);
+            Announced().clear();
+            Game::SaveData::Instance()->SetPlayCount(1);
+            Game::SaveData::Instance()->SetLevelSetting(0);
+            Game::PieceFactory* factory = MakeFactory(player);
+            StockFactory(factory, gaps ? 8 : 2, gaps ? 40 : 0);
+            Game::PieceFactory::s_Instance = factory;
+            Game::LevelBuilder* builder = Game::LevelBuilder::Instance();
+            builder->LoadLayoutText(Tarmic::StringNewUTF8(R"({"firstTimeBonus": 0, "levelValues": [0], "threatSpacing": 40, "spare": 0, "bonusMin": 0,
+                "bonusMax": 0, "rows": [{"count": 200, "envelope": {"peak": 20}}, {"count": 200, "envelope": {"peak": 24, "base": 3}}]})"));
+            builder->add_NextFriend(Game::NextFriendEvent::FromLambda([](TarmicString* name, int32_t score, TarmicString*, OrvixEngine::Texture*) {
+                Announced().push_back(Tarmic::StringToUTF8(name) + " " + std::to_string(score));
+            }));
+            builder->Setup();
+            builder->threatPrefab = MakeThreat();
+            ScriptObject* skater = NewObject("Skater");
+            Game::PlayerController* controller = skater->AddComponent<Game::PlayerController>();
+            controller->SetEnabled(false);
+            ScriptObject* rink = NewObject("Rink");
+            builder->player = controller;
+            builder->root = rink->GetTransform();
+            const std::vector<std::string> first = Announced();
+
+            // 120 s at 30 frames a second and 12 units a second.
+            bool ahead = true, cleared = true, inSpread = true, threatsFree = true;
+            int32_t madeBesidePool = 0, halfway = 0, threatCount = 0, markerFrame = -1;
+            std::set<TarmicObject*> made;
+            std::set<std::string> waiting;
+            float markerX = 0.0f;
+            std::set<TarmicObject*> onTrack;
+            std::string notes;
+            for (int32_t frame = 1; frame <= 3600; ++frame)
+            {
+                const float x = 0.4f * static_cast<float>(frame);
+                skater->GetTransform()->SetPosition(Vector3{ x, 0.0f, 0.0f });
+                controller->distanceIndex = static_cast<int32_t>(std::nearbyint(x / controller->forwardStep));
+                player.Frame(kFrame);
+                ahead = ahead && builder->mainHead >= x + 35.0f && builder->trackBHead >= x + 35.0f && builder->trackCHead >= x + 35.0f;
+                Game::PieceList* pieces = builder->Pieces();
+                std::set<TarmicObject*> now;
+                for (int32_t i = 0; i < pieces->get_Count(); ++i)
+                    now.insert(pieces->get_Item(i));
+                for (int32_t i = 0; i < pieces->get_Count(); ++i)
+                {
+                    Game::LevelPiece* piece = pieces->get_Item(i);
+                    const float end = piece->transform()->GetPosition().x + 0.5f * piece->pieceLength;
+                    cleared = cleared && end >= x - 28.0f;
+                    // A main piece laid this frame (new, or back from the pool).
+                    if (piece->pieceLength != 4.0f || onTrack.count(piece) != 0)
+                        continue;
+                    // A new main piece: within the spread of the difficulty, or bucket 0 near the start.
+                    const int32_t d = builder->Difficulty();
+                    const int32_t b = piece->bucketIndex;
+                    const bool near = (b >= std::max(0, d - 5) && b <= std::min(30, d + 4)) || (d + 4 > 30 && b == 30) ||
+                        piece->transform()->GetLocalPosition().x < 5.0f + 2.0f;
+                    inSpread = inSpread && near;
+                    if (!near && notes.size() < 200)
+                        notes += " bucket " + std::to_string(b) + " at difficulty " + std::to_string(d);
+                }
+                for (int32_t i = 0; i < pieces->get_Count(); ++i)
+                    if (markerFrame < 0 && pieces->get_Item(i)->GetComponent<Game::DistanceLabel>() != nullptr &&
+                        pieces->get_Item(i)->transform()->GetLocalPosition().x == 400.0f)
+                    {
+                        markerFrame = frame;
+                        markerX = x;
+                    }
+                onTrack = now;
+                Game::ThreatList* threats = builder->Threats();
+                threatCount = std::max(threatCount, threats->get_Count());
+                for (int32_t i = 0; i < threats->get_Count(); ++i)
+                {
+                    const float z = threats->get_Item(i)->GetTransform()->GetPosition().z;
+                    threatsFree = threatsFree && z >= -6.0f && z <= 4.0f && std::fmod(z, 2.0f) == 0.0f;
+                }
+                // Every piece made is one whose prefab had no copy waiting in the pool.
+                for (int32_t i = 0; i < pieces->get_Count(); ++i)
+                    if (made.insert(pieces->get_Item(i)).second && frame > 1 &&
+                        waiting.count(NameOf(static_cast<ScriptObject*>(pieces->get_Item(i)->gameObject()))) != 0)
+                    {
+                        ++madeBesidePool;
+                        notes += " " + NameOf(static_cast<ScriptObject*>(pieces->get_Item(i)->gameObject()));
+                    }
+                waiting.clear();
+                for (int32_t i = 0; i < factory->PoolCount(); ++i)
+                    waiting.insert(NameOf(factory->pool->get_Item(i)));
+                if (frame == 1800)
+                    halfway = factory->PoolCount() + pieces->get_Count();
+            }
+            Tarmic::SetDateTimeClock(nullptr);
+            const std::string run = gaps ? " (with reuse gaps)" : " (without reuse gaps)";
+            Check(ahead, "every head stays 35 ahead of the skater" + run);
+            Check(cleared, "nothing stays on a track more than 28 behind" + run);
+            if (gaps)
+            {
+                const int32_t instances = factory->PoolCount() + builder->Pieces()->get_Count();
+                Check(madeBesidePool == 0, "no piece is made while a copy of it waits in the pool:" + notes);
+                Check(instances < halfway + halfway / 4, "the pool barely grows in the second minute: " + std::to_string(halfway) + " then " + std::to_string(instances));
+                builder->player = nullptr;
+                return;
+            }
+            Check(inSpread, "main pieces follow the difficulty within the spread:" + notes);
+            Check(threatCount >= 1 && threatsFree, "threats stand in lanes -3 to 2, lane width apart");
+            // Past the last row (ends at 400, the skater reaches 720) the difficulty is its base.
+            Check(builder->Difficulty() == 3, "past the last row the difficulty is its base: " + std::to_string(builder->Difficulty()));
+            // The shown friends (50, 200, 500): the marker of 200 stands at 400, placed once x reaches 330.
+            Check(markerFrame > 0 && markerX >= 330.0f && markerX < 330.5f, "the friend at 200 appears at 400 when x reaches 330: " + std::to_string(markerX));
+            std::string said;
+            for (const std::string& line : Announced())
+                said += "|" + line;
+            Check(first.size() == 1 && Announced().size() == 3 && Announced()[1].find(" 200") != std::string::npos && Announced()[2].find(" 500") != std::string::npos,
+                "each friend passed announces the next:" + said);
+            // A new run starts over from the first friend.
+            builder->Setup();
+            Check(Announced().size() == 4 && Announced()[3] == Announced()[0], "a new run announces the first friend again");
+        }
+
+        void BuilderScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            StartChild("orvix-rink-builder");
+            Player player;
+            StartOrEnd(player);
+            LayoutScenario(player);
+            RunScenario(player, false);
+            RunScenario(player, true);
+            EndChild();
+        }
+
         void FactoryScenario()
         {
             s_Scenario = Scenario::Skater;
@@ -244,6 +497,11 @@ namespace GamePlayer
         protected:
             void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
         };
+
+        TEST_F(RinkScenarios, TheBuilderReadsItsLayoutAndLaysTheRinkAheadOfTheSkater)
+        {
+            EXPECT_EXIT(BuilderScenario(), testing::ExitedWithCode(0), "");
+        }
 
         TEST_F(RinkScenarios, TheFactorySortsDrawsHoldsBackAndPoolsPieces)
         {
