@@ -113,6 +113,9 @@ namespace GameTexts
     inline constexpr const char* kFriendIdKey = "id";
     inline constexpr const char* kFriendPictureKey = "picture";
 
+    // ---- layers 8 to 11: walls the character cannot steer into, coins, contact targets, markers ----
+    inline constexpr const char* kLayerNames[4] = { "Walls", "Coins", "ContactTargets", "Markers" };
+
     // ---- object names ----
     inline constexpr const char* kSoundBankName = "SoundBank";
     inline constexpr const char* kMusicHostName = "MusicHost";

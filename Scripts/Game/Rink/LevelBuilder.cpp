@@ -405,7 +405,7 @@ namespace Game
             Tarmic::Array<OrvixEngine::Collider*>* hits = OrvixEngine::Physics::OverlapSphere(at, kThreatProbeRadius, 1 << kThreatLayer);
             bool taken = false;
             for (uint32_t i = 0; hits != nullptr && i < hits->Length() && !taken; ++i)
-                taken = !OrvixEngine::Object::CompareBaseObjects(hits->Data()[i]->gameObject(), threat);
+                taken = !hits->Data()[i]->transform()->IsChildOf(threat->GetTransform());
             if (taken)
                 continue;
             threats->Add(threat);

@@ -13,13 +13,12 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/RowEnvelope.h"
 
 namespace Game
 {
-    struct PlayerController;
-
     // The next friend to pass: name, score (distance-index units), identifier, picture or null.
     struct NextFriendEvent : Tarmic::TypedDelegate<NextFriendEvent, void, TarmicString*, int32_t, TarmicString*, OrvixEngine::Texture*>
     {

@@ -15,6 +15,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Kinetra/ControllerMemory.h"
+#include "Runtime/Core/Tags/TagManager.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Scripts/Engine/Animator.h"
@@ -24,7 +25,9 @@
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Menus/DistanceLabel.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
@@ -32,9 +35,13 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Rink/LevelBuilder.h"
+#include "Scripts/Game/Rink/LevelPiece.h"
+#include "Scripts/Game/Rink/PieceFactory.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Support/LogCapture.h"
 #include "tools/DefaultData/Game/SkaterLooksScene.h"
 
 namespace GamePlayer
@@ -194,6 +201,77 @@ namespace GamePlayer
             Check(popup->GetTransform()->GetLocalPosition().y > 2.0f, "the popup rises from its height");
         }
 
+        void RinkPrefabsScenario(Player& player)
+        {
+            LogCapture log;
+            Game::LevelBuilder* builder = Game::LevelBuilder::Instance();
+            builder->LoadLayout();
+            Check(log.Messages().empty() && builder->Rows()->get_Count() == 3, "the bundled layout loads whole");
+            Game::PieceFactory* factory = Game::PieceFactory::SpawnPersistent();
+            Check(factory != nullptr && Name(factory->gameObject()) == "PieceFactory" && Game::PieceFactory::SpawnPersistent() == factory,
+                "one factory from its prefab, named without the clone suffix");
+            if (factory == nullptr)
+                EndChild();
+            Check(factory->mainSet->Length() >= 8 && factory->DrawSetB() != nullptr && factory->DrawSetC() != nullptr && factory->marker != nullptr,
+                "the factory holds the main pieces, both side sets and its marker");
+            // Every contact target of every main piece is on layer 10 with its target behaviour.
+            bool targets = true;
+            int32_t onLayer = 0;
+            for (uint32_t i = 0; i < factory->mainSet->Length(); ++i)
+            {
+                ScriptObject* piece = factory->Spawn(factory->mainSet->Data()[i]->GetComponent<Game::LevelPiece>()->bucketIndex, 0, 0, factory->mainSet->Data()[i]);
+                Tarmic::Array<OrvixEngine::Collider*>* colliders = piece->GetComponentsInChildren<OrvixEngine::Collider>(true);
+                for (uint32_t k = 0; colliders != nullptr && k < colliders->Length(); ++k)
+                {
+                    ScriptObject* owner = colliders->Data()[k]->gameObject();
+                    if (owner->GetLayer() != 10)
+                        continue;
+                    ++onLayer;
+                    targets = targets && owner->GetComponent<Game::ContactTarget>() != nullptr;
+                }
+                factory->Recycle(piece);
+            }
+            Check(targets && onLayer >= 5, "every layer-10 collider of the pieces is a contact target (" + std::to_string(onLayer) + ")");
+            Check(GetTagManager().NameToLayer("ContactTargets") == 10 && GetTagManager().NameToLayer("Walls") == 8, "layers 8 to 11 are named");
+            ScriptObject* first = Game::PieceFactory::FirstRunPiece();
+            Check(first != nullptr && first->GetComponent<Game::LevelPiece>() != nullptr, "the first play's piece loads");
+            // The builder on the bundled rink: a few seconds of skating lay pieces ahead, with a threat.
+            Game::SaveData::Instance()->SetPlayCount(0);
+            builder->Setup();
+            ScriptObject* skater = static_cast<ScriptObject*>(Tarmic::ObjectNew(ScriptObject::Class()));
+            skater->ConstructNamed(Text("Skater"));
+            Game::PlayerController* controller = skater->AddComponent<Game::PlayerController>();
+            controller->SetEnabled(false);
+            ScriptObject* rink = static_cast<ScriptObject*>(Tarmic::ObjectNew(ScriptObject::Class()));
+            rink->ConstructNamed(Text("Rink"));
+            builder->player = controller;
+            builder->root = rink->GetTransform();
+            bool firstRun = true;
+            for (int frame = 1; frame <= 600; ++frame)
+            {
+                const float x = 0.4f * static_cast<float>(frame);
+                skater->GetTransform()->SetPosition(Vector3{ x, 0.0f, 0.0f });
+                controller->distanceIndex = static_cast<int32_t>(std::nearbyint(x / controller->forwardStep));
+                player.Frame(kFrame);
+                // On the first play, what heads between 0 and 15 is the first play's piece.
+                Game::PieceList* pieces = builder->Pieces();
+                for (int32_t i = 0; i < pieces->get_Count(); ++i)
+                {
+                    Game::LevelPiece* piece = pieces->get_Item(i);
+                    const float head = piece->transform()->GetLocalPosition().x - 0.5f * piece->pieceLength;
+                    const std::string name = Name(piece->gameObject());
+                    const bool side = name == "SideBoards" || name == "Stands" || piece->GetComponent<Game::DistanceLabel>() != nullptr;
+                    if (!side && head > 0.0f && head < 15.0f && name.rfind("FirstRun", 0) != 0)
+                        firstRun = false;
+                }
+            }
+            Check(builder->mainHead >= 0.4f * 600.0f + 35.0f && builder->Pieces()->get_Count() > 10, "the bundled rink is laid ahead");
+            Check(builder->nextThreatAt >= 120, "threats are placed every 60 on the bundled rink");
+            Check(firstRun, "on the first play the pieces heading between 0 and 15 are the first play's piece");
+            Check(log.Messages().empty(), "the bundled rink runs without a logged message" + (log.Messages().empty() ? std::string() : ": " + log.Messages()[0]));
+            builder->player = nullptr;
+        }
+
         void BundledPrefabsScenario()
         {
             s_Scenario = Scenario::BundledResources;
@@ -203,6 +281,7 @@ namespace GamePlayer
             SkaterPrefabScenario(player);
             GoalPrefabScenario(player);
             PropPrefabsScenario(player);
+            RinkPrefabsScenario(player);
             EndChild();
         }
 

@@ -50,6 +50,11 @@
 #include "tools/DefaultData/UnlitTextureShader.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"
 
+Transform* TransformOf(GameObject* object)
+{
+    return static_cast<Transform*>(object->GetTransformPtr());
+}
+
 namespace
 {
     using Rgb = unsigned char[3];
@@ -119,80 +124,6 @@ namespace
         return texture;
     }
 
-    template<class T>
-    T* Wrap(Object* object)
-    {
-        return object == nullptr ? nullptr : static_cast<T*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(object)));
-    }
-
-    Transform* TransformOf(GameObject* object) { return static_cast<Transform*>(object->GetTransformPtr()); }
-
-    // An empty object under the parent (none for a root) at the local position.
-    GameObject* Node(const char* name, GameObject* parent, const Vector3f& at, std::vector<GameObject*>& made)
-    {
-        GameObject* object = CreateGameObject(name, "Transform", nullptr);
-        if (object == nullptr)
-            return nullptr;
-        if (parent == nullptr)
-            made.push_back(object);
-        else
-            TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
-        TransformOf(object)->SetLocalPosition(at);
-        return object;
-    }
-
-    // A box of the cube mesh: centred at the local position, scaled to its size.
-    GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const Vector3f& at, const Vector3f& size, Orvix::Material* material,
-        std::vector<GameObject*>& made)
-    {
-        GameObject* object = CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        if (object == nullptr || material == nullptr)
-            return nullptr;
-        if (parent == nullptr)
-            made.push_back(object);
-        else
-            TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
-        TransformOf(object)->SetLocalPosition(at);
-        TransformOf(object)->SetLocalScale(size);
-        static_cast<MeshFilter*>(object->FindComponentExact(MeshFilter::kClassID))->SetSharedMesh(kit.cube);
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID));
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterialSlot(material->GetInstanceID(), 0);
-        return object;
-    }
-
-    template<class T>
-    T* AddComponentOf(GameObject& object, int32_t classID)
-    {
-        std::string error;
-        Component* component = AddComponent(object, classID, nullptr, &error);
-        if (component == nullptr)
-            ErrorString("A game component cannot be added: " + error);
-        return static_cast<T*>(component);
-    }
-
-    // A trigger box on the object.
-    bool AddTrigger(GameObject& object, const Vector3f& centre, const Vector3f& size)
-    {
-        BoxCollider* box = AddComponentOf<BoxCollider>(object, BoxCollider::kClassID);
-        if (box == nullptr)
-            return false;
-        box->SetCenter(centre);
-        box->SetSize(size);
-        box->SetIsTrigger(true);
-        return true;
-    }
-
-    // The rigid body that carries a moving object's triggers: moved by its transform only.
-    bool AddKinematicBody(GameObject& object)
-    {
-        Rigidbody* body = AddComponentOf<Rigidbody>(object, Rigidbody::kClassID);
-        if (body == nullptr)
-            return false;
-        body->SetIsKinematic(true);
-        body->SetUseGravity(false);
-        return true;
-    }
 
     struct Made
     {
@@ -270,33 +201,98 @@ Orvix::Material* CharacterKit::FlatMaterial(const char* name, const unsigned cha
     return material;
 }
 
+GameObject* Node(const char* name, GameObject* parent, const Vector3f& at, std::vector<GameObject*>& made)
+{
+    GameObject* object = CreateGameObject(name, "Transform", nullptr);
+    if (object == nullptr)
+        return nullptr;
+    if (parent == nullptr)
+        made.push_back(object);
+    else
+        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+    TransformOf(object)->SetLocalPosition(at);
+    return object;
+}
+
+GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const Vector3f& at, const Vector3f& size, Orvix::Material* material,
+    std::vector<GameObject*>& made)
+{
+    GameObject* object = CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    if (object == nullptr || material == nullptr)
+        return nullptr;
+    if (parent == nullptr)
+        made.push_back(object);
+    else
+        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+    TransformOf(object)->SetLocalPosition(at);
+    TransformOf(object)->SetLocalScale(size);
+    static_cast<MeshFilter*>(object->FindComponentExact(MeshFilter::kClassID))->SetSharedMesh(kit.cube);
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialSlot(material->GetInstanceID(), 0);
+    return object;
+}
+
+TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass)
+{
+    TarmicScript* script = nullptr;
+    for (Object* asset : kit.assets)
+        if (TarmicScript* candidate = dynamic_cast<TarmicScript*>(asset); candidate != nullptr && candidate->GetScriptClass() == klass)
+            script = candidate;
+    if (script == nullptr && (script = CreateTarmicScriptForClass(klass)) != nullptr)
+        kit.assets.push_back(script);
+    TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (script == nullptr || behaviour == nullptr)
+    {
+        ErrorString("A game behaviour cannot be made: the game's script classes are not loaded");
+        if (behaviour != nullptr)
+            DestroySingleObject(behaviour);
+        return nullptr;
+    }
+    behaviour->SetScript(script);
+    behaviour->SetEnabled(true);
+    host.AddComponentRaw(behaviour);
+    return static_cast<TarmicObject*>(behaviour->GetInstance());
+}
+
+TarmicObject* ScriptObjectOf(Object* object)
+{
+    return object == nullptr ? nullptr : static_cast<TarmicObject*>(GetOrCreateScriptingObject(object));
+}
+
+Component* AddGameComponent(GameObject& object, int32_t classID)
+{
+    std::string error;
+    Component* component = AddComponent(object, classID, nullptr, &error);
+    if (component == nullptr)
+        ErrorString("A game component cannot be added: " + error);
+    return component;
+}
+
+bool AddTrigger(GameObject& object, const Vector3f& centre, const Vector3f& size)
+{
+    BoxCollider* box = static_cast<BoxCollider*>(AddGameComponent(object, BoxCollider::kClassID));
+    if (box == nullptr)
+        return false;
+    box->SetCenter(centre);
+    box->SetSize(size);
+    box->SetIsTrigger(true);
+    return true;
+}
+
+bool AddKinematicBody(GameObject& object)
+{
+    Rigidbody* body = static_cast<Rigidbody*>(AddGameComponent(object, Rigidbody::kClassID));
+    if (body == nullptr)
+        return false;
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    return true;
+}
+
+
 namespace
 {
-    // The behaviour of the game's class T on the object, its script shared by every object of the
-    // kit; its script object's fields are the caller's to fill.
-    template<class T>
-    T* AddBehaviour(CharacterKit& kit, GameObject& host)
-    {
-        TarmicScript* script = nullptr;
-        for (Object* asset : kit.assets)
-            if (TarmicScript* candidate = dynamic_cast<TarmicScript*>(asset); candidate != nullptr && candidate->GetScriptClass() == T::Class())
-                script = candidate;
-        if (script == nullptr && (script = CreateTarmicScriptForClass(T::Class())) != nullptr)
-            kit.assets.push_back(script);
-        TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
-        if (script == nullptr || behaviour == nullptr)
-        {
-            ErrorString("A game behaviour cannot be made: the game's script classes are not loaded");
-            if (behaviour != nullptr)
-                DestroySingleObject(behaviour);
-            return nullptr;
-        }
-        behaviour->SetScript(script);
-        behaviour->SetEnabled(true);
-        host.AddComponentRaw(behaviour);
-        return static_cast<T*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
-    }
-
     // An animated body on the skater's controller; its bones sway by the amplitude.
     AnimatedCharacter MakeBody(CharacterKit& kit, const char* name, float sway, std::vector<GameObject*>& made, bool& ok)
     {
@@ -559,6 +555,27 @@ GameObject* MakePuck(CharacterKit& kit, const char* name, bool rewarded, bool de
     return root;
 }
 
+OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const Vector3f& at, const ColorRGBA32& colour, Object* font)
+{
+    GameObject* object = CreateGameObject(name, "Transform", "MeshRenderer", "TextMesh", nullptr);
+    if (object == nullptr)
+        return nullptr;
+    TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+    TransformOf(object)->SetLocalPosition(at);
+    // One empty slot: the text mesh fills it with the font's material when it loads.
+    static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID))->SetMaterialCount(1);
+    TextRenderingPrivate::TextMesh& mesh = *static_cast<TextRenderingPrivate::TextMesh*>(object->FindComponentExact(TextRenderingPrivate::TextMesh::kClassID));
+    mesh.m_Anchor = 4;
+    mesh.m_Alignment = 1;
+    // The font's own size: the writer's font stands in for the built-in one and has none.
+    mesh.m_FontSize = 0;
+    mesh.m_CharacterSize = 0.1f;
+    mesh.m_Color = colour;
+    mesh.m_Text = "";
+    mesh.SetFont(static_cast<TextRenderingPrivate::Font*>(font));
+    return Wrap<OrvixEngine::TextMesh>(&mesh);
+}
+
 GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObject*>& made)
 {
     Made fail{ made };
@@ -574,25 +591,8 @@ GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObj
     } texts[] = { { "Front", Vector3f(0.0f, 0.0f, 0.0f), ColorRGBA32(255, 220, 40, 255) }, { "Back", Vector3f(0.03f, -0.03f, 0.02f), ColorRGBA32(40, 30, 0, 255) } };
     OrvixEngine::TextMesh* meshes[2] = {};
     for (int i = 0; i < 2; ++i)
-    {
-        GameObject* object = CreateGameObject(texts[i].name, "Transform", "MeshRenderer", "TextMesh", nullptr);
-        if (object == nullptr)
+        if ((meshes[i] = MakeTextMesh(texts[i].name, root, texts[i].at, texts[i].colour, font)) == nullptr)
             return fail.Fail("points popup");
-        TransformOf(object)->SetParent(TransformOf(root), kWorldPositionStays);
-        TransformOf(object)->SetLocalPosition(texts[i].at);
-        // One empty slot: the text mesh fills it with the font's material when it loads.
-        static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID))->SetMaterialCount(1);
-        TextRenderingPrivate::TextMesh& mesh = *static_cast<TextRenderingPrivate::TextMesh*>(object->FindComponentExact(TextRenderingPrivate::TextMesh::kClassID));
-        mesh.m_Anchor = 4;
-        mesh.m_Alignment = 1;
-        // The font's own size: the writer's font stands in for the built-in one and has none.
-        mesh.m_FontSize = 0;
-        mesh.m_CharacterSize = 0.1f;
-        mesh.m_Color = texts[i].colour;
-        mesh.m_Text = "";
-        mesh.SetFont(static_cast<TextRenderingPrivate::Font*>(font));
-        meshes[i] = Wrap<OrvixEngine::TextMesh>(&mesh);
-    }
     Game::PointsPopup* popup = AddBehaviour<Game::PointsPopup>(kit, *root);
     if (popup == nullptr)
         return fail.Fail("points popup");

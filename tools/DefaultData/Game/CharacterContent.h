@@ -6,18 +6,30 @@
 // textured shader with a flat-coloured texture, so what the player draws of them is exact.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Platform/Tarmic/TarmicObject.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Tarmic/ScriptingTypes.h"
+
+class Component;
 class GameObject;
 class Mesh;
 class Object;
 class Shader;
 class Texture2D;
+class Transform;
 
+struct ColorRGBA32;
 namespace Orvix
 {
     class Material;
+}
+namespace OrvixEngine
+{
+    struct TextMesh;
 }
 
 // What the shapes share, and every asset made for them (meshes, shader, materials, textures,
@@ -72,3 +84,33 @@ const std::vector<std::vector<std::string>>& GetPartNames();
 
 // Every object of the hierarchy: each game object followed by its components, parents first.
 void CollectHierarchy(GameObject& root, std::vector<Object*>& out);
+
+// The shapes' parts. An empty object under the parent (a new root, listed in made, without one) at
+// the local position; a box of the kit's cube centred there, scaled to its size.
+GameObject* Node(const char* name, GameObject* parent, const Vector3f& at, std::vector<GameObject*>& made);
+GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const Vector3f& at, const Vector3f& size, Orvix::Material* material,
+    std::vector<GameObject*>& made);
+Transform* TransformOf(GameObject* object);
+// A component of the class; null, logged, when it cannot be added.
+Component* AddGameComponent(GameObject& object, int32_t classID);
+// A trigger box, and the kinematic rigid body that carries a moving object's triggers.
+bool AddTrigger(GameObject& object, const Vector3f& centre, const Vector3f& size);
+bool AddKinematicBody(GameObject& object);
+// The behaviour of the game's script class on the object (its script shared through the kit's
+// assets) and its script object, whose fields are the caller's to fill; null, logged, when the
+// game's classes are not loaded.
+TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass);
+template<class T>
+T* AddBehaviour(CharacterKit& kit, GameObject& host)
+{
+    return static_cast<T*>(AddScriptBehaviour(kit, host, T::Class()));
+}
+// A text mesh under the parent in the colour, its font mapped by the writer; its script object.
+OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const Vector3f& at, const ColorRGBA32& colour, Object* font);
+// The script object of an engine object, as a script field holds it.
+TarmicObject* ScriptObjectOf(Object* object);
+template<class T>
+T* Wrap(Object* object)
+{
+    return static_cast<T*>(ScriptObjectOf(object));
+}

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Tags/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/WriteBytesToFile.h"
@@ -36,6 +37,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/TextScene.h"
 
 namespace
@@ -251,6 +253,11 @@ namespace
         resources.font = Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateNormal);
         GameObject* popup = prefabs.back().root != nullptr && resources.font != nullptr ? MakePointsPopup(kit, resources.font, made) : nullptr;
         prefabs.push_back({ GameTexts::kPointsPopupPath, popup });
+        std::vector<RinkPrefab> rink;
+        if (popup != nullptr && !MakeRinkPrefabs(kit, resources.font, rink, made))
+            prefabs.push_back({ GameTexts::kPieceFactoryPath, nullptr });
+        for (const RinkPrefab& piece : rink)
+            prefabs.push_back({ piece.path, piece.root });
         resources.objects.insert(resources.objects.begin(), kit.assets.begin(), kit.assets.end());
         for (const Prefab& prefab : prefabs)
             if (prefab.root == nullptr)
@@ -321,6 +328,7 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     bool ok = MakeSoundBankPrefab(resources, make);
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
     ok = ok && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
+        AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
         AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddCharacterPrefabs(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
@@ -344,6 +352,9 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
 
 bool ListGameResources(const GameResources& resources, SerializedFileWriter& mainData, Object& manager)
 {
+    if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
+        for (int32_t layer = 0; layer < 4; ++layer)
+            tags->RegisterDefaultLayer(TagManager::kFirstUserLayer + layer, GameTexts::kLayerNames[layer]);
     ResourceManager* table = dynamic_cast<ResourceManager*>(&manager);
     if (table == nullptr)
         return true;
