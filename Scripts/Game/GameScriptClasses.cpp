@@ -23,6 +23,12 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Rink/LevelBuilder.h"
+#include "Scripts/Game/Rink/LevelPiece.h"
+#include "Scripts/Game/Rink/PieceFactory.h"
+#include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/Game/Rink/RowEnvelope.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "Scripts/Game/Tween/TweenRunner.h"
 #include "Scripts/Game/Tween/Tweener.h"
@@ -50,6 +56,14 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, MusicQueueEntry)
     TARMIC_REGISTER_CLASS(kGameImageName, MusicVolumeFollower)
     TARMIC_REGISTER_CLASS(kGameImageName, AudioSourceRegistrar)
+    TARMIC_REGISTER_CLASS(kGameImageName, RowEnvelope)
+    TARMIC_REGISTER_CLASS(kGameImageName, RowLayout)
+    TARMIC_REGISTER_CLASS(kGameImageName, LevelPiece)
+    TARMIC_REGISTER_CLASS(kGameImageName, PieceFactory)
+    TARMIC_REGISTER_CLASS(kGameImageName, PrefabPlacer)
+    TARMIC_REGISTER_CLASS(kGameImageName, NextFriendEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, LevelBuilder)
+    TARMIC_REGISTER_CLASS(kGameImageName, DistanceLabel)
     TARMIC_REGISTER_CLASS(kGameImageName, Tweener)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenPath)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenRunner)

@@ -49,6 +49,27 @@ namespace GameTexts
     inline constexpr const char* kCharacterTablePath = "Data/Characters";
     inline constexpr const char* kLineTablePath = "Data/Lines";
     inline constexpr const char* kSoundBankPath = "Audio/SoundBank";
+    inline constexpr const char* kSkaterPrefabPath = "Characters/Skater";
+    inline constexpr const char* kGoalPrefabPath = "Rink/Goal";
+    inline constexpr const char* kSmashPrefabPath = "Effects/Smash";
+    inline constexpr const char* kPointsPopupPath = "Effects/PointsPopup";
+    // A shot's puck: the prefix, then the plain or the rewarded name, then the suffix when the
+    // saved skin is the default one.
+    inline constexpr const char* kPuckPrefix = "Pucks/puck_";
+    inline constexpr const char* kPuckPlainName = "plain";
+    inline constexpr const char* kPuckRewardName = "reward";
+    inline constexpr const char* kPuckDefaultSkinSuffix = "_default";
+    // The rink: the piece factory's prefab, the three folders of its pieces (the main track's, set
+    // B's and set C's), the first play's piece, the threat, the level layout.
+    inline constexpr const char* kPieceFactoryPath = "Rink/PieceFactory";
+    inline constexpr const char* kMainPieceFolder = "Rink/Main";
+    inline constexpr const char* kSetBPieceFolder = "Rink/SideB";
+    inline constexpr const char* kSetCPieceFolder = "Rink/SideC";
+    inline constexpr const char* kFirstRunPiecePath = "Rink/FirstRun";
+    inline constexpr const char* kThreatPath = "Rink/Threat";
+    inline constexpr const char* kLevelLayoutPath = "Data/Layout";
+    // What the engine appends to the name of a copy; pooled pieces are found by their prefab's name.
+    inline constexpr const char* kCloneSuffix = "(Clone)";
 
     // ---- JSON member keys ----
     inline constexpr const char* kCharactersKey = "characters";
@@ -65,11 +86,42 @@ namespace GameTexts
     inline constexpr const char* kUnlockedKey = "unlocked";
     inline constexpr const char* kPartKeys[3] = { "part1", "part2", "part3" };
 
+    // ---- the level layout (JSON member keys) ----
+    inline constexpr const char* kLayoutFirstTimeBonusKey = "firstTimeBonus";
+    inline constexpr const char* kLayoutLevelValuesKey = "levelValues";
+    inline constexpr const char* kLayoutThreatSpacingKey = "threatSpacing";
+    inline constexpr const char* kLayoutSpareKey = "spare";
+    inline constexpr const char* kLayoutBonusMinKey = "bonusMin";
+    inline constexpr const char* kLayoutBonusMaxKey = "bonusMax";
+    inline constexpr const char* kLayoutRowsKey = "rows";
+    inline constexpr const char* kRowCountKey = "count";
+    // Also the key of a row entry's envelope.
+    inline constexpr const char* kRowEnvelopeKey = "envelope";
+    inline constexpr const char* kRowStartKey = "start";
+    inline constexpr const char* kRowEndKey = "end";
+    inline constexpr const char* kEnvelopePeakKey = "peak";
+    inline constexpr const char* kEnvelopeBaseKey = "base";
+    inline constexpr const char* kEnvelopeMarginKey = "margin";
+    inline constexpr const char* kEnvelopeAttackKey = "attack";
+    inline constexpr const char* kEnvelopeDecayKey = "decay";
+    inline constexpr const char* kEnvelopeSustainEndKey = "sustainEnd";
+    inline constexpr const char* kEnvelopeSustainLevelKey = "sustainLevel";
+
+    // ---- a friend entry of the social service ----
+    inline constexpr const char* kFriendNameKey = "name";
+    inline constexpr const char* kFriendScoreKey = "score";
+    inline constexpr const char* kFriendIdKey = "id";
+    inline constexpr const char* kFriendPictureKey = "picture";
+
+    // ---- layers 8 to 11: walls the character cannot steer into, coins, contact targets, markers ----
+    inline constexpr const char* kLayerNames[4] = { "Walls", "Coins", "ContactTargets", "Markers" };
+
     // ---- object names ----
     inline constexpr const char* kSoundBankName = "SoundBank";
     inline constexpr const char* kMusicHostName = "MusicHost";
     inline constexpr const char* kLoopingSoundName = "LoopingSound";
     inline constexpr const char* kSocialManagerName = "SocialManager";
+    inline constexpr const char* kLevelBuilderName = "LevelBuilder";
 
     // ---- animator parameters (the characters' controllers name the same ones) ----
     inline constexpr const char* kIdleParameter = "idle";

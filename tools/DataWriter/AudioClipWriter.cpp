@@ -1,8 +1,9 @@
-// The sine clips: encoded with libsndfile through its virtual-file interface into memory.
+// The sine and noise clips: encoded with libsndfile through its virtual-file interface into memory.
 #include "tools/DataWriter/AudioClipWriter.h"
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,20 @@ namespace
 
 float SineClipSample(const SineClipSettings& sine, int64_t frame)
 {
+    if (sine.noiseBurst)
+    {
+        // A 32-bit mix of the frame and the seed (the finaliser of a common hash), as a value in
+        // [-1, 1); the envelope falls by e^-ln(100) over the clip's length.
+        uint32_t h = static_cast<uint32_t>(frame) * 0x9E3779B9u ^ sine.seed * 0x85EBCA6Bu;
+        h ^= h >> 16;
+        h *= 0x7FEB352Du;
+        h ^= h >> 15;
+        h *= 0x846CA68Bu;
+        h ^= h >> 16;
+        const double white = static_cast<double>(h) / 2147483648.0 - 1.0;
+        const double t = static_cast<double>(frame) / (static_cast<double>(sine.sampleRate) * std::max(1e-6, static_cast<double>(sine.seconds)));
+        return sine.amplitude * static_cast<float>(white * std::exp(-4.605170185988091 * t));
+    }
     return sine.amplitude * static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * sine.frequency * static_cast<double>(frame) / sine.sampleRate));
 }
 

@@ -1,5 +1,6 @@
-// Writes audio clips of a generated sine: the encoded sound as WAV and as Ogg Vorbis in one
-// ".resource" file beside the serialized file, and the two clips that name their byte ranges in it.
+// Writes audio clips of a generated sine or noise burst: the encoded sound as WAV and as Ogg Vorbis
+// in one ".resource" file beside the serialized file, and the two clips that name their byte ranges
+// in it.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,13 @@ struct SineClipSettings
     float frequency = 440.0f;
     float amplitude = 0.5f;
     float seconds = 0.5f;
+    // A burst of white noise in place of the sine: each frame's value a hash of the frame and the
+    // seed, under an envelope that falls from the amplitude to a hundredth of it over the clip.
+    bool noiseBurst = false;
+    uint32_t seed = 1;
 };
 
-// The sine's value at a frame, as the writer generates it.
+// The sine's (or the noise burst's) value at a frame, as the writer generates it.
 float SineClipSample(const SineClipSettings& sine, int64_t frame);
 
 // The resource bytes of the sine: 16-bit WAV, or Ogg Vorbis at the encoder's default quality.

@@ -82,21 +82,26 @@ bool MakeTextScene(TextSceneObjects& scene)
     return scene.camera != nullptr && scene.title != nullptr && scene.caption != nullptr;
 }
 
-bool AddTextScene(SerializedFileWriter& writer, const TextSceneObjects& scene)
+bool MapToBuiltinFont(SerializedFileWriter& writer, const Object* font)
 {
     const BuiltinResourceRow* fontRow = nullptr;
     for (size_t i = 0; i < GetBuiltinResourceRowCount() && fontRow == nullptr; ++i)
         if (GetBuiltinResourceRows()[i].classID == Font::kClassID)
             fontRow = &GetBuiltinResourceRows()[i];
-    if (fontRow == nullptr || scene.font == nullptr)
+    if (fontRow == nullptr || font == nullptr)
     {
-        ErrorString("The text scene cannot refer to the built-in font: the built-in resource table has no font");
+        ErrorString("Text meshes cannot refer to the built-in font: the built-in resource table has no font");
         return false;
     }
     ExternalReference builtin;
     builtin.pathName = kBuiltinResourcePathName;
-    writer.MapExternalObject(scene.font->GetInstanceID(), writer.AddExternal(builtin), fontRow->localFileID);
-    return AddWithComponents(writer, scene.camera) && AddWithComponents(writer, scene.title) && AddWithComponents(writer, scene.caption);
+    writer.MapExternalObject(font->GetInstanceID(), writer.AddExternal(builtin), fontRow->localFileID);
+    return true;
+}
+
+bool AddTextScene(SerializedFileWriter& writer, const TextSceneObjects& scene)
+{
+    return MapToBuiltinFont(writer, scene.font) && AddWithComponents(writer, scene.camera) && AddWithComponents(writer, scene.title) && AddWithComponents(writer, scene.caption);
 }
 
 void DestroyTextScene(TextSceneObjects& scene)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class GameObject;
+class Object;
 class SerializedFileWriter;
 class Texture2D;
 
@@ -34,6 +35,9 @@ extern const char* const kTextSceneCaption;
 // Makes the objects and lays the texts out. False, logged, when a part cannot be made (what was
 // made stays in scene for DestroyTextScene).
 bool MakeTextScene(TextSceneObjects& scene);
+// References to the font written by the writer go to the built-in resource file's font. False,
+// logged, when the built-in resource table has no font.
+bool MapToBuiltinFont(SerializedFileWriter& writer, const Object* font);
 // Maps the font to the built-in one and adds the game objects and their components.
 bool AddTextScene(SerializedFileWriter& writer, const TextSceneObjects& scene);
 void DestroyTextScene(TextSceneObjects& scene);

@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/GameTexts.h"
 
 namespace Game
 {
@@ -22,17 +23,17 @@ namespace Game
             const char* id;
         };
         // The rivals every rink shows, in distance-index units.
-        const FixedEntry kShownEntries[] = { { "Coach", 500, "coach" }, { "Zamboni Driver", 200, "driver" }, { "Mascot", 50, "mascot" } };
+        const FixedEntry kShownEntries[] = { { "Coach", 500, "coach" }, { "Resurfacer Driver", 200, "driver" }, { "Mascot", 50, "mascot" } };
         // The best distances the reports name.
         const int32_t kReportThresholds[] = { 500, 100, 50, 400, 200, 300 };
 
         Hashtable* Entry(const char* name, int32_t score, const char* id)
         {
             Hashtable* entry = Hashtable::New();
-            entry->set_Item(Tarmic::StringNewUTF8("name"), Tarmic::StringNewUTF8(name));
-            entry->set_Item(Tarmic::StringNewUTF8("score"), Tarmic::ValueBox(Tarmic::ClassOf<int32_t>(), &score));
-            entry->set_Item(Tarmic::StringNewUTF8("id"), Tarmic::StringNewUTF8(id));
-            entry->set_Item(Tarmic::StringNewUTF8("picture"), nullptr);
+            entry->set_Item(Tarmic::StringNewUTF8(GameTexts::kFriendNameKey), Tarmic::StringNewUTF8(name));
+            entry->set_Item(Tarmic::StringNewUTF8(GameTexts::kFriendScoreKey), Tarmic::ValueBox(Tarmic::ClassOf<int32_t>(), &score));
+            entry->set_Item(Tarmic::StringNewUTF8(GameTexts::kFriendIdKey), Tarmic::StringNewUTF8(id));
+            entry->set_Item(Tarmic::StringNewUTF8(GameTexts::kFriendPictureKey), nullptr);
             return entry;
         }
     }

@@ -15,6 +15,7 @@
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/GameEnums.h"
 #include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/GameEvents.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Tween/Tweener.h"
@@ -72,18 +73,6 @@ namespace Game
             T* routine = static_cast<T*>(Tarmic::ObjectNew(T::Class()));
             routine->owner = owner;
             return routine;
-        }
-
-        template<class E>
-        E* Combined(E* event, E* handler)
-        {
-            return OrvixEngine::CastTo<E>(System::Delegate::Combine(event, handler));
-        }
-
-        template<class E>
-        E* Removed(E* event, E* handler)
-        {
-            return OrvixEngine::CastTo<E>(System::Delegate::Remove(event, handler));
         }
 
         bool Blocked(Vector3 candidate)
@@ -642,16 +631,16 @@ namespace Game
             bodyTransform->SetLocalScale(scale);
     }
 
-    void PlayerController::add_onMarker0(System::Action* handler) { onMarker0 = Combined(onMarker0, handler); }
-    void PlayerController::remove_onMarker0(System::Action* handler) { onMarker0 = Removed(onMarker0, handler); }
-    void PlayerController::add_onMarker1(System::Action* handler) { onMarker1 = Combined(onMarker1, handler); }
-    void PlayerController::remove_onMarker1(System::Action* handler) { onMarker1 = Removed(onMarker1, handler); }
-    void PlayerController::add_onCoin(CoinEvent* handler) { onCoin = Combined(onCoin, handler); }
-    void PlayerController::remove_onCoin(CoinEvent* handler) { onCoin = Removed(onCoin, handler); }
-    void PlayerController::add_onKnockedDown(KnockedDownEvent* handler) { onKnockedDown = Combined(onKnockedDown, handler); }
-    void PlayerController::remove_onKnockedDown(KnockedDownEvent* handler) { onKnockedDown = Removed(onKnockedDown, handler); }
-    void PlayerController::add_onGoalieMet(GoalieMetEvent* handler) { onGoalieMet = Combined(onGoalieMet, handler); }
-    void PlayerController::remove_onGoalieMet(GoalieMetEvent* handler) { onGoalieMet = Removed(onGoalieMet, handler); }
-    void PlayerController::add_onEnemyMet(EnemyMetEvent* handler) { onEnemyMet = Combined(onEnemyMet, handler); }
-    void PlayerController::remove_onEnemyMet(EnemyMetEvent* handler) { onEnemyMet = Removed(onEnemyMet, handler); }
+    void PlayerController::add_onMarker0(System::Action* handler) { onMarker0 = CombinedEvent(onMarker0, handler); }
+    void PlayerController::remove_onMarker0(System::Action* handler) { onMarker0 = RemovedEvent(onMarker0, handler); }
+    void PlayerController::add_onMarker1(System::Action* handler) { onMarker1 = CombinedEvent(onMarker1, handler); }
+    void PlayerController::remove_onMarker1(System::Action* handler) { onMarker1 = RemovedEvent(onMarker1, handler); }
+    void PlayerController::add_onCoin(CoinEvent* handler) { onCoin = CombinedEvent(onCoin, handler); }
+    void PlayerController::remove_onCoin(CoinEvent* handler) { onCoin = RemovedEvent(onCoin, handler); }
+    void PlayerController::add_onKnockedDown(KnockedDownEvent* handler) { onKnockedDown = CombinedEvent(onKnockedDown, handler); }
+    void PlayerController::remove_onKnockedDown(KnockedDownEvent* handler) { onKnockedDown = RemovedEvent(onKnockedDown, handler); }
+    void PlayerController::add_onGoalieMet(GoalieMetEvent* handler) { onGoalieMet = CombinedEvent(onGoalieMet, handler); }
+    void PlayerController::remove_onGoalieMet(GoalieMetEvent* handler) { onGoalieMet = RemovedEvent(onGoalieMet, handler); }
+    void PlayerController::add_onEnemyMet(EnemyMetEvent* handler) { onEnemyMet = CombinedEvent(onEnemyMet, handler); }
+    void PlayerController::remove_onEnemyMet(EnemyMetEvent* handler) { onEnemyMet = RemovedEvent(onEnemyMet, handler); }
 }

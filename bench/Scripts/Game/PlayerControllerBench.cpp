@@ -3,8 +3,7 @@
 // transform directly, in a script world with a physics scene.
 #include <benchmark/benchmark.h>
 
-#include <cstdarg>
-
+#include "bench/Scripts/Game/GameBenchWorld.h"
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -30,11 +29,6 @@
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     template<class T>
     T* Script(Object* native)
     {
@@ -57,15 +51,7 @@ namespace
 
         World()
         {
-            SetConsolePrintHook(&SilentConsole);
-            RegisterEngineClassesForTools();
-            InitializeScriptRuntime(nullptr, "", 0, nullptr);
-            RegisterScriptAPIInternalCalls();
-            TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
-            manager->GetAssemblyNames() = { "OrvixEngine.dll", Game::kGameImageName };
-            SetManagerInContext(kTarmicManagerSlot, manager);
-            manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-            SetManagerInContext(kTimeManagerSlot, Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+            StartGameBenchWorld();
             InitializePhysics();
             SetManagerInContext(kPhysicsManagerSlot, Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));
             for (const Vector3f& at : { Vector3f(2.0f, 0.0f, 2.0f), Vector3f(2.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 2.0f) })
@@ -76,7 +62,6 @@ namespace
             player = Script<Game::PlayerController>(AddComponent(*character, TarmicBehaviour::kClassID, Game::PlayerController::Class(), nullptr));
             player->animator = animator;
             transform = Script<OrvixEngine::Transform>(character->GetTransformPtr());
-            SetConsolePrintHook(nullptr);
         }
     };
 

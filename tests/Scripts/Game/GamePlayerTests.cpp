@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -402,6 +404,36 @@ namespace GamePlayer
 
     // The sound bank and the tables as the builder writes them, found through the resource manager
     // in a file of their own.
+    // The share of consecutive samples of the clip's 16-bit WAV range in the bundle's clip
+    // resource that change sign: about a half for noise, a few hundredths for the bank's tones.
+    double SignChangeShare(OrvixEngine::AudioClip* clip)
+    {
+        const ::AudioClip* native = clip != nullptr ? static_cast<const ::AudioClip*>(static_cast<Object*>(clip->m_CachedPtr)) : nullptr;
+        if (native == nullptr)
+            return -1.0;
+        std::string bytes;
+        FILE* file = std::fopen(AppendPathName(AppendPathName(s_Bundle, "Data"), kGameClipResourceName).c_str(), "rb");
+        if (file == nullptr)
+            return -1.0;
+        bytes.resize(static_cast<size_t>(native->m_Resource.m_Size));
+        const bool read = std::fseek(file, static_cast<long>(native->m_Resource.m_Offset), SEEK_SET) == 0 && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        std::fclose(file);
+        // The canonical 44-byte header, then the samples.
+        if (!read || bytes.size() < 48)
+            return -1.0;
+        int64_t changes = 0;
+        int16_t previous = 0;
+        const size_t samples = (bytes.size() - 44) / 2;
+        for (size_t i = 0; i < samples; ++i)
+        {
+            int16_t sample = 0;
+            std::memcpy(&sample, bytes.data() + 44 + 2 * i, 2);
+            changes += i > 0 && (sample < 0) != (previous < 0) ? 1 : 0;
+            previous = sample;
+        }
+        return static_cast<double>(changes) / static_cast<double>(samples);
+    }
+
     void BundledResourcesScenario()
     {
         s_Scenario = Scenario::BundledResources;
@@ -426,6 +458,13 @@ namespace GamePlayer
                 length(bank->playScreenClips->cheers) >= 1,
             "the drawn lists hold their clips");
         Check(bank->playerClips->coin != nullptr && std::fabs(bank->playerClips->coin->get_length() - 0.15f) < 1e-4f, "a clip keeps its length");
+        // The skates and the crash are noise bursts, the coin a tone.
+        bool noise = SignChangeShare(bank->effectClips->knockDown) > 0.3;
+        for (Game::ClipArray* list : { bank->playerClips->strokes, bank->effectClips->crushed })
+            for (uint32_t i = 0; list != nullptr && i < list->Length(); ++i)
+                noise = noise && SignChangeShare(list->Data()[i]) > 0.3;
+        const double coin = SignChangeShare(bank->playerClips->coin);
+        Check(noise && coin >= 0.0 && coin < 0.05, "the strokes, the crash and the fall are noise bursts, the coin a tone (" + std::to_string(coin) + ")");
         Check(bank->playerClips->strokes != nullptr && bank->playerClips->strokes->Length() >= 2 &&
                 bank->playerClips->strokes->Data()[0] != bank->playerClips->strokes->Data()[1],
             "the strokes are distinct clips");

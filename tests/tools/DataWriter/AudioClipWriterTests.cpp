@@ -1,7 +1,10 @@
-// The writer's sine clips played through the sound layer on the stepped null output.
+// The writer's sine and noise-burst clips played through the sound layer on the stepped null
+// output, and the burst's own shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
@@ -12,7 +15,11 @@
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
-TEST(AudioClipWriter, TheWrittenClipsPlayToTheEndAtTheChannelVolumeAndPitch)
+class AudioClipWriterWaves : public testing::TestWithParam<bool>
+{
+};
+
+TEST_P(AudioClipWriterWaves, TheWrittenClipsPlayToTheEndAtTheChannelVolumeAndPitch)
 {
     LogCapture log;
     RegisterEngineClassesForTools();
@@ -25,6 +32,7 @@ TEST(AudioClipWriter, TheWrittenClipsPlayToTheEndAtTheChannelVolumeAndPitch)
         SineClipSettings sine;
         sine.sampleRate = 48000;
         sine.seconds = 0.1f;
+        sine.noiseBurst = GetParam();
         SerializedFileWriter writer;
         AudioClip* clips[2] = {};
         const std::string resource = folder.Child("level0.resource");
@@ -74,4 +82,45 @@ TEST(AudioClipWriter, TheWrittenClipsPlayToTheEndAtTheChannelVolumeAndPitch)
     }
     DestroyFileSystem();
     EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Waves, AudioClipWriterWaves, testing::Values(false, true),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? std::string("NoiseBurst") : std::string("Sine"); });
+
+TEST(AudioClipWriter, ANoiseBurstIsTheSeedsOwnAndFallsAway)
+{
+    SineClipSettings burst;
+    burst.sampleRate = 48000;
+    burst.seconds = 0.2f;
+    burst.noiseBurst = true;
+    SineClipSettings other = burst;
+    other.seed = 2;
+    const int64_t frames = 9600;
+    // The power of the first and the last tenth, and how often consecutive samples change sign
+    // (about half the time for white noise, a few times a period for a sine).
+    double first = 0.0, last = 0.0;
+    int64_t signChanges = 0, differing = 0;
+    float peak = 0.0f;
+    for (int64_t i = 0; i < frames; ++i)
+    {
+        const float v = SineClipSample(burst, i);
+        peak = std::max(peak, std::fabs(v));
+        EXPECT_EQ(v, SineClipSample(burst, i)) << "the same frame and seed give the same value";
+        differing += v != SineClipSample(other, i) ? 1 : 0;
+        if (i < frames / 10)
+            first += double(v) * v;
+        if (i >= frames - frames / 10)
+            last += double(v) * v;
+        if (i > 0)
+            signChanges += (v < 0.0f) != (SineClipSample(burst, i - 1) < 0.0f) ? 1 : 0;
+    }
+    EXPECT_LE(peak, burst.amplitude);
+    EXPECT_GT(peak, 0.4f * burst.amplitude);
+    EXPECT_GT(first, 100.0 * last);
+    EXPECT_GT(signChanges, frames / 3);
+    EXPECT_LT(signChanges, 2 * frames / 3);
+    EXPECT_GT(differing, frames * 9 / 10) << "another seed gives another burst";
+    std::string wav;
+    EXPECT_TRUE(EncodeSineClip(burst, false, wav));
+    EXPECT_EQ(wav.size(), 44u + 2u * static_cast<size_t>(frames));
 }

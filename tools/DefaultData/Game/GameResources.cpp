@@ -1,4 +1,4 @@
-// The game's resources file: a tone for every slot of the sound bank, the bank's prefab over them,
+// The game's resources file: a tone or a noise burst for every slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
 
@@ -16,6 +16,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Tags/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/WriteBytesToFile.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Runtime/Tarmic/TextAsset.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/GameScriptImage.h"
@@ -34,6 +36,9 @@
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/RinkContent.h"
+#include "tools/DefaultData/TextScene.h"
 
 namespace
 {
@@ -58,19 +63,15 @@ namespace
         resources.entries.push_back(std::move(entry));
     }
 
-    // The tones share one resource file: each clip names its byte range in it.
+    // The clips share one resource file: each names its byte range in it.
     struct ClipMaker
     {
         std::string bytes;
         std::vector<AudioClip*> clips;
         bool failed = false;
 
-        AudioClip* Tone(const char* name, float frequency, float seconds)
+        AudioClip* Clip(const char* name, const SineClipSettings& sine)
         {
-            SineClipSettings sine;
-            sine.sampleRate = kClipSampleRate;
-            sine.frequency = frequency;
-            sine.seconds = seconds;
             std::string encoded;
             AudioClip* clip = EncodeSineClip(sine, false, encoded) ? MakeSineClipObject(sine, name, 0, kGameClipResourceName, bytes.size(), encoded.size()) : nullptr;
             if (clip == nullptr)
@@ -84,20 +85,26 @@ namespace
             return clip;
         }
 
-        // A short tone as the bank's script field holds it.
-        OrvixEngine::AudioClip* Field(const char* name)
+        // A short tone, or a noise burst for the sounds of impacts, skates and ice, as the bank's
+        // script field holds it; each clip gets a pitch, or a seed, of its own.
+        OrvixEngine::AudioClip* Field(const char* name, bool noise = false, float seconds = 0.15f)
         {
-            const float frequency = 220.0f + 30.0f * static_cast<float>(clips.size());
-            AudioClip* clip = Tone(name, frequency, 0.15f);
+            SineClipSettings sound;
+            sound.sampleRate = kClipSampleRate;
+            sound.frequency = 220.0f + 30.0f * static_cast<float>(clips.size());
+            sound.seconds = seconds;
+            sound.noiseBurst = noise;
+            sound.seed = static_cast<uint32_t>(clips.size()) + 1;
+            AudioClip* clip = Clip(name, sound);
             return clip == nullptr ? nullptr : static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
         }
 
-        Game::ClipArray* Fields(std::initializer_list<const char*> names)
+        Game::ClipArray* Fields(std::initializer_list<const char*> names, bool noise = false, float seconds = 0.15f)
         {
             Game::ClipArray* array = Game::ClipArray::New(static_cast<uint32_t>(names.size()));
             uint32_t i = 0;
             for (const char* name : names)
-                array->Data()[i++] = Field(name);
+                array->Data()[i++] = Field(name, noise, seconds);
             return array;
         }
     };
@@ -108,7 +115,8 @@ namespace
         return static_cast<T*>(Tarmic::ObjectNew(T::Class()));
     }
 
-    // Every slot of every set holds a clip; the lists the game draws from hold two.
+    // Every slot of every set holds a clip, a noise burst where something strikes, scrapes or breaks;
+    // the lists the game draws from hold two or more.
     void FillSoundBank(Game::SoundBank& bank, ClipMaker& make)
     {
         bank.music = make.Field("music");
@@ -119,7 +127,7 @@ namespace
         bank.menuClips = menu;
         Game::PlayScreenClipSet* play = NewClipSet<Game::PlayScreenClipSet>();
         play->open = make.Field("play-open");
-        play->swish = make.Field("play-swish");
+        play->swish = make.Field("play-swish", true, 0.25f);
         play->encounters = make.Fields({ "play-encounter-1", "play-encounter-2" });
         play->results = make.Field("play-results");
         play->record = make.Field("play-record");
@@ -127,28 +135,28 @@ namespace
         play->countdown = make.Field("play-countdown");
         bank.playScreenClips = play;
         Game::RunEndClipSet* runEnd = NewClipSet<Game::RunEndClipSet>();
-        runEnd->shot = make.Field("run-end-shot");
+        runEnd->shot = make.Field("run-end-shot", true, 0.1f);
         runEnd->scored = make.Field("run-end-scored");
         runEnd->missed = make.Field("run-end-missed");
         bank.runEndClips = runEnd;
         Game::PlayerClipSet* player = NewClipSet<Game::PlayerClipSet>();
-        player->strokes = make.Fields({ "player-stroke-1", "player-stroke-2", "player-stroke-3" });
-        player->brake = make.Field("player-brake");
+        player->strokes = make.Fields({ "player-stroke-1", "player-stroke-2", "player-stroke-3" }, true, 0.12f);
+        player->brake = make.Field("player-brake", true, 0.3f);
         player->spare = make.Field("player-spare");
         player->sink = make.Field("player-sink");
         player->coin = make.Field("player-coin");
-        player->knock = make.Field("player-knock");
+        player->knock = make.Field("player-knock", true, 0.2f);
         player->unlock = make.Field("player-unlock");
         player->reward = make.Field("player-reward");
-        player->stumble = make.Field("player-stumble");
+        player->stumble = make.Field("player-stumble", true, 0.2f);
         bank.playerClips = player;
         Game::EffectClipSet* effects = NewClipSet<Game::EffectClipSet>();
         effects->options = make.Field("effect-options");
-        effects->knockDown = make.Field("effect-knock-down");
+        effects->knockDown = make.Field("effect-knock-down", true, 0.3f);
         effects->delayed = make.Field("effect-delayed");
         effects->moving = make.Field("effect-moving");
         effects->loop = make.Field("effect-loop");
-        effects->crushed = make.Fields({ "effect-crushed-1", "effect-crushed-2" });
+        effects->crushed = make.Fields({ "effect-crushed-1", "effect-crushed-2" }, true, 0.4f);
         effects->unlock1 = make.Field("effect-unlock-1");
         effects->unlock2 = make.Field("effect-unlock-2");
         effects->unlock3 = make.Field("effect-unlock-3");
@@ -194,66 +202,74 @@ namespace
         return !make.failed;
     }
 
-    // The skins: flat colours, named as the catalog's looks name them after the skin prefix.
-    struct SkinColour
+    // A prefab with every object of its hierarchy and what it uses of the kit's assets: the shared
+    // shapes load once, with whichever prefab comes first.
+    void AddPrefab(GameResources& resources, const CharacterKit& kit, const std::string& path, GameObject* root)
     {
-        const char* name;
-        uint8_t rgba[4];
-    };
-    constexpr SkinColour kSkins[] = {
-        { "blue", { 40, 90, 220, 255 } },
-        { "red", { 210, 40, 40, 255 } },
-        { "green", { 40, 170, 70, 255 } },
-        { "yellow", { 235, 200, 40, 255 } },
-        { "black", { 30, 30, 35, 255 } },
-    };
-    constexpr int32_t kSkinSize = 4;
-
-    bool AddSkins(GameResources& resources)
-    {
-        for (const SkinColour& skin : kSkins)
-        {
-            Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
-            ImageView view;
-            if (texture == nullptr || !texture->InitTexture(kSkinSize, kSkinSize, kTexFormatRGBA32, 0, 1, -1, 0) || !texture->GetImageView(view, 0, 0))
-            {
-                ErrorString(Format("The skin \"%s\" cannot be made", skin.name));
-                if (texture != nullptr)
-                    DestroySingleObject(texture);
-                return false;
-            }
-            for (int32_t y = 0; y < kSkinSize; ++y)
-                for (int32_t x = 0; x < kSkinSize; ++x)
-                    std::memcpy(static_cast<uint8_t*>(view.data) + y * view.rowBytes + x * 4, skin.rgba, 4);
-            texture->SetName(skin.name);
-            resources.objects.push_back(texture);
-            AddEntry(resources, std::string(GameTexts::kSkinFolder) + "/" + skin.name, texture);
-        }
-        return true;
+        std::vector<Object*> hierarchy;
+        CollectHierarchy(*root, hierarchy);
+        resources.objects.insert(resources.objects.end(), hierarchy.begin(), hierarchy.end());
+        std::vector<Object*> dependencies = kit.assets;
+        dependencies.insert(dependencies.end(), hierarchy.begin() + 1, hierarchy.end());
+        AddEntry(resources, path, root, std::move(dependencies));
     }
 
-    // The outfit parts the catalog's looks name: small bare prefabs, posed a little off their anchor.
-    bool AddPartPrefabs(GameResources& resources)
+    // The characters and props, each made from the kit; its assets are written with them.
+    bool AddCharacterPrefabs(GameResources& resources)
     {
-        const struct
+        CharacterKit kit;
+        std::vector<GameObject*> made;
+        struct Prefab
         {
-            const char* folder;
-            const char* names[2];
-        } kinds[] = { { GameTexts::kPart1Folder, { "helmet_white", "helmet_black" } }, { GameTexts::kPart2Folder, { "scarf_red", "scarf_blue" } },
-            { GameTexts::kPart3Folder, { "stick_wood", "stick_carbon" } } };
-        for (const auto& kind : kinds)
-            for (const char* name : kind.names)
+            std::string path;
+            GameObject* root;
+        };
+        std::vector<Prefab> prefabs;
+        bool ok = kit.Make();
+        for (size_t i = 0; ok && i < kit.skins.size(); ++i)
+            AddEntry(resources, std::string(GameTexts::kSkinFolder) + "/" + kit.skins[i]->GetName(), kit.skins[i]);
+        const char* const folders[3] = { GameTexts::kPart1Folder, GameTexts::kPart2Folder, GameTexts::kPart3Folder };
+        for (int kind = 0; ok && kind < 3; ++kind)
+            for (const std::string& name : GetPartNames()[static_cast<size_t>(kind)])
             {
-                GameObject* part = CreateGameObject(name, "Transform", nullptr);
-                if (part == nullptr)
-                {
-                    ErrorString(Format("The outfit part \"%s\" cannot be made", name));
-                    return false;
-                }
-                static_cast<Transform*>(part->GetTransformPtr())->SetLocalPosition(Vector3f(0.0f, 0.1f, 0.05f));
-                resources.objects.insert(resources.objects.end(), { part, part->GetComponentPtrAtIndex(0) });
-                AddEntry(resources, std::string(kind.folder) + name, part, { part->GetComponentPtrAtIndex(0) });
+                GameObject* part = MakePart(kit, kind, name.c_str(), made);
+                ok = part != nullptr;
+                prefabs.push_back({ folders[kind] + name, part });
             }
+        GameObject* smash = ok ? MakeSmash(kit, made) : nullptr;
+        prefabs.push_back({ GameTexts::kSmashPrefabPath, smash });
+        SkaterSettings skater;
+        GameObject* player = smash != nullptr ? MakeSkater(kit, skater, made) : nullptr;
+        prefabs.push_back({ GameTexts::kSkaterPrefabPath, player });
+        prefabs.push_back({ GameTexts::kGoalPrefabPath, player != nullptr ? MakeGoal(kit, nullptr, made) : nullptr });
+        for (const bool rewarded : { false, true })
+            for (const bool defaultSkin : { false, true })
+            {
+                const std::string name =
+                    std::string(rewarded ? GameTexts::kPuckRewardName : GameTexts::kPuckPlainName) + (defaultSkin ? GameTexts::kPuckDefaultSkinSuffix : "");
+                GameObject* puck = prefabs.back().root != nullptr ? MakePuck(kit, ("puck_" + name).c_str(), rewarded, defaultSkin, made) : nullptr;
+                prefabs.push_back({ GameTexts::kPuckPrefix + name, puck });
+            }
+        resources.font = Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateNormal);
+        GameObject* popup = prefabs.back().root != nullptr && resources.font != nullptr ? MakePointsPopup(kit, resources.font, made) : nullptr;
+        prefabs.push_back({ GameTexts::kPointsPopupPath, popup });
+        std::vector<RinkPrefab> rink;
+        if (popup != nullptr && !MakeRinkPrefabs(kit, resources.font, rink, made))
+            prefabs.push_back({ GameTexts::kPieceFactoryPath, nullptr });
+        for (const RinkPrefab& piece : rink)
+            prefabs.push_back({ piece.path, piece.root });
+        resources.objects.insert(resources.objects.begin(), kit.assets.begin(), kit.assets.end());
+        for (const Prefab& prefab : prefabs)
+            if (prefab.root == nullptr)
+            {
+                // What was made goes with the resources' objects; nothing is listed.
+                for (GameObject* root : made)
+                    CollectHierarchy(*root, resources.objects);
+                ErrorString(Format("The game's prefab \"%s\" cannot be made", prefab.path.c_str()));
+                return false;
+            }
+        for (const Prefab& prefab : prefabs)
+            AddPrefab(resources, kit, prefab.path, prefab.root);
         return true;
     }
 
@@ -312,11 +328,19 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     bool ok = MakeSoundBankPrefab(resources, make);
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
     ok = ok && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
-        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddSkins(resources) && AddPartPrefabs(resources);
+        AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
+        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddCharacterPrefabs(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;
-    SerializedFileWriter writer;
+    // Without type trees, as a built game's data has them: the writer keeps one tree per class, and
+    // the behaviours of the game's many script classes each have a layout of their own, which the
+    // reader takes from the loaded class.
+    SerializedFileWriteSettings settings;
+    settings.typeTrees = false;
+    SerializedFileWriter writer(settings);
+    if (!MapToBuiltinFont(writer, resources.font))
+        return false;
     for (Object* object : resources.objects)
         if (!writer.AddObject(object))
             return false;
@@ -328,6 +352,9 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
 
 bool ListGameResources(const GameResources& resources, SerializedFileWriter& mainData, Object& manager)
 {
+    if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
+        for (int32_t layer = 0; layer < 4; ++layer)
+            tags->RegisterDefaultLayer(TagManager::kFirstUserLayer + layer, GameTexts::kLayerNames[layer]);
     ResourceManager* table = dynamic_cast<ResourceManager*>(&manager);
     if (table == nullptr)
         return true;
@@ -362,6 +389,8 @@ void DestroyGameResources(GameResources& resources)
     for (int32_t id : ids)
         if (Object* object = Object::IDToPointer(id))
             DestroySingleObject(object);
+    if (resources.font != nullptr)
+        DestroySingleObject(resources.font);
     resources = GameResources();
 }
 

@@ -1,8 +1,8 @@
 // The game's own assets, written into a file of their own ("resources.assets") and listed by path
 // in the resource manager of "mainData", as a built game's data has them: the sound-bank prefab
 // with a synthesised clip in every slot (their WAV bytes in "resources.resource"), the character
-// table, the line table, the skins (flat-coloured textures in one folder) and the outfit parts
-// (prefabs in three folders). The script runtime must be running with the game's image, so that the
+// table, the line table, the skins (flat-coloured textures in one folder), the outfit parts
+// (prefabs in three folders), the skater, the goal, the smash, the pucks and the points popup. The script runtime must be running with the game's image, so that the
 // bank's behaviour and its clip sets are written with their fields.
 #pragma once
 
@@ -36,6 +36,8 @@ struct GameResources
     std::vector<Object*> objects;
     std::vector<std::pair<int32_t, int64_t>> pathIDs;
     std::vector<GameResourceEntry> entries;
+    // The font the popup's text meshes name, written as a reference to the built-in one.
+    Object* font = nullptr;
 };
 
 // Makes the assets and writes "resources.assets" and "resources.resource" into the data folder.

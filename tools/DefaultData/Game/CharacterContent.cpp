@@ -1,0 +1,614 @@
+// The game's characters and small prefabs, made of boxes.
+#include "tools/DefaultData/Game/CharacterContent.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/EulerAngles.h"
+#include "Runtime/Core/Math/MathConstants.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshSamples.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Scripts/Engine/Animator.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Renderer.h"
+#include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Play/CharacterAnimator.h"
+#include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GoalieController.h"
+#include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/SmallComponents.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
+#include "tools/DefaultData/Game/SkaterController.h"
+#include "tools/DefaultData/UnlitTextureShader.h"
+#include "tools/KinetraBuilder/AnimatedCharacter.h"
+
+Transform* TransformOf(GameObject* object)
+{
+    return static_cast<Transform*>(object->GetTransformPtr());
+}
+
+namespace
+{
+    using Rgb = unsigned char[3];
+
+    constexpr int32_t kFlatTextureSize = 4;
+    // The layer of what the character meets as a contact target, and the goalie's kind there.
+    constexpr uint32_t kContactTargetLayer = 10;
+
+    struct SkinColour
+    {
+        const char* name;
+        unsigned char rgb[3];
+    };
+    // The skins, named as the catalog's looks name them after the skin prefix.
+    constexpr SkinColour kSkins[] = {
+        { "blue", { 40, 90, 220 } },
+        { "red", { 210, 40, 40 } },
+        { "green", { 40, 170, 70 } },
+        { "yellow", { 235, 200, 40 } },
+        { "black", { 30, 30, 35 } },
+    };
+
+    // The parts of each kind and their colours.
+    struct PartColour
+    {
+        const char* name;
+        unsigned char rgb[3];
+    };
+    const std::vector<std::vector<PartColour>>& PartColours()
+    {
+        static const std::vector<std::vector<PartColour>> s_Parts = {
+            { { "helmet_white", { 240, 240, 240 } }, { "helmet_black", { 20, 20, 24 } } },
+            { { "scarf_red", { 200, 20, 30 } }, { "scarf_blue", { 20, 60, 200 } } },
+            { { "stick_wood", { 170, 120, 60 } }, { "stick_carbon", { 60, 60, 70 } } },
+        };
+        return s_Parts;
+    }
+
+    const unsigned char kPants[3] = { 35, 35, 45 };
+    const unsigned char kBlade[3] = { 190, 200, 210 };
+    const unsigned char kFace[3] = { 235, 190, 150 };
+    const unsigned char kGoalRed[3] = { 220, 30, 30 };
+    const unsigned char kShutterGrey[3] = { 150, 160, 175 };
+    const unsigned char kPadWhite[3] = { 245, 245, 240 };
+    const unsigned char kIceWhite[3] = { 225, 240, 255 };
+    const unsigned char kRewardGold[3] = { 255, 210, 40 };
+    const unsigned char kPuckBlack[3] = { 15, 15, 18 };
+    const unsigned char kPuckGlow[3] = { 120, 230, 255 };
+
+    Texture2D* MakeFlatTexture(const char* name, const unsigned char rgb[3])
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+        ImageView view;
+        if (texture == nullptr || !texture->InitTexture(kFlatTextureSize, kFlatTextureSize, kTexFormatRGBA32, 0, 1, -1, 0) || !texture->GetImageView(view, 0, 0))
+        {
+            ErrorString(Format("The flat texture \"%s\" cannot be made", name));
+            if (texture != nullptr)
+                DestroySingleObject(texture);
+            return nullptr;
+        }
+        const uint8_t rgba[4] = { rgb[0], rgb[1], rgb[2], 255 };
+        for (int32_t y = 0; y < kFlatTextureSize; ++y)
+            for (int32_t x = 0; x < kFlatTextureSize; ++x)
+                std::memcpy(static_cast<uint8_t*>(view.data) + y * view.rowBytes + x * 4, rgba, 4);
+        texture->SetName(name);
+        texture->SetFilterMode(kTexFilterNearest);
+        return texture;
+    }
+
+
+    struct Made
+    {
+        std::vector<GameObject*>& made;
+        GameObject* Fail(const char* what)
+        {
+            ErrorString(Format("The game's %s cannot be made", what));
+            return nullptr;
+        }
+    };
+}
+
+bool CharacterKit::Make()
+{
+    cube = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal));
+    for (Object* object : std::initializer_list<Object*>{ cube, shader })
+        if (object != nullptr)
+            assets.push_back(object);
+    if (cube == nullptr || shader == nullptr)
+    {
+        ErrorString("The game's shapes cannot be made: the mesh or shader class is not registered");
+        return false;
+    }
+    cube->SetName("GameBox");
+    BuildSampleMesh(*cube, kMeshSampleCube);
+    shader->SetName(kUnlitTextureShaderName);
+    if (!shader->SetScript(GetUnlitTextureShaderText()))
+    {
+        ErrorString("The game's shapes cannot be made: the unlit textured shader does not parse");
+        return false;
+    }
+    for (const SkinColour& skin : kSkins)
+    {
+        Texture2D* texture = MakeFlatTexture(skin.name, skin.rgb);
+        if (texture == nullptr)
+            return false;
+        assets.push_back(texture);
+        skins.push_back(texture);
+    }
+    return true;
+}
+
+Texture2D* CharacterKit::Skin(const char* name) const
+{
+    for (Texture2D* skin : skins)
+        if (skin->GetName() == std::string(name))
+            return skin;
+    return nullptr;
+}
+
+Orvix::Material* CharacterKit::FlatMaterial(const char* name, const unsigned char rgb[3], Texture2D* texture)
+{
+    if (texture == nullptr)
+    {
+        texture = MakeFlatTexture(name, rgb);
+        if (texture == nullptr)
+            return nullptr;
+        assets.push_back(texture);
+    }
+    Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (material == nullptr)
+    {
+        ErrorString(Format("The material \"%s\" cannot be made", name));
+        return nullptr;
+    }
+    assets.push_back(material);
+    // The shader first: a reset without one reaches for the error shader.
+    material->SetShader(shader);
+    material->Reset();
+    material->SetName(name);
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
+    return material;
+}
+
+GameObject* Node(const char* name, GameObject* parent, const Vector3f& at, std::vector<GameObject*>& made)
+{
+    GameObject* object = CreateGameObject(name, "Transform", nullptr);
+    if (object == nullptr)
+        return nullptr;
+    if (parent == nullptr)
+        made.push_back(object);
+    else
+        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+    TransformOf(object)->SetLocalPosition(at);
+    return object;
+}
+
+GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const Vector3f& at, const Vector3f& size, Orvix::Material* material,
+    std::vector<GameObject*>& made)
+{
+    GameObject* object = CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    if (object == nullptr || material == nullptr)
+        return nullptr;
+    if (parent == nullptr)
+        made.push_back(object);
+    else
+        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+    TransformOf(object)->SetLocalPosition(at);
+    TransformOf(object)->SetLocalScale(size);
+    static_cast<MeshFilter*>(object->FindComponentExact(MeshFilter::kClassID))->SetSharedMesh(kit.cube);
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialSlot(material->GetInstanceID(), 0);
+    return object;
+}
+
+TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass)
+{
+    TarmicScript* script = nullptr;
+    for (Object* asset : kit.assets)
+        if (TarmicScript* candidate = dynamic_cast<TarmicScript*>(asset); candidate != nullptr && candidate->GetScriptClass() == klass)
+            script = candidate;
+    if (script == nullptr && (script = CreateTarmicScriptForClass(klass)) != nullptr)
+        kit.assets.push_back(script);
+    TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (script == nullptr || behaviour == nullptr)
+    {
+        ErrorString("A game behaviour cannot be made: the game's script classes are not loaded");
+        if (behaviour != nullptr)
+            DestroySingleObject(behaviour);
+        return nullptr;
+    }
+    behaviour->SetScript(script);
+    behaviour->SetEnabled(true);
+    host.AddComponentRaw(behaviour);
+    return static_cast<TarmicObject*>(behaviour->GetInstance());
+}
+
+TarmicObject* ScriptObjectOf(Object* object)
+{
+    return object == nullptr ? nullptr : static_cast<TarmicObject*>(GetOrCreateScriptingObject(object));
+}
+
+Component* AddGameComponent(GameObject& object, int32_t classID)
+{
+    std::string error;
+    Component* component = AddComponent(object, classID, nullptr, &error);
+    if (component == nullptr)
+        ErrorString("A game component cannot be added: " + error);
+    return component;
+}
+
+bool AddTrigger(GameObject& object, const Vector3f& centre, const Vector3f& size)
+{
+    BoxCollider* box = static_cast<BoxCollider*>(AddGameComponent(object, BoxCollider::kClassID));
+    if (box == nullptr)
+        return false;
+    box->SetCenter(centre);
+    box->SetSize(size);
+    box->SetIsTrigger(true);
+    return true;
+}
+
+bool AddKinematicBody(GameObject& object)
+{
+    Rigidbody* body = static_cast<Rigidbody*>(AddGameComponent(object, Rigidbody::kClassID));
+    if (body == nullptr)
+        return false;
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    return true;
+}
+
+
+namespace
+{
+    // An animated body on the skater's controller; its bones sway by the amplitude.
+    AnimatedCharacter MakeBody(CharacterKit& kit, const char* name, float sway, std::vector<GameObject*>& made, bool& ok)
+    {
+        AnimatedCharacterSettings settings;
+        settings.name = name;
+        settings.boneCount = 3;
+        settings.clipCount = 2;
+        settings.clipLength = 1.0f;
+        settings.amplitude = sway;
+        AnimatedCharacter character;
+        ok = MakeAnimatedCharacter(settings, character) && UseSkaterController(character);
+        if (character.root != nullptr)
+            made.push_back(character.root);
+        kit.assets.insert(kit.assets.end(), character.assets.begin(), character.assets.end());
+        ok = ok && character.bones.size() > 1;
+        return character;
+    }
+}
+
+const std::vector<std::vector<std::string>>& GetPartNames()
+{
+    static const std::vector<std::vector<std::string>> s_Names = [] {
+        std::vector<std::vector<std::string>> names;
+        for (const std::vector<PartColour>& kind : PartColours())
+        {
+            names.emplace_back();
+            for (const PartColour& part : kind)
+                names.back().push_back(part.name);
+        }
+        return names;
+    }();
+    return s_Names;
+}
+
+GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<GameObject*>& made)
+{
+    Made fail{ made };
+    const PartColour* colour = nullptr;
+    for (const PartColour& part : PartColours()[static_cast<size_t>(kind)])
+        if (std::strcmp(part.name, name) == 0)
+            colour = &part;
+    // Each kind's pose off its anchor and its shape: a helmet's shell, a scarf's band, a stick.
+    static const Vector3f kPoses[3] = { Vector3f(0.0f, 0.02f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, -0.35f, 0.15f) };
+    static const Vector3f kSizes[3] = { Vector3f(0.34f, 0.16f, 0.34f), Vector3f(0.36f, 0.1f, 0.36f), Vector3f(0.06f, 0.9f, 0.06f) };
+    GameObject* root = colour != nullptr ? Node(name, nullptr, kPoses[kind], made) : nullptr;
+    Orvix::Material* material = root != nullptr ? kit.FlatMaterial(name, colour->rgb) : nullptr;
+    if (material == nullptr || Box(kit, "Shape", root, Vector3f(0.0f, 0.0f, 0.0f), kSizes[kind], material, made) == nullptr)
+        return fail.Fail("outfit part");
+    // The stick's blade, along the ice ahead.
+    if (kind == 2 && Box(kit, "Blade", root, Vector3f(0.0f, -0.45f, 0.1f), Vector3f(0.06f, 0.06f, 0.25f), material, made) == nullptr)
+        return fail.Fail("outfit part");
+    return root;
+}
+
+GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::vector<GameObject*>& made)
+{
+    Made fail{ made };
+    bool ok = false;
+    AnimatedCharacter character = MakeBody(kit, "Skater", settings.sway, made, ok);
+    Texture2D* skin = kit.Skin(settings.look.skin);
+    Orvix::Material* jersey = ok && skin != nullptr ? kit.FlatMaterial("Skater", nullptr, skin) : nullptr;
+    Orvix::Material* pants = jersey != nullptr ? kit.FlatMaterial("SkaterPants", kPants) : nullptr;
+    Orvix::Material* blade = pants != nullptr ? kit.FlatMaterial("SkaterBlades", kBlade) : nullptr;
+    Orvix::Material* face = blade != nullptr ? kit.FlatMaterial("SkaterFace", kFace) : nullptr;
+    if (face == nullptr)
+        return fail.Fail("skater");
+    GameObject* root = character.root;
+    // The body is the first bone, with every shape and anchor under it: the character's sink and
+    // crush scale it as a whole.
+    GameObject* body = character.bones[1];
+    struct Shape
+    {
+        const char* name;
+        Vector3f at, size;
+        Orvix::Material* material;
+        bool recoloured;
+    };
+    const Shape shapes[] = {
+        { "Torso", Vector3f(0.0f, 1.05f, 0.0f), Vector3f(0.5f, 0.6f, 0.3f), jersey, true },
+        { "Hips", Vector3f(0.0f, 0.7f, 0.0f), Vector3f(0.44f, 0.2f, 0.28f), pants, false },
+        { "LegLeft", Vector3f(-0.13f, 0.37f, 0.0f), Vector3f(0.16f, 0.5f, 0.18f), pants, false },
+        { "LegRight", Vector3f(0.13f, 0.37f, 0.0f), Vector3f(0.16f, 0.5f, 0.18f), pants, false },
+        { "SkateLeft", Vector3f(-0.13f, 0.06f, 0.04f), Vector3f(0.12f, 0.1f, 0.34f), blade, false },
+        { "SkateRight", Vector3f(0.13f, 0.06f, 0.04f), Vector3f(0.12f, 0.1f, 0.34f), blade, false },
+        { "ArmLeft", Vector3f(-0.33f, 1.05f, 0.0f), Vector3f(0.14f, 0.52f, 0.16f), jersey, true },
+        { "ArmRight", Vector3f(0.33f, 1.05f, 0.0f), Vector3f(0.14f, 0.52f, 0.16f), jersey, true },
+        { "Head", Vector3f(0.0f, 1.52f, 0.0f), Vector3f(0.26f, 0.28f, 0.26f), face, false },
+    };
+    std::vector<GameObject*> recoloured;
+    for (const Shape& shape : shapes)
+    {
+        GameObject* box = Box(kit, shape.name, body, shape.at, shape.size, shape.material, made);
+        if (box == nullptr)
+            return fail.Fail("skater");
+        if (shape.recoloured)
+            recoloured.push_back(box);
+    }
+    GameObject* anchors[3] = { Node("HelmetAnchor", body, Vector3f(0.0f, 1.66f, 0.0f), made), Node("ScarfAnchor", body, Vector3f(0.0f, 1.36f, 0.0f), made),
+        Node("StickAnchor", body, Vector3f(0.36f, 0.82f, 0.08f), made) };
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        const char* part = settings.look.parts[kind];
+        if (anchors[kind] == nullptr || (part[0] != '\0' && MakePart(kit, kind, part, made) == nullptr))
+            return fail.Fail("skater");
+        if (part[0] == '\0')
+            continue;
+        // A worn part hangs under its anchor, posed as the outfit poses it.
+        GameObject* worn = made.back();
+        made.pop_back();
+        const Vector3f pose = TransformOf(worn)->GetLocalPosition();
+        TransformOf(worn)->SetParent(TransformOf(anchors[kind]), kWorldPositionStays);
+        TransformOf(worn)->SetLocalPosition(pose);
+    }
+    if (!settings.behaviours)
+        return root;
+
+    Orvix::Material* gold = kit.FlatMaterial("RewardGlow", kRewardGold);
+    Orvix::Material* ice = gold != nullptr ? kit.FlatMaterial("SkateSpray", kIceWhite) : nullptr;
+    GameObject* reward = ice != nullptr ? Node("RewardEffect", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
+    GameObject* spray = reward != nullptr ? Node("SkatingEffect", root, Vector3f(0.0f, 0.0f, -0.3f), made) : nullptr;
+    GameObject* contacts = spray != nullptr ? Node("Contacts", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
+    GameObject* walls = contacts != nullptr ? Node("Walls", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
+    if (walls == nullptr || Box(kit, "Halo", reward, Vector3f(0.0f, 0.9f, 0.0f), Vector3f(0.8f, 1.8f, 0.05f), gold, made) == nullptr ||
+        Box(kit, "SprayLeft", spray, Vector3f(-0.13f, 0.05f, 0.0f), Vector3f(0.2f, 0.05f, 0.2f), ice, made) == nullptr ||
+        Box(kit, "SprayRight", spray, Vector3f(0.13f, 0.05f, 0.0f), Vector3f(0.2f, 0.05f, 0.2f), ice, made) == nullptr)
+        return fail.Fail("skater");
+    reward->SetActive(false);
+    // The contacts reach a little ahead of the skates; the walls' box is the body's width.
+    if (!AddKinematicBody(*root) || !AddTrigger(*contacts, Vector3f(0.0f, 0.8f, 0.1f), Vector3f(0.5f, 1.6f, 0.6f)) ||
+        !AddTrigger(*walls, Vector3f(0.0f, 0.8f, 0.0f), Vector3f(0.7f, 1.6f, 0.3f)))
+        return fail.Fail("skater");
+
+    Game::CharacterAnimator* animator = AddBehaviour<Game::CharacterAnimator>(kit, *root);
+    Game::CharacterOutfit* outfit = animator != nullptr ? AddBehaviour<Game::CharacterOutfit>(kit, *root) : nullptr;
+    Game::TriggerEnterRelay* contactRelay = outfit != nullptr ? AddBehaviour<Game::TriggerEnterRelay>(kit, *contacts) : nullptr;
+    Game::TriggerRelay* wallRelay = contactRelay != nullptr ? AddBehaviour<Game::TriggerRelay>(kit, *walls) : nullptr;
+    Game::PlayerController* player = wallRelay != nullptr ? AddBehaviour<Game::PlayerController>(kit, *root) : nullptr;
+    if (player == nullptr)
+        return fail.Fail("skater");
+    animator->animator = Wrap<OrvixEngine::Animator>(character.animator);
+    outfit->modelRoot = Wrap<OrvixEngine::Component>(TransformOf(body));
+    outfit->recolourSet = Tarmic::Array<OrvixEngine::Renderer*>::New(static_cast<uint32_t>(recoloured.size()));
+    for (size_t i = 0; i < recoloured.size(); ++i)
+        outfit->recolourSet->Data()[i] = Wrap<OrvixEngine::Renderer>(recoloured[i]->FindComponentExact(MeshRenderer::kClassID));
+    outfit->rewardEffect = Wrap<OrvixEngine::GameObject>(reward);
+    outfit->skatingEffect = Wrap<OrvixEngine::GameObject>(spray);
+    outfit->part1Anchor = Wrap<OrvixEngine::GameObject>(anchors[0]);
+    outfit->part2Anchor = Wrap<OrvixEngine::GameObject>(anchors[1]);
+    outfit->part3Anchor = Wrap<OrvixEngine::GameObject>(anchors[2]);
+    // The helmet and the stick come off in a crash.
+    outfit->detachableParts = Tarmic::Array<OrvixEngine::GameObject*>::New(2);
+    outfit->detachableParts->Data()[0] = Wrap<OrvixEngine::GameObject>(anchors[0]);
+    outfit->detachableParts->Data()[1] = Wrap<OrvixEngine::GameObject>(anchors[2]);
+    player->animator = animator;
+    player->body = Wrap<OrvixEngine::GameObject>(body);
+    player->contactRelay = contactRelay;
+    player->wallRelay = wallRelay;
+    return root;
+}
+
+GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<GameObject*>& made)
+{
+    Made fail{ made };
+    Orvix::Material* red = kit.FlatMaterial("GoalFrame", kGoalRed);
+    Orvix::Material* grey = red != nullptr ? kit.FlatMaterial("GoalShutter", kShutterGrey) : nullptr;
+    Orvix::Material* pads = grey != nullptr ? kit.FlatMaterial("GoaliePads", kPadWhite) : nullptr;
+    Orvix::Material* jersey = pads != nullptr ? kit.FlatMaterial("GoalieJersey", nullptr, kit.Skin("black")) : nullptr;
+    // The goal's own frame: its mouth spans local x (3 wide, 1.2 high), the net lies along local +z;
+    // the piece turns it to face the oncoming skater.
+    GameObject* root = jersey != nullptr ? Node("Goal", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
+    if (root == nullptr || Box(kit, "PostA", root, Vector3f(1.55f, 0.6f, 0.0f), Vector3f(0.1f, 1.2f, 0.1f), red, made) == nullptr ||
+        Box(kit, "PostB", root, Vector3f(-1.55f, 0.6f, 0.0f), Vector3f(0.1f, 1.2f, 0.1f), red, made) == nullptr ||
+        Box(kit, "Crossbar", root, Vector3f(0.0f, 1.25f, 0.0f), Vector3f(3.2f, 0.1f, 0.1f), red, made) == nullptr ||
+        Box(kit, "Back", root, Vector3f(0.0f, 0.6f, 1.0f), Vector3f(3.2f, 1.2f, 0.05f), grey, made) == nullptr)
+        return fail.Fail("goal");
+    TransformOf(root)->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 90.0f * kDeg2Rad, 0.0f)));
+    // The shutters open (angles 0) lie back into the net: the upper ones hang from the crossbar and
+    // swing down about their local x, the lower ones turn on the posts about the vertical.
+    GameObject* upperA = Node("UpperA", root, Vector3f(0.75f, 1.2f, 0.0f), made);
+    GameObject* lowerA = Node("LowerA", root, Vector3f(1.5f, 0.3f, 0.0f), made);
+    GameObject* upperB = Node("UpperB", root, Vector3f(-0.75f, 1.2f, 0.0f), made);
+    GameObject* lowerB = Node("LowerB", root, Vector3f(-1.5f, 0.3f, 0.0f), made);
+    if (upperA == nullptr || lowerA == nullptr || upperB == nullptr || lowerB == nullptr)
+        return fail.Fail("goal");
+    for (GameObject* upper : { upperA, upperB })
+        if (Box(kit, "Panel", upper, Vector3f(0.0f, 0.0f, 0.3f), Vector3f(1.45f, 0.04f, 0.6f), grey, made) == nullptr)
+            return fail.Fail("goal");
+    for (GameObject* lower : { lowerA, lowerB })
+        if (Box(kit, "Panel", lower, Vector3f(0.0f, 0.0f, 0.75f), Vector3f(0.04f, 0.6f, 1.5f), grey, made) == nullptr)
+            return fail.Fail("goal");
+    GameObject* aimA = Node("AimA", root, Vector3f(0.75f, 0.3f, 0.3f), made);
+    GameObject* aimB = Node("AimB", root, Vector3f(-0.75f, 0.3f, 0.3f), made);
+    bool ok = false;
+    AnimatedCharacter goalie = MakeBody(kit, "Goalie", 0.02f, made, ok);
+    if (!ok || aimA == nullptr || aimB == nullptr)
+        return fail.Fail("goalie");
+    made.pop_back();
+    TransformOf(goalie.root)->SetParent(TransformOf(root), kWorldPositionStays);
+    TransformOf(goalie.root)->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.3f));
+    TransformOf(goalie.root)->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 180.0f * kDeg2Rad, 0.0f)));
+    GameObject* goalieBody = goalie.bones[1];
+    if (Box(kit, "Torso", goalieBody, Vector3f(0.0f, 0.85f, 0.0f), Vector3f(0.7f, 0.6f, 0.4f), jersey, made) == nullptr ||
+        Box(kit, "Pads", goalieBody, Vector3f(0.0f, 0.3f, 0.0f), Vector3f(0.8f, 0.6f, 0.3f), pads, made) == nullptr ||
+        Box(kit, "Mask", goalieBody, Vector3f(0.0f, 1.3f, 0.0f), Vector3f(0.3f, 0.3f, 0.3f), pads, made) == nullptr)
+        return fail.Fail("goalie");
+    // What the skater meets: a contact target of the goalie's kind across the mouth.
+    root->SetLayer(kContactTargetLayer);
+    if (!AddTrigger(*root, Vector3f(0.0f, 0.6f, 0.0f), Vector3f(3.2f, 1.2f, 0.5f)))
+        return fail.Fail("goal");
+    Game::ContactTarget* target = AddBehaviour<Game::ContactTarget>(kit, *root);
+    Game::GoalieController* controller = target != nullptr ? AddBehaviour<Game::GoalieController>(kit, *root) : nullptr;
+    Game::CharacterAnimator* animator = controller != nullptr ? AddBehaviour<Game::CharacterAnimator>(kit, *goalie.root) : nullptr;
+    if (animator == nullptr)
+        return fail.Fail("goal");
+    target->kind = static_cast<int32_t>(Game::ContactKind::Goalie);
+    animator->animator = Wrap<OrvixEngine::Animator>(goalie.animator);
+    controller->upperA = Wrap<OrvixEngine::Component>(TransformOf(upperA));
+    controller->lowerA = Wrap<OrvixEngine::Component>(TransformOf(lowerA));
+    controller->upperB = Wrap<OrvixEngine::Component>(TransformOf(upperB));
+    controller->lowerB = Wrap<OrvixEngine::Component>(TransformOf(lowerB));
+    controller->body = Wrap<OrvixEngine::Component>(TransformOf(goalie.root));
+    controller->aimA = Wrap<OrvixEngine::Transform>(TransformOf(aimA));
+    controller->aimB = Wrap<OrvixEngine::Transform>(TransformOf(aimB));
+    controller->goalEffect = Wrap<OrvixEngine::GameObject>(goalEffect);
+    return root;
+}
+
+GameObject* MakeSmash(CharacterKit& kit, std::vector<GameObject*>& made)
+{
+    Made fail{ made };
+    Orvix::Material* ice = kit.FlatMaterial("SmashShards", kIceWhite);
+    Orvix::Material* gold = ice != nullptr ? kit.FlatMaterial("SmashSparks", kRewardGold) : nullptr;
+    GameObject* root = gold != nullptr ? Node("Smash", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
+    if (root == nullptr)
+        return fail.Fail("smash");
+    // Shards thrown out around the broken obstacle.
+    for (int i = 0; i < 6; ++i)
+    {
+        const float angle = static_cast<float>(i) * 60.0f * kDeg2Rad;
+        const Vector3f at(0.4f * std::cos(angle), 0.2f + 0.1f * static_cast<float>(i % 3), 0.4f * std::sin(angle));
+        if (Box(kit, i % 2 == 0 ? "Shard" : "Spark", root, at, Vector3f(0.15f, 0.15f, 0.15f), i % 2 == 0 ? ice : gold, made) == nullptr)
+            return fail.Fail("smash");
+    }
+    return root;
+}
+
+GameObject* MakePuck(CharacterKit& kit, const char* name, bool rewarded, bool defaultSkin, std::vector<GameObject*>& made)
+{
+    Made fail{ made };
+    Orvix::Material* disc = kit.FlatMaterial(rewarded ? "PuckGlow" : "PuckBlack", rewarded ? kPuckGlow : kPuckBlack);
+    GameObject* root = disc != nullptr ? Node(name, nullptr, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
+    if (root == nullptr || Box(kit, "Disc", root, Vector3f(0.0f, 0.04f, 0.0f), Vector3f(0.3f, 0.08f, 0.3f), disc, made) == nullptr)
+        return fail.Fail("puck");
+    if (defaultSkin)
+    {
+        Orvix::Material* rim = kit.FlatMaterial("PuckRim", kPadWhite);
+        if (rim == nullptr || Box(kit, "Rim", root, Vector3f(0.0f, 0.085f, 0.0f), Vector3f(0.2f, 0.01f, 0.2f), rim, made) == nullptr)
+            return fail.Fail("puck");
+    }
+    return root;
+}
+
+OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const Vector3f& at, const ColorRGBA32& colour, Object* font)
+{
+    GameObject* object = CreateGameObject(name, "Transform", "MeshRenderer", "TextMesh", nullptr);
+    if (object == nullptr)
+        return nullptr;
+    TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+    TransformOf(object)->SetLocalPosition(at);
+    // One empty slot: the text mesh fills it with the font's material when it loads.
+    static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID))->SetMaterialCount(1);
+    TextRenderingPrivate::TextMesh& mesh = *static_cast<TextRenderingPrivate::TextMesh*>(object->FindComponentExact(TextRenderingPrivate::TextMesh::kClassID));
+    mesh.m_Anchor = 4;
+    mesh.m_Alignment = 1;
+    // The font's own size: the writer's font stands in for the built-in one and has none.
+    mesh.m_FontSize = 0;
+    mesh.m_CharacterSize = 0.1f;
+    mesh.m_Color = colour;
+    mesh.m_Text = "";
+    mesh.SetFont(static_cast<TextRenderingPrivate::Font*>(font));
+    return Wrap<OrvixEngine::TextMesh>(&mesh);
+}
+
+GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObject*>& made)
+{
+    Made fail{ made };
+    GameObject* root = Node("PointsPopup", nullptr, Vector3f(0.0f, 2.0f, 0.0f), made);
+    if (root == nullptr)
+        return fail.Fail("points popup");
+    // The back text sits a little behind and below the front one as its shadow.
+    const struct
+    {
+        const char* name;
+        Vector3f at;
+        ColorRGBA32 colour;
+    } texts[] = { { "Front", Vector3f(0.0f, 0.0f, 0.0f), ColorRGBA32(255, 220, 40, 255) }, { "Back", Vector3f(0.03f, -0.03f, 0.02f), ColorRGBA32(40, 30, 0, 255) } };
+    OrvixEngine::TextMesh* meshes[2] = {};
+    for (int i = 0; i < 2; ++i)
+        if ((meshes[i] = MakeTextMesh(texts[i].name, root, texts[i].at, texts[i].colour, font)) == nullptr)
+            return fail.Fail("points popup");
+    Game::PointsPopup* popup = AddBehaviour<Game::PointsPopup>(kit, *root);
+    if (popup == nullptr)
+        return fail.Fail("points popup");
+    popup->frontText = meshes[0];
+    popup->backText = meshes[1];
+    // Hidden until a coin count shows it.
+    root->SetActive(false);
+    return root;
+}
+
+void CollectHierarchy(GameObject& root, std::vector<Object*>& out)
+{
+    out.push_back(&root);
+    for (size_t i = 0; i < root.GetComponentCount(); ++i)
+        out.push_back(&root.GetComponentAtIndex(i));
+    Transform& transform = *TransformOf(&root);
+    for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectHierarchy(transform.GetChild(i).GetGameObject(), out);
+}

@@ -1,0 +1,116 @@
+// The game's characters and small prefabs as simple meshes made by code: the skater (boxes on the
+// generic character, its animator on the skater's controller, anchors for the three outfit parts,
+// the two trigger relays on child colliders, the reward and skating effects and its behaviours),
+// the goal with its four hinged shutters, two aim points and the goalie's body, the smash, the
+// pucks, the points popup and the outfit parts. Every shape is a box of one cube mesh on the unlit
+// textured shader with a flat-coloured texture, so what the player draws of them is exact.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Tarmic/TarmicObject.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Tarmic/ScriptingTypes.h"
+
+class Component;
+class GameObject;
+class Mesh;
+class Object;
+class Shader;
+class Texture2D;
+class Transform;
+
+struct ColorRGBA32;
+namespace Orvix
+{
+    class Material;
+}
+namespace OrvixEngine
+{
+    struct TextMesh;
+}
+
+// What the shapes share, and every asset made for them (meshes, shader, materials, textures,
+// scripts, avatars, controllers, clips) in the order a file stores them.
+struct CharacterKit
+{
+    Mesh* cube = nullptr;
+    Shader* shader = nullptr;
+    std::vector<Object*> assets;
+    // The skins by name after the skin prefix, as the skins folder holds them.
+    std::vector<Texture2D*> skins;
+
+    // The cube, the shader and the skins. False, logged, when one cannot be made.
+    bool Make();
+    Texture2D* Skin(const char* name) const;
+    // A material over a flat colour of its own (r, g, b), or over the texture when one is given.
+    Orvix::Material* FlatMaterial(const char* name, const unsigned char rgb[3], Texture2D* texture = nullptr);
+};
+
+// A look: a skin name (after the skin prefix) and the three part names (empty for none).
+struct SkaterLook
+{
+    const char* skin = "blue";
+    const char* parts[3] = { "", "", "" };
+};
+
+struct SkaterSettings
+{
+    // The game's behaviours (player, animator, outfit) and the relays on it; without them a shape
+    // for pictures only.
+    bool behaviours = true;
+    // How far the bones sway in the skater's clips; 0 holds a picture's skater still.
+    float sway = 0.03f;
+    // The look worn as made; the player's outfit puts the saved look on at start.
+    SkaterLook look;
+};
+
+// Each maker returns the root of its hierarchy, null (logged) when a part cannot be made; what
+// was made is listed in made (roots and assets alike) for the caller to destroy.
+GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::vector<GameObject*>& made);
+GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<GameObject*>& made);
+GameObject* MakeSmash(CharacterKit& kit, std::vector<GameObject*>& made);
+// A puck: black, or glowing when the reward runs; a white rim marks the default skin's pair.
+GameObject* MakePuck(CharacterKit& kit, const char* name, bool rewarded, bool defaultSkin, std::vector<GameObject*>& made);
+// The popup's two text meshes refer to the font; the writer maps it to the built-in one.
+GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObject*>& made);
+// An outfit part (kind 0 helmet, 1 scarf, 2 stick) of the named colour.
+GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<GameObject*>& made);
+
+// The part names of each kind, as the character table names them.
+const std::vector<std::vector<std::string>>& GetPartNames();
+
+// Every object of the hierarchy: each game object followed by its components, parents first.
+void CollectHierarchy(GameObject& root, std::vector<Object*>& out);
+
+// The shapes' parts. An empty object under the parent (a new root, listed in made, without one) at
+// the local position; a box of the kit's cube centred there, scaled to its size.
+GameObject* Node(const char* name, GameObject* parent, const Vector3f& at, std::vector<GameObject*>& made);
+GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const Vector3f& at, const Vector3f& size, Orvix::Material* material,
+    std::vector<GameObject*>& made);
+Transform* TransformOf(GameObject* object);
+// A component of the class; null, logged, when it cannot be added.
+Component* AddGameComponent(GameObject& object, int32_t classID);
+// A trigger box, and the kinematic rigid body that carries a moving object's triggers.
+bool AddTrigger(GameObject& object, const Vector3f& centre, const Vector3f& size);
+bool AddKinematicBody(GameObject& object);
+// The behaviour of the game's script class on the object (its script shared through the kit's
+// assets) and its script object, whose fields are the caller's to fill; null, logged, when the
+// game's classes are not loaded.
+TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass);
+template<class T>
+T* AddBehaviour(CharacterKit& kit, GameObject& host)
+{
+    return static_cast<T*>(AddScriptBehaviour(kit, host, T::Class()));
+}
+// A text mesh under the parent in the colour, its font mapped by the writer; its script object.
+OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const Vector3f& at, const ColorRGBA32& colour, Object* font);
+// The script object of an engine object, as a script field holds it.
+TarmicObject* ScriptObjectOf(Object* object);
+template<class T>
+T* Wrap(Object* object)
+{
+    return static_cast<T*>(ScriptObjectOf(object));
+}

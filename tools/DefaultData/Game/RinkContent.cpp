@@ -1,0 +1,240 @@
+// The rink's layout and pieces, made of the kit's boxes.
+#include "tools/DefaultData/Game/RinkContent.h"
+
+#include <cmath>
+
+#include "Runtime/Core/Color/ColorRGBA32.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Scripts/Engine/Font.h"
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Rink/LevelPiece.h"
+#include "Scripts/Game/Rink/PieceFactory.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
+
+namespace RinkShapes
+{
+    namespace GT = GameTexts;
+
+    // The character's layers: walls it cannot steer into, coins, contact targets.
+    constexpr uint32_t kWallLayer = 8;
+    constexpr uint32_t kCoinLayer = 9;
+    constexpr uint32_t kContactTargetLayer = 10;
+    // Three lanes each side, two units apart; the ice spans them with a margin.
+    constexpr float kLaneWidth = 2.0f;
+    constexpr float kIceWidth = 14.0f;
+
+    const unsigned char kIce[3] = { 225, 240, 255 };
+    const unsigned char kBoard[3] = { 250, 250, 250 };
+    const unsigned char kBoardTrim[3] = { 230, 200, 40 };
+    const unsigned char kCoin[3] = { 255, 200, 30 };
+    const unsigned char kCone[3] = { 255, 120, 20 };
+    const unsigned char kPuck[3] = { 15, 15, 18 };
+    const unsigned char kHole[3] = { 20, 40, 80 };
+    const unsigned char kStand[3] = { 90, 100, 130 };
+    const unsigned char kThreat[3] = { 200, 30, 160 };
+
+    struct Materials
+    {
+        Orvix::Material *ice = nullptr, *board = nullptr, *trim = nullptr, *coin = nullptr, *cone = nullptr, *puck = nullptr, *hole = nullptr,
+                        *stand = nullptr, *threat = nullptr;
+
+        bool Make(CharacterKit& kit)
+        {
+            ice = kit.FlatMaterial("RinkIce", kIce);
+            board = kit.FlatMaterial("RinkBoard", kBoard);
+            trim = kit.FlatMaterial("RinkTrim", kBoardTrim);
+            coin = kit.FlatMaterial("RinkCoin", kCoin);
+            cone = kit.FlatMaterial("RinkCone", kCone);
+            puck = kit.FlatMaterial("RinkPuck", kPuck);
+            hole = kit.FlatMaterial("RinkHole", kHole);
+            stand = kit.FlatMaterial("RinkStand", kStand);
+            threat = kit.FlatMaterial("RinkThreat", kThreat);
+            return ice && board && trim && coin && cone && puck && hole && stand && threat;
+        }
+    };
+
+    struct Builder
+    {
+        CharacterKit& kit;
+        Materials& materials;
+        std::vector<GameObject*>& made;
+        bool ok = true;
+
+        // A piece root with its level piece; the main pieces also get their slab of ice.
+        GameObject* Piece(const char* name, int32_t bucket, float length, int32_t gap, bool ice)
+        {
+            GameObject* root = Node(name, nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+            Game::LevelPiece* piece = root != nullptr ? AddBehaviour<Game::LevelPiece>(kit, *root) : nullptr;
+            if (piece == nullptr)
+            {
+                ok = false;
+                return nullptr;
+            }
+            piece->bucketIndex = bucket;
+            piece->pieceLength = length;
+            piece->reuseGap = gap;
+            if (ice)
+                Shape(root, "Ice", Vector3f(0.0f, -0.05f, 0.0f), Vector3f(length, 0.1f, kIceWidth), materials.ice);
+            return root;
+        }
+
+        GameObject* Shape(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, Orvix::Material* material)
+        {
+            GameObject* box = parent != nullptr ? Box(kit, name, parent, at, size, material, made) : nullptr;
+            ok = ok && box != nullptr;
+            return box;
+        }
+
+        // A box on a layer with a collider of its size; a trigger for coins and contact targets.
+        GameObject* Solid(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, Orvix::Material* material, uint32_t layer, bool trigger)
+        {
+            GameObject* box = Shape(parent, name, at, size, material);
+            if (box == nullptr)
+                return nullptr;
+            box->SetLayer(layer);
+            // The collider in the box's own units: its scale makes it the box's size.
+            ok = ok && (trigger ? AddTrigger(*box, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f))
+                                : AddGameComponent(*box, BoxCollider::kClassID) != nullptr);
+            return box;
+        }
+
+        // A contact target of the kind.
+        GameObject* Target(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, Orvix::Material* material, Game::ContactKind kind)
+        {
+            GameObject* box = Solid(parent, name, at, size, material, kContactTargetLayer, true);
+            Game::ContactTarget* target = box != nullptr ? AddBehaviour<Game::ContactTarget>(kit, *box) : nullptr;
+            ok = ok && target != nullptr;
+            if (target != nullptr)
+                target->kind = static_cast<int32_t>(kind);
+            return box;
+        }
+
+        void Coin(GameObject* parent, float x, float z, float y = 0.5f)
+        {
+            Solid(parent, "Coin", Vector3f(x, y, z), Vector3f(0.4f, 0.4f, 0.1f), materials.coin, kCoinLayer, true);
+        }
+    };
+}
+
+using namespace RinkShapes;
+
+const std::string& GetDefaultLevelLayout()
+{
+    // Rows whose envelopes rise through the buckets: a gentle first row, then harder ones on a
+    // raised base; the last one holds for ever.
+    static const std::string s_Layout = R"({"firstTimeBonus": 100, "levelValues": [0, 20, 40], "threatSpacing": 60, "spare": 3, "bonusMin": 10,
+  "bonusMax": 50, "rows": [
+  {"count": 150, "envelope": {"peak": 30}},
+  {"count": 300, "envelope": {"peak": 55, "base": 10, "sustainLevel": 0.8}},
+  {"count": 600, "envelope": {"peak": 70, "base": 25, "margin": 0.3, "attack": 0.2}}
+]})";
+    return s_Layout;
+}
+
+bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& prefabs, std::vector<GameObject*>& made)
+{
+    Materials materials;
+    if (!materials.Make(kit))
+        return false;
+    Builder b{ kit, materials, made };
+    const std::string main = std::string(GT::kMainPieceFolder) + "/";
+    auto add = [&prefabs](const std::string& path, GameObject* root) { prefabs.push_back({ path, root }); };
+
+    add(main + "OpenIce", b.Piece("OpenIce", 0, 8.0f, 0, true));
+    GameObject* line = b.Piece("CoinLine", 8, 8.0f, 6, true);
+    for (int i = 0; line != nullptr && i < 6; ++i)
+        b.Coin(line, -3.0f + 1.2f * static_cast<float>(i), 0.0f);
+    add(main + "CoinLine", line);
+    GameObject* arc = b.Piece("CoinArc", 18, 8.0f, 10, true);
+    for (int i = 0; arc != nullptr && i < 7; ++i)
+        b.Coin(arc, -3.0f + static_cast<float>(i), kLaneWidth * 2.0f, 0.5f + 1.2f * std::sin(static_cast<float>(i) / 6.0f * 3.14159265f));
+    add(main + "CoinArc", arc);
+    GameObject* cones = b.Piece("Cones", 25, 8.0f, 8, true);
+    for (int lane = -2; cones != nullptr && lane <= 2; lane += 2)
+        b.Target(cones, "Cone", Vector3f(0.0f, 0.35f, kLaneWidth * static_cast<float>(lane)), Vector3f(0.5f, 0.7f, 0.5f), materials.cone, Game::ContactKind::Obstacle);
+    add(main + "Cones", cones);
+    GameObject* boards = b.Piece("BoardsAcross", 35, 10.0f, 12, true);
+    if (boards != nullptr)
+    {
+        b.Solid(boards, "Board", Vector3f(0.0f, 0.5f, -kLaneWidth * 2.0f), Vector3f(0.3f, 1.0f, kLaneWidth * 2.0f + 0.5f), materials.board, kWallLayer, false);
+        b.Solid(boards, "Board", Vector3f(0.0f, 0.5f, kLaneWidth * 2.0f), Vector3f(0.3f, 1.0f, kLaneWidth * 2.0f + 0.5f), materials.board, kWallLayer, false);
+        b.Coin(boards, 0.0f, 0.0f);
+    }
+    add(main + "BoardsAcross", boards);
+    GameObject* pucks = b.Piece("LoosePucks", 45, 8.0f, 10, true);
+    for (int i = 0; pucks != nullptr && i < 4; ++i)
+        b.Target(pucks, "LoosePuck", Vector3f(-2.5f + 1.7f * static_cast<float>(i), 0.04f, kLaneWidth * static_cast<float>(i % 3 - 1)),
+            Vector3f(0.3f, 0.08f, 0.3f), materials.puck, Game::ContactKind::StumblingObstacle);
+    add(main + "LoosePucks", pucks);
+    GameObject* hole = b.Piece("Hole", 60, 8.0f, 20, true);
+    if (hole != nullptr)
+        b.Target(hole, "HoleInTheIce", Vector3f(0.0f, 0.01f, kLaneWidth * -1.0f), Vector3f(2.0f, 0.02f, 1.8f), materials.hole, Game::ContactKind::Hole);
+    add(main + "Hole", hole);
+    // The goal at the far end of its piece, facing the oncoming skater.
+    GameObject* goalPiece = b.Piece("GoaliePiece", 80, 16.0f, 60, true);
+    GameObject* goal = goalPiece != nullptr ? MakeGoal(kit, nullptr, made) : nullptr;
+    if (goal != nullptr)
+    {
+        made.pop_back();
+        TransformOf(goal)->SetParent(TransformOf(goalPiece), kWorldPositionStays);
+        TransformOf(goal)->SetLocalPosition(Vector3f(6.0f, 0.0f, 0.0f));
+    }
+    b.ok = b.ok && goal != nullptr;
+    add(main + "GoaliePiece", goalPiece);
+
+    // Set B and C: along the sides of the ice.
+    GameObject* side = b.Piece("SideBoards", 0, 6.0f, 0, false);
+    if (side != nullptr)
+    {
+        b.Solid(side, "Board", Vector3f(0.0f, 0.5f, kIceWidth / 2.0f), Vector3f(6.0f, 1.0f, 0.2f), materials.board, kWallLayer, false);
+        b.Shape(side, "Trim", Vector3f(0.0f, 1.02f, kIceWidth / 2.0f), Vector3f(6.0f, 0.05f, 0.25f), materials.trim);
+    }
+    add(std::string(GT::kSetBPieceFolder) + "/SideBoards", side);
+    GameObject* stands = b.Piece("Stands", 0, 8.0f, 0, false);
+    for (int row = 0; stands != nullptr && row < 3; ++row)
+        b.Shape(stands, "Step", Vector3f(0.0f, 0.4f + 0.6f * static_cast<float>(row), -kIceWidth / 2.0f - 1.0f - 0.8f * static_cast<float>(row)),
+            Vector3f(8.0f, 0.6f, 0.8f), materials.stand);
+    add(std::string(GT::kSetCPieceFolder) + "/Stands", stands);
+
+    // The first play's piece: open ice with an easy line of coins.
+    GameObject* firstRun = b.Piece("FirstRun", 0, 8.0f, 0, true);
+    for (int i = 0; firstRun != nullptr && i < 4; ++i)
+        b.Coin(firstRun, -2.0f + 1.4f * static_cast<float>(i), 0.0f);
+    add(GT::kFirstRunPiecePath, firstRun);
+
+    // The threat: an obstacle dropped in a free lane ahead.
+    GameObject* threat = Node("Threat", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+    if (threat != nullptr)
+        b.Target(threat, "Barrier", Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.6f, 1.0f, 1.2f), materials.threat, Game::ContactKind::Obstacle);
+    b.ok = b.ok && threat != nullptr;
+    add(GT::kThreatPath, threat);
+
+    // The factory's prefab and the friend marker it hands out.
+    // The marker's level piece is its distance label, a pole at the side of the ice.
+    GameObject* marker = Node("FriendMarker", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+    Game::DistanceLabel* label = marker != nullptr ? AddBehaviour<Game::DistanceLabel>(kit, *marker) : nullptr;
+    if (label != nullptr)
+        b.Shape(marker, "Pole", Vector3f(0.0f, 1.0f, kIceWidth / 2.0f + 0.5f), Vector3f(0.1f, 2.0f, 0.1f), materials.trim);
+    if (label != nullptr)
+    {
+        label->pieceLength = 0.0f;
+        label->nameText = MakeTextMesh("Name", marker, Vector3f(0.0f, 2.4f, kIceWidth / 2.0f + 0.5f), ColorRGBA32(20, 40, 120, 255), font);
+        label->distanceText = MakeTextMesh("Distance", marker, Vector3f(0.0f, 2.1f, kIceWidth / 2.0f + 0.5f), ColorRGBA32(20, 40, 120, 255), font);
+    }
+    b.ok = b.ok && label != nullptr && label->nameText != nullptr && label->distanceText != nullptr;
+    add(std::string(GT::kPieceFactoryPath) + "Marker", marker);
+    GameObject* factoryHost = Node("PieceFactory", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+    Game::PieceFactory* factory = factoryHost != nullptr ? AddBehaviour<Game::PieceFactory>(kit, *factoryHost) : nullptr;
+    if (factory != nullptr)
+        factory->marker = Wrap<OrvixEngine::GameObject>(marker);
+    b.ok = b.ok && factory != nullptr;
+    add(GT::kPieceFactoryPath, factoryHost);
+    if (!b.ok)
+        ErrorString("The rink's pieces cannot be made");
+    return b.ok;
+}

@@ -1,0 +1,28 @@
+// The rink's content: the level layout (rows whose envelopes rise through the difficulty buckets),
+// the main pieces across the buckets (open ice, coin lines and arcs on layer 9, boards across lanes
+// on layer 8, cones and loose pucks and a hole as contact targets on layer 10, a goal), the side
+// pieces of sets B and C (boards and stands), the first play's piece, the threat and the piece
+// factory's prefab with its friend marker. Ice, boards, coins and cones are boxes of the kit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CharacterKit;
+class GameObject;
+class Object;
+
+// The layout as JSON text.
+const std::string& GetDefaultLevelLayout();
+
+struct RinkPrefab
+{
+    // The resources path (folder and name) the prefab is listed under.
+    std::string path;
+    GameObject* root = nullptr;
+};
+
+// Appends every rink prefab to prefabs (the goal is the one given, laid into its piece); the
+// friend marker's text meshes name the font. False, logged, when one cannot be made; what was made
+// is in made.
+bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& prefabs, std::vector<GameObject*>& made);
