@@ -65,7 +65,7 @@ void OrvixInterstitialAd::ReloadAD()
 void OrvixInterstitialAd::CancelRetry()
 {
     if (m_RetryTimer != 0)
-        AdKit::CancelTimer(m_RetryTimer);
+        HostTimers::Cancel(m_RetryTimer);
     m_RetryTimer = 0;
 }
 
@@ -91,7 +91,7 @@ void OrvixInterstitialAd::InterstitialAdDidFail(AdInterstitial*, const AdError& 
     CancelRetry();
     const double delay = m_RetryDelay;
     m_RetryDelay = std::min(m_RetryDelay * 2.0, kLongestAdRetryDelay);
-    m_RetryTimer = AdKit::ScheduleTimer(delay, [this]() {
+    m_RetryTimer = HostTimers::Schedule(delay, [this]() {
         m_RetryTimer = 0;
         UnloadAD();
         LoadAD();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Platform/Host/HostObject.h"
+#include "Platform/Host/HostTimers.h"
 #include "Platform/Services/PlatformAds/AdKit.h"
 
 class HostViewController;
@@ -42,7 +43,7 @@ private:
     bool m_AutoReload;
     bool m_DidShowAd = false;
     double m_RetryDelay = 1.0;
-    AdKit::TimerHandle m_RetryTimer = 0;
+    HostTimers::Handle m_RetryTimer = 0;
     // Cleared when the object goes: a queued reload for it does nothing.
     std::shared_ptr<bool> m_Alive;
 };

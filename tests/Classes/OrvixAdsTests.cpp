@@ -14,6 +14,7 @@
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostTimers.h"
 #include "Platform/Services/PlatformAds/AdKitTesting.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/PlatformBridge/PlatformBridge.h"
@@ -43,7 +44,7 @@ namespace
             // The engine's pause state is what the ads change; it needs the running engine.
             GetEngineSession();
             AdKit::Testing::Reset();
-            AdKit::SetClock(&clock);
+            HostTimers::SetClock(&clock);
             ResetPlatformEvents();
             SetPlayerPausedFromPlatform(false);
             // Tasks other tests left queued run now, not inside these turns.
@@ -55,6 +56,7 @@ namespace
         void TearDown() override
         {
             AdKit::Testing::Reset();
+            HostTimers::Reset();
             ResetPlatformEvents();
             SetPlayerPausedFromPlatform(false);
             GetMainRunLoop().RunQueuedTasks();
@@ -280,7 +282,7 @@ TEST_F(OrvixAdsTest, ReleasedInterstitialLeavesNoTimerAndUncoversTheGame)
     {
         OrvixInterstitialAd failing(&game, true);
         Turn();
-        ASSERT_EQ(AdKit::GetPendingTimerCount(), 1u);
+        ASSERT_EQ(HostTimers::GetPendingCount(), 1u);
     }
-    EXPECT_EQ(AdKit::GetPendingTimerCount(), 0u);
+    EXPECT_EQ(HostTimers::GetPendingCount(), 0u);
 }

@@ -1,15 +1,13 @@
 // The offline ad kit: loads answered on later run-loop turns from the scripted outcomes (offline
 // failure by default), the live ads by identity so that an answer for an ad that went away is
-// dropped, and the timers polled once per turn of the main run loop.
+// dropped.
 #include "Platform/Services/PlatformAds/AdKit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <deque>
 #include <map>
 #include <vector>
 
-#include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostViewController.h"
 #include "Platform/Services/PlatformAds/AdKitTesting.h"
@@ -17,19 +15,6 @@
 namespace
 {
     const char* const kOfflineError = "No ad is available offline.";
-
-    class TimerSource : public HostRunLoopSource
-    {
-    public:
-        void Poll() override;
-    };
-
-    struct Timer
-    {
-        AdKit::TimerHandle handle;
-        uint64_t due;
-        std::function<void()> task;
-    };
 
     struct KitState
     {
@@ -40,42 +25,12 @@ namespace
         uint64_t nextIdentity = 1;
         std::map<uint64_t, AdBannerView*> banners;
         std::map<uint64_t, AdInterstitial*> interstitials;
-        RealHeadlessClock realClock;
-        HeadlessClock* clock = nullptr;
-        std::vector<Timer> timers;
-        AdKit::TimerHandle nextTimer = 1;
-        TimerSource source;
-        bool sourceAdded = false;
     };
 
     KitState& State()
     {
         static KitState state;
         return state;
-    }
-
-    HeadlessClock& Clock()
-    {
-        KitState& state = State();
-        return state.clock != nullptr ? *state.clock : state.realClock;
-    }
-
-    void TimerSource::Poll()
-    {
-        KitState& state = State();
-        const uint64_t now = Clock().Now();
-        // Due tasks run as this turn's queued tasks, so what they post is answered on later turns
-        // (polling comes before the turn's tasks are taken).
-        for (auto it = state.timers.begin(); it != state.timers.end();)
-        {
-            if (it->due <= now)
-            {
-                GetMainRunLoop().Post(std::move(it->task));
-                it = state.timers.erase(it);
-            }
-            else
-                ++it;
-        }
     }
 
     // Runs the task on the turn'th later turn of the main run loop, unless a reset came between.
@@ -250,38 +205,6 @@ void AdInterstitial::Unload()
         m_Delegate->InterstitialAdDidUnload(this);
 }
 
-// ---- timers ----
-
-void AdKit::SetClock(HeadlessClock* clock)
-{
-    State().clock = clock;
-}
-
-AdKit::TimerHandle AdKit::ScheduleTimer(double seconds, std::function<void()> task)
-{
-    KitState& state = State();
-    if (!state.sourceAdded)
-    {
-        GetMainRunLoop().AddSource(state.source);
-        state.sourceAdded = true;
-    }
-    const double nanoseconds = std::isfinite(seconds) && seconds > 0.0 ? seconds * 1e9 : 0.0;
-    const TimerHandle handle = state.nextTimer++;
-    state.timers.push_back(Timer { handle, Clock().Now() + static_cast<uint64_t>(nanoseconds), std::move(task) });
-    return handle;
-}
-
-void AdKit::CancelTimer(TimerHandle handle)
-{
-    std::vector<Timer>& timers = State().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [handle](const Timer& timer) { return timer.handle == handle; }), timers.end());
-}
-
-size_t AdKit::GetPendingTimerCount()
-{
-    return State().timers.size();
-}
-
 // ---- the test interface ----
 
 void AdKit::Testing::Reset()
@@ -290,8 +213,6 @@ void AdKit::Testing::Reset()
     state.scripted.clear();
     state.loadCount = 0;
     ++state.generation;
-    state.timers.clear();
-    state.clock = nullptr;
 }
 
 void AdKit::Testing::ScriptNextLoad(const LoadOutcome& outcome)

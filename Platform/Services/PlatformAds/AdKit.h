@@ -7,13 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "Platform/Host/HostView.h"
 
-class HeadlessClock;
 class HostViewController;
 
 enum AdType : int32_t
@@ -123,16 +121,3 @@ private:
     std::unique_ptr<HostView> m_Cover;
     uint64_t m_Identity;
 };
-
-namespace AdKit
-{
-    // The clock timed waits are measured on (the host's: a virtual one makes them deterministic);
-    // null goes back to the real monotonic clock.
-    void SetClock(HeadlessClock* clock);
-    // Runs the task on a turn of the main run loop once the clock has passed the delay. Answers a
-    // handle for CancelTimer; cancelling a timer that ran or never existed does nothing.
-    typedef uint64_t TimerHandle;
-    TimerHandle ScheduleTimer(double seconds, std::function<void()> task);
-    void CancelTimer(TimerHandle handle);
-    size_t GetPendingTimerCount();
-}

@@ -17,7 +17,7 @@ namespace AdKit::Testing
         int turns = 1;
     };
 
-    // Offline again: no scripted outcomes, no pending answers or timers, the real clock.
+    // Offline again: no scripted outcomes, no pending answers.
     void Reset();
     // Queued: each later load (banner or interstitial) takes the next outcome; with none left it
     // fails as the offline service does.
