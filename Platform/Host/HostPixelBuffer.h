@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+// The four-character code of 32-bit BGRA pixels ('B' in the lowest byte).
+constexpr uint32_t kHostPixelFormatBGRA = uint32_t('B') | (uint32_t('G') << 8) | (uint32_t('R') << 16) | (uint32_t('A') << 24);
+
 struct HostPixelBuffer
 {
     int32_t width = 0;

@@ -26,7 +26,7 @@ enum : uint32_t
     kCapturePixelABGR32 = CaptureFourCC('A', 'R', '2', '4'),
     kCapturePixelBGR32 = CaptureFourCC('B', 'G', 'R', '4'),
     // What outputs deliver.
-    kCapturePixelBGRA = CaptureFourCC('B', 'G', 'R', 'A'),
+    kCapturePixelBGRA = kHostPixelFormatBGRA,
 };
 
 const int32_t kCaptureMaxFrameSide = 8192;
