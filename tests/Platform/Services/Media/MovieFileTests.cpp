@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Services/Media/MovieFile.h"
-#include "Platform/Services/Media/MovieWriter.h"
+#include "tools/MovieWriter/MovieWriter.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The test movies' encoder: Theora frames of flat colours and a Vorbis tone, paged into one Ogg file.
-#include "Platform/Services/Media/MovieWriter.h"
+#include "tools/MovieWriter/MovieWriter.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
