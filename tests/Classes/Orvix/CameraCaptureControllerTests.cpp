@@ -107,8 +107,7 @@ TEST_F(CameraCaptureTest, PresetIsTheSettableOneClosestInWidth)
     CameraCaptureController none;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(none.InitCapture(&Camera(), 640, 480, 30.0f));
-    std::fflush(stdout);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot pick capture preset\n"), std::string::npos);
+    EXPECT_NE(TakeStdout().find("Cannot pick capture preset\n"), std::string::npos);
     EXPECT_EQ(none.GetCaptureSession()->GetSessionPreset(), kCaptureSessionPresetHigh);
 }
 
@@ -164,8 +163,7 @@ TEST_F(CameraCaptureTest, WithoutRangesTheOutputTakesWholeRatesOnly)
         CameraCaptureController picker;
         testing::internal::CaptureStdout();
         ASSERT_TRUE(picker.InitCapture(&Camera(), 352, 288, c.rate));
-        std::fflush(stdout);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot pick frame rate range\n"), std::string::npos);
+        EXPECT_NE(TakeStdout().find("Cannot pick frame rate range\n"), std::string::npos);
         const HostMediaTime& duration = picker.GetCaptureOutput()->GetMinFrameDuration();
         EXPECT_EQ((duration.flags & 1) != 0, c.set);
         EXPECT_EQ(duration.timescale, c.set ? c.timescale : 0);

@@ -1,6 +1,6 @@
 // What the video texture and camera tests share: the OpenGL ES device on Mesa's surfaceless
 // context with the displays' rendering API set to it, and a texture read back through a
-// framebuffer of its own.
+// framebuffer of its own, and the shell's console lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Classes/Orvix/DisplayManager.h"
@@ -23,6 +25,13 @@ class VideoGLESTest : public testing::Test
 {
 protected:
     static int SelectedAPI() { return s_API; }
+
+    // What the shell printed since testing::internal::CaptureStdout().
+    static std::string TakeStdout()
+    {
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
 
     void SetUp() override
     {

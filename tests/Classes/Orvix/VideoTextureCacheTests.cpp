@@ -28,12 +28,6 @@ namespace
         return image;
     }
 
-    std::string TakeStdout()
-    {
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
-
     class VideoTextureCacheTest : public VideoGLESTest
     {
     protected:
