@@ -354,7 +354,7 @@ void CaptureVideoDataOutput::Deliver()
 
 namespace
 {
-    class SessionSource : public HostRunLoopSource
+    class SessionSource final : public HostRunLoopSource
     {
     public:
         explicit SessionSource(CaptureSession* session) : m_Session(session) {}

@@ -54,6 +54,11 @@ namespace
         return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
     }
 
+    uint8_t ToColorByte(float value)
+    {
+        return uint8_t(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
+    }
+
     bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error)
     {
         FILE* file = std::fopen(path.c_str(), "rb");
@@ -274,7 +279,7 @@ HostMediaTime MediaPlayerItem::GetDuration() const
 
 // ---- players ----
 
-struct MediaPlayer::Source : HostRunLoopSource
+struct MediaPlayer::Source final : HostRunLoopSource
 {
     explicit Source(MediaPlayer* player) : owner(player) {}
     void Poll() override { owner->Poll(); }
@@ -463,4 +468,171 @@ void MediaKit::PostAudioRouteChange()
 void MediaKit::WaitForLoads()
 {
     Loads().WaitUntilAllOperationsAreFinished();
+}
+
+// ---- full-screen movies ----
+
+const char* const kMoviePlayerPlaybackDidFinish = "MPMoviePlayerPlaybackDidFinishNotification";
+const char* const kMoviePlayerDidExitFullscreen = "MPMoviePlayerDidExitFullscreenNotification";
+
+struct MoviePlayerController::Source final : HostRunLoopSource
+{
+    explicit Source(MoviePlayerController* controller) : owner(controller) {}
+    void Poll() override { owner->Poll(); }
+    MoviePlayerController* owner;
+};
+
+std::unique_ptr<MoviePlayerController> MoviePlayerController::Make(const std::string& url)
+{
+    std::shared_ptr<MediaAsset> asset = MediaAsset::Make(url);
+    if (asset == nullptr)
+        return nullptr;
+    return std::unique_ptr<MoviePlayerController>(new MoviePlayerController(std::move(asset)));
+}
+
+MoviePlayerController::MoviePlayerController(std::shared_ptr<MediaAsset> asset)
+    : m_Asset(std::move(asset)), m_Source(std::make_unique<Source>(this)), m_Self(std::make_shared<MoviePlayerController*>(this))
+{
+    m_View.AddSubview(&m_Background);
+    SetBackgroundColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GetMainRunLoop().AddSource(*m_Source);
+}
+
+MoviePlayerController::~MoviePlayerController()
+{
+    *m_Self = nullptr;
+    GetMainRunLoop().RemoveSource(*m_Source);
+    m_Background.RemoveFromSuperview();
+    m_View.RemoveFromSuperview();
+}
+
+void MoviePlayerController::SetBackgroundColor(float red, float green, float blue, float alpha)
+{
+    HostImage colour;
+    colour.width = colour.height = 1;
+    colour.rgba = { ToColorByte(red), ToColorByte(green), ToColorByte(blue), ToColorByte(alpha) };
+    m_Background.SetContent(std::move(colour), kHostContentScaleToFill);
+}
+
+void MoviePlayerController::SetScalingMode(int32_t mode)
+{
+    m_ScalingMode = mode;
+    if (m_Frame != nullptr)
+        ShowFrameAt(m_Player != nullptr ? MediaTimeSeconds(m_Player->GetCurrentTime()) : 0.0);
+}
+
+void MoviePlayerController::PrepareToPlay()
+{
+    if (m_Preparing || m_Player != nullptr)
+        return;
+    m_Preparing = true;
+    std::weak_ptr<MoviePlayerController*> self = m_Self;
+    m_Asset->LoadValuesAsynchronously({ "tracks", "playable" }, [self]() {
+        GetMainRunLoop().Post([self]() {
+            auto live = self.lock();
+            if (!live || *live == nullptr)
+                return;
+            MoviePlayerController& controller = **live;
+            controller.m_Item = MediaPlayerItem::Make(controller.m_Asset);
+        });
+    });
+}
+
+void MoviePlayerController::Play()
+{
+    if (m_Player != nullptr)
+        m_Player->Play();
+}
+
+void MoviePlayerController::Pause()
+{
+    if (m_Player != nullptr)
+        m_Player->Pause();
+}
+
+void MoviePlayerController::Stop()
+{
+    if (m_Player != nullptr)
+    {
+        m_Player->Pause();
+        m_Player->SeekToTime(HostMediaTime { 0, 1, 1, 0 });
+    }
+    PostFinished();
+}
+
+void MoviePlayerController::ExitFullscreen()
+{
+    HostNotificationCenter::Default().Post(kMoviePlayerDidExitFullscreen, this);
+}
+
+void MoviePlayerController::PostFinished()
+{
+    if (m_Finished)
+        return;
+    m_Finished = true;
+    HostNotificationCenter::Default().Post(kMoviePlayerPlaybackDidFinish, this);
+}
+
+void MoviePlayerController::ShowFrameAt(double seconds)
+{
+    if (m_Movie == nullptr)
+        return;
+    // Frames in order up to the one showing at the time.
+    while (m_Frame == nullptr || MediaTimeSeconds(m_Frame->presentationTime) + 1.0 / m_Movie->GetInfo().frameRate <= seconds)
+    {
+        HostSampleBufferRef next = m_Movie->DecodeNextFrame();
+        if (next == nullptr)
+            break;
+        m_Frame = next;
+    }
+    if (m_Frame == nullptr)
+        return;
+    const HostPixelBuffer& frame = *m_Frame->image;
+    HostImage picture;
+    picture.width = frame.width;
+    picture.height = frame.height;
+    picture.rgba.resize(size_t(frame.width) * frame.height * 4);
+    for (int32_t y = 0; y < frame.height; ++y)
+    {
+        const uint8_t* source = frame.Row(y);
+        uint8_t* target = picture.rgba.data() + size_t(y) * frame.width * 4;
+        for (int32_t x = 0; x < frame.width; ++x)
+        {
+            target[x * 4 + 0] = source[x * 4 + 2];
+            target[x * 4 + 1] = source[x * 4 + 1];
+            target[x * 4 + 2] = source[x * 4 + 0];
+            target[x * 4 + 3] = source[x * 4 + 3];
+        }
+    }
+    const HostContentMode mode = m_ScalingMode == kMovieScalingModeFill ? kHostContentScaleToFill
+        : m_ScalingMode == kMovieScalingModeAspectFill                  ? kHostContentScaleAspectFill
+                                                                        : kHostContentScaleAspectFit;
+    m_View.SetContent(std::move(picture), mode);
+}
+
+void MoviePlayerController::Poll()
+{
+    // The background fills the view whatever its frame.
+    m_Background.frame = HostRect { 0.0f, 0.0f, m_View.frame.width, m_View.frame.height };
+    if (m_Finished)
+        return;
+    if (m_Player == nullptr)
+    {
+        if (m_Item == nullptr || m_Item->GetStatus() == MediaPlayerItem::kStatusUnknown)
+            return;
+        if (m_Item->GetStatus() == MediaPlayerItem::kStatusFailed)
+        {
+            PostFinished();
+            return;
+        }
+        std::string error;
+        m_Movie = m_Asset->OpenMovie(error);
+        m_Player = std::make_unique<MediaPlayer>(m_Item);
+        if (m_Autoplay)
+            m_Player->Play();
+    }
+    const double now = MediaTimeSeconds(m_Player->GetCurrentTime());
+    ShowFrameAt(now);
+    if (now >= MediaTimeSeconds(m_Item->GetDuration()))
+        PostFinished();
 }

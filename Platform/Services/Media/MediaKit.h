@@ -2,7 +2,8 @@
 // (fetched whole), loaded asynchronously key by key; player items with an observed status, a
 // duration, tracks and a play-to-end notification; players with a rate, a current time on the host's
 // clock (HostTimers), seeks, item replacement and an audio mix; asset readers with a BGRA track
-// output. Everything but an asset's loading runs on the main thread.
+// output; a movie player controller with a view of its own for full-screen movies. Everything but an
+// asset's loading runs on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Platform/Host/HostPixelBuffer.h"
+#include "Platform/Host/HostView.h"
 #include "Platform/Services/Media/MovieFile.h"
 
 // Notification names (the sender is the item, or none for the route).
@@ -229,3 +231,80 @@ namespace MediaKit
     // Waits until every asset load queued so far has finished (tests).
     void WaitForLoads();
 }
+
+// ---- full-screen movies ----
+
+extern const char* const kMoviePlayerPlaybackDidFinish;
+extern const char* const kMoviePlayerDidExitFullscreen;
+
+enum MovieControlStyle
+{
+    kMovieControlStyleNone = 0,
+    kMovieControlStyleEmbedded = 1,
+    kMovieControlStyleFullscreen = 2,
+    kMovieControlStyleDefault = kMovieControlStyleEmbedded,
+};
+
+enum MovieScalingMode
+{
+    kMovieScalingModeNone = 0,
+    kMovieScalingModeAspectFit = 1,
+    kMovieScalingModeAspectFill = 2,
+    kMovieScalingModeFill = 3,
+};
+
+// A movie player with a view of its own: a background view in the background colour under the
+// movie's current frame, placed by the scaling mode. Once prepared it starts by itself; its end,
+// a failed load and stop post the playback-finished notification (the controller as sender).
+class MoviePlayerController
+{
+public:
+    // Null for a text that is no file or http(s) URL.
+    static std::unique_ptr<MoviePlayerController> Make(const std::string& url);
+    ~MoviePlayerController();
+    MoviePlayerController(const MoviePlayerController&) = delete;
+    MoviePlayerController& operator=(const MoviePlayerController&) = delete;
+
+    HostView* GetView() { return &m_View; }
+    HostView* GetBackgroundView() { return &m_Background; }
+    // RGBA, each 0..1.
+    void SetBackgroundColor(float red, float green, float blue, float alpha);
+    void SetControlStyle(int32_t style) { m_ControlStyle = style; }
+    int32_t GetControlStyle() const { return m_ControlStyle; }
+    void SetScalingMode(int32_t mode);
+    int32_t GetScalingMode() const { return m_ScalingMode; }
+    void SetShouldAutoplay(bool autoplay) { m_Autoplay = autoplay; }
+    void PrepareToPlay();
+    bool IsPreparedToPlay() const { return m_Player != nullptr; }
+    void Play();
+    void Pause();
+    void Stop();
+    bool IsPlaying() const { return m_Player != nullptr && m_Player->GetRate() != 0.0f; }
+    // The player leaves full screen (its done control).
+    void ExitFullscreen();
+    MediaPlayer* GetPlayer() const { return m_Player.get(); }
+
+    // The main loop's turn: readiness, the frame of the player's time into the view, the end.
+    void Poll();
+
+private:
+    explicit MoviePlayerController(std::shared_ptr<MediaAsset> asset);
+    void PostFinished();
+    void ShowFrameAt(double seconds);
+
+    std::shared_ptr<MediaAsset> m_Asset;
+    std::shared_ptr<MediaPlayerItem> m_Item;
+    std::unique_ptr<MediaPlayer> m_Player;
+    std::unique_ptr<MovieFile> m_Movie;
+    HostSampleBufferRef m_Frame;
+    HostView m_View;
+    HostView m_Background;
+    int32_t m_ControlStyle = kMovieControlStyleDefault;
+    int32_t m_ScalingMode = kMovieScalingModeAspectFit;
+    bool m_Autoplay = true;
+    bool m_Preparing = false;
+    bool m_Finished = false;
+    struct Source;
+    std::unique_ptr<Source> m_Source;
+    std::shared_ptr<MoviePlayerController*> m_Self;
+};
