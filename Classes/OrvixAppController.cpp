@@ -11,6 +11,7 @@
 
 #include "Classes/LifeCycleListener.h"
 #include "Classes/Orvix/DisplayManager.h"
+#include "Classes/OrvixView.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
@@ -173,6 +174,11 @@ void OrvixFramerateChangeCallback(int32_t framesPerSecond)
 {
     if (s_Active != nullptr)
         s_Active->CallbackFramerateChange(framesPerSecond);
+}
+
+HostView* GetAppControllerRootView()
+{
+    return s_Active != nullptr ? s_Active->GetRootView() : nullptr;
 }
 
 void AppController_SendNotification(const char* name)
@@ -753,6 +759,13 @@ namespace
         {
             if (m_Layout != nullptr)
                 m_Layout();
+            // Subviews that follow the engine view's layout (a copy: a listener may change the list).
+            const std::vector<HostView*> subviews = GetSubviews();
+            for (HostView* subview : subviews)
+            {
+                if (auto* listener = dynamic_cast<OrvixViewLayoutListener*>(subview))
+                    listener->OnOrvixUpdateViewLayout();
+            }
         }
 
     private:

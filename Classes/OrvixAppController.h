@@ -261,6 +261,8 @@ int32_t FrameIntervalForRate(int32_t framesPerSecond);
 // The interval after a change: the whole part of 60 / fps, but 1 when fps or the quotient is below 1.
 int32_t FrameIntervalForChange(int32_t framesPerSecond);
 
+// The active controller's root view (null without a controller or before the view exists).
+HostView* GetAppControllerRootView();
 // Posts the name on the default centre; the object is the active controller (with the argument).
 void AppController_SendNotification(const char* name);
 void AppController_SendNotificationWithArg(const char* name, const HostDictionary& argument);

@@ -47,6 +47,16 @@ private:
     float m_BoundsHeight;
 };
 
+// A subview of the engine view that follows its layout: the engine view's layout calls it.
+class OrvixViewLayoutListener
+{
+public:
+    virtual void OnOrvixUpdateViewLayout() = 0;
+
+protected:
+    ~OrvixViewLayoutListener() = default;
+};
+
 // What the view reaches of the shell and the engine.
 struct OrvixViewHooks
 {

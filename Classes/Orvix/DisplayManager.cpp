@@ -211,7 +211,7 @@ void DisplayConnection::InitRendering()
 {
     if (m_Surface != nullptr)
         return;
-    const int api = s_DisplayEngineHooks.selectedAPI != nullptr ? s_DisplayEngineHooks.selectedAPI() : OrvixSelectedRenderingAPI();
+    const int api = GetDisplayRenderingAPI();
     if (api == apiMetal)
     {
         OrvixDisplaySurfaceMTL* metal = new OrvixDisplaySurfaceMTL();
@@ -564,4 +564,9 @@ void StartDisplaysFrameRendering()
 void SetDisplayEngineHooks(const DisplayEngineHooks& hooks)
 {
     s_DisplayEngineHooks = hooks;
+}
+
+int GetDisplayRenderingAPI()
+{
+    return s_DisplayEngineHooks.selectedAPI != nullptr ? s_DisplayEngineHooks.selectedAPI() : OrvixSelectedRenderingAPI();
 }

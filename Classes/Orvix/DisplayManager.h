@@ -146,3 +146,5 @@ struct DisplayEngineHooks
     mtl::Device* (*metalDevice)() = nullptr;
 };
 void SetDisplayEngineHooks(const DisplayEngineHooks& hooks);
+// The rendering API the displays are made for: the hook's, else the engine's selection.
+int GetDisplayRenderingAPI();

@@ -52,10 +52,14 @@ void HostRunLoop::RemoveSource(HostRunLoopSource& source)
 
 void HostRunLoop::RunOneTurn()
 {
-    // A source may remove itself while it polls.
+    // A source may remove itself, or another source, while it polls: one removed before its turn is
+    // not polled (it may be gone).
     const std::vector<HostRunLoopSource*> sources = m_Sources;
     for (HostRunLoopSource* source : sources)
-        source->Poll();
+    {
+        if (std::find(m_Sources.begin(), m_Sources.end(), source) != m_Sources.end())
+            source->Poll();
+    }
     if (RunQueuedTasks() > 0)
         return;
     if (m_DisplayLink != nullptr)

@@ -6,8 +6,10 @@
 // material, or with --texture one Texture2D of a PNG or JPEG file (full mip chain, named after the
 // file), or with --light-probes a baked LightProbes lattice of nx x ny x nz probes one unit apart
 // (every count at least 2) lit by a grey ambient and one sun, in the format version and byte order
-// asked for; or with --web-archive a web-stream archive of the files given (see WebArchiveWriter.h).
+// asked for; or with --web-archive a web-stream archive of the files given (see WebArchiveWriter.h);
+// or with --movie a test movie (Ogg Theora, frame k one flat colour derived from k, and a tone).
 // Usage:
+//   orvix-write-data --movie [--size <w>x<h>] [--frames N] [--rate N] [--no-tone] <output path>
 //   orvix-write-data --web-archive [--stored] [--format 1|2|3] [--archive-file <name>=<file>]...
 //                    [--level-end] <output path>
 //   orvix-write-data [--version N] [--big-endian] [--no-type-trees] [--builtin-resources]
@@ -17,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "tools/MovieWriter/MovieWriter.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
@@ -49,7 +53,8 @@ namespace
             "[--mesh cube|quad [--mesh-compression 0..3] [--mesh-version5]] [--audio-clip] [--font <font file>] "
             "[--texture <PNG or JPEG>] [--light-probes <nx>x<ny>x<nz>] <output path>\n"
             "       orvix-write-data --web-archive [--stored] [--format 1|2|3] [--archive-file <name>=<file>]... "
-            "[--level-end] <output path>\n");
+            "[--level-end] <output path>\n"
+            "       orvix-write-data --movie [--size <w>x<h>] [--frames N] [--rate N] [--no-tone] <output path>\n");
         return 2;
     }
 
@@ -245,12 +250,55 @@ namespace
     }
 }
 
+namespace
+{
+    // The movie's options after --movie; 2 for a command line that is not one.
+    int RunMovieCommand(int argc, char** argv)
+    {
+        TestMovieOptions options;
+        const char* output = nullptr;
+        for (int i = 2; i < argc; ++i)
+        {
+            const bool hasValue = i + 1 < argc;
+            if (std::strcmp(argv[i], "--size") == 0 && hasValue)
+            {
+                if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2)
+                    return 2;
+            }
+            else if (std::strcmp(argv[i], "--frames") == 0 && hasValue)
+                options.frames = std::atoi(argv[++i]);
+            else if (std::strcmp(argv[i], "--rate") == 0 && hasValue)
+                options.framesPerSecond = std::atoi(argv[++i]);
+            else if (std::strcmp(argv[i], "--no-tone") == 0)
+                options.tone = false;
+            else if (argv[i][0] != '-' && output == nullptr)
+                output = argv[i];
+            else
+                return 2;
+        }
+        if (output == nullptr)
+            return 2;
+        std::string error;
+        if (!WriteTestMovieFile(options, output, error))
+        {
+            std::fprintf(stderr, "orvix-write-data: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+}
+
 int main(int argc, char** argv)
 {
-    // Archives need none of the engine's classes.
+    // Archives and movies need none of the engine's classes.
     if (argc > 1 && std::strcmp(argv[1], "--web-archive") == 0)
     {
         const int status = RunWebArchiveCommand(argc, argv, 2);
+        return status == 2 ? Usage() : status;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--movie") == 0)
+    {
+        const int status = RunMovieCommand(argc, argv);
         return status == 2 ? Usage() : status;
     }
     SerializedFileWriteSettings settings;

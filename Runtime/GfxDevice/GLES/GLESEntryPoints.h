@@ -218,6 +218,20 @@ public:
     void ResolveFramebuffer(uint32_t source, int sourceBuffer, uint32_t destination, int width, int height, int maskIndex);
 
     // ---- textures ----
+    struct TextureUnit
+    {
+        uint32_t name = 0;
+        uint32_t target = 0;
+        int dimension = 0;
+        uint32_t sampler = 0;
+        bool valid = false;
+        bool samplerValid = false;
+    };
+    // A texture edited outside a draw (by the device, or by the shell's video textures) is bound on
+    // the active unit for the edit; the unit's binding before it is put back afterwards, so the state
+    // cache stays true.
+    TextureUnit BindTextureForEdit(uint32_t name, int dimension);
+    void RestoreTextureAfterEdit(const TextureUnit& previous);
     void ActiveTexture(int unit);
     int GetActiveTextureUnit() const { return m_ActiveUnit; }
     void BindTexture(int unit, uint32_t name, int dimension);
@@ -336,22 +350,9 @@ private:
     int m_StencilRef = -1;
     int m_PolygonMode = -1;
     int m_ActiveUnit = -1;
-    struct TextureUnit
-    {
-        uint32_t name = 0;
-        uint32_t target = 0;
-        int dimension = 0;
-        uint32_t sampler = 0;
-        bool valid = false;
-        bool samplerValid = false;
-    };
     TextureUnit m_TextureUnits[kMaxTextureUnits];
     uint32_t m_VertexInputDirty = 0;
 
-    // A texture edited outside a draw is bound on the active unit for the edit; the unit's binding
-    // before it is put back afterwards, so the state cache stays true.
-    TextureUnit BindTextureForEdit(uint32_t name, int dimension);
-    void RestoreTextureAfterEdit(const TextureUnit& previous);
 };
 
 // The GLESEntryPoints of the context in use (set by Init); null before.

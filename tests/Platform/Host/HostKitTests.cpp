@@ -32,6 +32,32 @@ namespace
         EXPECT_EQ(loop.GetPendingCount(), 0u);
     }
 
+    TEST(HostRunLoop, ASourceRemovedByAnotherDuringAPollIsNotPolled)
+    {
+        struct Source : HostRunLoopSource
+        {
+            void Poll() override
+            {
+                ++polls;
+                if (removes != nullptr)
+                    loop->RemoveSource(*removes);
+            }
+            HostRunLoop* loop = nullptr;
+            Source* removes = nullptr;
+            int polls = 0;
+        };
+        HostRunLoop loop;
+        Source first, second;
+        first.loop = &loop;
+        first.removes = &second;
+        loop.AddSource(first);
+        loop.AddSource(second);
+        loop.Post([] {});
+        loop.RunOneTurn();
+        EXPECT_EQ(first.polls, 1);
+        EXPECT_EQ(second.polls, 0) << "removed before its turn came";
+    }
+
     TEST(HostDisplayLink, CallbacksComeEveryIntervalAndNotWhilePaused)
     {
         struct Case
