@@ -23,6 +23,14 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Services/AdMediation.h"
+#include "Scripts/Game/Services/AdsManager.h"
+#include "Scripts/Game/Services/AnalyticsManager.h"
+#include "Scripts/Game/Services/AnalyticsService.h"
+#include "Scripts/Game/Services/Interstitials.h"
+#include "Scripts/Game/Services/ServiceDelegates.h"
+#include "Scripts/Game/Services/ServiceSettings.h"
+#include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "Scripts/Game/Tween/TweenRunner.h"
 #include "Scripts/Game/Tween/Tweener.h"
@@ -81,4 +89,24 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, OutfitPartList)
     TARMIC_REGISTER_CLASS(kGameImageName, RandomAnimationPicker)
     TARMIC_REGISTER_CLASS(kGameImageName, ChildPrefabAttacher)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceCodeEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceFlagCodeEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceRecordEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceNotificationEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceObjectEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceTextEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceTextPairEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, RewardedVideoCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceSettings)
+    TARMIC_REGISTER_CLASS(kGameImageName, AdMediation)
+    TARMIC_REGISTER_CLASS(kGameImageName, AdMediationListener)
+    TARMIC_REGISTER_CLASS(kGameImageName, Interstitials)
+    TARMIC_REGISTER_CLASS(kGameImageName, InterstitialListener)
+    TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsService)
+    TARMIC_REGISTER_CLASS(kGameImageName, AttributionService)
+    TARMIC_REGISTER_CLASS(kGameImageName, AdsManager)
+    TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsManager)
+    TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsAutoStart)
+    TARMIC_REGISTER_CLASS(kGameImageName, AdEventLogger)
 }
