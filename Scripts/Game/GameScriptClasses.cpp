@@ -27,7 +27,9 @@
 #include "Scripts/Game/Services/AdsManager.h"
 #include "Scripts/Game/Services/AnalyticsManager.h"
 #include "Scripts/Game/Services/AnalyticsService.h"
+#include "Scripts/Game/Services/BackendClient.h"
 #include "Scripts/Game/Services/Interstitials.h"
+#include "Scripts/Game/Services/OnlineLogin.h"
 #include "Scripts/Game/Services/ServiceDelegates.h"
 #include "Scripts/Game/Services/ServiceSettings.h"
 #include "Scripts/Game/Services/StartupComponents.h"
@@ -109,4 +111,13 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsManager)
     TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsAutoStart)
     TARMIC_REGISTER_CLASS(kGameImageName, AdEventLogger)
+    TARMIC_REGISTER_CLASS(kGameImageName, LoginRequest)
+    TARMIC_REGISTER_CLASS(kGameImageName, LoginResult)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendError)
+    TARMIC_REGISTER_CLASS(kGameImageName, LoginSuccessCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendErrorCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendCall)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendClient)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendReplies)
+    TARMIC_REGISTER_CLASS(kGameImageName, OnlineLogin)
 }

@@ -19,11 +19,11 @@ namespace Game
 
     namespace
     {
-        void (*s_SetListener)(const char*) = nullptr;
-        bool (*s_IsAdAvailable)(const char*) = nullptr;
-        void (*s_ShowAd)(const char*, const char*) = nullptr;
-        void (*s_Pump)() = nullptr;
-        bool s_Named = false;
+        void (*s_MediationSetListener)(const char*) = nullptr;
+        bool (*s_MediationIsAdAvailable)(const char*) = nullptr;
+        void (*s_MediationShowAd)(const char*, const char*) = nullptr;
+        void (*s_MediationPump)() = nullptr;
+        bool s_MediationNamed = false;
 
         template<class F>
         F* MediationEntry(F*& slot, const char* name)
@@ -99,7 +99,7 @@ namespace Game
     bool AdMediation::IsAdAvailable(TarmicString* zone)
     {
         EnsureListener();
-        return MediationEntry(s_IsAdAvailable, "OrvixAdMediation_IsAdAvailable")(ServiceUtf8(zone).c_str());
+        return MediationEntry(s_MediationIsAdAvailable, "OrvixAdMediation_IsAdAvailable")(ServiceUtf8(zone).c_str());
     }
 
     void AdMediation::ShowAd(TarmicString* zone, Hashtable* options)
@@ -107,17 +107,17 @@ namespace Game
         EnsureListener();
         TarmicString* json = options != nullptr ? JsonCodec::Serialize(options) : nullptr;
         const std::string optionsText = ServiceUtf8(json);
-        MediationEntry(s_ShowAd, "OrvixAdMediation_ShowAd")(ServiceUtf8(zone).c_str(), json != nullptr ? optionsText.c_str() : nullptr);
+        MediationEntry(s_MediationShowAd, "OrvixAdMediation_ShowAd")(ServiceUtf8(zone).c_str(), json != nullptr ? optionsText.c_str() : nullptr);
     }
 
     void AdMediation::EnsureListener()
     {
         ServiceListeners::Ensure(s_Listener, kListenerName, AdMediationListener::Class());
         // Named to the kit once: tests that deliver the messages themselves route by the name too.
-        if (!s_Named)
+        if (!s_MediationNamed)
         {
-            s_Named = true;
-            MediationEntry(s_SetListener, "OrvixAdMediation_SetListener")(kListenerName);
+            s_MediationNamed = true;
+            MediationEntry(s_MediationSetListener, "OrvixAdMediation_SetListener")(kListenerName);
         }
     }
 
@@ -178,6 +178,6 @@ namespace Game
 
     void AdMediationListener::Update()
     {
-        MediationEntry(s_Pump, "OrvixAdMediation_Pump")();
+        MediationEntry(s_MediationPump, "OrvixAdMediation_Pump")();
     }
 }

@@ -12,12 +12,12 @@ namespace Game
 {
     namespace
     {
-        void (*s_StartSession)(int32_t, const char*, bool) = nullptr;
-        void (*s_LogEvent)(int32_t, const char*, const char*) = nullptr;
-        void (*s_SetDeveloperKey)(const char*) = nullptr;
-        void (*s_SetAppId)(const char*) = nullptr;
-        void (*s_SetDelegate)(const char*) = nullptr;
-        void (*s_TrackAppLaunch)() = nullptr;
+        void (*s_AnalyticsStartSession)(int32_t, const char*, bool) = nullptr;
+        void (*s_AnalyticsLogEvent)(int32_t, const char*, const char*) = nullptr;
+        void (*s_AnalyticsSetDeveloperKey)(const char*) = nullptr;
+        void (*s_AnalyticsSetAppId)(const char*) = nullptr;
+        void (*s_AnalyticsSetDelegate)(const char*) = nullptr;
+        void (*s_AnalyticsTrackAppLaunch)() = nullptr;
 
         template<class F>
         F* AnalyticsEntry(F*& slot, const char* name)
@@ -28,33 +28,33 @@ namespace Game
 
     void AnalyticsService::StartSession(TarmicString* applicationKey, bool crashReporting)
     {
-        AnalyticsEntry(s_StartSession, "OrvixAnalytics_StartSession")(OrvixEngine::Application::get_platform(), ServiceUtf8(applicationKey).c_str(), crashReporting);
+        AnalyticsEntry(s_AnalyticsStartSession, "OrvixAnalytics_StartSession")(OrvixEngine::Application::get_platform(), ServiceUtf8(applicationKey).c_str(), crashReporting);
     }
 
     void AnalyticsService::LogEvent(TarmicString* name, System::Collections::Hashtable* parameters)
     {
         TarmicString* json = parameters != nullptr ? JsonCodec::Serialize(parameters) : nullptr;
         const std::string text = ServiceUtf8(json);
-        AnalyticsEntry(s_LogEvent, "OrvixAnalytics_LogEvent")(OrvixEngine::Application::get_platform(), ServiceUtf8(name).c_str(), json != nullptr ? text.c_str() : nullptr);
+        AnalyticsEntry(s_AnalyticsLogEvent, "OrvixAnalytics_LogEvent")(OrvixEngine::Application::get_platform(), ServiceUtf8(name).c_str(), json != nullptr ? text.c_str() : nullptr);
     }
 
     void AttributionService::SetDeveloperKey(TarmicString* key)
     {
-        AnalyticsEntry(s_SetDeveloperKey, "OrvixAttribution_SetDeveloperKey")(ServiceUtf8(key).c_str());
+        AnalyticsEntry(s_AnalyticsSetDeveloperKey, "OrvixAttribution_SetDeveloperKey")(ServiceUtf8(key).c_str());
     }
 
     void AttributionService::SetAppId(TarmicString* appId)
     {
-        AnalyticsEntry(s_SetAppId, "OrvixAttribution_SetAppId")(ServiceUtf8(appId).c_str());
+        AnalyticsEntry(s_AnalyticsSetAppId, "OrvixAttribution_SetAppId")(ServiceUtf8(appId).c_str());
     }
 
     void AttributionService::SetDelegate(TarmicString* objectName)
     {
-        AnalyticsEntry(s_SetDelegate, "OrvixAttribution_SetDelegate")(ServiceUtf8(objectName).c_str());
+        AnalyticsEntry(s_AnalyticsSetDelegate, "OrvixAttribution_SetDelegate")(ServiceUtf8(objectName).c_str());
     }
 
     void AttributionService::TrackAppLaunch()
     {
-        AnalyticsEntry(s_TrackAppLaunch, "OrvixAttribution_TrackAppLaunch")();
+        AnalyticsEntry(s_AnalyticsTrackAppLaunch, "OrvixAttribution_TrackAppLaunch")();
     }
 }

@@ -16,12 +16,12 @@ namespace Game
 
     namespace
     {
-        void (*s_SetListener)(const char*) = nullptr;
-        bool (*s_Has)(const char*) = nullptr;
-        void (*s_Cache)(const char*) = nullptr;
-        void (*s_Show)(const char*) = nullptr;
-        void (*s_Pump)() = nullptr;
-        bool s_Named = false;
+        void (*s_InterstitialSetListener)(const char*) = nullptr;
+        bool (*s_InterstitialHas)(const char*) = nullptr;
+        void (*s_InterstitialCache)(const char*) = nullptr;
+        void (*s_InterstitialShow)(const char*) = nullptr;
+        void (*s_InterstitialPump)() = nullptr;
+        bool s_InterstitialNamed = false;
 
         template<class F>
         F* InterstitialEntry(F*& slot, const char* name)
@@ -44,28 +44,28 @@ namespace Game
     bool Interstitials::Has(TarmicString* location)
     {
         EnsureListener();
-        return InterstitialEntry(s_Has, "OrvixInterstitial_Has")(ServiceUtf8(location).c_str());
+        return InterstitialEntry(s_InterstitialHas, "OrvixInterstitial_Has")(ServiceUtf8(location).c_str());
     }
 
     void Interstitials::Cache(TarmicString* location)
     {
         EnsureListener();
-        InterstitialEntry(s_Cache, "OrvixInterstitial_Cache")(ServiceUtf8(location).c_str());
+        InterstitialEntry(s_InterstitialCache, "OrvixInterstitial_Cache")(ServiceUtf8(location).c_str());
     }
 
     void Interstitials::Show(TarmicString* location)
     {
         EnsureListener();
-        InterstitialEntry(s_Show, "OrvixInterstitial_Show")(ServiceUtf8(location).c_str());
+        InterstitialEntry(s_InterstitialShow, "OrvixInterstitial_Show")(ServiceUtf8(location).c_str());
     }
 
     void Interstitials::EnsureListener()
     {
         ServiceListeners::Ensure(s_Listener, kListenerName, InterstitialListener::Class());
-        if (!s_Named)
+        if (!s_InterstitialNamed)
         {
-            s_Named = true;
-            InterstitialEntry(s_SetListener, "OrvixInterstitial_SetListener")(kListenerName);
+            s_InterstitialNamed = true;
+            InterstitialEntry(s_InterstitialSetListener, "OrvixInterstitial_SetListener")(kListenerName);
         }
     }
 
@@ -115,6 +115,6 @@ namespace Game
 
     void InterstitialListener::Update()
     {
-        InterstitialEntry(s_Pump, "OrvixInterstitial_Pump")();
+        InterstitialEntry(s_InterstitialPump, "OrvixInterstitial_Pump")();
     }
 }

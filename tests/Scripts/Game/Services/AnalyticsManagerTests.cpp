@@ -9,20 +9,17 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/Services/AnalyticsManager.h"
 #include "Scripts/Game/Services/StartupComponents.h"
+#include "tests/Scripts/Game/GameScriptsTestEnvironment.h"
 #include "tests/Scripts/Game/Services/ServicesTestSupport.h"
 
 namespace
 {
+    using GameTests::Text;
     using Game::AnalyticsManager;
 
     class AnalyticsManagerTests : public ServicesTests::ServicesTest
     {
     };
-
-    std::string Text(TarmicString* text)
-    {
-        return text != nullptr ? Tarmic::StringToUTF8(text) : "<null>";
-    }
 }
 
 TEST_F(AnalyticsManagerTests, TheDeviceModelPicksTheApplicationKey)
@@ -45,7 +42,8 @@ TEST_F(AnalyticsManagerTests, TheSessionStartsWithTheModelsKeyThenTheEventsFollo
     AnalyticsManager::LogDuelWon();
     AnalyticsManager::LogDuelLost();
     AnalyticsManager::LogValueEvent(-7);
-    const std::string key = Text(AnalyticsManager::ApplicationKeyFor(OrvixEngine::SystemInfo::get_deviceModel()));
+    ASSERT_EQ(Text(OrvixEngine::SystemInfo::get_deviceModel()), ServicesTests::kDeviceModel);
+    const std::string key = "phone-key";
     EXPECT_EQ(AnalyticsKit::Testing::GetAnalyticsLog(),
         (std::vector<std::string>{ "session " + key + " crash=0", R"(event run_start {"play_count":"3"})",
             R"(event run_end {"distance":"140","play_count":"3","seconds":"12"})", "event duel_won null", "event duel_lost null",

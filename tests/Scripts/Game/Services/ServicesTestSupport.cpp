@@ -8,7 +8,9 @@
 #include "Platform/Services/Interstitial/InterstitialKit.h"
 #include "Platform/Services/Interstitial/InterstitialTesting.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Input/PlatformEntries.h"
 #include "Scripts/Game/Services/AdMediation.h"
+#include "Scripts/Game/Services/BackendClient.h"
 #include "Scripts/Game/Services/Interstitials.h"
 #include "Scripts/Game/Services/ServiceListeners.h"
 #include "Scripts/Game/Services/ServiceSettings.h"
@@ -28,10 +30,14 @@ namespace ServicesTests
                 Game::AdMediation::ReceiveNamed(method, text);
             else if (std::strcmp(objectName, Game::Interstitials::kListenerName) == 0)
                 Game::Interstitials::ReceiveNamed(method, text);
+            else if (std::strcmp(objectName, Game::BackendClient::kReplyObjectName) == 0)
+                (std::strcmp(method, "OnHttpResponse") == 0 ? Game::BackendClient::HandleResponse : Game::BackendClient::HandleError)(text);
             else
                 ADD_FAILURE() << "a message for an object no listener has: " << objectName;
         }
     }
+
+    const char* kDeviceModel = "Phone 6s";
 
     std::vector<std::string>& Heard()
     {
@@ -41,6 +47,12 @@ namespace ServicesTests
 
     void ServicesTest::SetUp()
     {
+        DeviceInformationFunctions device;
+        device.deviceModel = [] { return kDeviceModel; };
+        device.systemName = [] { return "RinkOS"; };
+        device.systemVersion = [] { return "9.3"; };
+        device.deviceUniqueIdentifier = [] { return "5A1E-D00D"; };
+        SetDeviceInformationFunctions(device);
         Game::ServiceListeners::ManualDelivery(true);
         OrvixServices_InstallDelivery(&Deliver);
         AdMediationKit::Testing::Reset();
@@ -58,6 +70,7 @@ namespace ServicesTests
         Frames(2);
         OrvixServices_InstallDelivery(nullptr);
         Game::ServiceListeners::ManualDelivery(false);
+        SetDeviceInformationFunctions(DeviceInformationFunctions());
     }
 
     void ServicesTest::Frames(int count)

@@ -9,6 +9,9 @@
 
 namespace ServicesTests
 {
+    // The device model the tests' device reports.
+    extern const char* kDeviceModel;
+
     // What the callbacks under test saw, in order; cleared for every test.
     std::vector<std::string>& Heard();
 
