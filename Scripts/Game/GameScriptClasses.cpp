@@ -111,6 +111,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsManager)
     TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsAutoStart)
     TARMIC_REGISTER_CLASS(kGameImageName, AdEventLogger)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameCenterLogin)
     TARMIC_REGISTER_CLASS(kGameImageName, LoginRequest)
     TARMIC_REGISTER_CLASS(kGameImageName, LoginResult)
     TARMIC_REGISTER_CLASS(kGameImageName, BackendError)

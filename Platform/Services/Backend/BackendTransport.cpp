@@ -47,7 +47,7 @@ namespace BackendKit
             return ErrorEnvelope(status, "HttpError", "HTTP " + std::to_string(status));
         }
 
-        class Request : public HostURLTransferClient
+        class Request final : public HostURLTransferClient
         {
         public:
             explicit Request(int32_t id) : m_Id(id) {}

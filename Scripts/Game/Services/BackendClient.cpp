@@ -179,6 +179,11 @@ namespace Game
                 failure->Invoke(BackendError::New(0, "NoBackend", ServiceText("no backend address is set")));
             return;
         }
+        Await(id, success, failure, customData);
+    }
+
+    void BackendClient::Await(int32_t id, LoginSuccessCallback* success, BackendErrorCallback* failure, TarmicObject* customData)
+    {
         BackendCall* call = static_cast<BackendCall*>(Tarmic::ObjectNew(BackendCall::Class()));
         call->success = success;
         call->failure = failure;

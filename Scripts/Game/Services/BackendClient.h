@@ -74,6 +74,7 @@ namespace Game
         TARMIC_METHOD(HandleResponse)
         TARMIC_METHOD(HandleError)
         TARMIC_METHOD(PendingCount)
+        TARMIC_METHOD(Await)
 
         static constexpr const char* kReplyObjectName = "BackendReplies";
         static constexpr const char* kLoginPath = "/Client/LoginWithDeviceId";
@@ -86,6 +87,8 @@ namespace Game
         static void HandleResponse(TarmicString* message);
         static void HandleError(TarmicString* message);
         static int32_t PendingCount();
+        // Holds the callbacks until the reply of that request id arrives.
+        static void Await(int32_t id, LoginSuccessCallback* success, BackendErrorCallback* failure, TarmicObject* customData);
         // Makes the reply object unless it lives, and names it to the transport.
         static void EnsureReplyObject();
     };

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/Data/JsonCodec.h"
+#include "Scripts/Game/GameTexts.h"
 
 namespace Game
 {
@@ -21,16 +22,16 @@ namespace Game
 
         Hashtable* Load()
         {
-            OrvixEngine::TextAsset* asset = OrvixEngine::Resources::Load<OrvixEngine::TextAsset>(Tarmic::StringNewUTF8(ServiceSettings::kResourcePath));
+            OrvixEngine::TextAsset* asset = OrvixEngine::Resources::Load<OrvixEngine::TextAsset>(Tarmic::StringNewUTF8(GameTexts::kServiceSettingsPath));
             if (asset == nullptr)
             {
-                LogSettingsError(std::string("The service settings \"") + ServiceSettings::kResourcePath + "\" are not among the resources: the services run without keys");
+                LogSettingsError(std::string("The service settings \"") + GameTexts::kServiceSettingsPath + "\" are not among the resources: the services run without keys");
                 return Hashtable::New();
             }
             Hashtable* table = JsonCodec::DeserializeTable(asset->GetText());
             if (table == nullptr)
             {
-                LogSettingsError(std::string("The service settings \"") + ServiceSettings::kResourcePath + "\" are no JSON table: the services run without keys");
+                LogSettingsError(std::string("The service settings \"") + GameTexts::kServiceSettingsPath + "\" are no JSON table: the services run without keys");
                 return Hashtable::New();
             }
             return table;

@@ -1,4 +1,5 @@
-// The services' keys and ids: one JSON table among the game's resources, read on first use.
+// The services' keys and ids: one JSON table among the game's resources (GameTexts::kServiceSettingsPath),
+// read on first use.
 #pragma once
 
 #include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
@@ -13,7 +14,6 @@ namespace Game
         TARMIC_METHOD(Get)
         TARMIC_METHOD(UseText)
 
-        static constexpr const char* kResourcePath = "Data/ServiceSettings";
         static constexpr const char* kAnalyticsPhoneKey = "analyticsPhoneKey";
         static constexpr const char* kAnalyticsTabletKey = "analyticsTabletKey";
         static constexpr const char* kAttributionDeveloperKey = "attributionDeveloperKey";

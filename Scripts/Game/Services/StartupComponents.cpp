@@ -4,7 +4,9 @@
 
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "Scripts/Game/Data/JsonCodec.h"
 #include "Scripts/Game/Services/AdMediation.h"
 #include "Scripts/Game/Services/AnalyticsService.h"
@@ -15,7 +17,7 @@ namespace Game
 
     namespace
     {
-        void LogAdEvent(const std::string& line)
+        void LogServiceLine(const std::string& line)
         {
             OrvixEngine::Debug::Log(Tarmic::StringNewUTF8(line.c_str()));
         }
@@ -37,27 +39,40 @@ namespace Game
         AnalyticsService::StartSession(Tarmic::StringNewUTF8(""), true);
     }
 
+    void GameCenterLogin::Start()
+    {
+        using OrvixEngine::SocialPlatforms::GameCenter::GameCenterPlatform;
+        GameCenterPlatform* platform = static_cast<GameCenterPlatform*>(Tarmic::ObjectNew(GameCenterPlatform::Class()));
+        GameCenterLogin* self = this;
+        platform->Authenticate(nullptr, OrvixEngine::SocialPlatforms::GameCenter::BoolCallback::FromLambda([self](bool signedIn) { self->OnAuthenticated(signedIn); }));
+    }
+
+    void GameCenterLogin::OnAuthenticated(bool signedIn)
+    {
+        LogServiceLine(signedIn ? "Game service: the local player is signed in" : "Game service: the local player is not signed in");
+    }
+
     void AdEventLogger::MakeHandlers()
     {
         if (sessionStarted != nullptr)
             return;
-        sessionStarted = ServiceEvent::FromLambda([] { LogAdEvent("Ad events: session started"); });
-        sessionError = ServiceCodeEvent::FromLambda([](int32_t code) { LogAdEvent("Ad events: session error " + std::to_string(code)); });
+        sessionStarted = ServiceEvent::FromLambda([] { LogServiceLine("Ad events: session started"); });
+        sessionError = ServiceCodeEvent::FromLambda([](int32_t code) { LogServiceLine("Ad events: session error " + std::to_string(code)); });
         availability = ServiceFlagCodeEvent::FromLambda([](bool available, int32_t code) {
-            LogAdEvent(std::string("Ad events: ad available ") + (available ? "yes" : "no") + ", error " + std::to_string(code));
+            LogServiceLine(std::string("Ad events: ad available ") + (available ? "yes" : "no") + ", error " + std::to_string(code));
         });
-        willClose = ServiceEvent::FromLambda([] { LogAdEvent("Ad events: ad will close"); });
-        rewarded = ServiceRecordEvent::FromLambda([](Hashtable* reward) { LogAdEvent("Ad events: reward " + WrittenValue(reward)); });
-        offerDisplayed = ServiceRecordEvent::FromLambda([](Hashtable* offer) { LogAdEvent("Ad events: offer shown " + WrittenValue(offer)); });
-        offerClosed = ServiceRecordEvent::FromLambda([](Hashtable* offer) { LogAdEvent("Ad events: offer closed " + WrittenValue(offer)); });
+        willClose = ServiceEvent::FromLambda([] { LogServiceLine("Ad events: ad will close"); });
+        rewarded = ServiceRecordEvent::FromLambda([](Hashtable* reward) { LogServiceLine("Ad events: reward " + WrittenValue(reward)); });
+        offerDisplayed = ServiceRecordEvent::FromLambda([](Hashtable* offer) { LogServiceLine("Ad events: offer shown " + WrittenValue(offer)); });
+        offerClosed = ServiceRecordEvent::FromLambda([](Hashtable* offer) { LogServiceLine("Ad events: offer closed " + WrittenValue(offer)); });
         notificationReceived = ServiceNotificationEvent::FromLambda([](int32_t id, TarmicString* title, TarmicString* body) {
-            LogAdEvent("Ad events: notification " + std::to_string(id) + " received: " + TextOrNull(title) + " / " + TextOrNull(body));
+            LogServiceLine("Ad events: notification " + std::to_string(id) + " received: " + TextOrNull(title) + " / " + TextOrNull(body));
         });
         notificationOpened = ServiceNotificationEvent::FromLambda([](int32_t id, TarmicString* title, TarmicString* body) {
-            LogAdEvent("Ad events: notification " + std::to_string(id) + " opened: " + TextOrNull(title) + " / " + TextOrNull(body));
+            LogServiceLine("Ad events: notification " + std::to_string(id) + " opened: " + TextOrNull(title) + " / " + TextOrNull(body));
         });
-        configurationLoaded = ServiceObjectEvent::FromLambda([](TarmicObject* configuration) { LogAdEvent("Ad events: configuration " + WrittenValue(configuration)); });
-        gameDataReceived = ServiceObjectEvent::FromLambda([](TarmicObject* data) { LogAdEvent("Ad events: game data " + WrittenValue(data)); });
+        configurationLoaded = ServiceObjectEvent::FromLambda([](TarmicObject* configuration) { LogServiceLine("Ad events: configuration " + WrittenValue(configuration)); });
+        gameDataReceived = ServiceObjectEvent::FromLambda([](TarmicObject* data) { LogServiceLine("Ad events: game data " + WrittenValue(data)); });
     }
 
     void AdEventLogger::OnEnable()

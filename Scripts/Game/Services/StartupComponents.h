@@ -15,6 +15,16 @@ namespace Game
         void Start();
     };
 
+    // Signs the local player in to the platform game service (its sign-in screen shows when needed).
+    struct GameCenterLogin : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(GameCenterLogin, OrvixEngine::TarmicBehaviour, "Game", "GameCenterLogin")
+        TARMIC_METHOD(Start)
+        TARMIC_METHOD(OnAuthenticated)
+        void Start();
+        void OnAuthenticated(bool signedIn);
+    };
+
     // One log line per ad mediation event while enabled. Each enable adds its handlers again, so
     // two enables without a disable log every event twice.
     struct AdEventLogger : OrvixEngine::TarmicBehaviour

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Platform/Services/Analytics/AnalyticsTesting.h"
+#include "Platform/Services/GameService/GameServiceTesting.h"
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/Services/AnalyticsManager.h"
@@ -74,4 +76,15 @@ TEST_F(AnalyticsManagerTests, TheAutoStartOpensAKeylessSessionWithCrashReporting
     Game::AnalyticsAutoStart* starter = static_cast<Game::AnalyticsAutoStart*>(Tarmic::ObjectNew(Game::AnalyticsAutoStart::Class()));
     starter->Start();
     EXPECT_EQ(AnalyticsKit::Testing::GetAnalyticsLog(), std::vector<std::string>{ "session  crash=1" });
+}
+
+TEST_F(AnalyticsManagerTests, TheGameServiceLoginAsksThePlatformServiceToAuthenticate)
+{
+    GameService::Testing::Reset();
+    GameService::Testing::ClearCallLog();
+    Game::GameCenterLogin* login = static_cast<Game::GameCenterLogin*>(Tarmic::ObjectNew(Game::GameCenterLogin::Class()));
+    login->Start();
+    const std::vector<std::string>& calls = GameService::Testing::GetCallLog();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front().rfind("authenticate", 0), 0u) << calls.front();
 }
