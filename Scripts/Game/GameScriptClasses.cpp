@@ -32,6 +32,7 @@
 #include "Scripts/Game/Services/OnlineLogin.h"
 #include "Scripts/Game/Services/ServiceDelegates.h"
 #include "Scripts/Game/Services/ServiceSettings.h"
+#include "Scripts/Game/Services/SocialService.h"
 #include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "Scripts/Game/Tween/TweenRunner.h"
@@ -112,6 +113,10 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsAutoStart)
     TARMIC_REGISTER_CLASS(kGameImageName, AdEventLogger)
     TARMIC_REGISTER_CLASS(kGameImageName, GameCenterLogin)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialLoginCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialService)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialListener)
+    TARMIC_REGISTER_CLASS(kGameImageName, PluginStarter)
     TARMIC_REGISTER_CLASS(kGameImageName, LoginRequest)
     TARMIC_REGISTER_CLASS(kGameImageName, LoginResult)
     TARMIC_REGISTER_CLASS(kGameImageName, BackendError)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Object.h"

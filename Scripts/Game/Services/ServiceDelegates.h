@@ -34,6 +34,8 @@ namespace Game
     GAME_SERVICE_DELEGATE(ServiceTextPairEvent, TarmicString*, TarmicString*)
     // A rewarded video's end: whether it completed, and the reward record or null.
     GAME_SERVICE_DELEGATE(RewardedVideoCallback, bool, TarmicObject*)
+    // Whether a login holds.
+    GAME_SERVICE_DELEGATE(SocialLoginCallback, bool)
 
 #undef GAME_SERVICE_DELEGATE
 }

@@ -7,6 +7,8 @@
 #include "Platform/Services/Analytics/AnalyticsTesting.h"
 #include "Platform/Services/Interstitial/InterstitialKit.h"
 #include "Platform/Services/Interstitial/InterstitialTesting.h"
+#include "Platform/Services/Social/SocialKit.h"
+#include "Platform/Services/Social/SocialTesting.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Input/PlatformEntries.h"
 #include "Scripts/Game/Services/AdMediation.h"
@@ -14,6 +16,7 @@
 #include "Scripts/Game/Services/Interstitials.h"
 #include "Scripts/Game/Services/ServiceListeners.h"
 #include "Scripts/Game/Services/ServiceSettings.h"
+#include "Scripts/Game/Services/SocialService.h"
 
 namespace ServicesTests
 {
@@ -30,6 +33,8 @@ namespace ServicesTests
                 Game::AdMediation::ReceiveNamed(method, text);
             else if (std::strcmp(objectName, Game::Interstitials::kListenerName) == 0)
                 Game::Interstitials::ReceiveNamed(method, text);
+            else if (std::strcmp(objectName, Game::SocialService::kListenerName) == 0)
+                Game::SocialService::ReceiveNamed(method, text);
             else if (std::strcmp(objectName, Game::BackendClient::kReplyObjectName) == 0)
                 (std::strcmp(method, "OnHttpResponse") == 0 ? Game::BackendClient::HandleResponse : Game::BackendClient::HandleError)(text);
             else
@@ -58,6 +63,7 @@ namespace ServicesTests
         AdMediationKit::Testing::Reset();
         InterstitialKit::Testing::Reset();
         AnalyticsKit::Testing::Reset();
+        SocialKit::Testing::Reset();
         Game::ServiceSettings::UseText(Tarmic::StringNewUTF8(kSettings));
         Heard().clear();
     }
@@ -79,6 +85,7 @@ namespace ServicesTests
         {
             OrvixAdMediation_Pump();
             OrvixInterstitial_Pump();
+            OrvixSocial_Pump();
         }
     }
 }

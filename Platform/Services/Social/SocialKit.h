@@ -1,0 +1,35 @@
+// The social network's C entry points, which its script binding resolves by name. Answers reach the
+// listener object as send-messages: "OnInitComplete" (no text) and "OnLoginResult" ("<request
+// id>:<JSON object with loggedIn>").
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Services/Delivery/ServiceDelivery.h"
+
+extern "C"
+{
+    void OrvixSocial_SetListener(const char* objectName);
+    bool OrvixSocial_IsInitialized();
+    // The application id is the game's; the answer comes on a later frame.
+    void OrvixSocial_Initialize(const char* appId);
+    void OrvixSocial_ActivateApp();
+    bool OrvixSocial_IsLoggedIn();
+    // Permissions: a JSON list of names.
+    void OrvixSocial_LogIn(int32_t requestId, const char* permissionsJson);
+    // {"userId": ..., "permissions": [...]} while logged in, else "null". Valid until the next call.
+    const char* OrvixSocial_GetAccessToken();
+    // "" before initialization.
+    const char* OrvixSocial_GetAppId();
+    // The share's fields as a JSON object (recorded only).
+    void OrvixSocial_FeedShare(const char* shareJson);
+    void OrvixSocial_Pump();
+}
+
+namespace SocialKit
+{
+    constexpr const char* kInitComplete = "OnInitComplete";
+    constexpr const char* kLoginResult = "OnLoginResult";
+
+    Services::EntryPoint FindEntry(const char* name);
+}
