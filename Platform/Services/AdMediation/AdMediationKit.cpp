@@ -18,13 +18,11 @@ namespace AdMediationKit
     {
         struct Kit
         {
-            std::string listener;
             std::set<std::string> availableZones;
             Testing::ShowOutcome outcome = Testing::ShowOutcome::kNothing;
             std::string currency = "coins";
             int amount = 1;
-            Services::Outbox outbox;
-            Services::CallLog log;
+            Services::Endpoint endpoint;
         };
 
         Kit& GetKit()
@@ -33,16 +31,6 @@ namespace AdMediationKit
             return s_Kit;
         }
 
-        std::string TextOf(const char* text)
-        {
-            return text != nullptr ? std::string(text) : std::string();
-        }
-
-        void Post(Kit& kit, const char* method, const std::string& message)
-        {
-            if (!kit.listener.empty())
-                kit.outbox.Post(kit.listener, method, message);
-        }
     }
 }
 
@@ -52,41 +40,39 @@ extern "C"
 {
     void OrvixAdMediation_SetListener(const char* objectName)
     {
-        Kit& kit = GetKit();
-        kit.listener = TextOf(objectName);
-        kit.log.Record("listener " + kit.listener);
+        GetKit().endpoint.SetListener(objectName);
     }
 
     bool OrvixAdMediation_IsAdAvailable(const char* zone)
     {
         Kit& kit = GetKit();
-        const std::string name = TextOf(zone);
-        kit.log.Record("available " + name);
+        const std::string name = Services::TextOf(zone);
+        kit.endpoint.log.Record("available " + name);
         return kit.availableZones.count(name) != 0;
     }
 
     void OrvixAdMediation_ShowAd(const char* zone, const char* optionsJson)
     {
         Kit& kit = GetKit();
-        const std::string name = TextOf(zone);
-        kit.log.Record("show " + name + " " + (optionsJson != nullptr ? optionsJson : "null"));
+        const std::string name = Services::TextOf(zone);
+        kit.endpoint.log.Record("show " + name + " " + (optionsJson != nullptr ? optionsJson : "null"));
         switch (kit.outcome)
         {
             case Testing::ShowOutcome::kCompletedThenClosed:
             {
                 const nlohmann::json reward = { { "zone", name }, { "name", kit.currency }, { "amount", kit.amount } };
-                Post(kit, kRewardedCompleted, reward.dump());
-                Post(kit, kAdWillClose, "null");
+                kit.endpoint.Post(kRewardedCompleted, reward.dump());
+                kit.endpoint.Post(kAdWillClose, "null");
                 break;
             }
-            case Testing::ShowOutcome::kClosedOnly: Post(kit, kAdWillClose, "null"); break;
+            case Testing::ShowOutcome::kClosedOnly: kit.endpoint.Post(kAdWillClose, "null"); break;
             case Testing::ShowOutcome::kNothing: break;
         }
     }
 
     void OrvixAdMediation_Pump()
     {
-        GetKit().outbox.Pump();
+        GetKit().endpoint.outbox.Pump();
     }
 }
 
@@ -95,10 +81,10 @@ namespace AdMediationKit
     Services::EntryPoint FindEntry(const char* name)
     {
         static const Services::NamedEntry kEntries[] = {
-            { "OrvixAdMediation_SetListener", Services::EraseEntry(&OrvixAdMediation_SetListener) },
-            { "OrvixAdMediation_IsAdAvailable", Services::EraseEntry(&OrvixAdMediation_IsAdAvailable) },
-            { "OrvixAdMediation_ShowAd", Services::EraseEntry(&OrvixAdMediation_ShowAd) },
-            { "OrvixAdMediation_Pump", Services::EraseEntry(&OrvixAdMediation_Pump) },
+            ORVIX_SERVICE_ENTRY(OrvixAdMediation_SetListener),
+            ORVIX_SERVICE_ENTRY(OrvixAdMediation_IsAdAvailable),
+            ORVIX_SERVICE_ENTRY(OrvixAdMediation_ShowAd),
+            ORVIX_SERVICE_ENTRY(OrvixAdMediation_Pump),
         };
         return Services::FindEntry(kEntries, sizeof(kEntries) / sizeof(kEntries[0]), name);
     }
@@ -113,8 +99,8 @@ namespace AdMediationKit::Testing
         kit.outcome = ShowOutcome::kNothing;
         kit.currency = "coins";
         kit.amount = 1;
-        kit.outbox.Clear();
-        kit.log.Clear();
+        kit.endpoint.outbox.Clear();
+        kit.endpoint.log.Clear();
     }
 
     void SetAvailable(const std::string& zone, bool available)
@@ -139,17 +125,17 @@ namespace AdMediationKit::Testing
         const char* const* found = std::find_if(kEventMethods, end, [&](const char* name) { return method == name; });
         if (found == end)
             return false;
-        Post(GetKit(), *found, argumentsJson);
+        GetKit().endpoint.Post(*found, argumentsJson);
         return true;
     }
 
     const std::vector<std::string>& GetCallLog()
     {
-        return GetKit().log.GetLines();
+        return GetKit().endpoint.log.GetLines();
     }
 
     size_t GetPendingCount()
     {
-        return GetKit().outbox.GetPendingCount();
+        return GetKit().endpoint.outbox.GetPendingCount();
     }
 }

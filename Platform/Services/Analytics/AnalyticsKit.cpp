@@ -19,11 +19,6 @@ namespace AnalyticsKit
             static Services::CallLog s_Log;
             return s_Log;
         }
-
-        std::string TextOf(const char* text)
-        {
-            return text != nullptr ? std::string(text) : std::string();
-        }
     }
 }
 
@@ -35,29 +30,29 @@ extern "C"
     {
         if (platform != kDevicePlatform)
             return;
-        AnalyticsLog().Record("session " + TextOf(applicationKey) + " crash=" + (crashReporting ? "1" : "0"));
+        AnalyticsLog().Record("session " + Services::TextOf(applicationKey) + " crash=" + (crashReporting ? "1" : "0"));
     }
 
     void OrvixAnalytics_LogEvent(int32_t platform, const char* name, const char* parametersJson)
     {
         if (platform != kDevicePlatform)
             return;
-        AnalyticsLog().Record("event " + TextOf(name) + " " + (parametersJson != nullptr ? parametersJson : "null"));
+        AnalyticsLog().Record("event " + Services::TextOf(name) + " " + (parametersJson != nullptr ? parametersJson : "null"));
     }
 
     void OrvixAttribution_SetDeveloperKey(const char* key)
     {
-        AttributionLog().Record("developerKey " + TextOf(key));
+        AttributionLog().Record("developerKey " + Services::TextOf(key));
     }
 
     void OrvixAttribution_SetAppId(const char* appId)
     {
-        AttributionLog().Record("appId " + TextOf(appId));
+        AttributionLog().Record("appId " + Services::TextOf(appId));
     }
 
     void OrvixAttribution_SetDelegate(const char* objectName)
     {
-        AttributionLog().Record("delegate " + TextOf(objectName));
+        AttributionLog().Record("delegate " + Services::TextOf(objectName));
     }
 
     void OrvixAttribution_TrackAppLaunch()
@@ -71,12 +66,12 @@ namespace AnalyticsKit
     Services::EntryPoint FindEntry(const char* name)
     {
         static const Services::NamedEntry kEntries[] = {
-            { "OrvixAnalytics_StartSession", Services::EraseEntry(&OrvixAnalytics_StartSession) },
-            { "OrvixAnalytics_LogEvent", Services::EraseEntry(&OrvixAnalytics_LogEvent) },
-            { "OrvixAttribution_SetDeveloperKey", Services::EraseEntry(&OrvixAttribution_SetDeveloperKey) },
-            { "OrvixAttribution_SetAppId", Services::EraseEntry(&OrvixAttribution_SetAppId) },
-            { "OrvixAttribution_SetDelegate", Services::EraseEntry(&OrvixAttribution_SetDelegate) },
-            { "OrvixAttribution_TrackAppLaunch", Services::EraseEntry(&OrvixAttribution_TrackAppLaunch) },
+            ORVIX_SERVICE_ENTRY(OrvixAnalytics_StartSession),
+            ORVIX_SERVICE_ENTRY(OrvixAnalytics_LogEvent),
+            ORVIX_SERVICE_ENTRY(OrvixAttribution_SetDeveloperKey),
+            ORVIX_SERVICE_ENTRY(OrvixAttribution_SetAppId),
+            ORVIX_SERVICE_ENTRY(OrvixAttribution_SetDelegate),
+            ORVIX_SERVICE_ENTRY(OrvixAttribution_TrackAppLaunch),
         };
         return Services::FindEntry(kEntries, sizeof(kEntries) / sizeof(kEntries[0]), name);
     }

@@ -20,11 +20,10 @@ namespace BackendKit
         struct Kit
         {
             std::string baseURL;
-            std::string replyObject;
             long idleTimeoutSeconds = kDefaultIdleTimeoutSeconds;
             int32_t lastId = 0;
             std::map<int32_t, std::unique_ptr<Request>> active;
-            Services::Outbox outbox;
+            Services::Endpoint endpoint;
         };
 
         Kit& GetKit()
@@ -75,11 +74,11 @@ namespace BackendKit
                 Kit& kit = GetKit();
                 const std::string prefix = std::to_string(m_Id) + ":";
                 if (!m_Failure.empty())
-                    kit.outbox.Post(kit.replyObject, kError, prefix + ErrorEnvelope(0, "ConnectionFailed", m_Failure));
+                    kit.endpoint.Post(kError, prefix + ErrorEnvelope(0, "ConnectionFailed", m_Failure));
                 else if (m_Status >= 200 && m_Status < 300)
-                    kit.outbox.Post(kit.replyObject, kResponse, prefix + m_Body);
+                    kit.endpoint.Post(kResponse, prefix + m_Body);
                 else
-                    kit.outbox.Post(kit.replyObject, kError, prefix + ErrorFromResponse(m_Status, m_Body));
+                    kit.endpoint.Post(kError, prefix + ErrorFromResponse(m_Status, m_Body));
                 // Freed on a later turn: the transfer is still delivering this event.
                 const int32_t id = m_Id;
                 GetMainRunLoop().Post([id] { GetKit().active.erase(id); });
@@ -121,7 +120,7 @@ extern "C"
 {
     void OrvixBackend_SetReplyObject(const char* objectName)
     {
-        GetKit().replyObject = objectName != nullptr ? objectName : "";
+        GetKit().endpoint.SetListener(objectName);
     }
 
     int32_t OrvixBackend_Post(const char* path, const char* jsonBody)
@@ -148,7 +147,7 @@ extern "C"
 
     void OrvixBackend_Pump()
     {
-        GetKit().outbox.Pump();
+        GetKit().endpoint.outbox.Pump();
     }
 }
 
@@ -157,9 +156,9 @@ namespace BackendKit
     Services::EntryPoint FindEntry(const char* name)
     {
         static const Services::NamedEntry kEntries[] = {
-            { "OrvixBackend_SetReplyObject", Services::EraseEntry(&OrvixBackend_SetReplyObject) },
-            { "OrvixBackend_Post", Services::EraseEntry(&OrvixBackend_Post) },
-            { "OrvixBackend_Pump", Services::EraseEntry(&OrvixBackend_Pump) },
+            ORVIX_SERVICE_ENTRY(OrvixBackend_SetReplyObject),
+            ORVIX_SERVICE_ENTRY(OrvixBackend_Post),
+            ORVIX_SERVICE_ENTRY(OrvixBackend_Pump),
         };
         return Services::FindEntry(kEntries, sizeof(kEntries) / sizeof(kEntries[0]), name);
     }

@@ -54,6 +54,23 @@ namespace Services
         m_Pending.clear();
     }
 
+    void Endpoint::SetListener(const char* objectName)
+    {
+        m_Listener = TextOf(objectName);
+        log.Record("listener " + m_Listener);
+    }
+
+    void Endpoint::Post(const char* method, const std::string& message)
+    {
+        if (!m_Listener.empty())
+            outbox.Post(m_Listener, method, message);
+    }
+
+    std::string TextOf(const char* text)
+    {
+        return text != nullptr ? std::string(text) : std::string();
+    }
+
     EntryPoint FindEntry(const NamedEntry* table, size_t count, const char* name)
     {
         if (name == nullptr)

@@ -59,6 +59,26 @@ namespace Services
         std::vector<std::string> m_Lines;
     };
 
+    // A kit's road back to the game: the listener object it answers, its outbox and its call log.
+    class Endpoint
+    {
+    public:
+        // Records "listener <name>"; null or empty names none.
+        void SetListener(const char* objectName);
+        const std::string& GetListener() const { return m_Listener; }
+        // To the listener; dropped while none is named.
+        void Post(const char* method, const std::string& message);
+
+        Outbox outbox;
+        CallLog log;
+
+    private:
+        std::string m_Listener;
+    };
+
+    // A C text as a string; null reads as empty.
+    std::string TextOf(const char* text);
+
     // A kit's C entry points by name, as the script bindings resolve them (once each).
     typedef void (*EntryPoint)();
     struct NamedEntry
@@ -71,6 +91,8 @@ namespace Services
     {
         return reinterpret_cast<EntryPoint>(function);
     }
+#define ORVIX_SERVICE_ENTRY(function) \
+    Services::NamedEntry { #function, Services::EraseEntry(&function) }
     // The entry of that name in the table, or null (also for a null name).
     EntryPoint FindEntry(const NamedEntry* table, size_t count, const char* name);
 }

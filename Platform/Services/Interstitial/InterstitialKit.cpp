@@ -16,15 +16,13 @@ namespace InterstitialKit
 
         struct Kit
         {
-            std::string listener;
             std::set<std::string> cached;
             // Location to the pump count at which its cache request completes.
             std::map<std::string, uint64_t> caching;
             int cacheFrames = kDefaultCacheFrames;
             Testing::ShowEnd end = Testing::ShowEnd::kDismissed;
             std::string errorName = "Internal";
-            Services::Outbox outbox;
-            Services::CallLog log;
+            Services::Endpoint endpoint;
         };
 
         Kit& GetKit()
@@ -33,19 +31,12 @@ namespace InterstitialKit
             return s_Kit;
         }
 
-        std::string TextOf(const char* text)
-        {
-            return text != nullptr ? std::string(text) : std::string();
-        }
-
         void Post(Kit& kit, const char* method, const std::string& location, const std::string* error = nullptr)
         {
-            if (kit.listener.empty())
-                return;
             nlohmann::json message = { { "location", location } };
             if (error != nullptr)
                 message["error"] = *error;
-            kit.outbox.Post(kit.listener, method, message.dump());
+            kit.endpoint.Post(method, message.dump());
         }
     }
 }
@@ -56,33 +47,31 @@ extern "C"
 {
     void OrvixInterstitial_SetListener(const char* objectName)
     {
-        Kit& kit = GetKit();
-        kit.listener = TextOf(objectName);
-        kit.log.Record("listener " + kit.listener);
+        GetKit().endpoint.SetListener(objectName);
     }
 
     bool OrvixInterstitial_Has(const char* location)
     {
         Kit& kit = GetKit();
-        const std::string name = TextOf(location);
-        kit.log.Record("has " + name);
+        const std::string name = Services::TextOf(location);
+        kit.endpoint.log.Record("has " + name);
         return kit.cached.count(name) != 0;
     }
 
     void OrvixInterstitial_Cache(const char* location)
     {
         Kit& kit = GetKit();
-        const std::string name = TextOf(location);
-        kit.log.Record("cache " + name);
+        const std::string name = Services::TextOf(location);
+        kit.endpoint.log.Record("cache " + name);
         if (kit.cached.count(name) == 0 && kit.caching.count(name) == 0)
-            kit.caching[name] = kit.outbox.GetPumpCount() + uint64_t(kit.cacheFrames);
+            kit.caching[name] = kit.endpoint.outbox.GetPumpCount() + uint64_t(kit.cacheFrames);
     }
 
     void OrvixInterstitial_Show(const char* location)
     {
         Kit& kit = GetKit();
-        const std::string name = TextOf(location);
-        kit.log.Record("show " + name);
+        const std::string name = Services::TextOf(location);
+        kit.endpoint.log.Record("show " + name);
         if (kit.cached.erase(name) == 0)
         {
             const std::string error = kNoAdFound;
@@ -102,10 +91,10 @@ extern "C"
     void OrvixInterstitial_Pump()
     {
         Kit& kit = GetKit();
-        kit.outbox.Pump();
+        kit.endpoint.outbox.Pump();
         for (auto it = kit.caching.begin(); it != kit.caching.end();)
         {
-            if (it->second <= kit.outbox.GetPumpCount())
+            if (it->second <= kit.endpoint.outbox.GetPumpCount())
             {
                 kit.cached.insert(it->first);
                 it = kit.caching.erase(it);
@@ -121,11 +110,11 @@ namespace InterstitialKit
     Services::EntryPoint FindEntry(const char* name)
     {
         static const Services::NamedEntry kEntries[] = {
-            { "OrvixInterstitial_SetListener", Services::EraseEntry(&OrvixInterstitial_SetListener) },
-            { "OrvixInterstitial_Has", Services::EraseEntry(&OrvixInterstitial_Has) },
-            { "OrvixInterstitial_Cache", Services::EraseEntry(&OrvixInterstitial_Cache) },
-            { "OrvixInterstitial_Show", Services::EraseEntry(&OrvixInterstitial_Show) },
-            { "OrvixInterstitial_Pump", Services::EraseEntry(&OrvixInterstitial_Pump) },
+            ORVIX_SERVICE_ENTRY(OrvixInterstitial_SetListener),
+            ORVIX_SERVICE_ENTRY(OrvixInterstitial_Has),
+            ORVIX_SERVICE_ENTRY(OrvixInterstitial_Cache),
+            ORVIX_SERVICE_ENTRY(OrvixInterstitial_Show),
+            ORVIX_SERVICE_ENTRY(OrvixInterstitial_Pump),
         };
         return Services::FindEntry(kEntries, sizeof(kEntries) / sizeof(kEntries[0]), name);
     }
@@ -141,8 +130,8 @@ namespace InterstitialKit::Testing
         kit.cacheFrames = kDefaultCacheFrames;
         kit.end = ShowEnd::kDismissed;
         kit.errorName = "Internal";
-        kit.outbox.Clear();
-        kit.log.Clear();
+        kit.endpoint.outbox.Clear();
+        kit.endpoint.log.Clear();
     }
 
     void SetCacheFrames(int frames)
@@ -164,12 +153,11 @@ namespace InterstitialKit::Testing
     void PostMessage(const std::string& method, const std::string& message)
     {
         Kit& kit = GetKit();
-        if (!kit.listener.empty())
-            kit.outbox.Post(kit.listener, method, message);
+        kit.endpoint.Post(method.c_str(), message);
     }
 
     const std::vector<std::string>& GetCallLog()
     {
-        return GetKit().log.GetLines();
+        return GetKit().endpoint.log.GetLines();
     }
 }

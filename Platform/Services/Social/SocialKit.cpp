@@ -13,7 +13,6 @@ namespace SocialKit
     {
         struct Kit
         {
-            std::string listener;
             bool initialized = false;
             bool initializeSucceeds = true;
             std::string appId;
@@ -22,8 +21,7 @@ namespace SocialKit
             std::string userId;
             std::vector<std::string> granted;
             std::string tokenText;
-            Services::Outbox outbox;
-            Services::CallLog log;
+            Services::Endpoint endpoint;
         };
 
         Kit& GetKit()
@@ -32,16 +30,6 @@ namespace SocialKit
             return s_Kit;
         }
 
-        std::string TextOf(const char* text)
-        {
-            return text != nullptr ? std::string(text) : std::string();
-        }
-
-        void Post(Kit& kit, const char* method, const std::string& message)
-        {
-            if (!kit.listener.empty())
-                kit.outbox.Post(kit.listener, method, message);
-        }
     }
 }
 
@@ -51,9 +39,7 @@ extern "C"
 {
     void OrvixSocial_SetListener(const char* objectName)
     {
-        Kit& kit = GetKit();
-        kit.listener = TextOf(objectName);
-        kit.log.Record("listener " + kit.listener);
+        GetKit().endpoint.SetListener(objectName);
     }
 
     bool OrvixSocial_IsInitialized()
@@ -64,18 +50,18 @@ extern "C"
     void OrvixSocial_Initialize(const char* appId)
     {
         Kit& kit = GetKit();
-        kit.log.Record("init " + TextOf(appId));
+        kit.endpoint.log.Record("init " + Services::TextOf(appId));
         if (kit.initializeSucceeds)
         {
             kit.initialized = true;
-            kit.appId = TextOf(appId);
+            kit.appId = Services::TextOf(appId);
         }
-        Post(kit, kInitComplete, "");
+        kit.endpoint.Post(kInitComplete, "");
     }
 
     void OrvixSocial_ActivateApp()
     {
-        GetKit().log.Record("activate");
+        GetKit().endpoint.log.Record("activate");
     }
 
     bool OrvixSocial_IsLoggedIn()
@@ -86,10 +72,10 @@ extern "C"
     void OrvixSocial_LogIn(int32_t requestId, const char* permissionsJson)
     {
         Kit& kit = GetKit();
-        kit.log.Record("login " + TextOf(permissionsJson));
+        kit.endpoint.log.Record("login " + Services::TextOf(permissionsJson));
         if (kit.loginSucceeds)
             kit.loggedIn = true;
-        Post(kit, kLoginResult, std::to_string(requestId) + ":" + nlohmann::json{ { "loggedIn", kit.loginSucceeds } }.dump());
+        kit.endpoint.Post(kLoginResult, std::to_string(requestId) + ":" + nlohmann::json{ { "loggedIn", kit.loginSucceeds } }.dump());
     }
 
     const char* OrvixSocial_GetAccessToken()
@@ -106,12 +92,12 @@ extern "C"
 
     void OrvixSocial_FeedShare(const char* shareJson)
     {
-        GetKit().log.Record("share " + TextOf(shareJson));
+        GetKit().endpoint.log.Record("share " + Services::TextOf(shareJson));
     }
 
     void OrvixSocial_Pump()
     {
-        GetKit().outbox.Pump();
+        GetKit().endpoint.outbox.Pump();
     }
 }
 
@@ -120,16 +106,16 @@ namespace SocialKit
     Services::EntryPoint FindEntry(const char* name)
     {
         static const Services::NamedEntry kEntries[] = {
-            { "OrvixSocial_SetListener", Services::EraseEntry(&OrvixSocial_SetListener) },
-            { "OrvixSocial_IsInitialized", Services::EraseEntry(&OrvixSocial_IsInitialized) },
-            { "OrvixSocial_Initialize", Services::EraseEntry(&OrvixSocial_Initialize) },
-            { "OrvixSocial_ActivateApp", Services::EraseEntry(&OrvixSocial_ActivateApp) },
-            { "OrvixSocial_IsLoggedIn", Services::EraseEntry(&OrvixSocial_IsLoggedIn) },
-            { "OrvixSocial_LogIn", Services::EraseEntry(&OrvixSocial_LogIn) },
-            { "OrvixSocial_GetAccessToken", Services::EraseEntry(&OrvixSocial_GetAccessToken) },
-            { "OrvixSocial_GetAppId", Services::EraseEntry(&OrvixSocial_GetAppId) },
-            { "OrvixSocial_FeedShare", Services::EraseEntry(&OrvixSocial_FeedShare) },
-            { "OrvixSocial_Pump", Services::EraseEntry(&OrvixSocial_Pump) },
+            ORVIX_SERVICE_ENTRY(OrvixSocial_SetListener),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_IsInitialized),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_Initialize),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_ActivateApp),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_IsLoggedIn),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_LogIn),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_GetAccessToken),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_GetAppId),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_FeedShare),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_Pump),
         };
         return Services::FindEntry(kEntries, sizeof(kEntries) / sizeof(kEntries[0]), name);
     }
@@ -147,8 +133,8 @@ namespace SocialKit::Testing
         kit.loginSucceeds = false;
         kit.userId.clear();
         kit.granted.clear();
-        kit.outbox.Clear();
-        kit.log.Clear();
+        kit.endpoint.outbox.Clear();
+        kit.endpoint.log.Clear();
     }
 
     void SetInitializeResult(bool succeeds)
@@ -166,6 +152,6 @@ namespace SocialKit::Testing
 
     const std::vector<std::string>& GetCallLog()
     {
-        return GetKit().log.GetLines();
+        return GetKit().endpoint.log.GetLines();
     }
 }
