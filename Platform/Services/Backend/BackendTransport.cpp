@@ -28,8 +28,10 @@ namespace BackendKit
 
         Kit& GetKit()
         {
-            static Kit s_Kit;
-            return s_Kit;
+            // Never destroyed: a transfer still running at exit must not be cancelled after the
+            // host's transfer worker has gone.
+            static Kit* s_Kit = new Kit();
+            return *s_Kit;
         }
 
         std::string ErrorEnvelope(long status, const char* error, const std::string& message)

@@ -33,7 +33,7 @@ namespace Services
     void Outbox::Pump()
     {
         // Taken out first: a delivery function that answers at once (a test's) may post again, and
-        // what it posts waits for the next pump.
+        // what it posts then counts as posted in the next frame.
         std::vector<Entry> ready;
         std::vector<Entry> later;
         for (Entry& entry : m_Pending)
