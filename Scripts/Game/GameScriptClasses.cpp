@@ -114,6 +114,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, AdEventLogger)
     TARMIC_REGISTER_CLASS(kGameImageName, GameCenterLogin)
     TARMIC_REGISTER_CLASS(kGameImageName, SocialLoginCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialGraphCallback)
     TARMIC_REGISTER_CLASS(kGameImageName, SocialService)
     TARMIC_REGISTER_CLASS(kGameImageName, SocialListener)
     TARMIC_REGISTER_CLASS(kGameImageName, PluginStarter)

@@ -1,13 +1,9 @@
 #include "Platform/Services/Backend/BackendTransport.h"
 
-#include <map>
-#include <memory>
-
 #include <nlohmann/json.hpp>
 
-#include "Platform/Host/HostHTTPHead.h"
-#include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostURLTransfer.h"
+#include "Platform/Services/Transport/ServiceTransfer.h"
 
 namespace BackendKit
 {
@@ -15,23 +11,18 @@ namespace BackendKit
     {
         constexpr long kDefaultIdleTimeoutSeconds = 60;
 
-        class Request;
-
         struct Kit
         {
             std::string baseURL;
             long idleTimeoutSeconds = kDefaultIdleTimeoutSeconds;
             int32_t lastId = 0;
-            std::map<int32_t, std::unique_ptr<Request>> active;
             Services::Endpoint endpoint;
         };
 
         Kit& GetKit()
         {
-            // Never destroyed: a transfer still running at exit must not be cancelled after the
-            // host's transfer worker has gone.
-            static Kit* s_Kit = new Kit();
-            return *s_Kit;
+            static Kit s_Kit;
+            return s_Kit;
         }
 
         std::string ErrorEnvelope(long status, const char* error, const std::string& message)
@@ -48,51 +39,14 @@ namespace BackendKit
             return ErrorEnvelope(status, "HttpError", "HTTP " + std::to_string(status));
         }
 
-        class Request final : public HostURLTransferClient
+        // A refusal that is no error envelope becomes one, keeping the status.
+        std::string ReplyText(const Services::TransferOutcome& outcome, bool& succeeded)
         {
-        public:
-            explicit Request(int32_t id) : m_Id(id) {}
-            ~Request() { Cancel(); }
-            Request(const Request&) = delete;
-            Request& operator=(const Request&) = delete;
-            void Start(const HostURLTransferRequest& request) { m_Transfer = HostStartURLTransfer(request, *this, GetMainRunLoop()); }
-            void Cancel()
-            {
-                if (m_Transfer != nullptr)
-                    HostCancelURLTransfer(m_Transfer);
-                m_Transfer = nullptr;
-            }
-
-            void OnTransferResponse(const HostHTTPResponseHead& head, bool isHTTP) override
-            {
-                m_Status = isHTTP ? head.statusCode : 0;
-            }
-            void OnTransferChallenge(const HostURLTransferChallenge&) override { HostAnswerURLTransferChallenge(m_Transfer, kChallengeCancel); }
-            void OnTransferData(const uint8_t* bytes, size_t count) override { m_Body.append(reinterpret_cast<const char*>(bytes), count); }
-            void OnTransferSendProgress(int64_t, int64_t) override {}
-            void OnTransferFailure(const std::string& message) override { m_Failure = message.empty() ? std::string("the transfer failed") : message; }
-            void OnTransferFinished() override
-            {
-                Kit& kit = GetKit();
-                const std::string prefix = std::to_string(m_Id) + ":";
-                if (!m_Failure.empty())
-                    kit.endpoint.Post(kError, prefix + ErrorEnvelope(0, "ConnectionFailed", m_Failure));
-                else if (m_Status >= 200 && m_Status < 300)
-                    kit.endpoint.Post(kResponse, prefix + m_Body);
-                else
-                    kit.endpoint.Post(kError, prefix + ErrorFromResponse(m_Status, m_Body));
-                // Freed on a later turn: the transfer is still delivering this event.
-                const int32_t id = m_Id;
-                GetMainRunLoop().Post([id] { GetKit().active.erase(id); });
-            }
-
-        private:
-            int32_t m_Id;
-            HostURLTransfer* m_Transfer = nullptr;
-            long m_Status = 0;
-            std::string m_Body;
-            std::string m_Failure;
-        };
+            succeeded = outcome.Succeeded();
+            if (!outcome.failure.empty())
+                return ErrorEnvelope(0, "ConnectionFailed", outcome.failure);
+            return succeeded ? outcome.body : ErrorFromResponse(outcome.status, outcome.body);
+        }
     }
 
     void SetBaseURL(const std::string& url)
@@ -112,7 +66,7 @@ namespace BackendKit
 
     size_t GetActiveCount()
     {
-        return GetKit().active.size();
+        return Services::GetActiveTransferCount();
     }
 }
 
@@ -132,18 +86,16 @@ extern "C"
             return 0;
         const int32_t id = ++kit.lastId;
         HostURLTransferRequest request;
-        std::string base = kit.baseURL;
-        const std::string tail = path != nullptr ? path : "";
-        if (!base.empty() && base.back() == '/' && !tail.empty() && tail.front() == '/')
-            base.pop_back();
-        request.url = base + tail;
+        request.url = Services::JoinURL(kit.baseURL, Services::TextOf(path));
         request.method = "POST";
         request.body = jsonBody != nullptr ? jsonBody : "";
         request.headers.push_back({ "Content-Type", "application/json" });
         request.idleTimeoutSeconds = kit.idleTimeoutSeconds;
-        auto [entry, inserted] = kit.active.emplace(id, std::make_unique<Request>(id));
-        (void)inserted;
-        entry->second->Start(request);
+        Services::StartTransfer(request, [id](const Services::TransferOutcome& outcome) {
+            bool succeeded = false;
+            const std::string text = ReplyText(outcome, succeeded);
+            GetKit().endpoint.Post(succeeded ? kResponse : kError, std::to_string(id) + ":" + text);
+        });
         return id;
     }
 

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Host/HostURLTransfer.h"
 #include "Platform/Services/Social/SocialTesting.h"
+#include "Platform/Services/Transport/ServiceTransfer.h"
 
 namespace SocialKit
 {
@@ -21,8 +23,43 @@ namespace SocialKit
             std::string userId;
             std::vector<std::string> granted;
             std::string tokenText;
+            std::string graphBaseURL;
             Services::Endpoint endpoint;
         };
+
+        std::string Escaped(const std::string& text)
+        {
+            static const char kHex[] = "0123456789ABCDEF";
+            std::string out;
+            for (unsigned char c : text)
+            {
+                if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~')
+                    out += char(c);
+                else
+                {
+                    out += '%';
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                }
+            }
+            return out;
+        }
+
+        // The form's texts as "name=value&..."; what is not a text is left out.
+        std::string FormBody(const char* formJson)
+        {
+            const nlohmann::json form = nlohmann::json::parse(Services::TextOf(formJson), nullptr, false);
+            std::string body;
+            if (!form.is_object())
+                return body;
+            for (auto it = form.begin(); it != form.end(); ++it)
+            {
+                if (!it.value().is_string())
+                    continue;
+                body += (body.empty() ? "" : "&") + Escaped(it.key()) + "=" + Escaped(it.value().get<std::string>());
+            }
+            return body;
+        }
 
         Kit& GetKit()
         {
@@ -95,6 +132,30 @@ extern "C"
         GetKit().endpoint.log.Record("share " + Services::TextOf(shareJson));
     }
 
+    void OrvixSocial_Graph(int32_t requestId, const char* method, const char* query, const char* formJson)
+    {
+        Kit& kit = GetKit();
+        const std::string prefix = std::to_string(requestId) + ":";
+        if (kit.graphBaseURL.empty())
+        {
+            kit.endpoint.Post(kGraphResult, prefix);
+            return;
+        }
+        HostURLTransferRequest request;
+        request.method = Services::TextOf(method) == "POST" ? "POST" : "GET";
+        request.url = Services::JoinURL(kit.graphBaseURL, Services::TextOf(query));
+        if (request.method == "POST")
+        {
+            request.body = FormBody(formJson);
+            request.headers.push_back({ "Content-Type", "application/x-www-form-urlencoded" });
+        }
+        Services::StartTransfer(request, [prefix](const Services::TransferOutcome& outcome) {
+            // Only an object is a result; anything else reads as none.
+            const nlohmann::json parsed = outcome.Succeeded() ? nlohmann::json::parse(outcome.body, nullptr, false) : nlohmann::json();
+            GetKit().endpoint.Post(kGraphResult, prefix + (parsed.is_object() ? outcome.body : std::string()));
+        });
+    }
+
     void OrvixSocial_Pump()
     {
         GetKit().endpoint.outbox.Pump();
@@ -103,6 +164,11 @@ extern "C"
 
 namespace SocialKit
 {
+    void SetGraphBaseURL(const std::string& url)
+    {
+        GetKit().graphBaseURL = url;
+    }
+
     Services::EntryPoint FindEntry(const char* name)
     {
         static const Services::NamedEntry kEntries[] = {
@@ -115,6 +181,7 @@ namespace SocialKit
             ORVIX_SERVICE_ENTRY(OrvixSocial_GetAccessToken),
             ORVIX_SERVICE_ENTRY(OrvixSocial_GetAppId),
             ORVIX_SERVICE_ENTRY(OrvixSocial_FeedShare),
+            ORVIX_SERVICE_ENTRY(OrvixSocial_Graph),
             ORVIX_SERVICE_ENTRY(OrvixSocial_Pump),
         };
         return Services::FindEntry(kEntries, sizeof(kEntries) / sizeof(kEntries[0]), name);

@@ -1,9 +1,11 @@
 // The social network's C entry points, which its script binding resolves by name. Answers reach the
-// listener object as send-messages: "OnInitComplete" (no text) and "OnLoginResult" ("<request
-// id>:<JSON object with loggedIn>").
+// listener object as send-messages: "OnInitComplete" (no text), "OnLoginResult" ("<request
+// id>:<JSON object with loggedIn>") and "OnGraphResult" ("<request id>:<JSON object>", or nothing
+// after the colon when the request gave no object).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/Services/Delivery/ServiceDelivery.h"
 
@@ -23,6 +25,9 @@ extern "C"
     const char* OrvixSocial_GetAppId();
     // The share's fields as a JSON object (recorded only).
     void OrvixSocial_FeedShare(const char* shareJson);
+    // Real HTTP: "GET" or "POST" of the graph base URL followed by the query; a POST sends the form
+    // (a JSON object of texts, or null) as URL-encoded form data.
+    void OrvixSocial_Graph(int32_t requestId, const char* method, const char* query, const char* formJson);
     void OrvixSocial_Pump();
 }
 
@@ -30,6 +35,11 @@ namespace SocialKit
 {
     constexpr const char* kInitComplete = "OnInitComplete";
     constexpr const char* kLoginResult = "OnLoginResult";
+    constexpr const char* kGraphResult = "OnGraphResult";
+
+    // The host setting: the graph's address, "" (the default) for none: every request then gives
+    // no object.
+    void SetGraphBaseURL(const std::string& url);
 
     Services::EntryPoint FindEntry(const char* name);
 }

@@ -72,31 +72,12 @@ namespace Game
             return true;
         }
 
-        // "<id>:<text>": the id's decimal digits (at most nine), a colon, then the text.
-        bool SplitReply(TarmicString* message, int32_t& id, std::string& text)
-        {
-            const std::string whole = ServiceUtf8(message);
-            const size_t colon = whole.find(':');
-            if (colon == std::string::npos || colon == 0 || colon > 9)
-                return false;
-            int32_t value = 0;
-            for (size_t i = 0; i < colon; ++i)
-            {
-                if (whole[i] < '0' || whole[i] > '9')
-                    return false;
-                value = value * 10 + (whole[i] - '0');
-            }
-            id = value;
-            text = whole.substr(colon + 1);
-            return true;
-        }
-
         // The waiting call the reply answers, taken out of the waiting ones; null (logged) for a
         // reply that answers none.
         BackendCall* TakeCall(TarmicString* message, std::string& text)
         {
             int32_t id = 0;
-            if (!SplitReply(message, id, text))
+            if (!ServiceListeners::SplitReply(message, id, text))
             {
                 LogDropped("it carries no request id");
                 return nullptr;

@@ -36,6 +36,8 @@ namespace Game
     GAME_SERVICE_DELEGATE(RewardedVideoCallback, bool, TarmicObject*)
     // Whether a login holds.
     GAME_SERVICE_DELEGATE(SocialLoginCallback, bool)
+    // A graph result's dictionary, or null.
+    GAME_SERVICE_DELEGATE(SocialGraphCallback, System::Collections::Hashtable*)
 
 #undef GAME_SERVICE_DELEGATE
 }

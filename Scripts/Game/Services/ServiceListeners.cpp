@@ -52,6 +52,24 @@ namespace Game::ServiceListeners
         OrvixEngine::Object::DontDestroyOnLoad(host);
     }
 
+    bool SplitReply(TarmicString* message, int32_t& id, std::string& text)
+    {
+        const std::string whole = message != nullptr ? Tarmic::StringToUTF8(message) : std::string();
+        const size_t colon = whole.find(':');
+        if (colon == std::string::npos || colon == 0 || colon > 9)
+            return false;
+        int32_t value = 0;
+        for (size_t i = 0; i < colon; ++i)
+        {
+            if (whole[i] < '0' || whole[i] > '9')
+                return false;
+            value = value * 10 + (whole[i] - '0');
+        }
+        id = value;
+        text = whole.substr(colon + 1);
+        return true;
+    }
+
     TarmicObject* ReadMessage(const char* service, const char* method, TarmicString* message, bool& ok)
     {
         TarmicObject* value = message != nullptr ? JsonCodec::Deserialize(message) : nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/Tarmic/TarmicDeclare.h"
 
@@ -21,6 +22,9 @@ namespace Game
         void Adopt(TarmicObject* listener, const char* objectName);
         // Outside data: a message text that is no JSON value is logged once per service and message
         // name and dropped. Null for such a text.
+        // "<request id>:<text>": the id's decimal digits (at most nine), a colon, then the text.
+        // False for a message that names no id.
+        bool SplitReply(TarmicString* message, int32_t& id, std::string& text);
         TarmicObject* ReadMessage(const char* service, const char* method, TarmicString* message, bool& ok);
     }
 }

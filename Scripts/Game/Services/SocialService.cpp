@@ -29,6 +29,7 @@ namespace Game
         const char* (*s_SocialGetAppId)() = nullptr;
         void (*s_SocialFeedShare)(const char*) = nullptr;
         void (*s_SocialPump)() = nullptr;
+        void (*s_SocialGraph)(int32_t, const char*, const char*, const char*) = nullptr;
         bool s_SocialNamed = false;
 
         template<class F>
@@ -54,25 +55,47 @@ namespace Game
             return Tarmic::ValueBox(Tarmic::ClassOf<int32_t>(), &id);
         }
 
+        // The callback waiting under the reply's id, taken out; null (logged) when none waits.
+        TarmicObject* TakeWaiting(Hashtable* waiting, const char* method, TarmicString* message, std::string& text)
+        {
+            int32_t id = 0;
+            if (!ServiceListeners::SplitReply(message, id, text))
+            {
+                DropSocialMessage(method, "it carries no request id");
+                return nullptr;
+            }
+            TarmicObject* callback = waiting->get_Item(BoxedId(id));
+            if (callback == nullptr)
+            {
+                DropSocialMessage(method, "no request " + std::to_string(id) + " is waiting");
+                return nullptr;
+            }
+            waiting->Remove(BoxedId(id));
+            return callback;
+        }
+
         void ReceiveLoginResult(TarmicString* message)
         {
-            const std::string whole = ServiceUtf8(message);
-            const size_t colon = whole.find(':');
-            int32_t id = 0;
-            bool digits = colon != std::string::npos && colon > 0 && colon <= 9;
-            for (size_t i = 0; digits && i < colon; ++i)
-            {
-                digits = whole[i] >= '0' && whole[i] <= '9';
-                id = id * 10 + (whole[i] - '0');
-            }
-            if (!digits)
-                return DropSocialMessage("OnLoginResult", "it carries no request id");
-            SocialLoginCallback* callback = static_cast<SocialLoginCallback*>(Logins()->get_Item(BoxedId(id)));
-            if (callback == nullptr)
-                return DropSocialMessage("OnLoginResult", "no login " + std::to_string(id) + " is waiting");
-            Logins()->Remove(BoxedId(id));
+            std::string text;
+            auto* callback = static_cast<SocialLoginCallback*>(TakeWaiting(Logins(), SocialKit::kLoginResult, message, text));
             // The network's own state decides; the text only names the request.
-            callback->Invoke(SocialService::IsLoggedIn());
+            if (callback != nullptr)
+                callback->Invoke(SocialService::IsLoggedIn());
+        }
+
+        Hashtable* Graphs()
+        {
+            if (SocialService::s_Graphs == nullptr)
+                SocialService::s_Graphs = Hashtable::New();
+            return SocialService::s_Graphs;
+        }
+
+        void ReceiveGraphResult(TarmicString* message)
+        {
+            std::string text;
+            auto* callback = static_cast<SocialGraphCallback*>(TakeWaiting(Graphs(), SocialKit::kGraphResult, message, text));
+            if (callback != nullptr)
+                callback->Invoke(text.empty() ? nullptr : JsonCodec::DeserializeTable(ServiceText(text.c_str())));
         }
     }
 
@@ -102,7 +125,7 @@ namespace Game
     void SocialService::LogIn(ArrayList* permissions, SocialLoginCallback* callback)
     {
         EnsureListener();
-        const int32_t id = ++s_LastLogin;
+        const int32_t id = ++s_LastRequest;
         if (callback != nullptr)
             Logins()->set_Item(BoxedId(id), callback);
         const std::string json = ServiceUtf8(permissions != nullptr ? JsonCodec::Serialize(permissions) : ServiceText("[]"));
@@ -123,6 +146,16 @@ namespace Game
     {
         const std::string json = ServiceUtf8(fields != nullptr ? JsonCodec::Serialize(fields) : ServiceText("{}"));
         SocialEntry(s_SocialFeedShare, "OrvixSocial_FeedShare")(json.c_str());
+    }
+
+    void SocialService::Graph(TarmicString* method, TarmicString* query, Hashtable* form, SocialGraphCallback* callback)
+    {
+        EnsureListener();
+        const int32_t id = ++s_LastRequest;
+        if (callback != nullptr)
+            Graphs()->set_Item(BoxedId(id), callback);
+        const std::string formText = ServiceUtf8(form != nullptr ? JsonCodec::Serialize(form) : nullptr);
+        SocialEntry(s_SocialGraph, "OrvixSocial_Graph")(id, ServiceUtf8(method).c_str(), ServiceUtf8(query).c_str(), form != nullptr ? formText.c_str() : nullptr);
     }
 
     void SocialService::EnsureListener()
@@ -152,6 +185,8 @@ namespace Game
         }
         else if (std::strcmp(method, SocialKit::kLoginResult) == 0)
             ReceiveLoginResult(message);
+        else if (std::strcmp(method, SocialKit::kGraphResult) == 0)
+            ReceiveGraphResult(message);
         else
             DropSocialMessage(method, "the network has no such answer");
     }

@@ -20,7 +20,9 @@ namespace Game
         TARMIC_STATIC_FIELD(ServiceEvent*, s_InitCallbacks, Tarmic::kFieldPrivate)
         // Login request id (boxed) to its callback.
         TARMIC_STATIC_FIELD(System::Collections::Hashtable*, s_Logins, Tarmic::kFieldPrivate)
-        TARMIC_STATIC_FIELD(int32_t, s_LastLogin, Tarmic::kFieldPrivate)
+        // Graph request id (boxed) to its callback.
+        TARMIC_STATIC_FIELD(System::Collections::Hashtable*, s_Graphs, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(int32_t, s_LastRequest, Tarmic::kFieldPrivate)
         TARMIC_METHOD(IsInitialized)
         TARMIC_METHOD(Initialize)
         TARMIC_METHOD(ActivateApp)
@@ -29,6 +31,7 @@ namespace Game
         TARMIC_METHOD(GetAccessToken)
         TARMIC_METHOD(GetAppId)
         TARMIC_METHOD(FeedShare)
+        TARMIC_METHOD(Graph)
         TARMIC_METHOD(Receive)
 
         static constexpr const char* kListenerName = "SocialListener";
@@ -45,6 +48,9 @@ namespace Game
         static TarmicString* GetAppId();
         // Recorded by the network; no answer.
         static void FeedShare(System::Collections::Hashtable* fields);
+        // "GET" or "POST" of a graph query (a POST sends the form's texts); the callback gets the
+        // result's dictionary, or null when the request gave none.
+        static void Graph(TarmicString* method, TarmicString* query, System::Collections::Hashtable* form, SocialGraphCallback* callback);
         static void Receive(TarmicString* method, TarmicString* message);
         static void ReceiveNamed(const char* method, TarmicString* message);
         static void EnsureListener();
@@ -57,11 +63,13 @@ namespace Game
         TARMIC_METHOD(Update)
         TARMIC_METHOD(OnInitComplete)
         TARMIC_METHOD(OnLoginResult)
+        TARMIC_METHOD(OnGraphResult)
 
         void Awake();
         void Update();
         void OnInitComplete(TarmicString* message) { SocialService::ReceiveNamed("OnInitComplete", message); }
         void OnLoginResult(TarmicString* message) { SocialService::ReceiveNamed("OnLoginResult", message); }
+        void OnGraphResult(TarmicString* message) { SocialService::ReceiveNamed("OnGraphResult", message); }
     };
 
     // Starts the social network once and reports each start of its scene as an app activation.

@@ -40,7 +40,7 @@ namespace
         "OnNothing" };
     const char* const kInterstitialMethods[] = { InterstitialKit::kFailed, InterstitialKit::kDismissed, InterstitialKit::kClosed,
         InterstitialKit::kClicked, "OnNothing" };
-    const char* const kSocialMethods[] = { SocialKit::kInitComplete, SocialKit::kLoginResult, "OnNothing" };
+    const char* const kSocialMethods[] = { SocialKit::kInitComplete, SocialKit::kLoginResult, SocialKit::kGraphResult, "OnNothing" };
 
     template<size_t N>
     const char* Pick(const char* const (&names)[N], uint8_t selector)

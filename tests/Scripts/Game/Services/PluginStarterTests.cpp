@@ -1,16 +1,21 @@
 // The social network's start-up component over the stand-in: one initialization per process, an
-// activation per start of its scene, one error line for a failed initialization; and the login's
-// answer reaching only the request it names.
+// activation per start of its scene, one error line for a failed initialization; the login's answer
+// reaching only the request it names, and graph results from a loopback server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostRunLoop.h"
 #include "Platform/Services/Social/SocialKit.h"
 #include "Platform/Services/Social/SocialTesting.h"
+#include "Platform/Services/Transport/ServiceTransfer.h"
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Game/Services/SocialService.h"
+#include "tests/Classes/Orvix/LoopbackHTTPServer.h"
 #include "tests/Scripts/Game/GameScriptsTestEnvironment.h"
 #include "tests/Scripts/Game/Services/ServicesTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -100,4 +105,33 @@ TEST_F(PluginStarterTests, ALoginAnswersItsOwnCallbackWithTheNetworksState)
         Game::SocialService::ReceiveNamed(SocialKit::kLoginResult, Tarmic::StringNewUTF8(reply));
     EXPECT_EQ(log.Count("OnLoginResult message is dropped"), 3);
     EXPECT_EQ(Heard().size(), 1u);
+}
+
+TEST_F(PluginStarterTests, AGraphRequestHandsItsCallbackTheDictionaryOrNull)
+{
+    const struct
+    {
+        const char* status;
+        const char* body;
+        const char* heard;
+    } cases[] = { { "200 OK", R"({"id": "10"})", "graph 10" }, { "200 OK", "[]", "graph null" }, { "503 Service Unavailable", "", "graph null" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        Heard().clear();
+        LoopbackHTTPServer server([&](const std::string&, const LoopbackHTTPServer::Writer& write) {
+            write("HTTP/1.1 " + std::string(c.status) + "\r\nContent-Length: " + std::to_string(std::strlen(c.body)) + "\r\nConnection: close\r\n\r\n" + c.body);
+        });
+        SocialKit::SetGraphBaseURL(server.URL(""));
+        Game::SocialService::Graph(Tarmic::StringNewUTF8("GET"), Tarmic::StringNewUTF8("/me"), nullptr,
+            Game::SocialGraphCallback::FromLambda([](System::Collections::Hashtable* result) {
+                TarmicObject* id = result != nullptr ? result->get_Item(Tarmic::StringNewUTF8("id")) : nullptr;
+                Heard().push_back(std::string("graph ") + (result == nullptr ? "null" : GameTests::Text(static_cast<TarmicString*>(id))));
+            }));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        GetMainRunLoop().RunUntil([&] { return Services::GetActiveTransferCount() == 0 || std::chrono::steady_clock::now() > deadline; });
+        Frames(2);
+        EXPECT_EQ(Heard(), std::vector<std::string>{ c.heard });
+    }
+    SocialKit::SetGraphBaseURL("");
 }
