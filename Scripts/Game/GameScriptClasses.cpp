@@ -29,6 +29,17 @@
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/Game/Rink/RowEnvelope.h"
+#include "Scripts/Game/Services/AdMediation.h"
+#include "Scripts/Game/Services/AdsManager.h"
+#include "Scripts/Game/Services/AnalyticsManager.h"
+#include "Scripts/Game/Services/AnalyticsService.h"
+#include "Scripts/Game/Services/BackendClient.h"
+#include "Scripts/Game/Services/Interstitials.h"
+#include "Scripts/Game/Services/OnlineLogin.h"
+#include "Scripts/Game/Services/ServiceDelegates.h"
+#include "Scripts/Game/Services/ServiceSettings.h"
+#include "Scripts/Game/Services/SocialService.h"
+#include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "Scripts/Game/Tween/TweenRunner.h"
 #include "Scripts/Game/Tween/Tweener.h"
@@ -95,4 +106,39 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, OutfitPartList)
     TARMIC_REGISTER_CLASS(kGameImageName, RandomAnimationPicker)
     TARMIC_REGISTER_CLASS(kGameImageName, ChildPrefabAttacher)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceCodeEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceFlagCodeEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceRecordEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceNotificationEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceObjectEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceTextEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceTextPairEvent)
+    TARMIC_REGISTER_CLASS(kGameImageName, RewardedVideoCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, ServiceSettings)
+    TARMIC_REGISTER_CLASS(kGameImageName, AdMediation)
+    TARMIC_REGISTER_CLASS(kGameImageName, AdMediationListener)
+    TARMIC_REGISTER_CLASS(kGameImageName, Interstitials)
+    TARMIC_REGISTER_CLASS(kGameImageName, InterstitialListener)
+    TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsService)
+    TARMIC_REGISTER_CLASS(kGameImageName, AttributionService)
+    TARMIC_REGISTER_CLASS(kGameImageName, AdsManager)
+    TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsManager)
+    TARMIC_REGISTER_CLASS(kGameImageName, AnalyticsAutoStart)
+    TARMIC_REGISTER_CLASS(kGameImageName, AdEventLogger)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameCenterLogin)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialLoginCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialGraphCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialService)
+    TARMIC_REGISTER_CLASS(kGameImageName, SocialListener)
+    TARMIC_REGISTER_CLASS(kGameImageName, PluginStarter)
+    TARMIC_REGISTER_CLASS(kGameImageName, LoginRequest)
+    TARMIC_REGISTER_CLASS(kGameImageName, LoginResult)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendError)
+    TARMIC_REGISTER_CLASS(kGameImageName, LoginSuccessCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendErrorCallback)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendCall)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendClient)
+    TARMIC_REGISTER_CLASS(kGameImageName, BackendReplies)
+    TARMIC_REGISTER_CLASS(kGameImageName, OnlineLogin)
 }

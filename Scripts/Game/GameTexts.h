@@ -48,6 +48,8 @@ namespace GameTexts
     // ---- resources ----
     inline constexpr const char* kCharacterTablePath = "Data/Characters";
     inline constexpr const char* kLineTablePath = "Data/Lines";
+    // The outside services' keys and ids (a JSON table of texts).
+    inline constexpr const char* kServiceSettingsPath = "Data/ServiceSettings";
     inline constexpr const char* kSoundBankPath = "Audio/SoundBank";
     inline constexpr const char* kSkaterPrefabPath = "Characters/Skater";
     inline constexpr const char* kGoalPrefabPath = "Rink/Goal";

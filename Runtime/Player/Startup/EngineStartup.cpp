@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "Platform/Services/Delivery/ServiceDelivery.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
@@ -32,6 +33,7 @@
 #include "Runtime/ScriptAPI/ApplicationBindings.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Image/PixelImage.h"
+#include "Runtime/Tarmic/QueuedSendMessages.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/UnloadScriptRoots.h"
 
@@ -154,6 +156,8 @@ void InitEngineOnLaunch(const char* bundlePath)
         return;
     }
     InstallUnloadScriptRoots();
+    // The service layers answer the game through the plug-in message queue.
+    OrvixServices_InstallDelivery(&OrvixSendMessage);
 
     // Mounted on the file system by its creator; it stays until ShutdownEngine.
     s_ResourceHandler = CreateAssetCatalogFileSystemHandler(bundle);

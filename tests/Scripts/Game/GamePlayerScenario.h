@@ -17,6 +17,7 @@ namespace GamePlayer
         Sound,
         BundledResources,
         Skater,
+        Services,
     };
     extern Scenario s_Scenario;
 

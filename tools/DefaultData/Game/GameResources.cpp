@@ -322,6 +322,13 @@ const std::string& GetDefaultLineTable()
     return s_Table;
 }
 
+const std::string& GetDefaultServiceSettings()
+{
+    static const std::string s_Table = R"({"analyticsPhoneKey": "orvix-rink-phone-4c1d", "analyticsTabletKey": "orvix-rink-tablet-9e27",
+  "attributionDeveloperKey": "orvix-attrib-5b80", "storeAppId": "910000117", "socialAppId": "470000233", "backendTitleId": "RINK1"})";
+    return s_Table;
+}
+
 bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
 {
     ClipMaker make;
@@ -329,7 +336,8 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
     ok = ok && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
         AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
-        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) && AddCharacterPrefabs(resources);
+        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
+        AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;

@@ -20,6 +20,8 @@ constexpr const char* kGameClipResourceName = "resources.resource";
 // The character table and the line table the builder writes, as JSON text.
 const std::string& GetDefaultCharacterTable();
 const std::string& GetDefaultLineTable();
+// The outside services' keys and ids.
+const std::string& GetDefaultServiceSettings();
 
 struct GameResourceEntry
 {

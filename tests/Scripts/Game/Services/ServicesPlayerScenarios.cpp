@@ -1,0 +1,107 @@
+// The services in the headless player on the game's bundled resources: the settings table the
+// builder writes, answers that reach the game through the engine's send-messages to the listener
+// objects, and a session of the offline defaults that logs no error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Platform/Services/AdMediation/AdMediationTesting.h"
+#include "Platform/Services/Interstitial/InterstitialTesting.h"
+#include "Platform/Services/Social/SocialTesting.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Input/PlatformEntries.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Game/Services/AdsManager.h"
+#include "Scripts/Game/Services/AnalyticsManager.h"
+#include "Scripts/Game/Services/OnlineLogin.h"
+#include "Scripts/Game/Services/ServiceSettings.h"
+#include "Scripts/Game/Services/SocialService.h"
+#include "Scripts/Game/Services/StartupComponents.h"
+#include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Support/LogCapture.h"
+
+namespace GamePlayer
+{
+    namespace
+    {
+        constexpr double kServicesFrame = 1.0 / 30.0;
+
+        int ErrorEntries(const LogCapture& log)
+        {
+            int errors = 0;
+            for (LogType type : log.Types())
+                errors += type == kLogTypeError || type == kLogTypeException || type == kLogTypeAssert ? 1 : 0;
+            return errors;
+        }
+
+        std::string Joined(const std::vector<std::string>& lines)
+        {
+            std::string text;
+            for (const std::string& line : lines)
+                text += line + "; ";
+            return text;
+        }
+
+        void OfflineSessionScenario()
+        {
+            s_Scenario = Scenario::Services;
+            StartChild("orvix-services", true);
+            Player player;
+            StartOrEnd(player);
+            // The device the shell would describe.
+            DeviceInformationFunctions device;
+            device.deviceModel = [] { return "Phone 6s"; };
+            device.systemName = [] { return "RinkOS"; };
+            device.systemVersion = [] { return "9.3"; };
+            device.deviceUniqueIdentifier = [] { return "5A1E-D00D"; };
+            SetDeviceInformationFunctions(device);
+            LogCapture log;
+            Check(Tarmic::StringToUTF8(Game::ServiceSettings::GetNamed(Game::ServiceSettings::kBackendTitleId)) == "RINK1",
+                "the settings come from the bundled table");
+
+            // The start-up of a session with every service on its defaults.
+            Game::AnalyticsManager::StartSessions();
+            Game::AdsManager* ads = Game::AdsManager::Instance();
+            ads->CacheInterstitial();
+            static_cast<Game::PluginStarter*>(Tarmic::ObjectNew(Game::PluginStarter::Class()))->Start();
+            Game::OnlineLogin* login = static_cast<Game::OnlineLogin*>(Tarmic::ObjectNew(Game::OnlineLogin::Class()));
+            login->Awake();
+            login->DeviceLogin();
+            for (int frame = 0; frame < 4; ++frame)
+                player.Frame(kServicesFrame);
+            Check(ads->HasInterstitial(), "the listener pumps the interstitials: one is cached after the frames");
+            Check(Game::SocialService::IsInitialized() && SocialKit::Testing::GetCallLog().back() == "activate",
+                "the social network's answer reached the starter through its listener");
+            Check(log.Count("Online login failed: status 0: no backend address is set") == 1, "the backend is not configured");
+
+            // A rewarded video that completes, answered through the engine's message queue.
+            AdMediationKit::Testing::SetShowOutcome(AdMediationKit::Testing::ShowOutcome::kCompletedThenClosed, "coins", 3);
+            ads->ShowRewardedVideo(Game::RewardedVideoCallback::FromLambda([](bool completed, TarmicObject* reward) {
+                Trace().push_back(std::string("video ") + (completed ? "true" : "false") + (reward != nullptr ? " reward" : " null"));
+            }));
+            ads->ShowInterstitial(System::Action::FromLambda([] { Trace().push_back("interstitial done"); }));
+            for (int frame = 0; frame < 4; ++frame)
+                player.Frame(kServicesFrame);
+            // The two services answer in either order.
+            std::vector<std::string> heard = Trace();
+            std::sort(heard.begin(), heard.end());
+            Check(heard == std::vector<std::string>({ "interstitial done", "video true reward" }), "each request called back once: " + Joined(Trace()));
+            Check(ErrorEntries(log) == 0, "no error was logged: " + std::to_string(ErrorEntries(log)));
+            EndChild();
+        }
+
+        class ServicesPlayerScenarios : public testing::Test
+        {
+        protected:
+            void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+        };
+
+        TEST_F(ServicesPlayerScenarios, AnOfflineSessionAnswersThroughTheListenersAndLogsNoError)
+        {
+            EXPECT_EXIT(OfflineSessionScenario(), testing::ExitedWithCode(0), "");
+        }
+    }
+}
