@@ -9,6 +9,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
@@ -33,16 +34,17 @@
 #include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 
-using namespace ProceduralKit;
-
 const ProceduralSampleQuad kProceduralSampleQuads[3] = {
     { "IceLive", 56, 116, 128 },
     { "BricksBaked", 256, 116, 128 },
     { "BricksCached", 456, 116, 128 },
 };
 
-namespace
+// Named: the builder's sources are compiled in batches of several files.
+namespace ProceduralSampleBuild
 {
+    using namespace ProceduralKit;
+
     // Identifiers of the graphs' inputs and outputs, unique in the package.
     enum : uint32_t
     {
@@ -281,77 +283,82 @@ namespace
         renderer->SetMaterialSlot(material.GetInstanceID(), 0);
         return true;
     }
+
+    bool WriteFolder(const std::string& dataFolder, const ProceduralSampleInspect& inspect)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        if (fileSystem == nullptr || !fileSystem->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()))
+        {
+            ErrorString(Format("The folder \"%s\" could not be created", dataFolder.c_str()));
+            return false;
+        }
+        SampleObjects objects;
+        ProceduralArchive* archive = objects.Produce<ProceduralArchive>(ProceduralArchive::kClassID, kMemTexture);
+        Shader* shader = objects.Produce<Shader>(Shader::kClassID, kMemBaseObject);
+        if (archive == nullptr || shader == nullptr)
+        {
+            ErrorString("The procedural sample cannot be made: the procedural classes are not registered");
+            return false;
+        }
+        Package package;
+        package.graphs = { IceGraph(), BricksGraph() };
+        archive->SetName("SamplePackage");
+        archive->SetPackedData(WritePackage(package));
+        shader->SetName(kUnlitTextureShaderName);
+        if (!shader->SetScript(GetUnlitTextureShaderText()))
+        {
+            ErrorString("The procedural sample's unlit textured shader does not parse");
+            return false;
+        }
+
+        const MaterialPlan plans[3] = {
+            { kProceduralSampleQuads[0].material, true, kProceduralGenerate, 3.0f, 1 },
+            { kProceduralSampleQuads[1].material, false, kProceduralBaked, 1.0f, 2 },
+            { kProceduralSampleQuads[2].material, false, kProceduralCache, 7.0f, 3 },
+        };
+        for (int i = 0; i < 3; ++i)
+        {
+            ProceduralMaterial* material = MakeMaterial(objects, *archive, *shader, plans[i]);
+            if (material == nullptr || !MakeQuad(objects, kProceduralSampleQuads[i], *material))
+            {
+                ErrorString("The procedural sample's materials cannot be made: a texture, mesh or renderer class is missing");
+                return false;
+            }
+            if (plans[i].behaviour != kProceduralBaked)
+                continue;
+            if (!BakeMaterial(*material))
+                return false;
+            ProceduralTexture* diffuse = material->GetTextures()[0];
+            if (inspect && !inspect(diffuse->GetBakedData()))
+                return false;
+        }
+
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        if (camera == nullptr)
+            return false;
+        objects.gameObjects.push_back(camera);
+        Camera* cameraComponent = static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID));
+        cameraComponent->SetOrthographic(true);
+        cameraComponent->SetOrthographicSize(kOrthographicSize);
+
+        Object* renderSettings = objects.Produce<Object>(RenderSettings::kClassID, kMemBaseObject);
+        if (renderSettings != nullptr)
+            renderSettings->Reset();
+        MainDataContent content;
+        content.addLevel = [&objects](SerializedFileWriter& writer) {
+            bool added = true;
+            for (Object* asset : objects.assets)
+                added = added && writer.AddObject(asset);
+            for (GameObject* gameObject : objects.gameObjects)
+                added = added && AddWithComponents(writer, gameObject);
+            return added;
+        };
+        return WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(dataFolder) &&
+            WriteBuiltinResourcesFile(dataFolder);
+    }
 }
 
 bool WriteProceduralSampleDataFolder(const std::string& dataFolder, const ProceduralSampleInspect& inspect)
 {
-    FileSystem* fileSystem = GetFileSystem();
-    if (fileSystem == nullptr || !fileSystem->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()))
-    {
-        ErrorString(Format("The folder \"%s\" could not be created", dataFolder.c_str()));
-        return false;
-    }
-    SampleObjects objects;
-    ProceduralArchive* archive = objects.Produce<ProceduralArchive>(ProceduralArchive::kClassID, kMemTexture);
-    Shader* shader = objects.Produce<Shader>(Shader::kClassID, kMemBaseObject);
-    if (archive == nullptr || shader == nullptr)
-    {
-        ErrorString("The procedural sample cannot be made: the procedural classes are not registered");
-        return false;
-    }
-    Package package;
-    package.graphs = { IceGraph(), BricksGraph() };
-    archive->SetName("SamplePackage");
-    archive->SetPackedData(WritePackage(package));
-    shader->SetName(kUnlitTextureShaderName);
-    if (!shader->SetScript(GetUnlitTextureShaderText()))
-    {
-        ErrorString("The procedural sample's unlit textured shader does not parse");
-        return false;
-    }
-
-    const MaterialPlan plans[3] = {
-        { kProceduralSampleQuads[0].material, true, kProceduralGenerate, 3.0f, 1 },
-        { kProceduralSampleQuads[1].material, false, kProceduralBaked, 1.0f, 2 },
-        { kProceduralSampleQuads[2].material, false, kProceduralCache, 7.0f, 3 },
-    };
-    for (int i = 0; i < 3; ++i)
-    {
-        ProceduralMaterial* material = MakeMaterial(objects, *archive, *shader, plans[i]);
-        if (material == nullptr || !MakeQuad(objects, kProceduralSampleQuads[i], *material))
-        {
-            ErrorString("The procedural sample's materials cannot be made: a texture, mesh or renderer class is missing");
-            return false;
-        }
-        if (plans[i].behaviour != kProceduralBaked)
-            continue;
-        if (!BakeMaterial(*material))
-            return false;
-        ProceduralTexture* diffuse = material->GetTextures()[0];
-        if (inspect && !inspect(diffuse->GetBakedData()))
-            return false;
-    }
-
-    GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
-    if (camera == nullptr)
-        return false;
-    objects.gameObjects.push_back(camera);
-    Camera* cameraComponent = static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID));
-    cameraComponent->SetOrthographic(true);
-    cameraComponent->SetOrthographicSize(kOrthographicSize);
-
-    Object* renderSettings = objects.Produce<Object>(RenderSettings::kClassID, kMemBaseObject);
-    if (renderSettings != nullptr)
-        renderSettings->Reset();
-    MainDataContent content;
-    content.addLevel = [&objects](SerializedFileWriter& writer) {
-        bool added = true;
-        for (Object* asset : objects.assets)
-            added = added && writer.AddObject(asset);
-        for (GameObject* gameObject : objects.gameObjects)
-            added = added && AddWithComponents(writer, gameObject);
-        return added;
-    };
-    return WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(dataFolder) &&
-        WriteBuiltinResourcesFile(dataFolder);
+    return ProceduralSampleBuild::WriteFolder(dataFolder, inspect);
 }

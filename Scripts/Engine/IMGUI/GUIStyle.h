@@ -175,3 +175,7 @@ namespace OrvixEngine
         TARMIC_FIELD(int32_t, drawSelectionAsComposition, Tarmic::kFieldPublic)
     };
 }
+
+// A style's state and offset fields are declared above by pointer; whoever reads a style also needs
+// them complete before its field table is built.
+#include "Scripts/Engine/IMGUI/GUIStyleState.h"

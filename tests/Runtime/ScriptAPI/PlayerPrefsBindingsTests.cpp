@@ -74,12 +74,12 @@ TEST_F(PlayerPrefsBindingsTests, TypedValuesSetFromScriptSurviveARestart)
 {
     ScriptPrefs::SetInt(S("level"), 12);
     ScriptPrefs::SetFloat(S("volume"), 0.75f);
-    ScriptPrefs::SetString(S("name"), S("Zamboni \xE2\x9B\xB8"));
+    ScriptPrefs::SetString(S("name"), S("Resurfacer \xE2\x9B\xB8"));
     ASSERT_TRUE(::PlayerPrefs::Sync());
     Open();
     EXPECT_EQ(ScriptPrefs::GetInt(S("level")), 12);
     EXPECT_EQ(ScriptPrefs::GetFloat(S("volume")), 0.75f);
-    EXPECT_EQ(PrefsText(ScriptPrefs::GetString(S("name"))), "Zamboni \xE2\x9B\xB8");
+    EXPECT_EQ(PrefsText(ScriptPrefs::GetString(S("name"))), "Resurfacer \xE2\x9B\xB8");
     EXPECT_EQ(ScriptPrefs::GetFloat(S("level"), -1.0f), -1.0f);
 
     ScriptPrefs::DeleteAll();

@@ -174,9 +174,9 @@ namespace
 
         LogCapture log;
         EXPECT_EQ(GetClassOrError("Game.dll", "Game", "Skater"), BindingTest::Skater::Class());
-        EXPECT_EQ(GetClassOrError("Game.dll", "Game", "Zamboni"), nullptr);
+        EXPECT_EQ(GetClassOrError("Game.dll", "Game", "Resurfacer"), nullptr);
         EXPECT_NE(GetMethodOrError("Game.dll", "Game", "Skater", "Pass").method, nullptr);
         EXPECT_EQ(GetMethodOrError("Game.dll", "Game", "Skater", "Fly").method, nullptr);
-        EXPECT_EQ(log.Messages(), (std::vector<std::string>{ "Unable to find type [Game.dll]Game.Zamboni", "Unable to find method Fly in [Game.dll]Game.Skater" }));
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{ "Unable to find type [Game.dll]Game.Resurfacer", "Unable to find method Fly in [Game.dll]Game.Skater" }));
     }
 }
