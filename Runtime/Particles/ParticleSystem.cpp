@@ -165,7 +165,9 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(*m_UVModule, "UVModule");
     m_UVModule->CheckConsistency(context);
     transfer.Transfer(*m_VelocityModule, "VelocityModule");
+    m_VelocityModule->CheckConsistency(context);
     transfer.Transfer(*m_ForceModule, "ForceModule");
+    m_ForceModule->CheckConsistency(context);
     transfer.Transfer(*m_ExternalForcesModule, "ExternalForcesModule");
     transfer.Transfer(*m_ClampVelocityModule, "ClampVelocityModule");
     m_ClampVelocityModule->CheckConsistency(context);

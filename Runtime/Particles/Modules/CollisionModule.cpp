@@ -125,7 +125,9 @@ void CollisionModule::Update(ParticleSystem& system, size_t from, float dt)
     params.cache = quality > 0 ? &m_PlaneCache : nullptr;
     params.raycaster = GetRaycastModule();
     params.raycastBudget = std::max(state.stepRaycastBudget, 0);
-    params.windowStart = size_t(std::max(state.raycastWindowStart, 0)) < count ? std::max(size_t(std::max(state.raycastWindowStart, 0)), from) : from;
+    // The window goes on where the last step left it, and starts again at from once past the end.
+    const size_t lastWindowEnd = size_t(std::max(state.raycastWindowStart, 0));
+    params.windowStart = lastWindowEnd < count ? std::max(lastWindowEnd, from) : from;
     params.voxelSize = voxelSize;
 
     CollisionResult result;

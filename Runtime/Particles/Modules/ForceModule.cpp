@@ -173,3 +173,18 @@ void ForceModule::GetProceduralBounds(Vector3f& outMin, Vector3f& outMax, const 
     if (inWorldSpace)
         TurnDisplacementBox(outMin, outMax, worldToLocal);
 }
+
+void ForceModule::CheckConsistency(const ParticleConsistencyContext& context)
+{
+    const char* const names[3] = { "force x", "force y", "force z" };
+    MinMaxCurve* curves[3] = { &x, &y, &z };
+    for (int i = 0; i < 3; ++i)
+    {
+        float scalar = curves[i]->GetScalar();
+        if (context.ReplaceNonFinite(scalar, 0.0f, names[i]))
+        {
+            curves[i]->SetScalar(scalar);
+            curves[i]->BuildCurves();
+        }
+    }
+}

@@ -27,6 +27,8 @@ public:
     // Seeded only here; never stored or reseeded.
     ParticleRandomState generator;
 
+    // Stored constants that are not finite numbers become 0 (a NaN would spread to every particle).
+    void CheckConsistency(const ParticleConsistencyContext& context);
     // velocity += acceleration at the particle's age x dt, [from, to); with randomizePerFrame the
     // blends come from the module's generator, which advances.
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,

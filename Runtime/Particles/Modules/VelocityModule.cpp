@@ -175,3 +175,18 @@ void VelocityModule::CalculateProceduralBounds(Vector3f& outMin, Vector3f& outMa
     if (inWorldSpace)
         TurnDisplacementBox(outMin, outMax, worldToLocal);
 }
+
+void VelocityModule::CheckConsistency(const ParticleConsistencyContext& context)
+{
+    const char* const names[3] = { "velocity x", "velocity y", "velocity z" };
+    MinMaxCurve* curves[3] = { &x, &y, &z };
+    for (int i = 0; i < 3; ++i)
+    {
+        float scalar = curves[i]->GetScalar();
+        if (context.ReplaceNonFinite(scalar, 0.0f, names[i]))
+        {
+            curves[i]->SetScalar(scalar);
+            curves[i]->BuildCurves();
+        }
+    }
+}

@@ -22,6 +22,8 @@ public:
     MinMaxCurve z;
     bool inWorldSpace;
 
+    // Stored constants that are not finite numbers become 0 (a NaN would spread to every particle).
+    void CheckConsistency(const ParticleConsistencyContext& context);
     // Adds each particle's extra velocity at its age to its animated velocity, [from, to).
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
         size_t from, size_t to) const;

@@ -21,6 +21,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Vertex/ChannelLayout.h"
 #include "fuzz/Runtime/Particles/ParticleFuzzMesh.h"
+#include "fuzz/Support/FuzzStartup.h"
 #include "fuzz/Runtime/Serialize/ObjectReadFuzzing.h"
 
 namespace
@@ -130,7 +131,8 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    InitializeSerializeFuzzing();
+    // The meshes the renderers draw are made as objects: their class is registered.
+    StartClassFuzzing(&RegisterMeshClasses);
     SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
     static ObjectReadFuzzing<ParticleSystemRenderer> fuzzing;
     s_Fuzzing = &fuzzing;

@@ -1,6 +1,8 @@
 // Fuzz target: arbitrary bytes read as a particle system (native, byte-swapped and converting reads,
 // laid out as ObjectReadFuzzing.h says), given a mesh to emit from, and simulated for 60 steps in
-// both the stepped and the procedural way. The tail of the input shapes the mesh: positions, indices
+// both the stepped and the procedural way. A stand-in world answers the collision module's segment
+// casts with a floor at y = 0 whose reported normal is sometimes along the segment's motion, sometimes
+// across it. The tail of the input shapes the mesh: positions, indices
 // that may name vertices the mesh does not have, and the topology. Every particle must stay finite
 // in number and within the cap, and the bounds must hold no NaN.
 #include <algorithm>
@@ -10,8 +12,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Managers/IRaycast.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
+#include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
@@ -30,6 +36,39 @@ namespace
         if (!condition)
             __builtin_trap();
     }
+
+    class FloorRaycast : public IRaycast
+    {
+    public:
+        size_t CastSegments(const RaycastSegment* segments, size_t segmentCount, RaycastSegmentHit* hits, size_t hitCapacity, uint32_t, bool,
+            int32_t) override
+        {
+            size_t written = 0;
+            for (size_t i = 0; i < segmentCount && written < hitCapacity; ++i)
+            {
+                const RaycastSegment& segment = segments[i];
+                if (!(segment.start.y > 0.0f && segment.end.y <= 0.0f))
+                    continue;
+                RaycastSegmentHit& hit = hits[written++];
+                hit.segmentIndex = int32_t(i);
+                const float t = segment.start.y / (segment.start.y - segment.end.y);
+                hit.point = segment.start + (segment.end - segment.start) * t;
+                const Vector3f motion = segment.end - segment.start;
+                switch (i % 3)
+                {
+                case 0: hit.normal = Vector3f(0.0f, 1.0f, 0.0f); break;
+                case 1: hit.normal = NormalizeSafe(Vector3f(motion.z, 0.0f, -motion.x), Vector3f(1.0f, 0.0f, 0.0f)); break;
+                default: hit.normal = NormalizeSafe(motion, Vector3f(0.0f, -1.0f, 0.0f)); break;
+                }
+                hit.colliderInstanceID = int32_t(i % 5) - 2;
+                hit.bodyInstanceID = int32_t(i % 7) - 3;
+            }
+            return written;
+        }
+        bool Raycast(const Vector3f&, const Vector3f&, float, uint32_t, int32_t, RaycastHit&) override { return false; }
+        void RaycastAll(const Vector3f&, const Vector3f&, float, uint32_t, int32_t, std::vector<RaycastHit>&) override {}
+        GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+    };
 
     void Simulate(ParticleSystem& system, uint32_t)
     {
@@ -55,7 +94,7 @@ namespace
         const bool procedural = system.UsesProceduralMode();
         for (int step = 0; step < 60; ++step)
         {
-            system.UpdateImmediate(1.0f / 30.0f, 0, procedural && (step & 1) != 0, 0);
+            system.UpdateImmediate(1.0f / 30.0f, 0, procedural && (step & 1) != 0, step % 7);
             Require(system.GetParticleCount() <= size_t(initial.maxNumParticles));
             for (const Vector3f& corner : { state.boundsMin, state.boundsMax })
                 Require(!std::isnan(corner.x) && !std::isnan(corner.y) && !std::isnan(corner.z));
@@ -108,12 +147,41 @@ namespace
         const std::vector<uint8_t> rebuiltStream = WriteObjectStream(rebuilt, false);
         rebuiltBytes.insert(rebuiltBytes.end(), rebuiltStream.begin(), rebuiltStream.end());
         writer.Add("procedural-curve-modules", rebuiltBytes);
+
+        // Collisions in both modes, with plane and sub-emitter references that name nothing (or
+        // whatever the read makes of them), falling onto the stand-in floor.
+        for (int32_t type = 0; type < 2; ++type)
+        {
+            ParticleSystem colliding(kMemBaseObject);
+            colliding.GetEmissionModule().settings.rate.SetScalar(40.0f);
+            colliding.GetInitialModule().gravityModifier = 1.0f;
+            CollisionModule& collision = colliding.GetCollisionModule();
+            collision.SetEnabled(true);
+            collision.type = type;
+            collision.quality = type;
+            collision.minKillSpeed = 0.5f;
+            collision.energyLossOnCollision = 0.2f;
+            collision.collisionMessages = true;
+            collision.planes[0] = PPtr<Transform>(2);
+            collision.planes[3] = PPtr<Transform>(-4);
+            SubModule& sub = colliding.GetSubModule();
+            sub.SetEnabled(true);
+            for (int slot = 0; slot < SubModule::kSlotCount; ++slot)
+                sub.subEmitters[slot] = PPtr<ParticleSystem>(slot * 2 - 5);
+            colliding.GetReadOnlyState().moveWithTransform = type == 0;
+            std::vector<uint8_t> collidingBytes = { 0 };
+            const std::vector<uint8_t> collidingStream = WriteObjectStream(colliding, false);
+            collidingBytes.insert(collidingBytes.end(), collidingStream.begin(), collidingStream.end());
+            writer.Add(type == 0 ? "collision-planes" : "collision-world", collidingBytes);
+        }
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
+    static FloorRaycast floor;
+    SetRaycastModule(&floor);
     static ObjectReadFuzzing<ParticleSystem> fuzzing;
     s_Fuzzing = &fuzzing;
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);

@@ -514,3 +514,63 @@ namespace ParticleCollisionTests
         EXPECT_TRUE(particles.GetCurrentCollisionEvents().empty());
     }
 }
+
+namespace ParticleCollisionTests
+{
+    TEST(ParticleCollision, EightCollidingSystemsCastFromTheWorkersInOneFrame)
+    {
+        // A floor at y = 0 that keeps nothing of its calls, so that the workers may share it.
+        struct SharedFloor : IRaycast
+        {
+            size_t CastSegments(const RaycastSegment* segments, size_t count, RaycastSegmentHit* hits, size_t capacity, uint32_t, bool,
+                int32_t) override
+            {
+                size_t written = 0;
+                for (size_t s = 0; s < count && written < capacity; ++s)
+                {
+                    if (!(segments[s].start.y > 0.0f && segments[s].end.y <= 0.0f))
+                        continue;
+                    RaycastSegmentHit& hit = hits[written++];
+                    hit.segmentIndex = int32_t(s);
+                    hit.point = Vector3f(segments[s].start.x, 0.0f, segments[s].start.z);
+                    hit.normal = Vector3f(0, 1, 0);
+                    hit.colliderInstanceID = 5;
+                    hit.bodyInstanceID = 5;
+                }
+                return written;
+            }
+            bool Raycast(const Vector3f&, const Vector3f&, float, uint32_t, int32_t, RaycastHit&) override { return false; }
+            void RaycastAll(const Vector3f&, const Vector3f&, float, uint32_t, int32_t, std::vector<RaycastHit>&) override {}
+            GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+        } floor;
+        ScopedRaycast installed(&floor);
+
+        ParticleTestWorld world(4);
+        std::vector<ParticleSystem*> systems;
+        for (int k = 0; k < 8; ++k)
+        {
+            ParticleSystem& system = MakeTestEmitter(world, "rain", 200.0f);
+            system.GetShapeModule().SetEnabled(false);
+            SetCurveConstant(system.GetInitialModule().startSpeed, 0.0f);
+            system.GetInitialModule().gravityModifier = 1.0f;
+            TransformOf(system.GetGameObject()).SetPosition(Vector3f(float(k), 0.5f, 0.0f));
+            CollisionModule& collision = system.GetCollisionModule();
+            collision.SetEnabled(true);
+            collision.type = 1;
+            collision.quality = k % 3;
+            collision.collisionMessages = true;
+            systems.push_back(&system);
+        }
+        RunParticleFrames(60, kStep);
+        for (ParticleSystem* system : systems)
+        {
+            // Quality 0 bounces every particle off the floor: none is ever found below it.
+            if (system->GetCollisionModule().quality != 0)
+                continue;
+            const ParticleSystemParticles& ps = system->GetParticles();
+            ASSERT_GT(ps.GetParticleCount(), 0u);
+            for (size_t i = 0; i < ps.GetParticleCount(); ++i)
+                EXPECT_GE(0.5f + ps.position[i].y, -1e-3f);
+        }
+    }
+}

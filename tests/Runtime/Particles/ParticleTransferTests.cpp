@@ -21,11 +21,11 @@
 #include "Runtime/Particles/Modules/ColorModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/ForceModule.h"
+#include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/SizeModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
 #include "Runtime/Particles/Modules/UVModule.h"
-#include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "tests/Runtime/Particles/ParticleTestWorld.h"
@@ -642,12 +642,16 @@ namespace
         system.GetInitialModule().startLifetime.SetScalar(7.8125f);
         system.GetShapeModule().angle = 33.5f;
         system.GetSizeBySpeedModule().range = Vector2f(0.5f, 2.5625f);
+        system.GetForceModule().y.SetScalar(3.1875f);
+        system.GetVelocityModule().x.SetScalar(4.8125f);
         std::vector<uint8_t> bytes = WriteObjectStream(system, false);
         const float nan = std::numeric_limits<float>::quiet_NaN();
         Patch(bytes, 11.125f, nan);
         Patch(bytes, 7.8125f, std::numeric_limits<float>::infinity());
         Patch(bytes, 33.5f, -std::numeric_limits<float>::infinity());
         Patch(bytes, 2.5625f, nan);
+        Patch(bytes, 3.1875f, nan);
+        Patch(bytes, 4.8125f, -std::numeric_limits<float>::infinity());
         LogCapture log;
         ReadObjectStream(system, bytes, kStreamNative);
         EXPECT_FLOAT_EQ(system.GetReadOnlyState().lengthInSec, 5.0f);
@@ -655,7 +659,11 @@ namespace
         EXPECT_FLOAT_EQ(system.GetShapeModule().angle, 25.0f);
         EXPECT_FLOAT_EQ(system.GetSizeBySpeedModule().range.y, 1.0f);
         EXPECT_FLOAT_EQ(system.GetSizeBySpeedModule().range.x, 0.5f);
-        EXPECT_EQ(log.Count("Particle system 'Sparks'"), 4);
+        EXPECT_FLOAT_EQ(system.GetForceModule().y.GetScalar(), 0.0f);
+        EXPECT_FLOAT_EQ(system.GetVelocityModule().x.GetScalar(), 0.0f);
+        EXPECT_EQ(log.Count("Particle system 'Sparks'"), 6);
+        EXPECT_EQ(log.Count("force y"), 1);
+        EXPECT_EQ(log.Count("velocity x"), 1);
         EXPECT_EQ(log.Count("duration (lengthInSec)"), 1);
         EXPECT_EQ(log.Count("start lifetime"), 1);
         EXPECT_EQ(log.Count("shape angle"), 1);

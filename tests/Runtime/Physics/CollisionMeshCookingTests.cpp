@@ -4,6 +4,8 @@
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Core/Managers/IPhysics.h"
 #include "Runtime/Core/Managers/IRaycast.h"
@@ -331,6 +333,51 @@ namespace
         EXPECT_EQ(GetRaycastModule()->CastSegments(segments.data(), segments.size(), hits.data(), hits.size(), 0xFFFFFFFFu, false, kQueryTriggerUseGlobal), 256u);
         // The caller's capacity bounds the output too.
         EXPECT_EQ(GetRaycastModule()->CastSegments(segments.data(), 10, hits.data(), 3, 0xFFFFFFFFu, false, kQueryTriggerUseGlobal), 3u);
+    }
+
+    // Particle collision jobs cast from several workers at once between physics steps: every
+    // worker must get what a lone caller gets.
+    TEST_F(CollisionMeshCookingTest, SegmentsCastFromEightThreadsAtOnceMatchALoneCaller)
+    {
+        for (int i = 0; i < 50; ++i)
+            MakeBox("Box", Vector3f(float(i % 10) * 3.0f, 0.0f, float(i / 10) * 3.0f), Vector3f(1.0f, 1.0f, 1.0f), false);
+        std::vector<RaycastSegment> segments;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float x = float(i % 100) * 0.3f;
+            const float z = float(i / 100) * 0.75f;
+            segments.push_back(RaycastSegment{ 0, Vector3f(x, 3.0f, z), Vector3f(x, -3.0f, z) });
+        }
+        IRaycast* raycast = GetRaycastModule();
+        ASSERT_NE(raycast, nullptr);
+        std::vector<RaycastSegmentHit> alone(segments.size());
+        const size_t expected = raycast->CastSegments(segments.data(), segments.size(), alone.data(), alone.size(), 0xFFFFFFFFu, true,
+            kQueryTriggerUseGlobal);
+        ASSERT_GT(expected, 0u);
+        ASSERT_LT(expected, segments.size());
+
+        std::vector<std::vector<RaycastSegmentHit>> results(8, std::vector<RaycastSegmentHit>(segments.size()));
+        std::vector<size_t> counts(8, 0);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < results.size(); ++t)
+            threads.emplace_back([&, t] {
+                for (int repeat = 0; repeat < 4; ++repeat)
+                    counts[t] = raycast->CastSegments(segments.data(), segments.size(), results[t].data(), results[t].size(), 0xFFFFFFFFu, true,
+                        kQueryTriggerUseGlobal);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t t = 0; t < results.size(); ++t)
+        {
+            SCOPED_TRACE(t);
+            ASSERT_EQ(counts[t], expected);
+            for (size_t h = 0; h < expected; ++h)
+            {
+                EXPECT_EQ(results[t][h].segmentIndex, alone[h].segmentIndex);
+                EXPECT_EQ(results[t][h].colliderInstanceID, alone[h].colliderInstanceID);
+                EXPECT_EQ(std::memcmp(&results[t][h].point, &alone[h].point, sizeof(Vector3f)), 0);
+            }
+        }
     }
 
     TEST_F(CollisionMeshCookingTest, BodySlotsMoveTheRigidbody)
