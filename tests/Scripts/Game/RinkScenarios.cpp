@@ -492,11 +492,7 @@ namespace GamePlayer
             EndChild();
         }
 
-        class RinkScenarios : public testing::Test
-        {
-        protected:
-            void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-        };
+        using RinkScenarios = ScenarioTest;
 
         TEST_F(RinkScenarios, TheBuilderReadsItsLayoutAndLaysTheRinkAheadOfTheSkater)
         {
