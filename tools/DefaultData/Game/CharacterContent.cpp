@@ -240,12 +240,17 @@ GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const V
 
 TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass)
 {
+    return AddScriptBehaviour(kit.assets, host, klass);
+}
+
+TarmicObject* AddScriptBehaviour(std::vector<Object*>& assets, GameObject& host, ScriptingClassPtr klass)
+{
     TarmicScript* script = nullptr;
-    for (Object* asset : kit.assets)
+    for (Object* asset : assets)
         if (TarmicScript* candidate = dynamic_cast<TarmicScript*>(asset); candidate != nullptr && candidate->GetScriptClass() == klass)
             script = candidate;
     if (script == nullptr && (script = CreateTarmicScriptForClass(klass)) != nullptr)
-        kit.assets.push_back(script);
+        assets.push_back(script);
     TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
     if (script == nullptr || behaviour == nullptr)
     {
