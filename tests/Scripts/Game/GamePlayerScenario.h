@@ -2,6 +2,8 @@
 // on it, and the checks a child process reports at its end.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -38,4 +40,11 @@ namespace GamePlayer
     void Check(bool condition, const std::string& text);
     // Reports the checks and ends the child process.
     [[noreturn]] void EndChild();
+
+    // The scenarios' suites: each scenario runs in a child process of its own.
+    class ScenarioTest : public testing::Test
+    {
+    protected:
+        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    };
 }

@@ -504,11 +504,7 @@ namespace GamePlayer
         EndChild();
     }
 
-    class GamePlayerScenarios : public testing::Test
-    {
-    protected:
-        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-    };
+    using GamePlayerScenarios = ScenarioTest;
 
     TEST_F(GamePlayerScenarios, AMoveLandsOnItsTargetAndAValueTweenReportsEveryFrame)
     {

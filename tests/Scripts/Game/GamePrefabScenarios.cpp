@@ -285,11 +285,7 @@ namespace GamePlayer
             EndChild();
         }
 
-        class GamePrefabs : public testing::Test
-        {
-        protected:
-            void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-        };
+        using GamePrefabs = ScenarioTest;
 
         TEST_F(GamePrefabs, TheSkaterTheGoalAndThePropsLoadWiredFromTheBundledResources)
         {

@@ -461,6 +461,18 @@ namespace GamePlayer
                 said += "|" + line;
             Check(first.size() == 1 && Announced().size() == 3 && Announced()[1].find(" 200") != std::string::npos && Announced()[2].find(" 500") != std::string::npos,
                 "each friend passed announces the next:" + said);
+            // A piece whose forward end lies exactly 28 behind the skater stays a frame longer.
+            const float x = skater->GetTransform()->GetPosition().x;
+            ScriptObject* edge = MakePiece("edge", 0);
+            Game::LevelPiece* edgePiece = edge->GetComponent<Game::LevelPiece>();
+            edgePiece->pieceLength = 4.0f;
+            edge->GetTransform()->SetPosition(Vector3{ x - 28.0f - 2.0f, 0.0f, 0.0f });
+            builder->Pieces()->Add(edgePiece);
+            player.Frame(kFrame);
+            const bool stayed = builder->Pieces()->Contains(edgePiece);
+            skater->GetTransform()->SetPosition(Vector3{ x + 0.25f, 0.0f, 0.0f });
+            player.Frame(kFrame);
+            Check(stayed && !builder->Pieces()->Contains(edgePiece) && !edge->GetActiveSelf(), "a piece ending exactly 28 behind goes a frame later");
             // A new run starts over from the first friend.
             builder->Setup();
             Check(Announced().size() == 4 && Announced()[3] == Announced()[0], "a new run announces the first friend again");
@@ -492,11 +504,7 @@ namespace GamePlayer
             EndChild();
         }
 
-        class RinkScenarios : public testing::Test
-        {
-        protected:
-            void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-        };
+        using RinkScenarios = ScenarioTest;
 
         TEST_F(RinkScenarios, TheBuilderReadsItsLayoutAndLaysTheRinkAheadOfTheSkater)
         {

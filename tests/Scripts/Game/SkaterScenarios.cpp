@@ -1032,11 +1032,7 @@ namespace GamePlayer
             EndChild();
         }
 
-        class SkaterScenarios : public testing::Test
-        {
-        protected:
-            void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-        };
+        using SkaterScenarios = ScenarioTest;
 
         TEST_F(SkaterScenarios, SteeringMovesALaneClampsTheDepthAndTriesTheCandidatesPastWalls)
         {

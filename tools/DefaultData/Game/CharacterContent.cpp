@@ -201,30 +201,35 @@ Orvix::Material* CharacterKit::FlatMaterial(const char* name, const unsigned cha
     return material;
 }
 
+namespace
+{
+    // The new object under its parent (a root, listed in made, without one) at the local position.
+    GameObject* Placed(GameObject* object, GameObject* parent, const Vector3f& at, std::vector<GameObject*>& made)
+    {
+        if (object == nullptr)
+            return nullptr;
+        if (parent == nullptr)
+            made.push_back(object);
+        else
+            TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+        TransformOf(object)->SetLocalPosition(at);
+        return object;
+    }
+}
+
 GameObject* Node(const char* name, GameObject* parent, const Vector3f& at, std::vector<GameObject*>& made)
 {
-    GameObject* object = CreateGameObject(name, "Transform", nullptr);
-    if (object == nullptr)
-        return nullptr;
-    if (parent == nullptr)
-        made.push_back(object);
-    else
-        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
-    TransformOf(object)->SetLocalPosition(at);
-    return object;
+    return Placed(CreateGameObject(name, "Transform", nullptr), parent, at, made);
 }
 
 GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const Vector3f& at, const Vector3f& size, Orvix::Material* material,
     std::vector<GameObject*>& made)
 {
-    GameObject* object = CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    if (object == nullptr || material == nullptr)
+    if (material == nullptr)
         return nullptr;
-    if (parent == nullptr)
-        made.push_back(object);
-    else
-        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
-    TransformOf(object)->SetLocalPosition(at);
+    GameObject* object = Placed(CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr), parent, at, made);
+    if (object == nullptr)
+        return nullptr;
     TransformOf(object)->SetLocalScale(size);
     static_cast<MeshFilter*>(object->FindComponentExact(MeshFilter::kClassID))->SetSharedMesh(kit.cube);
     MeshRenderer* renderer = static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID));
@@ -235,12 +240,17 @@ GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const V
 
 TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass)
 {
+    return AddScriptBehaviour(kit.assets, host, klass);
+}
+
+TarmicObject* AddScriptBehaviour(std::vector<Object*>& assets, GameObject& host, ScriptingClassPtr klass)
+{
     TarmicScript* script = nullptr;
-    for (Object* asset : kit.assets)
+    for (Object* asset : assets)
         if (TarmicScript* candidate = dynamic_cast<TarmicScript*>(asset); candidate != nullptr && candidate->GetScriptClass() == klass)
             script = candidate;
     if (script == nullptr && (script = CreateTarmicScriptForClass(klass)) != nullptr)
-        kit.assets.push_back(script);
+        assets.push_back(script);
     TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
     if (script == nullptr || behaviour == nullptr)
     {

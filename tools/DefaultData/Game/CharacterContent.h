@@ -100,6 +100,8 @@ bool AddKinematicBody(GameObject& object);
 // assets) and its script object, whose fields are the caller's to fill; null, logged, when the
 // game's classes are not loaded.
 TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass);
+// The same with the script found in, or added to, the given assets.
+TarmicObject* AddScriptBehaviour(std::vector<Object*>& assets, GameObject& host, ScriptingClassPtr klass);
 template<class T>
 T* AddBehaviour(CharacterKit& kit, GameObject& host)
 {

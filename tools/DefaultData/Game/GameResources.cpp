@@ -174,29 +174,20 @@ namespace
     // The prefab: a game object with its transform and the bank behaviour, its fields filled.
     bool MakeSoundBankPrefab(GameResources& resources, ClipMaker& make)
     {
-        TarmicScript* script = CreateTarmicScriptForClass(Game::SoundBank::Class());
+        std::vector<Object*> scripts;
         GameObject* host = CreateGameObject(GameTexts::kSoundBankName, "Transform", nullptr);
-        TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
-        if (script == nullptr || host == nullptr || behaviour == nullptr)
-        {
-            ErrorString("The sound bank prefab cannot be made: the game's script classes are not loaded");
-            for (Object* made : std::initializer_list<Object*>{ script, host, behaviour })
-                if (made != nullptr)
-                    resources.objects.push_back(made);
-            return false;
-        }
-        behaviour->SetScript(script);
-        behaviour->SetEnabled(true);
-        host->AddComponentRaw(behaviour);
-        resources.objects.insert(resources.objects.end(), { script, host, host->GetComponentPtrAtIndex(0), behaviour });
-        Game::SoundBank* bank = static_cast<Game::SoundBank*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+        Game::SoundBank* bank = host != nullptr ? static_cast<Game::SoundBank*>(AddScriptBehaviour(scripts, *host, Game::SoundBank::Class())) : nullptr;
+        resources.objects.insert(resources.objects.end(), scripts.begin(), scripts.end());
+        if (host != nullptr)
+            CollectHierarchy(*host, resources.objects);
         if (bank == nullptr)
         {
-            ErrorString("The sound bank prefab cannot be made: its behaviour has no script object");
+            ErrorString("The sound bank prefab cannot be made");
             return false;
         }
         FillSoundBank(*bank, make);
-        std::vector<Object*> dependencies = { script, host->GetComponentPtrAtIndex(0), behaviour };
+        std::vector<Object*> dependencies = scripts;
+        dependencies.insert(dependencies.end(), { host->GetComponentPtrAtIndex(0), host->GetComponentPtrAtIndex(1) });
         dependencies.insert(dependencies.end(), make.clips.begin(), make.clips.end());
         AddEntry(resources, GameTexts::kSoundBankPath, host, std::move(dependencies));
         return !make.failed;
