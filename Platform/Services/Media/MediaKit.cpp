@@ -467,7 +467,16 @@ void MediaKit::PostAudioRouteChange()
 
 void MediaKit::WaitForLoads()
 {
-    Loads().WaitUntilAllOperationsAreFinished();
+    // The loading thread ends with the wait (what it holds of the transport's libraries goes with
+    // it); the next load starts a new one.
+    std::unique_ptr<HostOperationQueue> loads;
+    {
+        KitState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        loads = std::move(state.loads);
+    }
+    if (loads != nullptr)
+        loads->WaitUntilAllOperationsAreFinished();
 }
 
 // ---- full-screen movies ----

@@ -228,7 +228,8 @@ namespace MediaKit
     void SetMaxTextureSize(int32_t size);
     // An audio-route change (an output device came or went): the notification, from no sender.
     void PostAudioRouteChange();
-    // Waits until every asset load queued so far has finished (tests).
+    // Waits until every asset load queued so far has finished, and ends the loading thread (tests and
+    // shut-down).
     void WaitForLoads();
 }
 

@@ -175,12 +175,15 @@ bool MovieFile::ReadHeaders(std::string& error)
         }
     }
     ogg.ogg_sync_clear(&sync);
+    // The packets are copies: the stream states go now, whatever the streams turn out to be.
+    for (auto& entry : streams)
+        ogg.ogg_stream_clear(&entry.second.state);
 
     // Which stream is which: the first packet of each tells.
     int videoStreams = 0, audioStreams = 0;
-    for (auto& [serial, stream] : streams)
+    for (auto& entry : streams)
     {
-        ogg.ogg_stream_clear(&stream.state);
+        Stream& stream = entry.second;
         if (stream.packets.empty())
             continue;
         th_info info;
