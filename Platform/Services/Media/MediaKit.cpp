@@ -601,18 +601,7 @@ void MoviePlayerController::ShowFrameAt(double seconds)
     picture.width = frame.width;
     picture.height = frame.height;
     picture.rgba.resize(size_t(frame.width) * frame.height * 4);
-    for (int32_t y = 0; y < frame.height; ++y)
-    {
-        const uint8_t* source = frame.Row(y);
-        uint8_t* target = picture.rgba.data() + size_t(y) * frame.width * 4;
-        for (int32_t x = 0; x < frame.width; ++x)
-        {
-            target[x * 4 + 0] = source[x * 4 + 2];
-            target[x * 4 + 1] = source[x * 4 + 1];
-            target[x * 4 + 2] = source[x * 4 + 0];
-            target[x * 4 + 3] = source[x * 4 + 3];
-        }
-    }
+    frame.CopyAsRGBA(picture.rgba.data());
     const HostContentMode mode = m_ScalingMode == kMovieScalingModeFill ? kHostContentScaleToFill
         : m_ScalingMode == kMovieScalingModeAspectFill                  ? kHostContentScaleAspectFill
                                                                         : kHostContentScaleAspectFit;
