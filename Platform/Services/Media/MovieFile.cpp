@@ -280,10 +280,10 @@ bool MovieFile::ReadHeaders(std::string& error)
     }
     if (videoStreams == 0)
     {
-        // A movie without video is playable (with a zero size) when it has its audio.
-        if (audioStreams == 1)
+        // A movie without video is playable (with a zero size) when its audio's headers read.
+        if (m_Info.hasAudio)
             return true;
-        error = "The file holds no Theora stream.";
+        error = audioStreams == 1 ? "The Vorbis stream's headers are incomplete or damaged." : "The file holds no Theora stream.";
         return false;
     }
 
