@@ -6,13 +6,14 @@
 #include <cstdio>
 
 #include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostHTTP.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostTimers.h"
 
 const char* const kMediaPlayerItemDidPlayToEndTime = "AVPlayerItemDidPlayToEndTimeNotification";
-const char* const kMediaAudioRouteChange = "AVAudioSessionRouteChangeNotification";
+const char* const kMediaAudioRouteChange = kHostAudioRouteChangeNotification;
 
 namespace
 {
