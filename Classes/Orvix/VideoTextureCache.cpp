@@ -90,18 +90,7 @@ namespace
         {
             // RGBA rows of our own: the context takes no BGRA.
             cache.scratch.resize(size_t(image.width) * image.height * 4);
-            for (int32_t y = 0; y < image.height; ++y)
-            {
-                const uint8_t* source = image.Row(y);
-                uint8_t* target = cache.scratch.data() + size_t(y) * image.width * 4;
-                for (int32_t x = 0; x < image.width; ++x)
-                {
-                    target[x * 4 + 0] = source[x * 4 + 2];
-                    target[x * 4 + 1] = source[x * 4 + 1];
-                    target[x * 4 + 2] = source[x * 4 + 0];
-                    target[x * 4 + 3] = source[x * 4 + 3];
-                }
-            }
+            image.CopyAsRGBA(cache.scratch.data());
             pixels = cache.scratch.data();
             format = GL_RGBA;
         }

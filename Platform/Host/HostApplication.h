@@ -20,6 +20,9 @@ extern const char* const kHostApplicationDidReceiveMemoryWarningNotification;
 extern const char* const kHostApplicationSignificantTimeChangeNotification;
 extern const char* const kHostApplicationWillChangeStatusBarFrameNotification;
 extern const char* const kHostApplicationWillChangeStatusBarOrientationNotification;
+// The audio output route changed (headphones in or out, a speaker chosen); no sender. A constant
+// expression, so that other layers' names for it are set before any constructor runs.
+inline constexpr char kHostAudioRouteChangeNotification[] = "AVAudioSessionRouteChangeNotification";
 
 class HostApplicationDelegate
 {
@@ -77,6 +80,7 @@ public:
 
     State GetState() const { return m_State; }
     HostRunLoop& GetRunLoop() { return m_RunLoop; }
+    HostNotificationCenter& GetNotificationCenter() { return m_Center; }
     HostApplicationDelegate* GetDelegate() const { return m_Delegate; }
 
     // The running application; null outside Run.

@@ -30,6 +30,24 @@ struct HostPixelBuffer
     }
     uint8_t* Row(int32_t y) { return bytes.data() + size_t(y) * bytesPerRow; }
     const uint8_t* Row(int32_t y) const { return bytes.data() + size_t(y) * bytesPerRow; }
+
+    // The picture as tightly packed RGBA rows (top row first) into out, which must hold
+    // width * height * 4 bytes.
+    void CopyAsRGBA(uint8_t* out) const
+    {
+        for (int32_t y = 0; y < height; ++y)
+        {
+            const uint8_t* source = Row(y);
+            uint8_t* target = out + size_t(y) * size_t(width) * 4;
+            for (int32_t x = 0; x < width; ++x)
+            {
+                target[x * 4 + 0] = source[x * 4 + 2];
+                target[x * 4 + 1] = source[x * 4 + 1];
+                target[x * 4 + 2] = source[x * 4 + 0];
+                target[x * 4 + 3] = source[x * 4 + 3];
+            }
+        }
+    }
 };
 typedef std::shared_ptr<const HostPixelBuffer> HostPixelBufferRef;
 

@@ -10,6 +10,7 @@
 #include "Platform/Host/HostFileRead.h"
 #include "Platform/Host/HostGameControllers.h"
 #include "Platform/Host/HostInputHooks.h"
+#include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostMotionManager.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreenEvents.h"
@@ -238,6 +239,14 @@ namespace
             event.kind = kind == "resign" ? HostFeedEvent::kResignActive : (kind == "activate" ? HostFeedEvent::kBecomeActive : HostFeedEvent::kTerminate);
             return line.End();
         }
+        if (kind == "audio")
+        {
+            event.kind = HostFeedEvent::kAudioRouteChange;
+            const std::string_view what = line.Word();
+            if (what != "route")
+                return line.Fail("expected \"route\" after \"audio\", found \"" + std::string(what) + "\"");
+            return line.End();
+        }
         if (kind == "screen")
         {
             if (!line.Choice("screen action", kScreenActions, choice))
@@ -414,6 +423,10 @@ void HostEventFeedPlayer::PlayFrame(int64_t frame, uint32_t timeMilliseconds, Ho
                             screens.disconnect(screen.index);
                     });
                 }
+                break;
+            case HostFeedEvent::kAudioRouteChange:
+                if (application != nullptr)
+                    application->GetRunLoop().Post([application]() { application->GetNotificationCenter().Post(kHostAudioRouteChangeNotification); });
                 break;
         }
     }

@@ -19,6 +19,8 @@
 //                                                     pixels a side), scale 1 unless given
 //   <frame> screen disconnect <index>                 by its place in screen order; 0, the main
 //                                                     screen, never goes
+//   <frame> audio route                               the audio output route changed (headphones
+//                                                     in or out)
 //
 // Frames count the host's repaints from 1 and never go back. Blank lines and lines starting with
 // '#' are skipped.
@@ -49,6 +51,7 @@ struct HostFeedEvent
         kForceTouchCapability,
         kScreenConnected,
         kScreenDisconnected,
+        kAudioRouteChange,
     };
 
     int64_t frame = 0;
@@ -84,8 +87,9 @@ public:
     // input through the input hook slots (finger timestamps from timeMilliseconds), accelerometer
     // readings to the host's motion state, and lifecycle events posted to the application's run
     // loop so that they arrive between frames as the window system's would, and so are screens
-    // coming and going (through the host's screen slots). Null application: the lifecycle and
-    // screen events are dropped.
+    // coming and going (through the host's screen slots) and audio route changes (posted to the
+    // application's notification centre). Null application: the lifecycle, screen and route
+    // events are dropped.
     void PlayFrame(int64_t frame, uint32_t timeMilliseconds, HostApplication* application);
     bool IsFinished() const { return m_Next >= m_Events.size(); }
     size_t GetDeliveredCount() const { return m_Next; }

@@ -6,13 +6,14 @@
 #include <cstdio>
 
 #include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostHTTP.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostTimers.h"
 
 const char* const kMediaPlayerItemDidPlayToEndTime = "AVPlayerItemDidPlayToEndTimeNotification";
-const char* const kMediaAudioRouteChange = "AVAudioSessionRouteChangeNotification";
+const char* const kMediaAudioRouteChange = kHostAudioRouteChangeNotification;
 
 namespace
 {
@@ -467,7 +468,16 @@ void MediaKit::PostAudioRouteChange()
 
 void MediaKit::WaitForLoads()
 {
-    Loads().WaitUntilAllOperationsAreFinished();
+    // The loading thread ends with the wait (what it holds of the transport's libraries goes with
+    // it); the next load starts a new one.
+    std::unique_ptr<HostOperationQueue> loads;
+    {
+        KitState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        loads = std::move(state.loads);
+    }
+    if (loads != nullptr)
+        loads->WaitUntilAllOperationsAreFinished();
 }
 
 // ---- full-screen movies ----
@@ -592,18 +602,7 @@ void MoviePlayerController::ShowFrameAt(double seconds)
     picture.width = frame.width;
     picture.height = frame.height;
     picture.rgba.resize(size_t(frame.width) * frame.height * 4);
-    for (int32_t y = 0; y < frame.height; ++y)
-    {
-        const uint8_t* source = frame.Row(y);
-        uint8_t* target = picture.rgba.data() + size_t(y) * frame.width * 4;
-        for (int32_t x = 0; x < frame.width; ++x)
-        {
-            target[x * 4 + 0] = source[x * 4 + 2];
-            target[x * 4 + 1] = source[x * 4 + 1];
-            target[x * 4 + 2] = source[x * 4 + 0];
-            target[x * 4 + 3] = source[x * 4 + 3];
-        }
-    }
+    frame.CopyAsRGBA(picture.rgba.data());
     const HostContentMode mode = m_ScalingMode == kMovieScalingModeFill ? kHostContentScaleToFill
         : m_ScalingMode == kMovieScalingModeAspectFill                  ? kHostContentScaleAspectFill
                                                                         : kHostContentScaleAspectFit;

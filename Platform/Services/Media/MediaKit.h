@@ -227,8 +227,11 @@ namespace MediaKit
     // The largest picture side the renderer takes (sizes above it are not playable); 0: no limit.
     void SetMaxTextureSize(int32_t size);
     // An audio-route change (an output device came or went): the notification, from no sender.
+    // Headless runs get the same from the event feed's "audio route" line (kMediaAudioRouteChange
+    // is the host's kHostAudioRouteChangeNotification).
     void PostAudioRouteChange();
-    // Waits until every asset load queued so far has finished (tests).
+    // Waits until every asset load queued so far has finished, and ends the loading thread (tests and
+    // shut-down).
     void WaitForLoads();
 }
 

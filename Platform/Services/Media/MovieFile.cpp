@@ -175,12 +175,15 @@ bool MovieFile::ReadHeaders(std::string& error)
         }
     }
     ogg.ogg_sync_clear(&sync);
+    // The packets are copies: the stream states go now, whatever the streams turn out to be.
+    for (auto& entry : streams)
+        ogg.ogg_stream_clear(&entry.second.state);
 
     // Which stream is which: the first packet of each tells.
     int videoStreams = 0, audioStreams = 0;
-    for (auto& [serial, stream] : streams)
+    for (auto& entry : streams)
     {
-        ogg.ogg_stream_clear(&stream.state);
+        Stream& stream = entry.second;
         if (stream.packets.empty())
             continue;
         th_info info;
@@ -277,10 +280,10 @@ bool MovieFile::ReadHeaders(std::string& error)
     }
     if (videoStreams == 0)
     {
-        // A movie without video is playable (with a zero size) when it has its audio.
-        if (audioStreams == 1)
+        // A movie without video is playable (with a zero size) when its audio's headers read.
+        if (m_Info.hasAudio)
             return true;
-        error = "The file holds no Theora stream.";
+        error = audioStreams == 1 ? "The Vorbis stream's headers are incomplete or damaged." : "The file holds no Theora stream.";
         return false;
     }
 

@@ -31,6 +31,7 @@ namespace
         writer.Add("screen-no-size", "1 screen connect 800\n");
         writer.Add("screen-huge", "1 screen connect 1e30 1e30\n2 screen connect 16384 16384 16\n");
         writer.Add("screen-bad-index", "1 screen disconnect 99999999999\n2 screen disconnect -3\n");
+        writer.Add("audio-route", "1 audio route\n2 audio\n3 audio route speaker\n");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Platform/Host/HostInputHooks.h"
 #include "Platform/Host/HostMotionManager.h"
 #include "Platform/Host/HostNotificationCenter.h"
+#include "Platform/Host/HostObject.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreenEvents.h"
 #include "tests/Support/TempFolder.h"
@@ -107,6 +108,9 @@ namespace
             { "1 screen connect 800 600 big\n", "line 1: expected a screen scale, found \"big\"" },
             { "1 screen connect 800 600 2 3\n", "line 1: unexpected \"3\" at the end" },
             { "1 screen rotate\n", "line 1: unknown screen action \"rotate\"" },
+            { "1 audio\n", "line 1: expected \"route\" after \"audio\", found \"\"" },
+            { "1 audio volume\n", "line 1: expected \"route\" after \"audio\", found \"volume\"" },
+            { "1 audio route speaker\n", "line 1: unexpected \"speaker\" at the end" },
         };
         for (const auto& c : cases)
         {
@@ -167,6 +171,42 @@ namespace
         dropped.PlayFrame(1, 0, nullptr);
         EXPECT_EQ(s_Heard.size(), 3u);
         screens = HostScreenHooks();
+    }
+
+    TEST(HostEventFeed, AudioRouteChangesReachTheApplicationsCentreBetweenFrames)
+    {
+        std::vector<HostFeedEvent> events;
+        std::string error;
+        ASSERT_TRUE(ReadHostEventFeed("3 audio route\n3 audio  route\n", events, error)) << error;
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].kind, HostFeedEvent::kAudioRouteChange);
+
+        HostRunLoop loop;
+        HostNotificationCenter center;
+        HostApplication application(loop, center);
+        HostObject listener;
+        int heard = 0;
+        listener.Implement("routeChanged:", [&heard](const void* argument) {
+            const HostNotification* note = static_cast<const HostNotification*>(argument);
+            EXPECT_EQ(note->object, nullptr);
+            ++heard;
+        });
+        center.AddObserver(&listener, "routeChanged:", kHostAudioRouteChangeNotification);
+        HostEventFeedPlayer player(std::move(events));
+        player.PlayFrame(2, 0, &application);
+        loop.RunOneTurn();
+        EXPECT_EQ(heard, 0) << "not before its frame";
+        player.PlayFrame(3, 0, &application);
+        EXPECT_EQ(heard, 0) << "not inside the frame";
+        loop.RunOneTurn();
+        EXPECT_EQ(heard, 2);
+        center.RemoveObserver(&listener);
+
+        std::vector<HostFeedEvent> more;
+        ASSERT_TRUE(ReadHostEventFeed("1 audio route\n", more, error));
+        HostEventFeedPlayer dropped(std::move(more));
+        dropped.PlayFrame(1, 0, nullptr);
+        EXPECT_TRUE(dropped.IsFinished());
     }
 
     class FeedRecordingDelegate : public HostApplicationDelegate

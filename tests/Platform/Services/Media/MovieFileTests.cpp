@@ -124,6 +124,22 @@ TEST(MovieFileTest, DamagedOrForeignFilesAreRefusedOrEndEarly)
     }
 }
 
+TEST(MovieFileTest, AToneWhoseHeadersStopEarlyIsRefused)
+{
+    TestMovieOptions options;
+    options.noVideo = true;
+    const std::vector<uint8_t> tone = Movie(options);
+    // The first page alone: 27 header bytes, the segment table, then the segments.
+    ASSERT_GT(tone.size(), 27u);
+    const size_t segments = tone[26];
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i)
+        length += tone[27 + i];
+    std::string error;
+    EXPECT_EQ(MovieFile::Open(std::vector<uint8_t>(tone.begin(), tone.begin() + long(length)), error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(MovieFileTest, ConversionCutsThePictureRegionOutOfEachLayout)
 {
     // 4 x 2 luma with values by column, chroma neutral: the region from x = 1 holds columns 1 and 2.
