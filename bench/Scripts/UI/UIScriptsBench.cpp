@@ -3,8 +3,9 @@
 // below the handler beside a hand-written walk up the parents, ListPool get and release beside a
 // new list each time, and CanvasRenderer.SetColor through its internal call beside the native
 // SetColor; a rebuild pass over 1000 dirty elements beside a plain loop calling their rebuild
-// operations, and 1000 quads through the mesh builder into a mesh beside filling the attribute
-// lists by hand and calling the mesh's setters.
+// operations, 1000 quads through the mesh builder into a mesh beside filling the attribute lists
+// by hand and calling the mesh's setters, and one touch's raycast over 500 graphics of a canvas
+// beside a plain loop testing the same rectangles.
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
@@ -32,6 +33,14 @@
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/UI/Canvas.h"
+#include "Scripts/UI/EventSystem/EventSystem.h"
+#include "Scripts/UI/EventSystem/GraphicRaycaster.h"
+#include "Scripts/UI/Graphics/Image.h"
 
 namespace UIBench
 {
@@ -390,6 +399,102 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kQuads);
     }
+
+    // A 640 x 480 screen for the overlay's viewport test.
+    class BenchScreen : public ScreenManager
+    {
+    public:
+        int32_t GetWidth() override { return 640; }
+        int32_t GetHeight() override { return 480; }
+    };
+
+    constexpr int kGraphics = 500;
+    constexpr int kColumns = 25;
+    constexpr float kCell = 24.0f;
+
+    // An overlay canvas with a graphic raycaster and 500 images in a grid of 24-pixel cells, their
+    // depths assigned by a batch build; and an event system.
+    struct RaycastWorld
+    {
+        ScriptUI::EventSystem* system = nullptr;
+        std::vector<Rectf> rects;
+    };
+
+    RaycastWorld& GetRaycastWorld()
+    {
+        static RaycastWorld s_World;
+        if (s_World.system != nullptr)
+            return s_World;
+        EnsureWorld();
+        SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
+        static BenchScreen s_Screen;
+        SetScreenManager(&s_Screen);
+        GameObject& canvasObject = *CreateGameObject("canvas", "RectTransform", nullptr);
+        ::UI::Canvas& canvas = *static_cast<::UI::Canvas*>(AddComponent(canvasObject, ::UI::Canvas::kClassID, nullptr, nullptr));
+        canvas.SetRenderMode(::UI::kScreenSpaceOverlay);
+        AddComponent(canvasObject, TarmicBehaviour::kClassID, ScriptUI::GraphicRaycaster::Class(), nullptr);
+        for (int i = 0; i < kGraphics; ++i)
+        {
+            GameObject& object = *CreateGameObject("image", "RectTransform", "CanvasRenderer", nullptr);
+            static_cast<Transform*>(object.GetTransformPtr())->SetParent(static_cast<Transform*>(canvasObject.GetTransformPtr()));
+            object.RefreshActivation();
+            auto* rect = ScriptOf<OrvixEngine::RectTransform>(object.GetTransformPtr());
+            const float x = static_cast<float>(i % kColumns) * kCell + kCell / 2;
+            const float y = static_cast<float>(i / kColumns) * kCell + kCell / 2;
+            rect->SetAnchorMin(OrvixEngine::Vector2::Make(0.5f, 0.5f));
+            rect->SetAnchorMax(OrvixEngine::Vector2::Make(0.5f, 0.5f));
+            rect->SetSizeDelta(OrvixEngine::Vector2::Make(kCell, kCell));
+            rect->SetAnchoredPosition(OrvixEngine::Vector2::Make(x, y));
+            AddComponent(object, TarmicBehaviour::kClassID, ScriptUI::Image::Class(), nullptr);
+            s_World.rects.push_back(Rectf(x - kCell / 2, y - kCell / 2, kCell, kCell));
+        }
+        canvas.UpdateBatches();
+        canvas.WaitForBatchJobs();
+        GameObject& events = *CreateGameObject("events", "Transform", nullptr);
+        auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(events, TarmicBehaviour::kClassID, ScriptUI::EventSystem::Class(), nullptr));
+        s_World.system = static_cast<ScriptUI::EventSystem*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+        return s_World;
+    }
+
+    // One touch's raycast through the event system: every registered raycaster, ranked.
+    void RaycastAllOverFiveHundredGraphics(benchmark::State& state)
+    {
+        RaycastWorld& world = GetRaycastWorld();
+        ScriptUI::PointerEvent* pointer = ScriptUI::PointerEvent::New(world.system);
+        pointer->set_position(OrvixEngine::Vector2::Make(100.0f, 100.0f));
+        ScriptUI::EventSystem::HitList* hits = ScriptUI::EventSystem::HitList::New();
+        for (auto _ : state)
+        {
+            world.system->RaycastAll(pointer, hits);
+            benchmark::DoNotOptimize(hits->get_Count());
+            hits->Clear();
+        }
+        world.system->RaycastAll(pointer, hits);
+        if (hits->get_Count() != 1)
+            state.SkipWithError("the point should lie on exactly one image");
+        hits->Clear();
+        state.SetItemsProcessed(state.iterations() * kGraphics);
+    }
+
+    // The peer: the same 500 rectangles tested against the point in a plain loop.
+    void PlainLoopOverFiveHundredRectangles(benchmark::State& state)
+    {
+        RaycastWorld& world = GetRaycastWorld();
+        std::vector<int> found;
+        found.reserve(kGraphics);
+        for (auto _ : state)
+        {
+            found.clear();
+            for (int i = 0; i < kGraphics; ++i)
+            {
+                const Rectf& r = world.rects[size_t(i)];
+                if (100.0f >= r.x && 100.0f <= r.x + r.width && 100.0f >= r.y && 100.0f <= r.y + r.height)
+                    found.push_back(i);
+            }
+            benchmark::DoNotOptimize(found.data());
+        }
+        state.SetItemsProcessed(state.iterations() * kGraphics);
+    }
 }
 
 BENCHMARK(SendToThreeHandlers);
@@ -404,3 +509,5 @@ BENCHMARK(RebuildPassOverDirtyElements);
 BENCHMARK(PlainLoopOverDirtyElements);
 BENCHMARK(QuadsThroughTheBuilder);
 BENCHMARK(QuadsIntoListsAndTheMeshCalls);
+BENCHMARK(RaycastAllOverFiveHundredGraphics);
+BENCHMARK(PlainLoopOverFiveHundredRectangles);
