@@ -4,8 +4,9 @@
 // new list each time, and CanvasRenderer.SetColor through its internal call beside the native
 // SetColor; a rebuild pass over 1000 dirty elements beside a plain loop calling their rebuild
 // operations, 1000 quads through the mesh builder into a mesh beside filling the attribute lists
-// by hand and calling the mesh's setters, and one touch's raycast over 500 graphics of a canvas
-// beside a plain loop testing the same rectangles.
+// by hand and calling the mesh's setters, one touch's raycast over 500 graphics of a canvas
+// beside a plain loop testing the same rectangles, and a frame of the touch module with three
+// moving touches beside reading the three touches and raycasting them directly.
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
@@ -41,6 +42,10 @@
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/UI/Graphics/Image.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
+#include "Scripts/Engine/Input.h"
+#include "Scripts/UI/EventSystem/TouchInputModule.h"
 
 namespace UIBench
 {
@@ -417,6 +422,7 @@ namespace
     struct RaycastWorld
     {
         ScriptUI::EventSystem* system = nullptr;
+        GameObject* events = nullptr;
         std::vector<Rectf> rects;
     };
 
@@ -451,6 +457,7 @@ namespace
         canvas.UpdateBatches();
         canvas.WaitForBatchJobs();
         GameObject& events = *CreateGameObject("events", "Transform", nullptr);
+        s_World.events = &events;
         auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(events, TarmicBehaviour::kClassID, ScriptUI::EventSystem::Class(), nullptr));
         s_World.system = static_cast<ScriptUI::EventSystem*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
         return s_World;
@@ -495,6 +502,113 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kGraphics);
     }
+
+    constexpr int kTouches = 3;
+
+    // Three fingers on the raycast world's overlay, each over its own image, a touch module beside
+    // the event system and a time manager for the press clock. The fingers go down once; every
+    // frame after moves them a pixel to and fro.
+    struct TouchWorld
+    {
+        TouchWorld() : time(kMemBaseObject) {}
+
+        RaycastWorld* raycast = nullptr;
+        ScriptUI::TouchInputModule* module = nullptr;
+        TimeManager time;
+        TouchView view = { 0.0f, 0.0f, 640.0f, 480.0f };
+        PlatformTouch touches[kTouches] = {};
+        float step = 1.0f;
+
+        void NextFrame()
+        {
+            UpdateTouches(touches, kTouches, touches, kTouches);
+            SnapshotTouches();
+        }
+        void MoveFingers()
+        {
+            for (PlatformTouch& touch : touches)
+            {
+                touch.phase = kTouchMoved;
+                touch.previousLocationX = touch.locationX;
+                touch.locationX += step;
+            }
+            step = -step;
+            NextFrame();
+        }
+    };
+
+    TouchWorld& GetTouchWorld()
+    {
+        static TouchWorld* s_World = nullptr;
+        if (s_World != nullptr)
+            return *s_World;
+        s_World = new TouchWorld();
+        s_World->raycast = &GetRaycastWorld();
+        SetManagerInContext(kTimeManagerSlot, &s_World->time);
+        s_World->time.ResetTime(true);
+        ResetInputState();
+        SetEngineTouchView(&s_World->view);
+        auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(*s_World->raycast->events, TarmicBehaviour::kClassID, ScriptUI::TouchInputModule::Class(), nullptr));
+        s_World->module = static_cast<ScriptUI::TouchInputModule*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+        for (int f = 0; f < kTouches; ++f)
+        {
+            // Window points, origin top-left: the centres of images 0, 30 and 60 of the grid.
+            const Rectf& r = s_World->raycast->rects[size_t(f * 30)];
+            PlatformTouch& touch = s_World->touches[f];
+            touch.identity = uintptr_t(f + 1);
+            touch.view = &s_World->view;
+            touch.phase = kTouchBegan;
+            touch.locationX = touch.previousLocationX = r.x + r.width / 2;
+            touch.locationY = touch.previousLocationY = 480.0f - (r.y + r.height / 2);
+            touch.tapCount = 1;
+        }
+        s_World->NextFrame();
+        s_World->module->Process();
+        return *s_World;
+    }
+
+    void TouchModuleFrameWithThreeTouches(benchmark::State& state)
+    {
+        TouchWorld& world = GetTouchWorld();
+        for (auto _ : state)
+        {
+            world.MoveFingers();
+            world.module->Process();
+        }
+        bool created = false;
+        for (int f = 0; f < kTouches; ++f)
+        {
+            ScriptUI::PointerEvent* pointer = world.module->GetPointer(f, false, created);
+            if (pointer == nullptr || !pointer->get_pointerCurrentRaycast().get_isValid())
+                state.SkipWithError("each finger should have a pointer over its image");
+        }
+        state.SetItemsProcessed(state.iterations() * kTouches);
+    }
+
+    // The peer: the same frame's touches read and each raycast into a reused list.
+    void ThreeTouchesReadAndRaycastDirectly(benchmark::State& state)
+    {
+        TouchWorld& world = GetTouchWorld();
+        ScriptUI::PointerEvent* pointer = ScriptUI::PointerEvent::New(world.raycast->system);
+        ScriptUI::EventSystem::HitList* hits = ScriptUI::EventSystem::HitList::New();
+        int found = 0;
+        for (auto _ : state)
+        {
+            world.MoveFingers();
+            found = 0;
+            for (int32_t i = 0; i < OrvixEngine::Input::get_touchCount(); ++i)
+            {
+                pointer->set_position(OrvixEngine::Input::GetTouch(i).get_position());
+                world.raycast->system->RaycastAll(pointer, hits);
+                found += hits->get_Count();
+                hits->Clear();
+            }
+            benchmark::DoNotOptimize(found);
+        }
+        if (found != kTouches)
+            state.SkipWithError("each finger should lie on exactly one image");
+        state.SetItemsProcessed(state.iterations() * kTouches);
+    }
 }
 
 BENCHMARK(SendToThreeHandlers);
@@ -510,4 +624,6 @@ BENCHMARK(PlainLoopOverDirtyElements);
 BENCHMARK(QuadsThroughTheBuilder);
 BENCHMARK(QuadsIntoListsAndTheMeshCalls);
 BENCHMARK(RaycastAllOverFiveHundredGraphics);
+BENCHMARK(TouchModuleFrameWithThreeTouches);
+BENCHMARK(ThreeTouchesReadAndRaycastDirectly);
 BENCHMARK(PlainLoopOverFiveHundredRectangles);
