@@ -3,8 +3,10 @@
 // below the handler beside a hand-written walk up the parents, ListPool get and release beside a
 // new list each time, and CanvasRenderer.SetColor through its internal call beside the native
 // SetColor; a rebuild pass over 1000 dirty elements beside a plain loop calling their rebuild
-// operations, and 1000 quads through the mesh builder into a mesh beside filling the attribute
-// lists by hand and calling the mesh's setters.
+// operations, 1000 quads through the mesh builder into a mesh beside filling the attribute lists
+// by hand and calling the mesh's setters, one touch's raycast over 500 graphics of a canvas
+// beside a plain loop testing the same rectangles, and a frame of the touch module with three
+// moving touches beside reading the three touches and raycasting them directly.
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
@@ -32,6 +34,18 @@
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/UI/Canvas.h"
+#include "Scripts/UI/EventSystem/EventSystem.h"
+#include "Scripts/UI/EventSystem/GraphicRaycaster.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Platform/iOS/TouchInput.h"
+#include "Scripts/Engine/Input.h"
+#include "Scripts/UI/EventSystem/TouchInputModule.h"
 
 namespace UIBench
 {
@@ -390,6 +404,211 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kQuads);
     }
+
+    // A 640 x 480 screen for the overlay's viewport test.
+    class BenchScreen : public ScreenManager
+    {
+    public:
+        int32_t GetWidth() override { return 640; }
+        int32_t GetHeight() override { return 480; }
+    };
+
+    constexpr int kGraphics = 500;
+    constexpr int kColumns = 25;
+    constexpr float kCell = 24.0f;
+
+    // An overlay canvas with a graphic raycaster and 500 images in a grid of 24-pixel cells, their
+    // depths assigned by a batch build; and an event system.
+    struct RaycastWorld
+    {
+        ScriptUI::EventSystem* system = nullptr;
+        GameObject* events = nullptr;
+        std::vector<Rectf> rects;
+    };
+
+    RaycastWorld& GetRaycastWorld()
+    {
+        static RaycastWorld s_World;
+        if (s_World.system != nullptr)
+            return s_World;
+        EnsureWorld();
+        SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
+        static BenchScreen s_Screen;
+        SetScreenManager(&s_Screen);
+        GameObject& canvasObject = *CreateGameObject("canvas", "RectTransform", nullptr);
+        ::UI::Canvas& canvas = *static_cast<::UI::Canvas*>(AddComponent(canvasObject, ::UI::Canvas::kClassID, nullptr, nullptr));
+        canvas.SetRenderMode(::UI::kScreenSpaceOverlay);
+        AddComponent(canvasObject, TarmicBehaviour::kClassID, ScriptUI::GraphicRaycaster::Class(), nullptr);
+        for (int i = 0; i < kGraphics; ++i)
+        {
+            GameObject& object = *CreateGameObject("image", "RectTransform", "CanvasRenderer", nullptr);
+            static_cast<Transform*>(object.GetTransformPtr())->SetParent(static_cast<Transform*>(canvasObject.GetTransformPtr()));
+            object.RefreshActivation();
+            auto* rect = ScriptOf<OrvixEngine::RectTransform>(object.GetTransformPtr());
+            const float x = static_cast<float>(i % kColumns) * kCell + kCell / 2;
+            const float y = static_cast<float>(i / kColumns) * kCell + kCell / 2;
+            rect->SetAnchorMin(OrvixEngine::Vector2::Make(0.5f, 0.5f));
+            rect->SetAnchorMax(OrvixEngine::Vector2::Make(0.5f, 0.5f));
+            rect->SetSizeDelta(OrvixEngine::Vector2::Make(kCell, kCell));
+            rect->SetAnchoredPosition(OrvixEngine::Vector2::Make(x, y));
+            AddComponent(object, TarmicBehaviour::kClassID, ScriptUI::Image::Class(), nullptr);
+            s_World.rects.push_back(Rectf(x - kCell / 2, y - kCell / 2, kCell, kCell));
+        }
+        canvas.UpdateBatches();
+        canvas.WaitForBatchJobs();
+        GameObject& events = *CreateGameObject("events", "Transform", nullptr);
+        s_World.events = &events;
+        auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(events, TarmicBehaviour::kClassID, ScriptUI::EventSystem::Class(), nullptr));
+        s_World.system = static_cast<ScriptUI::EventSystem*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+        return s_World;
+    }
+
+    // One touch's raycast through the event system: every registered raycaster, ranked.
+    void RaycastAllOverFiveHundredGraphics(benchmark::State& state)
+    {
+        RaycastWorld& world = GetRaycastWorld();
+        ScriptUI::PointerEvent* pointer = ScriptUI::PointerEvent::New(world.system);
+        pointer->set_position(OrvixEngine::Vector2::Make(100.0f, 100.0f));
+        ScriptUI::EventSystem::HitList* hits = ScriptUI::EventSystem::HitList::New();
+        for (auto _ : state)
+        {
+            world.system->RaycastAll(pointer, hits);
+            benchmark::DoNotOptimize(hits->get_Count());
+            hits->Clear();
+        }
+        world.system->RaycastAll(pointer, hits);
+        if (hits->get_Count() != 1)
+            state.SkipWithError("the point should lie on exactly one image");
+        hits->Clear();
+        state.SetItemsProcessed(state.iterations() * kGraphics);
+    }
+
+    // The peer: the same 500 rectangles tested against the point in a plain loop.
+    void PlainLoopOverFiveHundredRectangles(benchmark::State& state)
+    {
+        RaycastWorld& world = GetRaycastWorld();
+        std::vector<int> found;
+        found.reserve(kGraphics);
+        for (auto _ : state)
+        {
+            found.clear();
+            for (int i = 0; i < kGraphics; ++i)
+            {
+                const Rectf& r = world.rects[size_t(i)];
+                if (100.0f >= r.x && 100.0f <= r.x + r.width && 100.0f >= r.y && 100.0f <= r.y + r.height)
+                    found.push_back(i);
+            }
+            benchmark::DoNotOptimize(found.data());
+        }
+        state.SetItemsProcessed(state.iterations() * kGraphics);
+    }
+
+    constexpr int kTouches = 3;
+
+    // Three fingers on the raycast world's overlay, each over its own image, a touch module beside
+    // the event system and a time manager for the press clock. The fingers go down once; every
+    // frame after moves them a pixel to and fro.
+    struct TouchWorld
+    {
+        TouchWorld() : time(kMemBaseObject) {}
+
+        RaycastWorld* raycast = nullptr;
+        ScriptUI::TouchInputModule* module = nullptr;
+        TimeManager time;
+        TouchView view = { 0.0f, 0.0f, 640.0f, 480.0f };
+        PlatformTouch touches[kTouches] = {};
+        float step = 1.0f;
+
+        void NextFrame()
+        {
+            UpdateTouches(touches, kTouches, touches, kTouches);
+            SnapshotTouches();
+        }
+        void MoveFingers()
+        {
+            for (PlatformTouch& touch : touches)
+            {
+                touch.phase = kTouchMoved;
+                touch.previousLocationX = touch.locationX;
+                touch.locationX += step;
+            }
+            step = -step;
+            NextFrame();
+        }
+    };
+
+    TouchWorld& GetTouchWorld()
+    {
+        static TouchWorld* s_World = nullptr;
+        if (s_World != nullptr)
+            return *s_World;
+        s_World = new TouchWorld();
+        s_World->raycast = &GetRaycastWorld();
+        SetManagerInContext(kTimeManagerSlot, &s_World->time);
+        s_World->time.ResetTime(true);
+        ResetInputState();
+        SetEngineTouchView(&s_World->view);
+        auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(*s_World->raycast->events, TarmicBehaviour::kClassID, ScriptUI::TouchInputModule::Class(), nullptr));
+        s_World->module = static_cast<ScriptUI::TouchInputModule*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+        for (int f = 0; f < kTouches; ++f)
+        {
+            // Window points, origin top-left: the centres of images 0, 30 and 60 of the grid.
+            const Rectf& r = s_World->raycast->rects[size_t(f * 30)];
+            PlatformTouch& touch = s_World->touches[f];
+            touch.identity = uintptr_t(f + 1);
+            touch.view = &s_World->view;
+            touch.phase = kTouchBegan;
+            touch.locationX = touch.previousLocationX = r.x + r.width / 2;
+            touch.locationY = touch.previousLocationY = 480.0f - (r.y + r.height / 2);
+            touch.tapCount = 1;
+        }
+        s_World->NextFrame();
+        s_World->module->Process();
+        return *s_World;
+    }
+
+    void TouchModuleFrameWithThreeTouches(benchmark::State& state)
+    {
+        TouchWorld& world = GetTouchWorld();
+        for (auto _ : state)
+        {
+            world.MoveFingers();
+            world.module->Process();
+        }
+        bool created = false;
+        for (int f = 0; f < kTouches; ++f)
+        {
+            ScriptUI::PointerEvent* pointer = world.module->GetPointer(f, false, created);
+            if (pointer == nullptr || !pointer->get_pointerCurrentRaycast().get_isValid())
+                state.SkipWithError("each finger should have a pointer over its image");
+        }
+        state.SetItemsProcessed(state.iterations() * kTouches);
+    }
+
+    // The peer: the same frame's touches read and each raycast into a reused list.
+    void ThreeTouchesReadAndRaycastDirectly(benchmark::State& state)
+    {
+        TouchWorld& world = GetTouchWorld();
+        ScriptUI::PointerEvent* pointer = ScriptUI::PointerEvent::New(world.raycast->system);
+        ScriptUI::EventSystem::HitList* hits = ScriptUI::EventSystem::HitList::New();
+        int found = 0;
+        for (auto _ : state)
+        {
+            world.MoveFingers();
+            found = 0;
+            for (int32_t i = 0; i < OrvixEngine::Input::get_touchCount(); ++i)
+            {
+                pointer->set_position(OrvixEngine::Input::GetTouch(i).get_position());
+                world.raycast->system->RaycastAll(pointer, hits);
+                found += hits->get_Count();
+                hits->Clear();
+            }
+            benchmark::DoNotOptimize(found);
+        }
+        if (found != kTouches)
+            state.SkipWithError("each finger should lie on exactly one image");
+        state.SetItemsProcessed(state.iterations() * kTouches);
+    }
 }
 
 BENCHMARK(SendToThreeHandlers);
@@ -404,3 +623,7 @@ BENCHMARK(RebuildPassOverDirtyElements);
 BENCHMARK(PlainLoopOverDirtyElements);
 BENCHMARK(QuadsThroughTheBuilder);
 BENCHMARK(QuadsIntoListsAndTheMeshCalls);
+BENCHMARK(RaycastAllOverFiveHundredGraphics);
+BENCHMARK(TouchModuleFrameWithThreeTouches);
+BENCHMARK(ThreeTouchesReadAndRaycastDirectly);
+BENCHMARK(PlainLoopOverFiveHundredRectangles);

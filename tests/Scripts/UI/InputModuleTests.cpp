@@ -11,6 +11,8 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Scripts/Engine/Time.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
@@ -258,5 +260,117 @@ namespace UITests
         m_Touch->ProcessTouchPress(finger, true, false);
         EXPECT_EQ(finger->get_pressTarget(), panelObject);
         EXPECT_EQ(finger->get_rawPressTarget(), labelObject);
+    }
+}
+
+namespace UITests
+{
+    // Records what navigation reaches the selected object.
+    struct NavigationRecorder : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(NavigationRecorder, OrvixEngine::TarmicBehaviour, "UITests", "NavigationRecorder")
+        TARMIC_IMPLEMENTS(UI::MoveHandler)
+        TARMIC_IMPLEMENTS(UI::SubmitHandler)
+        TARMIC_IMPLEMENTS(UI::CancelHandler)
+        TARMIC_IMPLEMENTS(UI::SelectedUpdateHandler)
+        TARMIC_METHOD(OnMove, Tarmic::kVirtual)
+        TARMIC_METHOD(OnSubmit, Tarmic::kVirtual)
+        TARMIC_METHOD(OnCancel, Tarmic::kVirtual)
+        TARMIC_METHOD(OnSelectedUpdate, Tarmic::kVirtual)
+
+        void OnMove(UI::AxisEvent* data) { s_Presses.push_back("move " + std::to_string(static_cast<int32_t>(data->get_direction()))); }
+        void OnSubmit(UI::UIEvent*) { s_Presses.push_back("submit"); }
+        void OnCancel(UI::UIEvent*) { s_Presses.push_back("cancel"); }
+        void OnSelectedUpdate(UI::UIEvent*) { s_Presses.push_back("update"); }
+    };
+    TARMIC_REGISTER_CLASS("UITests.dll", NavigationRecorder)
+
+    // The standalone module forced active over an input manager with the default axes; frames a
+    // 32nd of a second apart, so every time is exact.
+    class NavigationTest : public InputModuleTest
+    {
+    protected:
+        NavigationTest() : m_Input(kMemBaseObject) {}
+
+        void SetUp() override
+        {
+            InputModuleTest::SetUp();
+            // The key names table, which the axes' buttons are read through.
+            static bool s_KeyNames = false;
+            if (!s_KeyNames)
+            {
+                s_KeyNames = true;
+                InputManager::InitializeClass();
+            }
+            m_Input.MakeDefaultAxes();
+            m_SavedInput = GetManagerFromContext(kInputManagerSlot);
+            SetManagerInContext(kInputManagerSlot, &m_Input);
+            GameObject& events = MakeObject("navigation events");
+            m_System = AddScriptAs<UI::EventSystem>(events);
+            m_Standalone = AddScriptAs<UI::StandaloneInputModule>(events);
+            m_Standalone->set_forceModuleActive(true);
+            GameObject& selected = MakeObject("selected");
+            AddScript(selected, NavigationRecorder::Class());
+            m_System->SetSelectedObject(ScriptOf<OrvixEngine::GameObject>(&selected));
+            for (int i = 0; i < 32; ++i)
+                Advance(1.0 / 32.0);
+            s_Presses.clear();
+        }
+        void TearDown() override
+        {
+            SetManagerInContext(kInputManagerSlot, m_SavedInput);
+            InputModuleTest::TearDown();
+        }
+
+        // One frame: the clock, the input, then the module's processing.
+        void Frame()
+        {
+            Advance(1.0 / 32.0);
+            m_Input.ProcessInput();
+            m_Standalone->Process();
+            m_Input.NewFrame();
+        }
+
+        InputManager m_Input;
+        Object* m_SavedInput = nullptr;
+        UI::EventSystem* m_System = nullptr;
+        UI::StandaloneInputModule* m_Standalone = nullptr;
+    };
+
+    TEST_F(NavigationTest, AHeldStickMovesAtOnceAfterTheDelayThenAtTheRepeatRate)
+    {
+        ASSERT_FLOAT_EQ(OrvixEngine::Time::get_unscaledTime(), 1.0f);
+        m_Input.SetJoystickAxis(1, 0, 1.0f);
+        std::vector<int> moved;
+        for (int frame = 1; frame <= 28; ++frame)
+        {
+            s_Presses.clear();
+            Frame();
+            for (const std::string& event : s_Presses)
+                if (event.rfind("move", 0) == 0)
+                {
+                    EXPECT_EQ(event, "move 2") << "right";
+                    moved.push_back(frame);
+                }
+        }
+        // Frame 1 at 1.03125 s; the second move is the first frame past 0.5 s after it, then each
+        // first frame past 0.1 s after the last.
+        EXPECT_EQ(moved, (std::vector<int>{ 1, 18, 22, 26 }));
+    }
+
+    TEST_F(NavigationTest, SubmitComesBeforeCancelAndWithoutNavigationOnlyTheUpdateArrives)
+    {
+        for (bool navigation : { true, false })
+        {
+            m_System->set_navigationEventsEnabled(navigation);
+            s_Presses.clear();
+            m_Input.SetKeyState(InputManager::KeyNameToCode("return"), true);
+            m_Input.SetKeyState(InputManager::KeyNameToCode("escape"), true);
+            Frame();
+            m_Input.SetKeyState(InputManager::KeyNameToCode("return"), false);
+            m_Input.SetKeyState(InputManager::KeyNameToCode("escape"), false);
+            const Events expected = navigation ? Events{ "update", "submit", "cancel" } : Events{ "update" };
+            EXPECT_EQ(s_Presses, expected) << (navigation ? "navigation on" : "navigation off");
+        }
     }
 }
