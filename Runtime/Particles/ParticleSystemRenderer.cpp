@@ -109,7 +109,7 @@ namespace
         return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
     }
 
-    ParticleSystemRenderer& RendererOf(const BatchedRenderNode& node)
+    ParticleSystemRenderer& RendererOfNode(const BatchedRenderNode& node)
     {
         return static_cast<ParticleSystemRenderer&>(static_cast<Renderer&>(*node.renderer));
     }
@@ -143,7 +143,7 @@ namespace
     {
         if (count == 0 || particles == 0)
             return;
-        ParticleSystemRenderer& first = RendererOf(nodes[0]);
+        ParticleSystemRenderer& first = RendererOfNode(nodes[0]);
         ParticleSystem* firstSystem = SystemOf(first);
         if (particles > kMaxParticlesPerChunk)
         {
@@ -170,7 +170,7 @@ namespace
         size_t written = 0;
         for (int32_t n = 0; n < count; ++n)
         {
-            ParticleSystemRenderer& renderer = RendererOf(nodes[n]);
+            ParticleSystemRenderer& renderer = RendererOfNode(nodes[n]);
             ParticleSystem* system = SystemOf(renderer);
             // A node's count may not grow between counting and writing; it is bounded all the same.
             if (system != nullptr && CountDrawnParticles(*system) <= particles - written)
@@ -195,7 +195,7 @@ void ParticleSystemRenderer::RenderMultiple(const BatchedRenderNode* nodes, int3
     size_t sum = 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        ParticleSystem* system = SystemOf(RendererOf(nodes[i]));
+        ParticleSystem* system = SystemOf(RendererOfNode(nodes[i]));
         const size_t particles = system != nullptr ? CountDrawnParticles(*system) : 0;
         if (sum + particles <= kMaxParticlesPerChunk)
         {

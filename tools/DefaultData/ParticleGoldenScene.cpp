@@ -55,7 +55,7 @@ namespace
         return texture;
     }
 
-    Orvix::Material* MakeMaterial(Shader* shader, Texture2D* texture, const char* name)
+    Orvix::Material* MakeParticleMaterial(Shader* shader, Texture2D* texture, const char* name)
     {
         Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
         if (material == nullptr)
@@ -119,8 +119,8 @@ bool MakeParticleGoldenScene(ParticleGoldenSceneObjects& scene)
         ErrorString("The particle golden scene's shader does not parse");
         return false;
     }
-    Orvix::Material* plain = MakeMaterial(shader, nullptr, "ParticlePlain");
-    Orvix::Material* sheetMaterial = MakeMaterial(shader, sheet, "ParticleSheet");
+    Orvix::Material* plain = MakeParticleMaterial(shader, nullptr, "ParticlePlain");
+    Orvix::Material* sheetMaterial = MakeParticleMaterial(shader, sheet, "ParticleSheet");
     Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
     for (Object* asset : std::initializer_list<Object*>{ plain, sheetMaterial, quad })
         if (asset != nullptr)

@@ -68,7 +68,7 @@ namespace
     }
 
     // The skybox is drawn after the opaque objects, behind them: it tests depth but writes none.
-    std::string ShaderText(const char* name, const std::string& textureProperties, const std::string& passes)
+    std::string SkyboxShaderText(const char* name, const std::string& textureProperties, const std::string& passes)
     {
         return std::string("Shader \"") + name + "\" {\nProperties {\n  _Tint (\"Tint Color\", Color) = (1,1,1,1)\n"
             "  _Exposure (\"Exposure\", Range(0, 8)) = 1\n" + textureProperties + "}\n"
@@ -85,7 +85,7 @@ namespace
             properties += std::string("  ") + kSixSidedSkyboxFaceTextures[face] + " (\"" + kLabels[face] + "\", 2D) = \"grey\" {}\n";
             passes += PassText(kSixSidedSkyboxFaceTextures[face], false);
         }
-        return ShaderText(kSixSidedSkyboxShaderName, properties, passes);
+        return SkyboxShaderText(kSixSidedSkyboxShaderName, properties, passes);
     }
 }
 
@@ -97,6 +97,6 @@ const char* GetSixSidedSkyboxShaderText()
 
 const char* GetCubemapSkyboxShaderText()
 {
-    static const std::string kText = ShaderText(kCubemapSkyboxShaderName, "  _Tex (\"Cubemap\", Cube) = \"grey\" {}\n", PassText("_Tex", true));
+    static const std::string kText = SkyboxShaderText(kCubemapSkyboxShaderName, "  _Tex (\"Cubemap\", Cube) = \"grey\" {}\n", PassText("_Tex", true));
     return kText.c_str();
 }

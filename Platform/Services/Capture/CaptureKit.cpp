@@ -370,7 +370,7 @@ namespace
         return sources;
     }
 
-    double RateOf(const HostMediaTime& duration)
+    double RateOfDuration(const HostMediaTime& duration)
     {
         return IsValid(duration) ? double(duration.timescale) / double(duration.value) : 0.0;
     }
@@ -474,9 +474,9 @@ void CaptureSession::StartRunning()
     if (format == nullptr)
         return;
     // The device's own rate where one was set, else the output's limit, else the format's highest.
-    double rate = device->AnswersActiveFrameDurations() ? RateOf(device->GetActiveMinFrameDuration()) : 0.0;
-    if (m_Output != nullptr && RateOf(m_Output->GetMinFrameDuration()) > 0.0)
-        rate = rate > 0.0 ? std::min(rate, RateOf(m_Output->GetMinFrameDuration())) : RateOf(m_Output->GetMinFrameDuration());
+    double rate = device->AnswersActiveFrameDurations() ? RateOfDuration(device->GetActiveMinFrameDuration()) : 0.0;
+    if (m_Output != nullptr && RateOfDuration(m_Output->GetMinFrameDuration()) > 0.0)
+        rate = rate > 0.0 ? std::min(rate, RateOfDuration(m_Output->GetMinFrameDuration())) : RateOfDuration(m_Output->GetMinFrameDuration());
     if (!(rate > 0.0))
     {
         for (const CaptureFrameRateRange& range : format->frameRateRanges)

@@ -115,8 +115,8 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         return classCount;
     };
     EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 3);
-    // The flares' and the GI views' hidden shaders and "Unlit/Color".
-    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 4);
+    // The flares' and the GI views' hidden shaders, "Unlit/Color" and the two particle shaders.
+    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 6);
     // Level 0's shared assets: the default lit shader, the reflection probes' three cube filters and
     // the two skybox shaders.
     EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 6);
