@@ -375,6 +375,19 @@ namespace
 
     // ---- plain fields ----------------------------------------------------------------------------
 
+    // A script bool is one byte that must hold 0 or 1, while stored data may hold any byte there;
+    // reading another value back through the bool would be undefined.
+    template<ScriptFieldKind F, class S>
+    void KeepBoolsBinary(const ScriptFieldCommand& command, S* values, size_t count)
+    {
+        if constexpr (F == kScriptFieldUInt8)
+        {
+            if ((command.metaFlags & kScriptBoolMetaFlag) != 0)
+                for (size_t i = 0; i < count; ++i)
+                    values[i] = values[i] != 0 ? 1 : 0;
+        }
+    }
+
     template<class K, ScriptFieldKind F>
     void PlainValue(const ScriptFieldCommand& command, ScriptTransferArgs& args)
     {
@@ -410,6 +423,8 @@ namespace
             if constexpr (Traits::kAlign)
                 transfer.Align();
         }
+        if constexpr (kIsStream<K> || kIsConvert<K>)
+            KeepBoolsBinary<F>(command, &value, 1);
     }
 
     template<class K>
@@ -644,6 +659,7 @@ namespace
                 transfer.Align();
             if (!sameLayout)
                 return;
+            KeepBoolsBinary<F>(command, values.data(), values.size());
             ResizeSlot(slot, command.klass, command.elementSize, static_cast<int32_t>(values.size()));
             if (slot.array != nullptr && !values.empty())
                 std::memcpy(ScriptingArrayElementAddress(slot.array, 0, command.elementSize), values.data(), sizeof(S) * values.size());
@@ -655,6 +671,7 @@ namespace
             TempVector<S> values;
             if (!ReadConvertedVector(transfer, command, values) || !sameLayout)
                 return;
+            KeepBoolsBinary<F>(command, values.data(), values.size());
             ResizeSlot(slot, command.klass, command.elementSize, static_cast<int32_t>(values.size()));
             if (slot.array != nullptr && !values.empty())
                 std::memcpy(ScriptingArrayElementAddress(slot.array, 0, command.elementSize), values.data(), sizeof(S) * values.size());

@@ -138,7 +138,14 @@ namespace
         ReadFields<BinaryReadTransfer>(flags, { 0x02, 0, 0, 0, 1, 0, 0, 0 });
         uint8_t stored = 0;
         std::memcpy(&stored, &flags->m_Flag, 1);
-        EXPECT_EQ(stored, 2) << "a stored bool is kept as read";
+        EXPECT_EQ(stored, 1) << "a stored bool byte other than 0 reads as true, never as another byte";
+        EXPECT_EQ(flags->m_Number, 1);
+        Switches* damaged = NewScriptObject<Switches>();
+        ReadFields<BinaryReadTransfer>(damaged, { 3, 0, 0, 0, 0xFF, 0, 7, 0 });
+        ASSERT_NE(damaged->m_Switches, nullptr);
+        std::vector<uint8_t> bytes(damaged->m_Switches->m_Length);
+        std::memcpy(bytes.data(), &(*damaged->m_Switches)[0], bytes.size());
+        EXPECT_EQ(bytes, (std::vector<uint8_t>{ 1, 0, 1 })) << "so do the elements of a bool array";
 
         Scores* scores = NewScriptObject<Scores>();
         IntArray* same = IntArray::New(2);
