@@ -467,7 +467,7 @@ namespace
         return s_Images;
     }
 
-    void BM_SlicedImagesRebuilt(benchmark::State& state)
+    void SlicedImagesRebuilt(benchmark::State& state)
     {
         std::vector<ScriptUI::Image*>& images = SlicedImages();
         for (auto _ : state)
@@ -481,7 +481,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kImages * 36);
     }
-    BENCHMARK(BM_SlicedImagesRebuilt)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(SlicedImagesRebuilt)->Unit(benchmark::kMicrosecond);
 
     // The same nine quads per image written by hand into one vector.
     struct PlainVertex
@@ -490,7 +490,7 @@ namespace
         uint8_t color[4];
     };
 
-    void BM_SlicedVerticesIntoVector(benchmark::State& state)
+    void SlicedVerticesIntoVector(benchmark::State& state)
     {
         std::vector<PlainVertex> vertices;
         vertices.reserve(kImages * 36);
@@ -514,7 +514,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kImages * 36);
     }
-    BENCHMARK(BM_SlicedVerticesIntoVector)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(SlicedVerticesIntoVector)->Unit(benchmark::kMicrosecond);
 
     OrvixEngine::Material* StencilBase()
     {
@@ -530,7 +530,7 @@ namespace
     }
 
     // 1000 children of one mask each take (and give back) the copy for depth 1.
-    void BM_StencilAcquireForMaskChildren(benchmark::State& state)
+    void StencilAcquireForMaskChildren(benchmark::State& state)
     {
         OrvixEngine::Material* base = StencilBase();
         for (auto _ : state)
@@ -544,9 +544,9 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kImages);
     }
-    BENCHMARK(BM_StencilAcquireForMaskChildren)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(StencilAcquireForMaskChildren)->Unit(benchmark::kMicrosecond);
 
-    void BM_HashMapLookupPerChild(benchmark::State& state)
+    void HashMapLookupPerChild(benchmark::State& state)
     {
         std::unordered_map<uint64_t, int> copies = { { (uint64_t(1) << 32) | 3u, 1 } };
         for (auto _ : state)
@@ -558,5 +558,18 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kImages);
     }
-    BENCHMARK(BM_HashMapLookupPerChild)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(HashMapLookupPerChild)->Unit(benchmark::kMicrosecond);
 }
+
+BENCHMARK(SendToThreeHandlers);
+BENCHMARK(CallThreeHandlersDirectly);
+BENCHMARK(SendUpTenLevels);
+BENCHMARK(WalkTenLevelsByHand);
+BENCHMARK(ListPoolGetAndRelease);
+BENCHMARK(NewListEachTime);
+BENCHMARK(SetColorThroughItsCall);
+BENCHMARK(SetColorNatively);
+BENCHMARK(RebuildPassOverDirtyElements);
+BENCHMARK(PlainLoopOverDirtyElements);
+BENCHMARK(QuadsThroughTheBuilder);
+BENCHMARK(QuadsIntoListsAndTheMeshCalls);

@@ -5,6 +5,7 @@
 // must end, hold fewer than 65000 vertices and no vertex that is not finite while its inputs are.
 //   input: 1 byte kind, then for kind 0 the stream; for kind 1 floats: width, height, sprite
 //   pixels per unit, four borders, fill amount; bytes: sprite width, sprite height, mode, method.
+//   The build goes through the builder into the work mesh and the image's canvas renderer.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -162,6 +163,10 @@ namespace
         s_Image->m_Sprite = nullptr;
         s_Image->m_OverrideSprite = nullptr;
         s_Image->m_Material = nullptr;
+        // The field reader stores a damaged bool's byte as it is (left to the reader); the builds
+        // below start from plain flags.
+        for (bool* flag : { &s_Image->m_PreserveAspect, &s_Image->m_FillCenter, &s_Image->m_FillClockwise, &s_Image->m_MaskingEnabled })
+            std::memset(flag, 0, sizeof(bool));
     }
 
     void Build(ByteSource& source)
@@ -191,12 +196,15 @@ namespace
         s_Image->OnAfterDeserialize();
         s_Image->get_rectTransform()->SetSizeDelta(Script::Vector2::Make(width, height));
 
+        // As the graphic pass builds it: a rect of negative size gives an empty mesh.
         Script::UI::VertexHelper* builder = Script::UI::Graphic::get_sharedVertexHelper();
-        Script::UI::Graphic::CallPopulateMesh(s_Image, builder);
+        s_Image->ApplyGeometry();
         if (builder->VertexCount() >= Script::UI::VertexHelper::kVertexLimit)
             std::abort();
-        const bool finiteInput = std::isfinite(width) && std::isfinite(height) && std::isfinite(border.x) && std::isfinite(border.y) &&
-            std::isfinite(border.z) && std::isfinite(border.w) && std::fabs(width) < 1e6f && std::fabs(height) < 1e6f;
+        // Past these sizes plain float arithmetic overflows; below them every vertex must be finite.
+        auto moderate = [](float v) { return std::fabs(v) < 1e6f; };
+        const bool finiteInput = moderate(width) && moderate(height) && moderate(border.x) && moderate(border.y) && moderate(border.z) &&
+            moderate(border.w);
         Script::UIVertex vertex = {};
         for (int32_t i = 0; finiteInput && i < builder->VertexCount(); ++i)
         {

@@ -196,7 +196,7 @@ namespace UITests
 
     TEST_F(ImageTest, UnusablePixelsPerUnitCountsAsAHundred)
     {
-        for (float pixelsPerUnit : { 0.0f, INFINITY, NAN })
+        for (float pixelsPerUnit : { 0.0f, -5.0f, 1.0e-40f, INFINITY, NAN })
         {
             SCOPED_TRACE(pixelsPerUnit);
             GameObject& object = MakeUIObject("odd", 40.0f, 40.0f);
