@@ -29,7 +29,7 @@ namespace OrvixEngine::UI
 
     void Image::ComponentMenu(TarmicObject* attribute)
     {
-        static_cast<AddComponentMenu*>(attribute)->m_AddComponentMenu = Tarmic::StringNewUTF8("UI/Image");
+        SetComponentMenuPath(attribute, "UI/Image");
     }
 
     void Image::FormerSprite(TarmicObject* attribute)
