@@ -24,6 +24,7 @@
 #include "Scripts/UI/Graphics/MeshEffects.h"
 #include "Scripts/UI/Graphics/RawImage.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
+#include "Scripts/UI/Layout/LayoutFitters.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/Layout/LayoutRebuildTask.h"
@@ -98,6 +99,9 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, Outline)
     TARMIC_REGISTER_CLASS(kUIImageName, PositionAsUV1)
     TARMIC_REGISTER_CLASS(kUIImageName, BaseVertexEffect)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutElement)
+    TARMIC_REGISTER_CLASS(kUIImageName, ContentSizeFitter)
+    TARMIC_REGISTER_CLASS(kUIImageName, AspectRatioFitter)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
     TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)

@@ -7,7 +7,9 @@
 
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/SerializationAttributes.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace OrvixEngine::UI
@@ -53,5 +55,11 @@ namespace OrvixEngine::UI
         if (Object::OpImplicit(component))
             return component;
         return gameObject->AddComponent<T>();
+    }
+
+    // The add-component menu path a component's attribute initialiser gives.
+    inline void SetComponentMenuPath(TarmicObject* attribute, const char* path)
+    {
+        static_cast<AddComponentMenu*>(attribute)->m_AddComponentMenu = Tarmic::StringNewUTF8(path);
     }
 }

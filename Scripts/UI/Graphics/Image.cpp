@@ -23,12 +23,13 @@ namespace OrvixEngine::UI
         Vector4 Scaled(Vector4 v, float s) { return Vector4::Make(v.x / s, v.y / s, v.z / s, v.w / s); }
         float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
         float UnclampedLerp(float a, float b, float t) { return a + (b - a) * t; }
-        bool Usable(float value) { return std::isfinite(value) && value != 0.0f; }
+        // Positive and finite: sprites are never made with another value, stored data may hold one.
+        bool Usable(float value) { return std::isfinite(value) && value > 0.0f; }
     }
 
     void Image::ComponentMenu(TarmicObject* attribute)
     {
-        static_cast<AddComponentMenu*>(attribute)->m_AddComponentMenu = Tarmic::StringNewUTF8("UI/Image");
+        SetComponentMenuPath(attribute, "UI/Image");
     }
 
     void Image::FormerSprite(TarmicObject* attribute)
@@ -161,20 +162,22 @@ namespace OrvixEngine::UI
 
     float Image::get_pixelsPerUnit()
     {
-        float spritePixels = Object::OpImplicit(m_Sprite) ? m_Sprite->get_pixelsPerUnit() : kDefaultPixelsPerUnit;
+        const float spritePixels = Object::OpImplicit(m_Sprite) ? m_Sprite->get_pixelsPerUnit() : kDefaultPixelsPerUnit;
         Canvas* canvas = get_canvas();
-        float reference = Object::OpImplicit(canvas) ? canvas->get_referencePixelsPerUnit() : kDefaultPixelsPerUnit;
-        if (!Usable(spritePixels) || !Usable(reference))
+        const float reference = Object::OpImplicit(canvas) ? canvas->get_referencePixelsPerUnit() : kDefaultPixelsPerUnit;
+        const float ratio = spritePixels / reference;
+        // Sizes are divided by it: zero, a denormal or a non-finite value would give no finite vertex.
+        if (Usable(spritePixels) && Usable(reference) && std::isnormal(ratio) && std::isfinite(1.0f / ratio))
+            return ratio;
+        if (!m_WarnedPixelsPerUnit)
         {
-            if (!m_WarnedPixelsPerUnit)
-            {
-                m_WarnedPixelsPerUnit = true;
-                Debug::LogWarning(Tarmic::StringNewUTF8("The image's sprite or canvas has no usable pixels per unit; it is drawn at 100 pixels per unit."), this);
-            }
-            spritePixels = Usable(spritePixels) ? spritePixels : kDefaultPixelsPerUnit;
-            reference = Usable(reference) ? reference : kDefaultPixelsPerUnit;
+            m_WarnedPixelsPerUnit = true;
+            Debug::LogWarning(Tarmic::StringNewUTF8("The image's sprite or canvas has no usable pixels per unit; it is drawn at 100 pixels per unit."), this);
         }
-        return spritePixels / reference;
+        const float sprite = Usable(spritePixels) && std::isnormal(spritePixels) ? spritePixels : kDefaultPixelsPerUnit;
+        const float canvasReference = Usable(reference) && std::isnormal(reference) ? reference : kDefaultPixelsPerUnit;
+        const float fallback = sprite / canvasReference;
+        return std::isnormal(fallback) && std::isfinite(1.0f / fallback) ? fallback : 1.0f;
     }
 
     void Image::SizeToNative()

@@ -2,6 +2,7 @@
 #include "Scripts/UI/Graphics/Masking.h"
 
 #include <string>
+#include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicException.h"
@@ -141,13 +142,20 @@ namespace OrvixEngine::UI
     {
         if ((stencilRef <= 0 && colorMask == kColorWriteAll) || !Object::OpImplicit(baseMaterial))
             return baseMaterial;
-        static const char* const kRequired[] = { kStencilRef, kStencilOp, kStencilCompare, kReadMask, kWriteMask, kColorMask };
-        for (const char* property : kRequired)
+        // The six required properties in order, then the alpha clip; looked up by name once.
+        static const char* const kNames[] = { kStencilRef, kStencilOp, kStencilCompare, kReadMask, kWriteMask, kColorMask, kAlphaClip };
+        static const std::vector<int32_t> s_IDs = [] {
+            std::vector<int32_t> ids;
+            for (const char* name : kNames)
+                ids.push_back(Shader::PropertyToID(Tarmic::StringNewUTF8(name)));
+            return ids;
+        }();
+        for (size_t i = 0; i < 6; ++i)
         {
-            if (baseMaterial->HasProperty(Tarmic::StringNewUTF8(property)))
+            if (baseMaterial->HasProperty(s_IDs[i]))
                 continue;
-            Debug::LogWarning(MaskText("The material \"" + ObjectNameText(baseMaterial) + "\" cannot be masked: its shader has no " + property + " property."),
-                baseMaterial);
+            Debug::LogWarning(MaskText("The material \"" + ObjectNameText(baseMaterial) + "\" cannot be masked: its shader has no " + kNames[i] +
+                " property."), baseMaterial);
             return baseMaterial;
         }
         EntryList* entries = Entries();
@@ -177,13 +185,10 @@ namespace OrvixEngine::UI
             ", compare " + std::to_string(compare) + ", write " + std::to_string(writeMask) + ", read " + std::to_string(readMask) + ", colour " +
             std::to_string(colorMask) + ", alpha clip " + (entry->alphaClip ? "on" : "off") + ")"));
         Material* copy = entry->copyMaterial;
-        copy->SetInt(Tarmic::StringNewUTF8(kStencilRef), stencilRef);
-        copy->SetInt(Tarmic::StringNewUTF8(kStencilOp), op);
-        copy->SetInt(Tarmic::StringNewUTF8(kStencilCompare), compare);
-        copy->SetInt(Tarmic::StringNewUTF8(kReadMask), readMask);
-        copy->SetInt(Tarmic::StringNewUTF8(kWriteMask), writeMask);
-        copy->SetInt(Tarmic::StringNewUTF8(kColorMask), colorMask);
-        copy->SetInt(Tarmic::StringNewUTF8(kAlphaClip), entry->alphaClip ? 1 : 0);
+        const int32_t values[] = { stencilRef, op, compare, readMask, writeMask, colorMask, entry->alphaClip ? 1 : 0 };
+        // Integers, stored as the material stores them.
+        for (size_t i = 0; i < 7; ++i)
+            copy->SetFloat(s_IDs[i], static_cast<float>(values[i]));
         entries->Add(entry);
         return copy;
     }

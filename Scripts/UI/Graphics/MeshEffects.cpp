@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/UI/Core/ListPool.h"
+#include "Scripts/UI/Core/PropertySetters.h"
 
 namespace OrvixEngine::UI
 {
@@ -16,11 +17,6 @@ namespace OrvixEngine::UI
         {
             if (verts->get_Capacity() < capacity)
                 verts->set_Capacity(capacity);
-        }
-
-        void SetMenu(TarmicObject* attribute, const char* path)
-        {
-            static_cast<AddComponentMenu*>(attribute)->m_AddComponentMenu = Tarmic::StringNewUTF8(path);
         }
     }
 
@@ -56,9 +52,9 @@ namespace OrvixEngine::UI
             Tarmic::Raise(failure);
     }
 
-    void Shadow::ComponentMenu(TarmicObject* attribute) { SetMenu(attribute, "UI/Effects/Shadow"); }
-    void Outline::ComponentMenu(TarmicObject* attribute) { SetMenu(attribute, "UI/Effects/Outline"); }
-    void PositionAsUV1::ComponentMenu(TarmicObject* attribute) { SetMenu(attribute, "UI/Effects/Position As UV1"); }
+    void Shadow::ComponentMenu(TarmicObject* attribute) { SetComponentMenuPath(attribute, "UI/Effects/Shadow"); }
+    void Outline::ComponentMenu(TarmicObject* attribute) { SetComponentMenuPath(attribute, "UI/Effects/Outline"); }
+    void PositionAsUV1::ComponentMenu(TarmicObject* attribute) { SetComponentMenuPath(attribute, "UI/Effects/Position As UV1"); }
 
     void BaseVertexEffect::Obsolete(TarmicObject* attribute)
     {

@@ -3,12 +3,13 @@
 
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/UI/Core/PropertySetters.h"
 
 namespace OrvixEngine::UI
 {
     void RawImage::ComponentMenu(TarmicObject* attribute)
     {
-        static_cast<AddComponentMenu*>(attribute)->m_AddComponentMenu = Tarmic::StringNewUTF8("UI/Raw Image");
+        SetComponentMenuPath(attribute, "UI/Raw Image");
     }
 
     void RawImage::FormerTexture(TarmicObject* attribute)

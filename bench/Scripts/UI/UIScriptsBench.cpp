@@ -3,14 +3,40 @@
 // below the handler beside a hand-written walk up the parents, ListPool get and release beside a
 // new list each time, and CanvasRenderer.SetColor through its internal call beside the native
 // SetColor; a rebuild pass over 1000 dirty elements beside a plain loop calling their rebuild
+<<<<<<< HEAD
 // operations, 1000 quads through the mesh builder into a mesh beside filling the attribute lists
 // by hand and calling the mesh's setters, one touch's raycast over 500 graphics of a canvas
 // beside a plain loop testing the same rectangles, and a frame of the touch module with three
 // moving touches beside reading the three touches and raycasting them directly.
+||||||| cb79544b
+// operations, and 1000 quads through the mesh builder into a mesh beside filling the attribute
+// lists by hand and calling the mesh's setters.
+=======
+// operations, and 1000 quads through the mesh builder into a mesh beside filling the attribute
+// lists by hand and calling the mesh's setters. Also 1000 sliced images (36 vertices each) rebuilt
+// through the shared builder into the work mesh and their renderers beside the same vertices written
+// into a vector, and the stencil copy for 1000 children of one mask beside a hash-map lookup each.
+>>>>>>> uigfx
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
 #include <vector>
+#include <cstdint>
+#include <unordered_map>
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderParameters.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Textures/Texture.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "Scripts/UI/Graphics/Masking.h"
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
@@ -404,6 +430,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kQuads);
     }
+<<<<<<< HEAD
 
     // A 640 x 480 screen for the overlay's viewport test.
     class BenchScreen : public ScreenManager
@@ -609,6 +636,160 @@ namespace
             state.SkipWithError("each finger should lie on exactly one image");
         state.SetItemsProcessed(state.iterations() * kTouches);
     }
+||||||| cb79544b
+=======
+
+    // ---- images and stencil copies ------------------------------------------------------
+
+    using OrvixEngine::Vector2;
+    using OrvixEngine::Vector4;
+
+    constexpr int kImages = 1000;
+
+    const char kStencilShader[] =
+        "Shader \"Bench/Stencil\" {\n"
+        "Properties { _MainTex (\"Tex\", 2D) = \"white\" {} _MaskRef (\"\", Float) = 0 _MaskOp (\"\", Float) = 0 _MaskCompare (\"\", Float) = 8\n"
+        "  _MaskReadBits (\"\", Float) = 255 _MaskWriteBits (\"\", Float) = 255 _ColorWriteMask (\"\", Float) = 15 _AlphaClipOn (\"\", Float) = 0 }\n"
+        "SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+
+    // The world of the other benchmarks, with the null device for textures and the shader runtime
+    // for the stencil material.
+    void EnsureGraphicsWorld()
+    {
+        static bool s_Started = false;
+        if (s_Started)
+            return;
+        s_Started = true;
+        EnsureWorld();
+        SetConsolePrintHook(&SilentConsole);
+        CreateTextureIDMap();
+        SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
+        ResetGraphicsCaps();
+        InitializePropertyNames();
+        PassForge::StartShaderRuntimeStep();
+        PassForge::InitializeRuntime();
+        SetConsolePrintHook(nullptr);
+    }
+
+    ScriptUI::Image* AddImage(OrvixEngine::Sprite* sprite)
+    {
+        GameObject* object = CreateGameObject("image", "RectTransform", "CanvasRenderer", nullptr);
+        auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(*object, TarmicBehaviour::kClassID, ScriptUI::Image::Class(), nullptr));
+        auto* image = static_cast<ScriptUI::Image*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+        image->get_rectTransform()->SetSizeDelta(Vector2::Make(120.0f, 60.0f));
+        image->set_sprite(sprite);
+        image->set_drawMode(ScriptUI::ImageDrawMode::Sliced);
+        return image;
+    }
+
+    std::vector<ScriptUI::Image*>& SlicedImages()
+    {
+        static std::vector<ScriptUI::Image*> s_Images;
+        if (s_Images.empty())
+        {
+            EnsureGraphicsWorld();
+            OrvixEngine::Texture2D* texture = OrvixEngine::Texture2D::New(32, 32);
+            OrvixEngine::Sprite* sprite = OrvixEngine::Sprite::Create(texture, OrvixEngine::Rect::Make(0.0f, 0.0f, 32.0f, 32.0f),
+                Vector2::Make(0.5f, 0.5f), 100.0f, 0u, OrvixEngine::SpriteMeshType::FullRect, Vector4::Make(8.0f, 8.0f, 8.0f, 8.0f));
+            for (int i = 0; i < kImages; ++i)
+                s_Images.push_back(AddImage(sprite));
+        }
+        return s_Images;
+    }
+
+    void SlicedImagesRebuilt(benchmark::State& state)
+    {
+        std::vector<ScriptUI::Image*>& images = SlicedImages();
+        for (auto _ : state)
+        {
+            for (ScriptUI::Image* image : images)
+            {
+                image->m_VerticesDirty = true;
+                ScriptUI::Graphic::CallRebuildForStage(image, ScriptUI::RebuildStage::BeforeRender);
+            }
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kImages * 36);
+    }
+    BENCHMARK(SlicedImagesRebuilt)->Unit(benchmark::kMicrosecond);
+
+    // The same nine quads per image written by hand into one vector.
+    struct PlainVertex
+    {
+        float x, y, z, u, v;
+        uint8_t color[4];
+    };
+
+    void SlicedVerticesIntoVector(benchmark::State& state)
+    {
+        std::vector<PlainVertex> vertices;
+        vertices.reserve(kImages * 36);
+        const float xs[4] = { -60.0f, -52.0f, 52.0f, 60.0f };
+        const float ys[4] = { -30.0f, -22.0f, 22.0f, 30.0f };
+        const float us[4] = { 0.0f, 0.25f, 0.75f, 1.0f };
+        for (auto _ : state)
+        {
+            vertices.clear();
+            for (int i = 0; i < kImages; ++i)
+                for (int x = 0; x < 3; ++x)
+                    for (int y = 0; y < 3; ++y)
+                    {
+                        vertices.push_back({ xs[x], ys[y], 0.0f, us[x], us[y], { 255, 255, 255, 255 } });
+                        vertices.push_back({ xs[x], ys[y + 1], 0.0f, us[x], us[y + 1], { 255, 255, 255, 255 } });
+                        vertices.push_back({ xs[x + 1], ys[y + 1], 0.0f, us[x + 1], us[y + 1], { 255, 255, 255, 255 } });
+                        vertices.push_back({ xs[x + 1], ys[y], 0.0f, us[x + 1], us[y], { 255, 255, 255, 255 } });
+                    }
+            benchmark::DoNotOptimize(vertices.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kImages * 36);
+    }
+    BENCHMARK(SlicedVerticesIntoVector)->Unit(benchmark::kMicrosecond);
+
+    OrvixEngine::Material* StencilBase()
+    {
+        static OrvixEngine::Material* s_Base = nullptr;
+        if (s_Base == nullptr)
+        {
+            EnsureGraphicsWorld();
+            Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+            shader->SetScript(kStencilShader);
+            s_Base = static_cast<OrvixEngine::Material*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(Orvix::Material::CreateMaterial(shader, 0))));
+        }
+        return s_Base;
+    }
+
+    // 1000 children of one mask each take (and give back) the copy for depth 1.
+    void StencilAcquireForMaskChildren(benchmark::State& state)
+    {
+        OrvixEngine::Material* base = StencilBase();
+        for (auto _ : state)
+        {
+            OrvixEngine::Material* copy = nullptr;
+            for (int i = 0; i < kImages; ++i)
+                copy = ScriptUI::StencilMaterialCache::Acquire(base, 1, ScriptUI::kStencilKeep, ScriptUI::kCompareEqual, ScriptUI::kColorWriteAll, 1, 0);
+            benchmark::DoNotOptimize(copy);
+            for (int i = 0; i < kImages; ++i)
+                ScriptUI::StencilMaterialCache::Release(copy);
+        }
+        state.SetItemsProcessed(state.iterations() * kImages);
+    }
+    BENCHMARK(StencilAcquireForMaskChildren)->Unit(benchmark::kMicrosecond);
+
+    void HashMapLookupPerChild(benchmark::State& state)
+    {
+        std::unordered_map<uint64_t, int> copies = { { (uint64_t(1) << 32) | 3u, 1 } };
+        for (auto _ : state)
+        {
+            int found = 0;
+            for (int i = 0; i < kImages; ++i)
+                found += copies.find((uint64_t(1) << 32) | 3u)->second;
+            benchmark::DoNotOptimize(found);
+        }
+        state.SetItemsProcessed(state.iterations() * kImages);
+    }
+    BENCHMARK(HashMapLookupPerChild)->Unit(benchmark::kMicrosecond);
+>>>>>>> uigfx
 }
 
 BENCHMARK(SendToThreeHandlers);

@@ -397,8 +397,10 @@ namespace UITests
         }
 
         // The renderers settle, then the mask alone shrinks: the unmoved child now lies outside.
-        OrvixEngine::Canvas::ForceUpdateCanvases();
+        for (Image* image : images)
+            NativeRenderer(image).SyncDirtyState();
         RectOf(maskObject)->SetSizeDelta(Vector2::Make(40.0f, 100.0f));
+        ASSERT_FALSE(images[3]->get_canvasRenderer()->get_hasMoved()) << "the child itself did not move";
         mask->ApplyClipping();
         EXPECT_TRUE(images[3]->get_canvasRenderer()->get_cull()) << "culled afresh by the new rectangle";
         EXPECT_TRUE(images[0]->get_canvasRenderer()->get_cull());

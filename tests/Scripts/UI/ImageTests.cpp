@@ -196,7 +196,7 @@ namespace UITests
 
     TEST_F(ImageTest, UnusablePixelsPerUnitCountsAsAHundred)
     {
-        for (float pixelsPerUnit : { 0.0f, INFINITY, NAN })
+        for (float pixelsPerUnit : { 0.0f, -5.0f, 1.0e-40f, INFINITY, NAN })
         {
             SCOPED_TRACE(pixelsPerUnit);
             GameObject& object = MakeUIObject("odd", 40.0f, 40.0f);
@@ -298,5 +298,42 @@ namespace UITests
         EXPECT_EQ(v[1].uv0.y, 0.0f);
         EXPECT_EQ(v[0].color.a, 255);
         UI::Graphic::s_SharedWhiteTexture = previous;
+    }
+}
+
+namespace UITests
+{
+    TEST_F(ImageTest, AlphaThresholdRefusesFainterPixels)
+    {
+        struct Case
+        {
+            float pixelAlpha;
+            float threshold;
+            bool hit;
+        };
+        // A one-pixel texture samples the same alpha everywhere.
+        for (const Case& c : { Case{ 0.4f, 0.5f, false }, Case{ 0.5f, 0.5f, true }, Case{ 0.0f, 1.0f, true }, Case{ 0.9f, 0.5f, true } })
+        {
+            SCOPED_TRACE(c.pixelAlpha);
+            OrvixEngine::Texture2D* texture = OrvixEngine::Texture2D::New(1, 1);
+            texture->SetPixel(0, 0, OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, c.pixelAlpha));
+            texture->Apply();
+            GameObject& object = MakeUIObject("hit", 100.0f, 100.0f);
+            Image* image = AddUI<Image>(object);
+            image->set_sprite(OrvixEngine::Sprite::Create(texture, OrvixEngine::Rect::Make(0.0f, 0.0f, 1.0f, 1.0f), Vector2::Make(0.5f, 0.5f)));
+            image->set_alphaHitThreshold(c.threshold);
+            EXPECT_EQ(image->IsLocationValid(Vector2::Make(10.0f, 10.0f), nullptr), c.hit);
+        }
+
+        OrvixEngine::Texture2D* locked = OrvixEngine::Texture2D::New(1, 1);
+        locked->SetPixel(0, 0, OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 0.0f));
+        locked->Apply(false, true);
+        GameObject& object = MakeUIObject("locked", 100.0f, 100.0f);
+        Image* image = AddUI<Image>(object);
+        image->set_sprite(OrvixEngine::Sprite::Create(locked, OrvixEngine::Rect::Make(0.0f, 0.0f, 1.0f, 1.0f), Vector2::Make(0.5f, 0.5f)));
+        image->set_alphaHitThreshold(0.5f);
+        LogCapture log;
+        EXPECT_TRUE(image->IsLocationValid(Vector2::Make(10.0f, 10.0f), nullptr)) << "an unreadable texture lets the hit pass";
+        EXPECT_TRUE(log.Contains("cannot read its sprite's texture"));
     }
 }

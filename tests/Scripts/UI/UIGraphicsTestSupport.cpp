@@ -3,7 +3,13 @@
 
 #include <cmath>
 
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -35,6 +41,13 @@ namespace UITests
     void UIGraphicsTest::TearDown()
     {
         UIScriptTest::TearDown();
+        // What the test and its graphics made (sprites, textures, materials and their shaders, the
+        // work mesh) goes with it.
+        std::vector<Object*> made;
+        for (int32_t classID : { Orvix::Material::kClassID, Shader::kClassID, ::Sprite::kClassID, ::Mesh::kClassID, ::Texture2D::kClassID })
+            Object::FindObjectsOfType(classID, made, false);
+        for (Object* object : made)
+            DestroySingleObject(object);
         DestroyGfxDevice();
         ResetGraphicsCaps();
     }
