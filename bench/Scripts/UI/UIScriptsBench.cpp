@@ -3,20 +3,13 @@
 // below the handler beside a hand-written walk up the parents, ListPool get and release beside a
 // new list each time, and CanvasRenderer.SetColor through its internal call beside the native
 // SetColor; a rebuild pass over 1000 dirty elements beside a plain loop calling their rebuild
-<<<<<<< HEAD
 // operations, 1000 quads through the mesh builder into a mesh beside filling the attribute lists
 // by hand and calling the mesh's setters, one touch's raycast over 500 graphics of a canvas
 // beside a plain loop testing the same rectangles, and a frame of the touch module with three
-// moving touches beside reading the three touches and raycasting them directly.
-||||||| cb79544b
-// operations, and 1000 quads through the mesh builder into a mesh beside filling the attribute
-// lists by hand and calling the mesh's setters.
-=======
-// operations, and 1000 quads through the mesh builder into a mesh beside filling the attribute
-// lists by hand and calling the mesh's setters. Also 1000 sliced images (36 vertices each) rebuilt
-// through the shared builder into the work mesh and their renderers beside the same vertices written
-// into a vector, and the stencil copy for 1000 children of one mask beside a hash-map lookup each.
->>>>>>> uigfx
+// moving touches beside reading the three touches and raycasting them directly. Also 1000 sliced
+// images (36 vertices each) rebuilt through the shared builder into the work mesh and their
+// renderers beside the same vertices written into a vector, and the stencil copy for 1000 children
+// of one mask beside a hash-map lookup each.
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
@@ -430,7 +423,6 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kQuads);
     }
-<<<<<<< HEAD
 
     // A 640 x 480 screen for the overlay's viewport test.
     class BenchScreen : public ScreenManager
@@ -636,8 +628,6 @@ namespace
             state.SkipWithError("each finger should lie on exactly one image");
         state.SetItemsProcessed(state.iterations() * kTouches);
     }
-||||||| cb79544b
-=======
 
     // ---- images and stencil copies ------------------------------------------------------
 
@@ -789,7 +779,6 @@ namespace
         state.SetItemsProcessed(state.iterations() * kImages);
     }
     BENCHMARK(HashMapLookupPerChild)->Unit(benchmark::kMicrosecond);
->>>>>>> uigfx
 }
 
 BENCHMARK(SendToThreeHandlers);
