@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostRunLoop.h"
 #include "Platform/Services/AdMediation/AdMediationTesting.h"
+#include "Platform/Services/GameService/GameServiceTesting.h"
 #include "Platform/Services/Interstitial/InterstitialTesting.h"
 #include "Platform/Services/Social/SocialTesting.h"
 #include "Platform/Tarmic/TarmicGC.h"
@@ -89,6 +91,24 @@ namespace GamePlayer
             std::vector<std::string> heard = Trace();
             std::sort(heard.begin(), heard.end());
             Check(heard == std::vector<std::string>({ "interstitial done", "video true reward" }), "each request called back once: " + Joined(Trace()));
+            // The platform game service signs the local player in with the result the test scripts.
+            GameService::Testing::Reset();
+            GameService::Fixture fixture;
+            fixture.hasLocalPlayer = true;
+            fixture.localPlayer.alias = "Skater One";
+            fixture.localPlayer.hasAlias = true;
+            fixture.localPlayer.playerID = "P:1";
+            GameService::Testing::SetFixture(fixture);
+            GameService::Testing::SetHandlerFormAvailable(false);
+            static_cast<Game::GameCenterLogin*>(Tarmic::ObjectNew(Game::GameCenterLogin::Class()))->Start();
+            // The kit answers on the host's run loop, which the shell turns between frames.
+            for (int frame = 0; frame < 20 && log.Count("Game service: the local player") == 0; ++frame)
+            {
+                GetMainRunLoop().RunQueuedTasks();
+                player.Frame(kServicesFrame);
+            }
+            Check(log.Count("Game service: the local player is signed in") == 1, "the game service login reported the sign-in");
+
             Check(ErrorEntries(log) == 0, "no error was logged: " + std::to_string(ErrorEntries(log)));
             EndChild();
         }
