@@ -216,7 +216,7 @@ TEST_F(SocialManagerTests, APictureLandsInTheOneEntryOfItsIdAndAFailedOneKeepsTh
 {
     graph.scores = R"({"data": [)" + Friend("f-1", "Ann", "90", "http://pics/ann.png") + "]}";
     LogInConfirmed();
-    manager->RequestFriends(nullptr);
+    manager->RequestFriends(nullptr); // the login read the list once; this is the refetch
     Settle();
     ASSERT_EQ(Friends().size(), 1u);
     OrvixEngine::Object* first = static_cast<OrvixEngine::Object*>(Tarmic::ObjectNew(OrvixEngine::Object::Class()));
