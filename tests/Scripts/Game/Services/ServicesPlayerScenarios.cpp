@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "Classes/Orvix/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Services/AdMediation/AdMediationTesting.h"
 #include "Platform/Services/GameService/GameServiceTesting.h"
@@ -19,9 +22,12 @@
 #include "Scripts/Game/Services/AdsManager.h"
 #include "Scripts/Game/Services/AnalyticsManager.h"
 #include "Scripts/Game/Services/OnlineLogin.h"
+#include "Scripts/Game/Data/JsonCodec.h"
 #include "Scripts/Game/Services/ServiceSettings.h"
+#include "Scripts/Game/Services/SocialManager.h"
 #include "Scripts/Game/Services/SocialService.h"
 #include "Scripts/Game/Services/StartupComponents.h"
+#include "tests/Classes/Orvix/LoopbackHTTPServer.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/LogCapture.h"
 
@@ -113,6 +119,51 @@ namespace GamePlayer
             EndChild();
         }
 
+        // The friends' pictures through the manager on its kept object: a web picture that arrives
+        // lands in its friend's entry, one the server refuses leaves the entry as it was, and a
+        // local file address is never asked for.
+        void FriendPicturesScenario()
+        {
+            s_Scenario = Scenario::Services;
+            StartChild("orvix-services-pictures", true);
+            Player player;
+            StartOrEnd(player);
+            // The web requests' connection, as the player program installs it.
+            InstallWWWConnection();
+            LoopbackHTTPServer server([](const std::string& request, const LoopbackHTTPServer::Writer& write) {
+                const bool found = request.rfind("GET /ann.png", 0) == 0;
+                const std::string body = found ? "picture bytes" : "gone";
+                write(std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") + "\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\nConnection: close\r\n\r\n" + body);
+            });
+            LogCapture log;
+            Game::SocialManager* manager = Game::SocialManager::Instance();
+            manager->InitEntries();
+            auto row = [&](const char* id, const std::string& picture) {
+                return std::string(R"({"user": {"id": ")") + id + R"(", "name": ")" + id + R"(", "picture": {"data": {"url": ")" + picture +
+                    R"("}}}, "score": 5})";
+            };
+            const std::string reply = R"({"data": [)" + row("ann", server.URL("/ann.png")) + "," + row("bob", server.URL("/bob.png")) + "," +
+                row("cy", "file:///etc/hostname") + "]}";
+            manager->ReadFriends(Game::JsonCodec::DeserializeTable(Tarmic::StringNewUTF8(reply.c_str())));
+            auto pictureOf = [&](int index) {
+                auto* entry = static_cast<System::Collections::Hashtable*>(manager->GetFriendEntries()->get_Item(index));
+                return entry->get_Item(Tarmic::StringNewUTF8(Game::SocialManager::kPictureKey));
+            };
+            Check(manager->GetFriendEntries()->get_Count() == 3, "the three friends are listed");
+            for (int frame = 0; frame < 300 && (pictureOf(0) == nullptr || log.Count("did not arrive") == 0); ++frame)
+            {
+                GetMainRunLoop().RunQueuedTasks();
+                player.Frame(kServicesFrame);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            Check(pictureOf(0) != nullptr, "the picture that arrived is in its friend's entry");
+            Check(pictureOf(1) == nullptr && log.Count("Social: the picture of bob did not arrive") == 1, "the refused picture left the entry as it was");
+            Check(pictureOf(2) == nullptr, "the local file was not read");
+            Check(server.Requests().size() == 2, "only the two web pictures were asked for: " + std::to_string(server.Requests().size()));
+            EndChild();
+        }
+
         class ServicesPlayerScenarios : public testing::Test
         {
         protected:
@@ -122,6 +173,11 @@ namespace GamePlayer
         TEST_F(ServicesPlayerScenarios, AnOfflineSessionAnswersThroughTheListenersAndLogsNoError)
         {
             EXPECT_EXIT(OfflineSessionScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        TEST_F(ServicesPlayerScenarios, FriendPicturesComeOnlyFromTheWebAndAFailedOneKeepsTheEntry)
+        {
+            EXPECT_EXIT(FriendPicturesScenario(), testing::ExitedWithCode(0), "");
         }
     }
 }
