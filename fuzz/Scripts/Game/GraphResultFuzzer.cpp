@@ -16,7 +16,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Data/JsonCodec.h"
-#include "Scripts/Game/Services/ServiceListeners.h"
+#include "Scripts/Game/Services/ServicesRuntimeStart.h"
 #include "Scripts/Game/Services/SocialManager.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
@@ -25,8 +25,6 @@ namespace
     using Game::SocialManager;
     using System::Collections::ArrayList;
     using System::Collections::Hashtable;
-
-    void Log(int32_t, TarmicString*, OrvixEngine::Object*) {}
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
@@ -82,15 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_Started = [] {
-        Tarmic::AddInternalCall("OrvixEngine.Debug::Internal_Log", reinterpret_cast<void*>(&Log));
-        if (!Tarmic::RuntimeStart(Tarmic::RuntimeConfig{ "Fuzz Domain", "", nullptr }))
-            return false;
-        Game::ServiceListeners::ManualDelivery(true);
-        return true;
-    }();
-    if (!s_Started)
-        std::abort();
+    Game::ServicesRuntime::StartOnce("Fuzz Domain", true);
     SocialManager* manager = static_cast<SocialManager*>(Tarmic::ObjectNew(SocialManager::Class()));
     const uint32_t handle = Tarmic::GCHandleNew(manager, Tarmic::kGCHandleStrong);
     TarmicObject* raised = Tarmic::CatchAtBoundary([&] {

@@ -12,7 +12,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Data/JsonCodec.h"
-#include "Scripts/Game/Services/ServiceListeners.h"
+#include "Scripts/Game/Services/ServicesRuntimeStart.h"
 #include "Scripts/Game/Services/SocialManager.h"
 
 namespace
@@ -22,20 +22,7 @@ namespace
 
     constexpr int kFriends = 500;
 
-    void Log(int32_t, TarmicString*, OrvixEngine::Object*) {}
-
-    void Start()
-    {
-        static const bool s_Started = [] {
-            Tarmic::AddInternalCall("OrvixEngine.Debug::Internal_Log", reinterpret_cast<void*>(&Log));
-            if (!Tarmic::RuntimeStart(Tarmic::RuntimeConfig{ "Bench Domain", "", nullptr }))
-                return false;
-            Game::ServiceListeners::ManualDelivery(true);
-            return true;
-        }();
-        if (!s_Started)
-            std::abort();
-    }
+    void Start() { Game::ServicesRuntime::StartOnce("Bench Domain", true); }
 
     const std::string& Reply()
     {
