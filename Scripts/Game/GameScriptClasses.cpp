@@ -13,7 +13,6 @@
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/Localization.h"
-#include "Scripts/Game/Menus/SocialManager.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
@@ -38,6 +37,7 @@
 #include "Scripts/Game/Services/OnlineLogin.h"
 #include "Scripts/Game/Services/ServiceDelegates.h"
 #include "Scripts/Game/Services/ServiceSettings.h"
+#include "Scripts/Game/Services/SocialManager.h"
 #include "Scripts/Game/Services/SocialService.h"
 #include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/Game/Tween/TweenPath.h"
@@ -132,6 +132,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, SocialService)
     TARMIC_REGISTER_CLASS(kGameImageName, SocialListener)
     TARMIC_REGISTER_CLASS(kGameImageName, PluginStarter)
+    TARMIC_REGISTER_CLASS(kGameImageName, PictureRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, LoginRequest)
     TARMIC_REGISTER_CLASS(kGameImageName, LoginResult)
     TARMIC_REGISTER_CLASS(kGameImageName, BackendError)

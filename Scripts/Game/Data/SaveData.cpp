@@ -8,7 +8,7 @@
 #include "Scripts/Game/Audio/SoundSettings.h"
 #include "Scripts/Game/Data/GameEnums.h"
 #include "Scripts/Game/GameTexts.h"
-#include "Scripts/Game/Menus/SocialManager.h"
+#include "Scripts/Game/Services/SocialManager.h"
 
 namespace Game
 {
@@ -56,7 +56,7 @@ namespace Game
         if (distance <= GetBestDistance())
             return;
         SetIntAt(GameTexts::kBestDistanceKey, distance);
-        SocialManager::Instance()->ReportScore(distance);
+        SocialManager::Instance()->SubmitScore(distance);
     }
 
     TarmicString* SaveData::GetOutfitPart1() { return Text(GameTexts::kSkinNameKey); }

@@ -19,7 +19,7 @@
 #include "Scripts/Game/GameEvents.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
-#include "Scripts/Game/Menus/SocialManager.h"
+#include "Scripts/Game/Services/SocialManager.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 
@@ -255,9 +255,9 @@ namespace Game
     {
         friends = ArrayList::New();
         SocialManager* social = SocialManager::Instance();
-        if (SaveData::Instance()->GetBestDistance() != 0)
-            friends->Add(social->OwnEntry());
-        for (ArrayList* list : { social->ShownEntries(), social->IsLoggedIn() ? social->FriendEntries() : nullptr })
+        if (SaveData::Instance()->GetBestDistance() != 0 && social->GetPlayerEntry() != nullptr)
+            friends->Add(social->GetPlayerEntry());
+        for (ArrayList* list : { social->GetBuiltInEntries(), social->IsLoggedIn() ? social->GetFriendEntries() : nullptr })
             for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
                 friends->Add(list->get_Item(i));
         // Ascending by score; insertion keeps equal scores in the order they came.

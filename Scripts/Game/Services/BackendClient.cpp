@@ -17,6 +17,10 @@ namespace Game
 {
     using System::Collections::Hashtable;
 
+    using ServiceListeners::Member;
+    using ServiceListeners::TableMember;
+    using ServiceListeners::TextMember;
+
     namespace
     {
         void (*s_BackendSetReplyObject)(const char*) = nullptr;
@@ -45,21 +49,6 @@ namespace Game
             if (BackendClient::s_Pending == nullptr)
                 BackendClient::s_Pending = Hashtable::New();
             return BackendClient::s_Pending;
-        }
-
-        TarmicObject* Member(Hashtable* table, const char* key)
-        {
-            return table != nullptr ? table->get_Item(ServiceText(key)) : nullptr;
-        }
-
-        Hashtable* TableOf(TarmicObject* value)
-        {
-            return value != nullptr && Tarmic::ObjectIsInstanceOf(value, Hashtable::Class()) ? static_cast<Hashtable*>(value) : nullptr;
-        }
-
-        TarmicString* StringOf(TarmicObject* value)
-        {
-            return value != nullptr && value->m_Class == Tarmic::ClassOf<TarmicString>() ? static_cast<TarmicString*>(value) : nullptr;
         }
 
         bool WholeNumberOf(TarmicObject* value, int32_t& number)
@@ -97,8 +86,8 @@ namespace Game
         BackendError* ReadError(Hashtable* envelope)
         {
             int32_t status = 0;
-            TarmicString* error = StringOf(Member(envelope, "error"));
-            TarmicString* message = StringOf(Member(envelope, "message"));
+            TarmicString* error = TextMember(envelope, "error");
+            TarmicString* message = TextMember(envelope, "message");
             if (error == nullptr || !WholeNumberOf(Member(envelope, "status"), status))
                 return nullptr;
             BackendError* result = BackendError::New(status, "", message != nullptr ? message : ServiceText(""));
@@ -188,8 +177,8 @@ namespace Game
                 return LogDropped("its error envelope lacks a status or an error name");
             return Fail(call, error);
         }
-        Hashtable* data = TableOf(Member(envelope, "data"));
-        TarmicString* playerId = StringOf(Member(data, "playerId"));
+        Hashtable* data = TableMember(envelope, "data");
+        TarmicString* playerId = TextMember(data, "playerId");
         TarmicObject* created = Member(data, "newlyCreated");
         if (playerId == nullptr || created == nullptr || created->m_Class != Tarmic::ClassOf<bool>())
             return LogDropped("its data holds no player id and newly-created flag");

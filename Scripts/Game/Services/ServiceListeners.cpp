@@ -41,8 +41,12 @@ namespace Game::ServiceListeners
         OrvixEngine::GameObject* host = static_cast<OrvixEngine::GameObject*>(Tarmic::ObjectNew(OrvixEngine::GameObject::Class()));
         host->ConstructNamed(Tarmic::StringNewUTF8(objectName));
         OrvixEngine::Object::DontDestroyOnLoad(host);
-        handle = Tarmic::GCHandleNew(host->AddComponent(static_cast<System::Type*>(Tarmic::ClassGetSystemType(listenerClass))), Tarmic::kGCHandleStrong);
-        return true;
+        OrvixEngine::Component* component = host->AddComponent(static_cast<System::Type*>(Tarmic::ClassGetSystemType(listenerClass)));
+        // The engine logged why it made none; the empty object goes.
+        if (component == nullptr)
+            OrvixEngine::Object::Destroy(host);
+        handle = component != nullptr ? Tarmic::GCHandleNew(component, Tarmic::kGCHandleStrong) : 0;
+        return component != nullptr;
     }
 
     void Adopt(TarmicObject* listener, const char* objectName)
@@ -68,6 +72,32 @@ namespace Game::ServiceListeners
         id = value;
         text = whole.substr(colon + 1);
         return true;
+    }
+
+    System::Collections::Hashtable* AsTable(TarmicObject* value)
+    {
+        using System::Collections::Hashtable;
+        return value != nullptr && Tarmic::ObjectIsInstanceOf(value, Hashtable::Class()) ? static_cast<Hashtable*>(value) : nullptr;
+    }
+
+    TarmicString* AsText(TarmicObject* value)
+    {
+        return value != nullptr && value->m_Class == Tarmic::ClassOf<TarmicString>() ? static_cast<TarmicString*>(value) : nullptr;
+    }
+
+    TarmicObject* Member(System::Collections::Hashtable* table, const char* key)
+    {
+        return table != nullptr ? table->get_Item(Tarmic::StringNewUTF8(key)) : nullptr;
+    }
+
+    System::Collections::Hashtable* TableMember(System::Collections::Hashtable* table, const char* key)
+    {
+        return AsTable(Member(table, key));
+    }
+
+    TarmicString* TextMember(System::Collections::Hashtable* table, const char* key)
+    {
+        return AsText(Member(table, key));
     }
 
     TarmicObject* ReadMessage(const char* service, const char* method, TarmicString* message, bool& ok)

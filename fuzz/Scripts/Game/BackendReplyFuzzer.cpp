@@ -14,13 +14,12 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Services/BackendClient.h"
+#include "Scripts/Game/Services/ServicesRuntimeStart.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
 namespace
 {
     int s_Calls = 0;
-
-    void Log(int32_t, TarmicString*, OrvixEngine::Object*) {}
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
@@ -68,12 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_Started = [] {
-        Tarmic::AddInternalCall("OrvixEngine.Debug::Internal_Log", reinterpret_cast<void*>(&Log));
-        return Tarmic::RuntimeStart(Tarmic::RuntimeConfig{ "Fuzz Domain", "", nullptr });
-    }();
-    if (!s_Started)
-        std::abort();
+    Game::ServicesRuntime::StartOnce("Fuzz Domain", false);
     if (size == 0)
         return 0;
     s_Calls = 0;

@@ -23,6 +23,7 @@
 #include "Scripts/Game/Services/AdsManager.h"
 #include "Scripts/Game/Services/Interstitials.h"
 #include "Scripts/Game/Services/ServiceListeners.h"
+#include "Scripts/Game/Services/ServicesRuntimeStart.h"
 #include "Scripts/Game/Services/SocialService.h"
 #include "Scripts/Game/Services/StartupComponents.h"
 #include "fuzz/Support/FuzzSeeds.h"
@@ -32,7 +33,6 @@ namespace
     int s_Rewarded = 0;
     int s_Interstitial = 0;
 
-    void Log(int32_t, TarmicString*, OrvixEngine::Object*) {}
     int32_t Platform() { return 8; }
 
     const char* const kAdMethods[] = { "OnSessionStarted", "OnSessionError", "OnAdAvailabilityResponse", "OnAdWillClose", "OnRewardedCompleted",
@@ -81,16 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Game::AdEventLogger* s_Logger = nullptr;
-    static const bool s_Started = [] {
-        Tarmic::AddInternalCall("OrvixEngine.Debug::Internal_Log", reinterpret_cast<void*>(&Log));
-        Tarmic::AddInternalCall("OrvixEngine.Application::get_platform", reinterpret_cast<void*>(&Platform));
-        if (!Tarmic::RuntimeStart(Tarmic::RuntimeConfig{ "Fuzz Domain", "", nullptr }))
-            return false;
-        Game::ServiceListeners::ManualDelivery(true);
-        return true;
-    }();
-    if (!s_Started)
-        std::abort();
+    Game::ServicesRuntime::StartOnce("Fuzz Domain", true, { { "OrvixEngine.Application::get_platform", reinterpret_cast<void*>(&Platform) } });
     if (size == 0)
         return 0;
     if (s_Logger == nullptr)

@@ -8,7 +8,7 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
-#include "Scripts/Game/Menus/SocialManager.h"
+#include "Scripts/Game/Services/SocialManager.h"
 #include "tests/Scripts/Game/GameScriptsTestEnvironment.h"
 #include "tests/Support/LogCapture.h"
 
@@ -124,17 +124,24 @@ TEST_F(SaveDataTests, OnlyABetterDistanceIsStoredAndReported)
 {
     SaveData* data = SaveData::Instance();
     Game::SocialManager* social = Game::SocialManager::Instance();
+    auto reported = [social] {
+        int32_t score = -1;
+        TarmicObject* value = social->GetPlayerEntry()->get_Item(S(Game::SocialManager::kScoreKey));
+        if (value != nullptr && value->m_Class == Tarmic::ClassOf<int32_t>())
+            score = *static_cast<const int32_t*>(Tarmic::ObjectUnbox(value));
+        return score;
+    };
     LogCapture log;
     data->SubmitDistance(40);
     EXPECT_EQ(data->GetBestDistance(), 40);
-    EXPECT_EQ(social->LastReportedScore(), 40);
+    EXPECT_EQ(reported(), 40);
     EXPECT_TRUE(log.Contains("best distance 40"));
     data->SubmitDistance(40);
     data->SubmitDistance(39);
     EXPECT_EQ(data->GetBestDistance(), 40);
     EXPECT_EQ(log.Count("best distance"), 1) << "an equal or lower distance makes no report";
     data->SubmitDistance(41);
-    EXPECT_EQ(social->LastReportedScore(), 41);
+    EXPECT_EQ(reported(), 41);
 }
 
 TEST_F(SaveDataTests, SteeringModesWrapAtTheModeCount)

@@ -50,7 +50,7 @@ namespace ServicesTests
         return s_Heard;
     }
 
-    void ServicesTest::SetUp()
+    void ServicesFixture::SetUpServices()
     {
         DeviceInformationFunctions device;
         device.deviceModel = [] { return kDeviceModel; };
@@ -68,18 +68,18 @@ namespace ServicesTests
         Heard().clear();
     }
 
-    void ServicesTest::TearDown()
+    void ServicesFixture::TearDownServices()
     {
         // What a test left waiting ends here, not in the next test.
         AdMediationKit::Testing::RaiseEvent(AdMediationKit::kAdWillClose, "null");
         InterstitialKit::Testing::PostMessage(InterstitialKit::kDismissed, R"({"location": "Default"})");
-        Frames(2);
+        ServicesTest::RunFrames(2);
         OrvixServices_InstallDelivery(nullptr);
         Game::ServiceListeners::ManualDelivery(false);
         SetDeviceInformationFunctions(DeviceInformationFunctions());
     }
 
-    void ServicesTest::Frames(int count)
+    void ServicesTest::RunFrames(int count)
     {
         for (int i = 0; i < count; ++i)
         {

@@ -15,12 +15,24 @@ namespace ServicesTests
     // What the callbacks under test saw, in order; cleared for every test.
     std::vector<std::string>& Heard();
 
+    // The kits on their defaults with the tests' device and settings, for any fixture.
+    struct ServicesFixture
+    {
+        void SetUpServices();
+        void TearDownServices();
+    };
+
     class ServicesTest : public testing::Test
     {
+    public:
+        // Frames of every kit's listener.
+        static void RunFrames(int count);
+
     protected:
-        void SetUp() override;
-        void TearDown() override;
-        // One frame of every kit's listener.
-        static void Frames(int count);
+        void SetUp() override { m_Services.SetUpServices(); }
+        void TearDown() override { m_Services.TearDownServices(); }
+        static void Frames(int count) { RunFrames(count); }
+
+        ServicesFixture m_Services;
     };
 }
