@@ -2,12 +2,14 @@
 // tests of the GUI's script classes.
 #include <gtest/gtest.h>
 
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
 
 namespace
 {
@@ -23,6 +25,16 @@ namespace
             RegisterAllClasses(registry);
             RegisterTarmicClasses(registry);
             registry.BuildClassTables();
+        }
+        // The finalizers free the native records of the events and styles the tests dropped, and of
+        // the shared styles a process keeps to its end.
+        void TearDown() override
+        {
+            OrvixEngine::GUIStyle::s_None = nullptr;
+            OrvixEngine::GUISkin::ms_Error = nullptr;
+            Tarmic::Collect();
+            Tarmic::RunPendingFinalizers();
+            CleanupScriptRuntime();
         }
     };
     testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptRuntimeEnvironment);
