@@ -4,8 +4,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -15,7 +13,6 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
-#include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -31,6 +28,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/ScriptTestRuntime.h"
 
 namespace UITests
 {
@@ -49,23 +47,19 @@ namespace UITests
             return s_Scripts.back();
         }
 
-        class UIScriptsEnvironment : public testing::Environment
+        class UIScriptsEnvironment : public ScriptRuntimeEnvironment
         {
         public:
-            void SetUp() override
+            UIScriptsEnvironment() : ScriptRuntimeEnvironment(&RegisterScriptAPIInternalCalls) {}
+
+        protected:
+            void RegisterClasses(ClassRegistry& registry) override
             {
-                SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-                const char* argv[] = { "" };
-                ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
-                ClassRegistry& registry = ClassRegistry::Get();
-                RegisterAllClasses(registry);
-                RegisterTarmicClasses(registry);
                 RegisterCameraClasses(registry);
                 RegisterMeshClasses(registry);
                 ::UI::RegisterUIClasses(registry);
-                registry.BuildClassTables();
             }
-            void TearDown() override
+            void Closing() override
             {
                 for (TarmicScript* script : s_Scripts)
                     DestroySingleObject(script);
@@ -76,7 +70,6 @@ namespace UITests
                     delete s_Manager;
                     s_Manager = nullptr;
                 }
-                CleanupScriptRuntime();
             }
         };
 
