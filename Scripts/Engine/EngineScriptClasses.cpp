@@ -15,6 +15,7 @@
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
 #include "Scripts/Engine/Light.h"
@@ -173,6 +174,9 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIWindowFunction)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkin)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkinChangedCallback)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIUtility)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIClip)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ExitGUIException)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Internal_DrawWithTextSelectionArguments)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Event)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyleState)

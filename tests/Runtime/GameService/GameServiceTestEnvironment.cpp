@@ -7,45 +7,41 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
-#include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tests/Support/ScriptTestRuntime.h"
 
 namespace
 {
-    class GameServiceEnvironment : public testing::Environment
+    class GameServiceEnvironment : public ScriptRuntimeEnvironment
     {
     public:
-        void SetUp() override
+        GameServiceEnvironment() : ScriptRuntimeEnvironment(&RegisterScriptAPIInternalCalls) {}
+
+    protected:
+        void RegisterClasses(ClassRegistry& registry) override
         {
-            SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-            const char* argv[] = { "" };
-            ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
-            ClassRegistry& registry = ClassRegistry::Get();
-            RegisterAllClasses(registry);
-            RegisterTarmicClasses(registry);
             RegisterTextureClass(registry);
             RegisterTexture2DClass(registry);
-            registry.BuildClassTables();
+        }
+        void Started() override
+        {
             TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
             ASSERT_NE(manager, nullptr);
             manager->GetAssemblyNames() = { "OrvixEngine.dll" };
             SetManagerInContext(kTarmicManagerSlot, manager);
             manager->AwakeFromLoad(kDefaultAwakeFromLoad);
         }
-        void TearDown() override
+        void Closing() override
         {
             // Textures made by scripts and by the service live until someone unloads them.
             std::vector<Object*> textures;
             Object::FindObjectsOfType(Texture2D::kClassID, textures, false);
             for (Object* texture : textures)
                 DestroySingleObject(texture);
-            CleanupScriptRuntime();
         }
     };
 

@@ -449,6 +449,7 @@ namespace IMGUIBindingsTests
         Event* adopted = NewScript<Event>();
         CallInternal<Calls::Event_InitPtr>(adopted, event->m_Ptr);
         EXPECT_EQ(adopted->m_Ptr, event->m_Ptr);
+        adopted->m_Ptr = nullptr; // the record is the first event's: its finalizer must not free it again
         CallInternal<Calls::Event_Internal_SetNativeEvent>(nullptr);
         CallInternal<Calls::Event_Cleanup>(event);
     }

@@ -18,28 +18,23 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/IMGUIModule/GUILayer.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
-#include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/UI/UIModule.h"
+#include "tests/Support/ScriptTestRuntime.h"
 
 namespace
 {
-    class ScriptAPIEnvironment : public testing::Environment
+    class ScriptAPIEnvironment : public ScriptRuntimeEnvironment
     {
     public:
-        void SetUp() override
+        ScriptAPIEnvironment() : ScriptRuntimeEnvironment(&RegisterScriptAPIInternalCalls) {}
+
+    protected:
+        void RegisterClasses(ClassRegistry& registry) override
         {
-            SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-            const char* argv[] = { "" };
-            ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
-            ClassRegistry& registry = ClassRegistry::Get();
-            RegisterAllClasses(registry);
-            RegisterTarmicClasses(registry);
             RegisterAudioClasses(registry);
             RegisterAssetBundleClass(registry);
             // The graphics classes, before any test's stand-ins take their class IDs.
@@ -59,10 +54,8 @@ namespace
             RegisterLightingClasses(registry);
             RegisterGUILayerClasses(registry);
             UI::RegisterUIClasses(registry);
-            registry.BuildClassTables();
-            GUILayer::InitializeClass();
         }
-        void TearDown() override { CleanupScriptRuntime(); }
+        void Started() override { GUILayer::InitializeClass(); }
     };
 
     testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptAPIEnvironment());

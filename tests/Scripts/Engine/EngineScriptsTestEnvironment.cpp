@@ -11,14 +11,11 @@
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/ScriptingExceptions.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/ScriptingStrings.h"
-#include "Runtime/Tarmic/TarmicManager.h"
+#include "tests/Support/ScriptTestRuntime.h"
 
 namespace ScriptTest
 {
@@ -39,22 +36,7 @@ namespace ScriptTest
         const bool s_Registered = (RegisterInternalCall("ScriptTest.Rink::INTERNAL_Check", reinterpret_cast<void*>(&InternalCheck)),
             RegisterInternalCall("ScriptTest.Rink::INTERNAL_Log", reinterpret_cast<void*>(&InternalLog)), true);
 
-        class EngineScriptsEnvironment : public testing::Environment
-        {
-        public:
-            void SetUp() override
-            {
-                const char* argv[] = { "" };
-                ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
-                ClassRegistry& registry = ClassRegistry::Get();
-                RegisterAllClasses(registry);
-                RegisterTarmicClasses(registry);
-                registry.BuildClassTables();
-            }
-            void TearDown() override { CleanupScriptRuntime(); }
-        };
-
-        testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new EngineScriptsEnvironment());
+        testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptRuntimeEnvironment());
     }
 
     void Rink::Check(TarmicString* name)

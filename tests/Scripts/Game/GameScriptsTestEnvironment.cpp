@@ -2,33 +2,21 @@
 #include "tests/Scripts/Game/GameScriptsTestEnvironment.h"
 
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
-#include "Runtime/Tarmic/RegisterTarmicClasses.h"
-#include "Runtime/Tarmic/TarmicManager.h"
+#include "tests/Support/ScriptTestRuntime.h"
 
 namespace GameTests
 {
     namespace
     {
-        class GameScriptsEnvironment : public testing::Environment
+        class GameScriptsEnvironment : public ScriptRuntimeEnvironment
         {
         public:
-            void SetUp() override
-            {
-                SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-                const char* argv[] = { "" };
-                ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
-                ClassRegistry& registry = ClassRegistry::Get();
-                RegisterAllClasses(registry);
-                RegisterTarmicClasses(registry);
-                registry.BuildClassTables();
-                InstallPlayerPrefsForScripts();
-            }
-            void TearDown() override { CleanupScriptRuntime(); }
+            GameScriptsEnvironment() : ScriptRuntimeEnvironment(&RegisterScriptAPIInternalCalls) {}
+
+        protected:
+            void Started() override { InstallPlayerPrefsForScripts(); }
         };
 
         testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new GameScriptsEnvironment());

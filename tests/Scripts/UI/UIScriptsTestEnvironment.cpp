@@ -4,8 +4,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -15,7 +13,6 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
-#include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -41,6 +38,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/ScriptTestRuntime.h"
 
 namespace UITests
 {
@@ -59,17 +57,14 @@ namespace UITests
             return s_Scripts.back();
         }
 
-        class UIScriptsEnvironment : public testing::Environment
+        class UIScriptsEnvironment : public ScriptRuntimeEnvironment
         {
         public:
-            void SetUp() override
+            UIScriptsEnvironment() : ScriptRuntimeEnvironment(&RegisterScriptAPIInternalCalls) {}
+
+        protected:
+            void RegisterClasses(ClassRegistry& registry) override
             {
-                SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-                const char* argv[] = { "" };
-                ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
-                ClassRegistry& registry = ClassRegistry::Get();
-                RegisterAllClasses(registry);
-                RegisterTarmicClasses(registry);
                 RegisterCameraClasses(registry);
                 RegisterMeshClasses(registry);
                 ::UI::RegisterUIClasses(registry);
@@ -78,9 +73,8 @@ namespace UITests
                 RegisterTexture2DClass(registry);
                 RegisterSpriteClass(registry);
                 RegisterShadersClasses(registry);
-                registry.BuildClassTables();
             }
-            void TearDown() override
+            void Closing() override
             {
                 for (TarmicScript* script : s_Scripts)
                     DestroySingleObject(script);
@@ -91,7 +85,6 @@ namespace UITests
                     delete s_Manager;
                     s_Manager = nullptr;
                 }
-                CleanupScriptRuntime();
             }
         };
 

@@ -219,9 +219,14 @@ namespace
         EXPECT_TRUE(copy->get_isKeyEvent());
         EXPECT_FALSE(copy->get_isMouseEvent());
 
+        // An adopted native event belongs to the adopter, which frees it.
+        Event* donor = KeyEvent(KeyCode::Tab, 0);
+        void* native = donor->m_Ptr;
+        donor->m_Ptr = nullptr;
         Event* adopted = static_cast<Event*>(Tarmic::ObjectNew(Event::Class()));
-        adopted->ConstructFromPointer(source->m_Ptr);
-        EXPECT_EQ(adopted->m_Ptr, source->m_Ptr);
+        adopted->ConstructFromPointer(native);
+        EXPECT_EQ(adopted->m_Ptr, native);
+        EXPECT_EQ(adopted->get_keyCode(), KeyCode::Tab);
 
         Event* empty = static_cast<Event*>(Tarmic::ObjectNew(Event::Class()));
         TarmicObject* raised = Tarmic::CatchAtBoundary([&] { empty->ConstructCopy(nullptr); });

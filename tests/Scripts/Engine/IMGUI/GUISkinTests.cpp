@@ -16,6 +16,8 @@ namespace
     using OrvixEngine::GUISkin;
     using OrvixEngine::GUIStyle;
 
+    std::vector<GUISkin*> s_Skins;
+
     GUISkin* NewSkin()
     {
         // Made as a script's new would make it (the engine says it prefers CreateInstance); the
@@ -24,8 +26,21 @@ namespace
         GUISkin* skin = static_cast<GUISkin*>(Tarmic::ObjectNew(GUISkin::Class()));
         skin->Construct();
         EXPECT_NE(skin->m_CachedPtr, nullptr);
+        s_Skins.push_back(skin);
         return skin;
     }
+
+    // The native skins hold their script objects: they go when the test ends.
+    class ScriptGUISkin : public testing::Test
+    {
+    protected:
+        void TearDown() override
+        {
+            for (GUISkin* skin : s_Skins)
+                OrvixEngine::Object::DestroyImmediate(skin);
+            s_Skins.clear();
+        }
+    };
 
     GUIStyle* NamedStyle(const char16_t* name)
     {
@@ -44,7 +59,7 @@ namespace
 
     GUIStyle* Find(GUISkin* skin, const char16_t* name) { return skin->TryStyleNamed(Tarmic::StringNew(name)); }
 
-    TEST(ScriptGUISkin, SlotsAndCustomStylesAreFoundInAnyCaseAndTheLaterNameWins)
+    TEST_F(ScriptGUISkin, SlotsAndCustomStylesAreFoundInAnyCaseAndTheLaterNameWins)
     {
         GUISkin* skin = NewSkin();
         ASSERT_NE(skin->get_settings(), nullptr);
@@ -74,7 +89,7 @@ namespace
         EXPECT_EQ(Find(skin, u"LABEL"), label);
     }
 
-    TEST(ScriptGUISkin, AnUnknownNameAnswersTheOneRedErrorStyleWithAWarning)
+    TEST_F(ScriptGUISkin, AnUnknownNameAnswersTheOneRedErrorStyleWithAWarning)
     {
         GUISkin* skin = NewSkin();
         LogCapture log;
@@ -88,7 +103,7 @@ namespace
         EXPECT_EQ(record.m_States[0].m_TextColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     }
 
-    TEST(ScriptGUISkin, ASkinWithoutCustomStylesOrNativeObjectStillAnswers)
+    TEST_F(ScriptGUISkin, ASkinWithoutCustomStylesOrNativeObjectStillAnswers)
     {
         GUISkin* skin = NewSkin();
         {
@@ -99,15 +114,17 @@ namespace
         }
 
         // A destroyed skin finds nothing; the named lookup falls back to the error style.
+        void* native = skin->m_CachedPtr;
         skin->m_CachedPtr = nullptr;
         LogCapture log;
         EXPECT_EQ(Find(skin, u"window"), nullptr);
         EXPECT_EQ(log.Count("destroyed"), 1);
         EXPECT_EQ(skin->StyleNamed(Tarmic::StringNew(u"window")), GUISkin::get_error());
         EXPECT_EQ(log.Count("in the skin '(destroyed)'"), 1);
+        skin->m_CachedPtr = native;
     }
 
-    TEST(ScriptGUISkin, MakingASkinCurrentSetsTheDefaultFontAndCallsTheCallbacksInOrder)
+    TEST_F(ScriptGUISkin, MakingASkinCurrentSetsTheDefaultFontAndCallsTheCallbacksInOrder)
     {
         std::vector<int> calls;
         GUISkin::AddSkinChanged(OrvixEngine::GUISkinChangedCallback::FromLambda([&calls] { calls.push_back(1); }));

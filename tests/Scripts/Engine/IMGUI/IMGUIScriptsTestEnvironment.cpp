@@ -2,28 +2,28 @@
 // tests of the GUI's script classes.
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
-#include "Runtime/Tarmic/RegisterTarmicClasses.h"
-#include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "tests/Support/ScriptTestRuntime.h"
 
 namespace
 {
-    class ScriptRuntimeEnvironment : public testing::Environment
+    class IMGUIScriptsEnvironment : public ScriptRuntimeEnvironment
     {
     public:
-        void SetUp() override
+        IMGUIScriptsEnvironment() : ScriptRuntimeEnvironment(&RegisterScriptAPIInternalCalls) {}
+
+    protected:
+        // The finalizers free the native records of the events and styles the tests dropped, and of
+        // the shared styles a process keeps to its end.
+        void Closing() override
         {
-            SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-            const char* argv[] = { "" };
-            ASSERT_EQ(InitializeScriptRuntime("Data/Managed", "Data/Managed", 1, argv), 1);
-            ClassRegistry& registry = ClassRegistry::Get();
-            RegisterAllClasses(registry);
-            RegisterTarmicClasses(registry);
-            registry.BuildClassTables();
+            OrvixEngine::GUIStyle::s_None = nullptr;
+            OrvixEngine::GUISkin::ms_Error = nullptr;
+            Tarmic::Collect();
+            Tarmic::RunPendingFinalizers();
         }
     };
-    testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new ScriptRuntimeEnvironment);
+    testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new IMGUIScriptsEnvironment);
 }

@@ -1,0 +1,75 @@
+// The GUI code's link to the frame's native GUI state: control IDs, the hot and keyboard controls,
+// the copy buffer, the guard against GUI calls outside a GUI pass, the early way out of a pass, and
+// the clip stack's push and pop.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Tarmic/ClassLibrary/SystemException.h"
+#include "Platform/Tarmic/ClassLibrary/SystemType.h"
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUIStyleState.h"
+#include "Scripts/Engine/ValueTypes.h"
+
+namespace OrvixEngine
+{
+    // Raised to leave a GUI pass early: the engine counts it as no error.
+    TARMIC_PLAIN_EXCEPTION(ExitGUIException, System::Exception, "OrvixEngine")
+
+    struct GUIUtility : TarmicObject
+    {
+        TARMIC_CLASS(GUIUtility, TarmicObject, "OrvixEngine", "GUIUtility")
+        TARMIC_STATIC_FIELD(int32_t, skinMode, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(int32_t, ownerInstanceId, Tarmic::kFieldPrivate)
+        TARMIC_METHOD_OVERLOAD(GetControlID, Tarmic::kMethodPublic, int32_t (*)(FocusType))
+        TARMIC_METHOD_OVERLOAD(GetControlID, Tarmic::kMethodPublic, int32_t (*)(int32_t, FocusType))
+        TARMIC_METHOD_OVERLOAD(GetControlID, Tarmic::kMethodPublic, int32_t (*)(int32_t, FocusType, Rect))
+        TARMIC_METHOD(get_hotControl)
+        TARMIC_METHOD(set_hotControl)
+        TARMIC_METHOD(get_keyboardControl)
+        TARMIC_METHOD(set_keyboardControl)
+        TARMIC_METHOD(get_systemCopyBuffer)
+        TARMIC_METHOD(set_systemCopyBuffer)
+        TARMIC_METHOD(get_pixelsPerPoint)
+        TARMIC_METHOD(set_mouseUsed)
+        TARMIC_METHOD(set_textFieldInput)
+        TARMIC_METHOD(GetDefaultSkin)
+        TARMIC_METHOD(RequireGUIPass)
+        TARMIC_METHOD(GetStateObject)
+        TARMIC_METHOD(EndGUIFromException)
+
+        static int32_t GetControlID(FocusType focus) { return GetControlID(0, focus); }
+        static int32_t GetControlID(int32_t hint, FocusType focus);
+        static int32_t GetControlID(int32_t hint, FocusType focus, Rect position);
+        static int32_t get_hotControl();
+        static void set_hotControl(int32_t controlID);
+        static int32_t get_keyboardControl();
+        static void set_keyboardControl(int32_t controlID);
+        static TarmicString* get_systemCopyBuffer();
+        static void set_systemCopyBuffer(TarmicString* text);
+        static float get_pixelsPerPoint();
+        static void set_mouseUsed(bool used);
+        static void set_textFieldInput(bool focused);
+        // The engine's one default skin, whatever the skin mode.
+        static GUISkin* GetDefaultSkin();
+        // Raises an argument exception outside a GUI pass.
+        static void RequireGUIPass();
+        // The object of that type kept for the control; a new one when none is or it has another type.
+        static TarmicObject* GetStateObject(System::Type* type, int32_t controlID);
+        // True, after the end-of-pass call, for an exit-GUI exception or one wrapping it (that class
+        // exactly); false for anything else, null included.
+        static bool EndGUIFromException(System::Exception* exception);
+    };
+
+    struct GUIClip : TarmicObject
+    {
+        TARMIC_CLASS(GUIClip, TarmicObject, "OrvixEngine", "GUIClip")
+        TARMIC_METHOD(Push)
+        TARMIC_METHOD(Pop)
+
+        static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset);
+        // Unchecked: GUI.EndClip checks for a GUI pass first.
+        static void Pop();
+    };
+}
