@@ -26,6 +26,7 @@
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/Game/Services/SocialManager.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/LogCapture.h"
 
@@ -354,6 +355,8 @@ namespace GamePlayer
             Announced().clear();
             Game::SaveData::Instance()->SetPlayCount(1);
             Game::SaveData::Instance()->SetLevelSetting(0);
+            // The six built-in opponents, as the social manager holds them once it has set up.
+            Game::SocialManager::Instance()->InitEntries();
             Game::PieceFactory* factory = MakeFactory(player);
             StockFactory(factory, gaps ? 8 : 2, gaps ? 40 : 0);
             Game::PieceFactory::s_Instance = factory;
@@ -454,13 +457,19 @@ namespace GamePlayer
             Check(threatCount >= 1 && threatsFree, "threats stand in lanes -3 to 2, lane width apart");
             // Past the last row (ends at 400, the skater reaches 720) the difficulty is its base.
             Check(builder->Difficulty() == 3, "past the last row the difficulty is its base: " + std::to_string(builder->Difficulty()));
-            // The shown friends (50, 200, 500): the marker of 200 stands at 400, placed once x reaches 330.
+            // The shown friends (50, 100, 200, 300, 400, 500): the marker of 200 stands at 400, placed
+            // once x reaches 330.
             Check(markerFrame > 0 && markerX >= 330.0f && markerX < 330.5f, "the friend at 200 appears at 400 when x reaches 330: " + std::to_string(markerX));
             std::string said;
             for (const std::string& line : Announced())
                 said += "|" + line;
-            Check(first.size() == 1 && Announced().size() == 3 && Announced()[1].find(" 200") != std::string::npos && Announced()[2].find(" 500") != std::string::npos,
-                "each friend passed announces the next:" + said);
+            // The run ends short of the last friend: the ones up to 400 are passed, each announcing the
+            // next.
+            const std::vector<std::string> scores = { " 50", " 100", " 200", " 300", " 400", " 500" };
+            bool inOrder = first.size() == 1 && Announced().size() == scores.size();
+            for (size_t i = 0; inOrder && i < scores.size(); ++i)
+                inOrder = Announced()[i].size() >= scores[i].size() && Announced()[i].compare(Announced()[i].size() - scores[i].size(), scores[i].size(), scores[i]) == 0;
+            Check(inOrder, "each friend passed announces the next:" + said);
             // A piece whose forward end lies exactly 28 behind the skater stays a frame longer.
             const float x = skater->GetTransform()->GetPosition().x;
             ScriptObject* edge = MakePiece("edge", 0);
@@ -475,7 +484,7 @@ namespace GamePlayer
             Check(stayed && !builder->Pieces()->Contains(edgePiece) && !edge->GetActiveSelf(), "a piece ending exactly 28 behind goes a frame later");
             // A new run starts over from the first friend.
             builder->Setup();
-            Check(Announced().size() == 4 && Announced()[3] == Announced()[0], "a new run announces the first friend again");
+            Check(Announced().size() == scores.size() + 1 && Announced().back() == Announced()[0], "a new run announces the first friend again");
         }
 
         void BuilderScenario()
