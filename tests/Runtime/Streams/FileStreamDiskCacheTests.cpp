@@ -2,6 +2,7 @@
 // the lock while writing, and replacing an entry only at commit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <set>
@@ -85,9 +86,10 @@ TEST_P(FileStreamDiskCacheTest, ACommittedDownloadBecomesAnEntryWithItsInformati
 
         CacheFolder* folder = DownloadCache::Instance().GetActiveFolder();
         const std::vector<CacheEntry> entries = folder->GetEntries();
-        ASSERT_FALSE(entries.empty());
-        EXPECT_EQ(entry, entries.back().path);
-        EXPECT_EQ(50000u + 3000u + info.size(), entries.back().size);
+        // Entries written within one second tie on their time, so the new one is found by its path.
+        const auto listed = std::find_if(entries.begin(), entries.end(), [&](const CacheEntry& e) { return e.path == entry; });
+        ASSERT_NE(listed, entries.end());
+        EXPECT_EQ(50000u + 3000u + info.size(), listed->size);
 
         // The entry outlives its stream.
         stream.reset();
