@@ -41,6 +41,7 @@ namespace Game
     struct RandomWaveProp : HoppingProp
     {
         TARMIC_CLASS(RandomWaveProp, HoppingProp, "Game", "RandomWaveProp")
+        TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(OnEnable)
         TARMIC_METHOD(Begin)
 
@@ -51,6 +52,7 @@ namespace Game
     struct RandomShowHideProp : HoppingProp
     {
         TARMIC_CLASS(RandomShowHideProp, HoppingProp, "Game", "RandomShowHideProp")
+        TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(OnEnable)
         TARMIC_METHOD(Begin)
         TARMIC_METHOD(OnHit, Tarmic::kOverride)
