@@ -11,6 +11,7 @@
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
@@ -421,6 +422,13 @@ namespace GamePlayer
 
         std::string NameOf(ScriptObject* object) { return object != nullptr ? Tarmic::StringToUTF8(object->GetName()) : "<none>"; }
 
+        // A frame with the rendering pass, the only kind with an end of frame.
+        void RenderedFrame(Player& player)
+        {
+            player.gameSeconds += kFrame;
+            PlayerLoop(true, true, nullptr);
+        }
+
         int32_t OneShotsSince(int32_t before)
         {
             return (Game::AudioPlayer::Instance()->nextSourceIndex - before + 32) % 32;
@@ -478,7 +486,7 @@ namespace GamePlayer
                 ScriptObject* reused = factory->Spawn(0, 0, distance += 100, c.prefab);
                 before = Game::AudioPlayer::Instance()->nextSourceIndex;
                 const int32_t atOnce = OneShotsSince(before);
-                player.Frame(kFrame);
+                RenderedFrame(player);
                 const int32_t later = OneShotsSince(before);
                 Check(onCreate == 0 && atOnce == 0 && later == c.plays,
                     std::string(c.what) + ": " + std::to_string(onCreate) + " " + std::to_string(atOnce) + " " + std::to_string(later) + " " + NameOf(reused));
@@ -491,7 +499,7 @@ namespace GamePlayer
             factory->Recycle(reused);
             reused = factory->Spawn(0, 0, distance += 100, prefab);
             const int32_t before = Game::AudioPlayer::Instance()->nextSourceIndex;
-            player.Frame(kFrame);
+            RenderedFrame(player);
             Check(OneShotsSince(before) == 0, "a hazard piece whose slider is inactive plays nothing");
         }
 
