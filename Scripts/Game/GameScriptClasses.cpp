@@ -25,6 +25,8 @@
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Rink/EndOfFrameRoutine.h"
+#include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/HoppingProps.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"
@@ -99,7 +101,10 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, RandomRotator)
     TARMIC_REGISTER_CLASS(kGameImageName, RandomSpinner)
     TARMIC_REGISTER_CLASS(kGameImageName, DelayedSound)
+    TARMIC_REGISTER_CLASS(kGameImageName, EndOfFrameRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, DelayedSoundRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, ChildColliderToggler)
+    TARMIC_REGISTER_CLASS(kGameImageName, GoaliePieceCreateRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, LoopSoundSource)
     TARMIC_REGISTER_CLASS(kGameImageName, RandomReplacement)
     TARMIC_REGISTER_CLASS(kGameImageName, HoppingProp)

@@ -1,13 +1,13 @@
 // The slider, its delayed sound, the looping-sound obstacle and the random replacement.
 #include "Scripts/Game/Rink/HazardProps.h"
 
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/YieldInstructions.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
 
@@ -71,11 +71,6 @@ namespace Game
         DelayedSoundRoutine* routine = static_cast<DelayedSoundRoutine*>(Tarmic::ObjectNew(DelayedSoundRoutine::Class()));
         routine->piece = this;
         TimedRoutine::Run(this, routine);
-    }
-
-    TarmicObject* DelayedSoundRoutine::get_Current()
-    {
-        return step == 1 ? Tarmic::ObjectNew(OrvixEngine::WaitForEndOfFrame::Class()) : nullptr;
     }
 
     bool DelayedSoundRoutine::MoveNext()

@@ -11,7 +11,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Game/Play/ContactTarget.h"
-#include "Scripts/Game/Play/TimedRoutine.h"
+#include "Scripts/Game/Rink/EndOfFrameRoutine.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 
 namespace Game
@@ -61,15 +61,12 @@ namespace Game
         void StartSound();
     };
 
-    struct DelayedSoundRoutine : TimedRoutine
+    struct DelayedSoundRoutine : EndOfFrameRoutine
     {
-        TARMIC_CLASS(DelayedSoundRoutine, TimedRoutine, "Game", "DelayedSoundRoutine", Tarmic::kTypeSealed)
+        TARMIC_CLASS(DelayedSoundRoutine, EndOfFrameRoutine, "Game", "DelayedSoundRoutine", Tarmic::kTypeSealed)
         TARMIC_FIELD(DelayedSound*, piece, Tarmic::kFieldPrivate)
         TARMIC_METHOD(MoveNext, Tarmic::kOverride)
-        TARMIC_METHOD(get_Current, Tarmic::kOverride)
         bool MoveNext();
-        // The end of the frame, for the one wait.
-        TarmicObject* get_Current();
     };
 
     // An obstacle with a looping sound; only the most recently started one of the whole game plays.

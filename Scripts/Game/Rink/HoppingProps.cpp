@@ -1,6 +1,7 @@
 // The hop series of the swaying props and the mover's tumbling jumps.
 #include "Scripts/Game/Rink/HoppingProps.h"
 
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/Rink/PropTweens.h"

@@ -1,6 +1,7 @@
 // The looping props' tweens and routines.
 #include "Scripts/Game/Rink/LoopingProps.h"
 
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"

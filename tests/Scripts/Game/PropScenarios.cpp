@@ -11,8 +11,12 @@
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -23,6 +27,8 @@
 #include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/GoalieController.h"
+#include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/HoppingProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
@@ -503,6 +509,61 @@ namespace GamePlayer
             Check(OneShotsSince(before) == 0, "a hazard piece whose slider is inactive plays nothing");
         }
 
+        // A box collider under the parent, as the goal's posts carry them.
+        void AddBox(const char* name, ScriptObject* parent)
+        {
+            ::GameObject* native = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
+            ScriptObject* object = static_cast<ScriptObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
+            object->GetTransform()->SetParent(parent->GetTransform(), false);
+        }
+
+        void GoaliePieceScenario(Player& player)
+        {
+            // The piece, its goal (first child) with two posts, one of them under an inactive holder,
+            // and the goalie's body.
+            ScriptObject* prefab = NewObject("GoalPiece");
+            prefab->GetTransform()->SetPosition(Vector3{ 0.0f, -100.0f, 0.0f });
+            prefab->AddComponent<Game::ChildColliderToggler>();
+            ScriptObject* goal = NewObject("Goal", prefab);
+            Game::GoalieController* keeper = goal->AddComponent<Game::GoalieController>();
+            ScriptObject* body = NewObject("Keeper", goal);
+            body->GetTransform()->SetLocalPosition(Vector3{ 0.0f, 0.0f, 1.5f });
+            keeper->body = body->GetTransform();
+            AddBox("PostA", goal);
+            ScriptObject* holder = NewObject("Holder", goal);
+            AddBox("PostB", holder);
+            holder->SetActive(false);
+            ScriptObject* host = NewObject("GoalFactory");
+            Game::PieceFactory* factory = host->AddComponent<Game::PieceFactory>();
+            player.Frame(kFrame);
+
+            ScriptObject* made = factory->Spawn(0, 0, 1, prefab);
+            Game::ChildColliderToggler* piece = made->GetComponent<Game::ChildColliderToggler>();
+            // The body moves within the first frame; the end of the frame sees where it stands.
+            ScriptObject* madeBody = static_cast<ScriptObject*>(piece->GetGoalie()->body->gameObject());
+            madeBody->GetTransform()->SetLocalPosition(Vector3{ 0.0f, 0.0f, 2.0f });
+            RenderedFrame(player);
+            Check(Distance(piece->SavedBodyPosition(), Vector3{ 0.0f, 0.0f, 2.0f }) < 1e-6f && OrvixEngine::Object::CompareBaseObjects(piece->GetGoalie(), made->GetComponentInChildren<Game::GoalieController>()),
+                "a new goalie piece remembers its body's position at the end of its first frame");
+            // A contact moved the goalie's body and switched the goal's colliders off.
+            madeBody->GetTransform()->SetLocalPosition(Vector3{ 0.0f, 0.0f, 4.0f });
+            std::vector<::Collider*> colliders;
+            Tarmic::Array<OrvixEngine::Collider*>* all = made->GetComponentsInChildren<OrvixEngine::Collider>(true);
+            for (uint32_t i = 0; all != nullptr && i < all->Length(); ++i)
+                colliders.push_back(static_cast<::Collider*>(static_cast<Object*>(all->Data()[i]->m_CachedPtr)));
+            for (::Collider* collider : colliders)
+                collider->SetEnabled(false);
+            factory->Recycle(made);
+            ScriptObject* reused = factory->Spawn(0, 0, 100, prefab);
+            size_t enabled = 0;
+            for (::Collider* collider : colliders)
+                enabled += collider->GetEnabled() ? 1 : 0;
+            Check(reused == made && Distance(madeBody->GetTransform()->GetLocalPosition(), Vector3{ 0.0f, 0.0f, 2.0f }) < 1e-6f,
+                "reused, the goalie's body is back at its remembered position");
+            Check(colliders.size() == 2 && enabled == 1, "and the goal's active colliders are on again, the inactive one's left off");
+            factory->Recycle(reused);
+        }
+
         struct Chase
         {
             ScriptObject* skater = nullptr;
@@ -639,6 +700,7 @@ namespace GamePlayer
             Game::SoundSettings::SetEffectsVolume(1.0f);
             LoopSourcesScenario(player);
             DelayedSoundScenario(player);
+            GoaliePieceScenario(player);
             VehicleScenario(player);
             EndChild();
         }
