@@ -13,6 +13,7 @@
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/Localization.h"
+#include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
@@ -23,8 +24,14 @@
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Rink/EndOfFrameRoutine.h"
+#include "Scripts/Game/Rink/GoaliePiece.h"
+#include "Scripts/Game/Rink/HazardProps.h"
+#include "Scripts/Game/Rink/HoppingProps.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
+#include "Scripts/Game/Rink/LoopingProps.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/Game/Rink/RowEnvelope.h"
@@ -90,6 +97,28 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieController)
     TARMIC_REGISTER_CLASS(kGameImageName, EnemyController)
     TARMIC_REGISTER_CLASS(kGameImageName, MovingSoundSource)
+    TARMIC_REGISTER_CLASS(kGameImageName, VehicleCrushRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomRotator)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomSpinner)
+    TARMIC_REGISTER_CLASS(kGameImageName, DelayedSound)
+    TARMIC_REGISTER_CLASS(kGameImageName, EndOfFrameRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, DelayedSoundRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, ChildColliderToggler)
+    TARMIC_REGISTER_CLASS(kGameImageName, GoaliePieceCreateRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, LoopSoundSource)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomReplacement)
+    TARMIC_REGISTER_CLASS(kGameImageName, HoppingProp)
+    TARMIC_REGISTER_CLASS(kGameImageName, HopSeriesRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomWaveProp)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomShowHideProp)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomMover)
+    TARMIC_REGISTER_CLASS(kGameImageName, MoverHopRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, LoopingPropMover)
+    TARMIC_REGISTER_CLASS(kGameImageName, SquareRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, TweenPatrol)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomRotateLoop)
+    TARMIC_REGISTER_CLASS(kGameImageName, TurnRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, TweenBackAndForth)
     TARMIC_REGISTER_CLASS(kGameImageName, SceneLoader)
     TARMIC_REGISTER_CLASS(kGameImageName, GameController)
     TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)

@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
 
 namespace Game
 {
@@ -22,16 +23,6 @@ namespace Game
     struct EnemyController : OrvixEngine::TarmicBehaviour
     {
         TARMIC_CLASS(EnemyController, OrvixEngine::TarmicBehaviour, "Game", "EnemyController")
-    };
-
-    // A vehicle that follows the character and crushes it on contact.
-    struct MovingSoundSource : ContactTarget
-    {
-        TARMIC_CLASS(MovingSoundSource, ContactTarget, "Game", "MovingSoundSource")
-        TARMIC_METHOD(StartCrush)
-
-        // The vehicle's own crush routine, which comes with the rink's pieces.
-        void StartCrush() {}
     };
 
     // Base of every scene's main object: its wake-up makes it the current one.

@@ -28,6 +28,7 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
@@ -35,7 +36,10 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Rink/GoaliePiece.h"
+#include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"
+#include "Scripts/Game/Rink/LoopingProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "tests/Classes/GoldenImageSupport.h"
@@ -232,6 +236,27 @@ namespace GamePlayer
                 factory->Recycle(piece);
             }
             Check(targets && onLayer >= 5, "every layer-10 collider of the pieces is a contact target (" + std::to_string(onLayer) + ")");
+            // The props of the bundled pieces, wired: the hazard's slider and its sound, the goal's piece,
+            // the side sets' looping props.
+            bool hazard = false, goalPiece = false;
+            for (uint32_t i = 0; i < factory->mainSet->Length(); ++i)
+            {
+                // Prefabs are not in the scene: their children are searched inactive ones included.
+                ScriptObject* prefab = factory->mainSet->Data()[i];
+                Tarmic::Array<Game::RandomSpinner*>* spinners = prefab->GetComponentsInChildren<Game::RandomSpinner>(true);
+                Tarmic::Array<Game::GoalieController*>* goalies = prefab->GetComponentsInChildren<Game::GoalieController>(true);
+                Game::RandomSpinner* spinner = spinners != nullptr && spinners->Length() == 1 ? spinners->Data()[0] : nullptr;
+                hazard = hazard || (prefab->GetComponent<Game::DelayedSound>() != nullptr && spinner != nullptr && spinner->body != nullptr &&
+                                       spinner->body->GetComponent<Game::RandomRotator>() != nullptr && spinner->rareVariant != nullptr);
+                goalPiece = goalPiece || (prefab->GetComponent<Game::ChildColliderToggler>() != nullptr && goalies != nullptr && goalies->Length() == 1);
+            }
+            Check(hazard && goalPiece, "the hazard piece sounds its spinning slider and the goalie's piece restores its goal");
+            ScriptObject* side = factory->DrawSetB();
+            ScriptObject* stands = factory->DrawSetC();
+            Game::TweenBackAndForth* sway = side != nullptr ? side->GetComponent<Game::TweenBackAndForth>() : nullptr;
+            Game::LoopingPropMover* mascot = stands != nullptr ? stands->GetComponent<Game::LoopingPropMover>() : nullptr;
+            Check(sway != nullptr && sway->items != nullptr && sway->items->Length() == 3 && mascot != nullptr && mascot->walker != nullptr && mascot->hoverer != nullptr,
+                "the side boards sway their pennants and the stands walk their mascot");
             Check(GetTagManager().NameToLayer("ContactTargets") == 10 && GetTagManager().NameToLayer("Walls") == 8, "layers 8 to 11 are named");
             ScriptObject* first = Game::PieceFactory::FirstRunPiece();
             Check(first != nullptr && first->GetComponent<Game::LevelPiece>() != nullptr, "the first play's piece loads");

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Platform/Tarmic/TarmicArray.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -11,8 +12,12 @@
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Rink/GoaliePiece.h"
+#include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
+#include "Scripts/Game/Rink/LoopingProps.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 
@@ -65,11 +70,13 @@ namespace RinkShapes
         std::vector<GameObject*>& made;
         bool ok = true;
 
-        // A piece root with its level piece; the main pieces also get their slab of ice.
+        // A piece root with its level piece (of the piece type); the main pieces also get their slab
+        // of ice.
+        template<class PieceType = Game::LevelPiece>
         GameObject* Piece(const char* name, int32_t bucket, float length, int32_t gap, bool ice)
         {
             GameObject* root = Node(name, nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
-            Game::LevelPiece* piece = root != nullptr ? AddBehaviour<Game::LevelPiece>(kit, *root) : nullptr;
+            Game::LevelPiece* piece = root != nullptr ? AddBehaviour<PieceType>(kit, *root) : nullptr;
             if (piece == nullptr)
             {
                 ok = false;
@@ -103,15 +110,27 @@ namespace RinkShapes
             return box;
         }
 
-        // A contact target of the kind.
-        GameObject* Target(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, Orvix::Material* material, Game::ContactKind kind)
+        // A contact target of the kind; a prop's behaviour when given its type.
+        template<class TargetType = Game::ContactTarget>
+        GameObject* Target(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, Orvix::Material* material, Game::ContactKind kind,
+            TargetType** prop = nullptr)
         {
             GameObject* box = Solid(parent, name, at, size, material, kContactTargetLayer, true);
-            Game::ContactTarget* target = box != nullptr ? AddBehaviour<Game::ContactTarget>(kit, *box) : nullptr;
+            TargetType* target = box != nullptr ? AddBehaviour<TargetType>(kit, *box) : nullptr;
             ok = ok && target != nullptr;
             if (target != nullptr)
                 target->kind = static_cast<int32_t>(kind);
+            if (prop != nullptr)
+                *prop = target;
             return box;
+        }
+
+        // An empty child of the parent for a prop to move.
+        GameObject* Holder(GameObject* parent, const char* name, const Vector3f& at)
+        {
+            GameObject* node = parent != nullptr ? Node(name, parent, at, made) : nullptr;
+            ok = ok && node != nullptr;
+            return node;
         }
 
         void Coin(GameObject* parent, float x, float z, float y = 0.5f)
@@ -176,7 +195,8 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
         b.Target(hole, "HoleInTheIce", Vector3f(0.0f, 0.01f, kLaneWidth * -1.0f), Vector3f(2.0f, 0.02f, 1.8f), materials.hole, Game::ContactKind::Hole);
     add(main + "Hole", hole);
     // The goal at the far end of its piece, facing the oncoming skater.
-    GameObject* goalPiece = b.Piece("GoaliePiece", 80, 16.0f, 60, true);
+    // Its piece puts the goalie back and the goal's colliders on again each time it is reused.
+    GameObject* goalPiece = b.Piece<Game::ChildColliderToggler>("GoaliePiece", 80, 16.0f, 60, true);
     GameObject* goal = goalPiece != nullptr ? MakeGoal(kit, nullptr, made) : nullptr;
     if (goal != nullptr)
     {
@@ -186,6 +206,20 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
     }
     b.ok = b.ok && goal != nullptr;
     add(main + "GoaliePiece", goalPiece);
+    // The hazard: a slider coming down the middle lane, sounded when its piece is reused; its body
+    // spins, and now and then the rare variant shows instead.
+    GameObject* hazard = b.Piece<Game::DelayedSound>("Hazard", 50, 10.0f, 15, true);
+    Game::RandomSpinner* spinner = nullptr;
+    GameObject* slider = b.Target(hazard, "Slider", Vector3f(4.0f, 0.3f, 0.0f), Vector3f(0.8f, 0.6f, 0.8f), materials.puck, Game::ContactKind::Obstacle, &spinner);
+    if (spinner != nullptr)
+    {
+        GameObject* body = b.Holder(slider, "Spin", Vector3f(0.0f, 0.0f, 0.0f));
+        GameObject* rare = b.Holder(slider, "Rare", Vector3f(0.0f, 0.0f, 0.0f));
+        b.ok = b.ok && body != nullptr && rare != nullptr && AddBehaviour<Game::RandomRotator>(kit, *body) != nullptr;
+        spinner->body = Wrap<OrvixEngine::GameObject>(body);
+        spinner->rareVariant = Wrap<OrvixEngine::GameObject>(rare);
+    }
+    add(main + "Hazard", hazard);
 
     // Set B and C: along the sides of the ice.
     GameObject* side = b.Piece("SideBoards", 0, 6.0f, 0, false);
@@ -193,12 +227,32 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
     {
         b.Solid(side, "Board", Vector3f(0.0f, 0.5f, kIceWidth / 2.0f), Vector3f(6.0f, 1.0f, 0.2f), materials.board, kWallLayer, false);
         b.Shape(side, "Trim", Vector3f(0.0f, 1.02f, kIceWidth / 2.0f), Vector3f(6.0f, 0.05f, 0.25f), materials.trim);
+        // Three pennants on the boards sway one after another.
+        Game::TweenBackAndForth* sway = AddBehaviour<Game::TweenBackAndForth>(kit, *side);
+        b.ok = b.ok && sway != nullptr;
+        if (sway != nullptr)
+        {
+            sway->items = Tarmic::Array<OrvixEngine::GameObject*>::New(3);
+            for (uint32_t i = 0; i < 3; ++i)
+                sway->items->Data()[i] = Wrap<OrvixEngine::GameObject>(
+                    b.Shape(side, "Pennant", Vector3f(-2.0f + 2.0f * static_cast<float>(i), 1.4f, kIceWidth / 2.0f + 0.2f), Vector3f(0.4f, 0.3f, 0.05f), materials.cone));
+        }
     }
     add(std::string(GT::kSetBPieceFolder) + "/SideBoards", side);
     GameObject* stands = b.Piece("Stands", 0, 8.0f, 0, false);
     for (int row = 0; stands != nullptr && row < 3; ++row)
         b.Shape(stands, "Step", Vector3f(0.0f, 0.4f + 0.6f * static_cast<float>(row), -kIceWidth / 2.0f - 1.0f - 0.8f * static_cast<float>(row)),
             Vector3f(8.0f, 0.6f, 0.8f), materials.stand);
+    // A mascot walks its square on the top step beside a bobbing puck.
+    Game::LoopingPropMover* mascot = stands != nullptr ? AddBehaviour<Game::LoopingPropMover>(kit, *stands) : nullptr;
+    b.ok = b.ok && (stands == nullptr || mascot != nullptr);
+    if (mascot != nullptr)
+    {
+        mascot->kind = static_cast<int32_t>(Game::ContactKind::Scenery);
+        GameObject* walk = b.Holder(stands, "MascotSquare", Vector3f(0.0f, 2.0f, -kIceWidth / 2.0f - 2.6f));
+        mascot->walker = Wrap<OrvixEngine::GameObject>(b.Shape(walk, "Mascot", Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.4f, 0.8f, 0.4f), materials.coin));
+        mascot->hoverer = Wrap<OrvixEngine::GameObject>(b.Shape(stands, "BobbingPuck", Vector3f(2.0f, 0.0f, -kIceWidth / 2.0f - 2.6f), Vector3f(0.3f, 0.08f, 0.3f), materials.puck));
+    }
     add(std::string(GT::kSetCPieceFolder) + "/Stands", stands);
 
     // The first play's piece: open ice with an easy line of coins.

@@ -1,0 +1,134 @@
+// The slider, its delayed sound, the looping-sound obstacle and the random replacement.
+#include "Scripts/Game/Rink/HazardProps.h"
+
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Audio/SoundBank.h"
+#include "Scripts/Game/Menus/RandomRotator.h"
+
+namespace Game
+{
+    using OrvixEngine::GameObject;
+    using OrvixEngine::Vector3;
+
+    namespace
+    {
+        constexpr float kSliderPitchVariance = 0.5f;
+    }
+
+    // ---- the slider ----
+
+    void RandomSpinner::Construct()
+    {
+        slideSpeed = 40.0f;
+        rareChance = 0.033f;
+    }
+
+    void RandomSpinner::Update()
+    {
+        OrvixEngine::Transform* own = transform();
+        const Vector3 at = own->GetPosition();
+        own->SetPosition(Vector3{ at.x - slideSpeed * OrvixEngine::Time::get_deltaTime(), at.y, at.z });
+    }
+
+    void RandomSpinner::RememberStart()
+    {
+        startPosition = transform()->GetLocalPosition();
+    }
+
+    void RandomSpinner::RestoreStart()
+    {
+        transform()->SetLocalPosition(startPosition);
+    }
+
+    void RandomSpinner::ChooseVariant()
+    {
+        ShowVariant(OrvixEngine::Random::Range(0.0f, 1.0f));
+    }
+
+    void RandomSpinner::ShowVariant(float r)
+    {
+        const bool rare = r <= rareChance;
+        if (body != nullptr)
+        {
+            body->GetTransform()->SetLocalEulerAngles(Vector3{ 0.0f, 0.0f, 0.0f });
+            if (RandomRotator* rotator = body->GetComponent<RandomRotator>())
+                rotator->SetEnabled(!rare);
+        }
+        if (rareVariant != nullptr)
+            rareVariant->SetActive(rare);
+    }
+
+    // ---- its sound ----
+
+    void DelayedSound::StartSound()
+    {
+        DelayedSoundRoutine* routine = static_cast<DelayedSoundRoutine*>(Tarmic::ObjectNew(DelayedSoundRoutine::Class()));
+        routine->piece = this;
+        TimedRoutine::Run(this, routine);
+    }
+
+    bool DelayedSoundRoutine::MoveNext()
+    {
+        if (step == 0)
+        {
+            Next();
+            return true;
+        }
+        // A spinner on the piece or among its active children.
+        Tarmic::Array<RandomSpinner*>* spinners = piece->gameObject()->GetComponentsInChildren<RandomSpinner>(false);
+        if (spinners != nullptr && spinners->Length() > 0)
+        {
+            SoundBank* bank = SoundBank::Instance();
+            bank->Play(bank->effectClips->delayed, kSliderPitchVariance);
+        }
+        return false;
+    }
+
+    // ---- the looping obstacle ----
+
+    void LoopSoundSource::StartLoop()
+    {
+        if (s_CurrentLoop != nullptr && OrvixEngine::Object::IsNativeObjectAlive(s_CurrentLoop))
+            s_CurrentLoop->Stop();
+        SoundBank* bank = SoundBank::Instance();
+        bank->PlayLooping(bank->effectClips->loop, loopSource);
+        s_CurrentLoop = loopSource;
+    }
+
+    void LoopSoundSource::StopLoop()
+    {
+        if (loopSource != nullptr && loopSource == s_CurrentLoop && OrvixEngine::Object::IsNativeObjectAlive(loopSource))
+            loopSource->Stop();
+    }
+
+    // ---- the replacement ----
+
+    void RandomReplacement::Start()
+    {
+        const int32_t n = prefabs != nullptr ? static_cast<int32_t>(prefabs->Length()) : 0;
+        if (n <= 0)
+            return;
+        const int32_t i = OrvixEngine::Random::Range(0, n);
+        GameObject* prefab = prefabs->Data()[i];
+        if (prefab == nullptr || !OrvixEngine::Object::IsNativeObjectAlive(prefab))
+        {
+            OrvixEngine::Debug::LogWarning(Tarmic::StringNewUTF8("RandomReplacement: the drawn prefab is missing; the placeholder stays"), nullptr);
+            return;
+        }
+        GameObject* copy = OrvixEngine::CastTo<GameObject>(OrvixEngine::Object::Instantiate(prefab));
+        if (copy == nullptr)
+            return;
+        OrvixEngine::Transform* own = transform();
+        OrvixEngine::Transform* placed = copy->GetTransform();
+        placed->SetParent(own->GetParent(), true);
+        placed->SetPosition(own->GetPosition());
+        placed->SetLocalRotation(own->GetLocalRotation());
+        OrvixEngine::Object::Destroy(gameObject());
+    }
+}

@@ -1,0 +1,104 @@
+// The rink's sliding hazard and its sound, the looping-sound obstacle and the placeholder that
+// replaces itself by one of its prefabs.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/Audio.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Rink/EndOfFrameRoutine.h"
+#include "Scripts/Game/Rink/LevelPiece.h"
+
+namespace Game
+{
+    // Slides toward the character along x; now and then it shows its rare variant instead of its
+    // spinning body.
+    struct RandomSpinner : ContactTarget
+    {
+        TARMIC_CLASS(RandomSpinner, ContactTarget, "Game", "RandomSpinner")
+        TARMIC_FIELD(OrvixEngine::GameObject*, body, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::GameObject*, rareVariant, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, slideSpeed, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, rareChance, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::Vector3, startPosition, Tarmic::kFieldPrivate)
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD(Awake)
+        TARMIC_METHOD(OnEnable)
+        TARMIC_METHOD(OnDisable)
+        TARMIC_METHOD(Update)
+        TARMIC_METHOD(RememberStart)
+        TARMIC_METHOD(RestoreStart)
+        TARMIC_METHOD(ChooseVariant)
+        TARMIC_METHOD(ShowVariant)
+
+        void Construct();
+        void Awake() { RememberStart(); }
+        void OnEnable() { ChooseVariant(); }
+        void OnDisable() { RestoreStart(); }
+        void Update();
+        void RememberStart();
+        void RestoreStart();
+        // Draws r in [0, 1] and shows what it picks.
+        void ChooseVariant();
+        // The rare variant at r up to the chance, with the body's rotator off; else the spinning body.
+        void ShowVariant(float r);
+    };
+
+    // The slider's sound, a frame after its piece is handed out again.
+    struct DelayedSound : LevelPiece
+    {
+        TARMIC_CLASS(DelayedSound, LevelPiece, "Game", "DelayedSound")
+        TARMIC_METHOD(OnReuse, Tarmic::kOverride)
+        TARMIC_METHOD(StartSound)
+
+        // A reused piece is the common case once the pool is warm.
+        void OnReuse() { StartSound(); }
+        void StartSound();
+    };
+
+    struct DelayedSoundRoutine : EndOfFrameRoutine
+    {
+        TARMIC_CLASS(DelayedSoundRoutine, EndOfFrameRoutine, "Game", "DelayedSoundRoutine", Tarmic::kTypeSealed)
+        TARMIC_FIELD(DelayedSound*, piece, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
+    };
+
+    // An obstacle with a looping sound; only the most recently started one of the whole game plays.
+    struct LoopSoundSource : ContactTarget
+    {
+        TARMIC_CLASS(LoopSoundSource, ContactTarget, "Game", "LoopSoundSource")
+        TARMIC_FIELD(OrvixEngine::AudioSource*, loopSource, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(OrvixEngine::AudioSource*, s_CurrentLoop, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(OnEnable)
+        TARMIC_METHOD(OnDisable)
+        TARMIC_METHOD(StartLoop)
+        TARMIC_METHOD(StopLoop)
+
+        void OnEnable() { StartLoop(); }
+        void OnDisable() { StopLoop(); }
+        // Stops the current loop and starts a new one of its own.
+        void StartLoop();
+        // Stops its loop while it is still the current one.
+        void StopLoop();
+        OrvixEngine::AudioSource* LoopSource() { return loopSource; }
+        static OrvixEngine::AudioSource* CurrentLoop() { return s_CurrentLoop; }
+    };
+
+    // A placeholder that puts a random one of its prefabs in its place.
+    struct RandomReplacement : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(RandomReplacement, OrvixEngine::TarmicBehaviour, "Game", "RandomReplacement")
+        // Kept for the scenes' data; the replacement reads it nowhere.
+        TARMIC_FIELD(int32_t, variantHint, Tarmic::kFieldPublic)
+        TARMIC_FIELD(Tarmic::Array<OrvixEngine::GameObject*>*, prefabs, Tarmic::kFieldPublic)
+        TARMIC_METHOD(Start)
+
+        void Start();
+    };
+}
