@@ -10,15 +10,10 @@
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Plugins/ForceTouch/ForceTouchPlugin.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
-
-namespace OrvixEngine
-{
-    struct Camera;
-    struct GameObject;
-    struct GUIStyle;
-}
 
 namespace OrvixPlugins
 {
