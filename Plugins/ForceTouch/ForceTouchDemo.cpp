@@ -393,6 +393,8 @@ namespace OrvixPlugins
         OrvixEngine::GameObject* clone = OrvixEngine::Object::Instantiate<OrvixEngine::GameObject>(markerPrefab);
         if (clone == nullptr)
             Tarmic::RaiseNullReference("The touch marker prefab could not be cloned.");
+        // A prefab kept inactive in the scene does not follow touches itself; its clones do.
+        clone->SetActive(true);
         TouchMarker* marker = clone->GetComponent<TouchMarker>();
         if (marker == nullptr)
             Tarmic::RaiseNullReference("The touch marker prefab has no TouchMarker.");

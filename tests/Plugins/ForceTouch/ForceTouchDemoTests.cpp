@@ -2,6 +2,7 @@
 // plug-in path's list of touches, and the capability message, in the real engine's script runtime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,8 +10,19 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Plugins/ForceTouch/AlternativeInput.h"
 #include "Plugins/ForceTouch/ForceTouchDemo.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Scripts/Engine/Transform.h"
 #include "tests/Classes/EngineSession.h"
+#include "tests/Support/LogCapture.h"
 
 namespace
 {
@@ -188,5 +200,188 @@ namespace
         const std::string text = Tarmic::StringToUTF8(OrvixPlugins::ForceTouchDemo::FormatTouch(touch));
         for (const char* part : { "12", "1.5", "2", "3", "6", "30", "5" })
             EXPECT_NE(text.find(part), std::string::npos) << text << " lacks " << part;
+    }
+
+    // ---- the components on a scene of their own ----
+
+    class ForceTouchDemoSceneTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            session = &GetSessionOnFreshLevelZero();
+            ASSERT_TRUE(session->controller->IsStarted());
+            TarmicManager* manager = GetScriptingManagerPtr();
+            ASSERT_NE(manager, nullptr);
+            TarmicManager::AssemblyNames& assemblies = manager->GetAssemblyNames();
+            if (std::find(assemblies.begin(), assemblies.end(), OrvixPlugins::kImageName) == assemblies.end())
+            {
+                assemblies.push_back(OrvixPlugins::kImageName);
+                manager->LoadAssemblies();
+            }
+            demoObject = CreateGameObject("ForceTouchDemo", "Transform", "Camera", nullptr);
+            ASSERT_NE(demoObject, nullptr);
+            ::Camera* camera = demoObject->QueryComponent<::Camera>();
+            ASSERT_NE(camera, nullptr);
+            camera->SetOrthographic(true);
+            camera->SetOrthographicSize(5.0f);
+            prefab = CreateGameObject("TouchMarker", "Transform", nullptr);
+            ASSERT_NE(prefab, nullptr);
+            Add(*prefab, OrvixPlugins::TouchMarker::Class());
+            prefab->SetActive(false);
+            demo = static_cast<OrvixPlugins::ForceTouchDemo*>(Add(*demoObject, OrvixPlugins::ForceTouchDemo::Class()));
+            overlay = static_cast<OrvixPlugins::ForceTouchDebugOverlay*>(Add(*demoObject, OrvixPlugins::ForceTouchDebugOverlay::Class()));
+            spawner = static_cast<OrvixPlugins::TouchMarkerSpawner*>(Add(*demoObject, OrvixPlugins::TouchMarkerSpawner::Class()));
+            ASSERT_TRUE(demo != nullptr && overlay != nullptr && spawner != nullptr);
+            spawner->markerPrefab = static_cast<OrvixEngine::GameObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(prefab)));
+        }
+
+        void TearDown() override
+        {
+            OrvixPlugins::ForceTouchPlugin::StopTracking();
+            AlternativeInput& plugin = AlternativeInput::Instance();
+            plugin.Touches().clear();
+            plugin.RemoveCallbackMethod();
+            if (spawner != nullptr)
+                for (OrvixPlugins::TouchMarker* marker : Markers())
+                    DestroyGameObjectHierarchy(*static_cast<GameObject*>(marker->gameObject()->GetCachedPtr()));
+            if (demoObject != nullptr)
+                DestroyGameObjectHierarchy(*demoObject);
+            if (prefab != nullptr)
+                DestroyGameObjectHierarchy(*prefab);
+            for (TarmicScript* script : scripts)
+                DestroyObjectImmediately(script);
+            OrvixPlugins::ForceTouchDemo::instance = nullptr;
+            session->controller->Repaint();
+        }
+
+        TarmicObject* Add(GameObject& host, ScriptingClassPtr klass)
+        {
+            TarmicScript* script = CreateTarmicScriptForClass(klass);
+            if (script == nullptr)
+                return nullptr;
+            scripts.push_back(script);
+            std::string error;
+            Component* added = AddComponent(host, TarmicBehaviour::kClassID, klass, &error);
+            EXPECT_NE(added, nullptr) << error;
+            return added != nullptr ? static_cast<TarmicObject*>(static_cast<TarmicBehaviour*>(added)->GetInstance()) : nullptr;
+        }
+
+        std::vector<OrvixPlugins::TouchMarker*> Markers()
+        {
+            std::vector<OrvixPlugins::TouchMarker*> out;
+            for (int32_t i = 0; i < demo->touches->get_Count(); ++i)
+            {
+                OrvixPlugins::TouchMarker* marker = nullptr;
+                if (spawner->markers->TryGetValue(demo->touches->get_Item(i).id, marker))
+                    out.push_back(marker);
+            }
+            return out;
+        }
+
+        void Play(const std::string& text)
+        {
+            std::string error;
+            ASSERT_TRUE(PlaySessionFeed(*session, text, error)) << error;
+        }
+
+        void Frame() { session->controller->Repaint(); }
+
+        EngineSession* session = nullptr;
+        GameObject* demoObject = nullptr;
+        GameObject* prefab = nullptr;
+        std::vector<TarmicScript*> scripts;
+        OrvixPlugins::ForceTouchDemo* demo = nullptr;
+        OrvixPlugins::ForceTouchDebugOverlay* overlay = nullptr;
+        OrvixPlugins::TouchMarkerSpawner* spawner = nullptr;
+    };
+
+    TEST_F(ForceTouchDemoSceneTest, AMarkerSitsUnderEachFingerScaledByPressureOrRadiusAndGoesAfterTheLift)
+    {
+        LogCapture log;
+        Frame();
+        ASSERT_EQ(OrvixPlugins::ForceTouchDemo::instance, demo);
+        EXPECT_TRUE(OrvixPlugins::ForceTouchPlugin::IsTracking);
+        // Finger 1 presses with force 3 of 6; finger 2 has no pressure but a radius of 30 with
+        // tolerance 5. On the 320 x 200 screen, x 0.25 is pixel 80 and y 0.5 from the top is 100.
+        Play("1 finger down 1 0.25 0.5 force 3 6\n1 finger down 2 0.75 0.25 radius 30 5\n");
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        ASSERT_EQ(demo->touches->get_Count(), 2);
+        EXPECT_EQ(overlay->inputSource, OrvixPlugins::kForceTouchSourcePlugin);
+        const std::vector<OrvixPlugins::TouchMarker*> markers = Markers();
+        ASSERT_EQ(markers.size(), 2u);
+        for (OrvixPlugins::TouchMarker* marker : markers)
+        {
+            const bool pressed = marker->transform()->GetLocalScale().x > 0.45f;
+            const Vector3 position = marker->transform()->GetLocalPosition();
+            const Vector3 scale = marker->transform()->GetLocalScale();
+            SCOPED_TRACE(pressed ? "the pressing finger" : "the finger with a radius");
+            // One pixel is 16 / 320 = 0.05 units.
+            EXPECT_NEAR(position.x, pressed ? -4.0f : 4.0f, 0.05f);
+            EXPECT_NEAR(position.y, pressed ? 0.0f : 2.5f, 0.05f);
+            EXPECT_NEAR(scale.x, pressed ? 0.5f : 0.1f + 0.9f * (2.0f / 6.0f), 1e-5f);
+            EXPECT_NEAR(scale.y, scale.x, 1e-6f);
+        }
+        EXPECT_EQ(spawner->markers->get_Count(), 2);
+
+        // The lift: the entry shows phase 3 for one frame, then entry and marker are gone.
+        Play("1 finger up 1 0.25 0.5\n");
+        Frame();
+        int32_t ended = 0;
+        for (int32_t i = 0; i < demo->touches->get_Count(); ++i)
+            ended += demo->touches->get_Item(i).phase == 3 ? 1 : 0;
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(demo->touches->get_Count(), 2);
+        Frame();
+        EXPECT_EQ(demo->touches->get_Count(), 1);
+        Frame();
+        EXPECT_EQ(spawner->markers->get_Count(), 1);
+        Play("1 finger up 2 0.75 0.25\n");
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        EXPECT_EQ(spawner->markers->get_Count(), 0);
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(message.find("rror"), std::string::npos) << message;
+    }
+
+    TEST_F(ForceTouchDemoSceneTest, WithoutTouchesOrMouseTheOverlayReportsNoneAndTheCapabilityMessageSetsTheState)
+    {
+        Frame();
+        OrvixPlugins::ForceTouchPlugin::StopTracking();
+        Frame();
+        EXPECT_EQ(demo->touches->get_Count(), 0);
+        EXPECT_EQ(overlay->inputSource, OrvixPlugins::kForceTouchSourceNone);
+        const std::string report = Tarmic::StringToUTF8(overlay->Report());
+        EXPECT_NE(report.find("Source: none"), std::string::npos) << report;
+        EXPECT_NE(report.find("No touches."), std::string::npos) << report;
+
+        demo->OnForceTouchCapability(Tarmic::StringNewUTF8("2"));
+        EXPECT_EQ(demo->state, OrvixPlugins::ForceTouchState::Unavailable);
+        EXPECT_EQ(Tarmic::StringToUTF8(overlay->lastMessage), "2");
+        demo->OnForceTouchCapability(Tarmic::StringNewUTF8("4"));
+        EXPECT_EQ(demo->state, OrvixPlugins::ForceTouchState::Unsupported);
+        // Text that is no number raises and leaves the state.
+        bool raised = false;
+        try
+        {
+            demo->OnForceTouchCapability(Tarmic::StringNewUTF8("two"));
+        }
+        catch (const Tarmic::ScriptException&)
+        {
+            raised = true;
+        }
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(demo->state, OrvixPlugins::ForceTouchState::Unsupported);
+
+        // The engine's touches feed the list once the plug-in does not track.
+        Play("1 finger down 5 0.5 0.5\n");
+        Frame();
+        ASSERT_EQ(demo->touches->get_Count(), 1);
+        EXPECT_EQ(overlay->inputSource, OrvixPlugins::kForceTouchSourceEngineTouches);
+        EXPECT_EQ(demo->touches->get_Item(0).maximumPossibleForce, -1.0f);
+        Play("1 finger up 5 0.5 0.5\n");
+        Frame();
+        Frame();
     }
 }
