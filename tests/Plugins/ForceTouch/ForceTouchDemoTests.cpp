@@ -384,4 +384,35 @@ namespace
         Frame();
         Frame();
     }
+
+    TEST_F(ForceTouchDemoSceneTest, TheOverlaysWideButtonRegistersTheCallbackThatCarriesCapabilityChanges)
+    {
+        LogCapture log;
+        Frame();
+        // The wide button spans y 100 to 140 of the 200-pixel screen, from the top.
+        Play("1 finger down 7 0.5 0.6\n2 finger up 7 0.5 0.6\n");
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        EXPECT_TRUE(overlay->callbackRegistered);
+        const AlternativeInput& plugin = AlternativeInput::Instance();
+        ASSERT_TRUE(plugin.CallbackMethod().has_value());
+        EXPECT_EQ(*plugin.CallbackMethod(), "OnForceTouchCapability");
+        EXPECT_EQ(*plugin.CallbackGameObject(), "ForceTouchDemo");
+
+        Play("1 capability available\n2 capability unavailable\n");
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        EXPECT_EQ(Tarmic::StringToUTF8(overlay->lastMessage), "2");
+        EXPECT_EQ(demo->state, OrvixPlugins::ForceTouchState::Unavailable);
+
+        // A second press removes it and resets the message.
+        Play("1 finger down 8 0.5 0.6\n2 finger up 8 0.5 0.6\n");
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        EXPECT_FALSE(overlay->callbackRegistered);
+        EXPECT_FALSE(plugin.CallbackMethod().has_value());
+        EXPECT_EQ(Tarmic::StringToUTF8(overlay->lastMessage), "No capability message yet.");
+        for (const std::string& message : log.Messages())
+            EXPECT_EQ(message.find("rror"), std::string::npos) << message;
+    }
 }
