@@ -243,28 +243,6 @@ TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingC
     return AddScriptBehaviour(kit.assets, host, klass);
 }
 
-TarmicObject* AddScriptBehaviour(std::vector<Object*>& assets, GameObject& host, ScriptingClassPtr klass)
-{
-    TarmicScript* script = nullptr;
-    for (Object* asset : assets)
-        if (TarmicScript* candidate = dynamic_cast<TarmicScript*>(asset); candidate != nullptr && candidate->GetScriptClass() == klass)
-            script = candidate;
-    if (script == nullptr && (script = CreateTarmicScriptForClass(klass)) != nullptr)
-        assets.push_back(script);
-    TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
-    if (script == nullptr || behaviour == nullptr)
-    {
-        ErrorString("A game behaviour cannot be made: the game's script classes are not loaded");
-        if (behaviour != nullptr)
-            DestroySingleObject(behaviour);
-        return nullptr;
-    }
-    behaviour->SetScript(script);
-    behaviour->SetEnabled(true);
-    host.AddComponentRaw(behaviour);
-    return static_cast<TarmicObject*>(behaviour->GetInstance());
-}
-
 TarmicObject* ScriptObjectOf(Object* object)
 {
     return object == nullptr ? nullptr : static_cast<TarmicObject*>(GetOrCreateScriptingObject(object));
@@ -611,14 +589,4 @@ GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObj
     // Hidden until a coin count shows it.
     root->SetActive(false);
     return root;
-}
-
-void CollectHierarchy(GameObject& root, std::vector<Object*>& out)
-{
-    out.push_back(&root);
-    for (size_t i = 0; i < root.GetComponentCount(); ++i)
-        out.push_back(&root.GetComponentAtIndex(i));
-    Transform& transform = *TransformOf(&root);
-    for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
-        CollectHierarchy(transform.GetChild(i).GetGameObject(), out);
 }
