@@ -12,7 +12,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/TextureSettings.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Sprites/Sprite.h"
@@ -24,6 +23,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 
 namespace
@@ -64,20 +64,6 @@ namespace
         else
             sprite->SetName(name);
         return sprite;
-    }
-
-    Orvix::Material* MakeMaterial(Shader* shader, Texture2D* texture, const char* name)
-    {
-        Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
-        if (material == nullptr)
-            return nullptr;
-        material->SetShader(shader);
-        material->Reset();
-        material->SetName(name);
-        FastPropertyName mainTex;
-        mainTex.Init("_MainTex");
-        material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
-        return material;
     }
 
     GameObject* MakeSpriteObject(const char* name, bool active, Sprite* sprite, Orvix::Material* material, float z)
@@ -130,8 +116,8 @@ namespace
             background->SetFilterMode(kTexFilterNearest);
             Sprite* circleSprite = MakeSprite(circle, float(kCirclePixels), kCirclePixels / kForceTouchDemoMarkerSize, "TouchMarkerCircle");
             Sprite* backgroundSprite = MakeSprite(background, 4.0f, 4.0f, "ForceTouchDemoBackground");
-            Orvix::Material* circleMaterial = MakeMaterial(shader, circle, "TouchMarker");
-            Orvix::Material* backgroundMaterial = MakeMaterial(shader, background, "ForceTouchDemoBackground");
+            Orvix::Material* circleMaterial = MakeTexturedMaterial(shader, circle, "TouchMarker");
+            Orvix::Material* backgroundMaterial = MakeTexturedMaterial(shader, background, "ForceTouchDemoBackground");
             for (Object* object : std::initializer_list<Object*>{ circleSprite, backgroundSprite, circleMaterial, backgroundMaterial })
                 if (object != nullptr)
                     assets.push_back(object);

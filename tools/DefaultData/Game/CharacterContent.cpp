@@ -47,6 +47,7 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "tools/DefaultData/Game/SkaterController.h"
+#include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"
 
@@ -184,20 +185,13 @@ Orvix::Material* CharacterKit::FlatMaterial(const char* name, const unsigned cha
             return nullptr;
         assets.push_back(texture);
     }
-    Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
+    Orvix::Material* material = MakeTexturedMaterial(shader, texture, name);
     if (material == nullptr)
     {
         ErrorString(Format("The material \"%s\" cannot be made", name));
         return nullptr;
     }
     assets.push_back(material);
-    // The shader first: a reset without one reaches for the error shader.
-    material->SetShader(shader);
-    material->Reset();
-    material->SetName(name);
-    FastPropertyName mainTex;
-    mainTex.Init("_MainTex");
-    material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
     return material;
 }
 
