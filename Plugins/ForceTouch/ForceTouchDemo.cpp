@@ -375,6 +375,16 @@ namespace OrvixPlugins
         }
     }
 
+    void ForceTouchDebugOverlay::OnDestroy()
+    {
+        for (OrvixEngine::GUIStyle** style : { &m_LabelStyle, &m_ButtonStyle })
+        {
+            if (*style != nullptr)
+                OrvixEngine::CallInternal<OrvixEngine::InternalCalls::GUIStyle_Cleanup>(*style);
+            *style = nullptr;
+        }
+    }
+
     void TouchMarkerSpawner::Construct() { markers = TouchMarkerMap::New(); }
 
     void TouchMarkerSpawner::Update()

@@ -76,9 +76,13 @@ namespace OrvixPlugins
         TARMIC_FIELD(OrvixEngine::GUIStyle*, m_ButtonStyle, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(OnGUI)
+        TARMIC_METHOD(OnDestroy)
 
         void Construct();
         void OnGUI();
+        // The styles' native records go with the overlay rather than wait for the collector, which
+        // a quitting player never runs.
+        void OnDestroy();
         // The report's lines, without the label's prefix and suffix.
         TarmicString* Report();
     };
