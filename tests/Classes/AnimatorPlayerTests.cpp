@@ -86,16 +86,6 @@ namespace AnimatorPlayerScenario
         return true;
     }
 
-    void CollectHierarchy(GameObject& gameObject, std::vector<Object*>& out)
-    {
-        out.push_back(&gameObject);
-        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-            out.push_back(&gameObject.GetComponentAtIndex(i));
-        Transform* transform = static_cast<Transform*>(gameObject.GetTransformPtr());
-        for (Transform* child : transform->GetChildren())
-            CollectHierarchy(child->GetGameObject(), out);
-    }
-
     bool WriteCharacterData(const std::string& dataFolder)
     {
         if (!Written(InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) != 0, "the script runtime"))

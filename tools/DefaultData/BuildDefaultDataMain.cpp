@@ -3,10 +3,11 @@
 // whose level 0 is the text scene, with --lit-spheres the one whose level 0 is the lit spheres
 // scene, with --lit-scene the one whose level 0 is the lit scene, with --particles the particle
 // golden image's scene, with --gi-sample the realtime GI sample, with --procedural-sample the
-// procedural textures sample, with --skater-looks the game's skater in two looks, or with
-// --render-paths N the rendering paths' scene drawn on path N. Usage:
+// procedural textures sample, with --skater-looks the game's skater in two looks, with
+// --force-touch-demo the force-touch plug-in's demo, or with --render-paths N the rendering paths'
+// scene drawn on path N. Usage:
 //   orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --particles | --gi-sample
-//                     | --procedural-sample | --skater-looks | --render-paths N] <output Data folder>
+//                     | --procedural-sample | --skater-looks | --force-touch-demo | --render-paths N] <output Data folder>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/ForceTouch/ForceTouchDemoScene.h"
 #include "tools/DefaultData/Game/GameResources.h"
 #include "tools/DefaultData/Game/SkaterLooksScene.h"
 #include "tools/DefaultData/GISampleScene.h"
@@ -45,14 +47,15 @@ int main(int argc, char** argv)
     const bool proceduralSample = argc == 3 && std::strcmp(argv[1], "--procedural-sample") == 0;
     const bool particles = argc == 3 && std::strcmp(argv[1], "--particles") == 0;
     const bool skaterLooks = argc == 3 && std::strcmp(argv[1], "--skater-looks") == 0;
+    const bool forceTouchDemo = argc == 3 && std::strcmp(argv[1], "--force-touch-demo") == 0;
     const bool renderPaths = argc == 4 && std::strcmp(argv[1], "--render-paths") == 0 && argv[2][0] >= '0' && argv[2][0] <= '3' && argv[2][1] == '\0';
     const char* folder = argv[argc - 1];
     if ((argc != 2 && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !particles && !giSample && !proceduralSample &&
-            !skaterLooks && !renderPaths) || folder[0] == '\0' || help)
+            !skaterLooks && !forceTouchDemo && !renderPaths) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
             "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --particles | --gi-sample\n"
-            "                        | --procedural-sample | --skater-looks | --render-paths N] <output Data folder>\n"
+            "                        | --procedural-sample | --skater-looks | --force-touch-demo | --render-paths N] <output Data folder>\n"
             "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
             "file, the game's resources (resources.assets) and an empty Managed folder into the folder,\n"
             "creating it when missing (the default data also puts its launch picture into the folder that\n"
@@ -69,6 +72,8 @@ int main(int argc, char** argv)
             "package on quads before an orthographic camera: generated after load and animated, baked by\n"
             "this command, and kept in the output cache),\n"
             "with --skater-looks the game's skater twice, in the default look and in a red one with all three parts,\n"
+            "with --force-touch-demo the force-touch plug-in's demo (an orthographic camera with the demo, its\n"
+            "overlay and the marker spawner, a sprite filling the view and the circle marker's prefab),\n"
             "with --render-paths N the rendering paths' scene (a lightmapped floor, a probe-lit sphere, a\n"
             "metallic box in a reflection probe, a box one light leaves out, a shadowed sun, a point and a\n"
             "spot light) with its camera on rendering path N (0 vertex lit, 1 forward, 2 light prepass,\n"
@@ -130,6 +135,10 @@ int main(int argc, char** argv)
     else if (skaterLooks)
     {
         written = WriteSkaterLooksDataFolder(folder);
+    }
+    else if (forceTouchDemo)
+    {
+        written = WriteForceTouchDemoDataFolder(folder);
     }
     else if (renderPaths)
     {

@@ -24,7 +24,9 @@
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DefaultData/DeferredPathShaders.h"
@@ -468,4 +470,55 @@ bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<boo
 bool WriteFirstSceneDataFolder(const std::string& dataFolder, const FirstSceneObjects& scene)
 {
     return WriteSceneDataFolder(dataFolder, [&scene](SerializedFileWriter& writer) { return AddFirstScene(writer, scene); });
+}
+
+TarmicObject* AddScriptBehaviour(std::vector<Object*>& assets, GameObject& host, ScriptingClassPtr klass)
+{
+    TarmicScript* script = nullptr;
+    for (Object* asset : assets)
+        if (TarmicScript* candidate = dynamic_cast<TarmicScript*>(asset); candidate != nullptr && candidate->GetScriptClass() == klass)
+            script = candidate;
+    if (script == nullptr && (script = CreateTarmicScriptForClass(klass)) != nullptr)
+        assets.push_back(script);
+    TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (script == nullptr || behaviour == nullptr)
+    {
+        ErrorString("A script behaviour cannot be made: its script classes are not loaded");
+        if (behaviour != nullptr)
+            DestroySingleObject(behaviour);
+        return nullptr;
+    }
+    behaviour->SetScript(script);
+    behaviour->SetEnabled(true);
+    host.AddComponentRaw(behaviour);
+    return static_cast<TarmicObject*>(behaviour->GetInstance());
+}
+
+void CollectHierarchy(GameObject& root, std::vector<Object*>& out)
+{
+    out.push_back(&root);
+    for (size_t i = 0; i < root.GetComponentCount(); ++i)
+        out.push_back(&root.GetComponentAtIndex(i));
+    Transform& transform = *static_cast<Transform*>(root.GetTransformPtr());
+    for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectHierarchy(transform.GetChild(i).GetGameObject(), out);
+}
+
+bool StartScriptsForWriting(const std::string& dataFolder, const std::vector<std::string>& images)
+{
+    if (InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) == 0)
+    {
+        ErrorString("The script objects cannot be written: the script runtime does not start");
+        return false;
+    }
+    TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (manager == nullptr)
+    {
+        ErrorString("The script objects cannot be written: the script manager class is not registered");
+        return false;
+    }
+    manager->GetAssemblyNames().assign(images.begin(), images.end());
+    SetManagerInContext(kTarmicManagerSlot, manager);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return true;
 }

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Tarmic/TarmicObject.h"
+#include "Runtime/Tarmic/ScriptingTypes.h"
+
+class GameObject;
 class Object;
 class LightmapSettings;
 class RenderSettings;
@@ -72,3 +76,15 @@ bool WriteSceneDataFolder(const std::string& dataFolder, const std::function<boo
     const std::function<void(Object& manager)>& adjustManager = {},
     const std::function<void(RenderSettings& settings)>& configureSettings = {},
     const std::function<void(LightmapSettings& settings)>& configureLightmaps = {});
+
+// The behaviour of a script class on the object, its script found in, or added to, the given
+// assets, and its script object, whose fields are the caller's to fill; null, logged, when the
+// class's image is not loaded.
+TarmicObject* AddScriptBehaviour(std::vector<Object*>& assets, GameObject& host, ScriptingClassPtr klass);
+// Every object of the hierarchy: each game object followed by its components, parents first.
+void CollectHierarchy(GameObject& root, std::vector<Object*>& out);
+
+// Starts the script runtime for a writer, with a script manager that loads these images, so that
+// script objects can be made and stored; CleanupScriptRuntime ends it. False, logged, when the
+// runtime does not start.
+bool StartScriptsForWriting(const std::string& dataFolder, const std::vector<std::string>& images);

@@ -24,6 +24,7 @@
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/ParticleEffects.h"
 #include "tools/DefaultData/PeripheryShaders.h"
+#include "tools/DefaultData/SceneSurfaces.h"
 
 const ColorRGBA32 kParticleSheetFrameColors[kParticleSheetTilesX * kParticleSheetTilesY] = {
     ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255), ColorRGBA32(255, 255, 0, 255),
@@ -53,23 +54,6 @@ namespace
         texture->SetFilterMode(kTexFilterNearest);
         texture->SetWrapMode(kTexWrapClamp);
         return texture;
-    }
-
-    Orvix::Material* MakeParticleMaterial(Shader* shader, Texture2D* texture, const char* name)
-    {
-        Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
-        if (material == nullptr)
-            return nullptr;
-        material->SetShader(shader);
-        material->Reset();
-        material->SetName(name);
-        if (texture != nullptr)
-        {
-            FastPropertyName mainTex;
-            mainTex.Init("_MainTex");
-            material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
-        }
-        return material;
     }
 
     // One burst of count particles at the start of a cycle that does not loop, living a second: past
@@ -119,8 +103,8 @@ bool MakeParticleGoldenScene(ParticleGoldenSceneObjects& scene)
         ErrorString("The particle golden scene's shader does not parse");
         return false;
     }
-    Orvix::Material* plain = MakeParticleMaterial(shader, nullptr, "ParticlePlain");
-    Orvix::Material* sheetMaterial = MakeParticleMaterial(shader, sheet, "ParticleSheet");
+    Orvix::Material* plain = MakeTexturedMaterial(shader, nullptr, "ParticlePlain");
+    Orvix::Material* sheetMaterial = MakeTexturedMaterial(shader, sheet, "ParticleSheet");
     Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
     for (Object* asset : std::initializer_list<Object*>{ plain, sheetMaterial, quad })
         if (asset != nullptr)

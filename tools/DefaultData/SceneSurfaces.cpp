@@ -2,6 +2,9 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 
 void SurfaceMesh::AddQuad(const Vector3f& corner, const Vector3f& u, const Vector3f& v, const Vector4f& uvRect)
@@ -55,4 +58,21 @@ Texture2D* MakeSolidTexture(const ColorRGBA32& colour, const char* name)
     if (texture != nullptr)
         texture->SetUsageMode(0);
     return texture;
+}
+
+Orvix::Material* MakeTexturedMaterial(Shader* shader, Texture2D* texture, const char* name)
+{
+    Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
+    if (material == nullptr)
+        return nullptr;
+    material->SetShader(shader);
+    material->Reset();
+    material->SetName(name);
+    if (texture != nullptr)
+    {
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
+    }
+    return material;
 }

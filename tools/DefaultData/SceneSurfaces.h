@@ -11,6 +11,12 @@
 #include "Runtime/Core/Math/Vector4f.h"
 #include "tools/DataWriter/LightmapBaker.h"
 
+class Shader;
+namespace Orvix
+{
+    class Material;
+}
+
 class Mesh;
 class Texture2D;
 
@@ -30,3 +36,7 @@ struct SurfaceMesh
 Mesh* MakeSurfaceMesh(const SurfaceMesh& surface, const char* name);
 // A 2 x 2 albedo texture of one colour.
 Texture2D* MakeSolidTexture(const ColorRGBA32& colour, const char* name);
+// A named material of the shader that draws the texture as "_MainTex" (none when null); null when
+// the material class is missing. The shader goes in before the reset, which would otherwise reach
+// for the error shader a tool cannot load.
+Orvix::Material* MakeTexturedMaterial(Shader* shader, Texture2D* texture, const char* name);

@@ -47,6 +47,7 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "tools/DefaultData/Game/SkaterController.h"
+#include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"
 
@@ -184,20 +185,13 @@ Orvix::Material* CharacterKit::FlatMaterial(const char* name, const unsigned cha
             return nullptr;
         assets.push_back(texture);
     }
-    Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
+    Orvix::Material* material = MakeTexturedMaterial(shader, texture, name);
     if (material == nullptr)
     {
         ErrorString(Format("The material \"%s\" cannot be made", name));
         return nullptr;
     }
     assets.push_back(material);
-    // The shader first: a reset without one reaches for the error shader.
-    material->SetShader(shader);
-    material->Reset();
-    material->SetName(name);
-    FastPropertyName mainTex;
-    mainTex.Init("_MainTex");
-    material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
     return material;
 }
 
@@ -241,28 +235,6 @@ GameObject* Box(CharacterKit& kit, const char* name, GameObject* parent, const V
 TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass)
 {
     return AddScriptBehaviour(kit.assets, host, klass);
-}
-
-TarmicObject* AddScriptBehaviour(std::vector<Object*>& assets, GameObject& host, ScriptingClassPtr klass)
-{
-    TarmicScript* script = nullptr;
-    for (Object* asset : assets)
-        if (TarmicScript* candidate = dynamic_cast<TarmicScript*>(asset); candidate != nullptr && candidate->GetScriptClass() == klass)
-            script = candidate;
-    if (script == nullptr && (script = CreateTarmicScriptForClass(klass)) != nullptr)
-        assets.push_back(script);
-    TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
-    if (script == nullptr || behaviour == nullptr)
-    {
-        ErrorString("A game behaviour cannot be made: the game's script classes are not loaded");
-        if (behaviour != nullptr)
-            DestroySingleObject(behaviour);
-        return nullptr;
-    }
-    behaviour->SetScript(script);
-    behaviour->SetEnabled(true);
-    host.AddComponentRaw(behaviour);
-    return static_cast<TarmicObject*>(behaviour->GetInstance());
 }
 
 TarmicObject* ScriptObjectOf(Object* object)
@@ -611,14 +583,4 @@ GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObj
     // Hidden until a coin count shows it.
     root->SetActive(false);
     return root;
-}
-
-void CollectHierarchy(GameObject& root, std::vector<Object*>& out)
-{
-    out.push_back(&root);
-    for (size_t i = 0; i < root.GetComponentCount(); ++i)
-        out.push_back(&root.GetComponentAtIndex(i));
-    Transform& transform = *TransformOf(&root);
-    for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
-        CollectHierarchy(transform.GetChild(i).GetGameObject(), out);
 }

@@ -13,6 +13,7 @@
 #include "Platform/Tarmic/TarmicObject.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Tarmic/ScriptingTypes.h"
+#include "tools/DefaultData/DefaultData.h"
 
 class Component;
 class GameObject;
@@ -82,8 +83,6 @@ GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<
 // The part names of each kind, as the character table names them.
 const std::vector<std::vector<std::string>>& GetPartNames();
 
-// Every object of the hierarchy: each game object followed by its components, parents first.
-void CollectHierarchy(GameObject& root, std::vector<Object*>& out);
 
 // The shapes' parts. An empty object under the parent (a new root, listed in made, without one) at
 // the local position; a box of the kit's cube centred there, scaled to its size.
@@ -100,8 +99,6 @@ bool AddKinematicBody(GameObject& object);
 // assets) and its script object, whose fields are the caller's to fill; null, logged, when the
 // game's classes are not loaded.
 TarmicObject* AddScriptBehaviour(CharacterKit& kit, GameObject& host, ScriptingClassPtr klass);
-// The same with the script found in, or added to, the given assets.
-TarmicObject* AddScriptBehaviour(std::vector<Object*>& assets, GameObject& host, ScriptingClassPtr klass);
 template<class T>
 T* AddBehaviour(CharacterKit& kit, GameObject& host)
 {

@@ -395,21 +395,7 @@ void DestroyGameResources(GameResources& resources)
 
 bool StartGameScriptsForWriting(const std::string& dataFolder)
 {
-    if (InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) == 0)
-    {
-        ErrorString("The game's resources cannot be written: the script runtime does not start");
-        return false;
-    }
-    TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
-    if (manager == nullptr)
-    {
-        ErrorString("The game's resources cannot be written: the script manager class is not registered");
-        return false;
-    }
-    manager->GetAssemblyNames() = { "OrvixEngine.dll", Game::kGameImageName };
-    SetManagerInContext(kTarmicManagerSlot, manager);
-    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-    return true;
+    return StartScriptsForWriting(dataFolder, { "OrvixEngine.dll", Game::kGameImageName });
 }
 
 bool WriteGameDataFolder(const std::string& dataFolder)
