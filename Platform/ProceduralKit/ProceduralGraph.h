@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ProceduralKit
@@ -119,6 +120,46 @@ namespace ProceduralKit
     {
         std::vector<Graph> graphs;
     };
+
+    // The pieces of a graph as code writes one (the bundled sample and test data): an input with its
+    // first two defaults on a 0 to 100 range, a constant or input-fed parameter, and a node.
+    inline GraphInput MakeGraphInput(uint32_t id, const char* name, uint8_t type, float x = 0.0f, float y = 0.0f)
+    {
+        GraphInput input;
+        input.id = id;
+        input.name = name;
+        input.type = type;
+        input.defaults[0] = x;
+        input.defaults[1] = y;
+        input.minimum = 0.0f;
+        input.maximum = 100.0f;
+        return input;
+    }
+
+    inline NodeParam ConstantParam(float value)
+    {
+        NodeParam param;
+        param.value = value;
+        return param;
+    }
+
+    inline NodeParam InputParam(uint32_t input, uint8_t component = 0)
+    {
+        NodeParam param;
+        param.fromInput = true;
+        param.input = input;
+        param.component = component;
+        return param;
+    }
+
+    inline Node MakeNode(uint8_t kind, std::vector<uint32_t> refs, std::vector<NodeParam> params)
+    {
+        Node node;
+        node.kind = kind;
+        node.refs = std::move(refs);
+        node.params = std::move(params);
+        return node;
+    }
 
     const uint32_t kPackageVersion = 1;
     const uint32_t kLinkedFormatVersion = 0x10001;

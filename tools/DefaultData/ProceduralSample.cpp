@@ -57,60 +57,24 @@ namespace ProceduralSampleBuild
     // to a unit on the sample's screen.
     const float kOrthographicSize = kProceduralSampleScreenHeight / 200.0f;
 
-    GraphInput Input(uint32_t id, const char* name, uint8_t type, float x = 0.0f)
-    {
-        GraphInput input;
-        input.id = id;
-        input.name = name;
-        input.type = type;
-        input.defaults[0] = x;
-        input.defaults[1] = x;
-        input.maximum = 100.0f;
-        return input;
-    }
-
-    NodeParam Constant(float value)
-    {
-        NodeParam param;
-        param.value = value;
-        return param;
-    }
-
-    NodeParam FromInput(uint32_t index)
-    {
-        NodeParam param;
-        param.fromInput = true;
-        param.input = index;
-        return param;
-    }
-
-    Node MakeNode(uint8_t kind, std::vector<uint32_t> refs, std::vector<NodeParam> params)
-    {
-        Node node;
-        node.kind = kind;
-        node.refs = std::move(refs);
-        node.params = std::move(params);
-        return node;
-    }
-
     // Ice: gradient noise screened with scratches (cells stretched by a directional warp), through a
     // blue-white gradient map; the time input slides the diffuse output sideways.
     Graph IceGraph()
     {
         Graph graph;
         graph.prototype = "ice";
-        graph.inputs = { Input(kIceSize, "$outputsize", kInputInt2, float(kLog2Size)), Input(kIceSeed, "$randomseed", kInputInt1),
-            Input(kIceTime, "$time", kInputFloat1) };
+        graph.inputs = { MakeGraphInput(kIceSize, "$outputsize", kInputInt2, float(kLog2Size), float(kLog2Size)),
+            MakeGraphInput(kIceSeed, "$randomseed", kInputInt1), MakeGraphInput(kIceTime, "$time", kInputFloat1) };
         graph.nodes = {
-            MakeNode(kNodeNoise, {}, { FromInput(1), Constant(6), Constant(4) }),
-            MakeNode(kNodeCells, {}, { FromInput(1), Constant(12) }),
-            MakeNode(kNodeWarp, { 1, 0 }, { Constant(0.3f), Constant(0.1f) }),
-            MakeNode(kNodeBlend, { 0, 2, kNoNode }, { Constant(kBlendScreen), Constant(0.5f) }),
-            MakeNode(kNodeLevels, { 3 }, { Constant(0.15f), Constant(0.9f), Constant(1.0f), Constant(0.0f), Constant(1.0f) }),
-            MakeNode(kNodeGradientMap, { 4 }, { Constant(0.25f), Constant(0.45f), Constant(0.85f), Constant(1), Constant(0.95f), Constant(0.98f),
-                                                  Constant(1), Constant(1) }),
-            MakeNode(kNodeTransform, { 5 }, { Constant(1), Constant(1), FromInput(2), Constant(0), Constant(0) }),
-            MakeNode(kNodeHeightToNormal, { 4 }, { Constant(4.0f) }),
+            MakeNode(kNodeNoise, {}, { InputParam(1), ConstantParam(6), ConstantParam(4) }),
+            MakeNode(kNodeCells, {}, { InputParam(1), ConstantParam(12) }),
+            MakeNode(kNodeWarp, { 1, 0 }, { ConstantParam(0.3f), ConstantParam(0.1f) }),
+            MakeNode(kNodeBlend, { 0, 2, kNoNode }, { ConstantParam(kBlendScreen), ConstantParam(0.5f) }),
+            MakeNode(kNodeLevels, { 3 }, { ConstantParam(0.15f), ConstantParam(0.9f), ConstantParam(1.0f), ConstantParam(0.0f), ConstantParam(1.0f) }),
+            MakeNode(kNodeGradientMap, { 4 }, { ConstantParam(0.25f), ConstantParam(0.45f), ConstantParam(0.85f), ConstantParam(1), ConstantParam(0.95f), ConstantParam(0.98f),
+                                                  ConstantParam(1), ConstantParam(1) }),
+            MakeNode(kNodeTransform, { 5 }, { ConstantParam(1), ConstantParam(1), InputParam(2), ConstantParam(0), ConstantParam(0) }),
+            MakeNode(kNodeHeightToNormal, { 4 }, { ConstantParam(4.0f) }),
         };
         graph.outputs = { GraphOutput{ kIceDiffuse, 1, 6 }, GraphOutput{ kIceNormal, 2, 7 } };
         return graph;
@@ -121,14 +85,14 @@ namespace ProceduralSampleBuild
     {
         Graph graph;
         graph.prototype = "bricks";
-        graph.inputs = { Input(kBricksSize, "$outputsize", kInputInt2, float(kLog2Size)), Input(kBricksSeed, "$randomseed", kInputInt1),
-            Input(kBricksTime, "$time", kInputFloat1) };
+        graph.inputs = { MakeGraphInput(kBricksSize, "$outputsize", kInputInt2, float(kLog2Size), float(kLog2Size)),
+            MakeGraphInput(kBricksSeed, "$randomseed", kInputInt1), MakeGraphInput(kBricksTime, "$time", kInputFloat1) };
         graph.nodes = {
-            MakeNode(kNodeBricks, {}, { Constant(4), Constant(8), Constant(0.15f), Constant(0.5f) }),
-            MakeNode(kNodeNoise, {}, { FromInput(1), Constant(16), Constant(3) }),
-            MakeNode(kNodeBlend, { 0, 1, kNoNode }, { Constant(kBlendMultiply), Constant(0.35f) }),
-            MakeNode(kNodeGradientMap, { 2 }, { Constant(0.8f), Constant(0.8f), Constant(0.8f), Constant(1), Constant(0.6f), Constant(0.15f),
-                                                  Constant(0.1f), Constant(1) }),
+            MakeNode(kNodeBricks, {}, { ConstantParam(4), ConstantParam(8), ConstantParam(0.15f), ConstantParam(0.5f) }),
+            MakeNode(kNodeNoise, {}, { InputParam(1), ConstantParam(16), ConstantParam(3) }),
+            MakeNode(kNodeBlend, { 0, 1, kNoNode }, { ConstantParam(kBlendMultiply), ConstantParam(0.35f) }),
+            MakeNode(kNodeGradientMap, { 2 }, { ConstantParam(0.8f), ConstantParam(0.8f), ConstantParam(0.8f), ConstantParam(1), ConstantParam(0.6f), ConstantParam(0.15f),
+                                                  ConstantParam(0.1f), ConstantParam(1) }),
         };
         graph.outputs = { GraphOutput{ kBricksDiffuse, 1, 3 } };
         return graph;
