@@ -568,4 +568,87 @@ namespace
         state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segments.size()));
     }
     BENCHMARK(BM_CastSegments_SingleRays)->Name("BM_Cast1000Segments/SingleRays");
+
+    // What colliding particles cast at quality 0 in one step: 10,000 short falling segments over a
+    // floor of 50 static boxes (10 by 5, one unit wide, two apart), one batch through the physics
+    // module beside Bullet's rayTest per segment on a world of the same boxes. About a third of
+    // the segments meet a box's top.
+    constexpr int kFloorColumns = 10;
+    constexpr int kFloorRows = 5;
+    constexpr int kParticleSegments = 10000;
+
+    Vector3f FloorBoxPosition(int i)
+    {
+        return Vector3f(2.0f * static_cast<float>(i % kFloorColumns), 0.0f, 2.0f * static_cast<float>(i / kFloorColumns));
+    }
+
+    std::vector<RaycastSegment> ParticleSegments()
+    {
+        std::vector<RaycastSegment> segments;
+        for (int i = 0; i < kParticleSegments; ++i)
+        {
+            const float x = -0.5f + 2.0f * kFloorColumns * static_cast<float>(i % 100) / 100.0f;
+            const float z = -0.5f + 2.0f * kFloorRows * static_cast<float>(i / 100) / 100.0f;
+            segments.push_back(RaycastSegment{ 0, Vector3f(x, 0.8f, z), Vector3f(x, 0.3f, z) });
+        }
+        return segments;
+    }
+
+    void BM_ParticleSegments_Orvix(benchmark::State& state)
+    {
+        EnsureSetUp();
+        std::vector<GameObject*> boxes;
+        for (int i = 0; i < kFloorColumns * kFloorRows; ++i)
+            boxes.push_back(MakeBoxObject(FloorBoxPosition(i), Vector3f(1.0f, 1.0f, 1.0f), false));
+        const std::vector<RaycastSegment> segments = ParticleSegments();
+        std::vector<RaycastSegmentHit> hits(segments.size());
+        IRaycast* raycast = GetRaycastModule();
+        size_t found = 0;
+        for (auto _ : state)
+        {
+            found = raycast->CastSegments(segments.data(), segments.size(), hits.data(), hits.size(), 0xFFFFFFFFu, true, 0);
+            benchmark::DoNotOptimize(found);
+        }
+        state.counters["hits"] = static_cast<double>(found);
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segments.size()));
+        for (GameObject* box : boxes)
+            DestroyGameObjectHierarchy(*box);
+    }
+    BENCHMARK(BM_ParticleSegments_Orvix)->Name("BM_Cast10000ParticleSegmentsOn50Boxes/Orvix")->Unit(benchmark::kMicrosecond);
+
+    void BM_ParticleSegments_Bullet(benchmark::State& state)
+    {
+        BulletWorld bullet;
+        btBoxShape shape{ btVector3(0.5f, 0.5f, 0.5f) };
+        std::vector<std::unique_ptr<btCollisionObject>> objects;
+        for (int i = 0; i < kFloorColumns * kFloorRows; ++i)
+        {
+            const Vector3f p = FloorBoxPosition(i);
+            objects.push_back(std::make_unique<btCollisionObject>());
+            objects.back()->setCollisionShape(&shape);
+            objects.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            bullet.world.addCollisionObject(objects.back().get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
+        bullet.world.updateAabbs();
+        const std::vector<RaycastSegment> segments = ParticleSegments();
+        int found = 0;
+        for (auto _ : state)
+        {
+            found = 0;
+            for (const RaycastSegment& segment : segments)
+            {
+                const btVector3 from(segment.start.x, segment.start.y, segment.start.z);
+                const btVector3 to(segment.end.x, segment.end.y, segment.end.z);
+                btCollisionWorld::ClosestRayResultCallback result(from, to);
+                bullet.world.rayTest(from, to, result);
+                found += result.hasHit() ? 1 : 0;
+            }
+            benchmark::DoNotOptimize(found);
+        }
+        state.counters["hits"] = static_cast<double>(found);
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segments.size()));
+        for (auto& object : objects)
+            bullet.world.removeCollisionObject(object.get());
+    }
+    BENCHMARK(BM_ParticleSegments_Bullet)->Name("BM_Cast10000ParticleSegmentsOn50Boxes/Bullet")->Unit(benchmark::kMicrosecond);
 }
