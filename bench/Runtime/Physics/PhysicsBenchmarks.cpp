@@ -413,16 +413,17 @@ namespace
         }
     };
 
-    struct BulletLattice
+    // Unit boxes as static collision objects of a raw Bullet world, the i-th at position(i).
+    struct BulletStaticBoxes
     {
         BulletWorld bullet;
         btBoxShape shape{ btVector3(0.5f, 0.5f, 0.5f) };
         std::vector<std::unique_ptr<btCollisionObject>> objects;
-        BulletLattice()
+        BulletStaticBoxes(int count, Vector3f (*position)(int))
         {
-            for (int i = 0; i < kLattice * kLattice * kLattice; ++i)
+            for (int i = 0; i < count; ++i)
             {
-                const Vector3f p = LatticePosition(i);
+                const Vector3f p = position(i);
                 objects.push_back(std::make_unique<btCollisionObject>());
                 objects.back()->setCollisionShape(&shape);
                 objects.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
@@ -430,11 +431,16 @@ namespace
             }
             bullet.world.updateAabbs();
         }
-        ~BulletLattice()
+        ~BulletStaticBoxes()
         {
             for (auto& object : objects)
                 bullet.world.removeCollisionObject(object.get());
         }
+    };
+
+    struct BulletLattice : BulletStaticBoxes
+    {
+        BulletLattice() : BulletStaticBoxes(kLattice * kLattice * kLattice, &LatticePosition) {}
     };
 
     // Along a lattice row: ten boxes in the way.
@@ -618,18 +624,7 @@ namespace
 
     void BM_ParticleSegments_Bullet(benchmark::State& state)
     {
-        BulletWorld bullet;
-        btBoxShape shape{ btVector3(0.5f, 0.5f, 0.5f) };
-        std::vector<std::unique_ptr<btCollisionObject>> objects;
-        for (int i = 0; i < kFloorColumns * kFloorRows; ++i)
-        {
-            const Vector3f p = FloorBoxPosition(i);
-            objects.push_back(std::make_unique<btCollisionObject>());
-            objects.back()->setCollisionShape(&shape);
-            objects.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            bullet.world.addCollisionObject(objects.back().get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        }
-        bullet.world.updateAabbs();
+        BulletStaticBoxes floor(kFloorColumns * kFloorRows, &FloorBoxPosition);
         const std::vector<RaycastSegment> segments = ParticleSegments();
         int found = 0;
         for (auto _ : state)
@@ -640,15 +635,13 @@ namespace
                 const btVector3 from(segment.start.x, segment.start.y, segment.start.z);
                 const btVector3 to(segment.end.x, segment.end.y, segment.end.z);
                 btCollisionWorld::ClosestRayResultCallback result(from, to);
-                bullet.world.rayTest(from, to, result);
+                floor.bullet.world.rayTest(from, to, result);
                 found += result.hasHit() ? 1 : 0;
             }
             benchmark::DoNotOptimize(found);
         }
         state.counters["hits"] = static_cast<double>(found);
         state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segments.size()));
-        for (auto& object : objects)
-            bullet.world.removeCollisionObject(object.get());
     }
     BENCHMARK(BM_ParticleSegments_Bullet)->Name("BM_Cast10000ParticleSegmentsOn50Boxes/Bullet")->Unit(benchmark::kMicrosecond);
 }
