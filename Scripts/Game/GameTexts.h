@@ -109,12 +109,6 @@ namespace GameTexts
     inline constexpr const char* kEnvelopeSustainEndKey = "sustainEnd";
     inline constexpr const char* kEnvelopeSustainLevelKey = "sustainLevel";
 
-    // ---- a friend entry of the social service ----
-    inline constexpr const char* kFriendNameKey = "name";
-    inline constexpr const char* kFriendScoreKey = "score";
-    inline constexpr const char* kFriendIdKey = "id";
-    inline constexpr const char* kFriendPictureKey = "picture";
-
     // ---- layers 8 to 11: walls the character cannot steer into, coins, contact targets, markers ----
     inline constexpr const char* kLayerNames[4] = { "Walls", "Coins", "ContactTargets", "Markers" };
 

@@ -93,7 +93,7 @@ namespace Game
             return value != nullptr && value->m_Class == Tarmic::ClassOf<TarmicString>() ? static_cast<TarmicString*>(value) : nullptr;
         }
 
-        int32_t ScoreOf(TarmicObject* entry) { return IntOf(Member(entry, GT::kFriendScoreKey)); }
+        int32_t ScoreOf(TarmicObject* entry) { return IntOf(Member(entry, SocialManager::kScoreKey)); }
         bool Alive(OrvixEngine::Object* object) { return OrvixEngine::Object::OpImplicit(object); }
 
         const char* const kEnvelopeOptions[] = { GT::kEnvelopeBaseKey, GT::kEnvelopeMarginKey, GT::kEnvelopeAttackKey, GT::kEnvelopeDecayKey,
@@ -281,8 +281,8 @@ namespace Game
         if (onNextFriend == nullptr)
             return;
         TarmicObject* entry = friends->get_Item(nextFriend);
-        onNextFriend->Invoke(TextOf(Member(entry, GT::kFriendNameKey)), ScoreOf(entry),
-            TextOf(Member(entry, GT::kFriendIdKey)), As<OrvixEngine::Texture>(Member(entry, GT::kFriendPictureKey)));
+        onNextFriend->Invoke(TextOf(Member(entry, SocialManager::kNameKey)), ScoreOf(entry),
+            TextOf(Member(entry, SocialManager::kIdKey)), As<OrvixEngine::Texture>(Member(entry, SocialManager::kPictureKey)));
     }
 
     void LevelBuilder::AdvanceRow()
@@ -360,7 +360,7 @@ namespace Game
             TarmicObject* entry = friends->get_Item(nextMarker);
             if (static_cast<float>(ScoreOf(entry)) - reached > kLookAhead)
                 break;
-            PlaceFriendMarker(TextOf(Member(entry, GT::kFriendNameKey)), ScoreOf(entry));
+            PlaceFriendMarker(TextOf(Member(entry, SocialManager::kNameKey)), ScoreOf(entry));
             ++nextMarker;
         }
         while (nextFriend < friends->get_Count() && distance > ScoreOf(friends->get_Item(nextFriend)))
