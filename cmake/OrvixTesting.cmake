@@ -67,6 +67,13 @@ function(orvix_isolated_tests binary)
   set_property(GLOBAL APPEND PROPERTY "ORVIX_ISOLATED_TESTS ${binary}" ${ARGN})
 endfunction()
 
+# A binary whose tests take long enough to hold up the whole run on their own: its shared process is
+# split into `count` CTest tests, each running every count-th of its tests (GoogleTest's sharding),
+# so they spread over the cores like the other binaries.
+function(orvix_test_shards binary count)
+  set_property(GLOBAL PROPERTY "ORVIX_TEST_SHARDS ${binary}" ${count})
+endfunction()
+
 # Each CTest test carries its binary's name as its label; the configurations pick binaries by label
 # (a list-valued property would not survive the discovery script).
 function(orvix_register_tests binary)
@@ -86,12 +93,25 @@ function(orvix_register_tests binary)
     add_test(NAME "${binary}: ${pattern}" COMMAND ${binary} "--gtest_filter=${pattern}" --gtest_also_run_disabled_tests)
     set_tests_properties("${binary}: ${pattern}" PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 300)
   endforeach()
-  add_test(NAME ${binary} COMMAND ${binary} "--gtest_filter=${filter}" --gtest_also_run_disabled_tests)
   # CTest starts the costliest tests first; until it has timed a run, a binary's number of source
   # batches stands for its cost, so the large binaries do not start last and run on alone.
   get_target_property(sources ${binary} SOURCES)
   list(LENGTH sources cost)
-  set_tests_properties(${binary} PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 1500 COST ${cost})
+  get_property(shards GLOBAL PROPERTY "ORVIX_TEST_SHARDS ${binary}")
+  if(NOT shards)
+    add_test(NAME ${binary} COMMAND ${binary} "--gtest_filter=${filter}" --gtest_also_run_disabled_tests)
+    set_tests_properties(${binary} PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 1500 COST ${cost})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  math(EXPR cost "${cost} / ${shards} + 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name "${binary} (share ${number} of ${shards})")
+    add_test(NAME "${name}" COMMAND ${binary} "--gtest_filter=${filter}" --gtest_also_run_disabled_tests)
+    set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 1500 COST ${cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # Test files that run threads without naming them in their text (code under test that starts its own

@@ -254,10 +254,13 @@ namespace HostilePathsPlayer
     // A process cannot block a signal before its own first instruction runs (the loader maps and
     // relocates it first), so the signal goes the moment the player blocks: that moment must come
     // before the engine's static set-up and main print anything, and from then on the signal must
-    // end the run as the watch decides, never by its default action.
+    // end the run as the watch decides, never by its default action. Seeing the block and then no
+    // output proves the order; on a loaded machine the player may print between the two looks, so
+    // the order must be seen in some run, as it never would be if the player printed first.
     TEST(HostilePathsPlayerTest, ATerminationSignalFromTheFirstMomentEndsTheRunAsTheWatchDecides)
     {
         const unsigned long long terminationSignals = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+        int runsBlockedBeforeOutput = 0;
         for (int signalNumber : { SIGTERM, SIGINT })
             for (int run = 0; run < 3; ++run)
             {
@@ -280,9 +283,9 @@ namespace HostilePathsPlayer
                 while (ReadBlockedSignals(pid, blocked) && (blocked & terminationSignals) != terminationSignals)
                 {
                 }
-                // Nothing printed yet: the block came before main's output.
                 pollfd output = { outPipe[0], POLLIN, 0 };
-                EXPECT_EQ(poll(&output, 1, 0), 0) << "the player printed before it blocked the signals";
+                if (poll(&output, 1, 0) == 0)
+                    ++runsBlockedBeforeOutput;
                 kill(pid, signalNumber);
                 const int status = WaitBounded(pid, 30);
                 close(outPipe[0]);
@@ -293,6 +296,7 @@ namespace HostilePathsPlayer
                     EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + signalNumber) << WEXITSTATUS(status);
                 }
             }
+        EXPECT_GT(runsBlockedBeforeOutput, 0) << "the player printed before it blocked the signals";
     }
 
     TEST(HostilePathsPlayerTest, ADisplayThatDoesNotAnswerFallsBackToHeadless)

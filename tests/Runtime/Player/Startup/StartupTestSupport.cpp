@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -19,6 +20,8 @@
 
 namespace
 {
+    // Worker threads print while the engine starts, so the recorder is shared.
+    std::mutex s_ConsoleMutex;
     std::vector<ConsoleLine> s_ConsoleLines;
     int s_QuitCount = 0;
     std::string s_ChildBundle;
@@ -31,7 +34,10 @@ namespace
         char buffer[4096];
         vsnprintf(buffer, sizeof(buffer), format, copy);
         va_end(copy);
-        s_ConsoleLines.push_back(ConsoleLine{ type, buffer });
+        {
+            std::lock_guard<std::mutex> lock(s_ConsoleMutex);
+            s_ConsoleLines.push_back(ConsoleLine{ type, buffer });
+        }
         fputs(buffer, stderr);
         fflush(stderr);
         // 0: standard output gets nothing; the text went to stderr.
@@ -107,17 +113,16 @@ void ExitChildWithStatus(int status)
 
 void InstallConsoleRecorder()
 {
-    s_ConsoleLines.clear();
+    {
+        std::lock_guard<std::mutex> lock(s_ConsoleMutex);
+        s_ConsoleLines.clear();
+    }
     SetConsolePrintHook(&RecordConsole);
-}
-
-const std::vector<ConsoleLine>& RecordedConsoleLines()
-{
-    return s_ConsoleLines;
 }
 
 std::string RecordedErrorLines()
 {
+    std::lock_guard<std::mutex> lock(s_ConsoleMutex);
     std::string text;
     for (const ConsoleLine& line : s_ConsoleLines)
     {
@@ -129,6 +134,7 @@ std::string RecordedErrorLines()
 
 bool ConsoleContains(const std::string& text)
 {
+    std::lock_guard<std::mutex> lock(s_ConsoleMutex);
     for (const ConsoleLine& line : s_ConsoleLines)
     {
         if (line.text.find(text) != std::string::npos)

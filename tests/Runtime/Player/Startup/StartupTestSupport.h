@@ -41,7 +41,6 @@ struct ConsoleLine
     std::string text;
 };
 void InstallConsoleRecorder();
-const std::vector<ConsoleLine>& RecordedConsoleLines();
 // The recorded lines of type error, assert or exception, one per line of the answer.
 std::string RecordedErrorLines();
 bool ConsoleContains(const std::string& text);
