@@ -139,6 +139,10 @@ namespace PhysicsKit
         object->setCollisionShape(actor->compound);
         object->setWorldTransform(ToBt(pose));
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        // A static object left active makes every pair with it active: a body asleep on the floor
+        // would still be collided against it each step. Asleep, its pairs are tested only while
+        // the other side is awake.
+        object->setActivationState(ISLAND_SLEEPING);
         object->setUserPointer(static_cast<RigidActorImpl*>(actor));
         actor->object = object;
         return actor;

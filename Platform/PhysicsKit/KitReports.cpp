@@ -25,6 +25,8 @@ namespace PhysicsKit
             return const_cast<ShapeImpl*>(ShapeOf(compound.getChildShape(childIndex)));
         }
 
+        constexpr uint16_t kTouchEvents = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST;
+
         bool ByKey(const CurrentTouch& a, const CurrentTouch& b)
         {
             return a.entry.key < b.entry.key;
@@ -66,16 +68,34 @@ namespace PhysicsKit
             for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
             {
                 const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
+                // A manifold's points mostly name the same two children: their shapes and flags
+                // are looked up again only when the children change.
+                int lastIndex0 = -2, lastIndex1 = -2;
+                ShapeImpl* a = nullptr;
+                ShapeImpl* b = nullptr;
+                uint64_t key = 0;
+                uint16_t pairFlagsOfPoint = 0;
                 for (int i = 0; i < manifold.getNumContacts(); ++i)
                 {
                     const btManifoldPoint& point = manifold.getContactPoint(i);
-                    ShapeImpl* a = ShapeAt(manifold.getBody0(), point.m_index0);
-                    ShapeImpl* b = ShapeAt(manifold.getBody1(), point.m_index1);
-                    if (a == nullptr || b == nullptr || a->actor == b->actor)
-                        continue;
-                    const uint64_t key = PairKey(*a, *b);
-                    auto flags = pairFlags.find(key);
-                    if (flags == pairFlags.end())
+                    if (point.m_index0 != lastIndex0 || point.m_index1 != lastIndex1)
+                    {
+                        lastIndex0 = point.m_index0;
+                        lastIndex1 = point.m_index1;
+                        a = ShapeAt(manifold.getBody0(), point.m_index0);
+                        b = ShapeAt(manifold.getBody1(), point.m_index1);
+                        pairFlagsOfPoint = 0;
+                        if (a != nullptr && b != nullptr && a->actor != b->actor)
+                        {
+                            key = PairKey(*a, *b);
+                            auto flags = pairFlags.find(key);
+                            if (flags != pairFlags.end())
+                                pairFlagsOfPoint = flags->second;
+                        }
+                    }
+                    // A pair that asks for no touch event is never reported, so its points need no
+                    // bookkeeping: resting bodies without receivers cost the solver alone.
+                    if ((pairFlagsOfPoint & kTouchEvents) == 0)
                         continue;
                     auto previous = std::lower_bound(touches.begin(), touches.end(), key, [](const TouchEntry& e, uint64_t k) { return e.key < k; });
                     const bool wasTouching = previous != touches.end() && previous->key == key;
@@ -90,7 +110,7 @@ namespace PhysicsKit
                         touch.entry.key = key;
                         touch.entry.a = a;
                         touch.entry.b = b;
-                        touch.entry.pairFlags = flags->second;
+                        touch.entry.pairFlags = pairFlagsOfPoint;
                         touch.entry.trigger = ((a->flags | b->flags) & eTRIGGER_SHAPE) != 0;
                         current.push_back(touch);
                         found = current.end() - 1;

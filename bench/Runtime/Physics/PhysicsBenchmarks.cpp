@@ -100,6 +100,8 @@ namespace
     BENCHMARK(BM_BodyColliders_Orvix)->Name("BM_CreateDestroy1000BoxesOnOneBody/Orvix");
 
     // The solver's own world, as a program without the engine would set it up.
+    // The peer's world solves with the engine scene's iteration count, so the pairs that step
+    // bodies compare the same work.
     struct BulletWorld
     {
         btDefaultCollisionConfiguration configuration;
@@ -107,6 +109,7 @@ namespace
         btDbvtBroadphase broadphase;
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world{ &dispatcher, &broadphase, &solver, &configuration };
+        BulletWorld() { world.getSolverInfo().m_numIterations = PhysicsKit::SceneDesc().solverIterations; }
     };
 
     void BM_StaticColliders_Bullet(benchmark::State& state)
@@ -233,6 +236,15 @@ namespace
         return *static_cast<PhysicsManager*>(GetManagerFromContext(kPhysicsManagerSlot));
     }
 
+    // A peer body sleeps at the engine's threshold (kinetic energy per unit mass, which the kit
+    // turns into a speed), not at Bullet's own, so both sides put the same bodies to sleep.
+    void SleepAsTheEngineDoes(btRigidBody& body)
+    {
+        EnsureSetUp();
+        const float speed = std::sqrt(2.0f * Manager().GetSleepThreshold());
+        body.setSleepingThresholds(speed, speed);
+    }
+
     GameObject* MakeBoxObject(const Vector3f& position, const Vector3f& size, bool dynamic)
     {
         GameObject* gameObject = CreateGameObject("box", "Transform", nullptr);
@@ -242,6 +254,10 @@ namespace
         static_cast<BoxCollider*>(AddComponentUnchecked(*gameObject, BoxCollider::kClassID, nullptr, nullptr, nullptr))->SetSize(size);
         return gameObject;
     }
+
+    // Both sides step a fresh drop the same number of times, so each time is the mean over the same
+    // phases: the fall, the landing, the settling and the sleep.
+    constexpr benchmark::IterationCount kDropSteps = 300;
 
     void BM_FixedStep_Orvix(benchmark::State& state)
     {
@@ -257,7 +273,7 @@ namespace
             DestroyGameObjectHierarchy(*gameObject);
         state.SetItemsProcessed(state.iterations() * count);
     }
-    BENCHMARK(BM_FixedStep_Orvix)->Name("BM_FixedStepBoxesOnAFloor/Orvix")->Arg(50)->Arg(500)->Arg(2000);
+    BENCHMARK(BM_FixedStep_Orvix)->Name("BM_FixedStepBoxesOnAFloor/Orvix")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
 
     void BM_FixedStep_Bullet(benchmark::State& state)
     {
@@ -277,6 +293,7 @@ namespace
             const Vector3f p = BoxPosition(i, count);
             bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia)));
             bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            SleepAsTheEngineDoes(*bodies.back());
             bullet.world.addRigidBody(bodies.back().get());
         }
         // The engine writes every pose back into its transform; the peer reads them into an array.
@@ -293,7 +310,7 @@ namespace
         bullet.world.removeRigidBody(&floor);
         state.SetItemsProcessed(state.iterations() * count);
     }
-    BENCHMARK(BM_FixedStep_Bullet)->Name("BM_FixedStepBoxesOnAFloor/Bullet")->Arg(50)->Arg(500)->Arg(2000);
+    BENCHMARK(BM_FixedStep_Bullet)->Name("BM_FixedStepBoxesOnAFloor/Bullet")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
 
     // ---- contact reports of boxes resting on a floor ----
     // The same settled scene stepped with and without receivers of the stay reports: the difference
@@ -352,6 +369,7 @@ namespace
             const Vector3f p = RestingPosition(i);
             bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia)));
             bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            SleepAsTheEngineDoes(*bodies.back());
             bullet.world.addRigidBody(bodies.back().get());
         }
         for (int i = 0; i < kSettleSteps; ++i)
