@@ -334,9 +334,9 @@ namespace
         EXPECT_EQ(20, device.GetFrameStats().counters.primitives);
         EXPECT_EQ(10, device.GetFrameStats().counters.objects);
         EXPECT_EQ(40, device.GetFrameStats().counters.vertices);
-        // Part 7's quad (a, b, c, a, c, d) rebased to its vertices, moved by its own matrix.
-        const uint16_t part7[6] = { 28, 29, 30, 28, 30, 31 };
-        EXPECT_EQ(0, std::memcmp(part7, draw.indices.data() + 42, sizeof(part7)));
+        // The eighth mesh part (index 7): its quad (a, b, c, a, c, d) rebased to its vertices, moved by its own matrix.
+        const uint16_t eighthPart[6] = { 28, 29, 30, 28, 30, 31 };
+        EXPECT_EQ(0, std::memcmp(eighthPart, draw.indices.data() + 42, sizeof(eighthPart)));
         EXPECT_EQ(71.0f, draw.Vertex(43)[0]);
         // Drawn with an identity world matrix.
         EXPECT_EQ(1u, device.CountCalls("SetWorldMatrixAndType 0"));
