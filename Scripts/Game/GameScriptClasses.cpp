@@ -25,6 +25,8 @@
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
 #include "Scripts/Game/Rink/EndOfFrameRoutine.h"
+#include "Scripts/Game/Rink/EnemyController.h"
+#include "Scripts/Game/Rink/EnemyPiece.h"
 #include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/HoppingProps.h"
@@ -96,6 +98,11 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, MarkerBehaviour)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieController)
     TARMIC_REGISTER_CLASS(kGameImageName, EnemyController)
+    TARMIC_REGISTER_CLASS(kGameImageName, AnimatedProp)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyPiece)
+    TARMIC_REGISTER_CLASS(kGameImageName, SkaterPiece)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyCreateRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyReuseRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, MovingSoundSource)
     TARMIC_REGISTER_CLASS(kGameImageName, VehicleCrushRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, RandomRotator)

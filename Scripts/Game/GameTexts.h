@@ -69,6 +69,8 @@ namespace GameTexts
     inline constexpr const char* kSetCPieceFolder = "Rink/SideC";
     inline constexpr const char* kFirstRunPiecePath = "Rink/FirstRun";
     inline constexpr const char* kThreatPath = "Rink/Threat";
+    // The ice resurfacer that trails the character; the play scene places it.
+    inline constexpr const char* kVehiclePath = "Rink/Vehicle";
     inline constexpr const char* kLevelLayoutPath = "Data/Layout";
     // What the engine appends to the name of a copy; pooled pieces are found by their prefab's name.
     inline constexpr const char* kCloneSuffix = "(Clone)";
@@ -144,6 +146,9 @@ namespace GameTexts
     // ---- play ----
     inline constexpr const char* kReviveLine = "The skater is back on the ice";
     inline constexpr const char* kCrashCameraLine = "The crash camera takes over";
+    // An enemy's patrol and a crossing skater's arrival.
+    inline constexpr const char* kShortPatrolWarning = "The enemy's patrol path has fewer than two nodes; it stays where it is";
+    inline constexpr const char* kArriveMessage = "Arrive";
     // The coin popup's number follows this.
     inline constexpr const char* kPointsPrefix = "+";
     // The skins are every texture of this resources folder, named by the prefix and their name.

@@ -36,11 +36,14 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Rink/EnemyController.h"
+#include "Scripts/Game/Rink/EnemyPiece.h"
 #include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/Game/Rink/LoopingProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
@@ -251,6 +254,30 @@ namespace GamePlayer
                 goalPiece = goalPiece || (prefab->GetComponent<Game::ChildColliderToggler>() != nullptr && goalies != nullptr && goalies->Length() == 1);
             }
             Check(hazard && goalPiece, "the hazard piece sounds its spinning slider and the goalie's piece restores its goal");
+            // The opponents: an enemy piece's patrolling enemy with its model's animator, a skater
+            // piece's crossing skater, and the trailing vehicle.
+            bool patrol = false, crossing = false;
+            for (uint32_t i = 0; i < factory->mainSet->Length(); ++i)
+            {
+                ScriptObject* prefab = factory->mainSet->Data()[i];
+                Tarmic::Array<Game::EnemyController*>* enemies = prefab->GetComponentsInChildren<Game::EnemyController>(true);
+                Game::EnemyController* enemy = enemies != nullptr && enemies->Length() == 1 ? enemies->Data()[0] : nullptr;
+                if (enemy == nullptr || enemy->animator == nullptr || enemy->gameObject()->GetLayer() != 10)
+                    continue;
+                const bool isCrosser = Tarmic::ObjectIsInstanceOf(enemy, Game::AnimatedProp::Class());
+                patrol = patrol || (!isCrosser && prefab->GetComponent<Game::EnemyPiece>() != nullptr && enemy->kind == static_cast<int32_t>(Game::ContactKind::Enemy) &&
+                                       enemy->pathSource != nullptr && enemy->pathSource->nodes != nullptr && enemy->pathSource->nodes->Length() >= 2);
+                crossing = crossing || (isCrosser && prefab->GetComponent<Game::SkaterPiece>() != nullptr && enemy->pathSource == nullptr);
+            }
+            Check(patrol && crossing, "the enemy piece carries a patrolling enemy and the skater piece a crossing skater");
+            ScriptObject* vehicle = Place(GameTexts::kVehiclePath);
+            Game::MovingSoundSource* resurfacer = vehicle != nullptr ? vehicle->GetComponent<Game::MovingSoundSource>() : nullptr;
+            Check(resurfacer != nullptr && vehicle->GetLayer() == 10 && resurfacer->kind == static_cast<int32_t>(Game::ContactKind::Obstacle) &&
+                    vehicle->GetComponent<OrvixEngine::Collider>() != nullptr,
+                "the vehicle is an obstacle on layer 10 that trails the character");
+            // The play scene gives it its character and its sound; here it has neither.
+            if (vehicle != nullptr)
+                vehicle->SetActive(false);
             ScriptObject* side = factory->DrawSetB();
             ScriptObject* stands = factory->DrawSetC();
             Game::TweenBackAndForth* sway = side != nullptr ? side->GetComponent<Game::TweenBackAndForth>() : nullptr;
