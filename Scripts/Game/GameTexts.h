@@ -151,6 +151,22 @@ namespace GameTexts
     inline constexpr const char* kArriveMessage = "Arrive";
     // The coin popup's number follows this.
     inline constexpr const char* kPointsPrefix = "+";
+    // ---- effects ----
+    // The routines the effect components start by name.
+    inline constexpr const char* kAliveCheckRoutine = "CheckIfAlive";
+    inline constexpr const char* kEmissionReleaseRoutine = "ReleaseEmission";
+    inline constexpr const char* kSecondPoolWarning = "A second effect pool woke; it takes over from the one before";
+    // A pool's spawn error and unload warning: the text, the prefab's name, the key text, the key and
+    // the closing text.
+    inline constexpr const char* kPoolSpawnError = "PrefabPool.Spawn: nothing to hand out for \"";
+    inline constexpr const char* kPoolUnloadWarning = "PrefabPool.Unload: there is no pool of \"";
+    inline constexpr const char* kPoolKeyText = "\" (instance ID ";
+    inline constexpr const char* kPoolClosingText = ")";
+    inline constexpr const char* kPoolMissingCountWarning = "PrefabPool: a prefab without a count gets no copies: ";
+    inline constexpr const char* kPoolNotAwakeError = "PrefabPool: no pool has woken, or the prefab is null";
+    inline constexpr const char* kNoParticleSystemError = "The effect has no particle system: ";
+    inline constexpr const char* kNoLightError = "The effect has no light: ";
+    inline constexpr const char* kNoOrbitTargetError = "The orbiter has no target: ";
     // The skins are every texture of this resources folder, named by the prefix and their name.
     inline constexpr const char* kSkinFolder = "Skins";
     inline constexpr const char* kSkinNamePrefix = "skater_";
