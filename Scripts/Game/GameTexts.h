@@ -55,6 +55,8 @@ namespace GameTexts
     inline constexpr const char* kGoalPrefabPath = "Rink/Goal";
     inline constexpr const char* kSmashPrefabPath = "Effects/Smash";
     inline constexpr const char* kPointsPopupPath = "Effects/PointsPopup";
+    // The particle effects, each under its name.
+    inline constexpr const char* kEffectFolder = "Effects/Particles";
     // A shot's puck: the prefix, then the plain or the rewarded name, then the suffix when the
     // saved skin is the default one.
     inline constexpr const char* kPuckPrefix = "Pucks/puck_";

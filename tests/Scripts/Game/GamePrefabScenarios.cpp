@@ -3,6 +3,8 @@
 // headless player against its golden image.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -20,7 +22,9 @@
 #include "Runtime/Text/TextMesh.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resources.h"
@@ -31,6 +35,8 @@
 #include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Effects/EffectLifeCycle.h"
+#include "Scripts/Game/Effects/EffectMovers.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayerController.h"
@@ -324,6 +330,56 @@ namespace GamePlayer
             builder->player = nullptr;
         }
 
+        // Every bundled effect: its particle system drawn with a material, and the life-cycle and
+        // mover components of its kind; a one-shot one goes once spent.
+        void EffectPrefabsScenario(Player& player)
+        {
+            struct Expect
+            {
+                const char* name;
+                std::function<bool(ScriptObject*)> wired;
+            };
+            auto has = [](auto* component) { return component != nullptr; };
+            const Expect effects[] = {
+                { "Sparks", [&](ScriptObject* e) { return has(e->GetComponent<Game::AutoDestructParticles>()); } },
+                { "SmokePuff", [&](ScriptObject* e) { return has(e->GetComponent<Game::AutoDestructParticles>()) && has(e->GetComponent<Game::RandomStartRotation>()); } },
+                { "IceSpray", [&](ScriptObject* e) { return has(e->GetComponent<Game::DelayedEmissionStart>()); } },
+                { "SnowFlurry", [&](ScriptObject* e) { return has(e->GetComponent<Game::ConstantRotator>()); } },
+                { "Torch", [&](ScriptObject* e) { return has(e->GetComponent<Game::LightFlicker>()) && has(e->GetComponent<OrvixEngine::Light>()); } },
+                { "OrbitingSparks",
+                    [&](ScriptObject* e) {
+                        Game::TargetOrbiter* orbiter = e->GetComponentInChildren<Game::TargetOrbiter>();
+                        return has(orbiter) && orbiter->target == e->GetTransform();
+                    } },
+                { "BallisticDebris",
+                    [&](ScriptObject* e) {
+                        Tarmic::Array<Game::BallisticMover*>* shards = e->GetComponentsInChildren<Game::BallisticMover>(true);
+                        return has(e->GetComponent<Game::DestroyWhenEmpty>()) && shards != nullptr && shards->Length() == 3 && shards->Data()[0]->useGravity;
+                    } },
+                { "RotatingRing", [&](ScriptObject* e) { return has(e->GetComponent<Game::ConstantSpinner>()); } },
+                { "LoopingFire", [&](ScriptObject* e) { return has(e->GetComponent<Game::LightFlicker>()); } },
+                { "Firework", [&](ScriptObject* e) { return has(e->GetComponentInChildren<Game::LightFade>()) && has(e->GetComponent<Game::AutoDestructParticles>()); } },
+                { "SpinningTrail", [&](ScriptObject* e) { return has(e->GetComponent<Game::ParticleStopper>()) && has(e->GetComponent<Game::RandomSpinMover>()); } },
+                { "GlowBurst", [&](ScriptObject* e) { return has(e->GetComponent<Game::EmptyEffectComponent>()) && has(e->GetComponent<Game::EmptyEffectScript>()); } },
+            };
+            std::vector<ScriptObject*> placed;
+            for (const Expect& effect : effects)
+            {
+                ScriptObject* e = Place(std::string(GameTexts::kEffectFolder) + "/" + effect.name);
+                OrvixEngine::Renderer* renderer = e != nullptr ? e->GetComponentInChildren<OrvixEngine::Renderer>() : nullptr;
+                Check(e != nullptr && e->GetComponentInChildren<OrvixEngine::ParticleSystem>() != nullptr && renderer != nullptr && renderer->get_sharedMaterial() != nullptr && effect.wired(e),
+                    std::string("the effect ") + effect.name + " is a drawn particle system with its components");
+                placed.push_back(e);
+            }
+            Frames(player, 150);
+            Check(!OrvixEngine::Object::IsNativeObjectAlive(placed[0]) && !OrvixEngine::Object::IsNativeObjectAlive(placed[6]) && OrvixEngine::Object::IsNativeObjectAlive(placed[3]),
+                "spent sparks and debris are gone, the looping flurry stays");
+            for (ScriptObject* e : placed)
+                if (e != nullptr && OrvixEngine::Object::IsNativeObjectAlive(e))
+                    OrvixEngine::Object::Destroy(e);
+            Frames(player, 1);
+        }
+
         void BundledPrefabsScenario()
         {
             s_Scenario = Scenario::BundledResources;
@@ -334,6 +390,7 @@ namespace GamePlayer
             GoalPrefabScenario(player);
             PropPrefabsScenario(player);
             RinkPrefabsScenario(player);
+            EffectPrefabsScenario(player);
             EndChild();
         }
 
