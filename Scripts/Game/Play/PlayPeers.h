@@ -8,21 +8,18 @@
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Rink/EnemyController.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 
 namespace Game
 {
+    struct PlayerController;
+
     // A tutorial marker on layer 11: kind 0 or 1.
     struct MarkerBehaviour : OrvixEngine::TarmicBehaviour
     {
         TARMIC_CLASS(MarkerBehaviour, OrvixEngine::TarmicBehaviour, "Game", "MarkerBehaviour")
         TARMIC_FIELD(int32_t, kind, Tarmic::kFieldPublic)
-    };
-
-    // A skater the character meets for a duel; the run stops its movement.
-    struct EnemyController : OrvixEngine::TarmicBehaviour
-    {
-        TARMIC_CLASS(EnemyController, OrvixEngine::TarmicBehaviour, "Game", "EnemyController")
     };
 
     // Base of every scene's main object: its wake-up makes it the current one.
@@ -48,6 +45,8 @@ namespace Game
     struct GameController : SceneLoader
     {
         TARMIC_CLASS(GameController, SceneLoader, "Game", "GameController")
+        // The character; the crossing skaters watch it.
+        TARMIC_FIELD(PlayerController*, player, Tarmic::kFieldPublic)
         TARMIC_METHOD(UseCrashCamera)
 
         // Logs the switch; the cameras themselves come with the run of the game.
