@@ -32,6 +32,10 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/UI/EventSystem/UIEventHandlers.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "Platform/Host/Headless/HostEventFeed.h"
 #include "tests/Classes/BatchModePlayer.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "tests/Scripts/UI/Fixtures/UIFixtures.h"
@@ -486,10 +490,145 @@ namespace UIPlayer
         EndChild();
     }
 
+    // The tap level: an overlay canvas with a graphic raycaster over a centred image that logs its
+    // pointer events and holds an event trigger whose stored entry calls the logger on a click; an
+    // event system with both input modules; a camera with the physics raycasters.
+    constexpr float kTargetSize = 100.0f;
+
+    bool MakeTapObjects(Level& level)
+    {
+        GameObject* canvas = MakeUICanvas("canvas", UICanvasSettings());
+        if (!Step(canvas != nullptr && AddUIGraphicRaycaster(*canvas, level.scripts) != nullptr, "the canvas and its raycaster"))
+            return false;
+        UIRectSettings rect;
+        rect.sizeDelta = Vector2f(kTargetSize, kTargetSize);
+        GameObject* target = MakeUIRect("target", rect, canvas);
+        if (!Step(target != nullptr && AddUICanvasRenderer(*target) != nullptr, "the target"))
+            return false;
+        TarmicBehaviour* image = AddUIScriptBehaviour(*target, OrvixEngine::UI::Image::Class(), level.scripts);
+        TarmicBehaviour* logger = AddUIScriptBehaviour(*target, UIFixtures::EventLogger::Class(), level.scripts);
+        TarmicBehaviour* trigger = AddUIEventTrigger(*target, level.scripts);
+        if (!Step(image != nullptr && logger != nullptr && trigger != nullptr, "the target's behaviours") ||
+            !Step(AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerClick), logger, "OnTriggered"),
+                "the trigger's entry"))
+            return false;
+        GameObject* events = Plain("event system");
+        if (!Step(AddUIEventSystem(*events, level.scripts) != nullptr && AddUIInputModules(*events, level.scripts), "the event system"))
+            return false;
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        if (!Step(camera != nullptr && AddUIPhysicsRaycasters(*camera, level.scripts, 0x0F), "the camera's raycasters"))
+            return false;
+        level.roots.insert(level.roots.end(), { camera, canvas, events });
+        return true;
+    }
+
+    // The batch-mode player on the bundle with the feed's events played before their frames.
+    struct FedPlayer
+    {
+        explicit FedPlayer(std::vector<HostFeedEvent> events) : feed(std::move(events)) {}
+
+        bool Start(const std::string& bundle)
+        {
+            AppControllerSettings settings;
+            settings.bundlePath = bundle;
+            settings.eventFeed = &feed;
+            controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, clock, window);
+            static const char* argv[] = { "orvix-player", "-batchmode" };
+            controller->Main(2, argv);
+            application.Launch(*controller);
+            loop.RunOneTurn();
+            return controller->IsStarted();
+        }
+
+        HostEventFeedPlayer feed;
+        VirtualHeadlessClock clock{ 1000 };
+        HostRunLoop loop;
+        HostNotificationCenter center;
+        HostApplication application{ loop, center };
+        FixedSizeHostWindow window{ 320, 200 };
+        OrvixAppController* controller = nullptr;
+    };
+
+    void TapScenario()
+    {
+        s_Bundle = MakeTempFolder("orvix-ui-tap");
+        if (s_Bundle.empty() || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeTapObjects);
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        std::vector<HostFeedEvent> events;
+        std::string error;
+        Check(ReadHostEventFeed("# a tap at the middle: down and up in one frame\n"
+                                "3 finger down 1 0.5 0.5\n"
+                                "3 finger up 1 0.5 0.5\n"
+                                "# a tap beside the image\n"
+                                "6 finger down 2 0.05 0.05\n"
+                                "6 finger up 2 0.05 0.05\n",
+                  events, error),
+            "the feed reads: " + error);
+        LogCapture log;
+        FedPlayer player(std::move(events));
+        if (!player.Start(s_Bundle))
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        // The scripts' frame of the host's repaint 3, which the finger's events come before.
+        int down = -1;
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            player.controller->Repaint();
+            if (player.controller->GetFrameCount() == 3)
+                down = OrvixEngine::Time::get_frameCount();
+        }
+        std::vector<std::string> lines;
+        std::string logged;
+        for (const std::string& line : log.Messages())
+        {
+            logged += "\n    " + line;
+            if (line.rfind("ui-run ", 0) == 0)
+                lines.push_back(line.substr(7));
+        }
+        // The finger's frame, as scripts count it: the input shows a finger that went down and up
+        // between two frames as pressed in the first and lifted in the next. The press sees the
+        // count before it (0), the release and the click the new one; the trigger's stored entry
+        // runs with the click; the tap beside the image reaches nothing.
+        const auto at = [](int frame, int clicks) { return " frame " + std::to_string(frame) + " clicks " + std::to_string(clicks); };
+        const std::vector<std::string> expected = {
+            "event target PointerEnter" + at(down, 0),
+            "event target PointerDown" + at(down, 0),
+            "event target PointerUp" + at(down + 1, 1),
+            "event target PointerClick" + at(down + 1, 1),
+            "trigger target frame " + std::to_string(down + 1) + " with event",
+            "event target PointerExit" + at(down + 1, 1),
+        };
+        std::string seen;
+        for (const std::string& line : lines)
+            seen += "\n    " + line;
+        Check(lines == expected, "the tap's events in their order and frames:" + seen + "\nlog:" + logged);
+        // The stored modules, raycasters and trigger loaded and ran without a complaint.
+        int errors = 0;
+        for (const std::string& line : log.Messages())
+            errors += (line.find("Exception") != std::string::npos || line.find("rror") != std::string::npos) ? 1 : 0;
+        Check(errors == 0, "nothing went wrong:" + logged);
+        EndChild();
+    }
+
     TEST(UIPlayerScenario, TheRebuildPassRunsEachQueuedElementAsQueuedAndABuiltQuadIsDrawn)
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(RebuildScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIPlayerScenario, ATapOnTheRecordedFeedReachesTheImageAndItsTriggerInOrder)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(TapScenario(), testing::ExitedWithCode(0), "");
     }
 
     TEST(UIPlayerScenario, ClicksReachTheirHandlersAndAScriptFedRendererFadesWithItsGroup)
