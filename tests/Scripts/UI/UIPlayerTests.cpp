@@ -5,8 +5,10 @@
 // by the fixture player (the fixture assembly compiled in), the captured frame shows the feeder's
 // quad half blended over the camera's clear. A second level holds rebuild probes for each case of
 // the rebuild pass and a quad built with the mesh builder: the headless fixture player's output
-// shows the stages and notices each probe got, and its frame the quad. The engine starts once per
-// process, so each scenario runs in a child process of its own.
+// shows the stages and notices each probe got, and its frame the quad. A third level, played in
+// batch mode with a recorded feed of fingers, shows taps reaching an image's handlers and its event
+// trigger in order. The engine starts once per process, so each scenario runs in a child process of
+// its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -537,9 +539,22 @@ namespace UIPlayer
             controller->Main(2, argv);
             application.Launch(*controller);
             loop.RunOneTurn();
-            return controller->IsStarted();
+            if (!controller->IsStarted())
+                return false;
+            GetTimeManager().SetRealClock(&GameClock, this);
+            return true;
         }
 
+        // One repaint a thirtieth of a second after the last.
+        void Frame()
+        {
+            gameSeconds += 1.0 / 30.0;
+            controller->Repaint();
+        }
+
+        static double GameClock(void* userData) { return static_cast<FedPlayer*>(userData)->gameSeconds; }
+
+        double gameSeconds = 0.0;
         HostEventFeedPlayer feed;
         VirtualHeadlessClock clock{ 1000 };
         HostRunLoop loop;
@@ -568,7 +583,14 @@ namespace UIPlayer
                                 "3 finger up 1 0.5 0.5\n"
                                 "# a tap beside the image\n"
                                 "6 finger down 2 0.05 0.05\n"
-                                "6 finger up 2 0.05 0.05\n",
+                                "6 finger up 2 0.05 0.05\n"
+                                "# two taps a sixth of a second apart, then one 0.4 s after the last\n"
+                                "10 finger down 1 0.5 0.5\n"
+                                "10 finger up 1 0.5 0.5\n"
+                                "15 finger down 1 0.5 0.5\n"
+                                "15 finger up 1 0.5 0.5\n"
+                                "28 finger down 1 0.5 0.5\n"
+                                "28 finger up 1 0.5 0.5\n",
                   events, error),
             "the feed reads: " + error);
         LogCapture log;
@@ -578,13 +600,14 @@ namespace UIPlayer
             Check(false, "the player started");
             EndChild();
         }
-        // The scripts' frame of the host's repaint 3, which the finger's events come before.
-        int down = -1;
-        for (int frame = 0; frame < 8; ++frame)
+        // The scripts' frame of each host repaint that the feed presses a finger before.
+        const int presses[] = { 3, 10, 15, 28 };
+        std::vector<int> pressFrames;
+        for (int frame = 0; frame < 32; ++frame)
         {
-            player.controller->Repaint();
-            if (player.controller->GetFrameCount() == 3)
-                down = OrvixEngine::Time::get_frameCount();
+            player.Frame();
+            if (std::find(std::begin(presses), std::end(presses), player.controller->GetFrameCount()) != std::end(presses))
+                pressFrames.push_back(OrvixEngine::Time::get_frameCount());
         }
         std::vector<std::string> lines;
         std::string logged;
@@ -594,23 +617,26 @@ namespace UIPlayer
             if (line.rfind("ui-run ", 0) == 0)
                 lines.push_back(line.substr(7));
         }
-        // The finger's frame, as scripts count it: the input shows a finger that went down and up
-        // between two frames as pressed in the first and lifted in the next. The press sees the
-        // count before it (0), the release and the click the new one; the trigger's stored entry
-        // runs with the click; the tap beside the image reaches nothing.
+        // The input shows a finger that went down and up between two frames as pressed in the first
+        // and lifted in the next. The press sees the count before it (0), the release and the click
+        // the new one; the trigger's stored entry runs with the click; the tap beside the image
+        // reaches nothing. A lifted finger's record goes with it, so taps however close count 1 each.
         const auto at = [](int frame, int clicks) { return " frame " + std::to_string(frame) + " clicks " + std::to_string(clicks); };
-        const std::vector<std::string> expected = {
-            "event target PointerEnter" + at(down, 0),
-            "event target PointerDown" + at(down, 0),
-            "event target PointerUp" + at(down + 1, 1),
-            "event target PointerClick" + at(down + 1, 1),
-            "trigger target frame " + std::to_string(down + 1) + " with event",
-            "event target PointerExit" + at(down + 1, 1),
-        };
+        std::vector<std::string> expected;
+        for (int down : pressFrames)
+            expected.insert(expected.end(), {
+                "event target PointerEnter" + at(down, 0),
+                "event target PointerDown" + at(down, 0),
+                "event target PointerUp" + at(down + 1, 1),
+                "event target PointerClick" + at(down + 1, 1),
+                "trigger target frame " + std::to_string(down + 1) + " with event",
+                "event target PointerExit" + at(down + 1, 1),
+            });
+        Check(pressFrames.size() == 4, "every press frame ran");
         std::string seen;
         for (const std::string& line : lines)
             seen += "\n    " + line;
-        Check(lines == expected, "the tap's events in their order and frames:" + seen + "\nlog:" + logged);
+        Check(lines == expected, "the taps' events in their order and frames:" + seen + "\nlog:" + logged);
         // The stored modules, raycasters and trigger loaded and ran without a complaint.
         int errors = 0;
         for (const std::string& line : log.Messages())
