@@ -496,6 +496,9 @@ namespace UIPlayer
     // pointer events and holds an event trigger whose stored entry calls the logger on a click; an
     // event system with both input modules; a camera with the physics raycasters.
     constexpr float kTargetSize = 100.0f;
+    // On the 320 x 200 window: the handle's centre at x 60 (0.1875), the zone's at 260 (0.8125).
+    constexpr float kDragSize = 60.0f;
+    constexpr float kDragOffset = 100.0f;
 
     bool MakeTapObjects(Level& level)
     {
@@ -514,6 +517,19 @@ namespace UIPlayer
             !Step(AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerClick), logger, "OnTriggered"),
                 "the trigger's entry"))
             return false;
+        // Left of the target an image to drag, right of it one to drop on.
+        for (const auto& [name, x] : { std::pair<const char*, float>{ "handle", -kDragOffset }, std::pair<const char*, float>{ "zone", kDragOffset } })
+        {
+            UIRectSettings place;
+            place.sizeDelta = Vector2f(kDragSize, kDragSize);
+            place.anchoredPosition = Vector2f(x, 0.0f);
+            GameObject* dragged = MakeUIRect(name, place, canvas);
+            if (!Step(dragged != nullptr && AddUICanvasRenderer(*dragged) != nullptr &&
+                         AddUIScriptBehaviour(*dragged, OrvixEngine::UI::Image::Class(), level.scripts) != nullptr &&
+                         AddUIScriptBehaviour(*dragged, UIFixtures::DragLogger::Class(), level.scripts) != nullptr,
+                    "the drag images"))
+                return false;
+        }
         GameObject* events = Plain("event system");
         if (!Step(AddUIEventSystem(*events, level.scripts) != nullptr && AddUIInputModules(*events, level.scripts), "the event system"))
             return false;
@@ -590,7 +606,15 @@ namespace UIPlayer
                                 "15 finger down 1 0.5 0.5\n"
                                 "15 finger up 1 0.5 0.5\n"
                                 "28 finger down 1 0.5 0.5\n"
-                                "28 finger up 1 0.5 0.5\n",
+                                "28 finger up 1 0.5 0.5\n"
+                                "# a drag of 20 pixels on the handle, still for a frame, released on it\n"
+                                "40 finger down 3 0.1875 0.5\n"
+                                "41 finger move 3 0.25 0.5\n"
+                                "43 finger up 3 0.25 0.5\n"
+                                "# a drag from the handle released over the zone\n"
+                                "50 finger down 4 0.1875 0.5\n"
+                                "51 finger move 4 0.8125 0.5\n"
+                                "53 finger up 4 0.8125 0.5\n",
                   events, error),
             "the feed reads: " + error);
         LogCapture log;
@@ -603,19 +627,27 @@ namespace UIPlayer
         // The scripts' frame of each host repaint that the feed presses a finger before.
         const int presses[] = { 3, 10, 15, 28 };
         std::vector<int> pressFrames;
-        for (int frame = 0; frame < 32; ++frame)
+        int dragFrame = -1, dropFrame = -1;
+        for (int frame = 0; frame < 56; ++frame)
         {
             player.Frame();
+            if (player.controller->GetFrameCount() == 40)
+                dragFrame = OrvixEngine::Time::get_frameCount();
+            if (player.controller->GetFrameCount() == 50)
+                dropFrame = OrvixEngine::Time::get_frameCount();
             if (std::find(std::begin(presses), std::end(presses), player.controller->GetFrameCount()) != std::end(presses))
                 pressFrames.push_back(OrvixEngine::Time::get_frameCount());
         }
         std::vector<std::string> lines;
+        std::vector<std::string> drags;
         std::string logged;
         for (const std::string& line : log.Messages())
         {
             logged += "\n    " + line;
-            if (line.rfind("ui-run ", 0) == 0)
+            if (line.rfind("ui-run event", 0) == 0 || line.rfind("ui-run trigger", 0) == 0)
                 lines.push_back(line.substr(7));
+            else if (line.rfind("ui-run drag", 0) == 0)
+                drags.push_back(line.substr(7));
         }
         // The input shows a finger that went down and up between two frames as pressed in the first
         // and lifted in the next. The press sees the count before it (0), the release and the click
@@ -637,6 +669,31 @@ namespace UIPlayer
         for (const std::string& line : lines)
             seen += "\n    " + line;
         Check(lines == expected, "the taps' events in their order and frames:" + seen + "\nlog:" + logged);
+
+        // A drag: prepared at the press, started with its first step in the first moving frame,
+        // no step in a still frame; released on the handle it keeps the click, released over the
+        // zone it drops there and clicks nothing.
+        const auto frameOf = [](int frame) { return " frame " + std::to_string(frame); };
+        const std::vector<std::string> expectedDrags = {
+            "drag handle PointerDown" + frameOf(dragFrame),
+            "drag handle DragPrepare" + frameOf(dragFrame),
+            "drag handle DragStart" + frameOf(dragFrame + 1),
+            "drag handle Drag" + frameOf(dragFrame + 1),
+            "drag handle PointerUp" + frameOf(dragFrame + 3),
+            "drag handle PointerClick" + frameOf(dragFrame + 3),
+            "drag handle DragEnd" + frameOf(dragFrame + 3),
+            "drag handle PointerDown" + frameOf(dropFrame),
+            "drag handle DragPrepare" + frameOf(dropFrame),
+            "drag handle DragStart" + frameOf(dropFrame + 1),
+            "drag handle Drag" + frameOf(dropFrame + 1),
+            "drag handle PointerUp" + frameOf(dropFrame + 3),
+            "drag zone Drop" + frameOf(dropFrame + 3),
+            "drag handle DragEnd" + frameOf(dropFrame + 3),
+        };
+        std::string dragged;
+        for (const std::string& line : drags)
+            dragged += "\n    " + line;
+        Check(drags == expectedDrags, "the drags' events in their order and frames:" + dragged);
         // The stored modules, raycasters and trigger loaded and ran without a complaint.
         int errors = 0;
         for (const std::string& line : log.Messages())

@@ -201,10 +201,16 @@ namespace UIFixtures
         Say("trigger " + NameOf(gameObject()) + " frame " + std::to_string(Time::get_frameCount()) + (data != nullptr ? " with event" : " without event"));
     }
 
+    void DragLogger::Log(const char* kind)
+    {
+        Say("drag " + NameOf(gameObject()) + " " + kind + " frame " + std::to_string(Time::get_frameCount()));
+    }
+
     TARMIC_REGISTER_CLASS(kImageName, ClickHandler)
     TARMIC_REGISTER_CLASS(kImageName, ClickSender)
     TARMIC_REGISTER_CLASS(kImageName, QuadFeeder)
     TARMIC_REGISTER_CLASS(kImageName, RebuildProbe)
     TARMIC_REGISTER_CLASS(kImageName, BuiltQuad)
     TARMIC_REGISTER_CLASS(kImageName, EventLogger)
+    TARMIC_REGISTER_CLASS(kImageName, DragLogger)
 }

@@ -4,7 +4,7 @@
 // UI material and a colour and tries its canvas group's alpha; rebuild probes that queue themselves
 // and record every stage and notice of the rebuild pass, and an element that builds its quad with the
 // mesh builder in the pass; and an event logger that logs every pointer event it receives with the
-// frame, and the event trigger listener it offers. They log through Debug.Log, each line starting
+// frame, and the event trigger listener it offers, and a drag logger for the drag events. They log through Debug.Log, each line starting
 // "ui-run ".
 #pragma once
 
@@ -163,5 +163,38 @@ namespace UIFixtures
         void OnTriggered(OrvixEngine::UI::UIEvent* data);
 
         void Log(const char* kind, OrvixEngine::UI::PointerEvent* data);
+    };
+
+    // Logs "drag <object> <kind> frame <frame>" for the press, release, click and drag events.
+    struct DragLogger : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(DragLogger, OrvixEngine::TarmicBehaviour, "UIFixtures", "DragLogger")
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerDownHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerUpHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerClickHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DragPrepareHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DragStartHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DragHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DragEndHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DropHandler)
+        TARMIC_METHOD(OnPointerDown, Tarmic::kVirtual)
+        TARMIC_METHOD(OnPointerUp, Tarmic::kVirtual)
+        TARMIC_METHOD(OnPointerClick, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDragPrepare, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDragStart, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDrag, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDragEnd, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDrop, Tarmic::kVirtual)
+
+        void OnPointerDown(OrvixEngine::UI::PointerEvent*) { Log("PointerDown"); }
+        void OnPointerUp(OrvixEngine::UI::PointerEvent*) { Log("PointerUp"); }
+        void OnPointerClick(OrvixEngine::UI::PointerEvent*) { Log("PointerClick"); }
+        void OnDragPrepare(OrvixEngine::UI::PointerEvent*) { Log("DragPrepare"); }
+        void OnDragStart(OrvixEngine::UI::PointerEvent*) { Log("DragStart"); }
+        void OnDrag(OrvixEngine::UI::PointerEvent*) { Log("Drag"); }
+        void OnDragEnd(OrvixEngine::UI::PointerEvent*) { Log("DragEnd"); }
+        void OnDrop(OrvixEngine::UI::PointerEvent*) { Log("Drop"); }
+
+        void Log(const char* kind);
     };
 }
