@@ -540,46 +540,6 @@ namespace UIPlayer
         return true;
     }
 
-    // The batch-mode player on the bundle with the feed's events played before their frames.
-    struct FedPlayer
-    {
-        explicit FedPlayer(std::vector<HostFeedEvent> events) : feed(std::move(events)) {}
-
-        bool Start(const std::string& bundle)
-        {
-            AppControllerSettings settings;
-            settings.bundlePath = bundle;
-            settings.eventFeed = &feed;
-            controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, clock, window);
-            static const char* argv[] = { "orvix-player", "-batchmode" };
-            controller->Main(2, argv);
-            application.Launch(*controller);
-            loop.RunOneTurn();
-            if (!controller->IsStarted())
-                return false;
-            GetTimeManager().SetRealClock(&GameClock, this);
-            return true;
-        }
-
-        // One repaint a thirtieth of a second after the last.
-        void Frame()
-        {
-            gameSeconds += 1.0 / 30.0;
-            controller->Repaint();
-        }
-
-        static double GameClock(void* userData) { return static_cast<FedPlayer*>(userData)->gameSeconds; }
-
-        double gameSeconds = 0.0;
-        HostEventFeedPlayer feed;
-        VirtualHeadlessClock clock{ 1000 };
-        HostRunLoop loop;
-        HostNotificationCenter center;
-        HostApplication application{ loop, center };
-        FixedSizeHostWindow window{ 320, 200 };
-        OrvixAppController* controller = nullptr;
-    };
-
     void TapScenario()
     {
         s_Bundle = MakeTempFolder("orvix-ui-tap");
@@ -618,8 +578,10 @@ namespace UIPlayer
                   events, error),
             "the feed reads: " + error);
         LogCapture log;
-        FedPlayer player(std::move(events));
-        if (!player.Start(s_Bundle))
+        HostEventFeedPlayer feed(std::move(events));
+        BatchModePlayer player;
+        player.window.SetPixelSize(320, 200);
+        if (!player.Start(s_Bundle, &feed))
         {
             Check(false, "the player started");
             EndChild();
@@ -630,7 +592,7 @@ namespace UIPlayer
         int dragFrame = -1, dropFrame = -1;
         for (int frame = 0; frame < 56; ++frame)
         {
-            player.Frame();
+            player.Frame(1.0 / 30.0);
             if (player.controller->GetFrameCount() == 40)
                 dragFrame = OrvixEngine::Time::get_frameCount();
             if (player.controller->GetFrameCount() == 50)
