@@ -9,6 +9,7 @@
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/EventSystem/EventTrigger.h"
 #include "Scripts/UI/EventSystem/GraphicRaycaster.h"
+#include "Scripts/UI/EventSystem/PhysicsRaycaster.h"
 #include "Scripts/UI/EventSystem/InputModuleBase.h"
 #include "Scripts/UI/EventSystem/PointerInputModuleBase.h"
 #include "Scripts/UI/EventSystem/RaycasterBase.h"
@@ -79,6 +80,8 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, EventTriggerEntry)
     TARMIC_REGISTER_CLASS(kUIImageName, EventTrigger)
     TARMIC_REGISTER_CLASS(kUIImageName, GraphicRaycaster)
+    TARMIC_REGISTER_CLASS(kUIImageName, PhysicsRaycaster)
+    TARMIC_REGISTER_CLASS(kUIImageName, Physics2DRaycaster)
     TARMIC_REGISTER_CLASS(kUIImageName, VertexHelper)
     TARMIC_REGISTER_CLASS(kUIImageName, IMeshModifier)
     TARMIC_REGISTER_CLASS(kUIImageName, MaterialModifier)

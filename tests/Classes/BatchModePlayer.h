@@ -10,6 +10,7 @@
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/Headless/HostEventFeed.h"
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
@@ -32,11 +33,13 @@ struct BatchModePlayer
 
     static double GameClock(void* userData) { return static_cast<BatchModePlayer*>(userData)->gameSeconds; }
 
-    // False when the player did not start on the bundle.
-    bool Start(const std::string& bundle)
+    // False when the player did not start on the bundle. A feed, when given, plays its events
+    // before the frames it names.
+    bool Start(const std::string& bundle, HostEventFeedPlayer* feed = nullptr)
     {
         AppControllerSettings settings;
         settings.bundlePath = bundle;
+        settings.eventFeed = feed;
         controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
         static const char* argv[] = { "orvix-player", "-batchmode" };
         controller->Main(2, argv);

@@ -1,9 +1,14 @@
 // UI objects for levels: canvases, rect transforms, canvas renderers, canvas groups and script
-// behaviours, and the UI shader's name.
+// behaviours, the UI shader's name, and the input side: modules, raycasters and event triggers,
+// whose settings are stored through the script classes' fields by name.
 #include "tools/DefaultData/UIScene.h"
 
 #include <cstring>
 
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -13,6 +18,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -186,4 +192,137 @@ bool AddUIHierarchy(SerializedFileWriter& writer, GameObject* gameObject)
         if (!AddUIHierarchy(writer, child->GetGameObjectPtr()))
             return false;
     return true;
+}
+
+// ---- Input
+
+namespace
+{
+    const char* const kUIAssembly = "OrvixEngine.UI.dll";
+
+    const TarmicField* FindScriptField(const TarmicClass* klass, const char* name)
+    {
+        for (; klass != nullptr; klass = klass->m_Parent)
+            if (const TarmicField* field = Tarmic::ClassGetFieldFromName(klass, name))
+                return field;
+        return nullptr;
+    }
+
+    // The stored field of the script object, by name; false, logged, when the class has none.
+    bool SetScriptField(TarmicObject* object, const char* name, const void* value)
+    {
+        const TarmicField* field = object != nullptr ? FindScriptField(object->m_Class, name) : nullptr;
+        if (field == nullptr)
+        {
+            ErrorString(Format("The UI setting \"%s\" cannot be stored: the script class has no such field", name));
+            return false;
+        }
+        Tarmic::FieldSetValue(object, field, value);
+        return true;
+    }
+
+    TarmicObject* GetScriptObjectField(TarmicObject* object, const char* name)
+    {
+        const TarmicField* field = object != nullptr ? FindScriptField(object->m_Class, name) : nullptr;
+        TarmicObject* value = nullptr;
+        if (field != nullptr)
+            Tarmic::FieldGetValue(object, field, &value);
+        return value;
+    }
+
+    // A new object of the class with its parameterless constructor run; null when it raised.
+    TarmicObject* NewScriptObject(ScriptingClassPtr klass)
+    {
+        TarmicObject* object = klass != nullptr ? Tarmic::ObjectNew(klass) : nullptr;
+        TarmicObject* exception = nullptr;
+        if (object != nullptr)
+            Tarmic::RuntimeObjectInit(object, &exception);
+        return exception == nullptr ? object : nullptr;
+    }
+
+    // Calls the list's Add with the item; false when the list has no such method or it raised.
+    bool AddToScriptList(TarmicObject* list, TarmicObject* item)
+    {
+        const TarmicMethod* add = list != nullptr ? Tarmic::ClassFindMethodInHierarchy(list->m_Class, "Add", 1) : nullptr;
+        if (add == nullptr)
+            return false;
+        void* args[] = { item };
+        TarmicObject* exception = nullptr;
+        Tarmic::RuntimeInvoke(add, list, args, &exception);
+        return exception == nullptr;
+    }
+
+    TarmicBehaviour* AddUIBehaviourNamed(GameObject& gameObject, const char* nameSpace, const char* name, UIScriptAssets& scripts)
+    {
+        ScriptingClassPtr klass = ScriptingFindClass(kUIAssembly, nameSpace, name);
+        if (klass == nullptr)
+        {
+            ErrorString(Format("The UI component %s cannot be added: the UI library is not compiled in", name));
+            return nullptr;
+        }
+        return AddUIScriptBehaviour(gameObject, klass, scripts);
+    }
+
+    TarmicObject* InstanceOf(TarmicBehaviour* behaviour)
+    {
+        return behaviour != nullptr ? static_cast<TarmicObject*>(behaviour->GetInstance()) : nullptr;
+    }
+}
+
+bool AddUIInputModules(GameObject& eventSystem, UIScriptAssets& scripts, bool forceStandalone)
+{
+    TarmicBehaviour* standalone = AddUIBehaviourNamed(eventSystem, "OrvixEngine.UI.Events", "StandaloneInputModule", scripts);
+    TarmicBehaviour* touch = AddUIBehaviourNamed(eventSystem, "OrvixEngine.UI.Events", "TouchInputModule", scripts);
+    if (standalone == nullptr || touch == nullptr)
+        return false;
+    return !forceStandalone || SetScriptField(InstanceOf(standalone), "m_ForceModuleActive", &forceStandalone);
+}
+
+TarmicBehaviour* AddUIGraphicRaycaster(GameObject& canvas, UIScriptAssets& scripts, const UIGraphicRaycasterSettings& settings)
+{
+    TarmicBehaviour* raycaster = AddUIBehaviourNamed(canvas, "OrvixEngine.UI", "GraphicRaycaster", scripts);
+    TarmicObject* instance = InstanceOf(raycaster);
+    if (instance == nullptr || !SetScriptField(instance, "m_IgnoreReversedGraphics", &settings.ignoreReversedGraphics) ||
+        !SetScriptField(instance, "m_BlockingObjects", &settings.blockingObjects) || !SetScriptField(instance, "m_BlockingMask", &settings.blockingMask))
+        return nullptr;
+    return raycaster;
+}
+
+bool AddUIPhysicsRaycasters(GameObject& camera, UIScriptAssets& scripts, int32_t eventMask)
+{
+    for (const char* name : { "PhysicsRaycaster", "Physics2DRaycaster" })
+    {
+        TarmicObject* instance = InstanceOf(AddUIBehaviourNamed(camera, "OrvixEngine.UI", name, scripts));
+        if (instance == nullptr || !SetScriptField(instance, "m_EventMask", &eventMask))
+            return false;
+    }
+    return true;
+}
+
+TarmicBehaviour* AddUIEventTrigger(GameObject& gameObject, UIScriptAssets& scripts)
+{
+    return AddUIBehaviourNamed(gameObject, "OrvixEngine.UI.Events", "EventTrigger", scripts);
+}
+
+bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method)
+{
+    TarmicObject* instance = InstanceOf(&trigger);
+    const TarmicMethod* getTriggers = instance != nullptr ? Tarmic::ClassFindMethodInHierarchy(instance->m_Class, "get_triggers", 0) : nullptr;
+    TarmicObject* exception = nullptr;
+    TarmicObject* list = getTriggers != nullptr ? Tarmic::RuntimeInvoke(getTriggers, instance, nullptr, &exception) : nullptr;
+    TarmicObject* entry = NewScriptObject(ScriptingFindClass(kUIAssembly, "OrvixEngine.UI.Events", "Entry"));
+    TarmicObject* listener = NewScriptObject(ScriptingFindClass("OrvixEngine.dll", "OrvixEngine.Events", "PersistentListener"));
+    TarmicObject* callback = GetScriptObjectField(entry, "callback");
+    TarmicObject* records = GetScriptObjectField(GetScriptObjectField(callback, "m_ListenerGroup"), "m_Records");
+    TarmicObject* targetObject = target != nullptr ? static_cast<TarmicObject*>(GetOrCreateScriptingObject(target)) : nullptr;
+    TarmicString* methodName = method != nullptr ? Tarmic::StringNewUTF8(method) : nullptr;
+    if (list == nullptr || records == nullptr || listener == nullptr || targetObject == nullptr || methodName == nullptr)
+    {
+        ErrorString("The event trigger entry cannot be stored: the UI library, the target or the method is missing");
+        return false;
+    }
+    const int32_t fromEvent = 0;
+    return SetScriptField(entry, "eventID", &kind) && SetScriptField(listener, "m_Target", &targetObject) &&
+        SetScriptField(listener, "m_MethodName", &methodName) && SetScriptField(listener, "m_Mode", &fromEvent) && AddToScriptList(records, listener) &&
+        AddToScriptList(list, entry);
 }

@@ -82,3 +82,26 @@ TarmicBehaviour* AddUIEventSystem(GameObject& gameObject, UIScriptAssets& script
 bool MapUIDefaultShader(SerializedFileWriter& writer, ScriptMapper* mapper, std::vector<Object*>& made);
 // Adds the game object, its components and, depth first, its children's.
 bool AddUIHierarchy(SerializedFileWriter& writer, GameObject* gameObject);
+
+// ---- Input: the event system's modules, raycasters and event triggers.
+
+struct UIGraphicRaycasterSettings
+{
+    bool ignoreReversedGraphics = true;
+    // BlockNone 0, Block2D 1, Block3D 2, BlockAll 3.
+    int32_t blockingObjects = 0;
+    int32_t blockingMask = -1;
+};
+
+// The standalone and the touch input module on the event system's object, the standalone one
+// forced active on request; false, logged, when the UI library is not compiled in.
+bool AddUIInputModules(GameObject& eventSystem, UIScriptAssets& scripts, bool forceStandalone = false);
+// A graphic raycaster with its blocking settings on a canvas's object.
+TarmicBehaviour* AddUIGraphicRaycaster(GameObject& canvas, UIScriptAssets& scripts, const UIGraphicRaycasterSettings& settings = UIGraphicRaycasterSettings());
+// A physics raycaster and a 2D physics raycaster on a camera's object, both with the event mask.
+bool AddUIPhysicsRaycasters(GameObject& camera, UIScriptAssets& scripts, int32_t eventMask = -1);
+// An event trigger without entries.
+TarmicBehaviour* AddUIEventTrigger(GameObject& gameObject, UIScriptAssets& scripts);
+// Appends to the trigger an entry of the event kind (the UI event kind's number) whose one persistent
+// listener calls the target's method with the event; false, logged, when a part is missing.
+bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method);

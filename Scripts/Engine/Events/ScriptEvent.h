@@ -126,7 +126,12 @@ namespace OrvixEngine
         {
             if constexpr (Tarmic::TypeTraits<T>::kIsReference)
             {
-                const std::vector<TarmicClass*>& arguments = entry->m_Class->m_GenericArguments;
+                // A class derived from a closed event (a named event type of its own) takes the
+                // arguments of the closed class it derives from.
+                const TarmicClass* klass = entry->m_Class;
+                while (klass->m_GenericArguments.empty() && klass->m_Parent != nullptr)
+                    klass = klass->m_Parent;
+                const std::vector<TarmicClass*>& arguments = klass->m_GenericArguments;
                 return index < arguments.size() ? arguments[index] : Tarmic::ClassOf<TarmicObject>();
             }
             else

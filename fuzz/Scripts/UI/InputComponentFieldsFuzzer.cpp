@@ -1,9 +1,9 @@
 // Fuzz target: the stored fields of the UI's input components (the event trigger with its entries
-// and callback lists, the standalone and touch modules, the graphic raycaster) read from arbitrary
-// bytes, as a damaged level gives them: kinds, modes and names out of range or missing. Layout: one
-// control byte (low two bits: the class; bit 2: the byte-swapped read; bit 3: references as file
-// and path IDs), then the data. After the read the trigger dispatches every kind and the object
-// must write again as a well-formed stream.
+// and callback lists, the standalone and touch modules, the graphic and physics raycasters) read from
+// arbitrary bytes, as a damaged level gives them: kinds, modes and names out of range or missing.
+// Layout: one control byte (low two bits and bit 4: the class; bit 2: the byte-swapped read; bit 3:
+// references as file and path IDs), then the data. After the read the trigger dispatches every
+// kind and the object must write again as a well-formed stream.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +22,7 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Scripts/UI/EventSystem/EventTrigger.h"
 #include "Scripts/UI/EventSystem/GraphicRaycaster.h"
+#include "Scripts/UI/EventSystem/PhysicsRaycaster.h"
 #include "Scripts/UI/EventSystem/StandaloneInputModule.h"
 #include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
@@ -34,11 +35,13 @@ namespace
 
     const TarmicClass* ClassOf(uint8_t control)
     {
-        switch (control & 3)
+        switch ((control & 3) | ((control >> 2) & 4))
         {
-            case 0: return UI::EventTrigger::Class();
-            case 1: return UI::StandaloneInputModule::Class();
+            case 0: case 6: return UI::EventTrigger::Class();
+            case 1: case 7: return UI::StandaloneInputModule::Class();
             case 2: return UI::TouchInputModule::Class();
+            case 4: return UI::PhysicsRaycaster::Class();
+            case 5: return UI::Physics2DRaycaster::Class();
             default: return UI::GraphicRaycaster::Class();
         }
     }
@@ -92,9 +95,10 @@ namespace
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
-        for (uint8_t kind = 0; kind < 4; ++kind)
+        for (uint8_t kind = 0; kind < 6; ++kind)
         {
-            Root root = NewRoot(ClassOf(kind));
+            const uint8_t control = static_cast<uint8_t>((kind & 3) | ((kind & 4) << 2));
+            Root root = NewRoot(ClassOf(control));
             if (kind == 0)
             {
                 UI::EventTrigger* trigger = static_cast<UI::EventTrigger*>(static_cast<TarmicObject*>(root.instance));
@@ -105,7 +109,7 @@ namespace
                     trigger->get_triggers()->Add(entry);
                 }
             }
-            std::vector<uint8_t> bytes = { kind };
+            std::vector<uint8_t> bytes = { control };
             const std::vector<uint8_t> stream = Write(root);
             bytes.insert(bytes.end(), stream.begin(), stream.end());
             writer.Add("seed-" + std::to_string(kind), bytes);

@@ -66,7 +66,21 @@ namespace EventTest
         TARMIC_CLASS(DerivedReceiver, Receiver, "EventTest", "DerivedReceiver")
     };
 
+    // A named event type of its own over a closed one, as components declare their events.
+    struct PuckEvent : ScriptEvent1<Puck*>
+    {
+        TARMIC_CLASS(PuckEvent, ScriptEvent1<Puck*>, "EventTest", "PuckEvent", Tarmic::kTypeSerializable)
+
+        static PuckEvent* New()
+        {
+            PuckEvent* event = static_cast<PuckEvent*>(Tarmic::ObjectNew(Class()));
+            event->Construct();
+            return event;
+        }
+    };
+
     TARMIC_REGISTER_CLASS("EventTest.dll", Puck)
+    TARMIC_REGISTER_CLASS("EventTest.dll", PuckEvent)
     TARMIC_REGISTER_CLASS("EventTest.dll", Receiver)
     TARMIC_REGISTER_CLASS("EventTest.dll", DerivedReceiver)
 
@@ -236,6 +250,17 @@ namespace EventTest
                 EXPECT_EQ(g_Calls, Calls({c.expected}));
             }
         }
+    }
+
+    TEST_F(ScriptEventTest, ANamedEventTypeBindsListenersOfTheArgumentItsBaseWasClosedOver)
+    {
+        g_Calls.clear();
+        PuckEvent* event = PuckEvent::New();
+        AddPersistent(event, NewAlive<Receiver>(3), "OnPuck", ListenerMode::FromEvent);
+        // System.Object handlers do not take a puck event's argument: exact types only.
+        AddPersistent(event, NewAlive<Receiver>(4), "OnObject", ListenerMode::FromEvent);
+        event->Invoke(NewAlive<Puck>(9));
+        EXPECT_EQ(g_Calls, Calls({"3:OnPuck set"}));
     }
 
     TEST_F(ScriptEventTest, CallStateZeroSwitchesAListenerOffAndAnyOtherLetsItRun)

@@ -1,8 +1,10 @@
 // The graphic raycaster over images of a canvas: deepest first with their indexes, raycast targets
 // only, the viewport's edge, the priorities by render mode, and on a world canvas seen by a camera
-// the facing test and a ray along the canvas.
+// the facing test, a ray along the canvas, and a collider in front of it blocking under the 3D
+// setting only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -12,7 +14,14 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/UI/Canvas.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/UI/EventSystem/GraphicRaycaster.h"
@@ -168,5 +177,82 @@ namespace UITests
             for (const UI::UIRaycastHit& hit : hits)
                 EXPECT_TRUE(std::isfinite(hit.distance) && std::fabs(hit.distance - expected) < 1e-3f) << c.what << ": distance " << hit.distance;
         }
+    }
+
+    // A physics world of its own for the blocking test, given back at teardown.
+    class GraphicRaycasterBlockingTest : public GraphicRaycasterTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GraphicRaycasterTest::SetUp();
+            if (Object::GetClassInfo(PhysicsManager::kClassID) == nullptr || Object::GetClassInfo(BoxCollider::kClassID) == nullptr)
+            {
+                RegisterObjectClass<PhysicsManager>(ClassRegistry::Get());
+                RegisterObjectClass<BoxCollider>(ClassRegistry::Get());
+                ClassRegistry::Get().BuildClassTables();
+            }
+            InitializePhysics();
+            ASSERT_TRUE(IsPhysicsKitUp());
+            m_Manager = static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID, 0, kMemPhysics, kCreateNormal));
+            SetManagerInContext(kPhysicsManagerSlot, m_Manager);
+        }
+        void TearDown() override
+        {
+            GraphicRaycasterTest::TearDown();
+            SetManagerInContext(kPhysicsManagerSlot, nullptr);
+            DestroySingleObject(m_Manager);
+            CleanupPhysics();
+        }
+
+        // A static box across the camera's view axis at the depth.
+        GameObject& Wall(float z)
+        {
+            GameObject& wall = MakeObject("wall");
+            static_cast<Transform*>(wall.GetTransformPtr())->SetPosition(Vector3f(0.0f, 0.0f, z));
+            static_cast<BoxCollider*>(AddComponent(wall, BoxCollider::kClassID, nullptr, nullptr))->SetSize(Vector3f(2.0f, 2.0f, 1.0f));
+            return wall;
+        }
+
+        PhysicsManager* m_Manager = nullptr;
+    };
+
+    TEST_F(GraphicRaycasterBlockingTest, AColliderInFrontOfAWorldCanvasDropsTheGraphicsBehindItUnderTheThreeDSettingOnly)
+    {
+        GameObject& eye = MakeUIObject("eye", 1.0f, 1.0f);
+        static_cast<Transform*>(eye.GetTransformPtr())->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+        Camera& camera = *static_cast<Camera*>(AddComponent(eye, Camera::kClassID, nullptr, nullptr));
+        GameObject& canvas = MakeCanvas(::UI::kWorldSpace);
+        NativeCanvas(canvas).SetCamera(&camera);
+        Image("panel", canvas, 0.0f, 0.0f, 4.0f);
+        AssignDepths(canvas);
+        EXPECT_EQ(m_Raycaster->get_renderOrderPriority(), INT_MIN) << "a world canvas";
+
+        GameObject& wall = Wall(-5.0f);
+
+        struct Case
+        {
+            UI::BlockingMode mode;
+            bool hit;
+            const char* what;
+        };
+        const Case cases[] = {
+            { UI::BlockingMode::BlockNone, true, "nothing blocks" },
+            { UI::BlockingMode::Block2D, true, "a 3D collider does not block 2D" },
+            { UI::BlockingMode::Block3D, false, "the wall in front blocks" },
+            { UI::BlockingMode::BlockAll, false, "every kind blocks" },
+        };
+        for (const Case& c : cases)
+        {
+            m_Raycaster->set_blockingObjects(c.mode);
+            EXPECT_EQ(Cast(320.0f, 240.0f).size(), c.hit ? 1u : 0u) << c.what;
+        }
+
+        // Behind the canvas a collider blocks nothing.
+        DestroyGameObjectHierarchy(wall);
+        m_Roots.erase(std::find(m_Roots.begin(), m_Roots.end(), &wall));
+        Wall(5.0f);
+        m_Raycaster->set_blockingObjects(UI::BlockingMode::Block3D);
+        EXPECT_EQ(Cast(320.0f, 240.0f), (Names{ "panel" })) << "a collider farther than the canvas";
     }
 }

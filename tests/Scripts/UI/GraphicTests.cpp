@@ -202,6 +202,46 @@ namespace UITests
         EXPECT_EQ(NativeRenderer(plain).GetMaterialCount(), 1);
     }
 
+    TEST_F(GraphicTest, ReparentingMovesTheRegistrationToTheNewCanvas)
+    {
+        GameObject& first = MakeCanvas();
+        GameObject& second = MakeCanvas();
+        Image* image = MakeImage("moved", &first);
+        OrvixEngine::Canvas* firstCanvas = image->get_canvas();
+        OrvixEngine::Canvas* secondCanvas = ScriptOf<OrvixEngine::Canvas>(second.FindComponentExact(::UI::Canvas::kClassID));
+        ASSERT_NE(firstCanvas, secondCanvas);
+        auto listed = [image](OrvixEngine::Canvas* canvas) {
+            UI::GraphicCanvasRegistry::GraphicSet* graphics = UI::GraphicCanvasRegistry::GetGraphicsForCanvas(canvas);
+            int32_t count = 0;
+            for (int32_t i = 0; i < graphics->get_Count(); ++i)
+                count += graphics->get_Item(i) == image ? 1 : 0;
+            return count;
+        };
+        ASSERT_EQ(listed(firstCanvas), 1);
+        ASSERT_EQ(listed(secondCanvas), 0);
+
+        Transform& moved = *static_cast<Transform*>(image->transform()->GetCachedPtr());
+        // This world routes no engine messages to script behaviours: the two parent notices are
+        // delivered as the transform sends them, around the move.
+        auto reparent = [&](GameObject& to) {
+            image->OnBeforeTransformParentChanged();
+            moved.SetParent(static_cast<Transform*>(to.GetTransformPtr()), kDisableTransformMessage);
+            image->OnTransformParentChanged();
+        };
+        reparent(second);
+        EXPECT_EQ(image->get_canvas(), secondCanvas);
+        EXPECT_EQ(listed(firstCanvas), 0) << "gone from the canvas it left";
+        EXPECT_EQ(listed(secondCanvas), 1) << "listed once under the new one";
+
+        // An inactive graphic moved again is listed nowhere until it is enabled.
+        image->SetEnabled(false);
+        reparent(first);
+        EXPECT_EQ(listed(firstCanvas) + listed(secondCanvas), 0);
+        image->SetEnabled(true);
+        EXPECT_EQ(listed(firstCanvas), 1);
+        EXPECT_EQ(listed(secondCanvas), 0);
+    }
+
     TEST_F(GraphicTest, MaterialModifiersChainInComponentOrder)
     {
         GameObject& canvas = MakeCanvas();

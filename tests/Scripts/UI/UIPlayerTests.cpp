@@ -5,8 +5,10 @@
 // by the fixture player (the fixture assembly compiled in), the captured frame shows the feeder's
 // quad half blended over the camera's clear. A second level holds rebuild probes for each case of
 // the rebuild pass and a quad built with the mesh builder: the headless fixture player's output
-// shows the stages and notices each probe got, and its frame the quad. The engine starts once per
-// process, so each scenario runs in a child process of its own.
+// shows the stages and notices each probe got, and its frame the quad. A third level, played in
+// batch mode with a recorded feed of fingers, shows taps reaching an image's handlers and its event
+// trigger in order. The engine starts once per process, so each scenario runs in a child process of
+// its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +34,10 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/UI/EventSystem/UIEventHandlers.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "Platform/Host/Headless/HostEventFeed.h"
 #include "tests/Classes/BatchModePlayer.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "tests/Scripts/UI/Fixtures/UIFixtures.h"
@@ -486,10 +492,188 @@ namespace UIPlayer
         EndChild();
     }
 
+    // The tap level: an overlay canvas with a graphic raycaster over a centred image that logs its
+    // pointer events and holds an event trigger whose stored entry calls the logger on a click; an
+    // event system with both input modules; a camera with the physics raycasters.
+    constexpr float kTargetSize = 100.0f;
+    // On the 320 x 200 window: the handle's centre at x 60 (0.1875), the zone's at 260 (0.8125).
+    constexpr float kDragSize = 60.0f;
+    constexpr float kDragOffset = 100.0f;
+
+    bool MakeTapObjects(Level& level)
+    {
+        GameObject* canvas = MakeUICanvas("canvas", UICanvasSettings());
+        if (!Step(canvas != nullptr && AddUIGraphicRaycaster(*canvas, level.scripts) != nullptr, "the canvas and its raycaster"))
+            return false;
+        UIRectSettings rect;
+        rect.sizeDelta = Vector2f(kTargetSize, kTargetSize);
+        GameObject* target = MakeUIRect("target", rect, canvas);
+        if (!Step(target != nullptr && AddUICanvasRenderer(*target) != nullptr, "the target"))
+            return false;
+        TarmicBehaviour* image = AddUIScriptBehaviour(*target, OrvixEngine::UI::Image::Class(), level.scripts);
+        TarmicBehaviour* logger = AddUIScriptBehaviour(*target, UIFixtures::EventLogger::Class(), level.scripts);
+        TarmicBehaviour* trigger = AddUIEventTrigger(*target, level.scripts);
+        if (!Step(image != nullptr && logger != nullptr && trigger != nullptr, "the target's behaviours") ||
+            !Step(AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerClick), logger, "OnTriggered"),
+                "the trigger's entry"))
+            return false;
+        // Left of the target an image to drag, right of it one to drop on.
+        for (const auto& [name, x] : { std::pair<const char*, float>{ "handle", -kDragOffset }, std::pair<const char*, float>{ "zone", kDragOffset } })
+        {
+            UIRectSettings place;
+            place.sizeDelta = Vector2f(kDragSize, kDragSize);
+            place.anchoredPosition = Vector2f(x, 0.0f);
+            GameObject* dragged = MakeUIRect(name, place, canvas);
+            if (!Step(dragged != nullptr && AddUICanvasRenderer(*dragged) != nullptr &&
+                         AddUIScriptBehaviour(*dragged, OrvixEngine::UI::Image::Class(), level.scripts) != nullptr &&
+                         AddUIScriptBehaviour(*dragged, UIFixtures::DragLogger::Class(), level.scripts) != nullptr,
+                    "the drag images"))
+                return false;
+        }
+        GameObject* events = Plain("event system");
+        if (!Step(AddUIEventSystem(*events, level.scripts) != nullptr && AddUIInputModules(*events, level.scripts), "the event system"))
+            return false;
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        if (!Step(camera != nullptr && AddUIPhysicsRaycasters(*camera, level.scripts, 0x0F), "the camera's raycasters"))
+            return false;
+        level.roots.insert(level.roots.end(), { camera, canvas, events });
+        return true;
+    }
+
+    void TapScenario()
+    {
+        s_Bundle = MakeTempFolder("orvix-ui-tap");
+        if (s_Bundle.empty() || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeTapObjects);
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        std::vector<HostFeedEvent> events;
+        std::string error;
+        Check(ReadHostEventFeed("# a tap at the middle: down and up in one frame\n"
+                                "3 finger down 1 0.5 0.5\n"
+                                "3 finger up 1 0.5 0.5\n"
+                                "# a tap beside the image\n"
+                                "6 finger down 2 0.05 0.05\n"
+                                "6 finger up 2 0.05 0.05\n"
+                                "# two taps a sixth of a second apart, then one 0.4 s after the last\n"
+                                "10 finger down 1 0.5 0.5\n"
+                                "10 finger up 1 0.5 0.5\n"
+                                "15 finger down 1 0.5 0.5\n"
+                                "15 finger up 1 0.5 0.5\n"
+                                "28 finger down 1 0.5 0.5\n"
+                                "28 finger up 1 0.5 0.5\n"
+                                "# a drag of 20 pixels on the handle, still for a frame, released on it\n"
+                                "40 finger down 3 0.1875 0.5\n"
+                                "41 finger move 3 0.25 0.5\n"
+                                "43 finger up 3 0.25 0.5\n"
+                                "# a drag from the handle released over the zone\n"
+                                "50 finger down 4 0.1875 0.5\n"
+                                "51 finger move 4 0.8125 0.5\n"
+                                "53 finger up 4 0.8125 0.5\n",
+                  events, error),
+            "the feed reads: " + error);
+        LogCapture log;
+        HostEventFeedPlayer feed(std::move(events));
+        BatchModePlayer player;
+        player.window.SetPixelSize(320, 200);
+        if (!player.Start(s_Bundle, &feed))
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        // The scripts' frame of each host repaint that the feed presses a finger before.
+        const int presses[] = { 3, 10, 15, 28 };
+        std::vector<int> pressFrames;
+        int dragFrame = -1, dropFrame = -1;
+        for (int frame = 0; frame < 56; ++frame)
+        {
+            player.Frame(1.0 / 30.0);
+            if (player.controller->GetFrameCount() == 40)
+                dragFrame = OrvixEngine::Time::get_frameCount();
+            if (player.controller->GetFrameCount() == 50)
+                dropFrame = OrvixEngine::Time::get_frameCount();
+            if (std::find(std::begin(presses), std::end(presses), player.controller->GetFrameCount()) != std::end(presses))
+                pressFrames.push_back(OrvixEngine::Time::get_frameCount());
+        }
+        std::vector<std::string> lines;
+        std::vector<std::string> drags;
+        std::string logged;
+        for (const std::string& line : log.Messages())
+        {
+            logged += "\n    " + line;
+            if (line.rfind("ui-run event", 0) == 0 || line.rfind("ui-run trigger", 0) == 0)
+                lines.push_back(line.substr(7));
+            else if (line.rfind("ui-run drag", 0) == 0)
+                drags.push_back(line.substr(7));
+        }
+        // The input shows a finger that went down and up between two frames as pressed in the first
+        // and lifted in the next. The press sees the count before it (0), the release and the click
+        // the new one; the trigger's stored entry runs with the click; the tap beside the image
+        // reaches nothing. A lifted finger's record goes with it, so taps however close count 1 each.
+        const auto at = [](int frame, int clicks) { return " frame " + std::to_string(frame) + " clicks " + std::to_string(clicks); };
+        std::vector<std::string> expected;
+        for (int down : pressFrames)
+            expected.insert(expected.end(), {
+                "event target PointerEnter" + at(down, 0),
+                "event target PointerDown" + at(down, 0),
+                "event target PointerUp" + at(down + 1, 1),
+                "event target PointerClick" + at(down + 1, 1),
+                "trigger target frame " + std::to_string(down + 1) + " with event",
+                "event target PointerExit" + at(down + 1, 1),
+            });
+        Check(pressFrames.size() == 4, "every press frame ran");
+        std::string seen;
+        for (const std::string& line : lines)
+            seen += "\n    " + line;
+        Check(lines == expected, "the taps' events in their order and frames:" + seen + "\nlog:" + logged);
+
+        // A drag: prepared at the press, started with its first step in the first moving frame,
+        // no step in a still frame; released on the handle it keeps the click, released over the
+        // zone it drops there and clicks nothing.
+        const auto frameOf = [](int frame) { return " frame " + std::to_string(frame); };
+        const std::vector<std::string> expectedDrags = {
+            "drag handle PointerDown" + frameOf(dragFrame),
+            "drag handle DragPrepare" + frameOf(dragFrame),
+            "drag handle DragStart" + frameOf(dragFrame + 1),
+            "drag handle Drag" + frameOf(dragFrame + 1),
+            "drag handle PointerUp" + frameOf(dragFrame + 3),
+            "drag handle PointerClick" + frameOf(dragFrame + 3),
+            "drag handle DragEnd" + frameOf(dragFrame + 3),
+            "drag handle PointerDown" + frameOf(dropFrame),
+            "drag handle DragPrepare" + frameOf(dropFrame),
+            "drag handle DragStart" + frameOf(dropFrame + 1),
+            "drag handle Drag" + frameOf(dropFrame + 1),
+            "drag handle PointerUp" + frameOf(dropFrame + 3),
+            "drag zone Drop" + frameOf(dropFrame + 3),
+            "drag handle DragEnd" + frameOf(dropFrame + 3),
+        };
+        std::string dragged;
+        for (const std::string& line : drags)
+            dragged += "\n    " + line;
+        Check(drags == expectedDrags, "the drags' events in their order and frames:" + dragged);
+        // The stored modules, raycasters and trigger loaded and ran without a complaint.
+        int errors = 0;
+        for (const std::string& line : log.Messages())
+            errors += (line.find("Exception") != std::string::npos || line.find("rror") != std::string::npos) ? 1 : 0;
+        Check(errors == 0, "nothing went wrong:" + logged);
+        EndChild();
+    }
+
     TEST(UIPlayerScenario, TheRebuildPassRunsEachQueuedElementAsQueuedAndABuiltQuadIsDrawn)
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(RebuildScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIPlayerScenario, ATapOnTheRecordedFeedReachesTheImageAndItsTriggerInOrder)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(TapScenario(), testing::ExitedWithCode(0), "");
     }
 
     TEST(UIPlayerScenario, ClicksReachTheirHandlersAndAScriptFedRendererFadesWithItsGroup)

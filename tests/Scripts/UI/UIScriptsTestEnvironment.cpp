@@ -17,6 +17,7 @@
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
@@ -34,9 +35,11 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Physics/Physics2DTestSupport.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/ScriptTestRuntime.h"
 
@@ -105,6 +108,9 @@ namespace UITests
                 case ::Texture2D::kClassID: return OrvixEngine::Texture2D::Class();
                 case ::Sprite::kClassID: return OrvixEngine::Sprite::Class();
                 case Orvix::Material::kClassID: return OrvixEngine::Material::Class();
+                // The physics raycasters' tests name their hits' objects through colliders.
+                case ::BoxCollider::kClassID: return OrvixEngine::Collider::Class();
+                case ::TestBoxCollider2D::kClassID: return OrvixEngine::Collider2D::Class();
                 default: return nullptr;
             }
         }

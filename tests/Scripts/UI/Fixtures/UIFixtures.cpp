@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/EventSystem/UIDispatch.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
@@ -189,9 +190,27 @@ namespace UIFixtures
         renderer->SetColor(Color::Make(1.0f, 1.0f, 1.0f, 1.0f));
     }
 
+    void EventLogger::Log(const char* kind, UI::PointerEvent* data)
+    {
+        Say("event " + NameOf(gameObject()) + " " + kind + " frame " + std::to_string(Time::get_frameCount()) + " clicks " +
+            std::to_string(data != nullptr ? data->get_clickCount() : -1));
+    }
+
+    void EventLogger::OnTriggered(UI::UIEvent* data)
+    {
+        Say("trigger " + NameOf(gameObject()) + " frame " + std::to_string(Time::get_frameCount()) + (data != nullptr ? " with event" : " without event"));
+    }
+
+    void DragLogger::Log(const char* kind)
+    {
+        Say("drag " + NameOf(gameObject()) + " " + kind + " frame " + std::to_string(Time::get_frameCount()));
+    }
+
     TARMIC_REGISTER_CLASS(kImageName, ClickHandler)
     TARMIC_REGISTER_CLASS(kImageName, ClickSender)
     TARMIC_REGISTER_CLASS(kImageName, QuadFeeder)
     TARMIC_REGISTER_CLASS(kImageName, RebuildProbe)
     TARMIC_REGISTER_CLASS(kImageName, BuiltQuad)
+    TARMIC_REGISTER_CLASS(kImageName, EventLogger)
+    TARMIC_REGISTER_CLASS(kImageName, DragLogger)
 }

@@ -3,7 +3,9 @@
 // dispatches to them when it starts, and a feeder that gives its canvas renderer a mesh, the default
 // UI material and a colour and tries its canvas group's alpha; rebuild probes that queue themselves
 // and record every stage and notice of the rebuild pass, and an element that builds its quad with the
-// mesh builder in the pass. They log through Debug.Log, each line starting "ui-run ".
+// mesh builder in the pass; and an event logger that logs every pointer event it receives with the
+// frame, and the event trigger listener it offers, and a drag logger for the drag events. They log through Debug.Log, each line starting
+// "ui-run ".
 #pragma once
 
 #include "Platform/Tarmic/TarmicDeclare.h"
@@ -134,5 +136,65 @@ namespace UIFixtures
         void OnLayoutRebuilt() {}
         void OnGraphicRebuilt() {}
         bool IsElementDestroyed() { return !OrvixEngine::Object::OpImplicit(this); }
+    };
+
+    // Logs "event <object> <kind> frame <frame> clicks <click count>" for each pointer event it
+    // receives; "trigger <object> frame <frame>" when an event trigger calls OnTriggered.
+    struct EventLogger : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(EventLogger, OrvixEngine::TarmicBehaviour, "UIFixtures", "EventLogger")
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerEnterHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerExitHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerDownHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerUpHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerClickHandler)
+        TARMIC_METHOD(OnPointerEnter, Tarmic::kVirtual)
+        TARMIC_METHOD(OnPointerExit, Tarmic::kVirtual)
+        TARMIC_METHOD(OnPointerDown, Tarmic::kVirtual)
+        TARMIC_METHOD(OnPointerUp, Tarmic::kVirtual)
+        TARMIC_METHOD(OnPointerClick, Tarmic::kVirtual)
+        TARMIC_METHOD(OnTriggered)
+
+        void OnPointerEnter(OrvixEngine::UI::PointerEvent* data) { Log("PointerEnter", data); }
+        void OnPointerExit(OrvixEngine::UI::PointerEvent* data) { Log("PointerExit", data); }
+        void OnPointerDown(OrvixEngine::UI::PointerEvent* data) { Log("PointerDown", data); }
+        void OnPointerUp(OrvixEngine::UI::PointerEvent* data) { Log("PointerUp", data); }
+        void OnPointerClick(OrvixEngine::UI::PointerEvent* data) { Log("PointerClick", data); }
+        void OnTriggered(OrvixEngine::UI::UIEvent* data);
+
+        void Log(const char* kind, OrvixEngine::UI::PointerEvent* data);
+    };
+
+    // Logs "drag <object> <kind> frame <frame>" for the press, release, click and drag events.
+    struct DragLogger : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(DragLogger, OrvixEngine::TarmicBehaviour, "UIFixtures", "DragLogger")
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerDownHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerUpHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::PointerClickHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DragPrepareHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DragStartHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DragHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DragEndHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::DropHandler)
+        TARMIC_METHOD(OnPointerDown, Tarmic::kVirtual)
+        TARMIC_METHOD(OnPointerUp, Tarmic::kVirtual)
+        TARMIC_METHOD(OnPointerClick, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDragPrepare, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDragStart, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDrag, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDragEnd, Tarmic::kVirtual)
+        TARMIC_METHOD(OnDrop, Tarmic::kVirtual)
+
+        void OnPointerDown(OrvixEngine::UI::PointerEvent*) { Log("PointerDown"); }
+        void OnPointerUp(OrvixEngine::UI::PointerEvent*) { Log("PointerUp"); }
+        void OnPointerClick(OrvixEngine::UI::PointerEvent*) { Log("PointerClick"); }
+        void OnDragPrepare(OrvixEngine::UI::PointerEvent*) { Log("DragPrepare"); }
+        void OnDragStart(OrvixEngine::UI::PointerEvent*) { Log("DragStart"); }
+        void OnDrag(OrvixEngine::UI::PointerEvent*) { Log("Drag"); }
+        void OnDragEnd(OrvixEngine::UI::PointerEvent*) { Log("DragEnd"); }
+        void OnDrop(OrvixEngine::UI::PointerEvent*) { Log("Drop"); }
+
+        void Log(const char* kind);
     };
 }
