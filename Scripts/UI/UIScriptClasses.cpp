@@ -3,6 +3,7 @@
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Controls/Selectable.h"
 #include "Scripts/UI/Controls/SelectableTypes.h"
+#include "Scripts/UI/Controls/Toggle.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/GraphicCanvasRegistry.h"
@@ -122,4 +123,8 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, Selectable)
     TARMIC_REGISTER_CLASS(kUIImageName, ButtonReleaseRoutine)
     TARMIC_REGISTER_CLASS(kUIImageName, Button)
+    TARMIC_REGISTER_CLASS(kUIImageName, ToggleEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, Toggle)
+    TARMIC_REGISTER_CLASS(kUIImageName, ToggleGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, ToggleGroupOnWalk)
 }
