@@ -1,8 +1,10 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/Scrollbar.h"
 #include "Scripts/UI/Controls/Selectable.h"
 #include "Scripts/UI/Controls/SelectableTypes.h"
+#include "Scripts/UI/Controls/Slider.h"
 #include "Scripts/UI/Controls/Toggle.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
@@ -127,4 +129,9 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, Toggle)
     TARMIC_REGISTER_CLASS(kUIImageName, ToggleGroup)
     TARMIC_REGISTER_CLASS(kUIImageName, ToggleGroupOnWalk)
+    TARMIC_REGISTER_CLASS(kUIImageName, SliderEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, Slider)
+    TARMIC_REGISTER_CLASS(kUIImageName, ScrollbarEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, ScrollbarRepeatRoutine)
+    TARMIC_REGISTER_CLASS(kUIImageName, Scrollbar)
 }

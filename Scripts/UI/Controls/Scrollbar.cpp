@@ -1,0 +1,334 @@
+// The scrollbar's stepped value, its handle placement, dragging and track paging.
+#include "Scripts/UI/Controls/Scrollbar.h"
+
+#include <cmath>
+
+#include "Platform/Tarmic/TarmicObject.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/RectTransformUtility.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Core/PropertySetters.h"
+
+namespace OrvixEngine::UI
+{
+    ScrollbarEvent* ScrollbarEvent::New()
+    {
+        ScrollbarEvent* event = static_cast<ScrollbarEvent*>(Tarmic::ObjectNew(Class()));
+        event->Construct();
+        return event;
+    }
+
+    ScrollbarRepeatRoutine* ScrollbarRepeatRoutine::New(Scrollbar* bar, PointerEvent* data)
+    {
+        ScrollbarRepeatRoutine* routine = static_cast<ScrollbarRepeatRoutine*>(Tarmic::ObjectNew(Class()));
+        routine->m_Bar = bar;
+        routine->m_Event = data;
+        return routine;
+    }
+
+    bool ScrollbarRepeatRoutine::MoveNext()
+    {
+        if (m_Done)
+            return false;
+        if (m_Bar->RepeatStep(m_Event))
+        {
+            if (m_Current == nullptr)
+                m_Current = Tarmic::ObjectNew(WaitForEndOfFrame::Class());
+            return true;
+        }
+        m_Done = true;
+        m_Current = nullptr;
+        return false;
+    }
+
+    void Scrollbar::ComponentMenu(TarmicObject* attribute) { SetComponentMenuPath(attribute, "UI/Scrollbar"); }
+
+    void Scrollbar::Construct()
+    {
+        m_Direction = BarDirection::LeftToRight;
+        m_Size = 0.2f;
+        m_OnValueChanged = ScrollbarEvent::New();
+        Selectable::Construct();
+    }
+
+    // ---- settings ---------------------------------------------------------------------------
+
+    void Scrollbar::set_handleTarget(RectTransform* value)
+    {
+        if (!PropertySetHelper::SetReference(m_HandleRect, value))
+            return;
+        FindParts();
+        PlaceVisuals();
+    }
+
+    void Scrollbar::set_direction(BarDirection value)
+    {
+        if (PropertySetHelper::SetValue(m_Direction, value))
+            PlaceVisuals();
+    }
+
+    float Scrollbar::get_value()
+    {
+        if (m_NumberOfSteps > 1)
+        {
+            const float last = static_cast<float>(m_NumberOfSteps - 1);
+            return std::nearbyint(m_Value * last) / last;
+        }
+        return m_Value;
+    }
+
+    void Scrollbar::set_handleSize(float value)
+    {
+        if (PropertySetHelper::SetValue(m_Size, Mathf::Clamp01(value)))
+            PlaceVisuals();
+    }
+
+    void Scrollbar::set_stepCount(int32_t value)
+    {
+        if (!PropertySetHelper::SetValue(m_NumberOfSteps, value))
+            return;
+        ApplyValue(m_Value, true);
+        PlaceVisuals();
+    }
+
+    void Scrollbar::ApplyValue(float input, bool notify)
+    {
+        if (!std::isfinite(input))
+        {
+            Debug::LogWarning(Tarmic::StringNewUTF8("The scrollbar ignores a value that is not a finite number."), this);
+            return;
+        }
+        const float old = m_Value;
+        m_Value = Mathf::Clamp01(input);
+        if (old == get_value())
+            return;
+        PlaceVisuals();
+        if (notify)
+            m_OnValueChanged->Invoke(get_value());
+    }
+
+    // ---- lifecycle --------------------------------------------------------------------------
+
+    void Scrollbar::OnEnable()
+    {
+        Selectable::OnEnable();
+        FindParts();
+        ApplyValue(m_Value, false);
+        PlaceVisuals();
+    }
+
+    void Scrollbar::OnRectTransformDimensionsChange()
+    {
+        if (IsComponentActive(this))
+            PlaceVisuals();
+    }
+
+    void Scrollbar::FindParts()
+    {
+        m_ContainerRect = nullptr;
+        if (!Object::OpImplicit(m_HandleRect))
+            return;
+        Transform* parent = m_HandleRect->GetParent();
+        if (parent == nullptr)
+            return;
+        RectTransform* rect = parent->GetComponent<RectTransform>();
+        m_ContainerRect = Object::OpImplicit(rect) ? rect : nullptr;
+    }
+
+    void Scrollbar::PlaceVisuals()
+    {
+        if (m_ContainerRect == nullptr || !Object::OpImplicit(m_HandleRect))
+            return;
+        const int32_t axis = static_cast<int32_t>(get_axis());
+        Vector2 min = Vector2::Make(0.0f, 0.0f);
+        Vector2 max = Vector2::Make(1.0f, 1.0f);
+        const float movement = get_value() * (1.0f - m_Size);
+        if (get_reversed())
+        {
+            SetAxisValue(min, axis, 1.0f - movement - m_Size);
+            SetAxisValue(max, axis, 1.0f - movement);
+        }
+        else
+        {
+            SetAxisValue(min, axis, movement);
+            SetAxisValue(max, axis, movement + m_Size);
+        }
+        m_HandleRect->SetAnchorMin(min);
+        m_HandleRect->SetAnchorMax(max);
+    }
+
+    // ---- input ------------------------------------------------------------------------------
+
+    bool Scrollbar::CanDrag(PointerEvent* data)
+    {
+        return IsComponentActive(this) && CallCanInteract(this) && data->get_button() == PointerButton::Left;
+    }
+
+    void Scrollbar::DragTo(PointerEvent* data)
+    {
+        if (data->get_button() != PointerButton::Left || m_ContainerRect == nullptr)
+            return;
+        Vector2 local = Vector2::Make(0.0f, 0.0f);
+        if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(m_ContainerRect, data->get_position(), data->get_pressCamera(), local))
+            return;
+        const Rect container = m_ContainerRect->GetRect();
+        const Vector2 handleCentre = local - m_Offset - container.get_position();
+        const Rect handle = m_HandleRect->GetRect();
+        const Vector2 handleSize = Vector2::Make(handle.get_width(), handle.get_height()) - m_HandleRect->GetSizeDelta();
+        const Vector2 handleCorner = handleCentre - handleSize * 0.5f;
+        const float length = get_axis() == BarAxis::Horizontal ? container.get_width() : container.get_height();
+        const float free = length * (1.0f - m_Size);
+        if (!(free > 0.0f))
+            return;
+        switch (m_Direction)
+        {
+            case BarDirection::LeftToRight: ApplyValue(handleCorner.x / free, true); break;
+            case BarDirection::RightToLeft: ApplyValue(1.0f - handleCorner.x / free, true); break;
+            case BarDirection::BottomToTop: ApplyValue(handleCorner.y / free, true); break;
+            case BarDirection::TopToBottom: ApplyValue(1.0f - handleCorner.y / free, true); break;
+        }
+    }
+
+    void Scrollbar::OnDragStart(PointerEvent* data)
+    {
+        m_IsPointerDownAndNotDragging = false;
+        if (!CanDrag(data) || m_ContainerRect == nullptr)
+            return;
+        m_Offset = Vector2::Make(0.0f, 0.0f);
+        Vector2 local = Vector2::Make(0.0f, 0.0f);
+        if (RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, data->get_position(), data->get_hoverCamera())
+            && RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, data->get_position(), data->get_pressCamera(), local))
+        {
+            const Rect handle = m_HandleRect->GetRect();
+            m_Offset = local - handle.get_center();
+        }
+    }
+
+    void Scrollbar::OnDrag(PointerEvent* data)
+    {
+        if (CanDrag(data) && m_ContainerRect != nullptr)
+            DragTo(data);
+    }
+
+    void Scrollbar::OnPointerDown(PointerEvent* data)
+    {
+        if (!CanDrag(data))
+            return;
+        Selectable::OnPointerDown(data);
+        m_IsPointerDownAndNotDragging = true;
+        m_PointerDownRepeat = StartCoroutine(RepeatWhileHeld(data));
+    }
+
+    void Scrollbar::OnPointerUp(PointerEvent* data)
+    {
+        Selectable::OnPointerUp(data);
+        m_IsPointerDownAndNotDragging = false;
+    }
+
+    System::Collections::IEnumerator* Scrollbar::RepeatWhileHeld(PointerEvent* data)
+    {
+        return static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(ScrollbarRepeatRoutine::New(this, data)));
+    }
+
+    bool Scrollbar::RepeatStep(PointerEvent* data)
+    {
+        if (!m_IsPointerDownAndNotDragging)
+        {
+            if (m_PointerDownRepeat != nullptr)
+                StopCoroutine(m_PointerDownRepeat);
+            m_PointerDownRepeat = nullptr;
+            return false;
+        }
+        Vector2 local = Vector2::Make(0.0f, 0.0f);
+        if (Object::OpImplicit(m_HandleRect) && !RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, data->get_position(), data->get_hoverCamera())
+            && RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, data->get_position(), data->get_pressCamera(), local))
+        {
+            const float c = get_axis() == BarAxis::Horizontal ? local.x : local.y;
+            set_value(c < 0.0f ? get_value() - m_Size : get_value() + m_Size);
+        }
+        return true;
+    }
+
+    void Scrollbar::OnMove(AxisEvent* data)
+    {
+        if (!IsComponentActive(this) || !CallCanInteract(this))
+        {
+            Selectable::OnMove(data);
+            return;
+        }
+        const bool horizontal = get_axis() == BarAxis::Horizontal;
+        const float step = get_stepSize();
+        const float sign = get_reversed() ? -1.0f : 1.0f;
+        switch (data->get_direction())
+        {
+            case NavDirection::Left:
+                if (horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourLeft", 0)) == nullptr)
+                    ApplyValue(get_value() - step * sign, true);
+                else
+                    Selectable::OnMove(data);
+                break;
+            case NavDirection::Right:
+                if (horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourRight", 0)) == nullptr)
+                    ApplyValue(get_value() + step * sign, true);
+                else
+                    Selectable::OnMove(data);
+                break;
+            case NavDirection::Up:
+                if (!horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourUp", 0)) == nullptr)
+                    ApplyValue(get_value() + step * sign, true);
+                else
+                    Selectable::OnMove(data);
+                break;
+            case NavDirection::Down:
+                if (!horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourDown", 0)) == nullptr)
+                    ApplyValue(get_value() - step * sign, true);
+                else
+                    Selectable::OnMove(data);
+                break;
+            case NavDirection::None: break;
+        }
+    }
+
+    Selectable* Scrollbar::NeighbourLeft()
+    {
+        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Horizontal)
+            return nullptr;
+        return Selectable::NeighbourLeft();
+    }
+
+    Selectable* Scrollbar::NeighbourRight()
+    {
+        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Horizontal)
+            return nullptr;
+        return Selectable::NeighbourRight();
+    }
+
+    Selectable* Scrollbar::NeighbourUp()
+    {
+        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Vertical)
+            return nullptr;
+        return Selectable::NeighbourUp();
+    }
+
+    Selectable* Scrollbar::NeighbourDown()
+    {
+        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Vertical)
+            return nullptr;
+        return Selectable::NeighbourDown();
+    }
+
+    void Scrollbar::ChangeDirection(BarDirection direction, bool includeRectLayouts)
+    {
+        const BarAxis oldAxis = get_axis();
+        const bool oldReversed = get_reversed();
+        set_direction(direction);
+        if (!includeRectLayouts)
+            return;
+        RectTransform* own = GetComponent<RectTransform>();
+        if (get_axis() != oldAxis)
+            RectTransformUtility::FlipLayoutAxes(own, true, true);
+        if (get_reversed() != oldReversed)
+            RectTransformUtility::FlipLayoutOnAxis(own, static_cast<int32_t>(get_axis()), true, true);
+    }
+}

@@ -1,0 +1,356 @@
+// The slider's value rules, the placing of its fill and handle, and its pointer and navigation
+// input.
+#include "Scripts/UI/Controls/Slider.h"
+
+#include <cmath>
+
+#include "Platform/Tarmic/TarmicObject.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/RectTransformUtility.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Core/PropertySetters.h"
+
+namespace OrvixEngine::UI
+{
+    namespace
+    {
+        RectTransform* ParentRect(Transform* transform)
+        {
+            Transform* parent = transform->GetParent();
+            if (parent == nullptr)
+                return nullptr;
+            RectTransform* rect = parent->GetComponent<RectTransform>();
+            return Object::OpImplicit(rect) ? rect : nullptr;
+        }
+
+        bool IsFilledImage(Image* image) { return Object::OpImplicit(image) && image->get_drawMode() == ImageDrawMode::Filled; }
+    }
+
+    SliderEvent* SliderEvent::New()
+    {
+        SliderEvent* event = static_cast<SliderEvent*>(Tarmic::ObjectNew(Class()));
+        event->Construct();
+        return event;
+    }
+
+    void Slider::ComponentMenu(TarmicObject* attribute) { SetComponentMenuPath(attribute, "UI/Slider"); }
+
+    void Slider::Construct()
+    {
+        m_Direction = BarDirection::LeftToRight;
+        m_MinValue = 0.0f;
+        m_MaxValue = 1.0f;
+        m_OnValueChanged = SliderEvent::New();
+        Selectable::Construct();
+    }
+
+    // ---- settings ---------------------------------------------------------------------------
+
+    void Slider::set_fillTarget(RectTransform* value)
+    {
+        if (!PropertySetHelper::SetReference(m_FillRect, value))
+            return;
+        FindParts();
+        PlaceVisuals();
+    }
+
+    void Slider::set_handleTarget(RectTransform* value)
+    {
+        if (!PropertySetHelper::SetReference(m_HandleRect, value))
+            return;
+        FindParts();
+        PlaceVisuals();
+    }
+
+    void Slider::set_direction(BarDirection value)
+    {
+        if (PropertySetHelper::SetValue(m_Direction, value))
+            PlaceVisuals();
+    }
+
+    void Slider::set_minimum(float value)
+    {
+        if (!PropertySetHelper::SetValue(m_MinValue, value))
+            return;
+        CallApplyValue(m_Value, true);
+        PlaceVisuals();
+    }
+
+    void Slider::set_maximum(float value)
+    {
+        if (!PropertySetHelper::SetValue(m_MaxValue, value))
+            return;
+        CallApplyValue(m_Value, true);
+        PlaceVisuals();
+    }
+
+    void Slider::set_integerSteps(bool value)
+    {
+        if (!PropertySetHelper::SetValue(m_WholeNumbers, value))
+            return;
+        CallApplyValue(m_Value, true);
+        PlaceVisuals();
+    }
+
+    float Slider::get_value() { return m_WholeNumbers ? std::nearbyint(m_Value) : m_Value; }
+
+    float Slider::get_normalizedValue()
+    {
+        if (Mathf::Approximately(m_MinValue, m_MaxValue))
+            return 0.0f;
+        return Mathf::Clamp01((get_value() - m_MinValue) / (m_MaxValue - m_MinValue));
+    }
+
+    void Slider::set_normalizedValue(float value) { set_value(m_MinValue + (m_MaxValue - m_MinValue) * Mathf::Clamp01(value)); }
+
+    float Slider::get_stepSize() { return m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f; }
+
+    // ---- value ------------------------------------------------------------------------------
+
+    float Slider::ClampValue(float input)
+    {
+        float value = input < m_MinValue ? m_MinValue : (input > m_MaxValue ? m_MaxValue : input);
+        if (m_WholeNumbers)
+            value = std::nearbyint(value);
+        return value;
+    }
+
+    void Slider::CallApplyValue(float input, bool notify)
+    {
+        static const TarmicMethod* const s_Method = UIMethod(Class(), "ApplyValue", 2);
+        CallUIVirtual<void>(this, s_Method, input, notify);
+    }
+
+    void Slider::ApplyValue(float input, bool notify)
+    {
+        // NaN compares false both ways and would pass the clamp into the anchors.
+        if (!std::isfinite(input))
+        {
+            Debug::LogWarning(Tarmic::StringNewUTF8("The slider ignores a value that is not a finite number."), this);
+            return;
+        }
+        const float value = ClampValue(input);
+        if (value == m_Value)
+            return;
+        m_Value = value;
+        PlaceVisuals();
+        if (notify)
+            m_OnValueChanged->Invoke(value);
+    }
+
+    // ---- lifecycle --------------------------------------------------------------------------
+
+    void Slider::OnEnable()
+    {
+        Selectable::OnEnable();
+        FindParts();
+        CallApplyValue(m_Value, false);
+        PlaceVisuals();
+    }
+
+    void Slider::OnDidApplyAnimationProperties()
+    {
+        m_Value = ClampValue(m_Value);
+        float old = get_normalizedValue();
+        const int32_t axis = static_cast<int32_t>(get_axis());
+        if (m_FillContainerRect != nullptr)
+        {
+            if (IsFilledImage(m_FillImage))
+                old = m_FillImage->get_fillAmount();
+            else
+                old = get_reversed() ? 1.0f - AxisValue(m_FillRect->GetAnchorMin(), axis) : AxisValue(m_FillRect->GetAnchorMax(), axis);
+        }
+        else if (m_HandleContainerRect != nullptr)
+            old = get_reversed() ? 1.0f - AxisValue(m_HandleRect->GetAnchorMin(), axis) : AxisValue(m_HandleRect->GetAnchorMin(), axis);
+        PlaceVisuals();
+        if (old != get_normalizedValue())
+            m_OnValueChanged->Invoke(m_Value);
+    }
+
+    void Slider::OnRectTransformDimensionsChange()
+    {
+        if (IsComponentActive(this))
+            PlaceVisuals();
+    }
+
+    void Slider::FindParts()
+    {
+        if (Object::OpImplicit(m_FillRect))
+        {
+            m_FillTransform = m_FillRect;
+            Image* image = m_FillRect->GetComponent<Image>();
+            m_FillImage = Object::OpImplicit(image) ? image : nullptr;
+            m_FillContainerRect = ParentRect(m_FillTransform);
+        }
+        else
+        {
+            m_FillContainerRect = nullptr;
+            m_FillImage = nullptr;
+        }
+        if (Object::OpImplicit(m_HandleRect))
+        {
+            m_HandleTransform = m_HandleRect;
+            m_HandleContainerRect = ParentRect(m_HandleTransform);
+        }
+        else
+            m_HandleContainerRect = nullptr;
+    }
+
+    void Slider::PlaceVisuals()
+    {
+        const int32_t axis = static_cast<int32_t>(get_axis());
+        const float normalized = get_normalizedValue();
+        if (m_FillContainerRect != nullptr && Object::OpImplicit(m_FillRect))
+        {
+            Vector2 min = Vector2::Make(0.0f, 0.0f);
+            Vector2 max = Vector2::Make(1.0f, 1.0f);
+            if (IsFilledImage(m_FillImage))
+                m_FillImage->set_fillAmount(normalized);
+            else if (get_reversed())
+                SetAxisValue(min, axis, 1.0f - normalized);
+            else
+                SetAxisValue(max, axis, normalized);
+            m_FillRect->SetAnchorMin(min);
+            m_FillRect->SetAnchorMax(max);
+        }
+        if (m_HandleContainerRect != nullptr && Object::OpImplicit(m_HandleRect))
+        {
+            Vector2 min = Vector2::Make(0.0f, 0.0f);
+            Vector2 max = Vector2::Make(1.0f, 1.0f);
+            const float at = get_reversed() ? 1.0f - normalized : normalized;
+            SetAxisValue(min, axis, at);
+            SetAxisValue(max, axis, at);
+            m_HandleRect->SetAnchorMin(min);
+            m_HandleRect->SetAnchorMax(max);
+        }
+    }
+
+    // ---- input ------------------------------------------------------------------------------
+
+    bool Slider::CanDrag(PointerEvent* data)
+    {
+        return IsComponentActive(this) && CallCanInteract(this) && data->get_button() == PointerButton::Left;
+    }
+
+    void Slider::DragTo(PointerEvent* data, Camera* camera)
+    {
+        RectTransform* area = m_HandleContainerRect != nullptr ? m_HandleContainerRect : m_FillContainerRect;
+        const int32_t axis = static_cast<int32_t>(get_axis());
+        if (area == nullptr)
+            return;
+        const Rect r = area->GetRect();
+        if (!(AxisSize(r, axis) > 0.0f))
+            return;
+        Vector2 local = Vector2::Make(0.0f, 0.0f);
+        if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, data->get_position(), camera, local))
+            return;
+        local = local - r.get_position();
+        const float t = Mathf::Clamp01(AxisValue(local - m_Offset, axis) / AxisSize(r, axis));
+        set_normalizedValue(get_reversed() ? 1.0f - t : t);
+    }
+
+    void Slider::OnPointerDown(PointerEvent* data)
+    {
+        if (!CanDrag(data))
+            return;
+        Selectable::OnPointerDown(data);
+        m_Offset = Vector2::Make(0.0f, 0.0f);
+        if (m_HandleContainerRect != nullptr && RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, data->get_position(), data->get_hoverCamera()))
+        {
+            Vector2 local = Vector2::Make(0.0f, 0.0f);
+            if (RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, data->get_position(), data->get_pressCamera(), local))
+                m_Offset = local;
+        }
+        else
+            DragTo(data, data->get_pressCamera());
+    }
+
+    void Slider::OnDrag(PointerEvent* data)
+    {
+        if (CanDrag(data))
+            DragTo(data, data->get_pressCamera());
+    }
+
+    void Slider::OnMove(AxisEvent* data)
+    {
+        if (!IsComponentActive(this) || !CallCanInteract(this))
+        {
+            Selectable::OnMove(data);
+            return;
+        }
+        const bool horizontal = get_axis() == BarAxis::Horizontal;
+        const float step = get_stepSize();
+        const float sign = get_reversed() ? -1.0f : 1.0f;
+        switch (data->get_direction())
+        {
+            case NavDirection::Left:
+                if (horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourLeft", 0)) == nullptr)
+                    CallApplyValue(get_value() - step * sign, true);
+                else
+                    Selectable::OnMove(data);
+                break;
+            case NavDirection::Right:
+                if (horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourRight", 0)) == nullptr)
+                    CallApplyValue(get_value() + step * sign, true);
+                else
+                    Selectable::OnMove(data);
+                break;
+            case NavDirection::Up:
+                if (!horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourUp", 0)) == nullptr)
+                    CallApplyValue(get_value() + step * sign, true);
+                else
+                    Selectable::OnMove(data);
+                break;
+            case NavDirection::Down:
+                if (!horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourDown", 0)) == nullptr)
+                    CallApplyValue(get_value() - step * sign, true);
+                else
+                    Selectable::OnMove(data);
+                break;
+            case NavDirection::None: break;
+        }
+    }
+
+    Selectable* Slider::NeighbourLeft()
+    {
+        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Horizontal)
+            return nullptr;
+        return Selectable::NeighbourLeft();
+    }
+
+    Selectable* Slider::NeighbourRight()
+    {
+        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Horizontal)
+            return nullptr;
+        return Selectable::NeighbourRight();
+    }
+
+    Selectable* Slider::NeighbourUp()
+    {
+        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Vertical)
+            return nullptr;
+        return Selectable::NeighbourUp();
+    }
+
+    Selectable* Slider::NeighbourDown()
+    {
+        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Vertical)
+            return nullptr;
+        return Selectable::NeighbourDown();
+    }
+
+    void Slider::ChangeDirection(BarDirection direction, bool includeRectLayouts)
+    {
+        const BarAxis oldAxis = get_axis();
+        const bool oldReversed = get_reversed();
+        set_direction(direction);
+        if (!includeRectLayouts)
+            return;
+        RectTransform* own = GetComponent<RectTransform>();
+        if (get_axis() != oldAxis)
+            RectTransformUtility::FlipLayoutAxes(own, true, true);
+        if (get_reversed() != oldReversed)
+            RectTransformUtility::FlipLayoutOnAxis(own, static_cast<int32_t>(get_axis()), true, true);
+    }
+}
