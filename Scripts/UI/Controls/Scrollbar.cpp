@@ -99,7 +99,8 @@ namespace OrvixEngine::UI
             Debug::LogWarning(Tarmic::StringNewUTF8("The scrollbar ignores a value that is not a finite number."), this);
             return;
         }
-        const float old = m_Value;
+        // The stepped value before and after: a raw change inside one step is no change.
+        const float old = get_value();
         m_Value = Mathf::Clamp01(input);
         if (old == get_value())
             return;
