@@ -1,6 +1,7 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/ScrollRect.h"
 #include "Scripts/UI/Controls/Scrollbar.h"
 #include "Scripts/UI/Controls/Selectable.h"
 #include "Scripts/UI/Controls/SelectableTypes.h"
@@ -134,4 +135,6 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, ScrollbarEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, ScrollbarRepeatRoutine)
     TARMIC_REGISTER_CLASS(kUIImageName, Scrollbar)
+    TARMIC_REGISTER_CLASS(kUIImageName, ScrollRectEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, ScrollRect)
 }

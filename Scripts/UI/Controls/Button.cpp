@@ -17,13 +17,13 @@ namespace OrvixEngine::UI
     {
         if (m_State == 0)
         {
-            m_FadeTime = m_Button->get_colors().get_fadeDuration();
+            m_FadeDuration = m_Button->get_colors().get_fadeDuration();
             m_Elapsed = 0.0f;
             m_State = 1;
         }
         else if (m_State != 1)
             return false;
-        if (m_Elapsed < m_FadeTime)
+        if (m_Elapsed < m_FadeDuration)
         {
             m_Elapsed += Time::get_unscaledDeltaTime();
             return true;

@@ -19,7 +19,7 @@ namespace OrvixEngine::UI
         TARMIC_CLASS(ButtonReleaseRoutine, TarmicObject, "OrvixEngine.UI", "ButtonReleaseRoutine", Tarmic::kTypeSealed)
         TARMIC_IMPLEMENTS(System::Collections::IEnumerator)
         TARMIC_IMPLEMENTS(System::IDisposable)
-        TARMIC_FIELD(float, m_FadeTime, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_FadeDuration, Tarmic::kFieldPrivate)
         TARMIC_FIELD(float, m_Elapsed, Tarmic::kFieldPrivate)
         // 0 new, 1 waiting, -1 done.
         TARMIC_FIELD(int32_t, m_State, Tarmic::kFieldPrivate)

@@ -47,7 +47,7 @@ namespace OrvixEngine::UI
     void Scrollbar::Construct()
     {
         m_Direction = BarDirection::LeftToRight;
-        m_Size = 0.2f;
+        m_HandleSize = 0.2f;
         m_OnValueChanged = ScrollbarEvent::New();
         Selectable::Construct();
     }
@@ -56,7 +56,7 @@ namespace OrvixEngine::UI
 
     void Scrollbar::set_handleTarget(RectTransform* value)
     {
-        if (!PropertySetHelper::SetReference(m_HandleRect, value))
+        if (!PropertySetHelper::SetReference(m_HandleTarget, value))
             return;
         FindParts();
         PlaceVisuals();
@@ -70,25 +70,25 @@ namespace OrvixEngine::UI
 
     float Scrollbar::get_value()
     {
-        if (m_NumberOfSteps > 1)
+        if (m_StepCount > 1)
         {
-            const float last = static_cast<float>(m_NumberOfSteps - 1);
-            return std::nearbyint(m_Value * last) / last;
+            const float last = static_cast<float>(m_StepCount - 1);
+            return std::nearbyint(m_RawValue * last) / last;
         }
-        return m_Value;
+        return m_RawValue;
     }
 
     void Scrollbar::set_handleSize(float value)
     {
-        if (PropertySetHelper::SetValue(m_Size, Mathf::Clamp01(value)))
+        if (PropertySetHelper::SetValue(m_HandleSize, Mathf::Clamp01(value)))
             PlaceVisuals();
     }
 
     void Scrollbar::set_stepCount(int32_t value)
     {
-        if (!PropertySetHelper::SetValue(m_NumberOfSteps, value))
+        if (!PropertySetHelper::SetValue(m_StepCount, value))
             return;
-        ApplyValue(m_Value, true);
+        ApplyValue(m_RawValue, true);
         PlaceVisuals();
     }
 
@@ -101,7 +101,7 @@ namespace OrvixEngine::UI
         }
         // The stepped value before and after: a raw change inside one step is no change.
         const float old = get_value();
-        m_Value = Mathf::Clamp01(input);
+        m_RawValue = Mathf::Clamp01(input);
         if (old == get_value())
             return;
         PlaceVisuals();
@@ -115,7 +115,7 @@ namespace OrvixEngine::UI
     {
         Selectable::OnEnable();
         FindParts();
-        ApplyValue(m_Value, false);
+        ApplyValue(m_RawValue, false);
         PlaceVisuals();
     }
 
@@ -127,36 +127,36 @@ namespace OrvixEngine::UI
 
     void Scrollbar::FindParts()
     {
-        m_ContainerRect = nullptr;
-        if (!Object::OpImplicit(m_HandleRect))
+        m_Container = nullptr;
+        if (!Object::OpImplicit(m_HandleTarget))
             return;
-        Transform* parent = m_HandleRect->GetParent();
+        Transform* parent = m_HandleTarget->GetParent();
         if (parent == nullptr)
             return;
         RectTransform* rect = parent->GetComponent<RectTransform>();
-        m_ContainerRect = Object::OpImplicit(rect) ? rect : nullptr;
+        m_Container = Object::OpImplicit(rect) ? rect : nullptr;
     }
 
     void Scrollbar::PlaceVisuals()
     {
-        if (m_ContainerRect == nullptr || !Object::OpImplicit(m_HandleRect))
+        if (m_Container == nullptr || !Object::OpImplicit(m_HandleTarget))
             return;
         const int32_t axis = static_cast<int32_t>(get_axis());
         Vector2 min = Vector2::Make(0.0f, 0.0f);
         Vector2 max = Vector2::Make(1.0f, 1.0f);
-        const float movement = get_value() * (1.0f - m_Size);
+        const float movement = get_value() * (1.0f - m_HandleSize);
         if (get_reversed())
         {
-            SetAxisValue(min, axis, 1.0f - movement - m_Size);
+            SetAxisValue(min, axis, 1.0f - movement - m_HandleSize);
             SetAxisValue(max, axis, 1.0f - movement);
         }
         else
         {
             SetAxisValue(min, axis, movement);
-            SetAxisValue(max, axis, movement + m_Size);
+            SetAxisValue(max, axis, movement + m_HandleSize);
         }
-        m_HandleRect->SetAnchorMin(min);
-        m_HandleRect->SetAnchorMax(max);
+        m_HandleTarget->SetAnchorMin(min);
+        m_HandleTarget->SetAnchorMax(max);
     }
 
     // ---- input ------------------------------------------------------------------------------
@@ -168,18 +168,18 @@ namespace OrvixEngine::UI
 
     void Scrollbar::DragTo(PointerEvent* data)
     {
-        if (data->get_button() != PointerButton::Left || m_ContainerRect == nullptr)
+        if (data->get_button() != PointerButton::Left || m_Container == nullptr)
             return;
         Vector2 local = Vector2::Make(0.0f, 0.0f);
-        if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(m_ContainerRect, data->get_position(), data->get_pressCamera(), local))
+        if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(m_Container, data->get_position(), data->get_pressCamera(), local))
             return;
-        const Rect container = m_ContainerRect->GetRect();
-        const Vector2 handleCentre = local - m_Offset - container.get_position();
-        const Rect handle = m_HandleRect->GetRect();
-        const Vector2 handleSize = Vector2::Make(handle.get_width(), handle.get_height()) - m_HandleRect->GetSizeDelta();
+        const Rect container = m_Container->GetRect();
+        const Vector2 handleCentre = local - m_DragOffset - container.get_position();
+        const Rect handle = m_HandleTarget->GetRect();
+        const Vector2 handleSize = Vector2::Make(handle.get_width(), handle.get_height()) - m_HandleTarget->GetSizeDelta();
         const Vector2 handleCorner = handleCentre - handleSize * 0.5f;
         const float length = get_axis() == BarAxis::Horizontal ? container.get_width() : container.get_height();
-        const float free = length * (1.0f - m_Size);
+        const float free = length * (1.0f - m_HandleSize);
         if (!(free > 0.0f))
             return;
         switch (m_Direction)
@@ -193,22 +193,22 @@ namespace OrvixEngine::UI
 
     void Scrollbar::OnDragStart(PointerEvent* data)
     {
-        m_IsPointerDownAndNotDragging = false;
-        if (!CanDrag(data) || m_ContainerRect == nullptr)
+        m_RepeatActive = false;
+        if (!CanDrag(data) || m_Container == nullptr)
             return;
-        m_Offset = Vector2::Make(0.0f, 0.0f);
+        m_DragOffset = Vector2::Make(0.0f, 0.0f);
         Vector2 local = Vector2::Make(0.0f, 0.0f);
-        if (RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, data->get_position(), data->get_hoverCamera())
-            && RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, data->get_position(), data->get_pressCamera(), local))
+        if (RectTransformUtility::RectangleContainsScreenPoint(m_HandleTarget, data->get_position(), data->get_hoverCamera())
+            && RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleTarget, data->get_position(), data->get_pressCamera(), local))
         {
-            const Rect handle = m_HandleRect->GetRect();
-            m_Offset = local - handle.get_center();
+            const Rect handle = m_HandleTarget->GetRect();
+            m_DragOffset = local - handle.get_center();
         }
     }
 
     void Scrollbar::OnDrag(PointerEvent* data)
     {
-        if (CanDrag(data) && m_ContainerRect != nullptr)
+        if (CanDrag(data) && m_Container != nullptr)
             DragTo(data);
     }
 
@@ -217,14 +217,14 @@ namespace OrvixEngine::UI
         if (!CanDrag(data))
             return;
         Selectable::OnPointerDown(data);
-        m_IsPointerDownAndNotDragging = true;
-        m_PointerDownRepeat = StartCoroutine(RepeatWhileHeld(data));
+        m_RepeatActive = true;
+        m_RepeatHandle = StartCoroutine(RepeatWhileHeld(data));
     }
 
     void Scrollbar::OnPointerUp(PointerEvent* data)
     {
         Selectable::OnPointerUp(data);
-        m_IsPointerDownAndNotDragging = false;
+        m_RepeatActive = false;
     }
 
     System::Collections::IEnumerator* Scrollbar::RepeatWhileHeld(PointerEvent* data)
@@ -234,19 +234,19 @@ namespace OrvixEngine::UI
 
     bool Scrollbar::RepeatStep(PointerEvent* data)
     {
-        if (!m_IsPointerDownAndNotDragging)
+        if (!m_RepeatActive)
         {
-            if (m_PointerDownRepeat != nullptr)
-                StopCoroutine(m_PointerDownRepeat);
-            m_PointerDownRepeat = nullptr;
+            if (m_RepeatHandle != nullptr)
+                StopCoroutine(m_RepeatHandle);
+            m_RepeatHandle = nullptr;
             return false;
         }
         Vector2 local = Vector2::Make(0.0f, 0.0f);
-        if (Object::OpImplicit(m_HandleRect) && !RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, data->get_position(), data->get_hoverCamera())
-            && RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, data->get_position(), data->get_pressCamera(), local))
+        if (Object::OpImplicit(m_HandleTarget) && !RectTransformUtility::RectangleContainsScreenPoint(m_HandleTarget, data->get_position(), data->get_hoverCamera())
+            && RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleTarget, data->get_position(), data->get_pressCamera(), local))
         {
             const float c = get_axis() == BarAxis::Horizontal ? local.x : local.y;
-            set_value(c < 0.0f ? get_value() - m_Size : get_value() + m_Size);
+            set_value(c < 0.0f ? get_value() - m_HandleSize : get_value() + m_HandleSize);
         }
         return true;
     }

@@ -55,22 +55,22 @@ namespace OrvixEngine::UI
         TARMIC_IMPLEMENTS(DragHandler)
         TARMIC_IMPLEMENTS(DragPrepareHandler)
         TARMIC_IMPLEMENTS(CanvasElement)
-        TARMIC_FIELD(RectTransform*, m_HandleRect, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(RectTransform*, m_HandleTarget, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(BarDirection, m_Direction, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(float, m_Value, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_RawValue, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(float, m_Size, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_HandleSize, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(int32_t, m_NumberOfSteps, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_StepCount, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(ScrollbarEvent*, m_OnValueChanged, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(RectTransform*, m_ContainerRect, Tarmic::kFieldPrivate)
-        TARMIC_FIELD(Vector2, m_Offset, Tarmic::kFieldPrivate)
-        TARMIC_FIELD(Coroutine*, m_PointerDownRepeat, Tarmic::kFieldPrivate)
-        TARMIC_FIELD(bool, m_IsPointerDownAndNotDragging, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(RectTransform*, m_Container, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Vector2, m_DragOffset, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Coroutine*, m_RepeatHandle, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_RepeatActive, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(RepeatWhileHeld)
         TARMIC_METHOD(get_handleTarget)
@@ -116,23 +116,23 @@ namespace OrvixEngine::UI
 
         void Construct();
         System::Collections::IEnumerator* RepeatWhileHeld(PointerEvent* data);
-        RectTransform* get_handleTarget() { return m_HandleRect; }
+        RectTransform* get_handleTarget() { return m_HandleTarget; }
         void set_handleTarget(RectTransform* value);
         BarDirection get_direction() { return m_Direction; }
         void set_direction(BarDirection value);
         // Rounded to the nearest step (halves to even) when there are steps.
         float get_value();
         void set_value(float value) { ApplyValue(value, true); }
-        float get_handleSize() { return m_Size; }
+        float get_handleSize() { return m_HandleSize; }
         // Kept within [0, 1].
         void set_handleSize(float value);
-        int32_t get_stepCount() { return m_NumberOfSteps; }
+        int32_t get_stepCount() { return m_StepCount; }
         void set_stepCount(int32_t value);
         ScrollbarEvent* get_onValueChanged() { return m_OnValueChanged; }
         void set_onValueChanged(ScrollbarEvent* value) { m_OnValueChanged = value; }
-        float get_stepSize() { return m_NumberOfSteps > 1 ? 1.0f / static_cast<float>(m_NumberOfSteps - 1) : 0.1f; }
-        float RawValue() const { return m_Value; }
-        bool RepeatActive() const { return m_IsPointerDownAndNotDragging; }
+        float get_stepSize() { return m_StepCount > 1 ? 1.0f / static_cast<float>(m_StepCount - 1) : 0.1f; }
+        float RawValue() const { return m_RawValue; }
+        bool RepeatActive() const { return m_RepeatActive; }
 
         void RebuildForStage(RebuildStage) {}
         void OnLayoutRebuilt() {}

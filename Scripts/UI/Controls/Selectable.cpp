@@ -47,8 +47,8 @@ namespace OrvixEngine::UI
         m_Transition = TransitionKind::Tint;
         m_Colors = TransitionColors::get_Default();
         m_AnimationTriggers = TransitionTriggerNames::New();
-        m_Interactable = true;
-        m_GroupsAllowInteraction = true;
+        m_InteractionEnabled = true;
+        m_GroupsPermitInteraction = true;
         m_CanvasGroupScratch = CanvasGroupList::New();
     }
 
@@ -93,21 +93,21 @@ namespace OrvixEngine::UI
 
     void Selectable::set_highlightGraphic(Graphic* value)
     {
-        if (PropertySetHelper::SetReference(m_TargetGraphic, value))
+        if (PropertySetHelper::SetReference(m_Highlight, value))
             ApplyState(false);
     }
 
     void Selectable::set_interactionEnabled(bool value)
     {
-        if (PropertySetHelper::SetValue(m_Interactable, value))
+        if (PropertySetHelper::SetValue(m_InteractionEnabled, value))
             ApplyState(false);
     }
 
     Image* Selectable::get_image()
     {
-        if (m_TargetGraphic == nullptr || !Tarmic::ObjectIsInstanceOf(m_TargetGraphic, Image::Class()))
+        if (m_Highlight == nullptr || !Tarmic::ObjectIsInstanceOf(m_Highlight, Image::Class()))
             return nullptr;
-        return static_cast<Image*>(m_TargetGraphic);
+        return static_cast<Image*>(m_Highlight);
     }
 
     Animator* Selectable::get_animator()
@@ -120,8 +120,8 @@ namespace OrvixEngine::UI
 
     void Selectable::Awake()
     {
-        if (!Object::OpImplicit(m_TargetGraphic))
-            m_TargetGraphic = GetComponent<Graphic>();
+        if (!Object::OpImplicit(m_Highlight))
+            m_Highlight = GetComponent<Graphic>();
     }
 
     void Selectable::OnEnable()
@@ -163,9 +163,9 @@ namespace OrvixEngine::UI
                 break;
             level = level->GetParent();
         }
-        if (allow != m_GroupsAllowInteraction)
+        if (allow != m_GroupsPermitInteraction)
         {
-            m_GroupsAllowInteraction = allow;
+            m_GroupsPermitInteraction = allow;
             ApplyState(false);
         }
     }
@@ -243,9 +243,9 @@ namespace OrvixEngine::UI
 
     void Selectable::TintTo(Color color, bool instant)
     {
-        if (!Object::OpImplicit(m_TargetGraphic))
+        if (!Object::OpImplicit(m_Highlight))
             return;
-        m_TargetGraphic->FadeToColor(color, instant ? 0.0f : m_Colors.get_fadeDuration(), true, true, true);
+        m_Highlight->FadeToColor(color, instant ? 0.0f : m_Colors.get_fadeDuration(), true, true, true);
     }
 
     void Selectable::SwapSprite(Sprite* sprite)

@@ -55,14 +55,14 @@ namespace OrvixEngine::UI
         TARMIC_FIELD(TransitionTriggerNames*, m_AnimationTriggers, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         ORVIX_FORMER_NAME(kFormerAnimationTriggers)
-        TARMIC_FIELD(bool, m_Interactable, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_InteractionEnabled, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_ATTRIBUTE_INIT(TooltipAttribute, &Selectable::InteractableTooltip)
-        TARMIC_FIELD(Graphic*, m_TargetGraphic, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Graphic*, m_Highlight, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         ORVIX_FORMER_NAME(kFormerGraphic)
         ORVIX_FORMER_NAME(kFormerGraphicField)
-        TARMIC_FIELD(bool, m_GroupsAllowInteraction, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_GroupsPermitInteraction, Tarmic::kFieldPrivate)
         TARMIC_FIELD(InteractionState, m_CurrentState, Tarmic::kFieldPrivate)
         TARMIC_FIELD(CanvasGroupList*, m_CanvasGroupScratch, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, m_PointerInside, Tarmic::kFieldPrivate)
@@ -136,9 +136,9 @@ namespace OrvixEngine::UI
         void set_spriteState(TransitionSprites value);
         TransitionTriggerNames* get_animationTriggers() { return m_AnimationTriggers; }
         void set_animationTriggers(TransitionTriggerNames* value);
-        Graphic* get_highlightGraphic() { return m_TargetGraphic; }
+        Graphic* get_highlightGraphic() { return m_Highlight; }
         void set_highlightGraphic(Graphic* value);
-        bool get_interactionEnabled() { return m_Interactable; }
+        bool get_interactionEnabled() { return m_InteractionEnabled; }
         void set_interactionEnabled(bool value);
         InteractionState get_currentState() { return m_CurrentState; }
         bool get_pointerInside() { return m_PointerInside; }
@@ -147,11 +147,11 @@ namespace OrvixEngine::UI
         void set_pointerHeld(bool value) { m_PointerHeld = value; }
         bool get_selected() { return m_Selected; }
         void set_selected(bool value) { m_Selected = value; }
-        bool get_groupsPermitInteraction() { return m_GroupsAllowInteraction; }
+        bool get_groupsPermitInteraction() { return m_GroupsPermitInteraction; }
         // The target graphic when it is an image.
         Image* get_image();
         // Stores without refreshing the look.
-        void set_image(Image* value) { m_TargetGraphic = value; }
+        void set_image(Image* value) { m_Highlight = value; }
         // Looked up on every call.
         Animator* get_animator();
 
@@ -161,7 +161,7 @@ namespace OrvixEngine::UI
         void OnDidApplyAnimationProperties();
         void OnCanvasGroupChanged();
 
-        bool CanInteract() { return m_GroupsAllowInteraction && m_Interactable; }
+        bool CanInteract() { return m_GroupsPermitInteraction && m_InteractionEnabled; }
         void ResetLookInstantly();
         void ShowState(InteractionState state, bool instant);
         Selectable* NeighbourLeft();

@@ -39,8 +39,8 @@ namespace OrvixEngine::UI
     void Slider::Construct()
     {
         m_Direction = BarDirection::LeftToRight;
-        m_MinValue = 0.0f;
-        m_MaxValue = 1.0f;
+        m_Minimum = 0.0f;
+        m_Maximum = 1.0f;
         m_OnValueChanged = SliderEvent::New();
         Selectable::Construct();
     }
@@ -49,7 +49,7 @@ namespace OrvixEngine::UI
 
     void Slider::set_fillTarget(RectTransform* value)
     {
-        if (!PropertySetHelper::SetReference(m_FillRect, value))
+        if (!PropertySetHelper::SetReference(m_FillTarget, value))
             return;
         FindParts();
         PlaceVisuals();
@@ -57,7 +57,7 @@ namespace OrvixEngine::UI
 
     void Slider::set_handleTarget(RectTransform* value)
     {
-        if (!PropertySetHelper::SetReference(m_HandleRect, value))
+        if (!PropertySetHelper::SetReference(m_HandleTarget, value))
             return;
         FindParts();
         PlaceVisuals();
@@ -71,47 +71,47 @@ namespace OrvixEngine::UI
 
     void Slider::set_minimum(float value)
     {
-        if (!PropertySetHelper::SetValue(m_MinValue, value))
+        if (!PropertySetHelper::SetValue(m_Minimum, value))
             return;
-        CallApplyValue(m_Value, true);
+        CallApplyValue(m_RawValue, true);
         PlaceVisuals();
     }
 
     void Slider::set_maximum(float value)
     {
-        if (!PropertySetHelper::SetValue(m_MaxValue, value))
+        if (!PropertySetHelper::SetValue(m_Maximum, value))
             return;
-        CallApplyValue(m_Value, true);
+        CallApplyValue(m_RawValue, true);
         PlaceVisuals();
     }
 
     void Slider::set_integerSteps(bool value)
     {
-        if (!PropertySetHelper::SetValue(m_WholeNumbers, value))
+        if (!PropertySetHelper::SetValue(m_IntegerSteps, value))
             return;
-        CallApplyValue(m_Value, true);
+        CallApplyValue(m_RawValue, true);
         PlaceVisuals();
     }
 
-    float Slider::get_value() { return m_WholeNumbers ? std::nearbyint(m_Value) : m_Value; }
+    float Slider::get_value() { return m_IntegerSteps ? std::nearbyint(m_RawValue) : m_RawValue; }
 
     float Slider::get_normalizedValue()
     {
-        if (Mathf::Approximately(m_MinValue, m_MaxValue))
+        if (Mathf::Approximately(m_Minimum, m_Maximum))
             return 0.0f;
-        return Mathf::Clamp01((get_value() - m_MinValue) / (m_MaxValue - m_MinValue));
+        return Mathf::Clamp01((get_value() - m_Minimum) / (m_Maximum - m_Minimum));
     }
 
-    void Slider::set_normalizedValue(float value) { set_value(m_MinValue + (m_MaxValue - m_MinValue) * Mathf::Clamp01(value)); }
+    void Slider::set_normalizedValue(float value) { set_value(m_Minimum + (m_Maximum - m_Minimum) * Mathf::Clamp01(value)); }
 
-    float Slider::get_stepSize() { return m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f; }
+    float Slider::get_stepSize() { return m_IntegerSteps ? 1.0f : (m_Maximum - m_Minimum) * 0.1f; }
 
     // ---- value ------------------------------------------------------------------------------
 
     float Slider::ClampValue(float input)
     {
-        float value = input < m_MinValue ? m_MinValue : (input > m_MaxValue ? m_MaxValue : input);
-        if (m_WholeNumbers)
+        float value = input < m_Minimum ? m_Minimum : (input > m_Maximum ? m_Maximum : input);
+        if (m_IntegerSteps)
             value = std::nearbyint(value);
         return value;
     }
@@ -131,9 +131,9 @@ namespace OrvixEngine::UI
             return;
         }
         const float value = ClampValue(input);
-        if (value == m_Value)
+        if (value == m_RawValue)
             return;
-        m_Value = value;
+        m_RawValue = value;
         PlaceVisuals();
         if (notify)
             m_OnValueChanged->Invoke(value);
@@ -145,27 +145,27 @@ namespace OrvixEngine::UI
     {
         Selectable::OnEnable();
         FindParts();
-        CallApplyValue(m_Value, false);
+        CallApplyValue(m_RawValue, false);
         PlaceVisuals();
     }
 
     void Slider::OnDidApplyAnimationProperties()
     {
-        m_Value = ClampValue(m_Value);
+        m_RawValue = ClampValue(m_RawValue);
         float old = get_normalizedValue();
         const int32_t axis = static_cast<int32_t>(get_axis());
-        if (m_FillContainerRect != nullptr)
+        if (m_FillContainer != nullptr)
         {
             if (IsFilledImage(m_FillImage))
                 old = m_FillImage->get_fillAmount();
             else
-                old = get_reversed() ? 1.0f - AxisValue(m_FillRect->GetAnchorMin(), axis) : AxisValue(m_FillRect->GetAnchorMax(), axis);
+                old = get_reversed() ? 1.0f - AxisValue(m_FillTarget->GetAnchorMin(), axis) : AxisValue(m_FillTarget->GetAnchorMax(), axis);
         }
-        else if (m_HandleContainerRect != nullptr)
-            old = get_reversed() ? 1.0f - AxisValue(m_HandleRect->GetAnchorMin(), axis) : AxisValue(m_HandleRect->GetAnchorMin(), axis);
+        else if (m_HandleContainer != nullptr)
+            old = get_reversed() ? 1.0f - AxisValue(m_HandleTarget->GetAnchorMin(), axis) : AxisValue(m_HandleTarget->GetAnchorMin(), axis);
         PlaceVisuals();
         if (old != get_normalizedValue())
-            m_OnValueChanged->Invoke(m_Value);
+            m_OnValueChanged->Invoke(m_RawValue);
     }
 
     void Slider::OnRectTransformDimensionsChange()
@@ -176,32 +176,32 @@ namespace OrvixEngine::UI
 
     void Slider::FindParts()
     {
-        if (Object::OpImplicit(m_FillRect))
+        if (Object::OpImplicit(m_FillTarget))
         {
-            m_FillTransform = m_FillRect;
-            Image* image = m_FillRect->GetComponent<Image>();
+            m_FillTransform = m_FillTarget;
+            Image* image = m_FillTarget->GetComponent<Image>();
             m_FillImage = Object::OpImplicit(image) ? image : nullptr;
-            m_FillContainerRect = ParentRect(m_FillTransform);
+            m_FillContainer = ParentRect(m_FillTransform);
         }
         else
         {
-            m_FillContainerRect = nullptr;
+            m_FillContainer = nullptr;
             m_FillImage = nullptr;
         }
-        if (Object::OpImplicit(m_HandleRect))
+        if (Object::OpImplicit(m_HandleTarget))
         {
-            m_HandleTransform = m_HandleRect;
-            m_HandleContainerRect = ParentRect(m_HandleTransform);
+            m_HandleTransform = m_HandleTarget;
+            m_HandleContainer = ParentRect(m_HandleTransform);
         }
         else
-            m_HandleContainerRect = nullptr;
+            m_HandleContainer = nullptr;
     }
 
     void Slider::PlaceVisuals()
     {
         const int32_t axis = static_cast<int32_t>(get_axis());
         const float normalized = get_normalizedValue();
-        if (m_FillContainerRect != nullptr && Object::OpImplicit(m_FillRect))
+        if (m_FillContainer != nullptr && Object::OpImplicit(m_FillTarget))
         {
             Vector2 min = Vector2::Make(0.0f, 0.0f);
             Vector2 max = Vector2::Make(1.0f, 1.0f);
@@ -211,18 +211,18 @@ namespace OrvixEngine::UI
                 SetAxisValue(min, axis, 1.0f - normalized);
             else
                 SetAxisValue(max, axis, normalized);
-            m_FillRect->SetAnchorMin(min);
-            m_FillRect->SetAnchorMax(max);
+            m_FillTarget->SetAnchorMin(min);
+            m_FillTarget->SetAnchorMax(max);
         }
-        if (m_HandleContainerRect != nullptr && Object::OpImplicit(m_HandleRect))
+        if (m_HandleContainer != nullptr && Object::OpImplicit(m_HandleTarget))
         {
             Vector2 min = Vector2::Make(0.0f, 0.0f);
             Vector2 max = Vector2::Make(1.0f, 1.0f);
             const float at = get_reversed() ? 1.0f - normalized : normalized;
             SetAxisValue(min, axis, at);
             SetAxisValue(max, axis, at);
-            m_HandleRect->SetAnchorMin(min);
-            m_HandleRect->SetAnchorMax(max);
+            m_HandleTarget->SetAnchorMin(min);
+            m_HandleTarget->SetAnchorMax(max);
         }
     }
 
@@ -235,7 +235,7 @@ namespace OrvixEngine::UI
 
     void Slider::DragTo(PointerEvent* data, Camera* camera)
     {
-        RectTransform* area = m_HandleContainerRect != nullptr ? m_HandleContainerRect : m_FillContainerRect;
+        RectTransform* area = m_HandleContainer != nullptr ? m_HandleContainer : m_FillContainer;
         const int32_t axis = static_cast<int32_t>(get_axis());
         if (area == nullptr)
             return;
@@ -246,7 +246,7 @@ namespace OrvixEngine::UI
         if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, data->get_position(), camera, local))
             return;
         local = local - r.get_position();
-        const float t = Mathf::Clamp01(AxisValue(local - m_Offset, axis) / AxisSize(r, axis));
+        const float t = Mathf::Clamp01(AxisValue(local - m_DragOffset, axis) / AxisSize(r, axis));
         set_normalizedValue(get_reversed() ? 1.0f - t : t);
     }
 
@@ -255,12 +255,12 @@ namespace OrvixEngine::UI
         if (!CanDrag(data))
             return;
         Selectable::OnPointerDown(data);
-        m_Offset = Vector2::Make(0.0f, 0.0f);
-        if (m_HandleContainerRect != nullptr && RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, data->get_position(), data->get_hoverCamera()))
+        m_DragOffset = Vector2::Make(0.0f, 0.0f);
+        if (m_HandleContainer != nullptr && RectTransformUtility::RectangleContainsScreenPoint(m_HandleTarget, data->get_position(), data->get_hoverCamera()))
         {
             Vector2 local = Vector2::Make(0.0f, 0.0f);
-            if (RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, data->get_position(), data->get_pressCamera(), local))
-                m_Offset = local;
+            if (RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleTarget, data->get_position(), data->get_pressCamera(), local))
+                m_DragOffset = local;
         }
         else
             DragTo(data, data->get_pressCamera());

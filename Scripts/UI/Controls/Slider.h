@@ -26,28 +26,28 @@ namespace OrvixEngine::UI
         TARMIC_IMPLEMENTS(DragHandler)
         TARMIC_IMPLEMENTS(DragPrepareHandler)
         TARMIC_IMPLEMENTS(CanvasElement)
-        TARMIC_FIELD(RectTransform*, m_FillRect, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(RectTransform*, m_FillTarget, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(RectTransform*, m_HandleRect, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(RectTransform*, m_HandleTarget, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(BarDirection, m_Direction, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(float, m_MinValue, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_Minimum, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(float, m_MaxValue, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_Maximum, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(bool, m_WholeNumbers, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_IntegerSteps, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(float, m_Value, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_RawValue, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(SliderEvent*, m_OnValueChanged, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(Image*, m_FillImage, Tarmic::kFieldPrivate)
         TARMIC_FIELD(Transform*, m_FillTransform, Tarmic::kFieldPrivate)
-        TARMIC_FIELD(RectTransform*, m_FillContainerRect, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(RectTransform*, m_FillContainer, Tarmic::kFieldPrivate)
         TARMIC_FIELD(Transform*, m_HandleTransform, Tarmic::kFieldPrivate)
-        TARMIC_FIELD(RectTransform*, m_HandleContainerRect, Tarmic::kFieldPrivate)
-        TARMIC_FIELD(Vector2, m_Offset, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(RectTransform*, m_HandleContainer, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Vector2, m_DragOffset, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(get_fillTarget)
         TARMIC_METHOD(set_fillTarget)
@@ -97,17 +97,17 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(ChangeDirection)
 
         void Construct();
-        RectTransform* get_fillTarget() { return m_FillRect; }
+        RectTransform* get_fillTarget() { return m_FillTarget; }
         void set_fillTarget(RectTransform* value);
-        RectTransform* get_handleTarget() { return m_HandleRect; }
+        RectTransform* get_handleTarget() { return m_HandleTarget; }
         void set_handleTarget(RectTransform* value);
         BarDirection get_direction() { return m_Direction; }
         void set_direction(BarDirection value);
-        float get_minimum() { return m_MinValue; }
+        float get_minimum() { return m_Minimum; }
         void set_minimum(float value);
-        float get_maximum() { return m_MaxValue; }
+        float get_maximum() { return m_Maximum; }
         void set_maximum(float value);
-        bool get_integerSteps() { return m_WholeNumbers; }
+        bool get_integerSteps() { return m_IntegerSteps; }
         void set_integerSteps(bool value);
         // Rounded to whole numbers (halves to even) when integer steps are on.
         float get_value();
@@ -117,7 +117,7 @@ namespace OrvixEngine::UI
         SliderEvent* get_onValueChanged() { return m_OnValueChanged; }
         void set_onValueChanged(SliderEvent* value) { m_OnValueChanged = value; }
         float get_stepSize();
-        float RawValue() const { return m_Value; }
+        float RawValue() const { return m_RawValue; }
 
         void RebuildForStage(RebuildStage) {}
         void OnLayoutRebuilt() {}

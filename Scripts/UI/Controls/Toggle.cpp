@@ -27,7 +27,7 @@ namespace OrvixEngine::UI
 
     void Toggle::Construct()
     {
-        m_ToggleTransition = ToggleTransition::Fade;
+        m_CheckTransition = ToggleTransition::Fade;
         m_OnValueChanged = ToggleEvent::New();
         Selectable::Construct();
     }
@@ -51,7 +51,7 @@ namespace OrvixEngine::UI
                 m_Group->OnMemberTurnedOn(this);
             }
         }
-        PlayEffect(m_ToggleTransition == ToggleTransition::None);
+        PlayEffect(m_CheckTransition == ToggleTransition::None);
         if (notify)
             m_OnValueChanged->Invoke(m_IsOn);
     }
@@ -127,15 +127,15 @@ namespace OrvixEngine::UI
 
     void ToggleGroup::Register(Toggle* toggle)
     {
-        if (!m_Toggles->Contains(toggle))
-            m_Toggles->Add(toggle);
+        if (!m_Members->Contains(toggle))
+            m_Members->Add(toggle);
     }
 
-    void ToggleGroup::Unregister(Toggle* toggle) { m_Toggles->Remove(toggle); }
+    void ToggleGroup::Unregister(Toggle* toggle) { m_Members->Remove(toggle); }
 
     void ToggleGroup::CheckMember(Toggle* toggle)
     {
-        if (toggle != nullptr && m_Toggles->Contains(toggle))
+        if (toggle != nullptr && m_Members->Contains(toggle))
             return;
         const std::string toggleName = toggle != nullptr ? Tarmic::StringToUTF8(toggle->gameObject()->GetName()) : std::string("(none)");
         const std::string message = "The toggle " + toggleName + " is not a member of the toggle group " + Tarmic::StringToUTF8(gameObject()->GetName());
@@ -145,9 +145,9 @@ namespace OrvixEngine::UI
     void ToggleGroup::OnMemberTurnedOn(Toggle* toggle)
     {
         CheckMember(toggle);
-        for (int32_t i = 0; i < m_Toggles->get_Count(); ++i)
+        for (int32_t i = 0; i < m_Members->get_Count(); ++i)
         {
-            Toggle* member = m_Toggles->get_Item(i);
+            Toggle* member = m_Members->get_Item(i);
             if (Object::CompareBaseObjects(member, toggle))
                 continue;
             member->set_isOn(false);
@@ -156,9 +156,9 @@ namespace OrvixEngine::UI
 
     bool ToggleGroup::AnyOn()
     {
-        for (int32_t i = 0; i < m_Toggles->get_Count(); ++i)
+        for (int32_t i = 0; i < m_Members->get_Count(); ++i)
         {
-            Toggle* member = m_Toggles->get_Item(i);
+            Toggle* member = m_Members->get_Item(i);
             if (member->get_isOn())
                 return Object::OpImplicit(member);
         }
@@ -172,11 +172,11 @@ namespace OrvixEngine::UI
 
     void ToggleGroup::TurnAllOff()
     {
-        const bool remembered = m_AllowSwitchOff;
-        m_AllowSwitchOff = true;
-        for (int32_t i = 0; i < m_Toggles->get_Count(); ++i)
-            m_Toggles->get_Item(i)->set_isOn(false);
-        m_AllowSwitchOff = remembered;
+        const bool remembered = m_AllowAllOff;
+        m_AllowAllOff = true;
+        for (int32_t i = 0; i < m_Members->get_Count(); ++i)
+            m_Members->get_Item(i)->set_isOn(false);
+        m_AllowAllOff = remembered;
     }
 
     ToggleGroupOnWalk* ToggleGroupOnWalk::New(ToggleGroup* group, int32_t start)

@@ -39,7 +39,7 @@ namespace OrvixEngine::UI
         TARMIC_IMPLEMENTS(PointerClickHandler)
         TARMIC_IMPLEMENTS(SubmitHandler)
         TARMIC_IMPLEMENTS(CanvasElement)
-        TARMIC_FIELD(ToggleTransition, m_ToggleTransition, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(ToggleTransition, m_CheckTransition, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(Graphic*, m_CheckGraphic, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
@@ -80,8 +80,8 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(GetElementTransform, Tarmic::kVirtual)
 
         void Construct();
-        ToggleTransition get_toggleTransition() { return m_ToggleTransition; }
-        void set_toggleTransition(ToggleTransition value) { m_ToggleTransition = value; }
+        ToggleTransition get_toggleTransition() { return m_CheckTransition; }
+        void set_toggleTransition(ToggleTransition value) { m_CheckTransition = value; }
         Graphic* get_checkGraphic() { return m_CheckGraphic; }
         void set_checkGraphic(Graphic* value) { m_CheckGraphic = value; }
         ToggleGroup* get_group() { return m_Group; }
@@ -120,9 +120,9 @@ namespace OrvixEngine::UI
 
         TARMIC_CLASS(ToggleGroup, UIComponent, "OrvixEngine.UI", "ToggleGroup")
         TARMIC_ATTRIBUTE_INIT(AddComponentMenu, &ToggleGroup::ComponentMenu)
-        TARMIC_FIELD(bool, m_AllowSwitchOff, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_AllowAllOff, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
-        TARMIC_FIELD(ToggleList*, m_Toggles, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(ToggleList*, m_Members, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(get_allowAllOff)
         TARMIC_METHOD(set_allowAllOff)
@@ -134,10 +134,10 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(TurnAllOff)
         TARMIC_METHOD(CheckMember)
 
-        void Construct() { m_Toggles = ToggleList::New(); }
-        bool get_allowAllOff() { return m_AllowSwitchOff; }
-        void set_allowAllOff(bool value) { m_AllowSwitchOff = value; }
-        ToggleList* Members() { return m_Toggles; }
+        void Construct() { m_Members = ToggleList::New(); }
+        bool get_allowAllOff() { return m_AllowAllOff; }
+        void set_allowAllOff(bool value) { m_AllowAllOff = value; }
+        ToggleList* Members() { return m_Members; }
         void Register(Toggle* toggle);
         void Unregister(Toggle* toggle);
         // Every other member off, in member order; an argument error for a non-member.
