@@ -13,7 +13,7 @@
 #include "Scripts/UI/Controls/Slider.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/Graphics/Image.h"
-#include "tests/Scripts/UI/UIGraphicsTestSupport.h"
+#include "tests/Scripts/UI/ControlTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace UITests
@@ -24,16 +24,13 @@ namespace UITests
 
     std::vector<float> s_BarValues;
 
-    class BarControlTest : public UIGraphicsTest
+    class BarControlTest : public ControlTest
     {
     protected:
         void SetUp() override
         {
-            UIGraphicsTest::SetUp();
+            ControlTest::SetUp();
             s_BarValues.clear();
-            m_System = AddScriptAs<UI::EventSystem>(MakeObject("events"));
-            m_Canvas = &MakeUIObject("canvas", 800.0f, 800.0f);
-            AddCanvas(*m_Canvas);
         }
 
         // A full-size child stretched over its parent.
@@ -83,23 +80,6 @@ namespace UITests
             event->AddListener(OrvixEngine::Events::EventAction1<float>::FromLambda([](float value) { s_BarValues.push_back(value); }));
         }
 
-        UI::PointerEvent* PointerAt(float x, float y)
-        {
-            UI::PointerEvent* pointer = UI::PointerEvent::New(m_System);
-            pointer->set_button(UI::PointerButton::Left);
-            pointer->set_position(Vector2::Make(x, y));
-            return pointer;
-        }
-
-        UI::AxisEvent* Move(UI::NavDirection direction)
-        {
-            UI::AxisEvent* move = UI::AxisEvent::New(m_System);
-            move->set_direction(direction);
-            return move;
-        }
-
-        UI::EventSystem* m_System = nullptr;
-        GameObject* m_Canvas = nullptr;
         GameObject* m_Fill = nullptr;
         GameObject* m_Handle = nullptr;
         UI::Image* m_FillImage = nullptr;

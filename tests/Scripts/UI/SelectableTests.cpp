@@ -10,8 +10,6 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
-#include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Scripts/Engine/CanvasRenderer.h"
@@ -20,7 +18,7 @@
 #include "Scripts/UI/Controls/Toggle.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/Graphics/Image.h"
-#include "tests/Scripts/UI/UIGraphicsTestSupport.h"
+#include "tests/Scripts/UI/ControlTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace UITests
@@ -33,27 +31,14 @@ namespace UITests
     using UI::NavigationMode;
 
     std::vector<std::string> s_ControlLog;
-    double s_ControlClock = 0.0;
-    double ControlClock(void*) { return s_ControlClock; }
 
-    class SelectableTest : public UIGraphicsTest
+    class SelectableTest : public ControlTest
     {
     protected:
-        SelectableTest() : m_Time(kMemBaseObject) {}
-
         void SetUp() override
         {
-            UIGraphicsTest::SetUp();
-            m_SavedTime = GetManagerFromContext(kTimeManagerSlot);
-            SetManagerInContext(kTimeManagerSlot, &m_Time);
-            s_ControlClock = 0.0;
-            m_Time.SetRealClock(&ControlClock, nullptr);
-            m_Time.ResetTime(true);
+            ControlTest::SetUp();
             s_ControlLog.clear();
-            GameObject& events = MakeObject("events");
-            m_System = AddScriptAs<UI::EventSystem>(events);
-            m_Canvas = &MakeUIObject("canvas", 800.0f, 800.0f);
-            AddCanvas(*m_Canvas);
         }
 
         // A control of class T at (x, y) on the canvas, with an image as its target and no fade,
@@ -82,30 +67,6 @@ namespace UITests
             return pointer;
         }
 
-        UI::AxisEvent* Move(UI::NavDirection direction)
-        {
-            UI::AxisEvent* move = UI::AxisEvent::New(m_System);
-            move->set_direction(direction);
-            return move;
-        }
-
-        void TearDown() override
-        {
-            UIGraphicsTest::TearDown();
-            SetManagerInContext(kTimeManagerSlot, m_SavedTime);
-        }
-
-        // The clock moves on and the time manager takes its frame.
-        void NextFrame(double seconds)
-        {
-            s_ControlClock += seconds;
-            m_Time.Update();
-        }
-
-        UI::EventSystem* m_System = nullptr;
-        GameObject* m_Canvas = nullptr;
-        TimeManager m_Time;
-        Object* m_SavedTime = nullptr;
     };
 
     void ExpectColor(Color actual, Color expected, const char* what)
