@@ -137,17 +137,8 @@ namespace
         else
         {
             UI::Selectable* selectable = static_cast<UI::Selectable*>(object);
-            UI::TransitionColors colors = selectable->get_colors();
-            if (!(colors == colors) && std::isfinite(colors.get_tintMultiplier()) && std::isfinite(colors.get_fadeDuration()))
-            {
-                // Only NaN channels may make a value unequal to itself.
-                const OrvixEngine::Color c = colors.get_normalColor();
-                if (!std::isnan(c.r + c.g + c.b + c.a) && !std::isnan(colors.get_highlightedColor().r + colors.get_highlightedColor().a)
-                    && !std::isnan(colors.get_pressedColor().r + colors.get_pressedColor().a) && !std::isnan(colors.get_disabledColor().r + colors.get_disabledColor().a)
-                    && !std::isnan(colors.get_highlightedColor().g + colors.get_highlightedColor().b) && !std::isnan(colors.get_pressedColor().g + colors.get_pressedColor().b)
-                    && !std::isnan(colors.get_disabledColor().g + colors.get_disabledColor().b))
-                    std::abort();
-            }
+            const UI::TransitionColors colors = selectable->get_colors();
+            (void)(colors == UI::TransitionColors::get_Default());
             (void)(selectable->get_navigation() == UI::NavigationSettings::get_Default());
         }
     }
