@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransformUtility.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Controls/BarNavigation.h"
 #include "Scripts/UI/Core/PropertySetters.h"
 
 namespace OrvixEngine::UI
@@ -253,83 +254,19 @@ namespace OrvixEngine::UI
 
     void Scrollbar::OnMove(AxisEvent* data)
     {
-        if (!IsComponentActive(this) || !CallCanInteract(this))
-        {
-            Selectable::OnMove(data);
-            return;
-        }
-        const bool horizontal = get_axis() == BarAxis::Horizontal;
-        const float step = get_stepSize();
-        const float sign = get_reversed() ? -1.0f : 1.0f;
-        switch (data->get_direction())
-        {
-            case NavDirection::Left:
-                if (horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourLeft", 0)) == nullptr)
-                    ApplyValue(get_value() - step * sign, true);
-                else
-                    Selectable::OnMove(data);
-                break;
-            case NavDirection::Right:
-                if (horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourRight", 0)) == nullptr)
-                    ApplyValue(get_value() + step * sign, true);
-                else
-                    Selectable::OnMove(data);
-                break;
-            case NavDirection::Up:
-                if (!horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourUp", 0)) == nullptr)
-                    ApplyValue(get_value() + step * sign, true);
-                else
-                    Selectable::OnMove(data);
-                break;
-            case NavDirection::Down:
-                if (!horizontal && CallUIVirtual<Selectable*>(this, UIMethod(Selectable::Class(), "NeighbourDown", 0)) == nullptr)
-                    ApplyValue(get_value() - step * sign, true);
-                else
-                    Selectable::OnMove(data);
-                break;
-            case NavDirection::None: break;
-        }
+        BarMove(this, data, [this](float value) { ApplyValue(value, true); });
     }
 
-    Selectable* Scrollbar::NeighbourLeft()
-    {
-        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Horizontal)
-            return nullptr;
-        return Selectable::NeighbourLeft();
-    }
-
-    Selectable* Scrollbar::NeighbourRight()
-    {
-        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Horizontal)
-            return nullptr;
-        return Selectable::NeighbourRight();
-    }
-
-    Selectable* Scrollbar::NeighbourUp()
-    {
-        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Vertical)
-            return nullptr;
-        return Selectable::NeighbourUp();
-    }
-
-    Selectable* Scrollbar::NeighbourDown()
-    {
-        if (get_navigation().get_mode() == NavigationMode::BothAxes && get_axis() == BarAxis::Vertical)
-            return nullptr;
-        return Selectable::NeighbourDown();
-    }
+    Selectable* Scrollbar::NeighbourLeft() { return BarKeepsAxis(this, m_Direction, BarAxis::Horizontal) ? nullptr : Selectable::NeighbourLeft(); }
+    Selectable* Scrollbar::NeighbourRight() { return BarKeepsAxis(this, m_Direction, BarAxis::Horizontal) ? nullptr : Selectable::NeighbourRight(); }
+    Selectable* Scrollbar::NeighbourUp() { return BarKeepsAxis(this, m_Direction, BarAxis::Vertical) ? nullptr : Selectable::NeighbourUp(); }
+    Selectable* Scrollbar::NeighbourDown() { return BarKeepsAxis(this, m_Direction, BarAxis::Vertical) ? nullptr : Selectable::NeighbourDown(); }
 
     void Scrollbar::ChangeDirection(BarDirection direction, bool includeRectLayouts)
     {
-        const BarAxis oldAxis = get_axis();
-        const bool oldReversed = get_reversed();
+        const BarDirection before = m_Direction;
         set_direction(direction);
-        if (!includeRectLayouts)
-            return;
-        RectTransform* own = GetComponent<RectTransform>();
-        if (get_axis() != oldAxis)
-            RectTransformUtility::FlipLayoutAxes(own, true, true);
-        if (get_reversed() != oldReversed)
-            RectTransformUtility::FlipLayoutOnAxis(own, static_cast<int32_t>(get_axis()), true, true);
+        if (includeRectLayouts)
+            FlipBarLayout(GetComponent<RectTransform>(), before, m_Direction);
     }
 }
