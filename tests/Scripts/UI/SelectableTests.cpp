@@ -169,6 +169,30 @@ namespace UITests
         m_Time.SetTimeScale(1.0f);
     }
 
+    TEST_F(SelectableTest, TheSpriteLookSwapsTheImagesOverrideAndAnInactiveObjectShowsNothing)
+    {
+        UI::Button* button = MakeControl<UI::Button>("button");
+        OrvixEngine::Sprite* own = MakeSprite(4, 4, OrvixEngine::Vector4::Make(0.0f, 0.0f, 0.0f, 0.0f));
+        OrvixEngine::Sprite* pressed = MakeSprite(8, 8, OrvixEngine::Vector4::Make(0.0f, 0.0f, 0.0f, 0.0f));
+        UI::Image* image = button->get_image();
+        image->set_sprite(own);
+        UI::TransitionSprites sprites = button->get_spriteState();
+        sprites.set_pressedSprite(pressed);
+        button->set_spriteState(sprites);
+        button->set_transition(UI::TransitionKind::Sprite);
+        button->OnPointerEnter(Pointer(UI::PointerButton::Left, nullptr));
+        button->OnPointerDown(Pointer(UI::PointerButton::Left, button->gameObject()));
+        EXPECT_EQ(image->get_activeSprite(), pressed);
+        button->OnPointerUp(Pointer(UI::PointerButton::Left, button->gameObject()));
+        EXPECT_EQ(image->get_activeSprite(), own) << "no highlighted sprite: the image's own";
+
+        button->set_transition(UI::TransitionKind::Tint);
+        NativeOf(button).SetActive(false);
+        const Color before = Shown(button);
+        button->ShowState(InteractionState::Disabled, true);
+        ExpectColor(Shown(button), before, "an inactive object keeps its look");
+    }
+
     TEST_F(SelectableTest, PressDragOffAndReleaseDependsOnWhetherThePressSelects)
     {
         struct Case
