@@ -196,6 +196,41 @@ namespace UITests
         EXPECT_NEAR(ContentY(), 0.0f, 0.01f);
     }
 
+    TEST_F(ScrollRectTest, AutoHidingScrollbarsThatResizeTheViewShowOnlyWhenTheContentOverflows)
+    {
+        for (float contentHeight : { 200.0f, 900.0f })
+        {
+            SCOPED_TRACE(contentHeight);
+            GameObject& root = MakeUIObject("scroll view", 300.0f, 300.0f, m_Canvas);
+            UI::ScrollRect* scroll = AddUI<UI::ScrollRect>(root);
+            GameObject& viewport = MakeUIObject("viewport", 300.0f, 300.0f, &root);
+            GameObject& content = MakeUIObject("content", 200.0f, contentHeight, &viewport);
+            GameObject& vertical = MakeUIObject("vertical", 20.0f, 300.0f, &root);
+            GameObject& horizontal = MakeUIObject("horizontal", 300.0f, 20.0f, &root);
+            scroll->set_viewArea(RectOf(viewport));
+            scroll->set_content(RectOf(content));
+            scroll->set_vScrollbar(AddUI<UI::Scrollbar>(vertical));
+            scroll->set_hScrollbar(AddUI<UI::Scrollbar>(horizontal));
+            scroll->set_vScrollbarMode(UI::ScrollbarMode::AutoHideAndResizeView);
+            scroll->set_hScrollbarMode(UI::ScrollbarMode::AutoHideAndResizeView);
+            scroll->set_vScrollbarGap(4.0f);
+
+            scroll->RebuildForStage(UI::RebuildStage::BeforeLayout);
+            scroll->ApplyLayoutHorizontal();
+            scroll->ApplyLayoutVertical();
+            scroll->RebuildForStage(UI::RebuildStage::AfterLayout);
+            NextFrame(1.0 / 60.0);
+            scroll->LateUpdate();
+
+            const bool overflows = contentHeight > 300.0f;
+            EXPECT_EQ(vertical.IsActive(), overflows);
+            EXPECT_FALSE(horizontal.IsActive()) << "the content is narrower than the view";
+            EXPECT_EQ(RectOf(viewport)->GetSizeDelta().x, overflows ? -24.0f : 0.0f) << "the bar's width and the gap";
+            EXPECT_EQ(RectOf(viewport)->GetSizeDelta().y, 0.0f);
+            EXPECT_EQ(RectOf(viewport)->GetAnchorMax().x, 1.0f) << "the view fills the scroll rect";
+        }
+    }
+
     TEST_F(ScrollRectTest, WithoutContentTheScrollRectIsInactiveAndStill)
     {
         UI::ScrollRect* scroll = MakeScrollView(BoundsMode::Elastic);
