@@ -1,5 +1,12 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/ScrollRect.h"
+#include "Scripts/UI/Controls/Scrollbar.h"
+#include "Scripts/UI/Controls/Selectable.h"
+#include "Scripts/UI/Controls/SelectableTypes.h"
+#include "Scripts/UI/Controls/Slider.h"
+#include "Scripts/UI/Controls/Toggle.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/GraphicCanvasRegistry.h"
@@ -113,4 +120,24 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutProperty)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutQuery)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutRebuildTask)
+    // Controls.
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionColors)
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionSprites)
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionTriggerNames)
+    TARMIC_REGISTER_CLASS(kUIImageName, NavigationSettings)
+    TARMIC_REGISTER_CLASS(kUIImageName, PropertySetHelper)
+    TARMIC_REGISTER_CLASS(kUIImageName, Selectable)
+    TARMIC_REGISTER_CLASS(kUIImageName, ButtonReleaseRoutine)
+    TARMIC_REGISTER_CLASS(kUIImageName, Button)
+    TARMIC_REGISTER_CLASS(kUIImageName, ToggleEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, Toggle)
+    TARMIC_REGISTER_CLASS(kUIImageName, ToggleGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, ToggleGroupOnWalk)
+    TARMIC_REGISTER_CLASS(kUIImageName, SliderEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, Slider)
+    TARMIC_REGISTER_CLASS(kUIImageName, ScrollbarEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, ScrollbarRepeatRoutine)
+    TARMIC_REGISTER_CLASS(kUIImageName, Scrollbar)
+    TARMIC_REGISTER_CLASS(kUIImageName, ScrollRectEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, ScrollRect)
 }

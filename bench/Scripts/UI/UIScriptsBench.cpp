@@ -65,6 +65,8 @@
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/UI/EventSystem/TouchInputModule.h"
+#include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/ScrollRect.h"
 
 namespace UIBench
 {
@@ -779,6 +781,166 @@ namespace
         state.SetItemsProcessed(state.iterations() * kImages);
     }
     BENCHMARK(HashMapLookupPerChild)->Unit(benchmark::kMicrosecond);
+
+    // ---- controls -----------------------------------------------------------------------------
+
+    constexpr int kSelectables = 200;
+    constexpr int kSelectableColumns = 20;
+
+    // 200 buttons in a 20 x 10 grid of 40 x 30 cells on their own canvas, the origin button in the
+    // middle of it, and the world centres of all of them for the peer.
+    struct NavigationWorld
+    {
+        ScriptUI::Selectable* origin = nullptr;
+        std::vector<OrvixEngine::Vector3> centres;
+    };
+
+    GameObject& MakeRectObject(const char* name, GameObject* parent, float x, float y, float width, float height)
+    {
+        GameObject& object = *CreateGameObject(name, "RectTransform", "CanvasRenderer", nullptr);
+        if (parent != nullptr)
+        {
+            static_cast<Transform*>(object.GetTransformPtr())->SetParent(static_cast<Transform*>(parent->GetTransformPtr()));
+            object.RefreshActivation();
+        }
+        auto* rect = ScriptOf<OrvixEngine::RectTransform>(object.GetTransformPtr());
+        rect->SetAnchorMin(OrvixEngine::Vector2::Make(0.5f, 0.5f));
+        rect->SetAnchorMax(OrvixEngine::Vector2::Make(0.5f, 0.5f));
+        rect->SetSizeDelta(OrvixEngine::Vector2::Make(width, height));
+        rect->SetAnchoredPosition(OrvixEngine::Vector2::Make(x, y));
+        return object;
+    }
+
+    NavigationWorld& GetNavigationWorld()
+    {
+        static NavigationWorld s_World;
+        if (s_World.origin != nullptr)
+            return s_World;
+        GetRaycastWorld();
+        GameObject& canvasObject = *CreateGameObject("navigation canvas", "RectTransform", nullptr);
+        AddComponent(canvasObject, ::UI::Canvas::kClassID, nullptr, nullptr);
+        for (int i = 0; i < kSelectables; ++i)
+        {
+            const float x = static_cast<float>(i % kSelectableColumns) * 40.0f - 380.0f;
+            const float y = static_cast<float>(i / kSelectableColumns) * 30.0f - 135.0f;
+            GameObject& object = MakeRectObject("button", &canvasObject, x, y, 36.0f, 26.0f);
+            auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(object, TarmicBehaviour::kClassID, ScriptUI::Button::Class(), nullptr));
+            auto* button = static_cast<ScriptUI::Button*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+            s_World.centres.push_back(button->transform()->TransformPoint(OrvixEngine::Vector3::Make(0.0f, 0.0f, 0.0f)));
+            if (i == kSelectables / 2 + kSelectableColumns / 2)
+                s_World.origin = button;
+        }
+        return s_World;
+    }
+
+    // The automatic search to the right over every enabled selectable.
+    void FindNeighbourOverTwoHundredSelectables(benchmark::State& state)
+    {
+        NavigationWorld& world = GetNavigationWorld();
+        ScriptUI::Selectable* found = nullptr;
+        for (auto _ : state)
+        {
+            found = world.origin->FindNeighbourInDirection(OrvixEngine::Vector3::Make(1.0f, 0.0f, 0.0f));
+            benchmark::DoNotOptimize(found);
+        }
+        if (found == nullptr)
+            state.SkipWithError("a neighbour lies to the right");
+        state.SetItemsProcessed(state.iterations() * kSelectables);
+    }
+    BENCHMARK(FindNeighbourOverTwoHundredSelectables);
+
+    // The peer: the nearest centre ahead of the origin in a plain loop over the same points.
+    void NearestPointLoopOverTheSameCentres(benchmark::State& state)
+    {
+        NavigationWorld& world = GetNavigationWorld();
+        const OrvixEngine::Vector3 origin = world.origin->transform()->TransformPoint(OrvixEngine::Vector3::Make(0.0f, 0.0f, 0.0f));
+        for (auto _ : state)
+        {
+            size_t best = 0;
+            float bestScore = -1.0f;
+            for (size_t i = 0; i < world.centres.size(); ++i)
+            {
+                const OrvixEngine::Vector3 v = world.centres[i] - origin;
+                if (!(v.x > 0.0f))
+                    continue;
+                const float score = v.x / OrvixEngine::Vector3::Dot(v, v);
+                if (score > bestScore)
+                {
+                    bestScore = score;
+                    best = i;
+                }
+            }
+            benchmark::DoNotOptimize(best);
+        }
+        state.SetItemsProcessed(state.iterations() * kSelectables);
+    }
+    BENCHMARK(NearestPointLoopOverTheSameCentres);
+
+    double s_ScrollClock = 0.0;
+    double ScrollClock(void*) { return s_ScrollClock; }
+
+    // A 300 x 300 scroll view whose content holds 200 children, coasting without bounds, on a time
+    // manager whose clock moves a sixtieth of a second each frame.
+    struct ScrollWorld
+    {
+        ScrollWorld() : time(kMemBaseObject) {}
+
+        ScriptUI::ScrollRect* scroll = nullptr;
+        TimeManager time;
+    };
+
+    ScrollWorld& GetScrollWorld()
+    {
+        static ScrollWorld* s_World = nullptr;
+        if (s_World != nullptr)
+            return *s_World;
+        GetRaycastWorld();
+        s_World = new ScrollWorld();
+        SetManagerInContext(kTimeManagerSlot, &s_World->time);
+        s_World->time.SetRealClock(&ScrollClock, nullptr);
+        s_World->time.ResetTime(true);
+        GameObject& canvasObject = *CreateGameObject("scroll canvas", "RectTransform", nullptr);
+        AddComponent(canvasObject, ::UI::Canvas::kClassID, nullptr, nullptr);
+        GameObject& view = MakeRectObject("scroll view", &canvasObject, 0.0f, 0.0f, 300.0f, 300.0f);
+        GameObject& content = MakeRectObject("content", &view, 0.0f, 0.0f, 300.0f, 6000.0f);
+        for (int i = 0; i < kSelectables; ++i)
+            MakeRectObject("row", &content, 0.0f, static_cast<float>(i) * 30.0f - 2985.0f, 300.0f, 28.0f);
+        auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(view, TarmicBehaviour::kClassID, ScriptUI::ScrollRect::Class(), nullptr));
+        s_World->scroll = static_cast<ScriptUI::ScrollRect*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+        s_World->scroll->set_content(ScriptOf<OrvixEngine::RectTransform>(content.GetTransformPtr()));
+        s_World->scroll->set_boundsMode(ScriptUI::BoundsMode::Unbounded);
+        // As after the first layout pass: the frames then force no canvas update.
+        s_World->scroll->RebuildForStage(ScriptUI::RebuildStage::AfterLayout);
+        return *s_World;
+    }
+
+    // One frame of coasting: the frame's time, the bounds, the decay and the move.
+    void ScrollRectCoastingFrame(benchmark::State& state)
+    {
+        ScrollWorld& world = GetScrollWorld();
+        for (auto _ : state)
+        {
+            s_ScrollClock += 1.0 / 60.0;
+            world.time.Update();
+            world.scroll->set_velocity(OrvixEngine::Vector2::Make(0.0f, 500.0f));
+            world.scroll->LateUpdate();
+        }
+        if (world.scroll->get_content()->GetAnchoredPosition().y == 0.0f)
+            state.SkipWithError("the content should have moved");
+    }
+    BENCHMARK(ScrollRectCoastingFrame);
+
+    // The peer: the bounds computation alone.
+    void ScrollRectComputeBoundsAlone(benchmark::State& state)
+    {
+        ScrollWorld& world = GetScrollWorld();
+        for (auto _ : state)
+        {
+            world.scroll->ComputeBounds();
+            benchmark::DoNotOptimize(world.scroll->ContentBounds());
+        }
+    }
+    BENCHMARK(ScrollRectComputeBoundsAlone);
 }
 
 BENCHMARK(SendToThreeHandlers);
