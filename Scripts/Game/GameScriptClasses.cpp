@@ -12,8 +12,12 @@
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
+#include "Scripts/Game/Menus/DragRotator.h"
+#include "Scripts/Game/Menus/FadeColour.h"
 #include "Scripts/Game/Menus/Localization.h"
+#include "Scripts/Game/Menus/PositionFollower.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
+#include "Scripts/Game/Menus/Shaker.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
@@ -171,4 +175,9 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, BackendClient)
     TARMIC_REGISTER_CLASS(kGameImageName, BackendReplies)
     TARMIC_REGISTER_CLASS(kGameImageName, OnlineLogin)
+    // The menus' small motions.
+    TARMIC_REGISTER_CLASS(kGameImageName, FadeColour)
+    TARMIC_REGISTER_CLASS(kGameImageName, DragRotator)
+    TARMIC_REGISTER_CLASS(kGameImageName, Shaker)
+    TARMIC_REGISTER_CLASS(kGameImageName, PositionFollower)
 }
