@@ -1,5 +1,8 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/Selectable.h"
+#include "Scripts/UI/Controls/SelectableTypes.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/GraphicCanvasRegistry.h"
@@ -110,4 +113,13 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutProperty)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutQuery)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutRebuildTask)
+    // Controls.
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionColors)
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionSprites)
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionTriggerNames)
+    TARMIC_REGISTER_CLASS(kUIImageName, NavigationSettings)
+    TARMIC_REGISTER_CLASS(kUIImageName, PropertySetHelper)
+    TARMIC_REGISTER_CLASS(kUIImageName, Selectable)
+    TARMIC_REGISTER_CLASS(kUIImageName, ButtonReleaseRoutine)
+    TARMIC_REGISTER_CLASS(kUIImageName, Button)
 }
