@@ -105,7 +105,8 @@ namespace Game
         {
             if (OrvixEngine::Application::get_isPlaying())
                 Warn(std::string(WindowTexts::kMissingKeyPrefix) + Tarmic::StringToUTF8(key) + WindowTexts::kMissingKeySuffix);
-            return key;
+            // A null key reads as the empty text, as a label shows it.
+            return key != nullptr ? key : Tarmic::StringEmpty();
         }
     }
 

@@ -41,7 +41,8 @@ namespace Game
         // The table of the current language, else the fallback's; neither, or a resource that is no
         // text asset, is a null reference.
         void LoadStringTable();
-        // The text form of the key's value; on any failure the key itself, with a warning in play.
+        // The text form of the key's value; on any failure the key itself (the empty text for a null
+        // key), with a warning in play.
         TarmicString* Lookup(TarmicString* key);
         bool HasKey(TarmicString* key);
         // That language's table read afresh, without fallback or caching; failures raise.
