@@ -1,6 +1,7 @@
 // The game's resources file: a tone or a noise burst for every slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/WindowContent.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -280,6 +281,11 @@ namespace
     }
 }
 
+bool AddGameTable(GameResources& resources, const char* path, const std::string& json)
+{
+    return AddTable(resources, path, json);
+}
+
 const std::string& GetDefaultCharacterTable()
 {
     // One character of each variant at least; kinds 2, 4, 5, 6, 7, 8 and 10 among them; the
@@ -329,6 +335,7 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
         AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
         AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
         AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
+    ok = ok && AddStringTables(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;

@@ -46,6 +46,8 @@ struct GameResources
 // False, logged, on the first part that cannot be made or written; what was made is still the
 // caller's to destroy.
 bool WriteGameResources(const std::string& dataFolder, GameResources& resources);
+// A JSON text asset listed at the path. False, logged, when it cannot be made.
+bool AddGameTable(GameResources& resources, const char* path, const std::string& json);
 // Lists the written assets in the resource manager that "mainData" stores, their references
 // written as references into "resources.assets", with what each loads first (a prefab's script
 // before its behaviour); other managers are left as they are.
