@@ -1,7 +1,17 @@
 #include "tools/DefaultData/Game/WindowContent.h"
 
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Scripts/Game/Menus/PopupPanel.h"
+#include "Scripts/Game/Menus/Shaker.h"
 #include "Scripts/Game/Menus/WindowTexts.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/UIScene.h"
 
 const std::vector<StringTable>& GetDefaultStringTables()
 {
@@ -40,5 +50,93 @@ bool AddStringTables(GameResources& resources)
         if (!AddGameTable(resources, path.c_str(), table.json))
             return false;
     }
+    return true;
+}
+
+namespace
+{
+    // Above every scene's canvas.
+    constexpr int16_t kOverlaySortingOrder = 1000;
+
+    struct OverlayMaker
+    {
+        std::vector<Object*> assets;
+        bool ok = true;
+
+        GameObject* Rect(const char* name, GameObject* parent, const Vector2f& size, bool stretch = false)
+        {
+            UIRectSettings settings;
+            settings.sizeDelta = stretch ? Vector2f(0.0f, 0.0f) : size;
+            if (stretch)
+            {
+                settings.anchorMin = Vector2f(0.0f, 0.0f);
+                settings.anchorMax = Vector2f(1.0f, 1.0f);
+            }
+            GameObject* object = ok ? MakeUIRect(name, settings, parent) : nullptr;
+            ok = object != nullptr;
+            return object;
+        }
+
+        template<class T>
+        T* Behaviour(GameObject* host)
+        {
+            if (!ok)
+                return nullptr;
+            if (Tarmic::ClassIsSubclassOf(T::Class(), OrvixEngine::UI::Graphic::Class()))
+                ok = AddUICanvasRenderer(*host) != nullptr;
+            T* behaviour = ok ? static_cast<T*>(AddScriptBehaviour(assets, *host, T::Class())) : nullptr;
+            ok = behaviour != nullptr;
+            return behaviour;
+        }
+
+        // A piece with its image, its script object as the panel's fields hold it.
+        OrvixEngine::GameObject* Piece(const char* name, GameObject* parent, const Vector2f& size)
+        {
+            GameObject* piece = Rect(name, parent, size);
+            Behaviour<OrvixEngine::UI::Image>(piece);
+            return ok ? Wrap<OrvixEngine::GameObject>(piece) : nullptr;
+        }
+    };
+}
+
+bool AddOverlayPrefab(GameResources& resources)
+{
+    OverlayMaker make;
+    UICanvasSettings canvas;
+    canvas.sortingOrder = kOverlaySortingOrder;
+    GameObject* root = MakeUICanvas("PopupPanel", canvas);
+    make.ok = root != nullptr;
+    Game::PopupPanel* panel = make.Behaviour<Game::PopupPanel>(root);
+    GameObject* fade = make.Rect("Fade", root, Vector2f(0.0f, 0.0f), true);
+    OrvixEngine::UI::Image* overlay = make.Behaviour<OrvixEngine::UI::Image>(fade);
+    GameObject* message = make.Rect("Message", root, Vector2f(600.0f, 80.0f));
+    OrvixEngine::UI::Text* text = make.Behaviour<OrvixEngine::UI::Text>(message);
+    OrvixEngine::GameObject* badge = make.Piece("TitleBadge", root, Vector2f(320.0f, 120.0f));
+    OrvixEngine::GameObject* ribbon = make.Piece("Ribbon", root, Vector2f(480.0f, 60.0f));
+    Game::Shaker* shaker = make.ok ? make.Behaviour<Game::Shaker>(static_cast<GameObject*>(ribbon->GetCachedPtr())) : nullptr;
+    OrvixEngine::GameObject* left = make.Piece("LeftPiece", root, Vector2f(160.0f, 200.0f));
+    OrvixEngine::GameObject* right = make.Piece("RightPiece", root, Vector2f(160.0f, 200.0f));
+    OrvixEngine::GameObject* centre = make.Piece("CentrePiece", root, Vector2f(200.0f, 200.0f));
+    OrvixEngine::GameObject* badgePiece = make.Piece("BadgePiece", root, Vector2f(120.0f, 120.0f));
+    if (!make.ok || panel == nullptr || overlay == nullptr || text == nullptr || shaker == nullptr)
+    {
+        if (root != nullptr)
+            CollectHierarchy(*root, resources.objects);
+        resources.objects.insert(resources.objects.end(), make.assets.begin(), make.assets.end());
+        ErrorString("The overlay prefab cannot be made");
+        return false;
+    }
+    panel->overlay = overlay;
+    panel->messageText = text;
+    panel->popPart1 = badge->GetTransform();
+    panel->popPart2 = ribbon;
+    panel->leftPiece = left;
+    panel->rightPiece = right;
+    panel->centrePiece = centre;
+    panel->badgePiece = badgePiece;
+    overlay->set_color(OrvixEngine::Color::Make(0.0f, 0.0f, 0.0f, 0.0f));
+    shaker->magnitude = 6.0f;
+    shaker->duration = 0.6f;
+    AddGamePrefab(resources, WindowTexts::kPopupPanelPath, root, make.assets);
     return true;
 }

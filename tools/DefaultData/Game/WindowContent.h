@@ -18,3 +18,8 @@ struct StringTable
 const std::vector<StringTable>& GetDefaultStringTables();
 // Adds each table at its language's path. False, logged, when one cannot be made.
 bool AddStringTables(GameResources& resources);
+
+// The overlay prefab at the path the overlay loads: a screen-space canvas above every scene's,
+// the full-screen fade image, the message text, the title badge and the shaking ribbon, and the
+// four sequence pieces. False, logged, when a part cannot be made.
+bool AddOverlayPrefab(GameResources& resources);

@@ -10,6 +10,7 @@
 
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Menus/MessagePopups.h"
@@ -295,6 +296,27 @@ namespace GamePlayer
             OrvixEngine::Object::Destroy(partial.host);
         }
 
+        // One overlay from the bundled prefab, kept across a level load.
+        void PersistentScenario(Player& player)
+        {
+            Game::PopupPanel* first = Game::PopupPanel::LoadPersistentPrefab();
+            Check(first != nullptr && Tarmic::StringToUTF8(first->GetGameObjectObject()->GetName()) == "PopupPanel" && first->overlay != nullptr &&
+                    first->popPart2 != nullptr && first->popPart2->GetComponent<Game::Shaker>() != nullptr,
+                "the overlay comes from its prefab, wired, its name without the clone suffix");
+            first->Init();
+            ScriptObject* scenery = NewObject("Scenery");
+            OrvixEngine::Application::LoadLevelAsync(1);
+            for (int i = 0; i < 10; ++i)
+                player.Frame(kFrame);
+            Check(!OrvixEngine::Object::OpImplicit(scenery), "the level load replaced the scene");
+            Game::PopupPanel* second = Game::PopupPanel::LoadPersistentPrefab();
+            Check(second == first && OrvixEngine::Object::OpImplicit(second), "after the load the same overlay answers");
+            first->Show(0.0f, 0.0f, 0.0f, 1.0f, false, 0.5f, 0.0f, true, nullptr);
+            Run(player, 0.6);
+            Check(first->overlay->get_color().a == 1.0f && Scale(static_cast<ScriptObject*>(first->popPart1->GetGameObjectObject())) == Vector3::get_one(),
+                "the prefab's overlay fades in and pops its parts");
+        }
+
         void WindowScenario()
         {
             s_Scenario = Scenario::Menus;
@@ -305,6 +327,7 @@ namespace GamePlayer
             SlideScenario(player);
             MessagePopupScenario(player);
             OverlayScenario(player);
+            PersistentScenario(player);
             EndChild();
         }
 
