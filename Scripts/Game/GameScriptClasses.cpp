@@ -194,6 +194,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, CounterLabel)
     TARMIC_REGISTER_CLASS(kGameImageName, PopupPanel)
     TARMIC_REGISTER_CLASS(kGameImageName, PopupSequenceRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, LocalizedTextTarget)
     TARMIC_REGISTER_CLASS(kGameImageName, LocalizedText)
     TARMIC_REGISTER_CLASS(kGameImageName, LocalizedTextMesh)
 }

@@ -15,74 +15,58 @@ namespace Game
 {
     namespace
     {
-        void WarnText(TarmicString* text) { OrvixEngine::Debug::LogWarning(text, nullptr); }
-        void WarnText(const std::string& text) { WarnText(Tarmic::StringNewUTF8(text.c_str())); }
-
-        // The failure's own message, then ours; only in play.
-        void WarnFailure(const Tarmic::ScriptException& failure, const std::string& ours)
-        {
-            if (!OrvixEngine::Application::get_isPlaying())
-                return;
-            System::Exception* exception = static_cast<System::Exception*>(failure.Object());
-            WarnText(exception != nullptr ? exception->get_Message() : Tarmic::StringEmpty());
-            WarnText(ours);
-        }
-
-        std::string NameOf(OrvixEngine::TarmicBehaviour* component)
-        {
-            return Tarmic::StringToUTF8(component->gameObject()->GetName());
-        }
-
-        template<class T>
-        void Find(T* self)
-        {
-            if (self->looked)
-                return;
-            self->uiText = self->template GetComponent<OrvixEngine::UI::Text>();
-            self->textMesh = self->template GetComponent<OrvixEngine::TextMesh>();
-            self->looked = true;
-        }
-
-        template<class T>
-        void Write(T* self, TarmicString* text)
-        {
-            Find(self);
-            if (OrvixEngine::Object::OpImplicit(self->textMesh))
-                self->textMesh->set_text(text);
-            if (OrvixEngine::Object::OpImplicit(self->uiText))
-                self->uiText->set_text(text);
-            self->currentText = text;
-        }
-
-        template<class T>
-        void WriteRichText(T* self, bool value)
-        {
-            self->richText = value;
-            Find(self);
-            if (!OrvixEngine::Object::OpImplicit(self->uiText))
-                Tarmic::RaiseNullReference();
-            self->uiText->set_richText(value);
-        }
-
-        template<class T>
-        void ApplyRichText(T* self)
-        {
-            Find(self);
-            if (OrvixEngine::Object::OpImplicit(self->uiText))
-                self->uiText->set_richText(self->richText);
-        }
-
-        // Start's application, then the component goes when it is done with.
-        template<class T>
-        void StartOnce(T* self)
-        {
-            self->Apply();
-            if (self->destroyAfterApply)
-                OrvixEngine::Object::Destroy(self);
-        }
+        std::string NameOf(OrvixEngine::TarmicBehaviour* component) { return Tarmic::StringToUTF8(component->gameObject()->GetName()); }
     }
 
-    void LocalizedText::FindTargets() { Find(this); }
+    void LocalizedTextTarget::FindTargets()
+    {
+        if (looked)
+            return;
+        uiText = GetComponent<OrvixEngine::UI::Text>();
+        textMesh = GetComponent<OrvixEngine::TextMesh>();
+        looked = true;
+    }
+
+    void LocalizedTextTarget::SetText(TarmicString* text)
+    {
+        FindTargets();
+        if (OrvixEngine::Object::OpImplicit(textMesh))
+            textMesh->set_text(text);
+        if (OrvixEngine::Object::OpImplicit(uiText))
+            uiText->set_text(text);
+        currentText = text;
+    }
+
+    void LocalizedTextTarget::set_richText(bool value)
+    {
+        richText = value;
+        FindTargets();
+        if (!OrvixEngine::Object::OpImplicit(uiText))
+            Tarmic::RaiseNullReference();
+        uiText->set_richText(value);
+    }
+
+    void LocalizedTextTarget::ApplyRichText()
+    {
+        FindTargets();
+        if (OrvixEngine::Object::OpImplicit(uiText))
+            uiText->set_richText(richText);
+    }
+
+    void LocalizedTextTarget::FinishStart()
+    {
+        if (destroyAfterApply)
+            OrvixEngine::Object::Destroy(this);
+    }
+
+    void LocalizedTextTarget::WarnFailure(TarmicObject* failure, const char* ours)
+    {
+        if (!OrvixEngine::Application::get_isPlaying())
+            return;
+        System::Exception* exception = static_cast<System::Exception*>(failure);
+        OrvixEngine::Debug::LogWarning(exception != nullptr ? exception->get_Message() : Tarmic::StringEmpty(), nullptr);
+        OrvixEngine::Debug::LogWarning(Tarmic::StringNewUTF8(ours), nullptr);
+    }
 
     TarmicString* LocalizedText::get_key()
     {
@@ -106,13 +90,9 @@ namespace Game
         Apply();
     }
 
-    void LocalizedText::set_richText(bool value) { WriteRichText(this, value); }
-
-    void LocalizedText::SetText(TarmicString* text) { Write(this, text); }
-
     void LocalizedText::Apply()
     {
-        ApplyRichText(this);
+        ApplyRichText();
         if (System::StringIsNullOrEmpty(key))
             return;
         try
@@ -124,13 +104,16 @@ namespace Game
         }
         catch (const Tarmic::ScriptException& failure)
         {
-            WarnFailure(failure, std::string(WindowTexts::kFormatFailurePrefix) + Tarmic::StringToUTF8(key) + WindowTexts::kFormatFailureMiddle + NameOf(this));
+            WarnFailure(failure.Object(),
+                (std::string(WindowTexts::kFormatFailurePrefix) + Tarmic::StringToUTF8(key) + WindowTexts::kFormatFailureMiddle + NameOf(this)).c_str());
         }
     }
 
-    void LocalizedText::Start() { StartOnce(this); }
-
-    void LocalizedTextMesh::FindTargets() { Find(this); }
+    void LocalizedText::Start()
+    {
+        Apply();
+        FinishStart();
+    }
 
     void LocalizedTextMesh::set_format(TarmicString* value)
     {
@@ -144,13 +127,9 @@ namespace Game
         Apply();
     }
 
-    void LocalizedTextMesh::set_richText(bool value) { WriteRichText(this, value); }
-
-    void LocalizedTextMesh::SetText(TarmicString* text) { Write(this, text); }
-
     void LocalizedTextMesh::Apply()
     {
-        ApplyRichText(this);
+        ApplyRichText();
         if (System::StringIsNullOrEmpty(format))
             return;
         try
@@ -167,9 +146,13 @@ namespace Game
         }
         catch (const Tarmic::ScriptException& failure)
         {
-            WarnFailure(failure, std::string(WindowTexts::kMeshFormatFailurePrefix) + NameOf(this));
+            WarnFailure(failure.Object(), (std::string(WindowTexts::kMeshFormatFailurePrefix) + NameOf(this)).c_str());
         }
     }
 
-    void LocalizedTextMesh::Start() { StartOnce(this); }
+    void LocalizedTextMesh::Start()
+    {
+        Apply();
+        FinishStart();
+    }
 }
