@@ -413,7 +413,7 @@ void DestroyGameResources(GameResources& resources)
 
 bool StartGameScriptsForWriting(const std::string& dataFolder)
 {
-    return StartScriptsForWriting(dataFolder, { "OrvixEngine.dll", Game::kGameImageName });
+    return StartScriptsForWriting(dataFolder, { "OrvixEngine.dll", "OrvixEngine.UI.dll", Game::kGameImageName });
 }
 
 bool WriteGameDataFolder(const std::string& dataFolder)

@@ -89,12 +89,12 @@ namespace
             return behaviour;
         }
 
-        // A piece with its image, its script object as the panel's fields hold it.
-        OrvixEngine::GameObject* Piece(const char* name, GameObject* parent, const Vector2f& size)
+        // A piece with its image.
+        GameObject* Piece(const char* name, GameObject* parent, const Vector2f& size)
         {
             GameObject* piece = Rect(name, parent, size);
             Behaviour<OrvixEngine::UI::Image>(piece);
-            return ok ? Wrap<OrvixEngine::GameObject>(piece) : nullptr;
+            return ok ? piece : nullptr;
         }
     };
 }
@@ -111,13 +111,13 @@ bool AddOverlayPrefab(GameResources& resources)
     OrvixEngine::UI::Image* overlay = make.Behaviour<OrvixEngine::UI::Image>(fade);
     GameObject* message = make.Rect("Message", root, Vector2f(600.0f, 80.0f));
     OrvixEngine::UI::Text* text = make.Behaviour<OrvixEngine::UI::Text>(message);
-    OrvixEngine::GameObject* badge = make.Piece("TitleBadge", root, Vector2f(320.0f, 120.0f));
-    OrvixEngine::GameObject* ribbon = make.Piece("Ribbon", root, Vector2f(480.0f, 60.0f));
-    Game::Shaker* shaker = make.ok ? make.Behaviour<Game::Shaker>(static_cast<GameObject*>(ribbon->GetCachedPtr())) : nullptr;
-    OrvixEngine::GameObject* left = make.Piece("LeftPiece", root, Vector2f(160.0f, 200.0f));
-    OrvixEngine::GameObject* right = make.Piece("RightPiece", root, Vector2f(160.0f, 200.0f));
-    OrvixEngine::GameObject* centre = make.Piece("CentrePiece", root, Vector2f(200.0f, 200.0f));
-    OrvixEngine::GameObject* badgePiece = make.Piece("BadgePiece", root, Vector2f(120.0f, 120.0f));
+    GameObject* badge = make.Piece("TitleBadge", root, Vector2f(320.0f, 120.0f));
+    GameObject* ribbon = make.Piece("Ribbon", root, Vector2f(480.0f, 60.0f));
+    Game::Shaker* shaker = make.Behaviour<Game::Shaker>(ribbon);
+    GameObject* left = make.Piece("LeftPiece", root, Vector2f(160.0f, 200.0f));
+    GameObject* right = make.Piece("RightPiece", root, Vector2f(160.0f, 200.0f));
+    GameObject* centre = make.Piece("CentrePiece", root, Vector2f(200.0f, 200.0f));
+    GameObject* badgePiece = make.Piece("BadgePiece", root, Vector2f(120.0f, 120.0f));
     if (!make.ok || panel == nullptr || overlay == nullptr || text == nullptr || shaker == nullptr)
     {
         if (root != nullptr)
@@ -128,13 +128,14 @@ bool AddOverlayPrefab(GameResources& resources)
     }
     panel->overlay = overlay;
     panel->messageText = text;
-    panel->popPart1 = badge->GetTransform();
-    panel->popPart2 = ribbon;
-    panel->leftPiece = left;
-    panel->rightPiece = right;
-    panel->centrePiece = centre;
-    panel->badgePiece = badgePiece;
-    overlay->set_color(OrvixEngine::Color::Make(0.0f, 0.0f, 0.0f, 0.0f));
+    // The builder runs no engine calls: the fields take the script objects of the native parts.
+    panel->popPart1 = Wrap<OrvixEngine::Component>(TransformOf(badge));
+    panel->popPart2 = Wrap<OrvixEngine::GameObject>(ribbon);
+    panel->leftPiece = Wrap<OrvixEngine::GameObject>(left);
+    panel->rightPiece = Wrap<OrvixEngine::GameObject>(right);
+    panel->centrePiece = Wrap<OrvixEngine::GameObject>(centre);
+    panel->badgePiece = Wrap<OrvixEngine::GameObject>(badgePiece);
+    overlay->m_Color = OrvixEngine::Color::Make(0.0f, 0.0f, 0.0f, 0.0f);
     shaker->magnitude = 6.0f;
     shaker->duration = 0.6f;
     AddGamePrefab(resources, WindowTexts::kPopupPanelPath, root, make.assets);
