@@ -13,7 +13,10 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Game/Menus/BubbleCaption.h"
 #include "Scripts/Game/Menus/DragRotator.h"
+#include "Scripts/UI/Core/Text.h"
 #include "Scripts/Game/Menus/FadeColour.h"
 #include "Scripts/Game/Menus/PositionFollower.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
@@ -230,6 +233,38 @@ namespace GamePlayer
             OrvixEngine::Object::Destroy(look);
         }
 
+        void CaptionScenario(Player& player)
+        {
+            ScriptObject* host = NewObject("Caption");
+            host->SetActive(false);
+            // A rect transform takes the place of the plain one.
+            OrvixEngine::RectTransform* rect = host->AddComponent<OrvixEngine::RectTransform>();
+            OrvixEngine::UI::Text* text = host->AddComponent<OrvixEngine::UI::Text>();
+            if (rect == nullptr)
+            {
+                Check(false, "the caption's text has a rect transform");
+                return;
+            }
+            rect->SetAnchoredPosition(OrvixEngine::Vector2::Make(12.0f, -35.0f));
+            Game::BubbleCaption* caption = host->AddComponent<Game::BubbleCaption>();
+            host->SetActive(true);
+            player.Frame(kFrame);
+            struct Case
+            {
+                bool above;
+                float pivotY, anchorY, anchoredY;
+            };
+            for (const Case c : { Case{ false, 1.0f, 0.0f, -35.0f }, Case{ true, 0.0f, 1.0f, 35.0f }, Case{ false, 1.0f, 0.0f, -35.0f } })
+            {
+                caption->SetText(Tarmic::StringNewUTF8(c.above ? "above" : "below"), c.above);
+                const OrvixEngine::Vector2 at = rect->GetAnchoredPosition();
+                Check(Tarmic::StringToUTF8(text->get_text()) == (c.above ? "above" : "below") && rect->GetPivot().y == c.pivotY &&
+                        rect->GetAnchorMin().y == c.anchorY && rect->GetAnchorMax().y == c.anchorY && at.y == c.anchoredY && at.x == 12.0f,
+                    std::string("a caption placed ") + (c.above ? "above" : "below") + " sits at its remembered distance: " + std::to_string(at.y));
+            }
+            OrvixEngine::Object::Destroy(host);
+        }
+
         void MotionScenario()
         {
             s_Scenario = Scenario::Menus;
@@ -243,6 +278,7 @@ namespace GamePlayer
             DragScenario(player);
             RandomSpinScenario(player);
             FollowScenario(player);
+            CaptionScenario(player);
             EndChild();
         }
 
