@@ -7,7 +7,9 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Text/TextMesh.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Game/Localization/Localization.h"
 #include "Scripts/Game/Localization/LocalizedText.h"
@@ -37,6 +39,13 @@ namespace GamePlayer
         std::string MeshText(OrvixEngine::TextMesh* mesh)
         {
             return static_cast<TextRenderingPrivate::TextMesh*>(static_cast<Object*>(mesh->m_CachedPtr))->GetText();
+        }
+
+        OrvixEngine::UI::Text* AddText(ScriptObject* object)
+        {
+            object->AddComponent<OrvixEngine::RectTransform>();
+            object->AddComponent<OrvixEngine::CanvasRenderer>();
+            return object->AddComponent<OrvixEngine::UI::Text>();
         }
 
         ScriptObject* NewObject(const char* name)
@@ -81,7 +90,7 @@ namespace GamePlayer
             StartOver("en");
             // Applied at start with its arguments, on a UI text and a text mesh alike.
             ScriptObject* label = NewObject("SoundLabel");
-            OrvixEngine::UI::Text* text = label->AddComponent<OrvixEngine::UI::Text>();
+            OrvixEngine::UI::Text* text = AddText(label);
             Game::LocalizedText* localized = label->AddComponent<Game::LocalizedText>();
             localized->key = S("menu.sound");
             localized->formatArgs = Game::ObjectList::New();
@@ -119,7 +128,7 @@ namespace GamePlayer
 
             // Removed after its first application; the text stays.
             ScriptObject* once = NewObject("Once");
-            OrvixEngine::UI::Text* onceText = once->AddComponent<OrvixEngine::UI::Text>();
+            OrvixEngine::UI::Text* onceText = AddText(once);
             Game::LocalizedText* onceLocalized = once->AddComponent<Game::LocalizedText>();
             onceLocalized->key = S("menu.on");
             onceLocalized->formatArgs = Game::ObjectList::New();

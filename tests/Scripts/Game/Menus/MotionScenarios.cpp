@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
 #include "Scripts/Game/Menus/DragRotator.h"
@@ -239,6 +240,7 @@ namespace GamePlayer
             host->SetActive(false);
             // A rect transform takes the place of the plain one.
             OrvixEngine::RectTransform* rect = host->AddComponent<OrvixEngine::RectTransform>();
+            host->AddComponent<OrvixEngine::CanvasRenderer>();
             OrvixEngine::UI::Text* text = host->AddComponent<OrvixEngine::UI::Text>();
             if (rect == nullptr)
             {

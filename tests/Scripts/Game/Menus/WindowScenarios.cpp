@@ -11,7 +11,9 @@
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Menus/MessagePopups.h"
 #include "Scripts/Game/Menus/PopupBase.h"
@@ -141,10 +143,16 @@ namespace GamePlayer
         };
         TARMIC_REGISTER_CLASS("Game.dll", CountingPopup)
 
-        OrvixEngine::UI::Text* AddText(ScriptObject* parent, const char* name)
+        // A UI graphic with what it draws through, as a canvas's children have it.
+        template<class T>
+        T* AddGraphic(ScriptObject* object)
         {
-            return NewObject(name, parent)->AddComponent<OrvixEngine::UI::Text>();
+            object->AddComponent<OrvixEngine::RectTransform>();
+            object->AddComponent<OrvixEngine::CanvasRenderer>();
+            return object->AddComponent<T>();
         }
+
+        OrvixEngine::UI::Text* AddText(ScriptObject* parent, const char* name) { return AddGraphic<OrvixEngine::UI::Text>(NewObject(name, parent)); }
 
         void MessagePopupScenario(Player& player)
         {
@@ -200,7 +208,7 @@ namespace GamePlayer
             made.host->SetActive(false);
             Game::PopupPanel* panel = made.host->AddComponent<Game::PopupPanel>();
             made.panel = panel;
-            panel->overlay = NewObject("Fade", made.host)->AddComponent<OrvixEngine::UI::Image>();
+            panel->overlay = AddGraphic<OrvixEngine::UI::Image>(NewObject("Fade", made.host));
             panel->messageText = AddText(made.host, "Message");
             if (withPopPart1)
                 panel->popPart1 = NewObject("Title", made.host)->GetTransform();
@@ -210,9 +218,9 @@ namespace GamePlayer
             panel->leftPiece = NewObject("Left", made.host);
             panel->rightPiece = NewObject("Right", made.host);
             panel->centrePiece = NewObject("Centre", made.host);
-            panel->centrePiece->AddComponent<OrvixEngine::UI::Image>();
+            AddGraphic<OrvixEngine::UI::Image>(panel->centrePiece);
             panel->badgePiece = NewObject("Badge", made.host);
-            panel->badgePiece->AddComponent<OrvixEngine::UI::Image>();
+            AddGraphic<OrvixEngine::UI::Image>(panel->badgePiece);
             made.host->SetActive(true);
             panel->Init();
             return made;
