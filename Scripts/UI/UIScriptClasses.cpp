@@ -11,6 +11,7 @@
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/GraphicCanvasRegistry.h"
 #include "Scripts/UI/Core/RectClipperRegistry.h"
+#include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Core/Tweens.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
@@ -104,6 +105,9 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, RectMask2D)
     TARMIC_REGISTER_CLASS(kUIImageName, Image)
     TARMIC_REGISTER_CLASS(kUIImageName, RawImage)
+    TARMIC_REGISTER_CLASS(kUIImageName, TextFontSettings)
+    TARMIC_REGISTER_CLASS(kUIImageName, Text)
+    TARMIC_REGISTER_CLASS(kUIImageName, FontTextureTracker)
     TARMIC_REGISTER_CLASS(kUIImageName, BaseMeshEffect)
     TARMIC_REGISTER_CLASS(kUIImageName, Shadow)
     TARMIC_REGISTER_CLASS(kUIImageName, Outline)

@@ -31,7 +31,7 @@ void StartGameBenchWorld()
     InitializeScriptRuntime(nullptr, "", 0, nullptr);
     RegisterScriptAPIInternalCalls();
     TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
-    manager->GetAssemblyNames() = { "OrvixEngine.dll", Game::kGameImageName };
+    manager->GetAssemblyNames() = { "OrvixEngine.dll", "OrvixEngine.UI.dll", Game::kGameImageName };
     SetManagerInContext(kTarmicManagerSlot, manager);
     manager->AwakeFromLoad(kDefaultAwakeFromLoad);
     SetManagerInContext(kTimeManagerSlot, Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateNormal));

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -31,6 +32,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/GameObject.h"
@@ -76,6 +78,7 @@ namespace UITests
                 RegisterTexture2DClass(registry);
                 RegisterSpriteClass(registry);
                 RegisterShadersClasses(registry);
+                TextRenderingPrivate::RegisterFontClass(registry);
             }
             void Closing() override
             {
@@ -111,6 +114,7 @@ namespace UITests
                 // The physics raycasters' tests name their hits' objects through colliders.
                 case ::BoxCollider::kClassID: return OrvixEngine::Collider::Class();
                 case ::TestBoxCollider2D::kClassID: return OrvixEngine::Collider2D::Class();
+                case TextRenderingPrivate::Font::kClassID: return OrvixEngine::Font::Class();
                 default: return nullptr;
             }
         }

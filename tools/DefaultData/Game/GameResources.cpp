@@ -1,6 +1,7 @@
 // The game's resources file: a tone or a noise burst for every slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/WindowContent.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -286,6 +287,22 @@ namespace
     }
 }
 
+bool AddGameTable(GameResources& resources, const char* path, const std::string& json)
+{
+    return AddTable(resources, path, json);
+}
+
+void AddGamePrefab(GameResources& resources, const std::string& path, GameObject* root, const std::vector<Object*>& assets)
+{
+    std::vector<Object*> hierarchy;
+    CollectHierarchy(*root, hierarchy);
+    resources.objects.insert(resources.objects.end(), assets.begin(), assets.end());
+    resources.objects.insert(resources.objects.end(), hierarchy.begin(), hierarchy.end());
+    std::vector<Object*> dependencies = assets;
+    dependencies.insert(dependencies.end(), hierarchy.begin() + 1, hierarchy.end());
+    AddEntry(resources, path, root, std::move(dependencies));
+}
+
 const std::string& GetDefaultCharacterTable()
 {
     // One character of each variant at least; kinds 2, 4, 5, 6, 7, 8 and 10 among them; the
@@ -335,6 +352,7 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
         AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
         AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
         AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
+    ok = ok && AddStringTables(resources) && AddOverlayPrefab(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;
@@ -401,7 +419,7 @@ void DestroyGameResources(GameResources& resources)
 
 bool StartGameScriptsForWriting(const std::string& dataFolder)
 {
-    return StartScriptsForWriting(dataFolder, { "OrvixEngine.dll", Game::kGameImageName });
+    return StartScriptsForWriting(dataFolder, { "OrvixEngine.dll", "OrvixEngine.UI.dll", Game::kGameImageName });
 }
 
 bool WriteGameDataFolder(const std::string& dataFolder)

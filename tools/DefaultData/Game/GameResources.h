@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class GameObject;
 class Object;
 class SerializedFileWriter;
 
@@ -46,6 +47,11 @@ struct GameResources
 // False, logged, on the first part that cannot be made or written; what was made is still the
 // caller's to destroy.
 bool WriteGameResources(const std::string& dataFolder, GameResources& resources);
+// A JSON text asset listed at the path. False, logged, when it cannot be made.
+bool AddGameTable(GameResources& resources, const char* path, const std::string& json);
+// A prefab listed at the path with every object of its hierarchy and the assets it uses (its
+// scripts), which load with it.
+void AddGamePrefab(GameResources& resources, const std::string& path, GameObject* root, const std::vector<Object*>& assets);
 // Lists the written assets in the resource manager that "mainData" stores, their references
 // written as references into "resources.assets", with what each loads first (a prefab's script
 // before its behaviour); other managers are left as they are.

@@ -1,0 +1,25 @@
+// The windows' resources: the string tables of the two languages the game ships (English, also
+// the fallback table, and German, with the same keys), as JSON text assets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct GameResources;
+
+struct StringTable
+{
+    // The language's name, as the engine names its system languages.
+    std::string language;
+    std::string json;
+};
+
+// Every table, the fallback's first.
+const std::vector<StringTable>& GetDefaultStringTables();
+// Adds each table at its language's path. False, logged, when one cannot be made.
+bool AddStringTables(GameResources& resources);
+
+// The overlay prefab at the path the overlay loads: a screen-space canvas above every scene's,
+// the full-screen fade image, the message text, the title badge and the shaking ribbon, and the
+// four sequence pieces. False, logged, when a part cannot be made.
+bool AddOverlayPrefab(GameResources& resources);
