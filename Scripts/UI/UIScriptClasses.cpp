@@ -26,6 +26,7 @@
 #include "Scripts/UI/Graphics/RawImage.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
 #include "Scripts/UI/Layout/LayoutFitters.h"
+#include "Scripts/UI/Layout/LayoutGroups.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/Layout/LayoutRebuildTask.h"
@@ -106,6 +107,11 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutElement)
     TARMIC_REGISTER_CLASS(kUIImageName, ContentSizeFitter)
     TARMIC_REGISTER_CLASS(kUIImageName, AspectRatioFitter)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, LinearLayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, HorizontalLayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, VerticalLayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, GridLayoutGroup)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
     TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)
