@@ -25,6 +25,7 @@
 #include "Scripts/UI/Graphics/MeshEffects.h"
 #include "Scripts/UI/Graphics/RawImage.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
+#include "Scripts/UI/Layout/CanvasScaler.h"
 #include "Scripts/UI/Layout/LayoutFitters.h"
 #include "Scripts/UI/Layout/LayoutGroups.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
@@ -112,6 +113,7 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, HorizontalLayoutGroup)
     TARMIC_REGISTER_CLASS(kUIImageName, VerticalLayoutGroup)
     TARMIC_REGISTER_CLASS(kUIImageName, GridLayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, CanvasScaler)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
     TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)
