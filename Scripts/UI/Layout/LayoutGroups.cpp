@@ -114,7 +114,8 @@ namespace OrvixEngine::UI
     {
         if (m_Padding == nullptr)
             return 0.0f;
-        return static_cast<float>(axis == 0 ? m_Padding->get_horizontal() : m_Padding->get_vertical());
+        // Summed as floats: stored offsets can be large enough to overflow an integer sum.
+        return axis == 0 ? float(m_Padding->get_left()) + float(m_Padding->get_right()) : float(m_Padding->get_top()) + float(m_Padding->get_bottom());
     }
 
     float LayoutGroup::RectSize(int32_t axis) { return AxisOf(get_rectTransform()->GetRect().get_size(), axis); }
