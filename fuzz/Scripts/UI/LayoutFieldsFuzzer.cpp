@@ -211,6 +211,9 @@ namespace
                 // Without a font nothing is laid out, whatever the settings.
                 if (text->get_preferredWidth() != 0.0f && !std::isfinite(text->get_preferredWidth()))
                     std::abort();
+                // The text lives for the process: its generator's engine side goes now, not at exit.
+                text->m_LayoutGenerator->Dispose();
+                text->m_LayoutGenerator = nullptr;
                 break;
             }
             case kRow:

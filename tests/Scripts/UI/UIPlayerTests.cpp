@@ -416,18 +416,26 @@ namespace UIPlayer
         return lines;
     }
 
-    void RebuildScenario()
+    // A new bundle of the level in a child process of its own; the scenario ends when it fails.
+    void WriteBundle(const char* name, LevelMaker make)
     {
-        s_Bundle = MakeTempFolder("orvix-ui-rebuild");
+        static LevelMaker s_Make = nullptr;
+        s_Make = make;
+        s_Bundle = MakeTempFolder(name);
         if (s_Bundle.empty() || !RunInChildProcess([] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();
-                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeRebuildObjects);
+                return WriteData(AppendPathName(s_Bundle, "Data"), s_Make);
             }))
         {
             Check(false, "the bundle was written");
             EndChild();
         }
+    }
+
+    void RebuildScenario()
+    {
+        WriteBundle("orvix-ui-rebuild", &MakeRebuildObjects);
         int width = 0, height = 0;
         std::string output;
         const std::vector<uint8_t> frame = CaptureFrame(width, height, &output);
@@ -529,16 +537,7 @@ namespace UIPlayer
 
     void TextScenario()
     {
-        s_Bundle = MakeTempFolder("orvix-ui-text");
-        if (s_Bundle.empty() || !RunInChildProcess([] {
-                CreateFileSystem();
-                RegisterEngineClassesForTools();
-                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeTextObjects);
-            }))
-        {
-            Check(false, "the bundle was written");
-            EndChild();
-        }
+        WriteBundle("orvix-ui-text", &MakeTextObjects);
         int width = 0, height = 0;
         std::string output;
         const std::vector<uint8_t> frame = CaptureFrame(width, height, &output);
