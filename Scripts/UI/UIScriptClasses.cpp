@@ -33,7 +33,9 @@
 #include "Scripts/UI/Graphics/MeshEffects.h"
 #include "Scripts/UI/Graphics/RawImage.h"
 #include "Scripts/UI/Graphics/VertexHelper.h"
+#include "Scripts/UI/Layout/CanvasScaler.h"
 #include "Scripts/UI/Layout/LayoutFitters.h"
+#include "Scripts/UI/Layout/LayoutGroups.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Scripts/UI/Layout/LayoutRebuildTask.h"
@@ -116,6 +118,12 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutElement)
     TARMIC_REGISTER_CLASS(kUIImageName, ContentSizeFitter)
     TARMIC_REGISTER_CLASS(kUIImageName, AspectRatioFitter)
+    TARMIC_REGISTER_CLASS(kUIImageName, LayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, LinearLayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, HorizontalLayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, VerticalLayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, GridLayoutGroup)
+    TARMIC_REGISTER_CLASS(kUIImageName, CanvasScaler)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutSizeProvider)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutController)
     TARMIC_REGISTER_CLASS(kUIImageName, ChildLayoutController)

@@ -208,6 +208,18 @@ namespace OrvixEngine::UI
         ClippableGraphic::OnDisable();
     }
 
+    void Text::OnDestroy()
+    {
+        FontTextureTracker::UntrackText(this);
+        for (TextGenerator** generator : { &m_RenderGenerator, &m_LayoutGenerator })
+            if (*generator != nullptr)
+            {
+                (*generator)->Dispose();
+                *generator = nullptr;
+            }
+        ClippableGraphic::OnDestroy();
+    }
+
     void Text::ApplyGeometry()
     {
         if (Object::OpImplicit(get_font()))

@@ -163,6 +163,7 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(get_pixelsPerUnit)
         TARMIC_METHOD(OnEnable, Tarmic::kOverride)
         TARMIC_METHOD(OnDisable, Tarmic::kOverride)
+        TARMIC_METHOD(OnDestroy, Tarmic::kOverride)
         TARMIC_METHOD(ApplyGeometry, Tarmic::kOverride)
         TARMIC_METHOD(GetGenerationSettings)
         TARMIC_METHOD(GetTextAnchorPivot)
@@ -219,6 +220,8 @@ namespace OrvixEngine::UI
 
         void OnEnable();
         void OnDisable();
+        // The generators' engine side goes with the text, not with a later collection.
+        void OnDestroy();
         // Only with a font: without one there is nothing to lay out.
         void ApplyGeometry();
         TextLayoutSettings GetGenerationSettings(Vector2 extents);

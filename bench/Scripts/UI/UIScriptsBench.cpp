@@ -9,10 +9,15 @@
 // moving touches beside reading the three touches and raycasting them directly. Also 1000 sliced
 // images (36 vertices each) rebuilt through the shared builder into the work mesh and their
 // renderers beside the same vertices written into a vector, and the stencil copy for 1000 children
-// of one mask beside a hash-map lookup each.
+// of one mask beside a hash-map lookup each. A label whose string changes every frame (set, laid out,
+// turned into quads and handed to its renderer) beside the text generator populating the same
+// strings alone, and a three-level layout (10 rows of 10 cells of 5 elements) rebuilt beside a
+// hand-written two-pass loop over the same sizes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <string>
 #include <vector>
 #include <cstdint>
 #include <unordered_map>
@@ -30,6 +35,13 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "Scripts/UI/Graphics/Masking.h"
+#include "Runtime/Text/Font.h"
+#include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/TextGenerator.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Layout/LayoutFitters.h"
+#include "Scripts/UI/Layout/LayoutGroups.h"
+#include "Scripts/UI/Layout/LayoutRebuildTask.h"
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
@@ -941,6 +953,219 @@ namespace
         }
     }
     BENCHMARK(ScrollRectComputeBoundsAlone);
+
+    // ---- a label whose string changes every frame, and a three-level layout ----------------------
+
+    constexpr int kLabelStrings = 16;
+
+    // A bitmap font over the printable ASCII characters, 10 pixels wide and 16 high.
+    OrvixEngine::Font* BenchFont()
+    {
+        static OrvixEngine::Font* s_Font = nullptr;
+        if (s_Font == nullptr)
+        {
+            s_Font = OrvixEngine::Font::New(Tarmic::StringNewUTF8("Bench Font"));
+            auto* native = static_cast<TextRenderingPrivate::Font*>(s_Font->m_CachedPtr);
+            native->m_FontSize = 20;
+            native->m_LineSpacing = 20.0f;
+            native->m_Ascent = 16.0f;
+            Tarmic::Array<OrvixEngine::CharacterInfo>* infos = Tarmic::Array<OrvixEngine::CharacterInfo>::New(95);
+            for (int32_t c = 32; c < 127; ++c)
+            {
+                OrvixEngine::CharacterInfo& info = infos->Data()[c - 32];
+                info = OrvixEngine::CharacterInfo{};
+                info.index = c;
+                info.width = 10.0f;
+                info.uv = OrvixEngine::Rect::Make(0.0f, 0.0f, 1.0f / 16.0f, 1.0f / 16.0f);
+                info.vert = OrvixEngine::Rect::Make(0.0f, 0.0f, 10.0f, -16.0f);
+            }
+            s_Font->set_characterInfo(infos);
+        }
+        return s_Font;
+    }
+
+    // The score read-outs a HUD label cycles through.
+    std::vector<TarmicString*>& LabelStrings()
+    {
+        static std::vector<TarmicString*> s_Strings;
+        if (s_Strings.empty())
+            for (int i = 0; i < kLabelStrings; ++i)
+                s_Strings.push_back(Tarmic::StringNewUTF8(("Score " + std::to_string(1000 + 37 * i) + "  Time 0:" + std::to_string(10 + i)).c_str()));
+        return s_Strings;
+    }
+
+    ScriptUI::Text* BenchLabel()
+    {
+        static ScriptUI::Text* s_Label = nullptr;
+        if (s_Label == nullptr)
+        {
+            EnsureGraphicsWorld();
+            GameObject* object = CreateGameObject("label", "RectTransform", "CanvasRenderer", nullptr);
+            auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(*object, TarmicBehaviour::kClassID, ScriptUI::Text::Class(), nullptr));
+            s_Label = static_cast<ScriptUI::Text*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+            s_Label->get_rectTransform()->SetSizeDelta(Vector2::Make(400.0f, 40.0f));
+            s_Label->set_font(BenchFont());
+            s_Label->set_fontSize(20);
+        }
+        return s_Label;
+    }
+
+    // Set, laid out, turned into quads and handed to the renderer's mesh, as the graphic pass does.
+    void LabelTextChangedEveryFrame(benchmark::State& state)
+    {
+        ScriptUI::Text* label = BenchLabel();
+        std::vector<TarmicString*>& strings = LabelStrings();
+        size_t next = 0;
+        for (auto _ : state)
+        {
+            label->set_text(strings[next++ % strings.size()]);
+            ScriptUI::Graphic::CallRebuildForStage(label, ScriptUI::RebuildStage::BeforeRender);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+    BENCHMARK(LabelTextChangedEveryFrame)->Unit(benchmark::kMicrosecond);
+
+    // The generator alone on the same strings and settings.
+    void GeneratorPopulateOnTheSameStrings(benchmark::State& state)
+    {
+        ScriptUI::Text* label = BenchLabel();
+        const OrvixEngine::TextLayoutSettings settings = label->GetGenerationSettings(Vector2::Make(400.0f, 40.0f));
+        OrvixEngine::TextGenerator* generator = OrvixEngine::TextGenerator::New();
+        std::vector<TarmicString*>& strings = LabelStrings();
+        size_t next = 0;
+        for (auto _ : state)
+        {
+            benchmark::DoNotOptimize(generator->Populate(strings[next++ % strings.size()], settings));
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+    BENCHMARK(GeneratorPopulateOnTheSameStrings)->Unit(benchmark::kMicrosecond);
+
+    constexpr int kLayoutRows = 10;
+    constexpr int kLayoutCells = 10;
+    constexpr int kLayoutElements = 5;
+
+    // Element j of every cell: its minimum and preferred height and its preferred width.
+    float ElementMin(int j) { return 10.0f + float(j); }
+    float ElementPreferred(int j) { return 20.0f + 2.0f * float(j); }
+    float ElementWidth(int j) { return 30.0f + float(j); }
+
+    template<class T>
+    T* AddScriptComponent(GameObject& object)
+    {
+        auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(object, TarmicBehaviour::kClassID, T::Class(), nullptr));
+        return static_cast<T*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
+    }
+
+    GameObject* MakeLayoutRect(const char* name, GameObject* parent)
+    {
+        GameObject* object = CreateGameObject(name, "RectTransform", nullptr);
+        if (parent != nullptr)
+            static_cast<Transform*>(object->GetTransformPtr())->SetParent(static_cast<Transform*>(parent->GetTransformPtr()));
+        return object;
+    }
+
+    // A column of 10 rows, each of 10 cells, each a column of 5 layout elements.
+    OrvixEngine::RectTransform* LayoutRoot()
+    {
+        static OrvixEngine::RectTransform* s_Root = nullptr;
+        if (s_Root != nullptr)
+            return s_Root;
+        EnsureWorld();
+        GameObject* root = MakeLayoutRect("layout root", nullptr);
+        auto* column = AddScriptComponent<ScriptUI::VerticalLayoutGroup>(*root);
+        column->set_spacing(4.0f);
+        for (int r = 0; r < kLayoutRows; ++r)
+        {
+            GameObject* row = MakeLayoutRect("row", root);
+            AddScriptComponent<ScriptUI::HorizontalLayoutGroup>(*row)->set_spacing(2.0f);
+            for (int c = 0; c < kLayoutCells; ++c)
+            {
+                GameObject* cell = MakeLayoutRect("cell", row);
+                AddScriptComponent<ScriptUI::VerticalLayoutGroup>(*cell)->set_spacing(1.0f);
+                for (int e = 0; e < kLayoutElements; ++e)
+                {
+                    GameObject* leaf = MakeLayoutRect("element", cell);
+                    auto* element = AddScriptComponent<ScriptUI::LayoutElement>(*leaf);
+                    element->set_minHeight(ElementMin(e));
+                    element->set_preferredHeight(ElementPreferred(e));
+                    element->set_preferredWidth(ElementWidth(e));
+                }
+            }
+        }
+        s_Root = ScriptOf<OrvixEngine::RectTransform>(root->GetTransformPtr());
+        s_Root->SetSizeDelta(Vector2::Make(1200.0f, 900.0f));
+        return s_Root;
+    }
+
+    void ThreeLevelLayoutRebuilt(benchmark::State& state)
+    {
+        OrvixEngine::RectTransform* root = LayoutRoot();
+        for (auto _ : state)
+        {
+            ScriptUI::LayoutRebuildTask::RebuildNow(root);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kLayoutRows * kLayoutCells * kLayoutElements);
+    }
+    BENCHMARK(ThreeLevelLayoutRebuilt)->Unit(benchmark::kMicrosecond);
+
+    // The same sizes by hand: totals from the elements up, then each level's positions and sizes
+    // down, into plain arrays.
+    void HandWrittenTwoPassLayout(benchmark::State& state)
+    {
+        struct Box
+        {
+            float x, y, width, height;
+        };
+        std::vector<Box> boxes(kLayoutRows * kLayoutCells * kLayoutElements);
+        std::vector<float> cellPreferred(kLayoutRows * kLayoutCells);
+        std::vector<float> cellWidth(kLayoutRows * kLayoutCells);
+        std::vector<float> rowPreferred(kLayoutRows);
+        for (auto _ : state)
+        {
+            for (int r = 0; r < kLayoutRows; ++r)
+            {
+                rowPreferred[r] = 0.0f;
+                for (int c = 0; c < kLayoutCells; ++c)
+                {
+                    float height = -1.0f;
+                    float width = 0.0f;
+                    for (int e = 0; e < kLayoutElements; ++e)
+                    {
+                        height += ElementPreferred(e) + 1.0f;
+                        width = std::max(width, ElementWidth(e));
+                    }
+                    cellPreferred[r * kLayoutCells + c] = height;
+                    cellWidth[r * kLayoutCells + c] = width;
+                    rowPreferred[r] = std::max(rowPreferred[r], height);
+                }
+            }
+            float y = 0.0f;
+            for (int r = 0; r < kLayoutRows; ++r)
+            {
+                float x = 0.0f;
+                for (int c = 0; c < kLayoutCells; ++c)
+                {
+                    const int cell = r * kLayoutCells + c;
+                    float top = y;
+                    for (int e = 0; e < kLayoutElements; ++e)
+                    {
+                        boxes[cell * kLayoutElements + e] = { x, top, cellWidth[cell], ElementPreferred(e) };
+                        top += ElementPreferred(e) + 1.0f;
+                    }
+                    x += cellWidth[cell] + 2.0f;
+                }
+                y += rowPreferred[r] + 4.0f;
+            }
+            benchmark::DoNotOptimize(boxes.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kLayoutRows * kLayoutCells * kLayoutElements);
+    }
+    BENCHMARK(HandWrittenTwoPassLayout)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(SendToThreeHandlers);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -36,6 +37,11 @@ namespace UITests
         void TearDown() override
         {
             UIGraphicsTest::TearDown();
+            // The fonts the test made go with it.
+            std::vector<::Object*> fonts;
+            ::Object::FindObjectsOfType(TextRenderingPrivate::Font::kClassID, fonts, false);
+            for (::Object* font : fonts)
+                DestroySingleObject(font);
             EXPECT_EQ(FontTextureTracker::TrackedFontCount(), 0) << "every text left the tracker with its object";
             EXPECT_FALSE(FontTextureTracker::IsSubscribed());
         }

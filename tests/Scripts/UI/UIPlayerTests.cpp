@@ -40,6 +40,10 @@
 #include "Platform/Host/Headless/HostEventFeed.h"
 #include "tests/Classes/BatchModePlayer.h"
 #include "Scripts/UI/Core/CanvasElement.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Runtime/Text/Font.h"
+#include "tools/DataWriter/FontWriter.h"
+#include "tools/DefaultData/TextScene.h"
 #include "tests/Scripts/UI/Fixtures/UIFixtures.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
@@ -147,8 +151,14 @@ namespace UIPlayer
         return true;
     }
 
+    // The dynamic font over the built-in font's bytes that a level's texts refer to; written as a
+    // reference to the built-in resource file's font.
+    TextRenderingPrivate::Font* s_LevelFont = nullptr;
+
     bool AddLevel(SerializedFileWriter& writer)
     {
+        if (s_LevelFont != nullptr && !MapToBuiltinFont(writer, s_LevelFont))
+            return false;
         if (!s_Level.scripts.Add(writer))
             return false;
         for (GameObject* root : s_Level.roots)
@@ -412,18 +422,26 @@ namespace UIPlayer
         return lines;
     }
 
-    void RebuildScenario()
+    // A new bundle of the level in a child process of its own; the scenario ends when it fails.
+    void WriteBundle(const char* name, LevelMaker make)
     {
-        s_Bundle = MakeTempFolder("orvix-ui-rebuild");
+        static LevelMaker s_Make = nullptr;
+        s_Make = make;
+        s_Bundle = MakeTempFolder(name);
         if (s_Bundle.empty() || !RunInChildProcess([] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();
-                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeRebuildObjects);
+                return WriteData(AppendPathName(s_Bundle, "Data"), s_Make);
             }))
         {
             Check(false, "the bundle was written");
             EndChild();
         }
+    }
+
+    void RebuildScenario()
+    {
+        WriteBundle("orvix-ui-rebuild", &MakeRebuildObjects);
         int width = 0, height = 0;
         std::string output;
         const std::vector<uint8_t> frame = CaptureFrame(width, height, &output);
@@ -662,6 +680,81 @@ namespace UIPlayer
             errors += (line.find("Exception") != std::string::npos || line.find("rror") != std::string::npos) ? 1 : 0;
         Check(errors == 0, "nothing went wrong:" + logged);
         EndChild();
+    }
+
+    // The text level: an overlay canvas with one white label on the built-in font over the clear.
+    constexpr float kLabelHalfWidth = 200.0f;
+    constexpr float kLabelHalfHeight = 40.0f;
+
+    bool MakeTextObjects(Level& level)
+    {
+        s_LevelFont = static_cast<TextRenderingPrivate::Font*>(Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateNormal));
+        std::string error;
+        if (!Step(s_LevelFont != nullptr && MakeDynamicFontFromFile(*s_LevelFont, kBuiltinFontFile, GetBuiltinFontNames(), kBuiltinFontSize, error),
+                "the font"))
+            return false;
+        GameObject* canvas = MakeUICanvas("canvas", UICanvasSettings());
+        UIRectSettings rect;
+        rect.sizeDelta = Vector2f(2.0f * kLabelHalfWidth, 2.0f * kLabelHalfHeight);
+        GameObject* label = canvas != nullptr ? MakeUIRect("label", rect, canvas) : nullptr;
+        if (!Step(label != nullptr && AddUICanvasRenderer(*label) != nullptr, "the canvas"))
+            return false;
+        auto* text = InstanceOf<OrvixEngine::UI::Text>(AddUIScriptBehaviour(*label, OrvixEngine::UI::Text::Class(), level.scripts));
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        if (!Step(text != nullptr && camera != nullptr, "the text and the camera"))
+            return false;
+        static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID))
+            ->SetBackgroundColor(ColorRGBAf(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, 1.0f));
+        text->m_Text = Tarmic::StringNewUTF8("HUD 1234");
+        text->m_FontData->m_Font = ScriptOf<OrvixEngine::Font>(s_LevelFont);
+        text->m_FontData->m_FontSize = 48;
+        text->m_FontData->m_Alignment = OrvixEngine::TextAnchor::MiddleCenter;
+        level.roots.insert(level.roots.end(), { camera, canvas });
+        return true;
+    }
+
+    void TextScenario()
+    {
+        WriteBundle("orvix-ui-text", &MakeTextObjects);
+        int width = 0, height = 0;
+        std::string output;
+        const std::vector<uint8_t> frame = CaptureFrame(width, height, &output);
+        Check(!frame.empty(), "the fixture player captured a frame");
+        if (!frame.empty())
+        {
+            // Inside the label the glyphs' pixels stand out from the clear, in its left and its right
+            // half (the string spans the middle); outside it every pixel is the clear.
+            const auto bright = [&](int x, int y) {
+                const uint8_t* p = &frame[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                int difference = 0;
+                for (int c = 0; c < 3; ++c)
+                    difference = std::max(difference, std::abs(p[c] - kClearColor[c]));
+                return difference > 60;
+            };
+            int left = 0, right = 0, outside = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const bool inLabel = std::abs(x - width / 2) < kLabelHalfWidth && std::abs(y - height / 2) < kLabelHalfHeight;
+                    if (!bright(x, y))
+                        continue;
+                    if (!inLabel)
+                        ++outside;
+                    else
+                        ++(x < width / 2 ? left : right);
+                }
+            Check(left > 50 && right > 50, "the label's glyphs were drawn: " + std::to_string(left) + " and " + std::to_string(right) +
+                " pixels apart from the clear in its halves\n" + output);
+            Check(outside == 0, std::to_string(outside) + " pixels apart from the clear outside the label");
+        }
+        Check(output.find("Exception") == std::string::npos, "the run raised nothing\n" + output);
+        EndChild();
+    }
+
+    TEST(UIPlayerScenario, ALabelOnTheBuiltInFontIsDrawnInItsRect)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(TextScenario(), testing::ExitedWithCode(0), "");
     }
 
     TEST(UIPlayerScenario, TheRebuildPassRunsEachQueuedElementAsQueuedAndABuiltQuadIsDrawn)
