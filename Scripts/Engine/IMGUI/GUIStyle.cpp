@@ -42,18 +42,6 @@ namespace OrvixEngine
         }
     }
 
-    GUIContent* GUIContent::get_none()
-    {
-        if (s_None == nullptr)
-        {
-            GUIContent* none = static_cast<GUIContent*>(Tarmic::ObjectNew(Class()));
-            none->m_Text = Tarmic::StringNew(u"");
-            none->m_Tooltip = Tarmic::StringNew(u"");
-            s_None = none;
-        }
-        return s_None;
-    }
-
     GUIStyle* GUIStyle::New()
     {
         GUIStyle* style = static_cast<GUIStyle*>(Tarmic::ObjectNew(Class()));
