@@ -17,6 +17,12 @@ namespace OrvixEngine
         {
             return System::StringToLowerInvariant(name != nullptr ? name : Tarmic::StringNew(u""));
         }
+
+        Tarmic::Coroutine EachStyle(Tarmic::Array<GUIStyle*>* styles)
+        {
+            for (uint32_t i = 0; i < styles->m_Length; ++i)
+                co_yield (*styles)[i];
+        }
     }
 
     void GUISkin::Construct()
@@ -99,6 +105,17 @@ namespace OrvixEngine
         GUIStyle* style = nullptr;
         m_Styles->TryGetValue(Key(name), style);
         return style;
+    }
+
+    System::Collections::IEnumerator* GUISkin::AllStyles()
+    {
+        if (m_Styles == nullptr)
+            BuildStyleTable();
+        Tarmic::Array<GUIStyle*>* styles = Tarmic::Array<GUIStyle*>::New(uint32_t(m_Styles->get_Count()));
+        uint32_t next = 0;
+        m_Styles->ForEach([&](TarmicString*, GUIStyle* style) { (*styles)[next++] = style; });
+        TarmicObject* enumerator = EachStyle(styles);
+        return static_cast<System::Collections::IEnumerator*>(enumerator);
     }
 
     GUIStyle* GUISkin::StyleNamed(TarmicString* name)

@@ -6,6 +6,7 @@
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
+#include "Platform/Tarmic/ClassLibrary/Enumerators.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
@@ -79,6 +80,7 @@ namespace OrvixEngine
         TARMIC_METHOD(Refresh)
         TARMIC_METHOD(StyleNamed)
         TARMIC_METHOD(TryStyleNamed)
+        TARMIC_METHOD(AllStyles)
         TARMIC_METHOD(Activate)
 
         // Settings of their own and one empty custom style; the engine makes the native object.
@@ -107,6 +109,8 @@ namespace OrvixEngine
         GUIStyle* StyleNamed(TarmicString* name);
         // Null for a name the skin has not, and for a destroyed skin (logged).
         GUIStyle* TryStyleNamed(TarmicString* name);
+        // One style per distinct name of the table, built first when there is none.
+        System::Collections::IEnumerator* AllStyles();
         void Activate();
         static void AddSkinChanged(GUISkinChangedCallback* callback);
 

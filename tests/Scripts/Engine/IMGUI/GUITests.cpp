@@ -2,6 +2,9 @@
 // contents they show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
@@ -209,5 +212,64 @@ namespace ScriptGUITests
             placed = owned->topLevel->children->get_Item(0)->rect;
             EXPECT_EQ(placed.m_Width, item.width) << "kind " << item.kind;
         }
+    }
+
+    OrvixEngine::GUISkin* NewSkin()
+    {
+        LogCapture quiet;
+        OrvixEngine::GUISkin* skin = static_cast<OrvixEngine::GUISkin*>(Tarmic::ObjectNew(OrvixEngine::GUISkin::Class()));
+        skin->Construct();
+        return skin;
+    }
+
+    TEST(ScriptGUI, TheCursorTakesTheSkinsColourEveryRepaintWithoutAFlashAndNeedsASkinOnlyOnRepaints)
+    {
+        Owner owner;
+        OrvixEngine::GUISkin* skin = NewSkin();
+        skin->get_settings()->m_CursorFlashPeriod = 0.0f;
+        skin->get_settings()->m_CursorColor = OrvixEngine::Color::Make(0.25f, 0.5f, 0.75f, 1.0f);
+        for (int repaint = 0; repaint < 3; ++repaint)
+        {
+            OrvixEngine::Color color{};
+            ASSERT_EQ(RunPass(owner, EventType::Repaint, [&] {
+                GUI::set_skin(skin);
+                color = GUIStyle::CursorFlashColor();
+            }), nullptr);
+            EXPECT_EQ(color.r, 0.25f);
+            EXPECT_EQ(color.a, 1.0f);
+        }
+
+        // Without a skin the cursor cannot be coloured: only a repaint gets that far.
+        GUIStyle* style = GUIStyle::New();
+        const auto cursor = [&] { style->DrawCursor(Rect::Make(0, 0, 10, 10), GUIContent::get_none(), 1, 0); };
+        EXPECT_EQ(RunPass(owner, EventType::Layout, cursor), nullptr);
+        TarmicObject* raised = RunPass(owner, EventType::Repaint, cursor);
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->GetClass(), System::NullReferenceException::Class());
+        OrvixEngine::Object::DestroyImmediate(skin);
+    }
+
+    TEST(ScriptGUI, AllStylesOfASkinAreEveryNamedStyleOnce)
+    {
+        OrvixEngine::GUISkin* skin = NewSkin();
+        GUIStyle* custom = GUIStyle::New();
+        custom->set_name(Text(u"Custom"));
+        GUIStyle* shadow = GUIStyle::New();
+        shadow->set_name(Text(u"BUTTON"));
+        Tarmic::Array<GUIStyle*>* customs = Tarmic::Array<GUIStyle*>::New(2);
+        (*customs)[0] = custom;
+        (*customs)[1] = shadow;
+        skin->set_customStyles(customs);
+        std::vector<GUIStyle*> seen;
+        System::Collections::IEnumerator* styles = skin->AllStyles();
+        TarmicObject* object = styles;
+        auto* iterator = static_cast<Tarmic::IteratorObject*>(object);
+        while (iterator->MoveNext())
+            seen.push_back(static_cast<GUIStyle*>(iterator->get_Current()));
+        EXPECT_EQ(seen.size(), 21u) << "twenty slots, the custom one, and the shadowing one in place of the button";
+        EXPECT_NE(std::find(seen.begin(), seen.end(), custom), seen.end());
+        EXPECT_NE(std::find(seen.begin(), seen.end(), shadow), seen.end());
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), skin->get_button()), seen.end());
+        OrvixEngine::Object::DestroyImmediate(skin);
     }
 }
