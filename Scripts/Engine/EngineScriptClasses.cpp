@@ -177,6 +177,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIWindowFunction)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkin)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkinChangedCallback)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkinStyleEnumerator)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIUtility)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIClip)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ExitGUIException)

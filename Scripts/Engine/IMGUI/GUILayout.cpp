@@ -213,9 +213,9 @@ namespace OrvixEngine
         current->topLevel = stack;
     }
 
-    GUILayoutStack* GUILayoutUtility::PushStack(GUIStyle* style, GUILayoutConstraints* constraints, System::Type* type)
+    GUILayoutStack* GUILayoutUtility::OpenStackIn(GUILayoutStack* holder, GUIStyle* style, GUILayoutConstraints* constraints,
+        System::Type* type)
     {
-        StaticConstruct();
         GUILayoutStack* stack;
         if (Records(CurrentType()))
         {
@@ -223,14 +223,20 @@ namespace OrvixEngine
             stack->set_style(style);
             if (constraints != nullptr)
                 stack->ApplyConstraintsVirtual(constraints);
-            current->topLevel->Append(stack);
+            holder->Append(stack);
         }
         else
         {
-            stack = TakeStack(current->topLevel);
+            stack = TakeStack(holder);
         }
         Push(stack);
         return stack;
+    }
+
+    GUILayoutStack* GUILayoutUtility::PushStack(GUIStyle* style, GUILayoutConstraints* constraints, System::Type* type)
+    {
+        StaticConstruct();
+        return OpenStackIn(current->topLevel, style, constraints, type);
     }
 
     void GUILayoutUtility::PopStack()
@@ -243,19 +249,7 @@ namespace OrvixEngine
     GUILayoutStack* GUILayoutUtility::PushArea(GUIStyle* style, System::Type* type)
     {
         StaticConstruct();
-        GUILayoutStack* stack;
-        if (Records(CurrentType()))
-        {
-            stack = CreateStack(type);
-            stack->set_style(style);
-            current->freeStacks->Append(stack);
-        }
-        else
-        {
-            stack = TakeStack(current->freeStacks);
-        }
-        Push(stack);
-        return stack;
+        return OpenStackIn(current->freeStacks, style, nullptr, type);
     }
 
     Rect GUILayoutUtility::ReserveRect(GUIContent* content, GUIStyle* style)

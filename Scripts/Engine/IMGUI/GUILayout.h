@@ -97,6 +97,8 @@ namespace OrvixEngine
     private:
         // A window's pass adopts the window's style and limits in its top level.
         static void BeginPassOf(int32_t id, bool isWindow, GUIStyle* style, GUILayoutConstraints* constraints);
+        // Made and appended to the holder on recording events, taken back from it on the others.
+        static GUILayoutStack* OpenStackIn(GUILayoutStack* holder, GUIStyle* style, GUILayoutConstraints* constraints, System::Type* type);
         static GUILayoutStack* TakeStack(GUILayoutStack* from);
         static void Push(GUILayoutStack* stack);
         static void LayoutTopLevel(float width, float height, bool limited);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Tarmic/ClassLibrary/SystemString.h"
+#include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/IMGUI/Event.h"
@@ -16,12 +17,6 @@ namespace OrvixEngine
         TarmicString* Key(TarmicString* name)
         {
             return System::StringToLowerInvariant(name != nullptr ? name : Tarmic::StringNew(u""));
-        }
-
-        Tarmic::Coroutine EachStyle(Tarmic::Array<GUIStyle*>* styles)
-        {
-            for (uint32_t i = 0; i < styles->m_Length; ++i)
-                co_yield (*styles)[i];
         }
     }
 
@@ -114,8 +109,24 @@ namespace OrvixEngine
         Tarmic::Array<GUIStyle*>* styles = Tarmic::Array<GUIStyle*>::New(uint32_t(m_Styles->get_Count()));
         uint32_t next = 0;
         m_Styles->ForEach([&](TarmicString*, GUIStyle* style) { (*styles)[next++] = style; });
-        TarmicObject* enumerator = EachStyle(styles);
-        return static_cast<System::Collections::IEnumerator*>(enumerator);
+        GUISkinStyleEnumerator* enumerator = static_cast<GUISkinStyleEnumerator*>(Tarmic::ObjectNew(GUISkinStyleEnumerator::Class()));
+        enumerator->m_Styles = styles;
+        enumerator->m_Index = -1;
+        return static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(enumerator));
+    }
+
+    bool GUISkinStyleEnumerator::MoveNext()
+    {
+        if (m_Index < int32_t(m_Styles->m_Length))
+            ++m_Index;
+        return m_Index < int32_t(m_Styles->m_Length);
+    }
+
+    TarmicObject* GUISkinStyleEnumerator::get_Current()
+    {
+        if (m_Index < 0 || m_Index >= int32_t(m_Styles->m_Length))
+            Tarmic::RaiseInvalidOperation("The skin's style enumeration is not on a style");
+        return (*m_Styles)[uint32_t(m_Index)];
     }
 
     GUIStyle* GUISkin::StyleNamed(TarmicString* name)

@@ -50,6 +50,23 @@ namespace OrvixEngine
     SLOT(verticalScrollbarDownButton, m_verticalScrollbarDownButton, u"scrollbar-v-down") \
     SLOT(scrollView, m_ScrollView, u"scroll-view")
 
+    // The styles of a skin's table, in table order.
+    struct GUISkinStyleEnumerator : TarmicObject
+    {
+        TARMIC_CLASS(GUISkinStyleEnumerator, TarmicObject, "OrvixEngine", "GUISkin/StyleEnumerator", Tarmic::kTypeSealed)
+        TARMIC_IMPLEMENTS(System::Collections::IEnumerator)
+        TARMIC_FIELD(Tarmic::Array<GUIStyle*>*, m_Styles, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_Index, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kVirtual)
+        TARMIC_METHOD(get_Current, Tarmic::kVirtual)
+        TARMIC_METHOD(Reset, Tarmic::kVirtual)
+
+        bool MoveNext();
+        // The invalid-operation exception before the first style and after the last.
+        TarmicObject* get_Current();
+        void Reset() { m_Index = -1; }
+    };
+
     // The style table holds its names lower-cased: lookups ignore case.
     struct GUISkin : ScriptableObject
     {

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "tests/Scripts/Engine/IMGUI/IMGUIPassSupport.h"
+#include "tests/Support/LogCapture.h"
 
 namespace ScriptGUILayoutTests
 {
@@ -345,5 +346,32 @@ namespace ScriptGUILayoutTests
         state.m_PixelsPerPoint = pixelsPerPoint;
         EXPECT_EQ(GUILayoutUtility::current->topLevel->rect, Rect::Make(0, 0, 320, 480));
         EXPECT_EQ(placed.m_XMin, 0.0f);
+    }
+
+    TEST(ScriptGUILayout, TheTextFormsLayOutWithTheCurrentSkinsLabelAndButtonStyles)
+    {
+        Owner owner;
+        OrvixEngine::GUISkin* skin = nullptr;
+        {
+            LogCapture quiet;
+            skin = static_cast<OrvixEngine::GUISkin*>(Tarmic::ObjectNew(OrvixEngine::GUISkin::Class()));
+            skin->Construct();
+            skin->OnEnable();
+        }
+        bool clicked = true;
+        std::vector<GUIStyle*> styles;
+        ASSERT_EQ(RunPass(owner, EventType::Layout, [&] {
+            OrvixEngine::GUI::set_skin(skin);
+            GUILayout::Label(Tarmic::StringNew(u"score"), nullptr);
+            clicked = GUILayout::Button(Tarmic::StringNew(u"play"), nullptr);
+            GUILayoutStack::ItemList* children = GUILayoutUtility::current->topLevel->children;
+            for (int32_t i = 0; i < children->get_Count(); ++i)
+                styles.push_back(children->get_Item(i)->get_style());
+        }), nullptr);
+        EXPECT_FALSE(clicked);
+        ASSERT_EQ(styles.size(), 2u);
+        EXPECT_EQ(styles[0], skin->get_label());
+        EXPECT_EQ(styles[1], skin->get_button());
+        OrvixEngine::Object::DestroyImmediate(skin);
     }
 }

@@ -7,6 +7,8 @@
 
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUILayout.h"
@@ -262,10 +264,11 @@ namespace ScriptGUITests
         skin->set_customStyles(customs);
         std::vector<GUIStyle*> seen;
         System::Collections::IEnumerator* styles = skin->AllStyles();
-        TarmicObject* object = styles;
-        auto* iterator = static_cast<Tarmic::IteratorObject*>(object);
-        while (iterator->MoveNext())
-            seen.push_back(static_cast<GUIStyle*>(iterator->get_Current()));
+        const TarmicMethod* moveNext = Tarmic::ClassFindMethodInHierarchy(styles->GetClass(), "MoveNext", 0);
+        const TarmicMethod* current = Tarmic::ClassFindMethodInHierarchy(styles->GetClass(), "get_Current", 0);
+        while (Tarmic::CallVirtual<bool>(styles, moveNext))
+            seen.push_back(static_cast<GUIStyle*>(Tarmic::CallVirtual<TarmicObject*>(styles, current)));
+        EXPECT_FALSE(Tarmic::CallVirtual<bool>(styles, moveNext)) << "it stays at the end";
         EXPECT_EQ(seen.size(), 21u) << "twenty slots, the custom one, and the shadowing one in place of the button";
         EXPECT_NE(std::find(seen.begin(), seen.end(), custom), seen.end());
         EXPECT_NE(std::find(seen.begin(), seen.end(), shadow), seen.end());
