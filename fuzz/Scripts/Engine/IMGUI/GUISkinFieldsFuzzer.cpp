@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -116,6 +117,26 @@ namespace
         writer.Add("skin-swapped", bytes);
     }
 
+    // Drops every style an input made and frees their native records, so inputs leave nothing
+    // behind; at exit also the shared styles the process keeps.
+    void DropStyles()
+    {
+#define ORVIX_FUZZ_DROP_SLOT(Property, Field, Name) s_Skin->Field = nullptr;
+        ORVIX_GUISKIN_SLOTS(ORVIX_FUZZ_DROP_SLOT)
+#undef ORVIX_FUZZ_DROP_SLOT
+        s_Skin->m_CustomStyles = nullptr;
+        s_Skin->m_Styles = nullptr;
+        Tarmic::Collect();
+        Tarmic::RunPendingFinalizers();
+    }
+
+    void ReleaseAtExit()
+    {
+        GUISkin::ms_Error = nullptr;
+        GUIStyle::s_None = nullptr;
+        DropStyles();
+    }
+
     void Read(uint8_t control, const uint8_t* data, size_t size)
     {
         const uint32_t options = (control & 4) != 0 ? kReadWriteFromSerializedFile : 0;
@@ -155,6 +176,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Initialize();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    DropStyles();
+    std::atexit(ReleaseAtExit);
     return 0;
 }
 
@@ -182,5 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     write.TransferRoot(root, Root::GetTypeString());
     if (!write.GetCachedWriter().CompleteWriting())
         std::abort();
+    DropStyles();
     return 0;
 }
