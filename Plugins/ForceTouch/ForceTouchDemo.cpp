@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/Input.h"
@@ -95,22 +96,7 @@ namespace OrvixPlugins
 
         OrvixEngine::GUIContent* Content(const std::string& text)
         {
-            OrvixEngine::GUIContent* content =
-                static_cast<OrvixEngine::GUIContent*>(Tarmic::ObjectNew(OrvixEngine::GUIContent::Class()));
-            content->m_Text = Tarmic::StringNewUTF8(text.c_str());
-            return content;
-        }
-
-        void SetGUIColor(Color color) { OrvixEngine::CallInternal<OrvixEngine::InternalCalls::GUI_INTERNAL_set_color>(color); }
-
-        void Label(Rect rect, const std::string& text, OrvixEngine::GUIStyle* style)
-        {
-            OrvixEngine::CallInternal<OrvixEngine::InternalCalls::GUI_INTERNAL_CALL_DoLabel>(rect, Content(text), style->m_Ptr);
-        }
-
-        bool Button(Rect rect, const std::string& text, OrvixEngine::GUIStyle* style)
-        {
-            return OrvixEngine::CallInternal<OrvixEngine::InternalCalls::GUI_INTERNAL_CALL_DoButton>(rect, Content(text), style->m_Ptr);
+            return OrvixEngine::GUIContent::New(Tarmic::StringNewUTF8(text.c_str()));
         }
 
         const char* SourceText(int32_t source)
@@ -348,12 +334,13 @@ namespace OrvixPlugins
             m_ButtonStyle = OrvixEngine::GUIStyle::New();
 
         m_LabelStyle->set_alignment(OrvixEngine::TextAnchor::UpperLeft);
-        SetGUIColor(Color::Make(0.0f, 0.0f, 0.0f, 1.0f));
-        Label(Rect::Make(10.0f * u, 10.0f * u, width - 20.0f * u, height - 20.0f * u), Sized(Utf8(Report()), u), m_LabelStyle);
-        SetGUIColor(Color::get_white());
+        OrvixEngine::GUI::set_color(Color::Make(0.0f, 0.0f, 0.0f, 1.0f));
+        const Rect reportRect = Rect::Make(10.0f * u, 10.0f * u, width - 20.0f * u, height - 20.0f * u);
+        OrvixEngine::GUI::Label(reportRect, Content(Sized(Utf8(Report()), u)), m_LabelStyle);
+        OrvixEngine::GUI::set_color(Color::get_white());
 
         const Rect left = Rect::Make(10.0f * u, height - 50.0f * u, half - 15.0f * u, 40.0f * u);
-        if (Button(left, Sized(ForceTouchPlugin::IsTracking ? "Stop tracking" : "Start tracking", u), m_ButtonStyle))
+        if (OrvixEngine::GUI::Button(left, Content(Sized(ForceTouchPlugin::IsTracking ? "Stop tracking" : "Start tracking", u)), m_ButtonStyle))
         {
             if (ForceTouchPlugin::IsTracking)
                 ForceTouchPlugin::StopTracking();
@@ -361,10 +348,11 @@ namespace OrvixPlugins
                 ForceTouchPlugin::StartTracking();
         }
         const Rect right = Rect::Make(half + 5.0f * u, height - 50.0f * u, half - 15.0f * u, 40.0f * u);
-        if (Button(right, Sized("Ask the capability", u), m_ButtonStyle))
+        if (OrvixEngine::GUI::Button(right, Content(Sized("Ask the capability", u)), m_ButtonStyle))
             demo->state = ForceTouchPlugin::GetForceTouchState();
         const Rect wide = Rect::Make(10.0f * u, height - 100.0f * u, width - 20.0f * u, 40.0f * u);
-        if (Button(wide, Sized(callbackRegistered ? "Remove the capability callback" : "Register the capability callback", u), m_ButtonStyle))
+        if (OrvixEngine::GUI::Button(wide, Content(Sized(callbackRegistered ? "Remove the capability callback" : "Register the capability callback", u)),
+                m_ButtonStyle))
         {
             lastMessage = Tarmic::StringNewUTF8(kInitialMessage);
             if (callbackRegistered)

@@ -13,7 +13,10 @@
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GUILayer.h"
 #include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUILayout.h"
+#include "Scripts/Engine/IMGUI/GUILayoutItems.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
@@ -174,6 +177,7 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIWindowFunction)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkin)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkinChangedCallback)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISkinStyleEnumerator)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIUtility)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIClip)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ExitGUIException)
@@ -183,6 +187,15 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectOffset)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISettings)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUI)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutConstraint)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutItem)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutStack)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIScrollStack)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIWrappedTextItem)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutState)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutUtility)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayout)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit2D)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Tarmic/ClassLibrary/SystemString.h"
+#include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/IMGUI/Event.h"
@@ -99,6 +100,33 @@ namespace OrvixEngine
         GUIStyle* style = nullptr;
         m_Styles->TryGetValue(Key(name), style);
         return style;
+    }
+
+    System::Collections::IEnumerator* GUISkin::AllStyles()
+    {
+        if (m_Styles == nullptr)
+            BuildStyleTable();
+        Tarmic::Array<GUIStyle*>* styles = Tarmic::Array<GUIStyle*>::New(uint32_t(m_Styles->get_Count()));
+        uint32_t next = 0;
+        m_Styles->ForEach([&](TarmicString*, GUIStyle* style) { (*styles)[next++] = style; });
+        GUISkinStyleEnumerator* enumerator = static_cast<GUISkinStyleEnumerator*>(Tarmic::ObjectNew(GUISkinStyleEnumerator::Class()));
+        enumerator->m_Styles = styles;
+        enumerator->m_Index = -1;
+        return static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(enumerator));
+    }
+
+    bool GUISkinStyleEnumerator::MoveNext()
+    {
+        if (m_Index < int32_t(m_Styles->m_Length))
+            ++m_Index;
+        return m_Index < int32_t(m_Styles->m_Length);
+    }
+
+    TarmicObject* GUISkinStyleEnumerator::get_Current()
+    {
+        if (m_Index < 0 || m_Index >= int32_t(m_Styles->m_Length))
+            Tarmic::RaiseInvalidOperation("The skin's style enumeration is not on a style");
+        return (*m_Styles)[uint32_t(m_Index)];
     }
 
     GUIStyle* GUISkin::StyleNamed(TarmicString* name)

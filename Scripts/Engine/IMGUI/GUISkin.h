@@ -6,6 +6,7 @@
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
+#include "Platform/Tarmic/ClassLibrary/Enumerators.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
@@ -49,6 +50,23 @@ namespace OrvixEngine
     SLOT(verticalScrollbarDownButton, m_verticalScrollbarDownButton, u"scrollbar-v-down") \
     SLOT(scrollView, m_ScrollView, u"scroll-view")
 
+    // The styles of a skin's table, in table order.
+    struct GUISkinStyleEnumerator : TarmicObject
+    {
+        TARMIC_CLASS(GUISkinStyleEnumerator, TarmicObject, "OrvixEngine", "GUISkin/StyleEnumerator", Tarmic::kTypeSealed)
+        TARMIC_IMPLEMENTS(System::Collections::IEnumerator)
+        TARMIC_FIELD(Tarmic::Array<GUIStyle*>*, m_Styles, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_Index, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kVirtual)
+        TARMIC_METHOD(get_Current, Tarmic::kVirtual)
+        TARMIC_METHOD(Reset, Tarmic::kVirtual)
+
+        bool MoveNext();
+        // The invalid-operation exception before the first style and after the last.
+        TarmicObject* get_Current();
+        void Reset() { m_Index = -1; }
+    };
+
     // The style table holds its names lower-cased: lookups ignore case.
     struct GUISkin : ScriptableObject
     {
@@ -79,6 +97,7 @@ namespace OrvixEngine
         TARMIC_METHOD(Refresh)
         TARMIC_METHOD(StyleNamed)
         TARMIC_METHOD(TryStyleNamed)
+        TARMIC_METHOD(AllStyles)
         TARMIC_METHOD(Activate)
 
         // Settings of their own and one empty custom style; the engine makes the native object.
@@ -107,6 +126,8 @@ namespace OrvixEngine
         GUIStyle* StyleNamed(TarmicString* name);
         // Null for a name the skin has not, and for a destroyed skin (logged).
         GUIStyle* TryStyleNamed(TarmicString* name);
+        // One style per distinct name of the table, built first when there is none.
+        System::Collections::IEnumerator* AllStyles();
         void Activate();
         static void AddSkinChanged(GUISkinChangedCallback* callback);
 

@@ -8,8 +8,13 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/FinalizerRule.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
 #include "Scripts/Engine/InternalCallTables.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Time.h"
 
 namespace OrvixEngine
 {
@@ -27,31 +32,30 @@ namespace OrvixEngine
             kPaddingOffsets = 2,
         };
 
-        // To the nearest integer, a half to the even neighbour.
-        float RoundHalfToEven(float value)
-        {
-            const float whole = std::trunc(value);
-            if (std::fabs(value - whole) == 0.5f)
-                return std::fmod(whole, 2.0f) == 0.0f ? whole : whole + (value < 0.0f ? -1.0f : 1.0f);
-            return value >= 0.0f ? std::floor(value + 0.5f) : std::ceil(value - 0.5f);
-        }
-
         TarmicString* Text(const std::string& text)
         {
             return Tarmic::StringNewUTF8(text.c_str());
         }
     }
 
-    GUIContent* GUIContent::get_none()
+    void GUIStyle::StaticConstruct()
     {
-        if (s_None == nullptr)
-        {
-            GUIContent* none = static_cast<GUIContent*>(Tarmic::ObjectNew(Class()));
-            none->m_Text = Tarmic::StringNew(u"");
-            none->m_Tooltip = Tarmic::StringNew(u"");
-            s_None = none;
-        }
-        return s_None;
+        if (s_StaticsReady)
+            return;
+        s_StaticsReady = true;
+        s_DrawKeyboardFocus = true;
+    }
+
+    bool GUIStyle::get_drawKeyboardFocus()
+    {
+        StaticConstruct();
+        return s_DrawKeyboardFocus;
+    }
+
+    void GUIStyle::set_drawKeyboardFocus(bool draw)
+    {
+        StaticConstruct();
+        s_DrawKeyboardFocus = draw;
     }
 
     GUIStyle* GUIStyle::New()
@@ -149,7 +153,7 @@ namespace OrvixEngine
 
     float GUIStyle::get_lineHeight()
     {
-        return RoundHalfToEven(CallInternal<InternalCalls::GUIStyle_Internal_GetLineHeight>(m_Ptr));
+        return Mathf::Round(CallInternal<InternalCalls::GUIStyle_Internal_GetLineHeight>(m_Ptr));
     }
 
     bool GUIStyle::get_heightDependsOnWidth()
@@ -230,6 +234,52 @@ namespace OrvixEngine
             return;
         }
         CallInternal<InternalCalls::GUIStyle_INTERNAL_CALL_Internal_Draw2>(m_Ptr, position, content, controlID, on);
+    }
+
+    Color GUIStyle::CursorFlashColor()
+    {
+        GUISkin* skin = GUI::get_skin();
+        if (skin == nullptr || skin->get_settings() == nullptr)
+            Tarmic::RaiseNullReference("The cursor is drawn with the current skin's settings, and there is no skin");
+        GUISettings* settings = skin->get_settings();
+        const float period = settings->get_cursorFlashPeriod();
+        if (period == 0.0f)
+            return settings->get_cursorColor();
+        const float elapsed = Time::get_realtimeSinceStartup() - CallInternal<InternalCalls::GUIStyle_Internal_GetCursorFlashOffset>();
+        const float phase = std::fmod(elapsed, period) / period;
+        return phase < 0.5f ? settings->get_cursorColor() : Color::Make(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    void GUIStyle::DrawCursor(Rect position, GUIContent* content, int32_t, int32_t characterIndex)
+    {
+        Event* event = Event::get_current();
+        if (event == nullptr || event->get_type() != EventType::Repaint)
+            return;
+        Color color = CursorFlashColor();
+        CallInternal<InternalCalls::GUIStyle_INTERNAL_CALL_Internal_DrawCursor>(m_Ptr, position, content, characterIndex, color);
+    }
+
+    void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelected, int32_t lastSelected)
+    {
+        DrawWithTextSelection(position, content, controlID, firstSelected, lastSelected, false);
+    }
+
+    void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelected, int32_t lastSelected,
+        bool drawSelectionAsComposition)
+    {
+        Internal_DrawWithTextSelectionArguments arguments{};
+        arguments.cursorColor = CursorFlashColor();
+        arguments.target = m_Ptr;
+        arguments.position = position;
+        arguments.firstPos = firstSelected;
+        arguments.lastPos = lastSelected;
+        arguments.selectionColor = GUI::get_skin()->get_settings()->get_selectionColor();
+        arguments.isHover = position.Contains(Event::get_current()->get_mousePosition()) ? 1 : 0;
+        arguments.isActive = controlID == GUIUtility::get_hotControl() ? 1 : 0;
+        arguments.on = 0;
+        arguments.hasKeyboardFocus = controlID == GUIUtility::get_keyboardControl() && get_drawKeyboardFocus() ? 1 : 0;
+        arguments.drawSelectionAsComposition = drawSelectionAsComposition ? 1 : 0;
+        CallInternal<InternalCalls::GUIStyle_Internal_DrawWithTextSelection>(content, arguments);
     }
 
     GUIStyleState* GUIStyleState::New()

@@ -46,6 +46,9 @@ namespace OrvixEngine
         TARMIC_FIELD(RectOffset*, m_Padding, Tarmic::kFieldPrivate)
         TARMIC_FIELD(RectOffset*, m_Overflow, Tarmic::kFieldPrivate)
         TARMIC_STATIC_FIELD(GUIStyle*, s_None, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(bool, s_DrawKeyboardFocus, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(bool, s_StaticsReady, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_CONSTRUCTOR(StaticConstruct)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_CONSTRUCTOR(ConstructCopy)
         TARMIC_FINALIZER(Finalize)
@@ -87,8 +90,16 @@ namespace OrvixEngine
         TARMIC_METHOD_OVERLOAD(Draw, Tarmic::kMethodPublic, void (GUIStyle::*)(Rect, bool, bool, bool, bool))
         TARMIC_METHOD_OVERLOAD(Draw, Tarmic::kMethodPublic, void (GUIStyle::*)(Rect, GUIContent*, int32_t))
         TARMIC_METHOD_OVERLOAD(Draw, Tarmic::kMethodPublic, void (GUIStyle::*)(Rect, GUIContent*, int32_t, bool))
+        TARMIC_METHOD(DrawCursor)
+        TARMIC_METHOD_OVERLOAD(DrawWithTextSelection, Tarmic::kMethodPublic, void (GUIStyle::*)(Rect, GUIContent*, int32_t, int32_t, int32_t))
+        TARMIC_METHOD_OVERLOAD(DrawWithTextSelection, Tarmic::kMethodPublic,
+            void (GUIStyle::*)(Rect, GUIContent*, int32_t, int32_t, int32_t, bool))
+        TARMIC_METHOD(get_drawKeyboardFocus)
+        TARMIC_METHOD(set_drawKeyboardFocus)
 
         static GUIStyle* New();
+        // Text is drawn with the keyboard-focus look from the start; a second run keeps the flag.
+        static void StaticConstruct();
         void Construct();
         // A copy of the other style's native record, every field of it.
         void ConstructCopy(GUIStyle* other);
@@ -140,6 +151,18 @@ namespace OrvixEngine
         void Draw(Rect position, GUIContent* content, int32_t controlID);
         // The looks follow from the control ID; a null content is logged and draws nothing.
         void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
+        // On repaint only, in the skin's cursor colour while the flash shows it.
+        void DrawCursor(Rect position, GUIContent* content, int32_t controlID, int32_t characterIndex);
+        void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelected, int32_t lastSelected);
+        // The selected range and the cursor, with the looks of the control ID's state; the caller
+        // picks the events.
+        void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelected, int32_t lastSelected,
+            bool drawSelectionAsComposition);
+        // When false, no text is drawn with the keyboard-focus look.
+        static bool get_drawKeyboardFocus();
+        static void set_drawKeyboardFocus(bool draw);
+        // The current skin's cursor colour while the flash period shows the cursor, else clear.
+        static Color CursorFlashColor();
 
     private:
         GUIStyleState* StateAt(int32_t index, GUIStyleState*& cache);

@@ -3,6 +3,9 @@
 
 #include "Platform/Tarmic/TarmicException.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
+#include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "Scripts/Engine/InternalCallTables.h"
 
 namespace OrvixEngine
@@ -52,6 +55,37 @@ namespace OrvixEngine
             return false;
         CallInternal<InternalCalls::GUIUtility_Internal_ExitGUI>();
         return true;
+    }
+
+    void GUIUtility::BeginGUI(int32_t mode, int32_t instanceID, int32_t useLayout)
+    {
+        skinMode = mode;
+        ownerInstanceId = instanceID;
+        GUI::set_skin(nullptr);
+        if (useLayout != 0)
+        {
+            GUILayoutUtility::SelectState(instanceID, false);
+            GUILayoutUtility::BeginPass(instanceID);
+        }
+        GUI::set_changed(false);
+    }
+
+    void GUIUtility::EndGUI(int32_t layoutKind)
+    {
+        TarmicObject* raised = Tarmic::CatchAtBoundary([layoutKind] {
+            if (Event::get_current()->get_type() == EventType::Layout)
+            {
+                if (layoutKind == 1)
+                    GUILayoutUtility::RunScreenLayout();
+                else if (layoutKind == 2)
+                    GUILayoutUtility::RunFullScreenLayout();
+            }
+            GUILayoutUtility::SelectState(ownerInstanceId, false);
+            GUIContent::ClearTempContents();
+        });
+        CallInternal<InternalCalls::GUIUtility_Internal_ExitGUI>();
+        if (raised != nullptr)
+            Tarmic::Raise(raised);
     }
 
     void GUIClip::Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)

@@ -38,6 +38,8 @@ namespace OrvixEngine
         TARMIC_METHOD(RequireGUIPass)
         TARMIC_METHOD(GetStateObject)
         TARMIC_METHOD(EndGUIFromException)
+        TARMIC_METHOD(BeginGUI)
+        TARMIC_METHOD(EndGUI)
 
         static int32_t GetControlID(FocusType focus) { return GetControlID(0, focus); }
         static int32_t GetControlID(int32_t hint, FocusType focus);
@@ -60,6 +62,13 @@ namespace OrvixEngine
         // True, after the end-of-pass call, for an exit-GUI exception or one wrapping it (that class
         // exactly); false for anything else, null included.
         static bool EndGUIFromException(System::Exception* exception);
+        // Before a script's GUI function: the skin mode and owner, the default skin, the owner's
+        // layout pass when it lays out, and the changed flag cleared.
+        static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useLayout);
+        // After it returned: on Layout events the screen (kind 1) or full-screen (kind 2) layout,
+        // the owner's layout selected again, the scratch contents emptied, and always the end-of-pass
+        // call, before an exception of the steps before it is raised again.
+        static void EndGUI(int32_t layoutKind);
     };
 
     struct GUIClip : TarmicObject

@@ -4,6 +4,7 @@
 
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "tests/Support/ScriptTestRuntime.h"
 
@@ -16,11 +17,16 @@ namespace
 
     protected:
         // The finalizers free the native records of the events and styles the tests dropped, and of
-        // the shared styles a process keeps to its end.
+        // the shared styles and layout states a process keeps to its end.
         void Closing() override
         {
             OrvixEngine::GUIStyle::s_None = nullptr;
             OrvixEngine::GUISkin::ms_Error = nullptr;
+            // The layout's marker style and the states kept per owner, with their stacks' margins.
+            OrvixEngine::GUILayoutUtility::s_SpacerStyle = nullptr;
+            OrvixEngine::GUILayoutUtility::storedLayouts = nullptr;
+            OrvixEngine::GUILayoutUtility::storedWindows = nullptr;
+            OrvixEngine::GUILayoutUtility::current = nullptr;
             Tarmic::Collect();
             Tarmic::RunPendingFinalizers();
         }

@@ -1,0 +1,443 @@
+// Layout states per owner and window, the passes over them, and the layout functions.
+#include "Scripts/Engine/IMGUI/GUILayout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "Scripts/Engine/InternalCallTables.h"
+#include "Scripts/Engine/Renderer.h"
+
+namespace OrvixEngine
+{
+    namespace
+    {
+        EventType CurrentType() { return Event::get_current()->get_type(); }
+
+        // Layout and Used events record; the others replay what the Layout event recorded.
+        bool Records(EventType type) { return type == EventType::Layout || type == EventType::Used; }
+
+        float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
+
+        GUILayoutConstraints* One(GUILayoutConstraint* constraint)
+        {
+            GUILayoutConstraints* constraints = GUILayoutConstraints::New(1);
+            (*constraints)[0] = constraint;
+            return constraints;
+        }
+
+        GUILayoutStack* AsStack(GUILayoutItem* item)
+        {
+            if (item == nullptr || !Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()))
+                Tarmic::RaiseInvalidCast("A GUI layout item that is no group was taken as a group");
+            return static_cast<GUILayoutStack*>(item);
+        }
+
+        void OpenStack(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints, bool vertical, bool boxForContent)
+        {
+            GUILayoutStack* stack = GUILayoutUtility::PushStack(style, constraints, GUILayoutUtility::StackType());
+            stack->vertical = vertical;
+            if (style != GUIStyle::get_none() || (boxForContent && content != GUIContent::get_none()))
+                GUI::Box(stack->rect, content, style);
+        }
+    }
+
+    GUILayoutState* GUILayoutState::New()
+    {
+        GUILayoutState* state = static_cast<GUILayoutState*>(Tarmic::ObjectNew(Class()));
+        state->Construct();
+        return state;
+    }
+
+    void GUILayoutState::Construct()
+    {
+        topLevel = GUILayoutStack::New();
+        stackChain = StackChain::New();
+        stackChain->Push(topLevel);
+        freeStacks = GUILayoutStack::New();
+    }
+
+    void GUILayoutUtility::StaticConstruct()
+    {
+        if (current != nullptr)
+            return;
+        storedLayouts = StateTable::New();
+        storedWindows = StateTable::New();
+        placeholderRect = Rect::Make(0.0f, 0.0f, 1.0f, 1.0f);
+        current = GUILayoutState::New();
+    }
+
+    System::Type* GUILayoutUtility::StackType()
+    {
+        return static_cast<System::Type*>(Tarmic::ClassGetSystemType(GUILayoutStack::Class()));
+    }
+
+    GUILayoutState* GUILayoutUtility::SelectState(int32_t id, bool isWindow)
+    {
+        StaticConstruct();
+        StateTable* table = isWindow ? storedWindows : storedLayouts;
+        GUILayoutState* state = nullptr;
+        if (!table->TryGetValue(id, state))
+        {
+            state = GUILayoutState::New();
+            table->Add(id, state);
+        }
+        current->topLevel = state->topLevel;
+        current->stackChain = state->stackChain;
+        current->freeStacks = state->freeStacks;
+        return state;
+    }
+
+    void GUILayoutUtility::BeginPass(int32_t ownerID)
+    {
+        BeginPassOf(ownerID, false, nullptr, nullptr);
+    }
+
+    void GUILayoutUtility::BeginWindowPass(int32_t windowID, GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        BeginPassOf(windowID, true, style, constraints);
+    }
+
+    void GUILayoutUtility::BeginPassOf(int32_t id, bool isWindow, GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        GUILayoutState* state = SelectState(id, isWindow);
+        if (CurrentType() != EventType::Layout)
+            return;
+        GUILayoutStack* topLevel = GUILayoutStack::New();
+        if (isWindow)
+        {
+            topLevel->set_style(style);
+            topLevel->windowID = id;
+            if (constraints != nullptr)
+                topLevel->ApplyConstraintsVirtual(constraints);
+        }
+        state->topLevel = current->topLevel = topLevel;
+        state->stackChain->Clear();
+        state->stackChain->Push(topLevel);
+        state->freeStacks = current->freeStacks = GUILayoutStack::New();
+    }
+
+    void GUILayoutUtility::LayoutTopLevel(float width, float height, bool limited)
+    {
+        GUILayoutStack* topLevel = current->topLevel;
+        topLevel->CalcWidthVirtual();
+        topLevel->PlaceHorizontallyVirtual(0.0f, limited ? std::min(width, topLevel->maxWidth) : width);
+        topLevel->CalcHeightVirtual();
+        topLevel->PlaceVerticallyVirtual(0.0f, limited ? std::min(height, topLevel->maxHeight) : height);
+        LayoutFreeStacks(current->freeStacks);
+    }
+
+    void GUILayoutUtility::RunScreenLayout()
+    {
+        StaticConstruct();
+        if (current->topLevel->windowID != -1)
+        {
+            LayoutOneStack(current->topLevel);
+            LayoutFreeStacks(current->freeStacks);
+            return;
+        }
+        const float pixelsPerPoint = GUIUtility::get_pixelsPerPoint();
+        LayoutTopLevel(float(Screen::get_width()) / pixelsPerPoint, float(Screen::get_height()) / pixelsPerPoint, true);
+    }
+
+    void GUILayoutUtility::RunFullScreenLayout()
+    {
+        StaticConstruct();
+        const float pixelsPerPoint = GUIUtility::get_pixelsPerPoint();
+        LayoutTopLevel(float(Screen::get_width()) / pixelsPerPoint, float(Screen::get_height()) / pixelsPerPoint, false);
+    }
+
+    void GUILayoutUtility::LayoutFreeStacks(GUILayoutStack* holder)
+    {
+        for (int32_t i = 0; i < holder->children->get_Count(); ++i)
+            LayoutOneStack(AsStack(holder->children->get_Item(i)));
+        holder->Rewind();
+    }
+
+    void GUILayoutUtility::LayoutOneStack(GUILayoutStack* stack)
+    {
+        if (stack->isWindow)
+        {
+            stack->CalcWidthVirtual();
+            const Rect window = GetWindowRect(stack->windowID);
+            stack->PlaceHorizontallyVirtual(window.m_XMin, Clamp(window.m_Width, stack->minWidth, stack->maxWidth));
+            stack->CalcHeightVirtual();
+            stack->PlaceVerticallyVirtual(window.m_YMin, Clamp(window.m_Height, stack->minHeight, stack->maxHeight));
+            MoveWindow(stack->windowID, stack->rect);
+            return;
+        }
+        const float minWidth = stack->minWidth;
+        const float maxWidth = stack->maxWidth;
+        stack->CalcWidthVirtual();
+        stack->PlaceHorizontallyVirtual(stack->rect.m_XMin, Clamp(stack->maxWidth, minWidth, maxWidth));
+        const float minHeight = stack->minHeight;
+        const float maxHeight = stack->maxHeight;
+        stack->CalcHeightVirtual();
+        stack->PlaceVerticallyVirtual(stack->rect.m_YMin, Clamp(stack->maxHeight, minHeight, maxHeight));
+    }
+
+    GUILayoutStack* GUILayoutUtility::CreateStack(System::Type* type)
+    {
+        TarmicClass* klass = type != nullptr ? Tarmic::ClassFromSystemType(type) : nullptr;
+        if (klass == nullptr || !(klass == GUILayoutStack::Class() || Tarmic::ClassIsSubclassOf(klass, GUILayoutStack::Class())))
+            Tarmic::RaiseArgument("A GUI layout group can only be made of a layout group type");
+        TarmicObject* stack = Tarmic::ObjectNew(klass);
+        TarmicObject* exception = nullptr;
+        Tarmic::RuntimeObjectInit(stack, &exception);
+        if (exception != nullptr)
+            Tarmic::Raise(exception);
+        return static_cast<GUILayoutStack*>(stack);
+    }
+
+    GUILayoutStack* GUILayoutUtility::TakeStack(GUILayoutStack* from)
+    {
+        GUILayoutItem* item = from->TakeNext();
+        if (!Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()))
+        {
+            const std::string message = "A GUI layout group was opened where the Layout event placed a control, in event type " +
+                std::to_string(int32_t(Event::get_current()->get_rawType()));
+            Tarmic::RaiseArgument(message.c_str());
+        }
+        GUILayoutStack* stack = static_cast<GUILayoutStack*>(item);
+        stack->Rewind();
+        return stack;
+    }
+
+    void GUILayoutUtility::Push(GUILayoutStack* stack)
+    {
+        current->stackChain->Push(stack);
+        current->topLevel = stack;
+    }
+
+    GUILayoutStack* GUILayoutUtility::OpenStackIn(GUILayoutStack* holder, GUIStyle* style, GUILayoutConstraints* constraints,
+        System::Type* type)
+    {
+        GUILayoutStack* stack;
+        if (Records(CurrentType()))
+        {
+            stack = CreateStack(type);
+            stack->set_style(style);
+            if (constraints != nullptr)
+                stack->ApplyConstraintsVirtual(constraints);
+            holder->Append(stack);
+        }
+        else
+        {
+            stack = TakeStack(holder);
+        }
+        Push(stack);
+        return stack;
+    }
+
+    GUILayoutStack* GUILayoutUtility::PushStack(GUIStyle* style, GUILayoutConstraints* constraints, System::Type* type)
+    {
+        StaticConstruct();
+        return OpenStackIn(current->topLevel, style, constraints, type);
+    }
+
+    void GUILayoutUtility::PopStack()
+    {
+        StaticConstruct();
+        current->stackChain->Pop();
+        current->topLevel = AsStack(current->stackChain->Peek());
+    }
+
+    GUILayoutStack* GUILayoutUtility::PushArea(GUIStyle* style, System::Type* type)
+    {
+        StaticConstruct();
+        return OpenStackIn(current->freeStacks, style, nullptr, type);
+    }
+
+    Rect GUILayoutUtility::ReserveRect(GUIContent* content, GUIStyle* style)
+    {
+        return ReserveRect(content, style, nullptr);
+    }
+
+    Rect GUILayoutUtility::ReserveRect(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        GUIUtility::RequireGUIPass();
+        StaticConstruct();
+        const EventType type = CurrentType();
+        if (type == EventType::Layout)
+        {
+            if (style == nullptr)
+                Tarmic::RaiseNullReference("A GUI layout control was given no style");
+            if (style->get_heightDependsOnWidth())
+            {
+                current->topLevel->Append(GUIWrappedTextItem::New(style, content, constraints));
+            }
+            else
+            {
+                const Vector2 size = style->CalcSize(content);
+                current->topLevel->Append(GUILayoutItem::New(size.x, size.x, size.y, size.y, style, constraints));
+            }
+            return placeholderRect;
+        }
+        if (type == EventType::Used)
+            return placeholderRect;
+        return current->topLevel->TakeNext()->rect;
+    }
+
+    Rect GUILayoutUtility::ReserveRect(float width, float height, GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        return ReserveSizedRect(width, width, height, height, style, constraints);
+    }
+
+    Rect GUILayoutUtility::ReserveSizedRect(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
+        GUILayoutConstraints* constraints)
+    {
+        StaticConstruct();
+        const EventType type = CurrentType();
+        if (type == EventType::Layout)
+        {
+            current->topLevel->Append(GUILayoutItem::New(minWidth, maxWidth, minHeight, maxHeight, style, constraints));
+            return placeholderRect;
+        }
+        if (type == EventType::Used)
+            return placeholderRect;
+        return current->topLevel->TakeNext()->rect;
+    }
+
+    GUIStyle* GUILayoutUtility::get_spacerStyle()
+    {
+        if (s_SpacerStyle == nullptr)
+            s_SpacerStyle = GUIStyle::New();
+        s_SpacerStyle->set_stretchWidth(false);
+        return s_SpacerStyle;
+    }
+
+    Rect GUILayoutUtility::GetWindowRect(int32_t windowID)
+    {
+        return CallInternal<InternalCalls::GUILayoutUtility_Internal_GetWindowRect>(windowID);
+    }
+
+    void GUILayoutUtility::MoveWindow(int32_t windowID, Rect rect)
+    {
+        CallInternal<InternalCalls::GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow>(windowID, rect);
+    }
+
+    void GUILayout::Label(TarmicString* text, GUILayoutConstraints* constraints)
+    {
+        GUIUtility::RequireGUIPass();
+        Label(GUIContent::TempText(text), GUI::CurrentSkin() != nullptr ? GUI::CurrentSkin()->get_label() : nullptr, constraints);
+    }
+
+    void GUILayout::Label(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        GUI::Label(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
+    }
+
+    bool GUILayout::Button(TarmicString* text, GUILayoutConstraints* constraints)
+    {
+        GUIUtility::RequireGUIPass();
+        return Button(GUIContent::TempText(text), GUI::CurrentSkin() != nullptr ? GUI::CurrentSkin()->get_button() : nullptr, constraints);
+    }
+
+    bool GUILayout::Button(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        return GUI::Button(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
+    }
+
+    void GUILayout::FixedSpacer(float size)
+    {
+        GUIUtility::RequireGUIPass();
+        GUILayoutUtility::StaticConstruct();
+        if (GUILayoutUtility::current->topLevel->vertical)
+            GUILayoutUtility::ReserveRect(0.0f, size, GUILayoutUtility::get_spacerStyle(), One(FixedHeightOption(size)));
+        else
+            GUILayoutUtility::ReserveRect(size, 0.0f, GUILayoutUtility::get_spacerStyle(), One(FixedWidthOption(size)));
+    }
+
+    void GUILayout::StretchSpacer()
+    {
+        GUIUtility::RequireGUIPass();
+        GUILayoutUtility::StaticConstruct();
+        const bool vertical = GUILayoutUtility::current->topLevel->vertical;
+        GUILayoutConstraint* constraint = vertical ? ExpandHeightOption(true) : ExpandWidthOption(true);
+        const int32_t weight = 10000;
+        constraint->value = Tarmic::ValueBox(Tarmic::ClassOf<int32_t>(), &weight);
+        GUILayoutUtility::ReserveRect(0.0f, 0.0f, GUILayoutUtility::get_spacerStyle(), One(constraint));
+    }
+
+    void GUILayout::BeginRow(GUILayoutConstraints* constraints)
+    {
+        BeginRow(GUIContent::get_none(), GUIStyle::get_none(), constraints);
+    }
+
+    void GUILayout::BeginRow(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        OpenStack(content, style, constraints, false, true);
+    }
+
+    void GUILayout::EndRow() { GUILayoutUtility::PopStack(); }
+
+    void GUILayout::BeginColumn(GUILayoutConstraints* constraints)
+    {
+        BeginColumn(GUIContent::get_none(), GUIStyle::get_none(), constraints);
+    }
+
+    void GUILayout::BeginColumn(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        OpenStack(content, style, constraints, true, false);
+    }
+
+    void GUILayout::EndColumn() { GUILayoutUtility::PopStack(); }
+
+    void GUILayout::BeginLayoutArea(Rect screenRect)
+    {
+        BeginLayoutArea(screenRect, GUIContent::get_none(), GUIStyle::get_none());
+    }
+
+    void GUILayout::BeginLayoutArea(Rect screenRect, GUIContent* content, GUIStyle* style)
+    {
+        GUIUtility::RequireGUIPass();
+        GUILayoutStack* stack = GUILayoutUtility::PushArea(style, GUILayoutUtility::StackType());
+        if (CurrentType() == EventType::Layout)
+        {
+            stack->resetOrigin = true;
+            stack->minWidth = stack->maxWidth = screenRect.m_Width;
+            stack->minHeight = stack->maxHeight = screenRect.m_Height;
+            // The left and top edges move; the right and bottom ones stay where they were.
+            stack->rect = Rect::FromMinMax(screenRect.m_XMin, screenRect.m_YMin, stack->rect.get_xMax(), stack->rect.get_yMax());
+        }
+        GUI::BeginGroup(stack->rect, content, style);
+    }
+
+    void GUILayout::EndLayoutArea()
+    {
+        GUIUtility::RequireGUIPass();
+        if (CurrentType() == EventType::Used)
+            return;
+        GUILayoutUtility::PopStack();
+        GUI::EndClip();
+    }
+
+    GUILayoutConstraint* GUILayout::FixedWidthOption(float width)
+    {
+        return GUILayoutConstraint::NewFloat(GUILayoutConstraint::kFixedWidth, width);
+    }
+
+    GUILayoutConstraint* GUILayout::FixedHeightOption(float height)
+    {
+        return GUILayoutConstraint::NewFloat(GUILayoutConstraint::kFixedHeight, height);
+    }
+
+    GUILayoutConstraint* GUILayout::MinWidthOption(float width)
+    {
+        return GUILayoutConstraint::NewFloat(GUILayoutConstraint::kMinWidth, width);
+    }
+
+    GUILayoutConstraint* GUILayout::ExpandWidthOption(bool expand)
+    {
+        return GUILayoutConstraint::NewInt(GUILayoutConstraint::kStretchWidth, expand ? 1 : 0);
+    }
+
+    GUILayoutConstraint* GUILayout::ExpandHeightOption(bool expand)
+    {
+        return GUILayoutConstraint::NewInt(GUILayoutConstraint::kStretchHeight, expand ? 1 : 0);
+    }
+}

@@ -1,0 +1,843 @@
+// The two-pass size computation of layout items, rows, columns, scroll columns and wrapped texts.
+#include "Scripts/Engine/IMGUI/GUILayoutItems.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUILayout.h"
+#include "Scripts/Engine/Mathf.h"
+
+namespace OrvixEngine
+{
+    namespace
+    {
+        const TarmicMethod* ItemMethod(const char* name, int parameters)
+        {
+            return Tarmic::ClassFindMethodInHierarchy(GUILayoutItem::Class(), name, parameters);
+        }
+
+        float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
+
+        // Spacers are known by the shared marker style itself, not by an equal one.
+        bool IsSpacer(GUILayoutItem* item) { return item->m_Style == GUILayoutUtility::get_spacerStyle(); }
+
+        std::string Number(float value)
+        {
+            std::string text = std::to_string(value);
+            text.erase(text.find_last_not_of('0') + 1);
+            if (!text.empty() && text.back() == '.')
+                text.pop_back();
+            return text;
+        }
+
+        // The sums along a stack's main axis: each non-spacer child adds its size, the spacing and the
+        // larger of the two margins that meet; spacers add their size alone.
+        struct MainAxisSums
+        {
+            float minimum = 0.0f;
+            float maximum = 0.0f;
+            int32_t firstMargin = 0;
+            int32_t lastMargin = 0;
+        };
+
+        template<class Sizes, class Margins>
+        MainAxisSums SumMainAxis(GUILayoutStack* stack, Sizes sizes, Margins margins)
+        {
+            MainAxisSums sums;
+            bool first = true;
+            GUILayoutStack::ItemList* children = stack->children;
+            for (int32_t i = 0; i < children->get_Count(); ++i)
+            {
+                GUILayoutItem* child = children->get_Item(i);
+                const auto [childMin, childMax] = sizes(child);
+                if (IsSpacer(child))
+                {
+                    sums.minimum += childMin;
+                    sums.maximum += childMax;
+                    continue;
+                }
+                const auto [leading, trailing] = margins(child->MarginVirtual());
+                const float gap = first ? 0.0f : float(std::max(sums.lastMargin, leading));
+                first = false;
+                sums.minimum += childMin + stack->spacing + gap;
+                sums.maximum += childMax + stack->spacing + gap;
+                sums.lastMargin = trailing;
+            }
+            sums.minimum -= stack->spacing;
+            sums.maximum -= stack->spacing;
+            return sums;
+        }
+
+        // Places the children along the main axis between their own limits, scaled alike, with the
+        // extra room shared by stretch weight; positions and sizes rounded half to even.
+        template<class Limits, class Margins, class Place>
+        void PlaceMainAxis(GUILayoutStack* stack, float origin, float room, float childMin, float childMax, int32_t stretchCount,
+            Limits limits, Margins margins, Place place)
+        {
+            GUILayoutStack::ItemList* children = stack->children;
+            const int32_t count = children->get_Count();
+            const float distributable = room - stack->spacing * float(count - 1);
+            float scale = 0.0f;
+            if (childMin != childMax)
+                scale = Clamp((distributable - childMin) / (childMax - childMin), 0.0f, 1.0f);
+            float extra = 0.0f;
+            if (distributable > childMax && stretchCount > 0)
+                extra = (distributable - childMax) / float(stretchCount);
+            int32_t lastMargin = 0;
+            bool first = true;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutItem* child = children->get_Item(i);
+                const auto [ownMin, ownMax, stretch] = limits(child);
+                const float size = ownMin + (ownMax - ownMin) * scale + extra * float(stretch);
+                if (!IsSpacer(child))
+                {
+                    const auto [leading, trailing] = margins(child->MarginVirtual());
+                    origin += first ? 0.0f : float(std::max(lastMargin, leading));
+                    first = false;
+                    lastMargin = trailing;
+                }
+                place(child, Mathf::Round(origin), Mathf::Round(size));
+                origin += size + stack->spacing;
+            }
+        }
+    }
+
+    GUILayoutConstraint* GUILayoutConstraint::New(int32_t kind, TarmicObject* value)
+    {
+        GUILayoutConstraint* constraint = static_cast<GUILayoutConstraint*>(Tarmic::ObjectNew(Class()));
+        constraint->kind = kind;
+        constraint->value = value;
+        return constraint;
+    }
+
+    GUILayoutConstraint* GUILayoutConstraint::NewFloat(int32_t kind, float number)
+    {
+        return New(kind, Tarmic::ValueBox(Tarmic::ClassOf<float>(), &number));
+    }
+
+    GUILayoutConstraint* GUILayoutConstraint::NewInt(int32_t kind, int32_t number)
+    {
+        return New(kind, Tarmic::ValueBox(Tarmic::ClassOf<int32_t>(), &number));
+    }
+
+    float GUILayoutConstraint::FloatValue()
+    {
+        if (value == nullptr || value->GetClass() != Tarmic::ClassOf<float>())
+            Tarmic::RaiseInvalidCast("A GUI layout size limit holds no float");
+        return *static_cast<float*>(Tarmic::ObjectUnbox(value));
+    }
+
+    int32_t GUILayoutConstraint::IntValue()
+    {
+        if (value == nullptr || value->GetClass() != Tarmic::ClassOf<int32_t>())
+            Tarmic::RaiseInvalidCast("A GUI layout stretch or spacing limit holds no integer");
+        return *static_cast<int32_t*>(Tarmic::ObjectUnbox(value));
+    }
+
+    GUILayoutItem* GUILayoutItem::New(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style)
+    {
+        GUILayoutItem* item = static_cast<GUILayoutItem*>(Tarmic::ObjectNew(Class()));
+        item->Construct(minWidth, maxWidth, minHeight, maxHeight, style);
+        return item;
+    }
+
+    GUILayoutItem* GUILayoutItem::New(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
+        GUILayoutConstraints* constraints)
+    {
+        GUILayoutItem* item = static_cast<GUILayoutItem*>(Tarmic::ObjectNew(Class()));
+        item->ConstructConstrained(minWidth, maxWidth, minHeight, maxHeight, style, constraints);
+        return item;
+    }
+
+    void GUILayoutItem::Construct(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style)
+    {
+        minWidth = inMinWidth;
+        maxWidth = inMaxWidth;
+        minHeight = inMinHeight;
+        maxHeight = inMaxHeight;
+        AdoptStyleVirtual(style != nullptr ? style : GUIStyle::get_none());
+    }
+
+    void GUILayoutItem::ConstructConstrained(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style,
+        GUILayoutConstraints* constraints)
+    {
+        minWidth = inMinWidth;
+        maxWidth = inMaxWidth;
+        minHeight = inMinHeight;
+        maxHeight = inMaxHeight;
+        AdoptStyleVirtual(style);
+        ApplyConstraintsVirtual(constraints);
+    }
+
+    std::string GUILayoutItem::DescribeLine()
+    {
+        std::string line(size_t(std::max(indent, 0)), ' ');
+        line += m_Style != nullptr ? Tarmic::StringToUTF8(m_Style->get_name()) : std::string("(no style)");
+        line += " " + std::string(GetClass()->m_Name) + " x " + Number(rect.m_XMin) + "-" +
+            Number(rect.get_xMax()) + ", y " + Number(rect.m_YMin) + "-" + Number(rect.get_yMax()) + ", width " + Number(minWidth) + "-" +
+            Number(maxWidth) + (stretchWidth != 0 ? " (stretches)" : "") + ", height " + Number(minHeight) + "-" + Number(maxHeight) +
+            (stretchHeight != 0 ? " (stretches)" : "");
+        return line;
+    }
+
+    TarmicString* GUILayoutItem::Describe()
+    {
+        return Tarmic::StringNewUTF8(DescribeLine().c_str());
+    }
+
+    RectOffset* GUILayoutItem::get_margin()
+    {
+        return m_Style->get_margin();
+    }
+
+    void GUILayoutItem::PlaceHorizontally(float x, float width)
+    {
+        rect.m_XMin = x;
+        rect.m_Width = width;
+    }
+
+    void GUILayoutItem::PlaceVertically(float y, float height)
+    {
+        rect.m_YMin = y;
+        rect.m_Height = height;
+    }
+
+    void GUILayoutItem::AdoptStyle(GUIStyle* style)
+    {
+        if (style == nullptr)
+            Tarmic::RaiseNullReference("A GUI layout item was given no style");
+        stretchWidth = style->get_fixedWidth() == 0.0f && style->get_stretchWidth() ? 1 : 0;
+        stretchHeight = style->get_fixedHeight() == 0.0f && style->get_stretchHeight() ? 1 : 0;
+        m_Style = style;
+    }
+
+    void GUILayoutItem::ApplyConstraints(GUILayoutConstraints* constraints)
+    {
+        if (constraints == nullptr)
+            return;
+        for (uint32_t i = 0; i < constraints->m_Length; ++i)
+        {
+            GUILayoutConstraint* constraint = (*constraints)[i];
+            if (constraint == nullptr)
+                Tarmic::RaiseNullReference();
+            switch (constraint->kind)
+            {
+                case GUILayoutConstraint::kFixedWidth:
+                    minWidth = maxWidth = constraint->FloatValue();
+                    stretchWidth = 0;
+                    break;
+                case GUILayoutConstraint::kFixedHeight:
+                    minHeight = maxHeight = constraint->FloatValue();
+                    stretchHeight = 0;
+                    break;
+                case GUILayoutConstraint::kMinWidth:
+                    minWidth = constraint->FloatValue();
+                    maxWidth = std::max(maxWidth, minWidth);
+                    break;
+                case GUILayoutConstraint::kMaxWidth:
+                    maxWidth = constraint->FloatValue();
+                    minWidth = std::min(minWidth, maxWidth);
+                    stretchWidth = 0;
+                    break;
+                case GUILayoutConstraint::kMinHeight:
+                    minHeight = constraint->FloatValue();
+                    maxHeight = std::max(maxHeight, minHeight);
+                    break;
+                case GUILayoutConstraint::kMaxHeight:
+                    maxHeight = constraint->FloatValue();
+                    minHeight = std::min(minHeight, maxHeight);
+                    stretchHeight = 0;
+                    break;
+                case GUILayoutConstraint::kStretchWidth:
+                    stretchWidth = constraint->IntValue();
+                    break;
+                case GUILayoutConstraint::kStretchHeight:
+                    stretchHeight = constraint->IntValue();
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (maxWidth != 0.0f && maxWidth < minWidth)
+            maxWidth = minWidth;
+        if (maxHeight != 0.0f && maxHeight < minHeight)
+            maxHeight = minHeight;
+    }
+
+    void GUILayoutItem::set_style(GUIStyle* style)
+    {
+        m_Style = style;
+        AdoptStyleVirtual(style);
+    }
+
+    TarmicString* GUILayoutItem::DescribeVirtual()
+    {
+        static const TarmicMethod* const s_Method = ItemMethod("Describe", 0);
+        return Tarmic::CallVirtual<TarmicString*>(this, s_Method);
+    }
+
+    RectOffset* GUILayoutItem::MarginVirtual()
+    {
+        static const TarmicMethod* const s_Method = ItemMethod("get_margin", 0);
+        return Tarmic::CallVirtual<RectOffset*>(this, s_Method);
+    }
+
+    void GUILayoutItem::CalcWidthVirtual()
+    {
+        static const TarmicMethod* const s_Method = ItemMethod("CalcWidth", 0);
+        Tarmic::CallVirtual<void>(this, s_Method);
+    }
+
+    void GUILayoutItem::CalcHeightVirtual()
+    {
+        static const TarmicMethod* const s_Method = ItemMethod("CalcHeight", 0);
+        Tarmic::CallVirtual<void>(this, s_Method);
+    }
+
+    void GUILayoutItem::PlaceHorizontallyVirtual(float x, float width)
+    {
+        static const TarmicMethod* const s_Method = ItemMethod("PlaceHorizontally", 2);
+        Tarmic::CallVirtual<void, float, float>(this, s_Method, x, width);
+    }
+
+    void GUILayoutItem::PlaceVerticallyVirtual(float y, float height)
+    {
+        static const TarmicMethod* const s_Method = ItemMethod("PlaceVertically", 2);
+        Tarmic::CallVirtual<void, float, float>(this, s_Method, y, height);
+    }
+
+    void GUILayoutItem::AdoptStyleVirtual(GUIStyle* style)
+    {
+        static const TarmicMethod* const s_Method = ItemMethod("AdoptStyle", 1);
+        Tarmic::CallVirtual<void, GUIStyle*>(this, s_Method, style);
+    }
+
+    void GUILayoutItem::ApplyConstraintsVirtual(GUILayoutConstraints* constraints)
+    {
+        static const TarmicMethod* const s_Method = ItemMethod("ApplyConstraints", 1);
+        Tarmic::CallVirtual<void, GUILayoutConstraints*>(this, s_Method, constraints);
+    }
+
+    GUILayoutStack* GUILayoutStack::New()
+    {
+        GUILayoutStack* stack = static_cast<GUILayoutStack*>(Tarmic::ObjectNew(Class()));
+        stack->Construct();
+        return stack;
+    }
+
+    void GUILayoutStack::Construct()
+    {
+        children = ItemList::New();
+        vertical = true;
+        windowID = -1;
+        m_StretchCountX = m_StretchCountY = 100;
+        m_ChildMinWidth = m_ChildMaxWidth = m_ChildMinHeight = m_ChildMaxHeight = 100.0f;
+        m_Margin = RectOffset::New();
+        GUILayoutItem::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    }
+
+    TarmicString* GUILayoutStack::Describe()
+    {
+        std::string text = DescribeLine() + " margin " + std::to_string(m_Margin->get_left()) + " " + std::to_string(m_Margin->get_right()) +
+            " " + std::to_string(m_Margin->get_top()) + " " + std::to_string(m_Margin->get_bottom());
+        indent += 4;
+        for (int32_t i = 0; i < children->get_Count(); ++i)
+            text += "\n" + Tarmic::StringToUTF8(children->get_Item(i)->DescribeVirtual());
+        indent -= 4;
+        return Tarmic::StringNewUTF8(text.c_str());
+    }
+
+    void GUILayoutStack::AdoptStyle(GUIStyle* style)
+    {
+        GUILayoutItem::AdoptStyle(style);
+        RectOffset* margin = style->get_margin();
+        m_Margin->set_left(margin->get_left());
+        m_Margin->set_right(margin->get_right());
+        m_Margin->set_top(margin->get_top());
+        m_Margin->set_bottom(margin->get_bottom());
+    }
+
+    void GUILayoutStack::ApplyConstraints(GUILayoutConstraints* constraints)
+    {
+        if (constraints == nullptr)
+            return;
+        GUILayoutItem::ApplyConstraints(constraints);
+        for (uint32_t i = 0; i < constraints->m_Length; ++i)
+        {
+            GUILayoutConstraint* constraint = (*constraints)[i];
+            switch (constraint->kind)
+            {
+                case GUILayoutConstraint::kFixedWidth:
+                case GUILayoutConstraint::kMinWidth:
+                case GUILayoutConstraint::kMaxWidth:
+                    m_HasWidthConstraint = true;
+                    break;
+                case GUILayoutConstraint::kFixedHeight:
+                case GUILayoutConstraint::kMinHeight:
+                case GUILayoutConstraint::kMaxHeight:
+                    m_HasHeightConstraint = true;
+                    break;
+                case GUILayoutConstraint::kSpacing:
+                    spacing = float(constraint->IntValue());
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void GUILayoutStack::CalcWidth()
+    {
+        GUIStyle* style = m_Style;
+        if (children->get_Count() == 0)
+        {
+            minWidth = maxWidth = float(style->get_padding()->get_horizontal());
+            return;
+        }
+        m_ChildMinWidth = m_ChildMaxWidth = 0.0f;
+        m_StretchCountX = 0;
+        int32_t leftMargin = 0;
+        int32_t rightMargin = 0;
+        if (vertical)
+        {
+            bool first = true;
+            for (int32_t i = 0; i < children->get_Count(); ++i)
+            {
+                GUILayoutItem* child = children->get_Item(i);
+                child->CalcWidthVirtual();
+                RectOffset* margin = child->MarginVirtual();
+                if (!IsSpacer(child))
+                {
+                    const int32_t left = margin->get_left();
+                    const int32_t right = margin->get_right();
+                    leftMargin = first ? left : std::min(left, leftMargin);
+                    rightMargin = first ? right : std::min(right, rightMargin);
+                    first = false;
+                    const float across = float(margin->get_horizontal());
+                    m_ChildMinWidth = std::max(child->minWidth + across, m_ChildMinWidth);
+                    m_ChildMaxWidth = std::max(child->maxWidth + across, m_ChildMaxWidth);
+                }
+                m_StretchCountX += child->stretchWidth;
+            }
+            m_ChildMinWidth -= float(leftMargin + rightMargin);
+            m_ChildMaxWidth -= float(leftMargin + rightMargin);
+        }
+        else
+        {
+            for (int32_t i = 0; i < children->get_Count(); ++i)
+            {
+                GUILayoutItem* child = children->get_Item(i);
+                child->CalcWidthVirtual();
+                m_StretchCountX += child->stretchWidth;
+            }
+            const MainAxisSums sums = SumMainAxis(
+                this, [](GUILayoutItem* child) { return std::pair(child->minWidth, child->maxWidth); },
+                [](RectOffset* margin) { return std::pair(margin->get_left(), margin->get_right()); });
+            m_ChildMinWidth = sums.minimum;
+            m_ChildMaxWidth = sums.maximum;
+            leftMargin = children->get_Item(0)->MarginVirtual()->get_left();
+            rightMargin = sums.lastMargin;
+        }
+
+        float leftPad = 0.0f;
+        float rightPad = 0.0f;
+        if (style != GUIStyle::get_none() || m_HasHeightConstraint)
+        {
+            RectOffset* padding = style->get_padding();
+            leftPad = float(std::max(padding->get_left(), leftMargin));
+            rightPad = float(std::max(padding->get_right(), rightMargin));
+        }
+        else
+        {
+            m_Margin->set_left(leftMargin);
+            m_Margin->set_right(rightMargin);
+        }
+        minWidth = std::max(minWidth, m_ChildMinWidth + leftPad + rightPad);
+        if (maxWidth == 0.0f)
+        {
+            stretchWidth += m_StretchCountX + (style->get_stretchWidth() ? 1 : 0);
+            maxWidth = m_ChildMaxWidth + leftPad + rightPad;
+        }
+        else
+        {
+            stretchWidth = 0;
+        }
+        maxWidth = std::max(maxWidth, minWidth);
+        if (style->get_fixedWidth() != 0.0f)
+        {
+            minWidth = maxWidth = style->get_fixedWidth();
+            stretchWidth = 0;
+        }
+    }
+
+    void GUILayoutStack::CalcHeight()
+    {
+        GUIStyle* style = m_Style;
+        if (children->get_Count() == 0)
+        {
+            minHeight = maxHeight = float(style->get_padding()->get_vertical());
+            return;
+        }
+        m_ChildMinHeight = m_ChildMaxHeight = 0.0f;
+        m_StretchCountY = 0;
+        int32_t topMargin = 0;
+        int32_t bottomMargin = 0;
+        if (vertical)
+        {
+            for (int32_t i = 0; i < children->get_Count(); ++i)
+            {
+                GUILayoutItem* child = children->get_Item(i);
+                child->CalcHeightVirtual();
+                m_StretchCountY += child->stretchHeight;
+            }
+            const MainAxisSums sums = SumMainAxis(
+                this, [](GUILayoutItem* child) { return std::pair(child->minHeight, child->maxHeight); },
+                [](RectOffset* margin) { return std::pair(margin->get_top(), margin->get_bottom()); });
+            m_ChildMinHeight = sums.minimum;
+            m_ChildMaxHeight = sums.maximum;
+            topMargin = children->get_Item(0)->MarginVirtual()->get_top();
+            bottomMargin = sums.lastMargin;
+        }
+        else
+        {
+            bool first = true;
+            for (int32_t i = 0; i < children->get_Count(); ++i)
+            {
+                GUILayoutItem* child = children->get_Item(i);
+                child->CalcHeightVirtual();
+                if (!IsSpacer(child))
+                {
+                    RectOffset* margin = child->MarginVirtual();
+                    const int32_t top = margin->get_top();
+                    const int32_t bottom = margin->get_bottom();
+                    topMargin = first ? top : std::min(top, topMargin);
+                    bottomMargin = first ? bottom : std::min(bottom, bottomMargin);
+                    first = false;
+                    m_ChildMinHeight = std::max(child->minHeight, m_ChildMinHeight);
+                    m_ChildMaxHeight = std::max(child->maxHeight, m_ChildMaxHeight);
+                }
+                m_StretchCountY += child->stretchHeight;
+            }
+        }
+
+        float topPad = 0.0f;
+        float bottomPad = 0.0f;
+        if (style != GUIStyle::get_none() || m_HasWidthConstraint)
+        {
+            RectOffset* padding = style->get_padding();
+            topPad = float(std::max(padding->get_top(), topMargin));
+            bottomPad = float(std::max(padding->get_bottom(), bottomMargin));
+        }
+        else
+        {
+            m_Margin->set_top(topMargin);
+            m_Margin->set_bottom(bottomMargin);
+        }
+        minHeight = std::max(minHeight, m_ChildMinHeight + topPad + bottomPad);
+        if (maxHeight == 0.0f)
+        {
+            stretchHeight += m_StretchCountY + (style->get_stretchHeight() ? 1 : 0);
+            maxHeight = m_ChildMaxHeight + topPad + bottomPad;
+        }
+        else
+        {
+            stretchHeight = 0;
+        }
+        maxHeight = std::max(maxHeight, minHeight);
+        if (style->get_fixedHeight() != 0.0f)
+        {
+            minHeight = maxHeight = style->get_fixedHeight();
+            stretchHeight = 0;
+        }
+    }
+
+    void GUILayoutStack::PlaceHorizontally(float x, float width)
+    {
+        rect.m_XMin = x;
+        rect.m_Width = width;
+        float origin = resetOrigin ? 0.0f : x;
+        GUIStyle* style = m_Style;
+        const bool plain = style == GUIStyle::get_none();
+        RectOffset* padding = style->get_padding();
+        const int32_t count = children->get_Count();
+        if (vertical)
+        {
+            const float start = origin - float(m_Margin->get_left());
+            const float room = width + float(m_Margin->get_horizontal());
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutItem* child = children->get_Item(i);
+                RectOffset* margin = child->MarginVirtual();
+                float childX;
+                float childWidth;
+                if (plain)
+                {
+                    childX = start + float(margin->get_left());
+                    childWidth = room - float(margin->get_horizontal());
+                }
+                else
+                {
+                    const float left = float(std::max(margin->get_left(), padding->get_left()));
+                    childX = origin + left;
+                    childWidth = width - float(std::max(margin->get_right(), padding->get_right())) - left;
+                }
+                if (child->stretchWidth == 0)
+                    childWidth = Clamp(childWidth, child->minWidth, child->maxWidth);
+                child->PlaceHorizontallyVirtual(childX, childWidth);
+            }
+            return;
+        }
+        if (!plain)
+        {
+            float left = float(padding->get_left());
+            float right = float(padding->get_right());
+            if (count > 0)
+            {
+                left = std::max(left, float(children->get_Item(0)->MarginVirtual()->get_left()));
+                right = std::max(right, float(children->get_Item(count - 1)->MarginVirtual()->get_right()));
+            }
+            origin += left;
+            width -= left + right;
+        }
+        PlaceMainAxis(
+            this, origin, width, m_ChildMinWidth, m_ChildMaxWidth, m_StretchCountX,
+            [](GUILayoutItem* child) { return std::tuple(child->minWidth, child->maxWidth, child->stretchWidth); },
+            [](RectOffset* margin) { return std::pair(margin->get_left(), margin->get_right()); },
+            [](GUILayoutItem* child, float at, float size) { child->PlaceHorizontallyVirtual(at, size); });
+    }
+
+    void GUILayoutStack::PlaceVertically(float y, float height)
+    {
+        rect.m_YMin = y;
+        rect.m_Height = height;
+        const int32_t count = children->get_Count();
+        if (count == 0)
+            return;
+        float origin = resetOrigin ? 0.0f : y;
+        GUIStyle* style = m_Style;
+        const bool plain = style == GUIStyle::get_none();
+        RectOffset* padding = style->get_padding();
+        if (!vertical)
+        {
+            const float start = origin - float(m_Margin->get_top());
+            const float room = height + float(m_Margin->get_vertical());
+            for (int32_t i = 0; i < count; ++i)
+            {
+                GUILayoutItem* child = children->get_Item(i);
+                RectOffset* margin = child->MarginVirtual();
+                float childY;
+                float childHeight;
+                if (plain)
+                {
+                    childY = start + float(margin->get_top());
+                    childHeight = room - float(margin->get_vertical());
+                }
+                else
+                {
+                    const float top = float(std::max(margin->get_top(), padding->get_top()));
+                    childY = origin + top;
+                    childHeight = height - float(std::max(margin->get_bottom(), padding->get_bottom())) - top;
+                }
+                if (child->stretchHeight == 0)
+                    childHeight = Clamp(childHeight, child->minHeight, child->maxHeight);
+                child->PlaceVerticallyVirtual(childY, childHeight);
+            }
+            return;
+        }
+        if (!plain)
+        {
+            const float top = std::max(float(padding->get_top()), float(children->get_Item(0)->MarginVirtual()->get_top()));
+            const float bottom = std::max(float(padding->get_bottom()), float(children->get_Item(count - 1)->MarginVirtual()->get_bottom()));
+            origin += top;
+            height -= top + bottom;
+        }
+        PlaceMainAxis(
+            this, origin, height, m_ChildMinHeight, m_ChildMaxHeight, m_StretchCountY,
+            [](GUILayoutItem* child) { return std::tuple(child->minHeight, child->maxHeight, child->stretchHeight); },
+            [](RectOffset* margin) { return std::pair(margin->get_top(), margin->get_bottom()); },
+            [](GUILayoutItem* child, float at, float size) { child->PlaceVerticallyVirtual(at, size); });
+    }
+
+    GUILayoutItem* GUILayoutStack::TakeNext()
+    {
+        if (m_Cursor < children->get_Count())
+            return children->get_Item(m_Cursor++);
+        Event* event = Event::get_current();
+        const std::string rawType = event != nullptr ? std::to_string(int32_t(event->get_rawType())) : std::string("none");
+        const std::string message = "A GUI layout asked for item " + std::to_string(m_Cursor) + " of a group that holds " +
+            std::to_string(children->get_Count()) + " (event type " + rawType + "): the controls differ from the Layout event's";
+        Tarmic::RaiseArgument(message.c_str());
+    }
+
+    GUIScrollStack* GUIScrollStack::New()
+    {
+        GUIScrollStack* stack = static_cast<GUIScrollStack*>(Tarmic::ObjectNew(Class()));
+        stack->Construct();
+        return stack;
+    }
+
+    void GUIScrollStack::Construct()
+    {
+        GUILayoutStack::Construct();
+        allowHorizontalScroll = true;
+        allowVerticalScroll = true;
+        horizontalScrollbar = GUIStyle::get_none();
+        verticalScrollbar = GUIStyle::get_none();
+    }
+
+    void GUIScrollStack::CalcWidth()
+    {
+        const float keptMin = minWidth;
+        const float keptMax = maxWidth;
+        if (allowHorizontalScroll)
+            minWidth = maxWidth = 0.0f;
+        GUILayoutStack::CalcWidth();
+        calcMinWidth = minWidth;
+        calcMaxWidth = maxWidth;
+        if (!allowHorizontalScroll)
+            return;
+        if (minWidth > 32.0f)
+            minWidth = 32.0f;
+        if (keptMin != 0.0f)
+            minWidth = keptMin;
+        if (keptMax != 0.0f)
+        {
+            maxWidth = keptMax;
+            stretchWidth = 0;
+        }
+    }
+
+    void GUIScrollStack::PlaceHorizontally(float x, float width)
+    {
+        float contentWidth = width;
+        if (needsVerticalScrollbar)
+            contentWidth -= verticalScrollbar->get_fixedWidth() + float(verticalScrollbar->get_margin()->get_left());
+        if (allowHorizontalScroll && contentWidth < calcMinWidth)
+        {
+            needsHorizontalScrollbar = true;
+            minWidth = calcMinWidth;
+            maxWidth = calcMaxWidth;
+            GUILayoutStack::PlaceHorizontally(x, calcMinWidth);
+            rect.m_Width = width;
+            clientWidth = calcMinWidth;
+            return;
+        }
+        needsHorizontalScrollbar = false;
+        if (allowHorizontalScroll)
+        {
+            minWidth = calcMinWidth;
+            maxWidth = calcMaxWidth;
+        }
+        GUILayoutStack::PlaceHorizontally(x, contentWidth);
+        rect.m_Width = width;
+        clientWidth = contentWidth;
+    }
+
+    void GUIScrollStack::CalcHeight()
+    {
+        const float keptMin = minHeight;
+        const float keptMax = maxHeight;
+        if (allowVerticalScroll)
+            minHeight = maxHeight = 0.0f;
+        GUILayoutStack::CalcHeight();
+        calcMinHeight = minHeight;
+        calcMaxHeight = maxHeight;
+        if (needsHorizontalScrollbar)
+        {
+            const float bar = horizontalScrollbar->get_fixedHeight() + float(horizontalScrollbar->get_margin()->get_top());
+            minHeight += bar;
+            maxHeight += bar;
+        }
+        if (!allowVerticalScroll)
+            return;
+        if (minHeight > 32.0f)
+            minHeight = 32.0f;
+        if (keptMin != 0.0f)
+            minHeight = keptMin;
+        if (keptMax != 0.0f)
+        {
+            maxHeight = keptMax;
+            stretchHeight = 0;
+        }
+    }
+
+    void GUIScrollStack::PlaceVertically(float y, float height)
+    {
+        float contentHeight = height;
+        if (needsHorizontalScrollbar)
+            contentHeight -= horizontalScrollbar->get_fixedHeight() + float(horizontalScrollbar->get_margin()->get_top());
+        if (allowVerticalScroll && contentHeight < calcMinHeight)
+        {
+            if (!needsHorizontalScrollbar && !needsVerticalScrollbar)
+            {
+                clientWidth = rect.m_Width - verticalScrollbar->get_fixedWidth() - float(verticalScrollbar->get_margin()->get_left());
+                clientWidth = std::max(clientWidth, calcMinWidth);
+                const float keptWidth = rect.m_Width;
+                PlaceHorizontally(rect.m_XMin, clientWidth);
+                CalcHeight();
+                rect.m_Width = keptWidth;
+            }
+            const float keptMin = minHeight;
+            const float keptMax = maxHeight;
+            minHeight = calcMinHeight;
+            maxHeight = calcMaxHeight;
+            GUILayoutStack::PlaceVertically(y, calcMinHeight);
+            minHeight = keptMin;
+            maxHeight = keptMax;
+            rect.m_Height = height;
+            clientHeight = calcMinHeight;
+            return;
+        }
+        if (allowVerticalScroll)
+        {
+            minHeight = calcMinHeight;
+            maxHeight = calcMaxHeight;
+        }
+        GUILayoutStack::PlaceVertically(y, contentHeight);
+        rect.m_Height = height;
+        clientHeight = contentHeight;
+    }
+
+    GUIWrappedTextItem* GUIWrappedTextItem::New(GUIStyle* style, GUIContent* content, GUILayoutConstraints* constraints)
+    {
+        GUIWrappedTextItem* item = static_cast<GUIWrappedTextItem*>(Tarmic::ObjectNew(Class()));
+        item->Construct(style, content, constraints);
+        return item;
+    }
+
+    void GUIWrappedTextItem::Construct(GUIStyle* style, GUIContent* content, GUILayoutConstraints* constraints)
+    {
+        m_Content = GUIContent::New(content);
+        ConstructConstrained(0.0f, 0.0f, 0.0f, 0.0f, style, constraints);
+        m_ForcedMinHeight = minHeight;
+        m_ForcedMaxHeight = maxHeight;
+    }
+
+    void GUIWrappedTextItem::CalcWidth()
+    {
+        if (minWidth != 0.0f && maxWidth != 0.0f)
+            return;
+        float measuredMin = 0.0f;
+        float measuredMax = 0.0f;
+        m_Style->CalcMinMaxWidth(m_Content, measuredMin, measuredMax);
+        if (minWidth == 0.0f)
+            minWidth = measuredMin;
+        if (maxWidth == 0.0f)
+            maxWidth = measuredMax;
+    }
+
+    void GUIWrappedTextItem::CalcHeight()
+    {
+        if (m_ForcedMinHeight != 0.0f && m_ForcedMaxHeight != 0.0f)
+            return;
+        const float height = m_Style->CalcHeight(m_Content, rect.m_Width);
+        minHeight = m_ForcedMinHeight != 0.0f ? m_ForcedMinHeight : height;
+        maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : height;
+    }
+}

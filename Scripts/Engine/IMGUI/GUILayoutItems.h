@@ -1,0 +1,206 @@
+// The items of automatic GUI layout: one per laid-out control, nested in rows and columns, sized in
+// two passes (every width, the horizontal placement, every height, the vertical placement) after a
+// Layout event, and handed back in creation order during the later events of the pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Tarmic/ClassLibrary/Collections.h"
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
+#include "Scripts/Engine/ValueTypes.h"
+
+namespace OrvixEngine
+{
+    // A limit a script puts on a laid-out control: the kind says which, the value is a boxed float
+    // (sizes) or a boxed integer (stretch weights, spacing).
+    struct GUILayoutConstraint : TarmicObject
+    {
+        enum Kind : int32_t
+        {
+            kFixedWidth = 0,
+            kFixedHeight = 1,
+            kMinWidth = 2,
+            kMaxWidth = 3,
+            kMinHeight = 4,
+            kMaxHeight = 5,
+            kStretchWidth = 6,
+            kStretchHeight = 7,
+            kSpacing = 13,
+        };
+
+        TARMIC_CLASS(GUILayoutConstraint, TarmicObject, "OrvixEngine", "GUILayoutConstraint", Tarmic::kTypeSealed)
+        TARMIC_FIELD(int32_t, kind, Tarmic::kFieldPublic)
+        TARMIC_FIELD(TarmicObject*, value, Tarmic::kFieldPublic)
+
+        static GUILayoutConstraint* New(int32_t kind, TarmicObject* value);
+        static GUILayoutConstraint* NewFloat(int32_t kind, float value);
+        static GUILayoutConstraint* NewInt(int32_t kind, int32_t value);
+        // The value as its kind reads it: the invalid-cast exception for another boxed type.
+        float FloatValue();
+        int32_t IntValue();
+    };
+    using GUILayoutConstraints = Tarmic::Array<GUILayoutConstraint*>;
+
+    struct GUILayoutItem : TarmicObject
+    {
+        TARMIC_CLASS(GUILayoutItem, TarmicObject, "OrvixEngine", "GUILayoutItem")
+        TARMIC_FIELD(float, minWidth, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, maxWidth, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, minHeight, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, maxHeight, Tarmic::kFieldPublic)
+        TARMIC_FIELD(Rect, rect, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, stretchWidth, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, stretchHeight, Tarmic::kFieldPublic)
+        TARMIC_FIELD(GUIStyle*, m_Style, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(int32_t, indent, Tarmic::kFieldPrivate)
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_CONSTRUCTOR(ConstructConstrained)
+        TARMIC_METHOD(Describe, Tarmic::kVirtual)
+        TARMIC_METHOD(get_margin, Tarmic::kVirtual)
+        TARMIC_METHOD(CalcWidth, Tarmic::kVirtual)
+        TARMIC_METHOD(CalcHeight, Tarmic::kVirtual)
+        TARMIC_METHOD(PlaceHorizontally, Tarmic::kVirtual)
+        TARMIC_METHOD(PlaceVertically, Tarmic::kVirtual)
+        TARMIC_METHOD(AdoptStyle, Tarmic::kVirtual)
+        TARMIC_METHOD(ApplyConstraints, Tarmic::kVirtual)
+        TARMIC_METHOD(get_style)
+        TARMIC_METHOD(set_style)
+
+        static GUILayoutItem* New(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style);
+        static GUILayoutItem* New(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
+            GUILayoutConstraints* constraints);
+        // A null style becomes the empty style.
+        void Construct(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style);
+        // The style as given (null raises when adopted), then the constraints.
+        void ConstructConstrained(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style,
+            GUILayoutConstraints* constraints);
+
+        TarmicString* Describe();
+        RectOffset* get_margin();
+        // A leaf's limits come from construction and constraints.
+        void CalcWidth() {}
+        void CalcHeight() {}
+        void PlaceHorizontally(float x, float width);
+        void PlaceVertically(float y, float height);
+        // Stretches along an axis where the style has no fixed size and stretches.
+        void AdoptStyle(GUIStyle* style);
+        void ApplyConstraints(GUILayoutConstraints* constraints);
+        GUIStyle* get_style() { return m_Style; }
+        void set_style(GUIStyle* style);
+
+        // The operations above as the item's own class answers them.
+        TarmicString* DescribeVirtual();
+        RectOffset* MarginVirtual();
+        void CalcWidthVirtual();
+        void CalcHeightVirtual();
+        void PlaceHorizontallyVirtual(float x, float width);
+        void PlaceVerticallyVirtual(float y, float height);
+        void AdoptStyleVirtual(GUIStyle* style);
+        void ApplyConstraintsVirtual(GUILayoutConstraints* constraints);
+
+        // The spaces before a described line and the limits with their stretch marks.
+        std::string DescribeLine();
+    };
+
+    // A row or a column of items.
+    struct GUILayoutStack : GUILayoutItem
+    {
+        using ItemList = System::Collections::Generic::List<GUILayoutItem*>;
+
+        TARMIC_CLASS(GUILayoutStack, GUILayoutItem, "OrvixEngine", "GUILayoutStack")
+        TARMIC_FIELD(ItemList*, children, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, vertical, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, resetOrigin, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, spacing, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, isWindow, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, windowID, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, m_Cursor, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_StretchCountX, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_StretchCountY, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_HasHeightConstraint, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_HasWidthConstraint, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_ChildMinWidth, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_ChildMaxWidth, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_ChildMinHeight, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_ChildMaxHeight, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(RectOffset*, m_Margin, Tarmic::kFieldPrivate)
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD(Describe, Tarmic::kOverride)
+        TARMIC_METHOD(get_margin, Tarmic::kOverride)
+        TARMIC_METHOD(CalcWidth, Tarmic::kOverride)
+        TARMIC_METHOD(CalcHeight, Tarmic::kOverride)
+        TARMIC_METHOD(PlaceHorizontally, Tarmic::kOverride)
+        TARMIC_METHOD(PlaceVertically, Tarmic::kOverride)
+        TARMIC_METHOD(AdoptStyle, Tarmic::kOverride)
+        TARMIC_METHOD(ApplyConstraints, Tarmic::kOverride)
+        TARMIC_METHOD(Append)
+        TARMIC_METHOD(TakeNext)
+        TARMIC_METHOD(Rewind)
+
+        static GUILayoutStack* New();
+        // A column with the empty style, limits 0 and a margin of its own.
+        void Construct();
+        TarmicString* Describe();
+        RectOffset* get_margin() { return m_Margin; }
+        void CalcWidth();
+        void CalcHeight();
+        void PlaceHorizontally(float x, float width);
+        void PlaceVertically(float y, float height);
+        void AdoptStyle(GUIStyle* style);
+        void ApplyConstraints(GUILayoutConstraints* constraints);
+        void Append(GUILayoutItem* item) { children->Add(item); }
+        // The next child in creation order; past the last one an argument exception.
+        GUILayoutItem* TakeNext();
+        void Rewind() { m_Cursor = 0; }
+    };
+
+    // The column of a scroll area: it may be smaller than its content, which then scrolls.
+    struct GUIScrollStack : GUILayoutStack
+    {
+        TARMIC_CLASS(GUIScrollStack, GUILayoutStack, "OrvixEngine", "GUIScrollStack")
+        TARMIC_FIELD(float, calcMinWidth, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, calcMaxWidth, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, calcMinHeight, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, calcMaxHeight, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, clientWidth, Tarmic::kFieldPublic)
+        TARMIC_FIELD(float, clientHeight, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, allowHorizontalScroll, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, allowVerticalScroll, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, needsHorizontalScrollbar, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, needsVerticalScrollbar, Tarmic::kFieldPublic)
+        TARMIC_FIELD(GUIStyle*, horizontalScrollbar, Tarmic::kFieldPublic)
+        TARMIC_FIELD(GUIStyle*, verticalScrollbar, Tarmic::kFieldPublic)
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD(CalcWidth, Tarmic::kOverride)
+        TARMIC_METHOD(CalcHeight, Tarmic::kOverride)
+        TARMIC_METHOD(PlaceHorizontally, Tarmic::kOverride)
+        TARMIC_METHOD(PlaceVertically, Tarmic::kOverride)
+
+        static GUIScrollStack* New();
+        void Construct();
+        void CalcWidth();
+        void CalcHeight();
+        void PlaceHorizontally(float x, float width);
+        void PlaceVertically(float y, float height);
+    };
+
+    // A word-wrapped content: its height is measured at the width placed for it.
+    struct GUIWrappedTextItem : GUILayoutItem
+    {
+        TARMIC_CLASS(GUIWrappedTextItem, GUILayoutItem, "OrvixEngine", "GUIWrappedTextItem")
+        TARMIC_FIELD(GUIContent*, m_Content, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_ForcedMinHeight, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_ForcedMaxHeight, Tarmic::kFieldPrivate)
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD(CalcWidth, Tarmic::kOverride)
+        TARMIC_METHOD(CalcHeight, Tarmic::kOverride)
+
+        static GUIWrappedTextItem* New(GUIStyle* style, GUIContent* content, GUILayoutConstraints* constraints);
+        void Construct(GUIStyle* style, GUIContent* content, GUILayoutConstraints* constraints);
+        void CalcWidth();
+        void CalcHeight();
+    };
+}

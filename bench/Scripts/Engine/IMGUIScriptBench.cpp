@@ -1,0 +1,215 @@
+// One GUI frame of an OnGUI that lays out 300 labels and buttons in rows (one input event and the
+// repaint, each after its Layout pass) beside a plain loop that computes the same 300 rects and draws them with
+// the native style; a skin's style lookup by name beside a std::unordered_map with a
+// case-insensitive hash over the same names.
+#include <benchmark/benchmark.h>
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/Tarmic/ClassLibrary/SystemException.h"
+#include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUIModule/GUIContent.h"
+#include "Runtime/IMGUIModule/IMGUIState.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
+#include "Scripts/Engine/IMGUI/GUILayout.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+
+namespace IMGUIScriptBench
+{
+    constexpr int kRows = 150;
+    constexpr float kRowHeight = 20.0f;
+    constexpr float kControlWidth = 100.0f;
+
+    class BenchScreen : public ScreenManager
+    {
+    public:
+        int32_t GetWidth() override { return 640; }
+        int32_t GetHeight() override { return 4000; }
+    };
+
+    // The engine's classes and the script manager, which a skin's native object needs.
+    void StartScripts()
+    {
+        static BenchScreen s_Screen;
+        if (!Tarmic::RuntimeIsRunning())
+        {
+            RegisterEngineClassesForTools();
+            InitializeScriptRuntime(nullptr, "", 0, nullptr);
+            RegisterScriptAPIInternalCalls();
+            TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+            manager->GetAssemblyNames() = { "OrvixEngine.dll" };
+            SetManagerInContext(kTarmicManagerSlot, manager);
+            manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        }
+        SetScreenManager(&s_Screen);
+    }
+
+    OrvixEngine::GUIStyle* FixedStyle()
+    {
+        OrvixEngine::GUIStyle* style = OrvixEngine::GUIStyle::New();
+        style->set_fixedHeight(kRowHeight);
+        style->set_stretchWidth(false);
+        return style;
+    }
+
+    // Script exceptions end the benchmark with their message instead of the process.
+    template<class F>
+    void Guarded(benchmark::State& state, F body)
+    {
+        if (TarmicObject* raised = Tarmic::CatchAtBoundary(body))
+            state.SkipWithError(Tarmic::StringToUTF8(static_cast<System::Exception*>(raised)->get_Message()).c_str());
+    }
+
+    void RunPass(OwnerGUIState& owner, OrvixEngine::EventType type, void (*body)())
+    {
+        IMGUIState& state = GetIMGUIState();
+        OrvixEngine::Event::Internal_MakeMasterEventCurrent();
+        state.GetCurrentEvent().type = int32_t(type);
+        state.m_ClipStack.Begin(state.GetCurrentEvent());
+        state.BeginOwner(owner);
+        OrvixEngine::GUIUtility::BeginGUI(0, 1, 1);
+        body();
+        OrvixEngine::GUIUtility::EndGUI(1);
+        state.EndOwner();
+        state.m_ClipStack.End(state.GetCurrentEvent());
+    }
+
+    OrvixEngine::GUIStyle* s_Label = nullptr;
+    OrvixEngine::GUIStyle* s_Button = nullptr;
+    OrvixEngine::GUIContent* s_Content = nullptr;
+
+    void Rows()
+    {
+        for (int row = 0; row < kRows; ++row)
+        {
+            OrvixEngine::GUILayout::BeginRow(nullptr);
+            OrvixEngine::GUILayout::Label(s_Content, s_Label, nullptr);
+            benchmark::DoNotOptimize(OrvixEngine::GUILayout::Button(s_Content, s_Button, nullptr));
+            OrvixEngine::GUILayout::EndRow();
+        }
+    }
+
+    void LayoutFrameOf300Controls(benchmark::State& state)
+    {
+        StartScripts();
+        s_Label = FixedStyle();
+        s_Button = FixedStyle();
+        s_Content = OrvixEngine::GUIContent::New(Tarmic::StringNew(u"score"));
+        OwnerGUIState owner;
+        Guarded(state, [&] {
+            for (auto _ : state)
+            {
+                // Each event is preceded by its Layout pass, as the GUI module sends them.
+                RunPass(owner, OrvixEngine::EventType::Layout, &Rows);
+                RunPass(owner, OrvixEngine::EventType::MouseMove, &Rows);
+                RunPass(owner, OrvixEngine::EventType::Layout, &Rows);
+                RunPass(owner, OrvixEngine::EventType::Repaint, &Rows);
+            }
+        });
+    }
+
+    void PlainLoopOf300Rects(benchmark::State& state)
+    {
+        StartScripts();
+        IMGUIState& gui = GetIMGUIState();
+        GUIStyle style;
+        style.m_FixedHeight = kRowHeight;
+        GUIContent content;
+        for (char16_t unit : std::u16string(u"score"))
+            content.m_Text.push_back(uint16_t(unit));
+        gui.GetCurrentEvent().type = int32_t(OrvixEngine::EventType::Repaint);
+        for (auto _ : state)
+        {
+            for (int row = 0; row < kRows; ++row)
+            {
+                const float y = float(row) * kRowHeight;
+                style.Draw(gui, Rectf(0.0f, y, kControlWidth, kRowHeight), content, false, false, false, false);
+                style.Draw(gui, Rectf(kControlWidth, y, kControlWidth, kRowHeight), content, false, false, false, false);
+            }
+            benchmark::ClobberMemory();
+        }
+    }
+
+    const char16_t* const kNames[] = { u"box", u"Button", u"TOGGLE", u"label", u"text-field", u"Text-Area", u"window", u"slider-h",
+        u"slider-h-thumb", u"slider-v", u"slider-v-thumb", u"scrollbar-h", u"scrollbar-h-thumb", u"scrollbar-h-left",
+        u"scrollbar-h-right", u"scrollbar-v", u"scrollbar-v-thumb", u"scrollbar-v-up", u"scrollbar-v-down", u"Scroll-View" };
+
+    void SkinStyleNamed(benchmark::State& state)
+    {
+        StartScripts();
+        OrvixEngine::GUISkin* skin = static_cast<OrvixEngine::GUISkin*>(Tarmic::ObjectNew(OrvixEngine::GUISkin::Class()));
+        skin->Construct();
+        // In collector memory, which keeps the names alive.
+        Tarmic::Array<TarmicString*>* names = Tarmic::Array<TarmicString*>::New(uint32_t(std::size(kNames)));
+        for (uint32_t i = 0; i < names->m_Length; ++i)
+            (*names)[i] = Tarmic::StringNew(kNames[i]);
+        Guarded(state, [&] {
+            for (auto _ : state)
+            {
+                for (uint32_t i = 0; i < names->m_Length; ++i)
+                    benchmark::DoNotOptimize(skin->StyleNamed((*names)[i]));
+            }
+        });
+    }
+
+    struct CaseInsensitiveHash
+    {
+        size_t operator()(const std::u16string& text) const
+        {
+            size_t hash = 1469598103934665603ull;
+            for (char16_t unit : text)
+                hash = (hash ^ size_t(unit < 128 ? std::tolower(int(unit)) : int(unit))) * 1099511628211ull;
+            return hash;
+        }
+    };
+
+    struct CaseInsensitiveEqual
+    {
+        bool operator()(const std::u16string& a, const std::u16string& b) const
+        {
+            if (a.size() != b.size())
+                return false;
+            for (size_t i = 0; i < a.size(); ++i)
+            {
+                const int left = a[i] < 128 ? std::tolower(int(a[i])) : int(a[i]);
+                const int right = b[i] < 128 ? std::tolower(int(b[i])) : int(b[i]);
+                if (left != right)
+                    return false;
+            }
+            return true;
+        }
+    };
+
+    void UnorderedMapStyleNamed(benchmark::State& state)
+    {
+        std::unordered_map<std::u16string, int, CaseInsensitiveHash, CaseInsensitiveEqual> table;
+        int next = 0;
+        for (const char16_t* name : kNames)
+            table.emplace(name, next++);
+        std::vector<std::u16string> names(std::begin(kNames), std::end(kNames));
+        for (auto _ : state)
+        {
+            for (const std::u16string& name : names)
+                benchmark::DoNotOptimize(table.find(name));
+        }
+    }
+
+    BENCHMARK(LayoutFrameOf300Controls);
+    BENCHMARK(PlainLoopOf300Rects);
+    BENCHMARK(SkinStyleNamed);
+    BENCHMARK(UnorderedMapStyleNamed);
+}
