@@ -69,7 +69,7 @@ namespace OrvixEngine::UI
 
     void Text::Construct()
     {
-        m_FontData = TextFontSettings::get_Default();
+        m_FontSettings = TextFontSettings::get_Default();
         m_Text = Tarmic::StringEmpty();
         m_TempQuad = Tarmic::Array<UIVertex>::New(4);
         ClippableGraphic::Construct();
@@ -131,7 +131,7 @@ namespace OrvixEngine::UI
         if (Object::CompareBaseObjects(get_font(), value))
             return;
         FontTextureTracker::UntrackText(this);
-        m_FontData->set_font(value);
+        m_FontSettings->set_font(value);
         FontTextureTracker::TrackText(this);
         CallMarkAllDirty(this);
     }
@@ -156,9 +156,9 @@ namespace OrvixEngine::UI
     template<class T>
     void Text::StoreSetting(T (TextFontSettings::*get)(), void (TextFontSettings::*set)(T), T value)
     {
-        if (SetterValuesEqual((m_FontData->*get)(), value))
+        if (SetterValuesEqual((m_FontSettings->*get)(), value))
             return;
-        (m_FontData->*set)(value);
+        (m_FontSettings->*set)(value);
         CallMarkVerticesDirty(this);
         CallMarkLayoutDirty(this);
     }
@@ -188,7 +188,7 @@ namespace OrvixEngine::UI
         Font* font = get_font();
         if (!Object::OpImplicit(font) || font->get_dynamic())
             return canvas->get_scaleFactor();
-        const int32_t asked = m_FontData->get_fontSize();
+        const int32_t asked = m_FontSettings->get_fontSize();
         const int32_t own = font->get_fontSize();
         if (asked <= 0 || own <= 0)
             return 1.0f;
@@ -235,19 +235,19 @@ namespace OrvixEngine::UI
         // A bitmap font draws at its own size; the generator scales it by the pixels per unit.
         if (Object::OpImplicit(font) && font->get_dynamic())
         {
-            settings.fontSize = m_FontData->get_fontSize();
-            settings.resizeTextMinSize = m_FontData->get_minSize();
-            settings.resizeTextMaxSize = m_FontData->get_maxSize();
+            settings.fontSize = m_FontSettings->get_fontSize();
+            settings.resizeTextMinSize = m_FontSettings->get_minSize();
+            settings.resizeTextMaxSize = m_FontSettings->get_maxSize();
         }
-        settings.lineSpacing = m_FontData->get_lineSpacing();
-        settings.richText = m_FontData->get_richText();
+        settings.lineSpacing = m_FontSettings->get_lineSpacing();
+        settings.richText = m_FontSettings->get_richText();
         settings.scaleFactor = get_pixelsPerUnit();
-        settings.fontStyle = m_FontData->get_fontStyle();
-        settings.textAnchor = m_FontData->get_alignment();
-        settings.resizeTextForBestFit = m_FontData->get_bestFit();
+        settings.fontStyle = m_FontSettings->get_fontStyle();
+        settings.textAnchor = m_FontSettings->get_alignment();
+        settings.resizeTextForBestFit = m_FontSettings->get_bestFit();
         settings.updateBounds = false;
-        settings.verticalOverflow = m_FontData->get_verticalOverflow();
-        settings.horizontalOverflow = m_FontData->get_horizontalOverflow();
+        settings.verticalOverflow = m_FontSettings->get_verticalOverflow();
+        settings.horizontalOverflow = m_FontSettings->get_horizontalOverflow();
         settings.generationExtents = extents;
         settings.pivot = get_rectTransform()->GetPivot();
         settings.generateOutOfBounds = false;
@@ -287,7 +287,7 @@ namespace OrvixEngine::UI
         generator->Populate(CallText(this), GetGenerationSettings(r.get_size()));
 
         // The corner the text hangs from lands on a whole pixel, and every glyph moves with it.
-        const Vector2 pivot = GetTextAnchorPivot(m_FontData->get_alignment());
+        const Vector2 pivot = GetTextAnchorPivot(m_FontSettings->get_alignment());
         const Vector2 reference = Vector2::Make(pivot.x == 1.0f ? r.get_xMax() : r.get_xMin(), pivot.y == 0.0f ? r.get_yMin() : r.get_yMax());
         const Vector2 offset = SnapPointToPixels(reference) - reference;
 

@@ -123,7 +123,7 @@ namespace OrvixEngine::UI
         TARMIC_CLASS(Text, ClippableGraphic, "OrvixEngine.UI", "Text")
         TARMIC_ATTRIBUTE_INIT(AddComponentMenu, &Text::ComponentMenu)
         TARMIC_IMPLEMENTS(LayoutSizeProvider)
-        TARMIC_FIELD(TextFontSettings*, m_FontData, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(TextFontSettings*, m_FontSettings, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(TarmicString*, m_Text, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
@@ -188,31 +188,31 @@ namespace OrvixEngine::UI
         // The font's texture was re-packed: the glyph coordinates are stale.
         void FontTextureChanged();
 
-        Font* get_font() { return m_FontData->get_font(); }
+        Font* get_font() { return m_FontSettings->get_font(); }
         // Moves the text's registration with the texture tracker to the new font.
         void set_font(Font* value);
         TarmicString* get_text() { return m_Text; }
         // Null and empty store the empty string and touch only the vertices.
         void set_text(TarmicString* value);
-        bool get_richText() { return m_FontData->get_richText(); }
+        bool get_richText() { return m_FontSettings->get_richText(); }
         void set_richText(bool value);
-        bool get_bestFit() { return m_FontData->get_bestFit(); }
+        bool get_bestFit() { return m_FontSettings->get_bestFit(); }
         void set_bestFit(bool value);
-        int32_t get_minSize() { return m_FontData->get_minSize(); }
+        int32_t get_minSize() { return m_FontSettings->get_minSize(); }
         void set_minSize(int32_t value);
-        int32_t get_maxSize() { return m_FontData->get_maxSize(); }
+        int32_t get_maxSize() { return m_FontSettings->get_maxSize(); }
         void set_maxSize(int32_t value);
-        TextAnchor get_alignment() { return m_FontData->get_alignment(); }
+        TextAnchor get_alignment() { return m_FontSettings->get_alignment(); }
         void set_alignment(TextAnchor value);
-        int32_t get_fontSize() { return m_FontData->get_fontSize(); }
+        int32_t get_fontSize() { return m_FontSettings->get_fontSize(); }
         void set_fontSize(int32_t value);
-        HorizontalWrapMode get_horizontalOverflow() { return m_FontData->get_horizontalOverflow(); }
+        HorizontalWrapMode get_horizontalOverflow() { return m_FontSettings->get_horizontalOverflow(); }
         void set_horizontalOverflow(HorizontalWrapMode value);
-        VerticalWrapMode get_verticalOverflow() { return m_FontData->get_verticalOverflow(); }
+        VerticalWrapMode get_verticalOverflow() { return m_FontSettings->get_verticalOverflow(); }
         void set_verticalOverflow(VerticalWrapMode value);
-        float get_lineSpacing() { return m_FontData->get_lineSpacing(); }
+        float get_lineSpacing() { return m_FontSettings->get_lineSpacing(); }
         void set_lineSpacing(float value);
-        FontStyle get_fontStyle() { return m_FontData->get_fontStyle(); }
+        FontStyle get_fontStyle() { return m_FontSettings->get_fontStyle(); }
         void set_fontStyle(FontStyle value);
         // Layout pixels per rect unit: the canvas's scale for dynamic fonts, the font's own size over
         // the asked one for bitmap fonts.

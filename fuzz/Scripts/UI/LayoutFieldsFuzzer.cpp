@@ -203,10 +203,10 @@ namespace
             case kText:
             {
                 auto* text = static_cast<UI::Text*>(target.instance);
-                if (text->m_FontData == nullptr)
+                if (text->m_FontSettings == nullptr)
                     std::abort();
-                text->m_FontData->m_Font = nullptr;
-                text->m_FontData->OnAfterDeserialize();
+                text->m_FontSettings->m_Font = nullptr;
+                text->m_FontSettings->OnAfterDeserialize();
                 for (int32_t size : { text->get_fontSize(), text->get_minSize(), text->get_maxSize() })
                     if (size < 0 || size > UI::TextFontSettings::kLargestSize)
                         std::abort();

@@ -706,9 +706,9 @@ namespace UIPlayer
         static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID))
             ->SetBackgroundColor(ColorRGBAf(kClearColor[0] / 255.0f, kClearColor[1] / 255.0f, kClearColor[2] / 255.0f, 1.0f));
         text->m_Text = Tarmic::StringNewUTF8("HUD 1234");
-        text->m_FontData->m_Font = ScriptOf<OrvixEngine::Font>(s_LevelFont);
-        text->m_FontData->m_FontSize = 48;
-        text->m_FontData->m_Alignment = OrvixEngine::TextAnchor::MiddleCenter;
+        text->m_FontSettings->m_Font = ScriptOf<OrvixEngine::Font>(s_LevelFont);
+        text->m_FontSettings->m_FontSize = 48;
+        text->m_FontSettings->m_Alignment = OrvixEngine::TextAnchor::MiddleCenter;
         level.roots.insert(level.roots.end(), { camera, canvas });
         return true;
     }
