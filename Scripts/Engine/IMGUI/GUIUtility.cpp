@@ -73,7 +73,9 @@ namespace OrvixEngine
     void GUIUtility::EndGUI(int32_t layoutKind)
     {
         TarmicObject* raised = Tarmic::CatchAtBoundary([layoutKind] {
-            if (Event::get_current()->get_type() == EventType::Layout)
+            // A pass whose event could not be made current has nothing to lay out.
+            Event* current = Event::get_current();
+            if (current != nullptr && current->get_type() == EventType::Layout)
             {
                 if (layoutKind == 1)
                     GUILayoutUtility::RunScreenLayout();

@@ -27,6 +27,7 @@
 #include "Scripts/UI/Controls/Slider.h"
 #include "Scripts/UI/Controls/Toggle.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
+#include "fuzz/Scripts/UI/UIScriptFieldsFuzzing.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/StreamBytes.h"
 
@@ -48,52 +49,10 @@ namespace
         }
     }
 
-    struct Root
-    {
-        ScriptingObjectPtr instance = nullptr;
-        const TarmicClass* klass = nullptr;
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            TransferScriptFields(transfer, instance, const_cast<TarmicClass*>(klass), nullptr);
-        }
-        static const char* GetTypeString() { return "Script"; }
-    };
-
-    Root NewRoot(const TarmicClass* klass)
-    {
-        Root root;
-        root.klass = klass;
-        root.instance = ScriptingObjectNew(const_cast<TarmicClass*>(klass));
-        ScriptingRunConstructor(root.instance);
-        return root;
-    }
-
-    void Initialize()
-    {
-        InitializeSerializeFuzzing();
-        const char* argv[] = { "" };
-        if (InitializeScriptRuntime("", "", 1, argv) != 1)
-            std::abort();
-        ClassRegistry& registry = ClassRegistry::Get();
-        RegisterAllClasses(registry);
-        RegisterTarmicClasses(registry);
-        registry.BuildClassTables();
-        TarmicManager* manager = new TarmicManager(kMemBaseObject);
-        manager->GetAssemblyNames() = { "OrvixEngine.dll", "OrvixEngine.UI.dll" };
-        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
-    }
-
-    std::vector<uint8_t> Write(Root& root)
-    {
-        BlockMemoryCacheWriter sink(kMemSerialization);
-        BinaryWriteTransfer transfer;
-        transfer.SetupWrite(0, 0, 0).InitWrite(sink);
-        transfer.TransferRoot(root, Root::GetTypeString());
-        if (!transfer.GetCachedWriter().CompleteWriting())
-            std::abort();
-        return CollectWrittenBytes(sink);
-    }
+    using UIScriptFieldsFuzzing::Root;
+    using UIScriptFieldsFuzzing::NewRoot;
+    using UIScriptFieldsFuzzing::Initialize;
+    using UIScriptFieldsFuzzing::Write;
 
     void WriteSeeds(FuzzSeedWriter& writer)
     {
